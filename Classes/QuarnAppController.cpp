@@ -18,11 +18,11 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/TouchScript.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,7 +66,7 @@ PlayerShellCalls PlayerShellCalls::Default()
 QuarnAppController::QuarnAppController(const char* applicationFolder, const PlayerShellCalls& calls)
     : m_ApplicationFolder(applicationFolder), m_Calls(calls)
 {
-    assert(GetPlayerRun().controller == nullptr && "one application controller at a time");
+    QUARN_ASSERT(GetPlayerRun().controller == nullptr && "one application controller at a time");
     GetPlayerRun().controller = this;
 }
 

@@ -203,16 +203,6 @@ void Application::remove_quitting(ScriptRuntime::Ref<System::Action<>> handler)
     quitting -= handler;
 }
 
-void Application::add_wantsToQuit(ScriptRuntime::Ref<System::Func<bool()>> handler)
-{
-    wantsToQuit += handler;
-}
-
-void Application::remove_wantsToQuit(ScriptRuntime::Ref<System::Func<bool()>> handler)
-{
-    wantsToQuit -= handler;
-}
-
 void Application::CallLogCallback(ScriptRuntime::Ref<System::String> logString,
                                   ScriptRuntime::Ref<System::String> stackTrace, LogType type,
                                   bool invokedOnMainThread)

@@ -107,14 +107,13 @@ public:
     static SystemLanguage get_systemLanguage();
     static NetworkReachability get_internetReachability();
 
-    static void add_logMessageReceived(ScriptRuntime::Ref<LogCallback> handler);
-    static void remove_logMessageReceived(ScriptRuntime::Ref<LogCallback> handler);
-    static void add_logMessageReceivedAnyThread(ScriptRuntime::Ref<LogCallback> handler);
-    static void remove_logMessageReceivedAnyThread(ScriptRuntime::Ref<LogCallback> handler);
-    static void add_quitting(ScriptRuntime::Ref<System::Action<>> handler);
-    static void remove_quitting(ScriptRuntime::Ref<System::Action<>> handler);
-    static void add_wantsToQuit(ScriptRuntime::Ref<System::Func<bool()>> handler);
-    static void remove_wantsToQuit(ScriptRuntime::Ref<System::Func<bool()>> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_logMessageReceived(ScriptRuntime::Ref<LogCallback> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_logMessageReceived(ScriptRuntime::Ref<LogCallback> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_logMessageReceivedAnyThread(ScriptRuntime::Ref<LogCallback> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_logMessageReceivedAnyThread(ScriptRuntime::Ref<LogCallback> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_quitting(ScriptRuntime::Ref<System::Action<>> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_quitting(ScriptRuntime::Ref<System::Action<>> handler);
+    SCRIPT_STATIC_EVENT_ON(wantsToQuit, wantsToQuit, System::Func<bool()>)
 
     // Replaces the handler an earlier call registered; null registers none.
     SCRIPT_ATTR(Obsolete("Application.RegisterLogCallback is deprecated. Use Application.logMessageReceived instead.", false))

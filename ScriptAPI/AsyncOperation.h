@@ -20,8 +20,8 @@ public:
     float get_progress();
     // A handler added to a finished operation runs at once and is not kept; otherwise handlers run
     // once at completion, in the order added.
-    void add_completed(ScriptRuntime::Ref<System::Action<ScriptRuntime::Ref<AsyncOperation>>> handler);
-    void remove_completed(ScriptRuntime::Ref<System::Action<ScriptRuntime::Ref<AsyncOperation>>> handler);
+    SCRIPT_EVENT_ACCESSOR void add_completed(ScriptRuntime::Ref<System::Action<ScriptRuntime::Ref<AsyncOperation>>> handler);
+    SCRIPT_EVENT_ACCESSOR void remove_completed(ScriptRuntime::Ref<System::Action<ScriptRuntime::Ref<AsyncOperation>>> handler);
 
     void* m_Ptr = nullptr;
     ScriptRuntime::Ref<System::Action<ScriptRuntime::Ref<AsyncOperation>>> m_completeCallback;

@@ -107,36 +107,35 @@ ScriptRuntime::Ref<Component> GameObject::GetComponentInParent(ScriptRuntime::Re
     return Result<Component>(GameObjectCpp::s_GetComponentInParent.Get()(this, type.Get()));
 }
 
-System::Object* GameObject::ComponentsArray(ScriptRuntime::Ref<System::Type> type, bool typed, bool recursive,
-                                            bool includeInactive, bool parents)
+System::Object* GameObject::ComponentsArray(ScriptRuntime::Ref<System::Type> type, ComponentSearch search)
 {
     return reinterpret_cast<System::Object*>(GameObjectCpp::s_GetComponentsInternal.Get()(
-        this, type.Get(), typed, recursive, includeInactive, parents, nullptr));
+        this, type.Get(), search.typed, search.recursive, search.includeInactive, search.parents, nullptr));
 }
 
-void GameObject::ComponentsIntoList(ScriptRuntime::Ref<System::Type> type, bool recursive, bool includeInactive,
-                                    bool parents, System::Object* list)
+void GameObject::ComponentsIntoList(ScriptRuntime::Ref<System::Type> type, ComponentSearch search, System::Object* list)
 {
     if (list == nullptr)
         ScriptRuntime::ThrowArgumentNull("results");
-    GameObjectCpp::s_GetComponentsInternal.Get()(this, type.Get(), false, recursive, includeInactive, parents, list);
+    GameObjectCpp::s_GetComponentsInternal.Get()(this, type.Get(), false, search.recursive, search.includeInactive,
+                                                 search.parents, list);
 }
 
 ScriptRuntime::Ref<System::Array<Component>> GameObject::GetComponents(ScriptRuntime::Ref<System::Type> type)
 {
-    return ScriptRuntime::Cast<System::Array<Component>>(ComponentsArray(type, false, false, true, false));
+    return ScriptRuntime::Cast<System::Array<Component>>(ComponentsArray(type, {.includeInactive = true}));
 }
 
 void GameObject::GetComponents(ScriptRuntime::Ref<System::Type> type,
                                ScriptRuntime::Ref<System::Collections::Generic::List<Component>> results)
 {
-    ComponentsIntoList(type, false, true, false, results.GetObject());
+    ComponentsIntoList(type, {.includeInactive = true}, results.GetObject());
 }
 
 ScriptRuntime::Ref<System::Array<Component>> GameObject::GetComponentsInChildren(ScriptRuntime::Ref<System::Type> type,
                                                                                  bool includeInactive)
 {
-    return ScriptRuntime::Cast<System::Array<Component>>(ComponentsArray(type, false, true, includeInactive, false));
+    return ScriptRuntime::Cast<System::Array<Component>>(ComponentsArray(type, {.recursive = true, .includeInactive = includeInactive}));
 }
 
 ScriptRuntime::Ref<System::Array<Component>> GameObject::GetComponentsInChildren(ScriptRuntime::Ref<System::Type> type)
@@ -147,7 +146,8 @@ ScriptRuntime::Ref<System::Array<Component>> GameObject::GetComponentsInChildren
 ScriptRuntime::Ref<System::Array<Component>> GameObject::GetComponentsInParent(ScriptRuntime::Ref<System::Type> type,
                                                                                bool includeInactive)
 {
-    return ScriptRuntime::Cast<System::Array<Component>>(ComponentsArray(type, false, true, includeInactive, true));
+    return ScriptRuntime::Cast<System::Array<Component>>(ComponentsArray(
+        type, {.recursive = true, .includeInactive = includeInactive, .parents = true}));
 }
 
 ScriptRuntime::Ref<System::Array<Component>> GameObject::GetComponentsInParent(ScriptRuntime::Ref<System::Type> type)

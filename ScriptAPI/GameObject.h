@@ -108,33 +108,46 @@ public:
     // Into the caller's list, which is reused.
     template <class T> void GetComponents(const ScriptRuntime::Ref<System::Collections::Generic::List<T>>& results)
     {
-        ComponentsIntoList(ScriptRuntime::TypeOf<T>(), false, true, false, results.GetObject());
+        ComponentsIntoList(ScriptRuntime::TypeOf<T>(), {.includeInactive = true}, results.GetObject());
     }
     template <class T>
     void GetComponentsInChildren(bool includeInactive,
                                  const ScriptRuntime::Ref<System::Collections::Generic::List<T>>& results)
     {
-        ComponentsIntoList(ScriptRuntime::TypeOf<T>(), true, includeInactive, false, results.GetObject());
+        ComponentsIntoList(ScriptRuntime::TypeOf<T>(), {.recursive = true, .includeInactive = includeInactive},
+                           results.GetObject());
     }
     template <class T>
     void GetComponentsInParent(bool includeInactive,
                                const ScriptRuntime::Ref<System::Collections::Generic::List<T>>& results)
     {
-        ComponentsIntoList(ScriptRuntime::TypeOf<T>(), true, includeInactive, true, results.GetObject());
+        ComponentsIntoList(ScriptRuntime::TypeOf<T>(),
+                           {.recursive = true, .includeInactive = includeInactive, .parents = true},
+                           results.GetObject());
     }
 
 private:
     template <class T>
     ScriptRuntime::Ref<System::Array<T>> TypedComponents(bool recursive, bool includeInactive, bool parents)
     {
-        System::Object* found = ComponentsArray(ScriptRuntime::TypeOf<T>(), true, recursive, includeInactive, parents);
+        System::Object* found = ComponentsArray(
+            ScriptRuntime::TypeOf<T>(),
+            {.typed = true, .recursive = recursive, .includeInactive = includeInactive, .parents = parents});
         return ScriptRuntime::Ref<System::Array<T>>::FromObject(found);
     }
+    // GetComponentsInternal's choices: the array's element class the type's (typed), children too
+    // (recursive), inactive ones too, the parents rather than the children.
+    struct ComponentSearch
+    {
+        bool typed = false;
+        bool recursive = false;
+        bool includeInactive = false;
+        bool parents = false;
+    };
     // GetComponentsInternal: an array (element class the type's when typed), or nothing into a list.
-    SCRIPT_HIDDEN System::Object* ComponentsArray(ScriptRuntime::Ref<System::Type> type, bool typed, bool recursive,
-                                                  bool includeInactive, bool parents);
-    SCRIPT_HIDDEN void ComponentsIntoList(ScriptRuntime::Ref<System::Type> type, bool recursive, bool includeInactive,
-                                          bool parents, System::Object* list);
+    SCRIPT_HIDDEN System::Object* ComponentsArray(ScriptRuntime::Ref<System::Type> type, ComponentSearch search);
+    SCRIPT_HIDDEN void ComponentsIntoList(ScriptRuntime::Ref<System::Type> type, ComponentSearch search,
+                                          System::Object* list);
 };
 
 template <class T> ScriptRuntime::Ref<T> Component::GetComponent()

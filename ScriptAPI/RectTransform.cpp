@@ -134,20 +134,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
 Vector2 RectTransform::GetParentSize()
 {
     ScriptRuntime::Ref<Transform> parent = get_parent();
-    if (parent.IsNull() || parent->GetClass() != ScriptRuntime::ClassOf<RectTransform>() || !Object::op_Implicit(parent))
+    if (parent.IsNull() || parent->GetClass() != ScriptRuntime::ClassOf<RectTransform>() || !parent)
         return Vector2{0.0f, 0.0f};
     Rect r = static_cast<RectTransform*>(parent.Get())->get_rect();
     return Vector2{r.m_Width, r.m_Height};
-}
-
-void RectTransform::add_reapplyDrivenProperties(ScriptRuntime::Ref<ReapplyDrivenPropertiesHandler> handler)
-{
-    reapplyDrivenProperties += handler;
-}
-
-void RectTransform::remove_reapplyDrivenProperties(ScriptRuntime::Ref<ReapplyDrivenPropertiesHandler> handler)
-{
-    reapplyDrivenProperties -= handler;
 }
 
 void RectTransform::SendReapplyDrivenProperties(ScriptRuntime::Ref<RectTransform> driven)

@@ -48,8 +48,7 @@ public:
     // The parent's rectangle size when the parent is a live rect transform, else (0, 0).
     Vector2 GetParentSize();
 
-    static void add_reapplyDrivenProperties(ScriptRuntime::Ref<ReapplyDrivenPropertiesHandler> handler);
-    static void remove_reapplyDrivenProperties(ScriptRuntime::Ref<ReapplyDrivenPropertiesHandler> handler);
+    SCRIPT_STATIC_EVENT_ON(reapplyDrivenProperties, reapplyDrivenProperties, ReapplyDrivenPropertiesHandler)
     // Called by the engine by name: runs the handlers in the order added; none: nothing.
     static void SendReapplyDrivenProperties(ScriptRuntime::Ref<RectTransform> driven);
 

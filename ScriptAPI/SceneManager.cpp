@@ -148,35 +148,12 @@ void SceneManager::MoveGameObjectToScene(ScriptRuntime::Ref<GameObject> go, Scen
     s_Call(go.Get(), &scene.m_Handle);
 }
 
-void SceneManager::add_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler)
-{
-    SceneManagerCpp::Combine(sceneLoaded, handler);
-}
+SCRIPT_STATIC_EVENT_DEFINED(SceneManager, sceneLoaded, SceneManagerCpp::Combine, SceneManagerCpp::Remove, sceneLoaded)
 
-void SceneManager::remove_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler)
-{
-    SceneManagerCpp::Remove(sceneLoaded, handler);
-}
+SCRIPT_STATIC_EVENT_DEFINED(SceneManager, sceneUnloaded, SceneManagerCpp::Combine, SceneManagerCpp::Remove, sceneUnloaded)
 
-void SceneManager::add_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler)
-{
-    SceneManagerCpp::Combine(sceneUnloaded, handler);
-}
-
-void SceneManager::remove_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler)
-{
-    SceneManagerCpp::Remove(sceneUnloaded, handler);
-}
-
-void SceneManager::add_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler)
-{
-    SceneManagerCpp::Combine(activeSceneChanged, handler);
-}
-
-void SceneManager::remove_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler)
-{
-    SceneManagerCpp::Remove(activeSceneChanged, handler);
-}
+SCRIPT_STATIC_EVENT_DEFINED(SceneManager, activeSceneChanged, SceneManagerCpp::Combine, SceneManagerCpp::Remove,
+                            activeSceneChanged)
 
 void SceneManager::Internal_SceneLoaded(Scene scene, LoadSceneMode mode)
 {

@@ -6,6 +6,7 @@
 // Main thread, except the event accessors (any thread).
 #include "ScriptAPI/AsyncOperation.h"
 #include "ScriptAPI/GameObject.h"
+#include "StandIns/ScriptRuntime/ScriptEventDeclared.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -81,12 +82,9 @@ public:
     // a scene that is not valid or not loaded and a child object raise ArgumentException.
     static void MoveGameObjectToScene(ScriptRuntime::Ref<GameObject> go, Scene scene);
 
-    static void add_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);
-    static void remove_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);
-    static void add_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler);
-    static void remove_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler);
-    static void add_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler);
-    static void remove_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler);
+    SCRIPT_STATIC_EVENT_DECLARED(sceneLoaded, SceneLoadedAction)
+    SCRIPT_STATIC_EVENT_DECLARED(sceneUnloaded, SceneUnloadedAction)
+    SCRIPT_STATIC_EVENT_DECLARED(activeSceneChanged, ActiveSceneChangedAction)
 
     static inline ScriptRuntime::Ref<SceneLoadedAction> sceneLoaded;
     static inline ScriptRuntime::Ref<SceneUnloadedAction> sceneUnloaded;

@@ -136,8 +136,7 @@ struct Scene
                                                    stepper->afterStepPhase6, stepper->stepFinished};
         for (const Ref<Brenvik::GameEvent>& gameEvent : events)
             for (int i = 0; i < kSubscribersPerEvent; ++i)
-                Brenvik::GameEvent::op_Addition(
-                    gameEvent, System::Action<>::Bind(stepper.Get(), [](Brenvik::SimulationStepper*) { ++g_Calls; }));
+                gameEvent += System::Action<>::Bind(stepper.Get(), [](Brenvik::SimulationStepper*) { ++g_Calls; });
         for (int i = 0; i < kRoutines; ++i)
             Brenvik::GameUtility::StartRoutine(stepper, i % 2 == 0 ? YieldsNothing() : WaitsTwoSteps(stepper));
         for (int i = 0; i < kRoutines; ++i)

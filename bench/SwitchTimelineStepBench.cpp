@@ -349,7 +349,7 @@ struct Scene
                 switches[static_cast<size_t>(s)]->SetSwitch(pressed[static_cast<size_t>(s)]);
             }
         });
-        Brenvik::GameEvent::op_Addition(stepper->beforeStep, driver);
+        stepper->beforeStep += driver;
         peer.Create();
     }
 

@@ -42,7 +42,7 @@ constexpr uint16_t kGroundTag = 20000;
 inline Ref<QuarnEngine::Transform> PrefabHolder()
 {
     static Ref<QuarnEngine::GameObject> s_Holder;
-    if (!QuarnEngine::Object::op_Implicit(s_Holder))
+    if (!s_Holder)
     {
         s_Holder = GameBenchEngine::MakeObject("bridge prefabs");
         s_Holder->SetActive(false);

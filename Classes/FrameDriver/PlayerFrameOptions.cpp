@@ -1,5 +1,6 @@
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Logging/Sink/Format.h"
@@ -22,14 +23,13 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
     char* end = nullptr;
     errno = 0;
     const long long frames = value.empty() ? -1 : strtoll(value.c_str(), &end, 10);
-    if (value.empty() || errno != 0 || end == nullptr || *end != '\0' || frames < 0 ||
-        frames > PlayerFrameOptionsCpp::kMaximumFrames)
-    {
-        ErrorString(Format("Command line option -frames: \"%s\" is not a frame count (a whole number from 0 to %lld)",
-                           value.c_str(), PlayerFrameOptionsCpp::kMaximumFrames)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        value.empty() || errno != 0 || end == nullptr || *end != '\0' || frames < 0 ||
+            frames > PlayerFrameOptionsCpp::kMaximumFrames,
+        false,
+        Format("Command line option -frames: \"%s\" is not a frame count (a whole number from 0 to %lld)",
+               value.c_str(), PlayerFrameOptionsCpp::kMaximumFrames)
+            .c_str());
     options.mode = FrameDriverMode::Stepped;
     options.frameCount = frames;
     return true;

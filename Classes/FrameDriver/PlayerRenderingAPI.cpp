@@ -1,5 +1,6 @@
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
 
@@ -26,12 +27,9 @@ RenderingAPI SelectPlayerRenderingAPI(const int32_t* engineRenderers, size_t cou
 RenderingAPI GetPlayerRenderingAPI()
 {
     using namespace PlayerRenderingAPICpp;
-    if (!s_Selected)
-    {
-        LogWithMode(kLogAssert, "[QuarnAppController renderingAPI] called before [QuarnAppController selectRenderingApi]",
-                    kControllerFile, 148);
-        return kRenderingAPINone;
-    }
+    QUARN_LOG_RETURN_IF(!s_Selected, kRenderingAPINone, kLogAssert,
+                        "[QuarnAppController renderingAPI] called before [QuarnAppController selectRenderingApi]",
+                        kControllerFile, 148);
     return GetSelectedRenderingAPI();
 }
 

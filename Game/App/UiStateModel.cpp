@@ -1,6 +1,5 @@
 #include "Game/App/UiStateModel.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 
 namespace Brenvik
@@ -69,13 +68,4 @@ bool UiStateModel::HasValue(Ref<System::String> key, Ref<System::String> value)
     return entry && UiStateModelCpp::SameValue(entry->value, value);
 }
 
-void UiStateModel::add_ValueChanged(Ref<UiStateChangedHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(ValueChanged, handler);
-}
-
-void UiStateModel::remove_ValueChanged(Ref<UiStateChangedHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(ValueChanged, handler);
-}
 } // namespace Brenvik

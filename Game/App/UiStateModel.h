@@ -35,11 +35,8 @@ public:
     bool HasValue(Ref<System::String> key, Ref<System::String> value);
     bool ContainsKey(Ref<System::String> key) { return !Find(key).IsNull(); }
 
-    void add_ValueChanged(Ref<UiStateChangedHandler> handler);
-    void remove_ValueChanged(Ref<UiStateChangedHandler> handler);
-
     Ref<System::Array<UiStateEntry>> entries;
-    Ref<UiStateChangedHandler> ValueChanged;
+    SCRIPT_EVENT(ValueChanged, UiStateChangedHandler)
 
 private:
     Ref<UiStateEntry> Find(Ref<System::String> key);

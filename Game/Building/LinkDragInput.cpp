@@ -68,7 +68,7 @@ void LinkDragInput::OnPressed(int32_t button, Vector2 position)
     if (button != kPrimaryButton || !builder || builder->IsDragging())
         return;
     Ref<BridgeJoint> joint = builder->PickJoint(Vector3{position.x, position.y, 0.0f});
-    if (!QuarnEngine::Object::op_Implicit(joint))
+    if (!joint)
         return;
     builder->BeginDrag(joint);
     builder->EnterDragMode();

@@ -9,6 +9,8 @@
 #include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
+#include "Game/LevelRuntime/LinkTypes.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
@@ -55,7 +57,7 @@ void LinkModeToggle::OnEnable()
 
 void LinkModeToggle::Subscribe()
 {
-    if (m_Subscribed || !Object::op_Implicit(gestures))
+    if (m_Subscribed || !gestures)
         return;
     if (!m_OnTap)
         m_OnTap = System::Action<bool, QuarnEngine::Vector3>::Bind<&LinkModeToggle::OnTap>(this);
@@ -65,20 +67,10 @@ void LinkModeToggle::Subscribe()
 
 void LinkModeToggle::OnDisable()
 {
-    if (m_Subscribed && Object::op_Implicit(gestures))
+    if (m_Subscribed && gestures)
         gestures->remove_Tapped(m_OnTap);
     m_Subscribed = false;
     ExtendedBehaviour::OnDisable();
-}
-
-void LinkModeToggle::add_ModeToggled(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(ModeToggled, callback);
-}
-
-void LinkModeToggle::remove_ModeToggled(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(ModeToggled, callback);
 }
 
 void LinkModeToggle::ResetTypeCounters(Ref<LinkTypeCounter> counter)
@@ -94,7 +86,7 @@ void LinkModeToggle::AddAllTypes(Ref<LinkTypeCounter> counter)
 
 bool LinkModeToggle::IsGateOpen()
 {
-    return !Object::op_Implicit(inputGate) || inputGate->IsIdleSettled;
+    return !inputGate || inputGate->IsIdleSettled;
 }
 
 void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
@@ -105,7 +97,7 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
         return;
     if (!IsGateOpen())
         return;
-    if (ElementPicker::DoesInstanceExist() && Object::op_Implicit(selection))
+    if (ElementPicker::DoesInstanceExist() && selection)
         selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 1, 1.0f));
     ToggleLinkMode(screenPoint);
 }
@@ -113,13 +105,13 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
 bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
 {
     const int32_t state = StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : 0;
-    if ((state != 2 && state != 9) || !controller || !Object::op_Implicit(buildSettings) ||
-        !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !Object::op_Implicit(selection))
+    if (!LevelStates::IsBuilding(state) || !controller || !buildSettings ||
+        !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !selection)
         return false;
     Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->selected);
-    if (!Object::op_Implicit(link) || link->GetElementKind() != BridgeElement::kLinkKind)
+    if (!link || link->GetElementKind() != BridgeElement::kLinkKind)
         return false;
-    if (!link || (link->LinkType != 1 && link->LinkType != 2) || !link->GetJoint(0) || !link->GetJoint(1))
+    if (!link || !LinkTypes::IsRigid(link->LinkType) || !link->GetJoint(0) || !link->GetJoint(1))
         return false;
     const Vector2 a = link->GetJoint(0)->GetPosition();
     const Vector2 b = link->GetJoint(1)->GetPosition();
@@ -129,7 +121,8 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
         System::String::FromUtf8(wasDrivable ? kToStructuralSound : kToDrivableSound));
     controller->BeginUndoGroup(false);
     controller->RemoveLink(link, true);
-    controller->PlaceLink(type, wasDrivable ? 2 : 1, false, true, true, false, a, b, TapTag(screenPoint), 0);
+    controller->PlaceLink(type, wasDrivable ? SegmentModes::kNotDrivable : SegmentModes::kDrivable, {.record = true, .takeMode = true}, a, b,
+                          TapTag(screenPoint));
     controller->EndUndoGroup();
     selection->SetPicked(nullptr); // the switched link is gone
     controller->RaiseBridgeChanged(false);

@@ -39,9 +39,6 @@ public:
     void OnEnable();
     void OnDisable();
 
-    void add_ModeToggled(Ref<System::Action<>> callback);
-    void remove_ModeToggled(Ref<System::Action<>> callback);
-
     // Every link type counted 0, stale entries gone.
     static void ResetTypeCounters(Ref<LinkTypeCounter> counter);
     static void AddAllTypes(Ref<LinkTypeCounter> counter);
@@ -58,7 +55,7 @@ public:
     // The scene's selection: a tap's pick becomes it, and the toggle switches what it holds.
     Ref<Session::SelectionController> selection;
     Ref<InputModeController> inputMode;
-    Ref<System::Action<>> ModeToggled;
+    SCRIPT_EVENT(ModeToggled, System::Action<>)
 
 private:
     void Subscribe();

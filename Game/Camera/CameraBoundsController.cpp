@@ -42,10 +42,10 @@ void CameraBoundsController::ZoomAt(float delta, Vector2 screenPoint)
     Ref<QuarnEngine::Camera> camera = gameCamera->targetCamera;
     const Vector2 centre{static_cast<float>(camera->get_pixelWidth()) * 0.5f, static_cast<float>(camera->get_pixelHeight()) * 0.5f};
     const QuarnEngine::Vector3 held = gameCamera->ScreenToWorld(screenPoint);
-    const Vector2 offset = Vector2::op_Subtraction(screenPoint, centre);
+    const Vector2 offset = screenPoint - centre;
     zoom->SetZoom(zoom->get_Zoom() + delta);
     const Vector2 shown = gameCamera->WorldToScreen(held);
-    const QuarnEngine::Vector3 n = gameCamera->ScreenToWorld(Vector2::op_Subtraction(shown, offset));
+    const QuarnEngine::Vector3 n = gameCamera->ScreenToWorld(shown - offset);
     const Vector2 clamped = ClampPosition(Vector2{n.x, n.y});
     gameCamera->SetPosition(clamped.x, clamped.y);
     CameraCursor::PulseForCameraMove();
@@ -62,7 +62,7 @@ Vector2 CameraBoundsController::ClampDelta(Vector2 delta)
     if (!clampEnabled)
         return delta;
     const Vector2 p = gameCamera->Position();
-    return Vector2::op_Subtraction(ClampPosition(Vector2::op_Addition(p, delta)), p);
+    return ClampPosition(p + delta) - p;
 }
 
 Vector2 CameraBoundsController::ClampPosition(Vector2 p)

@@ -22,6 +22,6 @@ void CameraCursor::MovePointerBy(QuarnEngine::Vector2 delta)
     if (!PointerPositionHolder::DoesInstanceExist())
         return;
     Ref<PointerPositionHolder> pointer = PointerPositionHolder::get_Instance();
-    pointer->SetPosition(QuarnEngine::Vector2::op_Addition(pointer->get_Position(), delta));
+    pointer->SetPosition(pointer->get_Position() + delta);
 }
 } // namespace Brenvik

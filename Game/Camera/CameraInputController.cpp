@@ -54,7 +54,7 @@ Ref<System::Collections::IEnumerator> CameraInputController::Initialize()
     {
         m_RunFinishedHandler = System::Action<>::Bind<&CameraInputController::OnRunFinished>(this);
         runFinishDetector->add_RunFinished(m_RunFinishedHandler);
-        if (runFinishDetector->get_result() == 2)
+        if (runFinishDetector->get_result() == RunResults::kFinished)
             OnRunFinished();
     }
     if (pointerInput)
@@ -258,7 +258,7 @@ void CameraInputController::HandlePan(bool force, Vector2 position, Vector2 delt
     if (!force && (IsInputBlocked() || inputGate->blocked || !panEnabled || !permissions->panAllowed))
         return;
     const Vector3 here = gameCamera->ScreenToWorld(position);
-    const Vector3 before = gameCamera->ScreenToWorld(Vector2::op_Subtraction(position, delta));
+    const Vector3 before = gameCamera->ScreenToWorld(position - delta);
     const Vector2 worldDelta{here.x - before.x, here.y - before.y};
     lastMoveForced = force;
     frameRateController->NotifyActivity(true);

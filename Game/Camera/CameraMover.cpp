@@ -67,7 +67,7 @@ Ref<System::Collections::IEnumerator> CameraMover::MoveRoutine(float smoothTime)
         if (!first && !StillForced())
             co_return;
         const Vector2 current = gameCamera->Position();
-        const Vector2 offset = Vector2::op_Subtraction(targetPosition, current);
+        const Vector2 offset = targetPosition - current;
         if (offset.x * offset.x + offset.y * offset.y < CameraMoverValues::kArrivedSquared)
             co_return;
         const Vector2 next = Vector2::SmoothDamp(current, targetPosition, velocity, smoothTime, CameraMoverValues::kMaxSpeed,

@@ -109,7 +109,7 @@ QuarnEngine::Vector2 GameCamera::WorldToScreen(QuarnEngine::Vector3 point)
 
 void GameCamera::RefreshProjection()
 {
-    if (QuarnEngine::Object::op_Implicit(projectionAdjuster))
+    if (projectionAdjuster)
         projectionAdjuster->Refresh();
 }
 

@@ -40,7 +40,7 @@ void InertialMotion::BeginDrag()
 
 void InertialMotion::MoveBy(Vector2 delta)
 {
-    position = Vector2::op_Addition(position, delta);
+    position = position + delta;
 }
 
 bool InertialMotion::Update()
@@ -64,7 +64,7 @@ bool InertialMotion::Update(float deltaTime)
         velocity = Vector2{Glide(velocity.x, decay), Glide(velocity.y, decay)};
         position = Vector2{position.x + velocity.x * deltaTime, position.y + velocity.y * deltaTime};
     }
-    if (!DiffersFromZero(Vector2::op_Subtraction(position, lastPosition)))
+    if (!DiffersFromZero(position - lastPosition))
         return false;
     lastPosition = position;
     return true;

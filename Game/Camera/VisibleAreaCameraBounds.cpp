@@ -31,7 +31,7 @@ void VisibleAreaCameraBounds::UpdateClampArea()
     const Vector2 viewCentre{k, p0.y + (p1.y - p0.y) * 0.5f};
     const Vector2 viewSize{(k - std::max(p0.x, p1.x)) * 2.0f, std::fabs(p1.y - p0.y)};
     viewRect = CentredRect(viewCentre, viewSize);
-    const Vector2 room = Vector2::Max(Vector2{0.0f, 0.0f}, Vector2::op_Subtraction(area.get_size(), viewSize));
+    const Vector2 room = Vector2::Max(Vector2{0.0f, 0.0f}, area.get_size() - viewSize);
     // The vertical shift between the point under the screen centre and the middle of the visible span.
     const float e = p2.y + area.get_center().y - viewCentre.y;
     clampArea = CentredRect(Vector2{area.get_center().x, e}, room);

@@ -26,6 +26,15 @@ public:
     static Ref<GameEvent> op_Addition(Ref<GameEvent> gameEvent, Ref<System::Action<>> callback);
     // Removes the first entry equal to the callback (same target and method), if any.
     static Ref<GameEvent> op_Subtraction(Ref<GameEvent> gameEvent, Ref<System::Action<>> callback);
+    // The operators of C++ callers: the event changes in place, so a temporary reference serves too.
+    friend Ref<GameEvent> operator+=(const Ref<GameEvent>& gameEvent, const Ref<System::Action<>>& callback)
+    {
+        return op_Addition(gameEvent, callback);
+    }
+    friend Ref<GameEvent> operator-=(const Ref<GameEvent>& gameEvent, const Ref<System::Action<>>& callback)
+    {
+        return op_Subtraction(gameEvent, callback);
+    }
     // Runs the callbacks in order; a null entry raises NullReferenceException there.
     void Raise();
 

@@ -61,6 +61,15 @@ public:
         GameEventList<Callback>::Remove(gameEvent.Get(), callback);
         return gameEvent;
     }
+    // The event changes in place, so a temporary reference serves too.
+    friend Ref<GameEvent1> operator+=(const Ref<GameEvent1>& gameEvent, const Ref<Callback>& callback)
+    {
+        return op_Addition(gameEvent, callback);
+    }
+    friend Ref<GameEvent1> operator-=(const Ref<GameEvent1>& gameEvent, const Ref<Callback>& callback)
+    {
+        return op_Subtraction(gameEvent, callback);
+    }
     void Raise(T value) { GameEventRaise::RaiseAll(*this->callbacks, value); }
 };
 
@@ -80,6 +89,15 @@ public:
     {
         GameEventList<Callback>::Remove(gameEvent.Get(), callback);
         return gameEvent;
+    }
+    // The event changes in place, so a temporary reference serves too.
+    friend Ref<GameEvent2> operator+=(const Ref<GameEvent2>& gameEvent, const Ref<Callback>& callback)
+    {
+        return op_Addition(gameEvent, callback);
+    }
+    friend Ref<GameEvent2> operator-=(const Ref<GameEvent2>& gameEvent, const Ref<Callback>& callback)
+    {
+        return op_Subtraction(gameEvent, callback);
     }
     void Raise(T1 first, T2 second) { GameEventRaise::RaiseAll(*this->callbacks, first, second); }
 };

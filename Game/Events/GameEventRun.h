@@ -44,7 +44,7 @@ template <class Run, class Member> ScriptRuntime::Ref<Run> Join(const ScriptRunt
     }
     ScriptRuntime::Ref<Run> run = ScriptRuntime::New<Run>();
     run->Add(member);
-    GameEvent::op_Addition(stepEvent, run->StepCallback());
+    stepEvent += run->StepCallback();
     return run;
 }
 
@@ -79,6 +79,6 @@ void Leave(Run& run, const ScriptRuntime::Ref<GameEvent>& stepEvent, const Scrip
 {
     run.Remove(member);
     if (run.IsEmpty())
-        GameEvent::op_Subtraction(stepEvent, run.StepCallback());
+        stepEvent -= run.StepCallback();
 }
 } // namespace Brenvik::GameEventRun

@@ -37,10 +37,8 @@ class InteractionRig : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(InteractionRig, Ostrevan::ExtendedBehaviour)
 
 public:
-    void add_RigEvent(Ref<System::Action<>> handler);
-    void remove_RigEvent(Ref<System::Action<>> handler);
     void RaiseRigEvent();
 
-    Ref<System::Action<>> RigEvent;
+    SCRIPT_EVENT(RigEvent, System::Action<>)
 };
 } // namespace Brenvik

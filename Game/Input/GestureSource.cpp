@@ -2,47 +2,11 @@
 
 #include "Game/Input/PointerInputController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
-
-void GestureSource::add_Pressed(Ref<PressCallback> callback)
-{
-    Subscribe(Pressed, callback);
-}
-void GestureSource::remove_Pressed(Ref<PressCallback> callback)
-{
-    Unsubscribe(Pressed, callback);
-}
-void GestureSource::add_Dragged(Ref<DragCallback> callback)
-{
-    Subscribe(Dragged, callback);
-}
-void GestureSource::remove_Dragged(Ref<DragCallback> callback)
-{
-    Unsubscribe(Dragged, callback);
-}
-void GestureSource::add_DragEnded(Ref<DragEndCallback> callback)
-{
-    Subscribe(DragEnded, callback);
-}
-void GestureSource::remove_DragEnded(Ref<DragEndCallback> callback)
-{
-    Unsubscribe(DragEnded, callback);
-}
-void GestureSource::add_Tapped(Ref<TapCallback> callback)
-{
-    Subscribe(Tapped, callback);
-}
-void GestureSource::remove_Tapped(Ref<TapCallback> callback)
-{
-    Unsubscribe(Tapped, callback);
-}
 
 void GestureSource::RaisePressed(int32_t state, Ref<System::String> gesture, QuarnEngine::Vector3 screenPoint)
 {
@@ -79,23 +43,23 @@ void GestureSource::OnEnable()
         m_OnPress = System::Action<GestureKit::PressRecognizer*>::Bind<&GestureSource::OnPress>(this);
     if (!m_OnDrag)
         m_OnDrag = System::Action<GestureKit::DragRecognizer*>::Bind<&GestureSource::OnDrag>(this);
-    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+    if (pressRecognizer)
         pressRecognizer->add_Pressed(m_OnPress);
-    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+    if (dragRecognizer)
         dragRecognizer->add_Dragged(m_OnDrag);
     if (!m_OnPointerTap)
         m_OnPointerTap = TapHandler::Bind<&GestureSource::OnPointerTap>(this);
-    if (QuarnEngine::Object::op_Implicit(pointerInput))
+    if (pointerInput)
         pointerInput->add_Tapped(m_OnPointerTap);
 }
 
 void GestureSource::OnDisable()
 {
-    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+    if (pressRecognizer)
         pressRecognizer->remove_Pressed(m_OnPress);
-    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+    if (dragRecognizer)
         dragRecognizer->remove_Dragged(m_OnDrag);
-    if (QuarnEngine::Object::op_Implicit(pointerInput))
+    if (pointerInput)
         pointerInput->remove_Tapped(m_OnPointerTap);
 }
 
@@ -117,13 +81,13 @@ void GestureSource::OnDrag(GestureKit::DragRecognizer* recognizer)
 void GestureSource::OnPointerTap(int32_t button, QuarnEngine::Vector2 from, QuarnEngine::Vector2 to)
 {
     // Button 0 is the primary pointer (a finger); the others are the controller's special releases.
-    if (button == 0)
+    if (button == PointerButtons::kPrimary)
         RaiseTapped(false, QuarnEngine::Vector3{to.x, to.y, 0.0f});
 }
 
 QuarnEngine::Vector3 GestureSource::ScreenToWorld(QuarnEngine::Vector3 screenPoint)
 {
-    if (!QuarnEngine::Object::op_Implicit(rayCamera))
+    if (!rayCamera)
         return screenPoint;
     const QuarnEngine::Ray ray = rayCamera->ScreenPointToRay(screenPoint);
     const QuarnEngine::Vector3 direction = ray.get_direction();

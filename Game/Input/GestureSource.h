@@ -38,15 +38,6 @@ public:
     using TapCallback = System::Action<bool, QuarnEngine::Vector3>;
     static constexpr int32_t kGestureEnded = 4;
 
-    void add_Pressed(Ref<PressCallback> callback);
-    void remove_Pressed(Ref<PressCallback> callback);
-    void add_Dragged(Ref<DragCallback> callback);
-    void remove_Dragged(Ref<DragCallback> callback);
-    void add_DragEnded(Ref<DragEndCallback> callback);
-    void remove_DragEnded(Ref<DragEndCallback> callback);
-    void add_Tapped(Ref<TapCallback> callback);
-    void remove_Tapped(Ref<TapCallback> callback);
-
     void RaisePressed(int32_t state, Ref<System::String> gesture, QuarnEngine::Vector3 screenPoint);
     void RaiseDragged(float deltaX, float deltaY, QuarnEngine::Vector3 screenPoint);
     void RaiseDragEnded(int32_t state, QuarnEngine::Vector3 screenPoint);
@@ -66,10 +57,10 @@ public:
     Ref<GestureKit::PressRecognizer> pressRecognizer;
     Ref<GestureKit::DragRecognizer> dragRecognizer;
     Ref<PointerInputController> pointerInput;
-    Ref<PressCallback> Pressed;
-    Ref<DragCallback> Dragged;
-    Ref<DragEndCallback> DragEnded;
-    Ref<TapCallback> Tapped;
+    SCRIPT_EVENT(Pressed, PressCallback)
+    SCRIPT_EVENT(Dragged, DragCallback)
+    SCRIPT_EVENT(DragEnded, DragEndCallback)
+    SCRIPT_EVENT(Tapped, TapCallback)
 
 private:
     Ref<System::Action<GestureKit::PressRecognizer*>> m_OnPress;

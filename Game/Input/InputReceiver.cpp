@@ -3,7 +3,6 @@
 #include "Game/Input/InputReceiverLink.h"
 #include "Game/Session/InputModeController.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Time.h"
 
 #include <cmath>
@@ -48,16 +47,6 @@ Ref<Receivers> InputReceiver::get_activeReceivers()
     if (!activeReceivers)
         activeReceivers = ScriptRuntime::New<Receivers>();
     return activeReceivers;
-}
-
-void InputReceiver::add_ActionTriggered(Ref<ActionHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(ActionTriggered, handler);
-}
-
-void InputReceiver::remove_ActionTriggered(Ref<ActionHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(ActionTriggered, handler);
 }
 
 InputDevice InputReceiver::get_CurrentInputDevice()

@@ -29,8 +29,6 @@ class InputReceiver : public Ostrevan::ExtendedBehaviour
 public:
     void Ctor();
 
-    void add_ActionTriggered(Ref<ActionHandler> handler);
-    void remove_ActionTriggered(Ref<ActionHandler> handler);
     bool get_IsActive() const { return IsActive; }
     void set_IsActive(bool value) { IsActive = value; }
     static InputDevice get_CurrentInputDevice();
@@ -83,7 +81,7 @@ public:
     Ref<System::Collections::Generic::Dictionary<System::String, InputAction>> buttonActions;
     bool stickAsDirections = false;
     bool repeatDirections = false;
-    Ref<ActionHandler> ActionTriggered;
+    SCRIPT_EVENT(ActionTriggered, ActionHandler)
     bool IsActive = false;
     float repeatDelay = 0.3f;
     SCRIPT_HIDDEN Vector2 lastDirections[4] = {};

@@ -13,7 +13,6 @@
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
@@ -30,8 +29,6 @@ namespace Brenvik
 using GestureKit::DragRecognizer;
 using GestureKit::FingerEvents;
 using GestureKit::PressRecognizer;
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Input;
 
 namespace PointerInputControllerDetail
@@ -90,79 +87,6 @@ void PointerInputController::Ctor()
 }
 
 // ---- events ----
-
-void PointerInputController::add_HandlerNotified(Ref<System::Action<>> handler)
-{
-    Subscribe(HandlerNotified, handler);
-}
-void PointerInputController::remove_HandlerNotified(Ref<System::Action<>> handler)
-{
-    Unsubscribe(HandlerNotified, handler);
-}
-void PointerInputController::add_Tapped(Ref<TapHandler> handler)
-{
-    Subscribe(Tapped, handler);
-}
-void PointerInputController::remove_Tapped(Ref<TapHandler> handler)
-{
-    Unsubscribe(Tapped, handler);
-}
-void PointerInputController::add_PointerPressed(Ref<PointerHandler> handler)
-{
-    Subscribe(PointerPressed, handler);
-}
-void PointerInputController::remove_PointerPressed(Ref<PointerHandler> handler)
-{
-    Unsubscribe(PointerPressed, handler);
-}
-void PointerInputController::add_PointerReleased(Ref<PointerHandler> handler)
-{
-    Subscribe(PointerReleased, handler);
-}
-void PointerInputController::remove_PointerReleased(Ref<PointerHandler> handler)
-{
-    Unsubscribe(PointerReleased, handler);
-}
-void PointerInputController::add_DoubleTapped(Ref<TapHandler> handler)
-{
-    Subscribe(DoubleTapped, handler);
-}
-void PointerInputController::remove_DoubleTapped(Ref<TapHandler> handler)
-{
-    Unsubscribe(DoubleTapped, handler);
-}
-void PointerInputController::add_Dragged(Ref<DragHandler> handler)
-{
-    Subscribe(Dragged, handler);
-}
-void PointerInputController::remove_Dragged(Ref<DragHandler> handler)
-{
-    Unsubscribe(Dragged, handler);
-}
-void PointerInputController::add_Panned(Ref<PanHandler> handler)
-{
-    Subscribe(Panned, handler);
-}
-void PointerInputController::remove_Panned(Ref<PanHandler> handler)
-{
-    Unsubscribe(Panned, handler);
-}
-void PointerInputController::add_Zoomed(Ref<ZoomHandler> handler)
-{
-    Subscribe(Zoomed, handler);
-}
-void PointerInputController::remove_Zoomed(Ref<ZoomHandler> handler)
-{
-    Unsubscribe(Zoomed, handler);
-}
-void PointerInputController::add_GestureRecognized(Ref<GestureHandler> handler)
-{
-    Subscribe(GestureRecognized, handler);
-}
-void PointerInputController::remove_GestureRecognized(Ref<GestureHandler> handler)
-{
-    Unsubscribe(GestureRecognized, handler);
-}
 
 // ---- reads ----
 
@@ -426,16 +350,16 @@ void PointerInputController::PointerUp(int32_t button)
 {
     if (blocked)
         return;
-    if (button == 0)
+    if (button == PointerButtons::kPrimary)
     {
         if (secondaryModeSource && secondaryModeSource->get_IsSecondaryMode())
-            button = 4;
+            button = PointerButtons::kSpecial;
         if (modifierHeld)
-            button = 2;
+            button = PointerButtons::kMiddle;
     }
-    if (button == 2 && IsJointMoving())
-        button = 99;
-    if (button == 99 && !(jointMover && jointMover->get_HasDropTarget()))
+    if (button == PointerButtons::kMiddle && IsJointMoving())
+        button = PointerButtons::kDrop;
+    if (button == PointerButtons::kDrop && !(jointMover && jointMover->get_HasDropTarget()))
         return;
     if (cursorIndicator)
         cursorIndicator->Pulse(0, 1.0f);

@@ -40,24 +40,6 @@ public:
     bool IsSingletonObject() override { return true; }
 
     // The events; each add or remove replaces the delegate field by compare-exchange.
-    void add_HandlerNotified(Ref<System::Action<>> handler);
-    void remove_HandlerNotified(Ref<System::Action<>> handler);
-    void add_Tapped(Ref<TapHandler> handler);
-    void remove_Tapped(Ref<TapHandler> handler);
-    void add_PointerPressed(Ref<PointerHandler> handler);
-    void remove_PointerPressed(Ref<PointerHandler> handler);
-    void add_PointerReleased(Ref<PointerHandler> handler);
-    void remove_PointerReleased(Ref<PointerHandler> handler);
-    void add_DoubleTapped(Ref<TapHandler> handler);
-    void remove_DoubleTapped(Ref<TapHandler> handler);
-    void add_Dragged(Ref<DragHandler> handler);
-    void remove_Dragged(Ref<DragHandler> handler);
-    void add_Panned(Ref<PanHandler> handler);
-    void remove_Panned(Ref<PanHandler> handler);
-    void add_Zoomed(Ref<ZoomHandler> handler);
-    void remove_Zoomed(Ref<ZoomHandler> handler);
-    void add_GestureRecognized(Ref<GestureHandler> handler);
-    void remove_GestureRecognized(Ref<GestureHandler> handler);
 
     // The pad's cursor while the pad is the device, else the shared pointer position.
     Vector2 get_PointerPosition();
@@ -111,7 +93,7 @@ public:
     void OnStateEntered(int32_t previous, int32_t state);
     void OnRigEvent();
 
-    Ref<System::Action<>> HandlerNotified;
+    SCRIPT_EVENT(HandlerNotified, System::Action<>)
     float pinchZoomFactor = 0.05f;
     float scrollZoomFactor = 1.5f;
     float triggerZoomFactor = 1.0f;
@@ -122,14 +104,14 @@ public:
     Ref<GameSettings> settings;
     Ref<QuarnEngine::AnimationCurve> pointerSpeedCurve;
     float doubleTapTolerance = 0.4f; // centimetres
-    Ref<TapHandler> Tapped;
-    Ref<PointerHandler> PointerPressed;
-    Ref<PointerHandler> PointerReleased;
-    Ref<TapHandler> DoubleTapped;
-    Ref<DragHandler> Dragged;
-    Ref<PanHandler> Panned;
-    Ref<ZoomHandler> Zoomed;
-    Ref<GestureHandler> GestureRecognized;
+    SCRIPT_EVENT(Tapped, TapHandler)
+    SCRIPT_EVENT(PointerPressed, PointerHandler)
+    SCRIPT_EVENT(PointerReleased, PointerHandler)
+    SCRIPT_EVENT(DoubleTapped, TapHandler)
+    SCRIPT_EVENT(Dragged, DragHandler)
+    SCRIPT_EVENT(Panned, PanHandler)
+    SCRIPT_EVENT(Zoomed, ZoomHandler)
+    SCRIPT_EVENT(GestureRecognized, GestureHandler)
     Ref<UiHitTester> uiHitTester;
     Ref<GestureKit::DragRecognizer> dragRecognizer;
     Ref<GestureKit::DragRecognizer> panRecognizer;

@@ -12,7 +12,16 @@ using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class PointerInputController;
 
-// Buttons: 0 primary, 1 secondary, 2 middle, 4 special, 99 drop.
+// The pointer buttons the events carry.
+namespace PointerButtons
+{
+constexpr int32_t kPrimary = 0;
+constexpr int32_t kSecondary = 1;
+constexpr int32_t kMiddle = 2;
+constexpr int32_t kSpecial = 4;
+constexpr int32_t kDrop = 99; // a moved joint let go over a drop target
+} // namespace PointerButtons
+
 using PointerHandler = System::Action<int32_t, Vector2>;
 using TapHandler = System::Action<int32_t, Vector2, Vector2>;
 using DragHandler = System::Action<Vector2, Vector2, Vector2>;

@@ -37,7 +37,7 @@ public:
 
     static Ref<FieldValueStream> get_Current() { return current; }
     static void set_Current(Ref<FieldValueStream> value) { current = value; }
-    // The bytes written so far (the cached array while it matches the buffer's length).
+    // The bytes written (the cached array while it matches the buffer's length).
     Ref<System::Array<uint8_t>> get_Bytes();
 
     // A null value raises NullReferenceException; a list or array writes its count, then each element by
@@ -70,7 +70,7 @@ public:
     static void WriteQuaternion(QuarnEngine::Quaternion value);
     static QuarnEngine::Quaternion ReadQuaternion();
 
-    // The bytes read so far.
+    // The bytes read.
     int32_t get_Position() { return position; }
 
     Ref<System::Collections::Generic::List<uint8_t>> buffer;

@@ -22,36 +22,6 @@ void LevelEditor::Ctor()
     Ostrevan::Singleton<LevelEditor>::Ctor();
 }
 
-void LevelEditor::add_ModeChanged(Ref<ModeChange> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(modeChanged, handler);
-}
-
-void LevelEditor::remove_ModeChanged(Ref<ModeChange> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(modeChanged, handler);
-}
-
-void LevelEditor::add_CancelRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(cancelRequested, handler);
-}
-
-void LevelEditor::remove_CancelRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(cancelRequested, handler);
-}
-
-void LevelEditor::add_SecondaryActionRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(secondaryActionRequested, handler);
-}
-
-void LevelEditor::remove_SecondaryActionRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(secondaryActionRequested, handler);
-}
-
 void LevelEditor::set_Mode(int32_t value)
 {
     if (value == mode)
@@ -111,12 +81,12 @@ void LevelEditor::OnRefresh()
     if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, levelProvider) || !levelProvider->get_HasLevel())
         return;
     // Levels made in the level editor are the player's own.
-    if (!ScriptRuntime::As<UserLevelEntry>(levelProvider->get_CurrentLevel()) || !Object::op_Implicit(stateBroadcaster))
+    if (!ScriptRuntime::As<UserLevelEntry>(levelProvider->get_CurrentLevel()) || !stateBroadcaster)
         return;
     if (!m_OnStateChanged)
         m_OnStateChanged = System::Action<int32_t>::Bind<&LevelEditor::OnStateChanged>(this);
-    StateSetEvent::op_Subtraction(stateBroadcaster->stateSet, m_OnStateChanged);
-    StateSetEvent::op_Addition(stateBroadcaster->stateSet, m_OnStateChanged);
+    stateBroadcaster->stateSet -= m_OnStateChanged;
+    stateBroadcaster->stateSet += m_OnStateChanged;
 }
 
 void LevelEditor::OnStateChanged(int32_t state)
@@ -128,7 +98,7 @@ void LevelEditor::OnStateChanged(int32_t state)
 void LevelEditor::Unsubscribe()
 {
     if (m_OnStateChanged && stateBroadcaster)
-        StateSetEvent::op_Subtraction(stateBroadcaster->stateSet, m_OnStateChanged);
+        stateBroadcaster->stateSet -= m_OnStateChanged;
 }
 
 void LevelEditor::OnDestroy()

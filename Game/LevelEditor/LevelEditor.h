@@ -6,6 +6,7 @@
 // editing state whenever the level enters the editing state (8), once the current level is one made in
 // the editor. Main thread; its events are swapped with compare-and-exchange.
 #include "Game/LevelEditor/EditorObjectKind.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/GameObject.h"
 
@@ -24,16 +25,13 @@ class LevelEditor final : public Ostrevan::Singleton<LevelEditor>
 
 public:
     // The broadcaster's state while the level is edited.
-    static constexpr int32_t kEditingState = 8;
+    static constexpr int32_t kEditingState = LevelStates::kStopped;
 
     void Ctor();
 
-    void add_ModeChanged(Ref<ModeChange> handler);
-    void remove_ModeChanged(Ref<ModeChange> handler);
-    void add_CancelRequested(Ref<System::Action<>> handler);
-    void remove_CancelRequested(Ref<System::Action<>> handler);
-    void add_SecondaryActionRequested(Ref<System::Action<>> handler);
-    void remove_SecondaryActionRequested(Ref<System::Action<>> handler);
+    SCRIPT_EVENT_ON(ModeChanged, modeChanged, ModeChange)
+    SCRIPT_EVENT_ON(CancelRequested, cancelRequested, System::Action<>)
+    SCRIPT_EVENT_ON(SecondaryActionRequested, secondaryActionRequested, System::Action<>)
 
     int32_t get_Mode() { return mode; }
     // A new value is stored, announced (previous, new) and notified; an equal one changes nothing. Any

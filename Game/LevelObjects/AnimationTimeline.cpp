@@ -2,9 +2,9 @@
 
 #include "Game/LevelObjects/ITimelineTarget.h"
 #include "Game/LevelObjects/TimelineStepRun.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/GameObject.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -34,7 +34,7 @@ void AnimationTimeline::Awake()
 void AnimationTimeline::OnDestroy()
 {
     NamedStateListener::OnDestroy();
-    if (m_StepRun && Object::op_Implicit(m_Stepper))
+    if (m_StepRun && m_Stepper)
         m_StepRun->Leave(m_Stepper->afterStepPhase5, this);
 }
 
@@ -51,7 +51,7 @@ Ref<System::Collections::IEnumerator> AnimationTimeline::Initialize()
 
 void AnimationTimeline::BindTargets(Ref<QuarnEngine::Transform> node)
 {
-    if (!Object::op_Implicit(node))
+    if (!node)
         return;
     Ref<System::Array<ITimelineTarget>> targets = node->get_gameObject()->GetComponents<ITimelineTarget>();
     for (int32_t i = 0; i < targets->Length(); ++i)
@@ -61,7 +61,7 @@ void AnimationTimeline::BindTargets(Ref<QuarnEngine::Transform> node)
     {
         Ref<QuarnEngine::Transform> child = node->GetChild(i);
         // A child with a timeline of its own is that timeline's to drive.
-        if (!Object::op_Implicit(child->get_gameObject()->GetComponent<AnimationTimeline>()))
+        if (!(child->get_gameObject()->GetComponent<AnimationTimeline>()))
             BindTargets(child);
     }
 }
@@ -79,7 +79,7 @@ inline bool AnimationTimeline::IsSimulating()
     if (!broadcaster)
         return false;
     const int32_t state = broadcaster->get_State();
-    return state == 1 || state == 3;
+    return LevelStates::IsRunning(state);
 }
 
 inline bool AnimationTimeline::TakesStep(float& delta)
@@ -162,7 +162,7 @@ void AnimationTimeline::StopSound(const Ref<SoundReference>& sound)
 {
     if (!sound)
         return;
-    if (Ref<OstrevanAudio::AudioObject> playing = sound->Get(); Object::op_Implicit(playing))
+    if (Ref<OstrevanAudio::AudioObject> playing = sound->Get(); playing)
         playing->Stop();
 }
 
@@ -212,9 +212,9 @@ void AnimationTimeline::OnStateEvent1(int32_t previous, int32_t state)
     NamedStateListener::OnStateEvent1(previous, state);
     // A run starts from 0 with the timelines that start by themselves; building rewinds them stopped. The
     // sounds are left alone.
-    if (state == 1 || state == 3 || state == 2 || state == 9)
+    if (LevelStates::IsRunning(state) || LevelStates::IsBuilding(state))
         Rewind();
-    if (state == 1 || state == 3)
+    if (LevelStates::IsRunning(state))
         isRunning = startsRunning;
 }
 
@@ -230,13 +230,4 @@ void AnimationTimeline::OnEnterOverlayTwo()
     Stop();
 }
 
-void AnimationTimeline::add_TimeChanged(Ref<TimeChanged> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(timeChanged, handler);
-}
-
-void AnimationTimeline::remove_TimeChanged(Ref<TimeChanged> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(timeChanged, handler);
-}
 } // namespace Brenvik

@@ -65,8 +65,7 @@ public:
     void OnEnterOverlayOne() override;
     void OnEnterOverlayTwo() override;
 
-    void add_TimeChanged(Ref<TimeChanged> handler);
-    void remove_TimeChanged(Ref<TimeChanged> handler);
+    SCRIPT_EVENT_ON(TimeChanged, timeChanged, TimeChanged)
     float get_Time() { return time; }
     bool get_IsRunning() { return isRunning; }
     bool get_IsReversed() { return isReversed; }

@@ -2,6 +2,7 @@
 
 #include "Game/LevelObjects/AnimationTimeline.h"
 #include "Game/LevelObjects/ITimelineDuration.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/YieldInstruction.h"
@@ -27,14 +28,14 @@ void AnimationTimelineGroup::Awake()
         return;
     m_CheckCycleEnd = System::Action<>::Bind<&AnimationTimelineGroup::CheckCycleEnd>(this);
     m_Stepper = SimulationStepper::get_Instance();
-    GameEvent::op_Addition(m_Stepper->afterStepPhase5, m_CheckCycleEnd);
+    m_Stepper->afterStepPhase5 += m_CheckCycleEnd;
 }
 
 void AnimationTimelineGroup::OnDestroy()
 {
     StateListenerBehaviour::OnDestroy();
-    if (m_CheckCycleEnd && Object::op_Implicit(m_Stepper))
-        GameEvent::op_Subtraction(m_Stepper->afterStepPhase5, m_CheckCycleEnd);
+    if (m_CheckCycleEnd && m_Stepper)
+        m_Stepper->afterStepPhase5 -= m_CheckCycleEnd;
 }
 
 Ref<System::Object> AnimationTimelineGroup::OnInitialize()
@@ -124,7 +125,7 @@ void AnimationTimelineGroup::CheckCycleEnd()
     if (!broadcaster || cycleLength <= -1.0f)
         return;
     const int32_t state = broadcaster->get_State();
-    if ((state != 1 && state != 3) || CurrentTime() < cycleLength)
+    if (!LevelStates::IsRunning(state) || CurrentTime() < cycleLength)
         return;
     if (mode == TimelineGroupMode::kLoop)
         ResetAll();
@@ -135,7 +136,7 @@ void AnimationTimelineGroup::CheckCycleEnd()
 void AnimationTimelineGroup::OnStateEvent1(int32_t previous, int32_t state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
-    if (previous == 8)
+    if (previous == LevelStates::kStopped)
         cycleLength = ComputeCycleLength();
 }
 } // namespace Brenvik

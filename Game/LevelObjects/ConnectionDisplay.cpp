@@ -18,20 +18,20 @@ void ConnectionDisplay::Ctor()
 
 void ConnectionDisplay::Show(Ref<Vehicle> entity)
 {
-    if (mode == 2)
+    if (mode == kLogOnlyMode)
     {
         QuarnEngine::Debug::Log(System::String::FromUtf8("Connection display: no connections are shown in mode 2"));
         return;
     }
     shownSwitches->Clear();
-    if (!Object::op_Implicit(entity))
+    if (!entity)
         return;
     Ref<SwitchableObject> switchable = entity->GetComponent<SwitchableObject>();
-    if (!Object::op_Implicit(switchable) || !Object::op_Implicit(switchable->registry))
+    if (!switchable || !switchable->registry)
         return;
     for (int32_t channel : {switchable->onChannel, switchable->offChannel})
         if (channel != -1)
-            if (Ref<Switch> owner = switchable->registry->GetChannel(channel)->get_owner(); Object::op_Implicit(owner))
+            if (Ref<Switch> owner = switchable->registry->GetChannel(channel)->get_owner(); owner)
                 if (!shownSwitches->Contains(owner))
                     shownSwitches->Add(owner);
 }

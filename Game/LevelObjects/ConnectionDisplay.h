@@ -17,6 +17,9 @@ class ConnectionDisplay final : public Ostrevan::Singleton<ConnectionDisplay>
     SCRIPT_CLASS(ConnectionDisplay, Ostrevan::Singleton<ConnectionDisplay>)
 
 public:
+    // The mode in which showing only logs.
+    static constexpr int32_t kLogOnlyMode = 2;
+
     void Ctor();
     void Show(Ref<Vehicle> entity);
 

@@ -16,7 +16,7 @@ using QuarnEngine::Object;
 void ImpactSwitch::Awake()
 {
     Switch::Awake();
-    if (!QuarnEngine::Application::get_isPlaying() || !Object::op_Implicit(body))
+    if (!QuarnEngine::Application::get_isPlaying() || !body)
         return;
     m_OnImpact = System::Action<Ref<GamePhysics::Fixture>>::Bind<&ImpactSwitch::OnImpact>(this);
     Ostrevan::AtomicCallbackList::Subscribe(body->Impact, m_OnImpact);
@@ -25,24 +25,24 @@ void ImpactSwitch::Awake()
 void ImpactSwitch::OnDestroy()
 {
     Switch::OnDestroy();
-    if (Object::op_Implicit(body) && m_OnImpact)
+    if (body && m_OnImpact)
         Ostrevan::AtomicCallbackList::Unsubscribe(body->Impact, m_OnImpact);
 }
 
 void ImpactSwitch::OnImpact(Ref<GamePhysics::Fixture> other)
 {
-    if (!other || !Object::op_Implicit(registry) || registry->IsOn(id))
+    if (!other || !registry || registry->IsOn(id))
         return;
     Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(other->get_UserData().Get());
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return;
     Ref<ImpactingObject> impacting = collider->GetComponent<ImpactingObject>();
-    if (!Object::op_Implicit(impacting))
+    if (!impacting)
         return;
     Ref<Vehicle> entity = impacting->get_entity();
-    if (!Object::op_Implicit(entity) || entity->kind != kConsumedKind || entity->get_isDestroyed())
+    if (!entity || entity->kind != kConsumedKind || entity->get_isDestroyed())
         return;
-    if (Ref<Projectile> projectile = entity->GetComponent<Projectile>(); Object::op_Implicit(projectile))
+    if (Ref<Projectile> projectile = entity->GetComponent<Projectile>(); projectile)
         projectile->Finish();
     entity->Destroy(DestroyInfo::Of(DestroyInfo::kConsumed));
     // Its bodies leave the world through the physics layer's deferred changes (the step is under way).

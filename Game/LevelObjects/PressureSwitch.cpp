@@ -25,7 +25,7 @@ void PressureSwitch::Ctor()
 void PressureSwitch::Awake()
 {
     Switch::Awake();
-    if (!QuarnEngine::Application::get_isPlaying() || !Object::op_Implicit(body))
+    if (!QuarnEngine::Application::get_isPlaying() || !body)
         return;
     m_OnContactBegin = ContactBegin::Bind<&PressureSwitch::OnContactBegin>(this);
     m_OnContactEnd = ContactEnd::Bind<&PressureSwitch::OnContactEnd>(this);
@@ -66,7 +66,7 @@ void PressureSwitch::LeaveStepEvent(const Ref<GameEvent>& stepEvent)
 void PressureSwitch::OnDestroy()
 {
     Switch::OnDestroy();
-    if (!Object::op_Implicit(body) || !m_OnContactBegin)
+    if (!body || !m_OnContactBegin)
         return;
     Ostrevan::AtomicCallbackList::Unsubscribe(body->CollisionEnter, m_OnContactBegin);
     Ostrevan::AtomicCallbackList::Unsubscribe(body->CollisionExit, m_OnContactEnd);
@@ -115,7 +115,7 @@ void PressureSwitch::OnContactEnd(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fi
     if (!touching->Remove(other) || touching->Count() != 0)
         return;
     if (!momentary)
-        if (Ref<Vehicle> entity = EntityOf(other); Object::op_Implicit(entity))
+        if (Ref<Vehicle> entity = EntityOf(other); entity)
             releaseSteps->set_Item(entity->GetInstanceID(), CurrentStep());
     SetSwitch(false);
     PlaySound(kReleaseSound);
@@ -127,7 +127,7 @@ void PressureSwitch::DropLostFixtures()
     {
         const Ref<GamePhysics::Fixture>& fixture = (*touching)[i];
         Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get());
-        if (!Object::op_Implicit(collider) || collider->get_fixture().Get() != fixture.Get())
+        if (!collider || collider->get_fixture().Get() != fixture.Get())
             touching->RemoveAt(i);
     }
     if (touching->Count() != 0)

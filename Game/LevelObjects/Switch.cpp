@@ -2,6 +2,7 @@
 
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -38,10 +39,10 @@ Ref<System::Collections::IEnumerator> Switch::Initialize()
     else
         nextId = std::max(nextId, id + 1);
     Ref<System::Object> registryLookup;
-    if (!Object::op_Implicit(registry))
+    if (!registry)
         registryLookup = ResolveComponent<SwitchRegistry>(this, registry);
     co_yield Ostrevan::RoutineSet::Of(StateListenerBehaviour::OnInitialize(), registryLookup);
-    if (!Object::op_Implicit(registry))
+    if (!registry)
         co_return;
     registry->RegisterSwitch(this);
     m_Registered = true;
@@ -64,7 +65,7 @@ void Switch::OnDisable()
 
 void Switch::ListenToChannel(bool listen)
 {
-    if (listen == m_Listening || !m_Registered || !Object::op_Implicit(registry))
+    if (listen == m_Listening || !m_Registered || !registry)
         return;
     if (!m_UpdateAnimator)
         m_UpdateAnimator =
@@ -87,21 +88,21 @@ void Switch::UpdateAnimator()
 void Switch::OnDestroy()
 {
     StateListenerBehaviour::OnDestroy();
-    if (Object::op_Implicit(registry))
+    if (registry)
         registry->UnregisterSwitch(this);
 }
 
 bool Switch::IsSimulating()
 {
-    if (!Object::op_Implicit(broadcaster))
+    if (!broadcaster)
         return false;
     const int32_t state = broadcaster->get_State();
-    return state == 1 || state == 3;
+    return LevelStates::IsRunning(state);
 }
 
 bool Switch::CanBeTriggeredBy(Ref<Vehicle> entity)
 {
-    if (!IsSimulating() || !Object::op_Implicit(entity) || entity->excluded)
+    if (!IsSimulating() || !entity || entity->excluded)
         return false;
     return allowedKinds->Count() == 0 || allowedKinds->Contains(entity->kind);
 }
@@ -119,7 +120,7 @@ Ref<Vehicle> Switch::EntityOf(const Ref<GamePhysics::Fixture>& fixture)
     if (!fixture)
         return {};
     Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get());
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return {};
     return collider->GetComponentInParent<Vehicle>();
 }

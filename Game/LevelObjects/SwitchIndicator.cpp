@@ -41,12 +41,12 @@ void SwitchIndicator::OnDisable()
 
 void SwitchIndicator::ListenToChannel(bool listen)
 {
-    if (!Object::op_Implicit(registry))
+    if (!registry)
         return;
     if (m_Channel != -1)
         registry->RemoveChangeListener(m_Channel, m_Refresh);
     m_Channel = -1;
-    if (!listen || !Object::op_Implicit(trackedSwitch))
+    if (!listen || !trackedSwitch)
         return;
     if (!m_Refresh)
         m_Refresh = Ostrevan::NotifierCallback::Bind(this, [](SwitchIndicator* self, Ostrevan::ChangeNotifier*) {
@@ -59,7 +59,7 @@ void SwitchIndicator::ListenToChannel(bool listen)
 void SwitchIndicator::OnRefresh()
 {
     UiVisibilityController::OnRefresh();
-    if (Object::op_Implicit(registry) && Object::op_Implicit(trackedSwitch))
+    if (registry && trackedSwitch)
         SetVisible(registry->IsOn(trackedSwitch->id));
 }
 } // namespace Brenvik

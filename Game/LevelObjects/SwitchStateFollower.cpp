@@ -1,6 +1,7 @@
 #include "Game/LevelObjects/SwitchStateFollower.h"
 
 #include "Game/LevelObjects/DeferredRefreshStep.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -101,7 +102,7 @@ Ref<System::Object> SwitchStateFollower::ResolveSource()
             Ostrevan::ComponentLookup::CompleteResolution(this, found, ScriptRuntime::TypeOf<ISwitchState>(), {}, false, false);
             return Ref<System::Object>(Ostrevan::ComponentLookup::AwaitDependency(this, found));
         }
-    return Ref<System::Object>(ResolveComponent<ISwitchState>(this, source, {}, true, false, false));
+    return Ref<System::Object>(ResolveComponent<ISwitchState>(this, source, {}, {.fromParent = true, .logError = false, .record = false}));
 }
 
 void SwitchStateFollower::Unsubscribe()
@@ -131,13 +132,13 @@ void SwitchStateFollower::ApplyState(int32_t state)
 {
     if (!m_Refresh)
         return; // before initialisation: it applies the state it finds then
-    if (state == 2 || state == 8 || state == 9)
+    if (LevelStates::IsBuilding(state) || state == LevelStates::kStopped)
     {
         if (source)
             source->AddChangedHandler(m_Refresh);
         Refresh();
     }
-    else if (state == 1 || state == 3)
+    else if (LevelStates::IsRunning(state))
     {
         if (source)
             source->AddChangedHandler(m_StartDeferredRefresh);

@@ -37,7 +37,7 @@ void SwitchStateSound::OnDisable()
 
 void SwitchStateSound::Listen(bool listen)
 {
-    if (listen == m_Listening || !Object::op_Implicit(follower))
+    if (listen == m_Listening || !follower)
         return;
     if (!m_PlaySound)
         m_PlaySound = System::Action<>::Bind<&SwitchStateSound::PlaySound>(this);
@@ -50,7 +50,7 @@ void SwitchStateSound::Listen(bool listen)
 
 void SwitchStateSound::PlaySound()
 {
-    const bool on = Object::op_Implicit(follower) && follower->get_IsOn();
+    const bool on = follower && follower->get_IsOn();
     OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(on ? kOnSound : kOffSound), get_transform(),
                                            get_transform()->get_position());
 }

@@ -15,7 +15,7 @@ Ref<System::Object> SwitchStateVisibility::OnInitialize()
 void SwitchStateVisibility::OnRefresh()
 {
     UiVisibilityController::OnRefresh();
-    if (QuarnEngine::Object::op_Implicit(follower))
+    if (follower)
         SetVisible(follower->isOn);
 }
 } // namespace Brenvik

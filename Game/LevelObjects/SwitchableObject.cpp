@@ -4,6 +4,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -27,7 +28,7 @@ Ref<System::Collections::IEnumerator> SwitchableObject::Initialize()
     // The first enable ran before the registry was known.
     if (get_isActiveAndEnabled())
         SubscribeConfiguredChannels();
-    if (Object::op_Implicit(editor))
+    if (editor)
     {
         m_OnEditorModeChanged = System::Action<int32_t, int32_t>::Bind<&SwitchableObject::OnEditorModeChanged>(this);
         editor->add_ModeChanged(m_OnEditorModeChanged);
@@ -43,7 +44,7 @@ void SwitchableObject::OnDestroy()
 
 void SwitchableObject::OnEditorModeChanged(int32_t previous, int32_t)
 {
-    if (previous != 0 || !Object::op_Implicit(broadcaster) || broadcaster->get_State() != LevelEditor::kEditingState)
+    if (previous != LevelStates::kNone || !broadcaster || broadcaster->get_State() != LevelEditor::kEditingState)
         return;
     if (ConnectionDisplay::DoesInstanceExist())
         ConnectionDisplay::get_Instance()->Show(entity);
@@ -57,7 +58,7 @@ void SwitchableObject::OnEnable()
 
 void SwitchableObject::SubscribeConfiguredChannels()
 {
-    if (!Object::op_Implicit(registry))
+    if (!registry)
         return;
     if (onChannel != -1)
         Subscribe(onChannel, true, false);
@@ -68,7 +69,7 @@ void SwitchableObject::SubscribeConfiguredChannels()
 void SwitchableObject::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
-    if (!Object::op_Implicit(registry))
+    if (!registry)
         return;
     if (onChannel != -1)
         registry->RemoveListener(this, onChannel, true);
@@ -94,7 +95,7 @@ void SwitchableObject::RemoveChangedHandler(Ref<System::Action<>> handler)
 
 void SwitchableObject::Subscribe(int32_t channel, bool asOn, bool asOff)
 {
-    if (!Object::op_Implicit(registry))
+    if (!registry)
         return;
     if (asOn)
     {

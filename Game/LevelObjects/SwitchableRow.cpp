@@ -43,7 +43,7 @@ void SwitchableRow::SetOn(bool value)
 
 void SwitchableRow::FollowItem(const Ref<SwitchableObject>& item, bool follow)
 {
-    if (!Object::op_Implicit(item))
+    if (!item)
         return;
     if (!m_UpdateState)
         m_UpdateState = System::Action<>::Bind<&SwitchableRow::UpdateState>(this);
@@ -56,7 +56,7 @@ void SwitchableRow::FollowItem(const Ref<SwitchableObject>& item, bool follow)
 void SwitchableRow::UpdateState()
 {
     for (int32_t i = 0; i < items->Count(); ++i)
-        if (Ref<SwitchableObject> item = (*items)[i]; Object::op_Implicit(item) && !item->get_IsOn())
+        if (Ref<SwitchableObject> item = (*items)[i]; item && !item->get_IsOn())
         {
             SetOn(false);
             return;
@@ -85,7 +85,7 @@ void SwitchableRow::Place(const Ref<QuarnEngine::Transform>& item)
 
 void SwitchableRow::Add()
 {
-    if (!CanAdd() || !Object::op_Implicit(itemPrefab))
+    if (!CanAdd() || !itemPrefab)
         return;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin(); // ends also on a throw
     // An item takes part in the level at once, whatever state its prefab is kept in.
@@ -97,12 +97,12 @@ void SwitchableRow::Add()
     placed->set_localPosition(Vector3{});
     placed->set_localRotation(QuarnEngine::Quaternion::get_identity());
     placed->set_localScale(Vector3{1.0f, 1.0f, 1.0f});
-    if (Object::op_Implicit(spawnPoint))
+    if (spawnPoint)
         placed->set_position(spawnPoint->get_position());
     Ref<SwitchableObject> item = made->GetComponent<SwitchableObject>();
     FollowItem(item, true);
     Place(placed);
-    if (Object::op_Implicit(item))
+    if (item)
         items->Add(item);
     UpdateState();
     batch.Dispose();
@@ -116,7 +116,7 @@ void SwitchableRow::RemoveAt(int32_t index)
     Ref<SwitchableObject> item = (*items)[index];
     FollowItem(item, false);
     items->RemoveAt(index);
-    if (Object::op_Implicit(item))
+    if (item)
         Ostrevan::ObjectPoolController::Destroy(item->get_gameObject());
     UpdateState();
     NotifyChanged();
@@ -137,7 +137,7 @@ Ref<System::Object> SwitchableRow::OnInitialize()
 Ref<System::Collections::IEnumerator> SwitchableRow::Initialize()
 {
     co_yield Ostrevan::ExtendedBehaviour::OnInitialize();
-    if (!Object::op_Implicit(itemParent))
+    if (!itemParent)
         itemParent = get_transform();
     const bool following = get_isActiveAndEnabled();
     for (int32_t i = 0; i < items->Count(); ++i)

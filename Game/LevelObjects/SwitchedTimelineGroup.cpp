@@ -15,7 +15,7 @@ Ref<System::Collections::IEnumerator> SwitchedTimelineGroup::Initialize()
     Ref<System::Object> lookup;
     // Followed through its changed handlers, not tracked as a dependency.
     if (!switchState)
-        lookup = ResolveComponent<ISwitchState>(this, switchState, {}, false, true, false);
+        lookup = ResolveComponent<ISwitchState>(this, switchState, {}, {.record = false});
     co_yield Ostrevan::RoutineSet::Of(Ref<System::Object>(InitializeGroup()), lookup);
     // The first enable came before the switch state was known.
     if (get_isActiveAndEnabled())

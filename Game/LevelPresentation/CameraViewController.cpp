@@ -25,7 +25,7 @@ void CameraViewController::SetZoom(float factor)
         return;
     zoom = clamped;
     set_VisibleHalfHeight(clamped * baseHalfHeight);
-    if (QuarnEngine::Object::op_Implicit(projection))
+    if (projection)
     {
         const float scale = baseHalfHeight / visibleHalfHeight;
         projection->scale = QuarnEngine::Vector2{scale, scale};
@@ -35,9 +35,9 @@ void CameraViewController::SetZoom(float factor)
 
 void CameraViewController::Measure()
 {
-    if (!QuarnEngine::Object::op_Implicit(viewCamera))
+    if (!viewCamera)
         viewCamera = get_gameObject()->GetComponent<QuarnEngine::Camera>();
-    if (!QuarnEngine::Object::op_Implicit(projection))
+    if (!projection)
         projection = get_gameObject()->GetComponent<OstrevanAudio::CameraProjectionController>();
     const float cameraZ = viewCamera->get_transform()->get_position().z;
     baseHalfHeight = -(cameraZ * static_cast<float>(std::tan(viewCamera->get_fieldOfView() * 0.5f * 0.017453292f)));

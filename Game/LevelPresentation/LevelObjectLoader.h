@@ -41,8 +41,7 @@ public:
 
     static Ref<LevelObjectLoader> get_Instance() { return instance; }
     static void set_Instance(Ref<LevelObjectLoader> value) { instance = value; }
-    static void add_ObjectsLoaded(Ref<System::Action<>> callback);
-    static void remove_ObjectsLoaded(Ref<System::Action<>> callback);
+    SCRIPT_STATIC_EVENT_ON(ObjectsLoaded, ObjectsLoaded, System::Action<>)
 
     void Ctor();
     Ref<System::Object> OnInitialize() override;

@@ -58,16 +58,6 @@ void SceneStartSequencer::OnActivate()
     }
 }
 
-void SceneStartSequencer::add_Completed(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(Completed, callback);
-}
-
-void SceneStartSequencer::remove_Completed(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Completed, callback);
-}
-
 void SceneStartSequencer::set_State(SequencerState value)
 {
     if (state == value)

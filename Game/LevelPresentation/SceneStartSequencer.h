@@ -48,8 +48,6 @@ public:
     void OnActivate() override;
     void OnDestroy();
 
-    void add_Completed(Ref<System::Action<>> callback);
-    void remove_Completed(Ref<System::Action<>> callback);
     SequencerState get_State() { return state; }
     // An equal value changes nothing; Done fires and clears Completed; every change notifies once.
     void set_State(SequencerState value);
@@ -59,7 +57,7 @@ public:
     // The engine's scene-loaded event (both arguments ignored).
     void OnSceneLoaded(QuarnEngine::SceneManagement::Scene scene, QuarnEngine::SceneManagement::LoadSceneMode mode);
 
-    Ref<System::Action<>> Completed;
+    SCRIPT_EVENT(Completed, System::Action<>)
     float startDelay = kDefaultStartDelay;
     Ref<System::Collections::Generic::List<Ostrevan::TaskBehaviour>> pending;
     Ref<System::Collections::Generic::List<Ostrevan::TaskBehaviour>> queue;

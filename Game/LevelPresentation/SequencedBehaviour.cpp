@@ -23,7 +23,7 @@ Ref<System::Collections::IEnumerator> SequencedBehaviour::InitializeSteps()
                                       Ostrevan::ReadinessStep<SequencedBehaviour>::Wait(false));
     // Not recorded as a dependency: every state change of the sequencer would refresh each of its
     // behaviours, which follow nothing of it.
-    co_yield Ref<System::Object>(ResolveComponent<SceneStartSequencer>(this, sequencer, {}, false, true, false));
+    co_yield Ref<System::Object>(ResolveComponent<SceneStartSequencer>(this, sequencer, {}, {.record = false}));
     sequencer->Register(Ref<Ostrevan::TaskBehaviour>(this));
 }
 } // namespace Brenvik

@@ -6,6 +6,6 @@ namespace Brenvik
 {
 bool ArrivalCandidate::IsAccepted()
 {
-    return overrideBlocking || !QuarnEngine::Object::op_Implicit(state) || !state->get_isDestroyed();
+    return overrideBlocking || !state || !state->get_isDestroyed();
 }
 } // namespace Brenvik

@@ -41,7 +41,7 @@ void ArrivalGoal::OnStateEvent1(int32_t previous, int32_t state)
 
 bool ArrivalGoal::IsReached(Ref<ArrivalZone> zone)
 {
-    if (!Object::op_Implicit(requirement) || requirement->get_EntryCount() <= 0 || !Object::op_Implicit(zone))
+    if (!requirement || requirement->get_EntryCount() <= 0 || !zone)
         return false;
     return zone->get_Count() >= requirement->get_RequiredCount();
 }
@@ -51,7 +51,7 @@ void ArrivalGoal::Unwatch()
     if (!m_OnWatchedChanged)
         return;
     for (int32_t i = 0; i < watched->Count(); ++i)
-        if (Object::op_Implicit((*watched)[i]))
+        if ((*watched)[i])
             (*watched)[i]->RemoveChangeListener(m_OnWatchedChanged);
 }
 
@@ -63,7 +63,7 @@ void ArrivalGoal::Rebind()
     watched->Clear();
     Ref<System::Array<QuarnEngine::Object>> found = Object::FindObjectsOfType(ScriptRuntime::TypeOf<ArrivalZone>());
     for (int32_t i = 0; found && i < found->Length(); ++i)
-        if (Ref<ArrivalZone> zone = ScriptRuntime::As<ArrivalZone>(found->Data()[i].Get()); Object::op_Implicit(zone))
+        if (Ref<ArrivalZone> zone = ScriptRuntime::As<ArrivalZone>(found->Data()[i].Get()); zone)
         {
             watched->Add(zone);
             zone->AddChangeListener(m_OnWatchedChanged);

@@ -37,7 +37,7 @@ void ArrivalSpawner::Awake()
 
 void ArrivalSpawner::OnEnable()
 {
-    if (Object::op_Implicit(zone))
+    if (zone)
     {
         m_OnArrived = System::Action<Ref<ArrivalCandidate>>::Bind<&ArrivalSpawner::OnArrived>(this);
         zone->add_CandidateArrived(m_OnArrived);
@@ -47,7 +47,7 @@ void ArrivalSpawner::OnEnable()
 
 void ArrivalSpawner::OnDisable()
 {
-    if (Object::op_Implicit(zone) && m_OnArrived)
+    if (zone && m_OnArrived)
         zone->remove_CandidateArrived(m_OnArrived);
     if (routine)
         StopCoroutine(routine);
@@ -57,10 +57,10 @@ void ArrivalSpawner::OnDisable()
 
 void ArrivalSpawner::OnArrived(Ref<ArrivalCandidate> candidate)
 {
-    if (!Object::op_Implicit(prefab) || !Object::op_Implicit(candidate))
+    if (!prefab || !candidate)
         return;
     Ref<CargoHold> cargo = candidate->GetComponent<CargoHold>();
-    if (Object::op_Implicit(cargo) && cargo->get_SlotCount() > 0)
+    if (cargo && cargo->get_SlotCount() > 0)
         remaining += cargo->CountUnfilled();
 }
 

@@ -8,14 +8,11 @@
 #include "Game/Session/ArrivalStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using Candidates = System::Collections::Generic::List<ArrivalCandidate>;
 using TriggerHandler =
@@ -45,7 +42,7 @@ Ref<System::Collections::IEnumerator> ArrivalZone::Initialize()
 {
     co_yield Ref<System::Object>(WaitForStateBroadcaster());
     trigger = GetComponent<FarseerCollider>();
-    if (Object::op_Implicit(trigger))
+    if (trigger)
     {
         m_OnTriggerEntered = TriggerHandler::Bind<&ArrivalZone::OnTriggerEntered>(this);
         trigger->add_TriggerEnter(m_OnTriggerEntered);
@@ -56,16 +53,16 @@ Ref<System::Collections::IEnumerator> ArrivalZone::Initialize()
     if (SimulationStepper::DoesInstanceExist())
     {
         m_ProcessPending = System::Action<>::Bind<&ArrivalZone::ProcessPending>(this);
-        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase5, m_ProcessPending);
+        SimulationStepper::get_Instance()->afterStepPhase5 += m_ProcessPending;
     }
 }
 
 void ArrivalZone::OnDisable()
 {
-    if (Object::op_Implicit(trigger) && m_OnTriggerEntered)
+    if (trigger && m_OnTriggerEntered)
         trigger->remove_TriggerEnter(m_OnTriggerEntered);
     if (m_ProcessPending && SimulationStepper::DoesInstanceExist())
-        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase5, m_ProcessPending);
+        SimulationStepper::get_Instance()->afterStepPhase5 -= m_ProcessPending;
     StateListenerBehaviour::OnDisable();
 }
 
@@ -75,23 +72,6 @@ void ArrivalZone::OnStateEvent1(int32_t previous, int32_t state)
     arrivedIds->Clear();
     pending->Clear();
     NotifyChanged();
-}
-
-void ArrivalZone::add_Arrived(Ref<System::Action<>> handler)
-{
-    Subscribe(Arrived, handler);
-}
-void ArrivalZone::remove_Arrived(Ref<System::Action<>> handler)
-{
-    Unsubscribe(Arrived, handler);
-}
-void ArrivalZone::add_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler)
-{
-    Subscribe(CandidateArrived, handler);
-}
-void ArrivalZone::remove_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler)
-{
-    Unsubscribe(CandidateArrived, handler);
 }
 
 int32_t ArrivalZone::get_Count()
@@ -113,10 +93,10 @@ void ArrivalZone::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::F
             Ref<QuarnEngine::Object>(this));
         return;
     }
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return;
     Ref<ArrivalCandidate> candidate = collider->GetComponentInParent<ArrivalCandidate>();
-    if (!Object::op_Implicit(candidate) || !candidate->IsAccepted())
+    if (!candidate || !candidate->IsAccepted())
         return;
     if (!pending->Contains(candidate))
         pending->Add(candidate);
@@ -128,7 +108,7 @@ void ArrivalZone::ProcessPending()
     for (int32_t i = 0; i < pending->Count(); ++i)
     {
         Ref<ArrivalCandidate> candidate = (*pending)[i];
-        if (!Object::op_Implicit(candidate) || arrivedIds->Contains(candidate->id))
+        if (!candidate || arrivedIds->Contains(candidate->id))
             continue;
         if (!CountArrival(candidate, soundPlayed))
             return; // the rest waits for the next step; what was counted is skipped by its id
@@ -152,7 +132,7 @@ bool ArrivalZone::CountArrival(const Ref<ArrivalCandidate>& candidate, bool soun
     if (CandidateArrived)
         CandidateArrived->Invoke(candidate);
     Ref<Vehicle> vehicle = candidate->GetComponent<Vehicle>();
-    if (!Object::op_Implicit(vehicle))
+    if (!vehicle)
     {
         QuarnEngine::Debug::LogError(System::String::FromUtf8("An arriving candidate has no vehicle to end"),
                                      Ref<QuarnEngine::Object>(candidate));

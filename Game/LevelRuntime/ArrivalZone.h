@@ -29,15 +29,10 @@ public:
     void OnDisable();
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
-    void add_Arrived(Ref<System::Action<>> handler);
-    void remove_Arrived(Ref<System::Action<>> handler);
-    void add_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler);
-    void remove_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler);
-
     int32_t get_Count();
-    bool IsModeZeroOrTwo() { return mode == 0 || mode == 2; }
+    bool IsModeZeroOrTwo() { return mode == 0 || mode == kGoalMode; }
     bool IsModeOne() { return mode == 1; }
-    bool IsModeTwo() { return mode == 2; }
+    bool IsModeTwo() { return mode == kGoalMode; }
     bool IsModeThree() { return mode == 3; }
 
     // The trigger's handler: the candidate of the entering collider joins the pending list once.
@@ -46,8 +41,8 @@ public:
     // After each step: counts the pending candidates not counted before, in the order they arrived.
     void ProcessPending();
 
-    Ref<System::Action<>> Arrived;
-    Ref<System::Action<Ref<ArrivalCandidate>>> CandidateArrived;
+    SCRIPT_EVENT(Arrived, System::Action<>)
+    SCRIPT_EVENT(CandidateArrived, System::Action<Ref<ArrivalCandidate>>)
     Ref<System::Collections::Generic::HashSet<int32_t>> arrivedIds;
     int32_t mode = 0;
     Ref<System::String> arrivalSound;

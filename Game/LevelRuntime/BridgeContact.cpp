@@ -7,7 +7,7 @@ namespace Brenvik
 {
 QuarnEngine::Vector3 BridgeContact::GetReferencePoint()
 {
-    return QuarnEngine::Object::op_Implicit(reference) ? reference->get_position() : get_transform()->get_position();
+    return reference ? reference->get_position() : get_transform()->get_position();
 }
 
 float BridgeContact::SupportForce(float gap)

@@ -1,19 +1,21 @@
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildOverlay.h"
 #include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/SimulatedObject.h"
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "Game/LevelData/LevelData.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Camera.h"
@@ -34,15 +36,15 @@ namespace BridgeControllerDetail
 // simulation (1, 3).
 constexpr bool ShowsBridge(int32_t state)
 {
-    return state == 1 || state == 2 || state == 3 || state == 8 || state == 9;
+    return LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kStopped;
 }
 constexpr bool IsBuildingState(int32_t state)
 {
-    return state == 2 || state == 9;
+    return LevelStates::IsBuilding(state);
 }
 constexpr bool StartsSimulation(int32_t state)
 {
-    return state == 1 || state == 3;
+    return LevelStates::IsRunning(state);
 }
 constexpr int32_t kDetailForTier[4] = {2, 2, 1, 0}; // tiers 0 and 1 draw least, tier 3 most
 constexpr float kCameraNearPlane = 1.5f;
@@ -53,8 +55,6 @@ constexpr bool InvertsForwardFlag(int32_t platform)
 }
 } // namespace BridgeControllerDetail
 using namespace BridgeControllerDetail;
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 
 void BridgeController::Ctor()
@@ -100,13 +100,13 @@ void BridgeController::SetUpLevel()
     {
         m_SimulationStep = System::Action<>::Bind<&BridgeController::SimulationStep>(this);
         // Listed once however often the level is set up: a second listing would step the bridge twice.
-        GameEvent::op_Subtraction(stepper->afterStepPhase1, m_SimulationStep);
-        GameEvent::op_Addition(stepper->afterStepPhase1, m_SimulationStep);
+        stepper->afterStepPhase1 -= m_SimulationStep;
+        stepper->afterStepPhase1 += m_SimulationStep;
     }
     set_useGUILayout(false);
     RecordTimeScale();
     ApplyDetailLevel();
-    QuarnEngine::Physics2D::set_gravity(Vector2{0.0f, -2.0f * gravity});
+    QuarnEngine::Physics2D::set_gravity(Vector2{0.0f, ModelUnits::ToScene(-gravity)});
     QuarnEngine::RenderSettings::set_ambientIntensity(ambientIntensity);
     DisableRenderer(QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kHiddenObjectA)));
     DisableRenderer(QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kHiddenObjectB)));
@@ -151,12 +151,12 @@ void BridgeController::Update()
 
 void BridgeController::SetForwardMarker(bool forward)
 {
-    if (!Object::op_Implicit(forwardMarker))
+    if (!forwardMarker)
         return;
     if (InvertsForwardFlag(static_cast<int32_t>(QuarnEngine::Application::get_platform())))
         forward = !forward;
     Ref<QuarnEngine::Renderer> renderer = forwardMarker->GetComponent<QuarnEngine::Renderer>();
-    if (!Object::op_Implicit(renderer))
+    if (!renderer)
         return;
     renderer->get_material()->SetFloat(System::String::FromUtf8(LevelNames::kForwardProperty), forward ? 1.0f : 0.0f);
 }
@@ -170,7 +170,7 @@ void BridgeController::ShowOverlay()
 void BridgeController::OnDestroy()
 {
     if (stepper && m_SimulationStep)
-        GameEvent::op_Subtraction(stepper->afterStepPhase1, m_SimulationStep);
+        stepper->afterStepPhase1 -= m_SimulationStep;
     if (overlay)
         overlay->SetVisible(true);
     if (m_OnStateEvent1 && StateBroadcaster::DoesInstanceExist())
@@ -268,39 +268,6 @@ void BridgeController::SimulationStep()
         (*simulatedObjects)[i]->SimulationStep();
 }
 
-void BridgeController::add_BridgeReset(Ref<System::Action<>> callback)
-{
-    Subscribe(BridgeReset, callback);
-}
-void BridgeController::remove_BridgeReset(Ref<System::Action<>> callback)
-{
-    Unsubscribe(BridgeReset, callback);
-}
-void BridgeController::add_BridgeChanged(Ref<System::Action<bool>> callback)
-{
-    Subscribe(BridgeChanged, callback);
-}
-void BridgeController::remove_BridgeChanged(Ref<System::Action<bool>> callback)
-{
-    Unsubscribe(BridgeChanged, callback);
-}
-void BridgeController::add_LinksRemoved(Ref<System::Action<>> callback)
-{
-    Subscribe(LinksRemoved, callback);
-}
-void BridgeController::remove_LinksRemoved(Ref<System::Action<>> callback)
-{
-    Unsubscribe(LinksRemoved, callback);
-}
-void BridgeController::add_ElementChanged(Ref<ObjectCallback> callback)
-{
-    Subscribe(ElementChanged, callback);
-}
-void BridgeController::remove_ElementChanged(Ref<ObjectCallback> callback)
-{
-    Unsubscribe(ElementChanged, callback);
-}
-
 void BridgeController::RaiseBridgeChanged(bool loaded)
 {
     if (BridgeChanged)
@@ -331,12 +298,12 @@ void BridgeController::UnregisterSimulatedObject(Ref<SimulatedObject> simulated)
 
 Ref<LinkTypeSettings> BridgeController::GetTypeSettings(int32_t type)
 {
-    return type == 2 ? type2Settings : type == 3 ? type3Settings : type1Settings;
+    return type == LinkTypes::kRoad ? type2Settings : type == LinkTypes::kRope ? type3Settings : type1Settings;
 }
 
 float BridgeController::GetPricePerLength(int32_t type)
 {
-    return type >= 1 && type <= 3 ? GetTypeSettings(type)->pricePerLength : 0.0f;
+    return type >= LinkTypes::kBeam && type <= LinkTypes::kRope ? GetTypeSettings(type)->pricePerLength : 0.0f;
 }
 
 int32_t BridgeController::GetQualityTier()
@@ -373,16 +340,16 @@ void BridgeController::SetCameraNearPlane()
 
 void BridgeController::PreloadPool(Ref<QuarnEngine::GameObject> prefab)
 {
-    if (Object::op_Implicit(prefab))
+    if (prefab)
         Ostrevan::ObjectPoolController::Preload(prefab);
 }
 
 void BridgeController::DisableRenderer(Ref<QuarnEngine::GameObject> gameObject)
 {
-    if (!Object::op_Implicit(gameObject))
+    if (!gameObject)
         return;
     Ref<QuarnEngine::Renderer> renderer = gameObject->GetComponent<QuarnEngine::Renderer>();
-    if (Object::op_Implicit(renderer))
+    if (renderer)
         renderer->set_enabled(false);
 }
 

@@ -7,6 +7,7 @@
 #include "Game/LevelRuntime/ContactBroadPhase.h"
 #include "Game/Events/GameEvent.h"
 #include "Game/LevelRuntime/LinkTypeSettings.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/NativeValueClasses.h"
@@ -84,14 +85,6 @@ public:
     void SimulationStep();
 
     // Events.
-    void add_BridgeReset(Ref<System::Action<>> callback);
-    void remove_BridgeReset(Ref<System::Action<>> callback);
-    void add_BridgeChanged(Ref<System::Action<bool>> callback);
-    void remove_BridgeChanged(Ref<System::Action<bool>> callback);
-    void add_LinksRemoved(Ref<System::Action<>> callback);
-    void remove_LinksRemoved(Ref<System::Action<>> callback);
-    void add_ElementChanged(Ref<ObjectCallback> callback);
-    void remove_ElementChanged(Ref<ObjectCallback> callback);
     void RaiseBridgeChanged(bool loaded);
 
     bool get_IsSimulating() { return simulating; }
@@ -139,6 +132,27 @@ public:
                                bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
     Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode, bool invalid,
                               Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    // CreateLink's and PlaceLink's flags by name: a preview link, an undo record, the segment mode taken as
+    // given (else decided from the slope), a preview that starts invalid.
+    struct LinkFlags
+    {
+        bool preview = false;
+        bool record = false;
+        bool takeMode = false;
+        bool invalid = false;
+    };
+    SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
+                                             Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    {
+        return CreateLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA,
+                          pointB, tagValue, tagExtra);
+    }
+    SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
+                                            Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    {
+        return PlaceLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA,
+                         pointB, tagValue, tagExtra);
+    }
     Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
     // The joint effect at the model point (nothing without its prefab).
     void SpawnJointEffect(Vector2 point);
@@ -214,7 +228,7 @@ public:
     static int32_t CompareSegments(Ref<KolvaneProtocolBuffersModel::PackedSegment> a,
                                    Ref<KolvaneProtocolBuffersModel::PackedSegment> b);
     static bool SegmentOnBaseline(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
-    static bool IsType1Or2(int32_t type) { return type == 1 || type == 2; }
+    static bool IsType1Or2(int32_t type) { return LinkTypes::IsRigid(type); }
     // Cost of the real elements (and the preview ones), each link counted by type; frozen while simulating.
     int32_t ComputeCost(Ref<LinkTypeCounter> counter);
     int32_t ComputeCostWithPreview(Ref<LinkTypeCounter> counter);
@@ -223,10 +237,10 @@ public:
     static bool RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::Ray ray, float distance);
     static QuarnEngine::Bounds GetColliderBounds(Ref<QuarnEngine::GameObject> gameObject);
 
-    Ref<System::Action<>> BridgeReset;
-    Ref<System::Action<bool>> BridgeChanged;
-    Ref<System::Action<>> LinksRemoved;
-    Ref<ObjectCallback> ElementChanged;
+    SCRIPT_EVENT(BridgeReset, System::Action<>)
+    SCRIPT_EVENT(BridgeChanged, System::Action<bool>)
+    SCRIPT_EVENT(LinksRemoved, System::Action<>)
+    SCRIPT_EVENT(ElementChanged, ObjectCallback)
     float ambientIntensity = 0.8f;
     float gravity = 1.0f;
     float gravityDivisor = 1.0f;

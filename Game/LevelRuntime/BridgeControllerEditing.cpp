@@ -1,7 +1,9 @@
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelRuntime/LevelGeometry.h"
 #include "Game/LevelRuntime/LevelNames.h"
@@ -55,7 +57,7 @@ std::string PointText(Vector2 point)
 }
 QuarnEngine::Vector3 WorldOf(Vector2 model)
 {
-    return QuarnEngine::Vector3{model.x * 2.0f, model.y * 2.0f, 0.0f};
+    return ModelUnits::ToScenePoint(model);
 }
 } // namespace BridgeControllerEditingDetail
 using namespace BridgeControllerEditingDetail;
@@ -107,7 +109,7 @@ Ref<BridgeJoint> BridgeController::CreateJoint(bool preview, Vector2 point)
 {
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
     Ref<GameObject> instance;
-    if (Object::op_Implicit(jointPrefab))
+    if (jointPrefab)
         instance = ContainerRegistry::Instantiate(
             jointPrefab, JointContainerName(), ContainerRegistry::OptionalPosition::Of(WorldOf(point)),
             ContainerRegistry::OptionalRotation::Of(QuarnEngine::Quaternion::get_identity()),
@@ -149,9 +151,9 @@ float BridgeController::DepthOffset(Vector2 start, Vector2 end)
 Ref<GameObject> BridgeController::SelectLinkPrefab(int32_t type, bool drivable, bool continues)
 {
     int32_t slot;
-    if (type == 3)
+    if (type == LinkTypes::kRope)
         slot = kRope;
-    else if (type == 2)
+    else if (type == LinkTypes::kRoad)
         slot = drivable ? kBeamDrivable : continues ? kBeamContinuing : kBeam;
     else
         slot = drivable ? kPlainDrivable : continues ? kPlainContinuing : kPlain;
@@ -160,10 +162,10 @@ Ref<GameObject> BridgeController::SelectLinkPrefab(int32_t type, bool drivable, 
 
 bool BridgeController::DecideDrivable(Ref<PackedSegment> segment)
 {
-    if (segment->GetMode() != 0)
-        return segment->GetMode() == 1;
+    if (segment->GetMode() != SegmentModes::kNotSet)
+        return segment->GetMode() == SegmentModes::kDrivable;
     const int32_t type = segment->GetKind();
-    if ((type != 1 && type != 2) || !slopeSettings)
+    if (!LinkTypes::IsRigid(type) || !slopeSettings)
         return false;
     return LevelGeometry::IsDrivableSlope(segment, Ref<BridgeController>(this), slopeSettings->slopeLimit,
                                           slopeSettings->bendLimit);
@@ -186,16 +188,16 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
         second = FindJointAt(true, preview, Ref<BridgeJoint>(), end);
     Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>(
         type, Vector2Message::FromVector(start.x, start.y), Vector2Message::FromVector(end.x, end.y), segmentMode);
-    const bool drivable = takeMode ? segmentMode == 1 : DecideDrivable(segment);
-    segment->SetMode(drivable ? 1 : 2);
+    const bool drivable = takeMode ? segmentMode == SegmentModes::kDrivable : DecideDrivable(segment);
+    segment->SetMode(drivable ? SegmentModes::kDrivable : SegmentModes::kNotDrivable);
     Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, links));
-    if (!Object::op_Implicit(prefab) || !first || !second)
+    if (!prefab || !first || !second)
     {
         QuarnEngine::Debug::LogError(EditText("A link could not be made: its prefab or a joint is missing"),
                                      Ref<QuarnEngine::Object>(this));
         return nullptr;
     }
-    const QuarnEngine::Vector3 at{start.x * 2.0f, start.y * 2.0f, DepthOffset(start, end)};
+    const QuarnEngine::Vector3 at = ModelUnits::ToScenePoint(start, DepthOffset(start, end));
     Ref<GameObject> instance = ContainerRegistry::Instantiate(
         prefab, LinkContainerName(), ContainerRegistry::OptionalPosition::Of(at),
         ContainerRegistry::OptionalRotation::Of(QuarnEngine::Quaternion::get_identity()),
@@ -209,9 +211,9 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
     link->PlaceBetween(true, first->GetPosition(), second->GetPosition());
     link->preview = preview;
     instance->SetActive(true);
-    link->Initialize(type, first, second, drivable ? 1 : 2, preview, invalid);
+    link->Initialize(type, first, second, SegmentModes::Of(drivable), preview, invalid);
     if (record)
-        RecordLinkCreated(drivable ? 1 : 2, start, end, tagValue, tagExtra);
+        RecordLinkCreated(SegmentModes::Of(drivable), start, end, tagValue, tagExtra);
     if (preview && bothExisted && link->get_IsValid() && pointB != lastLinkEnd)
         SpawnJointEffect(pointB);
     lastLinkEnd = pointB;
@@ -230,7 +232,7 @@ Ref<BridgeLink> BridgeController::PlaceLink(int32_t type, int32_t segmentMode, b
 
 void BridgeController::SpawnJointEffect(Vector2 point)
 {
-    if (Object::op_Implicit(jointEffectPrefab))
+    if (jointEffectPrefab)
         Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(point), QuarnEngine::Quaternion::get_identity());
 }
 
@@ -270,16 +272,16 @@ void BridgeController::RecordLinkCreated(int32_t segmentMode, Vector2 start, Vec
 
 Ref<BridgeLink> BridgeController::CreateLinkFromSegment(Ref<PackedSegment> segment)
 {
-    return CreateLink(segment->GetKind(), segment->GetMode(), false, false, true, false, segment->GetStart(),
-                      segment->GetEnd(), 0, 0);
+    return CreateLink(segment->GetKind(), segment->GetMode(), {.takeMode = true}, segment->GetStart(),
+                      segment->GetEnd());
 }
 
 void BridgeController::RemoveLink(Ref<BridgeLink> link, bool record)
 {
-    if (!Object::op_Implicit(link) || link->destroyedFlag || !link->IsActive())
+    if (!link || link->destroyedFlag || !link->IsActive())
         return;
     if (record && link->GetJoint(0) && link->GetJoint(1))
-        RecordLinkRemoved(link->LinkType, link->IsDrivable ? 1 : 2, link->GetJoint(0)->GetPosition(),
+        RecordLinkRemoved(link->LinkType, SegmentModes::Of(link->IsDrivable), link->GetJoint(0)->GetPosition(),
                           link->GetJoint(1)->GetPosition());
     link->DestroyElement(true);
 }

@@ -1,7 +1,9 @@
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "ScriptAPI/Bounds.h"
@@ -19,7 +21,7 @@ float BridgeController::LinkForce(int32_t type, float restLength, float currentL
     const float d = restLength - currentLength;
     if (std::fabs(d) < forceDeadZone)
         return 0.0f;
-    if (type == 3 && d > 0.0f) // a rope has no strength in compression
+    if (type == LinkTypes::kRope && d > 0.0f) // a rope has no strength in compression
         return 0.0f;
     const float sign = d > 0.0f ? 1.0f : -1.0f;
     return std::sqrt(std::fabs(d)) * GetStiffness(type) * sign * 0.1f;
@@ -27,11 +29,11 @@ float BridgeController::LinkForce(int32_t type, float restLength, float currentL
 
 void BridgeController::LimitBodySpeed(Ref<FarseerRigidbody> body)
 {
-    if (!Object::op_Implicit(body) || !body->get_hasBody())
+    if (!body || !body->get_hasBody())
         return;
     const Vector2 v = body->get_velocity();
     const float speed = v.get_magnitude();
-    const float limit = 2.0f * maxLinearSpeed;
+    const float limit = ModelUnits::ToScene(maxLinearSpeed);
     if (speed > limit)
         body->set_velocity(v * (limit / speed));
     const float w = body->get_angularVelocity();
@@ -46,7 +48,7 @@ void BridgeController::Blast(Vector2 center, float radius)
     for (int32_t i = 0; i < snapshot->Length(); ++i)
     {
         Ref<BridgeJoint> joint = snapshot->Data()[i];
-        if (!Object::op_Implicit(joint) || !joint->IsRegistered() || !joint->alive || joint->anchored ||
+        if (!joint || !joint->IsRegistered() || !joint->alive || joint->anchored ||
             (joint->GetPosition() - center).get_magnitude() > radius)
             continue;
         Ref<Links> attached = joint->GetLinks();
@@ -54,11 +56,11 @@ void BridgeController::Blast(Vector2 center, float radius)
             if ((*attached)[j]->alive && !(*attached)[j]->IsBroken)
                 (*attached)[j]->Break();
     }
-    const Vector2 worldCenter = center * 2.0f;
+    const Vector2 worldCenter = ModelUnits::ToScene(center);
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         BridgeLink& link = *(*links)[i];
-        if (!Object::op_Implicit(link.body) || !link.body->get_hasBody() || !link.alive || !link.collider)
+        if (!link.body || !link.body->get_hasBody() || !link.alive || !link.collider)
             continue;
         const QuarnEngine::Vector3 c = link.collider->GetBounds().get_center();
         const Vector2 diff = Vector2{c.x, c.y} - worldCenter;

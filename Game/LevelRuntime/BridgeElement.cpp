@@ -5,15 +5,10 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "ScriptAPI/GameObject.h"
+#include "StandIns/GamePhysics2D/Body.h"
 
 namespace Brenvik
 {
-namespace BridgeElementDetail
-{
-constexpr int32_t kKinematic = 1;
-constexpr int32_t kDynamic = 2;
-} // namespace BridgeElementDetail
-using namespace BridgeElementDetail;
 
 void BridgeElement::Ctor()
 {
@@ -39,7 +34,7 @@ void BridgeElement::ElementInitialize()
         body = get_gameObject()->GetComponent<FarseerRigidbody>();
     if (body)
     {
-        body->set_bodyType(kKinematic);
+        body->set_bodyType(GamePhysics::BodyTypes::kKinematic);
         body->set_ignoreGravity(true);
         body->set_linearDamping(controller ? controller->elementLinearDamping : 0.0f);
     }
@@ -67,7 +62,7 @@ void BridgeElement::OnDestroy()
 
 bool BridgeElement::IsDynamic()
 {
-    return body && body->bodyType == kDynamic; // the stored type: there may be no body
+    return body && body->bodyType == GamePhysics::BodyTypes::kDynamic; // the stored type: there may be no body
 }
 
 void BridgeElement::SetDynamic(bool dynamic)
@@ -80,12 +75,12 @@ void BridgeElement::SetDynamic(bool dynamic)
         return;
     if (dynamic)
     {
-        body->set_bodyType(kDynamic);
+        body->set_bodyType(GamePhysics::BodyTypes::kDynamic);
         const float mass = GetMass();
         body->set_mass(mass > 0.0f ? mass : 1.0f);
     }
     else
-        body->set_bodyType(kKinematic);
+        body->set_bodyType(GamePhysics::BodyTypes::kKinematic);
 }
 
 void BridgeElement::DestroyElement(bool skipDestroyedEvent)

@@ -1,7 +1,9 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
@@ -115,7 +117,7 @@ Ref<Links> BridgeJoint::GetLinks()
 {
     Ref<Links> links = ScriptRuntime::New<Links>(attachments->Count());
     for (int32_t i = 0; i < attachments->Count(); ++i)
-        if (Object::op_Implicit((*attachments)[i]->link))
+        if ((*attachments)[i]->link)
             links->Add((*attachments)[i]->link);
     return links;
 }
@@ -128,13 +130,13 @@ int32_t BridgeJoint::get_AttachmentCount()
 Vector2 BridgeJoint::ModelPosition(Ref<QuarnEngine::Component> component)
 {
     const QuarnEngine::Vector3 p = component->get_transform()->get_position();
-    return Vector2{p.x * 0.5f, p.y * 0.5f};
+    return ModelUnits::ToModel(Vector2{p.x, p.y});
 }
 
 Vector2 BridgeJoint::CurrentModelPosition()
 {
     if (IsDynamic() && body->get_hasBody())
-        return body->get_position() * 0.5f;
+        return ModelUnits::ToModel(body->get_position());
     return ModelPosition(Ref<QuarnEngine::Component>(this));
 }
 
@@ -152,20 +154,20 @@ Vector2 BridgeJoint::StepModelPosition()
 void BridgeJoint::SetPosition(Vector2 p)
 {
     position = p;
-    get_transform()->set_position(QuarnEngine::Vector3{p.x * 2.0f, p.y * 2.0f, 0.0f});
+    get_transform()->set_position(ModelUnits::ToScenePoint(p));
 }
 
 Vector2 BridgeJoint::GetVelocity()
 {
     if (anchored || !IsDynamic())
         return Vector2{};
-    return body->get_velocity() * 0.5f;
+    return ModelUnits::ToModel(body->get_velocity());
 }
 
 void BridgeJoint::SetVelocity(Vector2 v)
 {
     if (!anchored && IsDynamic() && body->get_hasBody())
-        body->set_velocity(v * 2.0f);
+        body->set_velocity(ModelUnits::ToScene(v));
 }
 
 void BridgeJoint::AddForceWorld(Vector2 force)
@@ -177,13 +179,13 @@ void BridgeJoint::AddForceWorld(Vector2 force)
 void BridgeJoint::AddForceModel(Vector2 force)
 {
     if (IsDynamic() && body->get_hasBody())
-        body->AddForce(force * 2.0f);
+        body->AddForce(ModelUnits::ToScene(force));
 }
 
 void BridgeJoint::AddImpulse(QuarnEngine::Vector3 impulse)
 {
     if (IsDynamic() && mass > 0.0f)
-        pendingVelocity = pendingVelocity + Vector2{impulse.x / mass * 0.5f, impulse.y / mass * 0.5f};
+        pendingVelocity = pendingVelocity + ModelUnits::ToModel(Vector2{impulse.x / mass, impulse.y / mass});
 }
 
 Vector2 BridgeJoint::ComputeStep(ScriptRuntime::Out<Vector2> velocity)
@@ -207,7 +209,7 @@ Vector2 BridgeJoint::ComputeStep(ScriptRuntime::Out<Vector2> velocity)
             continue;
         const Vector2 u = link->JointForceOn(this);
         // A slack rope neither pulls nor damps.
-        if (link->LinkType == 3 && u.x == 0.0f && u.y == 0.0f)
+        if (link->LinkType == LinkTypes::kRope && u.x == 0.0f && u.y == 0.0f)
             continue;
         BridgeJoint* other = link->JointAt(1 - record.endIndex);
         const Vector2 w = other != nullptr ? other->GetVelocity() : Vector2{};
@@ -226,7 +228,7 @@ Vector2 BridgeJoint::ComputeStep(ScriptRuntime::Out<Vector2> velocity)
     if (IsDynamic())
     {
         const Vector2 bodyVelocity = body->get_velocity();
-        float sx = bodyVelocity.x * 0.5f, sy = bodyVelocity.y * 0.5f;
+        float sx = ModelUnits::ToModel(bodyVelocity.x), sy = ModelUnits::ToModel(bodyVelocity.y);
         const float speed = std::sqrt(sx * sx + sy * sy);
         if (speed > controller->jointMaxStep)
         {

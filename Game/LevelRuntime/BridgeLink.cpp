@@ -1,8 +1,10 @@
 #include "Game/LevelRuntime/BridgeLink.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/VehicleSurfaceSettings.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -76,7 +78,7 @@ void BridgeLink::ElementInitialize()
     if (SimulationStepper::DoesInstanceExist())
     {
         m_ApplyPendingBreak = System::Action<>::Bind<&BridgeLink::ApplyPendingBreak>(this);
-        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase1, m_ApplyPendingBreak);
+        SimulationStepper::get_Instance()->afterStepPhase1 += m_ApplyPendingBreak;
     }
     SubscribeCollisionResolved(true);
 }
@@ -88,7 +90,7 @@ void BridgeLink::ElementDeinitialize()
     else
         DetachFromJoints();
     if (m_ApplyPendingBreak && SimulationStepper::DoesInstanceExist())
-        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase1, m_ApplyPendingBreak);
+        SimulationStepper::get_Instance()->afterStepPhase1 -= m_ApplyPendingBreak;
     m_ApplyPendingBreak = nullptr;
     SubscribeCollisionResolved(false);
     ClearRuntimeFields();
@@ -126,10 +128,10 @@ void BridgeLink::Initialize(int32_t type, Ref<BridgeJoint> joint0, Ref<BridgeJoi
 {
     PrepareChange();
     preview = isPreview;
-    if (type == 1)
+    if (type == LinkTypes::kBeam)
     {
         QuarnEngine::Debug::Log(LinkText("A link of type 1 is built as type 2"), Ref<QuarnEngine::Object>(this));
-        type = 2;
+        type = LinkTypes::kRoad;
     }
     LinkType = type;
     useSecondPrefabSet = HasController() ? controller->useSecondPrefabSet : true;
@@ -145,7 +147,7 @@ void BridgeLink::Initialize(int32_t type, Ref<BridgeJoint> joint0, Ref<BridgeJoi
         joint1->AttachLink(Ref<BridgeLink>(this), 1);
     if (HasController())
         controller->RegisterLink(Ref<BridgeLink>(this));
-    IsDrivable = mode == 1;
+    IsDrivable = mode == SegmentModes::kDrivable;
     isValid = preview ? !startsInvalid : true;
     SetLayer(false);
     const float maxForce = HasController() ? controller->GetMaxForce(type) : 0.0f;
@@ -182,7 +184,7 @@ bool BridgeLink::Place(bool force, Vector2 start, Vector2 end)
     const Vector2 delta = end - start;
     const float length = delta.get_magnitude();
     quantisedLength = static_cast<float>(QuarnEngine::Mathf::RoundToInt(length / lengthUnit)) / lengthDivisor;
-    const Vector2 scenePosition = start * 2.0f;
+    const Vector2 scenePosition = ModelUnits::ToScene(start);
     const float angle = std::atan2(delta.y, delta.x) * kRadiansToDegrees;
     Ref<QuarnEngine::Transform> transform = get_transform();
     if (body && body->get_hasBody())
@@ -195,7 +197,7 @@ bool BridgeLink::Place(bool force, Vector2 start, Vector2 end)
         transform->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, angle));
     }
     const Vector3 scale = transform->get_localScale();
-    transform->set_localScale(Vector3{2.0f * length, scale.y, scale.z});
+    transform->set_localScale(Vector3{ModelUnits::ToScene(length), scale.y, scale.z});
     return true;
 }
 
@@ -222,7 +224,7 @@ void BridgeLink::UpdateLink()
     {
         if (body && body->get_hasBody())
         {
-            body->AddForce(Vector2{0.0f, -controller->gravity * weight} * 2.0f);
+            body->AddForce(ModelUnits::ToScene(Vector2{0.0f, -controller->gravity * weight}));
             controller->LimitBodySpeed(body);
         }
     }
@@ -254,7 +256,7 @@ void BridgeLink::Break()
         if (Ref<BridgeJoint> joint = GetJoint(i))
             meanVelocity = meanVelocity + joint->GetVelocity();
     if (IsDynamic() && body->get_hasBody())
-        body->set_velocity(meanVelocity * 0.5f * 2.0f); // the mean, from model to world units
+        body->set_velocity(ModelUnits::ToScene(meanVelocity * 0.5f)); // the mean, in scene units
     DetachFromJoints();
     SetLayer(true);
     if (IsDynamic() && body->get_hasBody() && SimulationStepper::DoesInstanceExist())
@@ -280,7 +282,7 @@ void BridgeLink::DetachFromJoints()
     {
         Ref<BridgeJoint> joint = joints->Data()[i];
         joints->Data()[i] = nullptr;
-        if (Object::op_Implicit(joint))
+        if (joint)
             joint->DetachLink(Ref<BridgeLink>(this));
     }
 }
@@ -422,7 +424,7 @@ Ref<PackedSegment> BridgeLink::ToSegment()
     const Vector2 start = GridPosition(0);
     const Vector2 end = GridPosition(1);
     return ScriptRuntime::New<PackedSegment>(LinkType, Vector2Message::FromVector(start.x, start.y),
-                                             Vector2Message::FromVector(end.x, end.y), IsDrivable ? 1 : 2);
+                                             Vector2Message::FromVector(end.x, end.y), SegmentModes::Of(IsDrivable));
 }
 
 Vector2 BridgeLink::ComputeSpringForce()
@@ -439,7 +441,7 @@ Vector2 BridgeLink::ComputeSpringForce()
     const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     if (length == 0.0f)
     {
-        if (LinkType != 3)
+        if (LinkType != LinkTypes::kRope)
             QuarnEngine::Debug::LogError(LinkText("A link has zero length"), Ref<QuarnEngine::Object>(this));
         return Vector2{};
     }
@@ -507,7 +509,7 @@ void BridgeLink::UpdateStress()
 
 int32_t BridgeLink::GetCost()
 {
-    if (!HasController() || LinkType < 1 || LinkType > 3)
+    if (!HasController() || LinkType < LinkTypes::kBeam || LinkType > LinkTypes::kRope)
         return 0;
     const int32_t rounded =
         QuarnEngine::Mathf::RoundToInt(controller->GetPricePerLength(LinkType) * (restLength + 1.0f));

@@ -4,6 +4,7 @@
 // body positions, velocities and forces.
 #include "Game/LevelRuntime/BridgeLink.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeContact.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
@@ -34,17 +35,17 @@ float SignOf(float value)
 Vector2 InLinkFrame(const QuarnEngine::Matrix4x4& inverse, Vector2 scenePoint)
 {
     const QuarnEngine::Vector3 local = inverse.MultiplyPoint3x4(QuarnEngine::Vector3{scenePoint.x, scenePoint.y, 0});
-    return Vector2{local.x * 0.5f, local.y * 0.5f};
+    return ModelUnits::ToModel(Vector2{local.x, local.y});
 }
 
 // Moves the body across the link by distance (model units) and takes away its speed along the normal
 // relative to the link.
 void PushAcross(FarseerRigidbody& body, Vector2 unitNormal, float distance, Vector2 linkVelocity)
 {
-    body.set_position(body.get_position() + unitNormal * (2.0f * distance));
-    Vector2 relative = body.get_velocity() * 0.5f - linkVelocity;
+    body.set_position(body.get_position() + unitNormal * ModelUnits::ToScene(distance));
+    Vector2 relative = ModelUnits::ToModel(body.get_velocity()) - linkVelocity;
     relative = relative - unitNormal * Vector2::Dot(relative, unitNormal);
-    body.set_velocity((relative + linkVelocity) * 2.0f);
+    body.set_velocity(ModelUnits::ToScene(relative + linkVelocity));
 }
 
 // How far to push a body at across distance g whose reference point lies at gReference, 0 for none.
@@ -73,8 +74,8 @@ void BridgeLink::CarryVehicles()
         BridgeJoint* first = JointAt(0);
         BridgeJoint* second = JointAt(1);
         if (first != nullptr && second != nullptr &&
-            !controller->GetContactBroadPhase().MayLieAlong(first->StepModelPosition() * 2.0f,
-                                                            second->StepModelPosition() * 2.0f))
+            !controller->GetContactBroadPhase().MayLieAlong(ModelUnits::ToScene(first->StepModelPosition()),
+                                                            ModelUnits::ToScene(second->StepModelPosition())))
             return;
     }
     const QuarnEngine::Matrix4x4 frame = LinkMatrix();
@@ -98,7 +99,7 @@ void BridgeLink::SupportVehicles(QuarnEngine::Matrix4x4 linkMatrix, QuarnEngine:
         if (!vehicle)
             continue;
         Ref<FarseerRigidbody> body = vehicle->GetBody();
-        if (!Object::op_Implicit(body) || !body->get_hasBody())
+        if (!body || !body->get_hasBody())
             continue;
         Vector2 local = InLinkFrame(inverseLinkMatrix, body->get_position());
         const float a = local.x;
@@ -123,9 +124,9 @@ void BridgeLink::SupportVehicles(QuarnEngine::Matrix4x4 linkMatrix, QuarnEngine:
         if (support <= 0.0f)
             continue;
         const float side = SignOf(g);
-        const Vector2 relative = body->get_velocity() * 0.5f - linkVelocity;
-        const Vector2 dampingForce = unitNormal * (2.0f * Vector2::Dot(relative, unitNormal) * -damping);
-        const Vector2 supportForce = supportDirection * (support * side * 2.0f);
+        const Vector2 relative = ModelUnits::ToModel(body->get_velocity()) - linkVelocity;
+        const Vector2 dampingForce = unitNormal * (ModelUnits::ToScene(Vector2::Dot(relative, unitNormal)) * -damping);
+        const Vector2 supportForce = supportDirection * ModelUnits::ToScene(support * side);
         const Vector2 force = (supportForce + dampingForce) * vehicle->forceScale;
         vehicle->surfaceNormal = unitNormal * side;
         vehicle->timeCounter = 0.0f;
@@ -159,7 +160,7 @@ Vector2 BridgeLink::ImpactImpulse(Vector2 normal, float normalImpulse, float nor
 void BridgeLink::OnCollisionResolved(Ref<GamePhysics::Fixture> ownFixture, Ref<GamePhysics::Fixture>,
                                      Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses)
 {
-    if (!HasController() || IsBroken || JointAt(0) == nullptr || JointAt(1) == nullptr || !Object::op_Implicit(body) ||
+    if (!HasController() || IsBroken || JointAt(0) == nullptr || JointAt(1) == nullptr || !body ||
         !contact)
         return;
     const Vector2 delta = GetDelta();
@@ -179,7 +180,7 @@ void BridgeLink::OnCollisionResolved(Ref<GamePhysics::Fixture> ownFixture, Ref<G
         const Vector2 impulse =
             ImpactImpulse(normal, normalImpulses[i], normalMasses[i], controller->impactFactor) * ownSign;
         const Vector2 point = contact->GetWorldPoint(i);
-        const float a = body->WorldToBodyFrame(QuarnEngine::Vector3{point.x, point.y, 0.0f}).x * 0.5f;
+        const float a = ModelUnits::ToModel(body->WorldToBodyFrame(QuarnEngine::Vector3{point.x, point.y, 0.0f}).x);
         if (a < 0.0f || a * a > squaredLength)
             continue;
         const Vector2 along = direction * Vector2::Dot(impulse, direction);
@@ -195,7 +196,7 @@ void BridgeLink::OnCollisionResolved(Ref<GamePhysics::Fixture> ownFixture, Ref<G
 
 void BridgeLink::SubscribeCollisionResolved(bool subscribe)
 {
-    if (!Object::op_Implicit(body))
+    if (!body)
         return;
     if (subscribe && !m_OnCollisionResolved)
     {

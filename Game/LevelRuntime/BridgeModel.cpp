@@ -43,7 +43,7 @@ Ref<BridgeModelMessage> BridgeController::BuildBridgeModel()
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         Ref<BridgeLink> link = (*links)[i];
-        if (!Object::op_Implicit(link))
+        if (!link)
             continue;
         if (Ref<PackedSegment> segment = link->ToSegment())
             model->Segments->Add(segment);
@@ -204,9 +204,9 @@ int32_t BridgeController::SumCost(Ref<LinkTypeCounter> counter, bool includePrev
 
 Vector2 BridgeController::ScreenToModel(QuarnEngine::Vector3 screenPoint)
 {
-    const bool hasCamera = rayCamera && (Object::op_Implicit(rayCamera->targetCamera) ||
-                                         Object::op_Implicit(rayCamera->GetComponent<QuarnEngine::Camera>()));
-    if (!hasCamera || !Object::op_Implicit(planeReference))
+    const bool hasCamera = rayCamera && (rayCamera->targetCamera ||
+                                         (rayCamera->GetComponent<QuarnEngine::Camera>()));
+    if (!hasCamera || !planeReference)
     {
         QuarnEngine::Debug::LogError(System::String::FromUtf8("No camera rays or plane to map a screen point"),
                                      Ref<QuarnEngine::Object>(this));

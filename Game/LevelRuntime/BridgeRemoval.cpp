@@ -12,7 +12,7 @@ using QuarnEngine::Object;
 
 void BridgeController::RemoveElement(Ref<BridgeElement> element, bool record, bool continuePrevious)
 {
-    if (!Object::op_Implicit(element))
+    if (!element)
         return;
     if (element->GetElementKind() == BridgeElement::kJointKind)
     {

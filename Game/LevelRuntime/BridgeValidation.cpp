@@ -2,6 +2,7 @@
 // limit) and its nearest-element lookups.
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/LevelNames.h"
@@ -41,7 +42,7 @@ float SteepBound(float crossingAngleLimit)
 
 Vector2 WorldPoint(Vector2 model)
 {
-    return model * 2.0f;
+    return ModelUnits::ToScene(model);
 }
 
 // The colliders one ray of a level test crosses: refilled by every ray and emptied after it (main
@@ -187,12 +188,12 @@ bool BridgeController::LinkLimitReached()
 bool BridgeController::IsJointMoveActive()
 {
     Ref<SelectionMode> mode = get_SceneObjectB();
-    return Object::op_Implicit(mode) && mode->get_Active();
+    return mode && mode->get_Active();
 }
 
 Ref<SelectionController> BridgeController::get_SceneObjectA()
 {
-    if (!sceneObjectA || !Object::op_Implicit(sceneObjectA))
+    if (!sceneObjectA || !sceneObjectA)
         sceneObjectA = Object::FindObjectOfType<SelectionController>();
     return sceneObjectA;
 }
@@ -201,7 +202,7 @@ Ref<SelectionMode> BridgeController::get_SceneObjectB()
 {
     // The scene's one selection mode is the one that woke last; asked at every validation, so no scene
     // search when the scene has none.
-    if (!selectionMode || !Object::op_Implicit(selectionMode))
+    if (!selectionMode || !selectionMode)
         selectionMode = SelectionMode::instance;
     return selectionMode;
 }

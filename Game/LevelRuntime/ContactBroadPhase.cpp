@@ -26,7 +26,7 @@ void ContactBroadPhase::Gather(System::Collections::Generic::List<SimulatedObjec
         if (!contact)
             continue;
         Ref<FarseerRigidbody> body = contact->GetBody();
-        if (!QuarnEngine::Object::op_Implicit(body) || !body->get_hasBody())
+        if (!body || !body->get_hasBody())
             continue;
         m_Bodies.push_back(body->get_body());
     }

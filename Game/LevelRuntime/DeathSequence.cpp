@@ -5,22 +5,19 @@
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/SimulationWaits.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mathf.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 
 void DeathSequence::OnEnable()
 {
     StateListenerBehaviour::OnEnable();
-    if (!Object::op_Implicit(vehicle))
+    if (!vehicle)
         vehicle = GetComponentInParent<Vehicle>();
-    if (!Object::op_Implicit(vehicle))
+    if (!vehicle)
         return;
     if (!m_OnVehicleDestroyed)
         m_OnVehicleDestroyed = System::Action<DestroyInfo>::Bind<&DeathSequence::OnVehicleDestroyed>(this);
@@ -34,7 +31,7 @@ void DeathSequence::OnDisable()
     set_progress(0.0f);
     elapsed = 0.0f;
     Stop();
-    if (Object::op_Implicit(vehicle) && m_OnVehicleDestroyed)
+    if (vehicle && m_OnVehicleDestroyed)
         vehicle->remove_Destroyed(m_OnVehicleDestroyed);
 }
 
@@ -44,23 +41,6 @@ void DeathSequence::OnStateEvent1(int32_t previous, int32_t state)
     elapsed = 0.0f;
     set_progress(0.0f);
     Stop();
-}
-
-void DeathSequence::add_EffectDuration(Ref<EffectDurationCallback> handler)
-{
-    Subscribe(EffectDuration, handler);
-}
-void DeathSequence::remove_EffectDuration(Ref<EffectDurationCallback> handler)
-{
-    Unsubscribe(EffectDuration, handler);
-}
-void DeathSequence::add_ProgressChanged(Ref<System::Action<float>> handler)
-{
-    Subscribe(ProgressChanged, handler);
-}
-void DeathSequence::remove_ProgressChanged(Ref<System::Action<float>> handler)
-{
-    Unsubscribe(ProgressChanged, handler);
 }
 
 void DeathSequence::set_progress(float value)
@@ -100,7 +80,7 @@ Ref<System::Collections::IEnumerator> DeathSequence::Sequence(DestroyInfo info)
         set_progress(info.duration > 0.0f ? QuarnEngine::Mathf::Clamp(elapsed / info.duration, 0.0f, 1.0f) : 1.0f);
         if (elapsed > info.duration)
         {
-            if (Object::op_Implicit(vehicle))
+            if (vehicle)
                 vehicle->DeactivateVehicle();
             routine = nullptr;
             co_return;

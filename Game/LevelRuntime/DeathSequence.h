@@ -4,6 +4,7 @@
 // then raises the fade progress from 0 to 1 over the reason's duration, one simulation step at a time, and
 // deactivates the vehicle at the first step past the duration. A level state or a disable stops it and
 // sets the progress back to 0. Main thread only.
+#include "StandIns/ScriptRuntime/ScriptEvent.h"
 #include "Game/LevelRuntime/DestroyInfo.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 
@@ -26,10 +27,8 @@ public:
     void OnDisable();
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
-    void add_EffectDuration(Ref<EffectDurationCallback> handler);
-    void remove_EffectDuration(Ref<EffectDurationCallback> handler);
-    void add_ProgressChanged(Ref<System::Action<float>> handler);
-    void remove_ProgressChanged(Ref<System::Action<float>> handler);
+    SCRIPT_EVENT_ON(EffectDuration, EffectDuration, EffectDurationCallback)
+    SCRIPT_EVENT_ON(ProgressChanged, ProgressChanged, System::Action<float>)
 
     float get_progress() { return progress; }
     // Stores the value, raises ProgressChanged and tells the change listeners, only when it changes.

@@ -27,9 +27,9 @@ void DestroyEffects::Ctor()
 
 void DestroyEffects::Resolve()
 {
-    if (!Object::op_Implicit(bodySet))
+    if (!bodySet)
         bodySet = GetComponentInParent<VehicleBodySet>();
-    if (!Object::op_Implicit(deathSequence))
+    if (!deathSequence)
         deathSequence = GetComponentInParent<DeathSequence>();
     if (!m_OnEffectDuration)
     {
@@ -48,7 +48,7 @@ void DestroyEffects::Start()
 void DestroyEffects::OnEnable()
 {
     Resolve();
-    if (Object::op_Implicit(deathSequence))
+    if (deathSequence)
     {
         deathSequence->remove_EffectDuration(m_OnEffectDuration); // listed once, however often enabled
         deathSequence->add_EffectDuration(m_OnEffectDuration);
@@ -64,9 +64,9 @@ void DestroyEffects::OnEnable()
 void DestroyEffects::OnDisable()
 {
     ClearSpawned();
-    if (Object::op_Implicit(deathSequence) && m_OnEffectDuration)
+    if (deathSequence && m_OnEffectDuration)
         deathSequence->remove_EffectDuration(m_OnEffectDuration);
-    if (Object::op_Implicit(gameState) && m_OnStateEvent)
+    if (gameState && m_OnStateEvent)
         gameState->remove_Event1(m_OnStateEvent);
 }
 
@@ -86,7 +86,7 @@ void DestroyEffects::OnEffectDuration(DestroyInfo info, float& wait)
 float DestroyEffects::PlayEffects(DestroyInfo info)
 {
     float result = 0.0f;
-    const bool activeSet = Object::op_Implicit(bodySet) && Object::op_Implicit(bodySet->vehicle) &&
+    const bool activeSet = bodySet && bodySet->vehicle &&
                            bodySet->vehicle->IsActiveBodies(bodySet);
     ContainerRegistry::EnsureInstance();
     Ref<ContainerRegistry> registry = ContainerRegistry::get_Instance();
@@ -106,12 +106,12 @@ float DestroyEffects::PlayEffects(DestroyInfo info)
 Ref<System::Collections::IEnumerator> DestroyEffects::EffectRoutine(Ref<DestroyEffects> owner, DestroyEffectEntry entry,
                                                                     DestroyInfo info)
 {
-    if (!System::String::IsNullOrEmpty(entry.sound.Get()) && Object::op_Implicit(owner))
+    if (!System::String::IsNullOrEmpty(entry.sound.Get()) && owner)
         OstrevanAudio::AudioController::PlayAtPosition(entry.sound, owner->get_transform()->get_position());
     if (entry.delay != 0.0f)
         co_yield Ref<System::Object>(ScriptRuntime::New<WaitForSimulationTime>(entry.delay));
     // The vehicle may be gone by now: an attached effect has nothing to go under, the others still show.
-    if (entry.attach && !Object::op_Implicit(owner))
+    if (entry.attach && !owner)
         co_return;
     if (!owner.IsNull())
         owner->SpawnEffect(entry, info);
@@ -119,12 +119,12 @@ Ref<System::Collections::IEnumerator> DestroyEffects::EffectRoutine(Ref<DestroyE
 
 void DestroyEffects::SpawnEffect(const DestroyEffectEntry& entry, const DestroyInfo& info)
 {
-    if (!Object::op_Implicit(entry.prefab))
+    if (!entry.prefab)
         return;
     Vector2 position{};
     if (entry.positionMode == DestroyEffectEntry::kAtDestroyPoint)
         position = info.point;
-    else if (entry.positionMode == DestroyEffectEntry::kAtCenterOfMass && Object::op_Implicit(bodySet))
+    else if (entry.positionMode == DestroyEffectEntry::kAtCenterOfMass && bodySet)
     {
         float mass = 0.0f;
         position = bodySet->GetCenterOfMass(ScriptRuntime::Out<float>(mass));
@@ -149,7 +149,7 @@ void DestroyEffects::SpawnEffect(const DestroyEffectEntry& entry, const DestroyI
 void DestroyEffects::ClearSpawned()
 {
     for (int32_t i = 0; i < spawned->Count(); ++i)
-        if (Ref<GameObject> effect = (*spawned)[i]; Object::op_Implicit(effect))
+        if (Ref<GameObject> effect = (*spawned)[i]; effect)
             Ostrevan::PoolExtensions::DestroyImmediate(effect);
     spawned->Clear();
 }

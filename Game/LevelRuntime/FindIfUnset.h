@@ -8,7 +8,7 @@ namespace Brenvik
 {
 template <class T> void FindIfUnset(ScriptRuntime::Ref<T>& field)
 {
-    if (!QuarnEngine::Object::op_Implicit(field))
+    if (!field)
         field = QuarnEngine::Object::FindObjectOfType<T>();
 }
 } // namespace Brenvik

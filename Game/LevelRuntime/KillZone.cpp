@@ -6,13 +6,10 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/GameUtility.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using KillZoneTriggerHandler =
     System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>;
@@ -32,7 +29,7 @@ Ref<System::Collections::IEnumerator> KillZone::Initialize()
 {
     co_yield Ref<System::Object>(WaitForStateBroadcaster());
     body = GetComponent<FarseerRigidbody>();
-    if (!Object::op_Implicit(body))
+    if (!body)
         co_return;
     m_OnTriggerEntered = KillZoneTriggerHandler::Bind<&KillZone::OnTriggerEntered>(this);
     body->TriggerEnter += m_OnTriggerEntered;
@@ -40,17 +37,8 @@ Ref<System::Collections::IEnumerator> KillZone::Initialize()
 
 void KillZone::OnDestroy()
 {
-    if (Object::op_Implicit(body) && m_OnTriggerEntered)
+    if (body && m_OnTriggerEntered)
         body->TriggerEnter -= m_OnTriggerEntered;
-}
-
-void KillZone::add_Triggered(Ref<System::Action<>> handler)
-{
-    Subscribe(Triggered, handler);
-}
-void KillZone::remove_Triggered(Ref<System::Action<>> handler)
-{
-    Unsubscribe(Triggered, handler);
 }
 
 void KillZone::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
@@ -69,9 +57,9 @@ bool KillZone::Handle(const Ref<GamePhysics::Fixture>& other, const Ref<GamePhys
 {
     Ref<FarseerCollider> collider =
         other ? ScriptRuntime::As<FarseerCollider>(other->get_UserData().Get()) : Ref<FarseerCollider>();
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return false;
-    if (Ref<Vehicle> vehicle = collider->GetComponentInParent<Vehicle>(); Object::op_Implicit(vehicle))
+    if (Ref<Vehicle> vehicle = collider->GetComponentInParent<Vehicle>(); vehicle)
     {
         if (!vehicleKinds->Contains(vehicle->get_kind()))
             return false;
@@ -80,7 +68,7 @@ bool KillZone::Handle(const Ref<GamePhysics::Fixture>& other, const Ref<GamePhys
         info.duration = fadeDuration;
         vehicle->Destroy(info);
         if (slowOtherBody)
-            if (Ref<FarseerRigidbody> otherBody = collider->get_rigidbody(); Object::op_Implicit(otherBody))
+            if (Ref<FarseerRigidbody> otherBody = collider->get_rigidbody(); otherBody)
             {
                 otherBody->set_velocity(otherBody->get_velocity() * 0.5f);
                 otherBody->set_angularVelocity(otherBody->get_angularVelocity() * 0.5f);
@@ -88,7 +76,7 @@ bool KillZone::Handle(const Ref<GamePhysics::Fixture>& other, const Ref<GamePhys
         return true;
     }
     Ref<BridgeLink> link = collider->GetComponent<BridgeLink>();
-    if (!Object::op_Implicit(link) || link->IsBroken)
+    if (!link || link->IsBroken)
         return false;
     link->RequestBreak();
     return true;

@@ -4,6 +4,7 @@
 // base); switched off, or with no kinds listed, it refuses every overlap. A destroyed vehicle gets the
 // zone's reason, the contact point and the zone's fade duration; a link's break is requested and applied at
 // the next step. Main thread only, inside the simulation step for the trigger work.
+#include "StandIns/ScriptRuntime/ScriptEvent.h"
 #include "Game/LevelState/SwitchableBehaviour.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
@@ -28,8 +29,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     void OnDestroy();
 
-    void add_Triggered(Ref<System::Action<>> handler);
-    void remove_Triggered(Ref<System::Action<>> handler);
+    SCRIPT_EVENT_ON(Triggered, Triggered, System::Action<>)
 
     // The trigger's handler: destroys a listed vehicle or requests a link's break, then raises Triggered.
     void OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,

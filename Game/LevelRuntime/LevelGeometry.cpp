@@ -4,6 +4,7 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/JointLinks.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment,
 {
     const Vector2 start = segment->GetStart();
     const Vector2 end = segment->GetEnd();
-    const int32_t kind = segment->GetKind() == 1 ? 2 : segment->GetKind(); // type 1 is built as type 2
+    const int32_t kind = segment->GetKind() == LinkTypes::kBeam ? LinkTypes::kRoad : segment->GetKind(); // beams are built as roads
     // Asked for every link made, over every link: the walk takes no references.
     for (int32_t i = 0; i < links->Count(); ++i)
     {

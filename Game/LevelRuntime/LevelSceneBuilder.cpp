@@ -1,5 +1,6 @@
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/ArrivalCandidate.h"
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeContact.h"
@@ -30,6 +31,7 @@
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "ScriptAPI/Transform.h"
+#include "StandIns/GamePhysics2D/Body.h"
 
 namespace Brenvik
 {
@@ -54,9 +56,6 @@ constexpr float kZoneHeight = 6.0f;
 constexpr float kPi = 3.14159265f;
 // Bridge elements a pool keeps: a long bridge's worth.
 constexpr int32_t kPoolCapacity = 256;
-constexpr int32_t kStaticBody = 0;
-constexpr int32_t kKinematicBody = 1;
-constexpr int32_t kDynamicBody = 2;
 // Link prefab slots of a set that hold drivable links (plain and beam).
 constexpr int32_t kDrivableSlots[2] = {5, 6};
 
@@ -206,7 +205,7 @@ Ref<GameObject> LevelSceneBuilder::Prefab(const char* name, Ref<GameObject> pare
 {
     Ref<GameObject> prefab = Child(name, parent);
     prefab->AddComponent<Ostrevan::PoolableObject>()->capacity = kPoolCapacity;
-    AddBody(prefab, kKinematicBody);
+    AddBody(prefab, GamePhysics::BodyTypes::kKinematic);
     return prefab;
 }
 
@@ -256,7 +255,7 @@ Ref<GameObject> LevelSceneBuilder::MakeGround(const char* name, Vector3 centre)
     Ref<GameObject> ground = NewObject(name);
     ground->SetActive(false);
     Place(ground, centre);
-    AddBody(ground, kStaticBody);
+    AddBody(ground, GamePhysics::BodyTypes::kStatic);
     AddBox(ground, Vector2{}, Vector2{m_Layout.groundLength, kGroundDepth}, m_Layout.surface);
     ground->SetActive(true);
     return ground;
@@ -267,7 +266,7 @@ Ref<GameObject> LevelSceneBuilder::MakeAnchor(const char* name, Vector3 position
     Ref<GameObject> anchor = NewObject(name);
     anchor->SetActive(false);
     Place(anchor, position);
-    AddBody(anchor, kKinematicBody);
+    AddBody(anchor, GamePhysics::BodyTypes::kKinematic);
     anchor->AddComponent<BridgeJoint>()->anchored = true;
     anchor->SetActive(true);
     return anchor;
@@ -278,7 +277,7 @@ Ref<GameObject> LevelSceneBuilder::MakeArrivalZone(const char* name, Vector3 cen
     Ref<GameObject> zoneObject = NewObject(name);
     zoneObject->SetActive(false);
     Place(zoneObject, centre);
-    AddBody(zoneObject, kStaticBody);
+    AddBody(zoneObject, GamePhysics::BodyTypes::kStatic);
     Ref<FarseerBoxCollider> trigger =
         AddBox(zoneObject, Vector2{}, Vector2{m_Layout.zoneWidth, kZoneHeight}, Ref<QuarnEngine::PhysicsMaterial2D>());
     trigger->isTrigger = true;
@@ -315,7 +314,7 @@ Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
 
     Ref<GameObject> chassis = Child("Chassis", setObject);
     Place(chassis, x, y);
-    Ref<FarseerRigidbody> chassisBody = AddBody(chassis, kDynamicBody);
+    Ref<FarseerRigidbody> chassisBody = AddBody(chassis, GamePhysics::BodyTypes::kDynamic);
     AddBox(chassis, Vector2{}, kChassisSize, m_Layout.surface)->density =
         m_Layout.chassisMass / (kChassisSize.x * kChassisSize.y);
     set->rigidbodies->Add(chassisBody);
@@ -325,7 +324,7 @@ Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
     {
         Ref<GameObject> wheel = Child(side < 0.0f ? "Rear Wheel" : "Front Wheel", setObject);
         Place(wheel, x + side * kWheelOffsetX, y - kWheelDrop);
-        Ref<FarseerRigidbody> wheelBody = AddBody(wheel, kDynamicBody);
+        Ref<FarseerRigidbody> wheelBody = AddBody(wheel, GamePhysics::BodyTypes::kDynamic);
         Ref<FarseerCircleCollider> tyre = wheel->AddComponent<FarseerCircleCollider>();
         tyre->radius = m_Layout.wheelRadius;
         tyre->density = m_Layout.wheelMass / (kPi * m_Layout.wheelRadius * m_Layout.wheelRadius);
@@ -336,7 +335,7 @@ Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
         // controller's 1); at full support a link pushes with twice the maximum force times the force scale,
         // so the links hold up the given share of that half.
         Ref<BridgeContact> contact = wheel->AddComponent<BridgeContact>();
-        contact->contactRadius = 0.5f * m_Layout.wheelRadius; // model units
+        contact->contactRadius = ModelUnits::ToModel(m_Layout.wheelRadius);
         contact->forceScale = totalMass;
         contact->maxSupportForce = 0.5f * m_Layout.supportShare;
 

@@ -1,5 +1,6 @@
 #include "Game/LevelRuntime/LinkBuilder.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -9,7 +10,8 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Game/LevelRuntime/LinkTypes.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionController.h"
 #include "ScriptAPI/Debug.h"
@@ -22,8 +24,6 @@
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using QuarnEngine::Vector3;
 
@@ -59,8 +59,8 @@ void LinkBuilder::Start()
     if (!controller)
         return;
     controller->slopeSettings = slopeSettings;
-    previousLinkType = 2;
-    SetLinkType(2);
+    previousLinkType = LinkTypes::kRoad;
+    SetLinkType(LinkTypes::kRoad);
     // The bridge is about to be torn down: a drag in progress has nothing left to show.
     m_EndDrag = System::Action<>::Bind<&LinkBuilder::EndDrag>(this);
     controller->add_BridgeReset(m_EndDrag);
@@ -70,40 +70,15 @@ void LinkBuilder::Start()
 void LinkBuilder::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
-    if (Object::op_Implicit(buildSettings))
+    if (buildSettings)
         EndDrag();
 }
 
 void LinkBuilder::OnDestroy()
 {
-    if (m_EndDrag && Object::op_Implicit(controller))
+    if (m_EndDrag && controller)
         controller->remove_BridgeReset(m_EndDrag);
     StateListenerBehaviour::OnDestroy();
-}
-
-void LinkBuilder::add_DragStarted(Ref<System::Action<>> callback)
-{
-    Subscribe(DragStarted, callback);
-}
-void LinkBuilder::remove_DragStarted(Ref<System::Action<>> callback)
-{
-    Unsubscribe(DragStarted, callback);
-}
-void LinkBuilder::add_LinkTypeChanged(Ref<System::Action<int32_t>> callback)
-{
-    Subscribe(LinkTypeChanged, callback);
-}
-void LinkBuilder::remove_LinkTypeChanged(Ref<System::Action<int32_t>> callback)
-{
-    Unsubscribe(LinkTypeChanged, callback);
-}
-void LinkBuilder::add_LinksPlaced(Ref<System::Action<>> callback)
-{
-    Subscribe(LinksPlaced, callback);
-}
-void LinkBuilder::remove_LinksPlaced(Ref<System::Action<>> callback)
-{
-    Unsubscribe(LinksPlaced, callback);
 }
 
 bool LinkBuilder::ChainLinksEnabled()
@@ -131,7 +106,7 @@ bool LinkBuilder::IsBuildingState()
     if (!broadcaster)
         broadcaster = StateBroadcaster::get_Instance();
     const int32_t state = broadcaster ? broadcaster->get_State() : 0;
-    return state == 2 || state == 9;
+    return LevelStates::IsBuilding(state);
 }
 
 void LinkBuilder::SetLinkType(int32_t type)
@@ -148,17 +123,17 @@ void LinkBuilder::SetLinkType(int32_t type)
 
 void LinkBuilder::CycleLinkType()
 {
-    const bool roadsAllowed = Object::op_Implicit(buildSettings) && buildSettings->type2Allowed;
-    const bool cablesAllowed = Object::op_Implicit(buildSettings) && buildSettings->type3Allowed;
-    if ((linkType == 0 || linkType == 3) && roadsAllowed)
-        SetLinkType(2);
-    else if (linkType == 2 && cablesAllowed)
-        SetLinkType(3);
+    const bool roadsAllowed = buildSettings && buildSettings->type2Allowed;
+    const bool cablesAllowed = buildSettings && buildSettings->type3Allowed;
+    if ((linkType == LinkTypes::kNone || linkType == LinkTypes::kRope) && roadsAllowed)
+        SetLinkType(LinkTypes::kRoad);
+    else if (linkType == LinkTypes::kRoad && cablesAllowed)
+        SetLinkType(LinkTypes::kRope);
 }
 
 void LinkBuilder::EnterDragMode()
 {
-    if (linkType != 0)
+    if (linkType != LinkTypes::kNone)
         SetMode(kDragging);
     NotifyChanged();
 }
@@ -221,7 +196,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
         return;
     }
     list->Clear();
-    if (type != 2 || !controller || !joint)
+    if (type != LinkTypes::kRoad || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
     // The joint and the ends of its living links, gathered once: every joint of the bridge is tested
@@ -289,7 +264,7 @@ void LinkBuilder::RefillEndCandidates(Ref<BridgeJoint> from)
 
 void LinkBuilder::UpdateDrag()
 {
-    if (Object::op_Implicit(selection))
+    if (selection)
         selection->SetPicked(nullptr);
     ClearPreview();
     if (controller)
@@ -311,7 +286,7 @@ void LinkBuilder::UpdateDrag()
     const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == 0;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
     if (Ref<BridgeLink> preview =
-            controller->CreateLink(linkType, 0, true, false, false, !valid, startPoint, endPoint, 0, 0))
+            controller->CreateLink(linkType, SegmentModes::kNotSet, {.preview = true, .invalid = !valid}, startPoint, endPoint))
     {
         Ref<BridgeJoint> first = preview->GetJoint(0);
         endJoint = first == startJoint ? preview->GetJoint(1) : first;
@@ -367,7 +342,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
     {
         Ref<BridgeJoint> from = startJoint;
         controller->BeginUndoGroup(false);
-        placed = controller->CreateLink(linkType, 0, false, true, false, false, startPoint, endPoint, 0, 0);
+        placed = controller->CreateLink(linkType, SegmentModes::kNotSet, {.record = true}, startPoint, endPoint);
         OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
         if (ChainLinksEnabled() && chain && endCandidates)
         {
@@ -381,7 +356,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
                 const Vector2 next = (*reachable)[i]->GetPosition();
                 if (controller->ValidateLink(linkType, nullptr, false, next, end) != 0)
                     break;
-                controller->CreateLink(linkType, 2, false, true, false, false, end, next, 0, 0);
+                controller->CreateLink(linkType, SegmentModes::kNotDrivable, {.record = true}, end, next);
             }
         }
         controller->RaiseBridgeChanged(false);
@@ -406,7 +381,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
 
 void LinkBuilder::DeleteElement(Ref<BridgeElement> element, Vector2 position, bool record)
 {
-    if (!IsBuildingState() || !Object::op_Implicit(element) || !element->get_isActiveAndEnabled())
+    if (!IsBuildingState() || !element || !element->get_isActiveAndEnabled())
         return;
     if (mode == kDragging)
         EndDrag();
@@ -437,7 +412,7 @@ Ref<BridgeJoint> LinkBuilder::PickJoint(Vector3 screenPoint)
 bool LinkBuilder::ScreenToPlane(Vector3 screenPoint, ScriptRuntime::Out<Vector2> point)
 {
     point = Vector2{};
-    if (!Object::op_Implicit(rayCamera) || !Object::op_Implicit(plane))
+    if (!rayCamera || !plane)
         return false;
     const QuarnEngine::Ray ray = rayCamera->ScreenPointToRay(screenPoint);
     const Vector3 normal = plane->get_forward();
@@ -448,7 +423,7 @@ bool LinkBuilder::ScreenToPlane(Vector3 screenPoint, ScriptRuntime::Out<Vector2>
     if (t < 0.0f)
         return false;
     const Vector3 hit = ray.GetPoint(t);
-    point = Vector2{hit.x * 0.5f, hit.y * 0.5f};
+    point = ModelUnits::ToModel(Vector2{hit.x, hit.y});
     return true;
 }
 
@@ -489,14 +464,14 @@ float LinkBuilder::DistanceToLink(Ref<BridgeLink> link, Vector2 point)
 Ref<QuarnEngine::GameObject> LinkBuilder::FindRequired(Ref<System::String> name)
 {
     Ref<QuarnEngine::GameObject> found = QuarnEngine::GameObject::Find(name);
-    if (!Object::op_Implicit(found))
+    if (!found)
         QuarnEngine::Debug::LogError(System::String::Concat(BuilderText("Required object not found: ").Get(), name.Get()));
     return found;
 }
 
 void LinkBuilder::OnCommand(int32_t state, Ref<System::String> command)
 {
-    if (state == 2 && controller && !controller->get_IsSimulating() && command &&
+    if (state == LevelStates::kBuilding && controller && !controller->get_IsSimulating() && command &&
         System::String::Equals(command.Get(), BuilderText(kUndoCommand).Get()))
         controller->Undo();
 }

@@ -52,13 +52,6 @@ public:
     void OnDisable();
     void OnDestroy();
 
-    void add_DragStarted(Ref<System::Action<>> callback);
-    void remove_DragStarted(Ref<System::Action<>> callback);
-    void add_LinkTypeChanged(Ref<System::Action<int32_t>> callback);
-    void remove_LinkTypeChanged(Ref<System::Action<int32_t>> callback);
-    void add_LinksPlaced(Ref<System::Action<>> callback);
-    void remove_LinksPlaced(Ref<System::Action<>> callback);
-
     bool ChainLinksEnabled();
     Ref<BridgeJoint> GetStartJoint();
     Ref<BridgeJoint> GetEndJoint();
@@ -110,8 +103,8 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kPlaceSound = "link_place";
     SCRIPT_HIDDEN static constexpr const char* kDeleteSound = "link_delete";
 
-    Ref<System::Action<>> DragStarted;
-    Ref<System::Action<int32_t>> LinkTypeChanged;
+    SCRIPT_EVENT(DragStarted, System::Action<>)
+    SCRIPT_EVENT(LinkTypeChanged, System::Action<int32_t>)
     Ref<BridgeJoint> startJoint;
     Ref<BridgeJoint> endJoint;
     Vector2 startPoint{};
@@ -130,7 +123,7 @@ public:
     int32_t linkType = 0;
     int32_t previousLinkType = 0;
     Ref<SlopeSettings> slopeSettings;
-    Ref<System::Action<>> LinksPlaced;
+    SCRIPT_EVENT(LinksPlaced, System::Action<>)
 
 private:
     void RefillEndCandidates(Ref<BridgeJoint> from);

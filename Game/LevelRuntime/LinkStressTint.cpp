@@ -2,6 +2,7 @@
 
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/SharedMeshRegistry.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mathf.h"
@@ -16,7 +17,6 @@ using QuarnEngine::Object;
 
 namespace LinkStressTintDetail
 {
-constexpr int32_t kRopeType = 3;
 // A beam's or road's quantised length, a rope's slack and x scale reach the shader in these units.
 constexpr float kLengthUnit = 100.0f;
 constexpr float kSlackUnit = 10.0f;
@@ -42,7 +42,7 @@ void LinkStressTint::OnEnable()
         return;
     if (!m_MarkDirty)
         m_MarkDirty = System::Action<>::Bind<&LinkStressTint::MarkDirty>(this);
-    GameEvent::op_Addition(link->changed, m_MarkDirty);
+    link->changed += m_MarkDirty;
     dirty = true;
 }
 
@@ -50,7 +50,7 @@ void LinkStressTint::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
     if (link && m_MarkDirty)
-        GameEvent::op_Subtraction(link->changed, m_MarkDirty);
+        link->changed -= m_MarkDirty;
 }
 
 void LinkStressTint::OnDestroy()
@@ -78,12 +78,12 @@ void LinkStressTint::SetUp()
 {
     link = GetComponentInParent<BridgeLink>();
     Ref<SharedMeshRegistry> registry = GetComponent<SharedMeshRegistry>();
-    if (Object::op_Implicit(registry))
+    if (registry)
         mesh = registry->GetMesh(meshKey);
     else
         QuarnEngine::Debug::LogError(System::String::FromUtf8("A link stress tint has no shared mesh registry beside it"),
                                      Ref<Object>(this));
-    if (Object::op_Implicit(mesh))
+    if (mesh)
         mesh->GetVertices(vertices);
     setUp = true;
 }
@@ -95,7 +95,7 @@ void LinkStressTint::Refresh()
         const float w = controller->tintSmoothing;
         displayLoad = (link->stress + w * displayLoad) / (w + 1.0f);
         colour = EvaluateColour();
-        if (link->LinkType == LinkStressTintDetail::kRopeType)
+        if (link->LinkType == LinkTypes::kRope)
         {
             colour.g = link->GetSlack() * 2.0f / LinkStressTintDetail::kSlackUnit;
             colour.b = link->xScale / LinkStressTintDetail::kScaleUnit;
@@ -126,7 +126,7 @@ void LinkStressTint::WriteColours(Color value)
         for (int32_t i = 0; i < count; ++i)
             (*colours)[i] = value;
     }
-    const bool rope = link && link->LinkType == LinkStressTintDetail::kRopeType;
+    const bool rope = link && link->LinkType == LinkTypes::kRope;
     for (int32_t i = 0; i < count; ++i)
     {
         Color vertexColour = value;

@@ -2,6 +2,7 @@
 
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/UiHitTester.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -10,12 +11,13 @@
 #include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "ScriptAPI/Debug.h"
 
@@ -23,8 +25,6 @@
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using QuarnEngine::Vector3;
 
@@ -40,12 +40,12 @@ constexpr Vector2 kNoGridPoint{std::numeric_limits<float>::infinity(), std::nume
 // The model grid point under a world point (model units are half world units).
 Vector2 GridPointOf(Vector3 worldPoint)
 {
-    return LinkBuilder::SnapToGrid(Vector2{worldPoint.x * 0.5f, worldPoint.y * 0.5f});
+    return LinkBuilder::SnapToGrid(ModelUnits::ToModel(Vector2{worldPoint.x, worldPoint.y}));
 }
 
 Vector3 WorldPointOf(Vector2 modelPoint)
 {
-    return Vector3{modelPoint.x * 2.0f, modelPoint.y * 2.0f, 0.0f};
+    return ModelUnits::ToScenePoint(modelPoint);
 }
 } // namespace SelectionControllerDetail
 using namespace SelectionControllerDetail;
@@ -87,7 +87,7 @@ void SelectionController::OnActivate()
 
 void SelectionController::SubscribeGestures()
 {
-    if (m_Subscribed || !Object::op_Implicit(gestures))
+    if (m_Subscribed || !gestures)
         return;
     if (!m_OnLongPress)
     {
@@ -103,7 +103,7 @@ void SelectionController::SubscribeGestures()
 
 void SelectionController::OnDisable()
 {
-    if (m_Subscribed && Object::op_Implicit(gestures))
+    if (m_Subscribed && gestures)
     {
         gestures->remove_Pressed(m_OnLongPress);
         gestures->remove_Dragged(m_OnDrag);
@@ -118,31 +118,6 @@ void SelectionController::OnStateEvent1(int32_t previous, int32_t state)
     StateListenerBehaviour::OnStateEvent1(previous, state);
     if (IsMoveActive())
         CancelMove();
-}
-
-void SelectionController::add_MoveStarted(Ref<MoveCallback> callback)
-{
-    Subscribe(MoveStarted, callback);
-}
-void SelectionController::remove_MoveStarted(Ref<MoveCallback> callback)
-{
-    Unsubscribe(MoveStarted, callback);
-}
-void SelectionController::add_MoveUpdated(Ref<MoveCallback> callback)
-{
-    Subscribe(MoveUpdated, callback);
-}
-void SelectionController::remove_MoveUpdated(Ref<MoveCallback> callback)
-{
-    Unsubscribe(MoveUpdated, callback);
-}
-void SelectionController::add_MoveEnded(Ref<MoveCallback> callback)
-{
-    Subscribe(MoveEnded, callback);
-}
-void SelectionController::remove_MoveEnded(Ref<MoveCallback> callback)
-{
-    Unsubscribe(MoveEnded, callback);
 }
 
 Ref<BridgeJoint> SelectionController::get_MovingJoint()
@@ -167,12 +142,12 @@ bool SelectionController::ContainsJoint(Ref<BridgeJoint> joint)
 
 bool SelectionController::IsGateOpen()
 {
-    return !Object::op_Implicit(inputGate) || inputGate->IsIdleSettled;
+    return !inputGate || inputGate->IsIdleSettled;
 }
 
 bool SelectionController::IsMoveActive()
 {
-    return Object::op_Implicit(selectionMode) && selectionMode->get_Active() && move;
+    return selectionMode && selectionMode->get_Active() && move;
 }
 
 bool SelectionController::IsJointMoveEnabled()
@@ -183,7 +158,7 @@ bool SelectionController::IsJointMoveEnabled()
 bool SelectionController::IsBuildingState()
 {
     const int32_t state = broadcaster ? broadcaster->get_State() : 0;
-    return state == 2 || state == 9;
+    return LevelStates::IsBuilding(state);
 }
 
 void SelectionController::RaiseMove(Ref<MoveCallback> callback, Ref<JointMove> value)
@@ -226,7 +201,7 @@ void SelectionController::OnLongPress(int32_t state, Ref<System::String> gesture
     if (state != GestureSource::kGestureEnded || selectionMode->get_Active() || !IsBuildingState())
         return;
     Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(selection->selected);
-    if (!Object::op_Implicit(element) || element->GetElementKind() != BridgeElement::kJointKind || element->anchored)
+    if (!element || element->GetElementKind() != BridgeElement::kJointKind || element->anchored)
         return;
     if (uiHitTest->IsOverUi(screenPoint.x, screenPoint.y))
         return;
@@ -239,7 +214,7 @@ void SelectionController::BeginMove()
     if (!buildSettings->jointMoveEnabled || linkBuilder->IsDragging())
         return;
     Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->selected);
-    if (!Object::op_Implicit(joint))
+    if (!joint)
         return;
     Ref<JointMove::Links> links = ScriptRuntime::New<JointMove::Links>();
     Ref<JointMove::LinkInfos> infos = ScriptRuntime::New<JointMove::LinkInfos>();
@@ -247,7 +222,7 @@ void SelectionController::BeginMove()
     for (int32_t i = 0; i < attached->Count(); ++i)
     {
         Ref<BridgeLink> link = (*attached)[i];
-        if (!Object::op_Implicit(link) || !link->get_IsAlive() || !link->GetJoint(0) || !link->GetJoint(1))
+        if (!link || !link->get_IsAlive() || !link->GetJoint(0) || !link->GetJoint(1))
             continue;
         links->Add(link);
         infos->Add(LinkInfo{link->IsDrivable, link->LinkType, link->GetJoint(0)->GetPosition(),
@@ -417,8 +392,7 @@ void SelectionController::RebuildMovedLinks()
             const LinkInfo info = (*rebuiltInfos)[i];
             if (info.isDrivable != drivable)
                 continue;
-            if (Ref<BridgeLink> link = controller->CreateLink(info.type, drivable ? 1 : 2, false, false, false, false,
-                                                              info.start, info.end, 0, 0))
+            if (Ref<BridgeLink> link = controller->CreateLink(info.type, SegmentModes::Of(drivable), {}, info.start, info.end))
                 move->links->Add(link);
         }
 }
@@ -429,12 +403,12 @@ void SelectionController::RecordMoveUndo()
     for (int32_t i = 0; i < move->startLinks->Count(); ++i)
     {
         const LinkInfo info = (*move->startLinks)[i];
-        controller->RecordLinkRemoved(info.type, info.isDrivable ? 1 : 2, info.start, info.end);
+        controller->RecordLinkRemoved(info.type, SegmentModes::Of(info.isDrivable), info.start, info.end);
     }
     for (int32_t i = 0; i < move->links->Count(); ++i)
     {
         Ref<BridgeLink> link = (*move->links)[i];
-        controller->RecordLinkCreated(link->IsDrivable ? 1 : 2, link->GetJoint(0)->GetPosition(),
+        controller->RecordLinkCreated(SegmentModes::Of(link->IsDrivable), link->GetJoint(0)->GetPosition(),
                                       link->GetJoint(1)->GetPosition(), 0, 0);
     }
     controller->EndUndoGroup();

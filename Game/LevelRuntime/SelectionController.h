@@ -55,13 +55,6 @@ public:
     // A level-state change cancels a move in progress.
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
-    void add_MoveStarted(Ref<MoveCallback> callback);
-    void remove_MoveStarted(Ref<MoveCallback> callback);
-    void add_MoveUpdated(Ref<MoveCallback> callback);
-    void remove_MoveUpdated(Ref<MoveCallback> callback);
-    void add_MoveEnded(Ref<MoveCallback> callback);
-    void remove_MoveEnded(Ref<MoveCallback> callback);
-
     Ref<BridgeJoint> get_MovingJoint();
     bool get_IsMoveValid();
     // While a move is in progress: whether its links hold the link, its candidates the joint.
@@ -98,9 +91,9 @@ public:
     Ref<DragTrail> dragTrail;
     Ref<InputModeController> inputMode;
     Vector2 lastGridPoint{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
-    Ref<MoveCallback> MoveStarted;
-    Ref<MoveCallback> MoveUpdated;
-    Ref<MoveCallback> MoveEnded;
+    SCRIPT_EVENT(MoveStarted, MoveCallback)
+    SCRIPT_EVENT(MoveUpdated, MoveCallback)
+    SCRIPT_EVENT(MoveEnded, MoveCallback)
     Ref<JointMove::LinkInfos> rebuiltInfos;
     bool warnedNullLink = false;
     bool warnedValidationJoints = false;

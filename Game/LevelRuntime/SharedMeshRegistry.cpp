@@ -9,7 +9,7 @@ namespace Brenvik
 
 Ref<QuarnEngine::Mesh> SharedMeshEntry::GetInstance()
 {
-    if (!QuarnEngine::Object::op_Implicit(instance) && QuarnEngine::Object::op_Implicit(mesh))
+    if (!instance && mesh)
         instance = QuarnEngine::Object::Instantiate(mesh);
     return instance;
 }
@@ -60,7 +60,7 @@ Ref<QuarnEngine::Mesh> SharedMeshRegistry::GetMesh(Ref<System::String> key)
 void SharedMeshRegistry::OnDestroy()
 {
     for (int32_t i = 0; entries && i < entries->Count(); ++i)
-        if (Ref<SharedMeshEntry> entry = (*entries)[i]; entry && QuarnEngine::Object::op_Implicit(entry->instance))
+        if (Ref<SharedMeshEntry> entry = (*entries)[i]; entry && entry->instance)
             QuarnEngine::Object::Destroy(entry->instance);
     Ostrevan::ExtendedBehaviour::OnDestroy();
 }
@@ -74,11 +74,11 @@ void SharedMeshApplier::Ctor()
 
 void SharedMeshApplier::Start()
 {
-    if (!QuarnEngine::Object::op_Implicit(registry))
+    if (!registry)
         registry = GetComponentInParent<SharedMeshRegistry>();
     Ref<QuarnEngine::Mesh> mesh = registry->GetMesh(key);
     for (int32_t i = 0; i < meshFilters->Count(); ++i)
-        if (Ref<QuarnEngine::MeshFilter> filter = (*meshFilters)[i]; QuarnEngine::Object::op_Implicit(filter))
+        if (Ref<QuarnEngine::MeshFilter> filter = (*meshFilters)[i]; filter)
             filter->set_mesh(mesh);
 }
 } // namespace Brenvik

@@ -10,12 +10,12 @@ using QuarnEngine::Vector2;
 
 void UndoRecord::Revert()
 {
-    if (!QuarnEngine::Object::op_Implicit(controller))
+    if (!controller)
         return;
     const Vector2 start{startX, startY};
     const Vector2 end{endX, endY};
     if (kind == kLinkRemoved)
-        controller->CreateLink(linkType, segmentMode, false, false, true, false, start, end, tagValue, tagExtra);
+        controller->CreateLink(linkType, segmentMode, {.takeMode = true}, start, end, tagValue, tagExtra);
     else if (kind == kLinkCreated)
         controller->RemoveLinkBetween(false, start, end);
 }

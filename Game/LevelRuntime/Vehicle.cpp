@@ -7,15 +7,12 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/LossStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using BodySets = System::Collections::Generic::List<VehicleBodySet>;
 
@@ -30,8 +27,8 @@ Ref<System::String> Text(const char* text)
 
 bool HasBodies(const Ref<VehicleBodySet>& set)
 {
-    return Object::op_Implicit(set) && set->rigidbodies && set->rigidbodies->Count() > 0 &&
-           Object::op_Implicit((*set->rigidbodies)[0]);
+    return set && set->rigidbodies && set->rigidbodies->Count() > 0 &&
+           (*set->rigidbodies)[0];
 }
 } // namespace VehicleDetail
 using namespace VehicleDetail;
@@ -64,7 +61,7 @@ void Vehicle::CollectBodySets()
     bodySetsCollected = true;
     Ref<QuarnEngine::Transform> root = get_transform();
     for (int32_t i = 0; i < root->get_childCount(); ++i)
-        if (Ref<VehicleBodySet> set = root->GetChild(i)->GetComponent<VehicleBodySet>(); Object::op_Implicit(set))
+        if (Ref<VehicleBodySet> set = root->GetChild(i)->GetComponent<VehicleBodySet>(); set)
             bodySets->Add(set);
     if (bodySets->Count() > 0)
         homeBodies = (*bodySets)[0];
@@ -80,8 +77,8 @@ void Vehicle::OnEnable()
         if (!m_OnSimulationStep)
             m_OnSimulationStep = System::Action<>::Bind<&Vehicle::OnSimulationStep>(this);
         Ref<GameEvent> afterStep = SimulationStepper::get_Instance()->afterStepPhase3;
-        GameEvent::op_Subtraction(afterStep, m_OnSimulationStep); // listed once, however often enabled
-        GameEvent::op_Addition(afterStep, m_OnSimulationStep);
+        afterStep -= m_OnSimulationStep; // listed once, however often enabled
+        afterStep += m_OnSimulationStep;
     }
     bodies = homeBodies;
     bodies->get_gameObject()->SetActive(true);
@@ -96,7 +93,7 @@ void Vehicle::OnDisable()
     if (!valid)
         return;
     if (m_OnSimulationStep && FarseerWorld::DoesInstanceExist() && SimulationStepper::DoesInstanceExist())
-        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase3, m_OnSimulationStep);
+        SimulationStepper::get_Instance()->afterStepPhase3 -= m_OnSimulationStep;
     ResetVehicle();
     SubscribePortalHandlers(bodies, false);
 }
@@ -110,7 +107,7 @@ void Vehicle::OnStateEvent1(int32_t previous, int32_t state)
 
 void Vehicle::SubscribePortalHandlers(Ref<VehicleBodySet> set, bool subscribe)
 {
-    if (!Object::op_Implicit(set))
+    if (!set)
         return;
     if (!m_OnPortalTouched)
     {
@@ -128,39 +125,6 @@ void Vehicle::SubscribePortalHandlers(Ref<VehicleBodySet> set, bool subscribe)
     }
 }
 
-void Vehicle::add_Destroyed(Ref<DestroyedCallback> handler)
-{
-    Subscribe(Destroyed, handler);
-}
-void Vehicle::remove_Destroyed(Ref<DestroyedCallback> handler)
-{
-    Unsubscribe(Destroyed, handler);
-}
-void Vehicle::add_ActiveBodiesChanged(Ref<System::Action<>> handler)
-{
-    Subscribe(ActiveBodiesChanged, handler);
-}
-void Vehicle::remove_ActiveBodiesChanged(Ref<System::Action<>> handler)
-{
-    Unsubscribe(ActiveBodiesChanged, handler);
-}
-void Vehicle::add_PortalEntered(Ref<PortalCallback> handler)
-{
-    Subscribe(PortalEntered, handler);
-}
-void Vehicle::remove_PortalEntered(Ref<PortalCallback> handler)
-{
-    Unsubscribe(PortalEntered, handler);
-}
-void Vehicle::add_PortalLeft(Ref<PortalCallback> handler)
-{
-    Subscribe(PortalLeft, handler);
-}
-void Vehicle::remove_PortalLeft(Ref<PortalCallback> handler)
-{
-    Unsubscribe(PortalLeft, handler);
-}
-
 void Vehicle::set_isDestroyed(bool value)
 {
     if (value == isDestroyed)
@@ -171,7 +135,7 @@ void Vehicle::set_isDestroyed(bool value)
 
 std::optional<int32_t> Vehicle::GetPortalPair()
 {
-    if (entering || Object::op_Implicit(clone))
+    if (entering || clone)
         return portalPair;
     return std::nullopt;
 }
@@ -206,9 +170,9 @@ void Vehicle::Destroy(DestroyInfo info)
 
 void Vehicle::DeactivateVehicle()
 {
-    if (Object::op_Implicit(bodies))
+    if (bodies)
         bodies->get_gameObject()->SetActive(false);
-    if (Object::op_Implicit(clone))
+    if (clone)
         clone->get_gameObject()->SetActive(false);
     if (scheduleDestroyOnDeactivate)
         ContainerRegistry::ScheduleDestroy(get_gameObject());
@@ -216,7 +180,7 @@ void Vehicle::DeactivateVehicle()
 
 Vector2 Vehicle::GetCenterOfMass()
 {
-    if (!valid || !Object::op_Implicit(bodies))
+    if (!valid || !bodies)
     {
         const QuarnEngine::Vector3 own = get_transform()->get_position();
         return Vector2{own.x, own.y};
@@ -227,7 +191,7 @@ Vector2 Vehicle::GetCenterOfMass()
 
 float Vehicle::GetMass()
 {
-    if (!valid || !Object::op_Implicit(bodies))
+    if (!valid || !bodies)
         return 0.0f;
     float mass = 0.0f;
     bodies->GetCenterOfMass(ScriptRuntime::Out<float>(mass));
@@ -254,7 +218,7 @@ float Vehicle::GetAngularVelocity()
 
 bool Vehicle::HasClone()
 {
-    return Object::op_Implicit(clone);
+    return static_cast<bool>(clone);
 }
 
 bool Vehicle::IsActiveBodies(Ref<VehicleBodySet> set)
@@ -280,12 +244,12 @@ void Vehicle::ResetVehicle()
     if (bodies.Get() != homeBodies.Get())
     {
         SubscribePortalHandlers(bodies, false);
-        if (Object::op_Implicit(bodies))
+        if (bodies)
             bodies->get_gameObject()->SetActive(false);
         bodies = homeBodies;
         SubscribePortalHandlers(bodies, true);
     }
-    if (Object::op_Implicit(bodies))
+    if (bodies)
         bodies->get_gameObject()->SetActive(true);
     entering = false;
     leaving = false;

@@ -6,6 +6,7 @@
 // its home set. A vehicle without a body set with bodies is reported once when it wakes and then stays out
 // of the run (disabled; its accessors answer neutral values). No vehicle passes through a portal: the
 // vehicle only counts the portal touches of its active set. Main thread only.
+#include "Game/LevelData/VehicleKinds.h"
 #include "Game/LevelRuntime/DestroyInfo.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Vector2.h"
@@ -35,15 +36,6 @@ public:
     void OnEnable();
     void OnDisable();
     void OnStateEvent1(int32_t previous, int32_t state) override;
-
-    void add_Destroyed(Ref<DestroyedCallback> handler);
-    void remove_Destroyed(Ref<DestroyedCallback> handler);
-    void add_ActiveBodiesChanged(Ref<System::Action<>> handler);
-    void remove_ActiveBodiesChanged(Ref<System::Action<>> handler);
-    void add_PortalEntered(Ref<PortalCallback> handler);
-    void remove_PortalEntered(Ref<PortalCallback> handler);
-    void add_PortalLeft(Ref<PortalCallback> handler);
-    void remove_PortalLeft(Ref<PortalCallback> handler);
 
     bool get_isDestroyed() { return isDestroyed; }
     // Stores the value and tells the change listeners, only when it changes.
@@ -82,17 +74,17 @@ public:
     void OnPortalTouched(Ref<VehicleBodySet> set, Ref<Portal> touched);
     void OnPortalUntouched(Ref<VehicleBodySet> set);
 
-    Ref<DestroyedCallback> Destroyed;
-    Ref<System::Action<>> ActiveBodiesChanged;
-    Ref<PortalCallback> PortalEntered;
-    Ref<PortalCallback> PortalLeft;
+    SCRIPT_EVENT(Destroyed, DestroyedCallback)
+    SCRIPT_EVENT(ActiveBodiesChanged, System::Action<>)
+    SCRIPT_EVENT(PortalEntered, PortalCallback)
+    SCRIPT_EVENT(PortalLeft, PortalCallback)
     bool indestructible = false;
     // Excluded vehicles press no switch.
     bool excluded = false;
     bool scheduleDestroyOnDeactivate = false;
     bool isDestroyed = false;
     bool mirrored = false;
-    int32_t kind = 0;
+    int32_t kind = VehicleKinds::kPlayer;
     Ref<VehicleBodySet> bodies;
     Ref<VehicleBodySet> clone;
     Ref<Portal> portal;

@@ -5,14 +5,11 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MathValueTypes.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using Bodies = System::Collections::Generic::List<FarseerRigidbody>;
 using Fixtures = System::Collections::Generic::List<GamePhysics::Fixture>;
@@ -39,7 +36,7 @@ void VehicleBodySet::Ctor()
 
 void VehicleBodySet::Start()
 {
-    if (!Object::op_Implicit(vehicle))
+    if (!vehicle)
         vehicle = GetComponentInParent<Vehicle>();
     if (!initialized)
         Initialize();
@@ -59,7 +56,7 @@ void VehicleBodySet::Initialize()
     for (int32_t i = 0; i < rigidbodies->Count(); ++i)
     {
         Ref<FarseerRigidbody> body = (*rigidbodies)[i];
-        if (!Object::op_Implicit(body))
+        if (!body)
             continue;
         body->CollisionResolved += ResolvedHandler::Bind<&VehicleBodySet::OnBodyCollisionResolved>(this);
         body->TriggerEnter += TriggerHandler::Bind<&VehicleBodySet::OnTriggerEntered>(this);
@@ -67,39 +64,14 @@ void VehicleBodySet::Initialize()
     }
 }
 
-void VehicleBodySet::add_PortalTouched(Ref<BodySetPortalCallback> handler)
-{
-    Subscribe(PortalTouched, handler);
-}
-void VehicleBodySet::remove_PortalTouched(Ref<BodySetPortalCallback> handler)
-{
-    Unsubscribe(PortalTouched, handler);
-}
-void VehicleBodySet::add_PortalUntouched(Ref<BodySetCallback> handler)
-{
-    Subscribe(PortalUntouched, handler);
-}
-void VehicleBodySet::remove_PortalUntouched(Ref<BodySetCallback> handler)
-{
-    Unsubscribe(PortalUntouched, handler);
-}
-void VehicleBodySet::add_BodyCollisionResolved(Ref<BodyCollisionCallback> handler)
-{
-    Subscribe(BodyCollisionResolved, handler);
-}
-void VehicleBodySet::remove_BodyCollisionResolved(Ref<BodyCollisionCallback> handler)
-{
-    Unsubscribe(BodyCollisionResolved, handler);
-}
-
 int32_t VehicleBodySet::get_kind()
 {
-    return Object::op_Implicit(vehicle) ? vehicle->get_kind() : 0;
+    return vehicle ? vehicle->get_kind() : 0;
 }
 
 bool VehicleBodySet::IsActive()
 {
-    return Object::op_Implicit(vehicle) && vehicle->IsActiveBodies(Ref<VehicleBodySet>(this));
+    return vehicle && vehicle->IsActiveBodies(Ref<VehicleBodySet>(this));
 }
 
 bool VehicleBodySet::IsTouchingPortal()
@@ -117,7 +89,7 @@ Vector2 VehicleBodySet::GetCenterOfMass(ScriptRuntime::Out<float> totalMass)
     for (int32_t i = 0; i < rigidbodies->Count(); ++i)
     {
         Ref<FarseerRigidbody> body = (*rigidbodies)[i];
-        if (!Object::op_Implicit(body))
+        if (!body)
             continue;
         const float bodyMass = body->get_mass();
         weighted = weighted + body->get_worldCenterOfMass() * bodyMass;
@@ -129,7 +101,7 @@ Vector2 VehicleBodySet::GetCenterOfMass(ScriptRuntime::Out<float> totalMass)
     if (mass <= 0.0f)
     {
         Ref<FarseerRigidbody> main = (*rigidbodies)[0];
-        return Object::op_Implicit(main) ? main->get_position() : Vector2{};
+        return main ? main->get_position() : Vector2{};
     }
     return weighted * (1.0f / mass);
 }
@@ -138,15 +110,15 @@ void VehicleBodySet::OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhy
                                       Ref<GamePhysics::Contact>, bool& accept)
 {
     Ref<FarseerCollider> collider = ColliderOf(other);
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return;
     const int32_t layer = collider->get_gameObject()->get_layer();
     if ((portalLayers & (1 << (layer & 31))) == 0)
         return;
     Ref<Portal> touched = collider->GetComponentInChildren<Portal>();
-    if (!Object::op_Implicit(touched))
+    if (!touched)
         return;
-    if (Object::op_Implicit(vehicle))
+    if (vehicle)
         if (const std::optional<int32_t> pair = vehicle->GetPortalPair(); pair && *pair != touched->pair)
         {
             vehicle->Destroy(DestroyInfo::Of(DestroyInfo::kWrongPortal));
@@ -167,7 +139,7 @@ void VehicleBodySet::TouchPortal(Ref<GamePhysics::Fixture> own, Ref<Portal> touc
 void VehicleBodySet::OnTriggerExited(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other)
 {
     Ref<FarseerCollider> collider = ColliderOf(other);
-    if (Object::op_Implicit(collider))
+    if (collider)
     {
         const int32_t layer = collider->get_gameObject()->get_layer();
         if ((portalLayers & (1 << (layer & 31))) == 0)

@@ -37,13 +37,6 @@ public:
     void OnDisable();
     void Initialize();
 
-    void add_PortalTouched(Ref<BodySetPortalCallback> handler);
-    void remove_PortalTouched(Ref<BodySetPortalCallback> handler);
-    void add_PortalUntouched(Ref<BodySetCallback> handler);
-    void remove_PortalUntouched(Ref<BodySetCallback> handler);
-    void add_BodyCollisionResolved(Ref<BodyCollisionCallback> handler);
-    void remove_BodyCollisionResolved(Ref<BodyCollisionCallback> handler);
-
     int32_t get_kind();
     bool IsActive();
     Ref<Vehicle> get_vehicle() { return vehicle; }
@@ -60,9 +53,9 @@ public:
     // Raises PortalTouched when the set touched no portal before; the fixture is then counted as touching.
     void TouchPortal(Ref<GamePhysics::Fixture> own, Ref<Portal> touched);
 
-    Ref<BodySetPortalCallback> PortalTouched;
-    Ref<BodySetCallback> PortalUntouched;
-    Ref<BodyCollisionCallback> BodyCollisionResolved;
+    SCRIPT_EVENT(PortalTouched, BodySetPortalCallback)
+    SCRIPT_EVENT(PortalUntouched, BodySetCallback)
+    SCRIPT_EVENT(BodyCollisionResolved, BodyCollisionCallback)
     Ref<Vehicle> vehicle;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> rigidbodies;
     Ref<System::Collections::Generic::List<GamePhysics::Fixture>> portalContacts;

@@ -46,7 +46,7 @@ Ref<System::Collections::IEnumerator> Water::Initialize()
     // subscriptions outlive that first disable.
     co_yield Ref<System::Object>(WaitForStateBroadcaster());
     body = GetComponent<FarseerRigidbody>();
-    if (Object::op_Implicit(body))
+    if (body)
     {
         m_OnTriggerEntered = WaterEnterHandler::Bind<&Water::OnTriggerEntered>(this);
         m_OnTriggerExited = WaterExitHandler::Bind<&Water::OnTriggerExited>(this);
@@ -56,14 +56,14 @@ Ref<System::Collections::IEnumerator> Water::Initialize()
     if (SimulationStepper::DoesInstanceExist())
     {
         m_OnSimulationStep = System::Action<>::Bind<&Water::OnSimulationStep>(this);
-        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase5, m_OnSimulationStep);
+        SimulationStepper::get_Instance()->afterStepPhase5 += m_OnSimulationStep;
     }
 }
 
 void Water::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
-    if (Object::op_Implicit(body))
+    if (body)
     {
         if (m_OnTriggerEntered)
             body->TriggerEnter -= m_OnTriggerEntered;
@@ -72,7 +72,7 @@ void Water::OnDisable()
     }
     Forget();
     if (m_OnSimulationStep && SimulationStepper::DoesInstanceExist())
-        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase5, m_OnSimulationStep);
+        SimulationStepper::get_Instance()->afterStepPhase5 -= m_OnSimulationStep;
 }
 
 void Water::OnStateEvent1(int32_t previous, int32_t state)
@@ -91,10 +91,10 @@ void Water::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture
                              Ref<GamePhysics::Contact> contact, bool&)
 {
     Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other);
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return;
     if (Ref<Vehicle> vehicle = collider->GetComponentInParent<Vehicle>();
-        Object::op_Implicit(vehicle) && vehicle->get_kind() == kSinkingVehicleKind)
+        vehicle && vehicle->get_kind() == kSinkingVehicleKind)
         return;
     Ref<FarseerRigidbody> entered = collider->get_rigidbody();
     const int32_t id = other->get_FixtureId();
@@ -111,7 +111,7 @@ void Water::OnTriggerExited(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>
 {
     if (!other || !fixtureIds->Remove(other->get_FixtureId()))
         return;
-    if (Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other); Object::op_Implicit(collider))
+    if (Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other); collider)
         floatingBodies->Remove(collider->get_rigidbody());
 }
 
@@ -121,7 +121,7 @@ void Water::OnSimulationStep()
     for (int32_t i = 0; i < floatingBodies->Count(); ++i)
     {
         Ref<FarseerRigidbody> floating = (*floatingBodies)[i];
-        if (!Object::op_Implicit(floating) || !floating->get_hasBody())
+        if (!floating || !floating->get_hasBody())
         {
             floatingBodies->RemoveAt(i);
             --i;
@@ -131,7 +131,7 @@ void Water::OnSimulationStep()
         if (velocity.y <= 0.0f && velocity.x * velocity.x + velocity.y * velocity.y > thresholdSquared)
             floating->set_velocity(velocity * (1.0f - damping));
         Ref<BuoyancyMultiplier> multiplier = floating->GetComponent<BuoyancyMultiplier>();
-        const float factor = Object::op_Implicit(multiplier) ? multiplier->multiplier : 1.0f;
+        const float factor = multiplier ? multiplier->multiplier : 1.0f;
         floating->AddForce(Vector2{0.0f, 1.0f} * (buoyancy * factor));
     }
 }

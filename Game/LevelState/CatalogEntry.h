@@ -20,8 +20,7 @@ class CatalogEntry : public Ostrevan::ChangeNotifier, public IStatusHolder
 public:
     void Ctor(Ref<System::String> id_, Ref<System::Object> source_);
 
-    void add_StatusReached(Ref<StatusReachedHandler> handler) { statusReached += handler; }
-    void remove_StatusReached(Ref<StatusReachedHandler> handler) { statusReached -= handler; }
+    SCRIPT_EVENT_ON(StatusReached, statusReached, StatusReachedHandler)
 
     Ref<System::String> get_Id() { return id; }
     Ref<System::Object> get_Source() { return source; }

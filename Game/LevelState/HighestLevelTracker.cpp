@@ -1,6 +1,7 @@
 #include "Game/LevelState/HighestLevelTracker.h"
 
 #include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelKinds.h"
 #include "Game/LevelState/LevelProgressStore.h"
 
 #include <cstdlib>
@@ -12,15 +13,15 @@ using namespace KolvaneProtocolBuffersModel;
 int32_t* HighestLevelTracker::Counter(int32_t kind, bool solved)
 {
     Ref<LevelProgressStore> store = LevelProgressStore::get_Instance();
-    if (store.IsNull() || (kind != 0 && kind != 1))
+    if (store.IsNull() || !LevelKinds::IsKnown(kind))
         return nullptr;
     Ref<ModelRootMessage> data = store->get_SaveData()->get_Data();
     if (data->Statistics.IsNull())
         data->Statistics = ScriptRuntime::New<StatisticsMessage>();
     StatisticsMessage& statistics = *data->Statistics;
     if (solved)
-        return kind == 0 ? &statistics.Count3 : &statistics.Count4;
-    return kind == 0 ? &statistics.Count1 : &statistics.Count2;
+        return kind == LevelKinds::kMain ? &statistics.Count3 : &statistics.Count4;
+    return kind == LevelKinds::kMain ? &statistics.Count1 : &statistics.Count2;
 }
 
 void HighestLevelTracker::Raise(Ref<System::Object> entry)

@@ -3,9 +3,11 @@
 #include "Game/LevelData/AssetSource.h"
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelKinds.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/SideEntry.h"
 #include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelState/LevelStatuses.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
@@ -36,7 +38,7 @@ int32_t SequenceNumberOf(const Ref<CatalogEntry>& entry)
 
 int32_t ValidateKind(const Ref<LevelDescriptor>& descriptor)
 {
-    if (descriptor->kind == 0 || descriptor->kind == 1)
+    if (LevelKinds::IsKnown(descriptor->kind))
         return descriptor->kind;
     char text[512];
     std::snprintf(text, sizeof text, CatalogTexts::kBadDescriptorKind, TextOf(descriptor->id).c_str(), descriptor->kind);
@@ -164,7 +166,7 @@ void LevelCatalog::OnStatusReached(Ref<LevelEntry> entry, int32_t status, bool n
         return;
     if (!highestLevelTracker.IsNull())
         highestLevelTracker->Raise(Ref<System::Object>(entry));
-    if (status == 2)
+    if (status == LevelStatuses::kSecondTier)
         RecountSolvedLevels();
 }
 
@@ -181,7 +183,7 @@ void LevelCatalog::RecountSolvedLevels()
         for (int32_t e = 0; e < entries->Count(); ++e)
         {
             Ref<LevelEntry> level = ScriptRuntime::As<LevelEntry>((*entries)[e].Get());
-            if (level.IsNull() || !level->HasStatus(2) || (level->kind != 0 && level->kind != 1))
+            if (level.IsNull() || !level->HasStatus(LevelStatuses::kSecondTier) || !LevelKinds::IsKnown(level->kind))
                 continue;
             solved[level->kind] += 1;
             seen[level->kind] = true;
@@ -202,12 +204,12 @@ float LevelCatalog::CompletionPercent()
         if (ScriptRuntime::As<LevelEntry>(entry))
         {
             total += 2;
-            points += (entry->HasStatus(1) ? 1 : 0) + (entry->HasStatus(2) ? 1 : 0);
+            points += (entry->HasStatus(LevelStatuses::kSolved) ? 1 : 0) + (entry->HasStatus(LevelStatuses::kSecondTier) ? 1 : 0);
         }
         else if (ScriptRuntime::As<SideEntry>(entry))
         {
             total += 1;
-            points += entry->HasStatus(1) ? 1 : 0;
+            points += entry->HasStatus(LevelStatuses::kSolved) ? 1 : 0;
         }
     }
     // Stored in the save data: an empty catalogue is complete to 0 %, not to a value that is no number.

@@ -5,6 +5,7 @@
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelState/LevelStatuses.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 
 namespace Brenvik
@@ -41,7 +42,7 @@ bool LevelEntry::IsUnlocked()
 
 bool LevelEntry::IsOpen()
 {
-    return IsUnlocked() && !HasStatus(1);
+    return IsUnlocked() && !HasStatus(LevelStatuses::kSolved);
 }
 
 void LevelEntry::LoadLayoutCore(Ref<System::Action<>> callback)

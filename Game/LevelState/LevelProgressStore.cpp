@@ -1,6 +1,7 @@
 #include "Game/LevelState/LevelProgressStore.h"
 
 #include "Game/LevelState/CatalogEntry.h"
+#include "Game/LevelState/LevelStatuses.h"
 
 #include <algorithm>
 
@@ -45,16 +46,6 @@ void LevelProgressStore::Ctor(Ref<SaveGameStore> saveData_)
     entryRecords = saveData->get_Data()->Levels;
 }
 
-void LevelProgressStore::add_Changed(Ref<System::Action<>> listener)
-{
-    changed += listener;
-}
-
-void LevelProgressStore::remove_Changed(Ref<System::Action<>> listener)
-{
-    changed -= listener;
-}
-
 void LevelProgressStore::NotifyChanged()
 {
     if (Ref<System::Action<>> listeners = changed)
@@ -88,7 +79,7 @@ void LevelProgressStore::SetStatus(Ref<System::String> entryId, int32_t value, b
 
 void LevelProgressStore::ClearStatus(Ref<System::String> entryId)
 {
-    SetStatus(entryId, 0, true);
+    SetStatus(entryId, LevelStatuses::kNothing, true);
 }
 
 int32_t LevelProgressStore::GetScore(Ref<System::String> entryId)
@@ -181,7 +172,7 @@ bool LevelProgressStore::ArePrerequisitesMet(Ref<IUnlockableEntry> entry)
     if (prerequisites.IsNull())
         return true;
     for (int32_t i = 0; i < prerequisites->Count(); ++i)
-        if (!(*prerequisites)[i]->HasStatus(1))
+        if (!(*prerequisites)[i]->HasStatus(LevelStatuses::kSolved))
             return false;
     return true;
 }

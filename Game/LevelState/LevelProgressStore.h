@@ -32,8 +32,7 @@ public:
     static void set_Instance(Ref<LevelProgressStore> value) { instance = value; }
     Ref<SaveGameStore> get_SaveData() { return saveData; }
 
-    void add_Changed(Ref<System::Action<>> listener);
-    void remove_Changed(Ref<System::Action<>> listener);
+    SCRIPT_EVENT_ON(Changed, changed, System::Action<>)
 
     // Find or create.
     Ref<KolvaneProtocolBuffersModel::LevelProgressMessage> EntryRecord(Ref<System::String> entryId);

@@ -20,7 +20,7 @@ Ref<System::Collections::IEnumerator> LevelSelection::Initialize()
 {
     // The catalogue is looked up only to wait for it.
     Ref<LevelCatalog> catalog;
-    co_yield Ostrevan::RoutineSet::Of(Singleton<LevelSelection>::OnInitialize(), ResolveComponent<LevelCatalog>(this, catalog, {}, false, true, false));
+    co_yield Ostrevan::RoutineSet::Of(Singleton<LevelSelection>::OnInitialize(), ResolveComponent<LevelCatalog>(this, catalog, {}, {.record = false}));
     sceneLoadedHandler = QuarnEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelSelection::OnSceneLoaded>(this);
     QuarnEngine::SceneManagement::SceneManager::add_sceneLoaded(sceneLoadedHandler);
 }
@@ -57,7 +57,7 @@ void LevelSelection::Select(Ref<System::Object> value, float delay)
         return;
     Ref<Ostrevan::RoutineHandle> handle = StartRoutine(SelectAfter(value, delay, true));
     // A routine that ended in its first step has dropped its handle already.
-    if (handle->get_Status() == 1)
+    if (handle->get_Status() == Ostrevan::kStatusRunning)
         pendingSelectRoutine = handle;
 }
 

@@ -5,6 +5,7 @@
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelState/LevelStatuses.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGuiStyles.h"
 #include "ScriptAPI/GUI.h"
@@ -30,9 +31,9 @@ Ref<System::String> PanelText(const char* text)
 
 int32_t PanelStatusOf(LevelProgressStore& store, const Ref<System::String>& id)
 {
-    if (!store.HasStatus(id, 1))
-        return 0;
-    return store.HasStatus(id, 2) ? 2 : 1;
+    if (!store.HasStatus(id, LevelStatuses::kSolved))
+        return LevelStatuses::kNothing;
+    return store.HasStatus(id, LevelStatuses::kSecondTier) ? LevelStatuses::kSecondTier : LevelStatuses::kSolved;
 }
 
 void RaiseTracker(const Ref<HighestLevelTracker>& tracker, const Ref<CatalogEntry>& entry)
@@ -86,7 +87,7 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
         for (int32_t i = 0; i < entries->Count(); ++i)
             if (Ref<CatalogEntry> entry = (*entries)[i]; !entry.IsNull())
             {
-                store->SetStatus(entry->id, 1, false);
+                store->SetStatus(entry->id, LevelStatuses::kSolved, false);
                 RaiseTracker(tracker, entry);
             }
     if (GUI::Button(Rect{bulk.m_XMin + half, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelClearAll), buttonStyle))
@@ -107,8 +108,8 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
             if (GUI::Button(Rect{row.m_XMin + rowHalf, row.m_YMin, rowHalf, height}, PanelText(CatalogTexts::kPanelStatusNames[status]),
                             buttonStyle))
             {
-                const int32_t next = (status + 1) % 3;
-                if (next == 0)
+                const int32_t next = (status + 1) % LevelStatuses::kCount;
+                if (next == LevelStatuses::kNothing)
                     store->ClearStatus(entry->id);
                 else
                 {

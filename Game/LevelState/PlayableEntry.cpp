@@ -3,6 +3,7 @@
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelState/LevelStatuses.h"
 #include "Game/Session/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
 
@@ -75,9 +76,9 @@ void PlayableEntry::SetScore(int32_t value)
 
 bool PlayableEntry::IsModeOpen(int32_t mode)
 {
-    if (mode == 1)
+    if (mode == PlayModes::kFirst)
         return true;
-    return mode == 2 && HasStatus(1);
+    return mode == PlayModes::kSecond && HasStatus(LevelStatuses::kSolved);
 }
 
 void PlayableEntry::ApplyResult(int32_t value)

@@ -1,13 +1,11 @@
 #include "Game/LevelState/RunFinishDetector.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-
 namespace Brenvik
 {
 void RunFinishDetector::set_result(int32_t value)
 {
     result = value;
-    if (value != 2)
+    if (value != RunResults::kFinished)
         return;
     Ref<System::Action<>> finished = RunFinished;
     RunFinished = nullptr;
@@ -15,13 +13,4 @@ void RunFinishDetector::set_result(int32_t value)
         finished->Invoke();
 }
 
-void RunFinishDetector::add_RunFinished(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(RunFinished, callback);
-}
-
-void RunFinishDetector::remove_RunFinished(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(RunFinished, callback);
-}
 } // namespace Brenvik

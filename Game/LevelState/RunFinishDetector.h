@@ -9,6 +9,13 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+
+namespace RunResults
+{
+constexpr int32_t kNone = 0;
+constexpr int32_t kFinished = 2; // the result that ends a run
+} // namespace RunResults
+
 class RunFinishDetector final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(RunFinishDetector, Ostrevan::ExtendedBehaviour)
@@ -17,12 +24,10 @@ public:
     // One a scene: the level state finds it by its type.
     bool IsSingletonObject() override { return true; }
     int32_t get_result() { return result; }
-    // 2 raises RunFinished and clears it.
+    // RunResults::kFinished raises RunFinished and clears it.
     void set_result(int32_t value);
-    void add_RunFinished(Ref<System::Action<>> callback);
-    void remove_RunFinished(Ref<System::Action<>> callback);
 
-    int32_t result = 0;
-    Ref<System::Action<>> RunFinished;
+    int32_t result = RunResults::kNone;
+    SCRIPT_EVENT(RunFinished, System::Action<>)
 };
 } // namespace Brenvik

@@ -2,6 +2,7 @@
 
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelState/LevelStatuses.h"
 
 namespace Brenvik
 {
@@ -23,6 +24,6 @@ bool SideEntry::IsUnlocked()
 
 bool SideEntry::IsOpen()
 {
-    return IsUnlocked() && !HasStatus(1);
+    return IsUnlocked() && !HasStatus(LevelStatuses::kSolved);
 }
 } // namespace Brenvik

@@ -1,5 +1,6 @@
 #include "Game/LevelState/StateBroadcaster.h"
 
+#include "Game/LevelState/LevelKinds.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/LevelSource.h"
@@ -43,7 +44,7 @@ void StateBroadcaster::ChangeState(int32_t newState, bool force)
 
 int32_t StateBroadcaster::LevelBuildingState()
 {
-    return levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == 1 ? 9 : 2;
+    return levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == LevelKinds::kAlternate ? LevelStates::kAltBuilding : LevelStates::kBuilding;
 }
 
 void StateBroadcaster::EnterBuilding(bool force)
@@ -53,36 +54,36 @@ void StateBroadcaster::EnterBuilding(bool force)
 
 void StateBroadcaster::Pause()
 {
-    if (state == 1 || state == 2 || state == 9)
+    if (state == LevelStates::kSimulation || LevelStates::IsBuilding(state))
         resumeState = state;
     else
         resumeState = LevelBuildingState();
-    ChangeState(4, true);
+    ChangeState(LevelStates::kPaused, true);
 }
 
 void StateBroadcaster::Resume(bool force)
 {
-    if (resumeState == 1)
-        ChangeState(1, force);
+    if (resumeState == LevelStates::kSimulation)
+        ChangeState(LevelStates::kSimulation, force);
     else
         EnterBuilding(force);
 }
 
 void StateBroadcaster::OnApplicationPause(bool paused)
 {
-    if (paused && state == 1)
+    if (paused && state == LevelStates::kSimulation)
         Pause();
 }
 
 void StateBroadcaster::HandleRunFinished()
 {
     OstrevanAudio::AudioController::SetAudioState(kRunFinishedAudioState);
-    if (levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == 1)
+    if (levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == LevelKinds::kAlternate)
     {
-        ChangeState(7, true);
+        ChangeState(LevelStates::kFinished, true);
         return;
     }
-    ChangeState(SelectedLayoutStops() ? 8 : 7, true);
+    ChangeState(SelectedLayoutStops() ? LevelStates::kStopped : LevelStates::kFinished, true);
 }
 
 bool StateBroadcaster::SelectedLayoutStops()
@@ -111,35 +112,5 @@ void StateBroadcaster::OnDestroy()
     if (finishDetector && m_HandleRunFinished)
         finishDetector->remove_RunFinished(m_HandleRunFinished);
     Ostrevan::Singleton<StateBroadcaster>::OnDestroy();
-}
-
-void StateBroadcaster::add_Event1(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Addition(Event1, callback);
-}
-
-void StateBroadcaster::remove_Event1(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Subtraction(Event1, callback);
-}
-
-void StateBroadcaster::add_Event2(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Addition(Event2, callback);
-}
-
-void StateBroadcaster::remove_Event2(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Subtraction(Event2, callback);
-}
-
-void StateBroadcaster::add_Event3(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Addition(Event3, callback);
-}
-
-void StateBroadcaster::remove_Event3(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Subtraction(Event3, callback);
 }
 } // namespace Brenvik

@@ -6,6 +6,7 @@
 // The end of a run (the finish detector) leads to 7, or to 8 when the selected level's layout says so.
 // Main thread only.
 #include "Game/Events/GameEventOf.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -33,25 +34,22 @@ public:
     // The one operation that changes the state. (The library's behaviour base already has a SetState of
     // the same arguments for its initialisation status, so this one has a name of its own.)
     void ChangeState(int32_t newState, bool force);
-    void StartSimulation(bool force) { ChangeState(1, force); }
+    void StartSimulation(bool force) { ChangeState(LevelStates::kSimulation, force); }
     // 9 for a loaded level of kind 1, else 2.
     void EnterBuilding(bool force);
-    void EnterSecondary(bool force) { ChangeState(3, force); }
+    void EnterSecondary(bool force) { ChangeState(LevelStates::kSecondary, force); }
     // Remembers a running or building state to return to (else the level's building state), then pauses.
     void Pause();
     // Back to the run, or into the level's building state worked out afresh.
     void Resume(bool force);
-    void EnterOverlayOne() { ChangeState(5, true); }
-    void EnterOverlayTwo() { ChangeState(6, true); }
-    void Finish() { ChangeState(7, true); }
-    void Stop() { ChangeState(8, true); }
+    void EnterOverlayOne() { ChangeState(LevelStates::kOverlayOne, true); }
+    void EnterOverlayTwo() { ChangeState(LevelStates::kOverlayTwo, true); }
+    void Finish() { ChangeState(LevelStates::kFinished, true); }
+    void Stop() { ChangeState(LevelStates::kStopped, true); }
 
-    void add_Event1(Ref<StateChange> callback);
-    void remove_Event1(Ref<StateChange> callback);
-    void add_Event2(Ref<StateChange> callback);
-    void remove_Event2(Ref<StateChange> callback);
-    void add_Event3(Ref<StateChange> callback);
-    void remove_Event3(Ref<StateChange> callback);
+    SCRIPT_EVENT_ON(Event1, Event1, StateChange)
+    SCRIPT_EVENT_ON(Event2, Event2, StateChange)
+    SCRIPT_EVENT_ON(Event3, Event3, StateChange)
 
     // Engine messages. Going to the background pauses a run; coming back resumes nothing.
     void OnApplicationPause(bool paused);
@@ -61,8 +59,8 @@ public:
     Ref<System::Object> OnInitialize() override;
     void HandleRunFinished();
 
-    int32_t state = 0;
-    int32_t resumeState = 2;
+    int32_t state = LevelStates::kNone;
+    int32_t resumeState = LevelStates::kBuilding;
     Ref<StateChangeEvent> Event1;
     Ref<StateChangeEvent> Event2;
     Ref<StateChangeEvent> Event3;

@@ -1,5 +1,6 @@
 #include "Game/LevelState/StateListenerBehaviour.h"
 
+#include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
@@ -10,7 +11,8 @@ namespace StateListenerBehaviourDetail
 // 1, 2, 3, 7, 8 and 9: the states a level is in rather than an overlay on one.
 bool IsMainState(int32_t state)
 {
-    return state >= 0 && state <= 9 && ((0x38Eu >> state) & 1u) != 0;
+    return LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kFinished ||
+           state == LevelStates::kStopped;
 }
 } // namespace StateListenerBehaviourDetail
 
@@ -66,17 +68,17 @@ void StateListenerBehaviour::HandleEvent2(int32_t previous, int32_t state)
 {
     switch (state)
     {
-    case 4:
+    case LevelStates::kPaused:
         OnEnterPaused();
         break;
-    case 5:
+    case LevelStates::kOverlayOne:
         OnEnterOverlayOne();
         break;
-    case 6:
+    case LevelStates::kOverlayTwo:
         OnEnterOverlayTwo();
         break;
     default:
-        if (state >= 1 && state <= 9)
+        if (state >= LevelStates::kSimulation && state <= LevelStates::kAltBuilding)
             OnStateEvent2(previous, state);
         break;
     }

@@ -4,7 +4,6 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
@@ -20,8 +19,6 @@ using Contacts = System::Collections::Generic::List<Contact>;
 constexpr int32_t kListCapacity = 10; // overlaps per collider are few; the lists never grow in a step
 } // namespace FarseerColliderDetail
 using namespace FarseerColliderDetail;
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 
 void FarseerCollider::Ctor()
 {
@@ -32,20 +29,9 @@ void FarseerCollider::Ctor()
     m_ActiveStamps.reserve(kListCapacity);
 }
 
-void FarseerCollider::add_CollisionEnter(Ref<CollisionEnterHandler> h) { Subscribe(CollisionEnter, h); }
-void FarseerCollider::remove_CollisionEnter(Ref<CollisionEnterHandler> h) { Unsubscribe(CollisionEnter, h); }
-void FarseerCollider::add_CollisionResolved(Ref<CollisionResolvedHandler> h) { Subscribe(CollisionResolved, h); }
-void FarseerCollider::remove_CollisionResolved(Ref<CollisionResolvedHandler> h) { Unsubscribe(CollisionResolved, h); }
-void FarseerCollider::add_CollisionExit(Ref<SeparationHandler> h) { Subscribe(CollisionExit, h); }
-void FarseerCollider::remove_CollisionExit(Ref<SeparationHandler> h) { Unsubscribe(CollisionExit, h); }
-void FarseerCollider::add_TriggerEnter(Ref<CollisionEnterHandler> h) { Subscribe(TriggerEnter, h); }
-void FarseerCollider::remove_TriggerEnter(Ref<CollisionEnterHandler> h) { Unsubscribe(TriggerEnter, h); }
-void FarseerCollider::add_TriggerExit(Ref<SeparationHandler> h) { Subscribe(TriggerExit, h); }
-void FarseerCollider::remove_TriggerExit(Ref<SeparationHandler> h) { Unsubscribe(TriggerExit, h); }
-
 Ref<FarseerWorld> FarseerCollider::WorldOwner()
 {
-    if (!QuarnEngine::Object::op_Implicit(s_WorldOwner))
+    if (!s_WorldOwner)
         s_WorldOwner = FarseerWorld::get_Instance();
     return s_WorldOwner;
 }
@@ -53,7 +39,7 @@ Ref<FarseerWorld> FarseerCollider::WorldOwner()
 Ref<QuarnEngine::MonoBehaviour> FarseerCollider::Simulation()
 {
     // Looked up without making one: a scene stepped by other means has none, and asking would log.
-    if (!QuarnEngine::Object::op_Implicit(s_Simulation))
+    if (!s_Simulation)
         s_Simulation = SimulationClock::Existing();
     return s_Simulation;
 }
@@ -81,7 +67,7 @@ void FarseerCollider::Register()
     }
     WorldOwner()->AddCollider(Ref<FarseerCollider>(this));
     if (Ref<QuarnEngine::MonoBehaviour> simulation = Simulation())
-        GameEvent::op_Addition(SimulationClock::AfterContacts(simulation), StepHandler());
+        SimulationClock::AfterContacts(simulation) += StepHandler();
     if (m_Fixture)
         m_Fixture->set_CollidesWith(m_CollideWith);
 }
@@ -90,10 +76,10 @@ void FarseerCollider::OnDisable()
 {
     if (m_Fixture && !m_Fixture->get_IsDisposed())
         m_Fixture->set_CollidesWith(0);
-    if (QuarnEngine::Object::op_Implicit(s_WorldOwner))
+    if (s_WorldOwner)
         s_WorldOwner->RemoveCollider(Ref<FarseerCollider>(this));
-    if (QuarnEngine::Object::op_Implicit(s_Simulation))
-        GameEvent::op_Subtraction(SimulationClock::AfterContacts(s_Simulation), StepHandler());
+    if (s_Simulation)
+        SimulationClock::AfterContacts(s_Simulation) -= StepHandler();
 }
 
 const Ref<System::Action<>>& FarseerCollider::StepHandler()
@@ -338,7 +324,7 @@ void FarseerCollider::ProcessTriggerExits()
             // Box2D reports static bodies as never awake: only a moving body that fell asleep keeps an
             // unconfirmed overlap.
             Ref<GamePhysics::Body> otherBody = other->get_Body();
-            const bool asleep = otherBody->get_BodyType() != 0 && !otherBody->get_Awake();
+            const bool asleep = otherBody->get_BodyType() != GamePhysics::BodyTypes::kStatic && !otherBody->get_Awake();
             if (m_ActiveStamps[static_cast<size_t>(i)] == step || asleep)
                 continue;
         }

@@ -47,17 +47,6 @@ public:
     static int32_t LayerToCategory(int32_t layer) { return static_cast<int32_t>(1u << (layer & 31)); }
     static int32_t CategoryToLayerMask(int32_t categories) { return categories; }
 
-    void add_CollisionEnter(Ref<CollisionEnterHandler> handler);
-    void remove_CollisionEnter(Ref<CollisionEnterHandler> handler);
-    void add_CollisionResolved(Ref<CollisionResolvedHandler> handler);
-    void remove_CollisionResolved(Ref<CollisionResolvedHandler> handler);
-    void add_CollisionExit(Ref<SeparationHandler> handler);
-    void remove_CollisionExit(Ref<SeparationHandler> handler);
-    void add_TriggerEnter(Ref<CollisionEnterHandler> handler);
-    void remove_TriggerEnter(Ref<CollisionEnterHandler> handler);
-    void add_TriggerExit(Ref<SeparationHandler> handler);
-    void remove_TriggerExit(Ref<SeparationHandler> handler);
-
     void Register();
     void OnEnable() { Register(); }
     void OnDisable();
@@ -95,11 +84,11 @@ public:
     bool trackScale = false;
     bool useCollisionFilter = false;
     float density = 1.0f;
-    Ref<CollisionEnterHandler> CollisionEnter;
-    Ref<CollisionResolvedHandler> CollisionResolved;
-    Ref<SeparationHandler> CollisionExit;
-    Ref<CollisionEnterHandler> TriggerEnter;
-    Ref<SeparationHandler> TriggerExit;
+    SCRIPT_EVENT(CollisionEnter, CollisionEnterHandler)
+    SCRIPT_EVENT(CollisionResolved, CollisionResolvedHandler)
+    SCRIPT_EVENT(CollisionExit, SeparationHandler)
+    SCRIPT_EVENT(TriggerEnter, CollisionEnterHandler)
+    SCRIPT_EVENT(TriggerExit, SeparationHandler)
     // Pending trigger entries of the current contact update: the other fixture and the contact.
     Ref<System::Collections::Generic::List<Fixture>> pendingOthers;
     Ref<System::Collections::Generic::List<Contact>> pendingContacts;

@@ -13,7 +13,7 @@ namespace Brenvik
 {
 void FarseerJoint::Register()
 {
-    if (!QuarnEngine::Object::op_Implicit(body))
+    if (!body)
         body = get_gameObject()->GetComponent<FarseerRigidbody>();
     FarseerWorld::get_Instance()->AddJoint(Ref<FarseerJoint>(this));
 }
@@ -73,9 +73,9 @@ float FarseerJoint::ConnectedMirrorSign()
 
 bool FarseerJoint::PrepareBodies(Vector2 anchor, Vector2 connectedAnchor, JointBodies& bodies)
 {
-    if (!QuarnEngine::Object::op_Implicit(connectedBody))
+    if (!connectedBody)
         ScriptRuntime::ThrowNullReference();
-    if (!QuarnEngine::Object::op_Implicit(body))
+    if (!body)
     {
         QuarnEngine::Debug::LogError(System::String::FromUtf8("A joint has no rigid body on its object."),
                                      Ref<QuarnEngine::Object>(this));

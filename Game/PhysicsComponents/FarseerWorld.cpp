@@ -4,7 +4,6 @@
 #include "Game/PhysicsComponents/FarseerJoint.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Transform.h"
@@ -21,26 +20,6 @@ void FarseerWorld::Ctor()
     joints = ScriptRuntime::New<System::Collections::Generic::List<FarseerJoint>>();
     ignoredPairs = ScriptRuntime::New<FarseerIgnoredPairs>();
     Ostrevan::SingletonMonoBehaviour<FarseerWorld>::Ctor();
-}
-
-void FarseerWorld::add_WorldCreating(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(WorldCreating, callback);
-}
-
-void FarseerWorld::remove_WorldCreating(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(WorldCreating, callback);
-}
-
-void FarseerWorld::add_WorldDestroyed(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(WorldDestroyed, callback);
-}
-
-void FarseerWorld::remove_WorldDestroyed(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(WorldDestroyed, callback);
 }
 
 void FarseerWorld::CreateWorld(bool sortRegistrations)

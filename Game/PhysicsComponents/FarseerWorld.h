@@ -29,11 +29,7 @@ public:
     void Ctor();
 
     // Raised at the start of every CreateWorld, while the old world still exists.
-    void add_WorldCreating(Ref<System::Action<>> callback);
-    void remove_WorldCreating(Ref<System::Action<>> callback);
     // Raised at the end of DestroyWorld.
-    void add_WorldDestroyed(Ref<System::Action<>> callback);
-    void remove_WorldDestroyed(Ref<System::Action<>> callback);
 
     // Counts the worlds made; a body destroyed in the current world is not made again until the next.
     static int32_t get_WorldVersion() { return worldVersion; }
@@ -94,8 +90,8 @@ public:
     // Orders components by their transforms' world position, x first then y (a NaN below every number).
     static int32_t CompareBodies(Ref<FarseerRigidbody> a, Ref<FarseerRigidbody> b);
 
-    Ref<System::Action<>> WorldCreating;
-    Ref<System::Action<>> WorldDestroyed;
+    SCRIPT_EVENT(WorldCreating, System::Action<>)
+    SCRIPT_EVENT(WorldDestroyed, System::Action<>)
     Ref<GamePhysics::World> World;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> bodies;
     Ref<System::Collections::Generic::List<FarseerCollider>> colliders;

@@ -2,13 +2,10 @@
 
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using OstrevanAudio::AudioController;
 using System::Collections::Generic::List;
 
@@ -162,23 +159,4 @@ void AudioVolumeApplier::RaiseMenuRequestB()
     NotifyChanged();
 }
 
-void AudioVolumeApplier::add_MenuRequestA(Ref<System::Action<>> handler)
-{
-    Subscribe(MenuRequestA, handler);
-}
-
-void AudioVolumeApplier::remove_MenuRequestA(Ref<System::Action<>> handler)
-{
-    Unsubscribe(MenuRequestA, handler);
-}
-
-void AudioVolumeApplier::add_MenuRequestB(Ref<System::Action<>> handler)
-{
-    Subscribe(MenuRequestB, handler);
-}
-
-void AudioVolumeApplier::remove_MenuRequestB(Ref<System::Action<>> handler)
-{
-    Unsubscribe(MenuRequestB, handler);
-}
 } // namespace Brenvik

@@ -52,13 +52,9 @@ public:
     // The event when it has subscribers, then the change notification.
     void RaiseMenuRequestA();
     void RaiseMenuRequestB();
-    void add_MenuRequestA(Ref<System::Action<>> handler);
-    void remove_MenuRequestA(Ref<System::Action<>> handler);
-    void add_MenuRequestB(Ref<System::Action<>> handler);
-    void remove_MenuRequestB(Ref<System::Action<>> handler);
 
-    Ref<System::Action<>> MenuRequestA;
-    Ref<System::Action<>> MenuRequestB;
+    SCRIPT_EVENT(MenuRequestA, System::Action<>)
+    SCRIPT_EVENT(MenuRequestB, System::Action<>)
     Ref<GameSettings> settings;
     Ref<System::Collections::Generic::List<PlatformCategoryEntry>> platformEntries;
     Ref<System::Collections::Generic::List<QuarnEngine::Object>> platformItems;

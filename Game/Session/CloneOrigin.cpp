@@ -5,7 +5,7 @@ namespace Brenvik
 Ref<CloneOrigin> CloneOrigin::Attach(Ref<QuarnEngine::GameObject> target, Ref<System::String> name)
 {
     Ref<CloneOrigin> origin = target->GetComponent<CloneOrigin>();
-    if (!QuarnEngine::Object::op_Implicit(origin))
+    if (!origin)
         origin = target->AddComponent<CloneOrigin>();
     origin->originName = name;
     return origin;

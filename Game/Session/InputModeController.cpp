@@ -1,7 +1,6 @@
 #include "Game/Session/InputModeController.h"
 
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
@@ -16,9 +15,9 @@ std::string ModeName(int32_t mode)
 {
     switch (mode)
     {
-    case 0: return "Touch";
-    case 1: return "MouseKeyboard";
-    case 2: return "Gamepad";
+    case InputModes::kTouch: return "Touch";
+    case InputModes::kMouseKeyboard: return "MouseKeyboard";
+    case InputModes::kGamepad: return "Gamepad";
     default: return std::to_string(mode);
     }
 }
@@ -26,7 +25,7 @@ std::string ModeName(int32_t mode)
 
 void InputModeController::SetMode(int32_t mode)
 {
-    QuarnEngine::Cursor::set_visible(mode == 1);
+    QuarnEngine::Cursor::set_visible(mode == InputModes::kMouseKeyboard);
     if (mode == Mode)
         return;
     using InputModeControllerDetail::ModeName;
@@ -36,16 +35,6 @@ void InputModeController::SetMode(int32_t mode)
     NotifyChanged();
     if (Ref<System::Action<>> changed = ModeChanged)
         changed->Invoke();
-}
-
-void InputModeController::add_ModeChanged(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(ModeChanged, handler);
-}
-
-void InputModeController::remove_ModeChanged(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(ModeChanged, handler);
 }
 
 Ref<System::Object> InputModeController::OnInitialize()

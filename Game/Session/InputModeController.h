@@ -11,6 +11,14 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
+// The input modes, as the controller stores and announces them.
+namespace InputModes
+{
+constexpr int32_t kTouch = 0;
+constexpr int32_t kMouseKeyboard = 1;
+constexpr int32_t kGamepad = 2;
+} // namespace InputModes
+
 class InputModeController final : public Ostrevan::Singleton<InputModeController>
 {
     SCRIPT_CLASS(InputModeController, Ostrevan::Singleton<InputModeController>)
@@ -20,13 +28,11 @@ public:
     // Applies the cursor every call; a new mode is logged, stored and announced (change listeners,
     // then ModeChanged).
     void SetMode(int32_t mode);
-    void add_ModeChanged(Ref<System::Action<>> handler);
-    void remove_ModeChanged(Ref<System::Action<>> handler);
 
     Ref<System::Object> OnInitialize() override;
     void Update();
 
     int32_t Mode = 0;
-    Ref<System::Action<>> ModeChanged;
+    SCRIPT_EVENT(ModeChanged, System::Action<>)
 };
 } // namespace Brenvik

@@ -9,9 +9,9 @@ void LossStatistics::ReportLoss(int32_t vehicleKind)
     if (!DoesInstanceExist())
         return;
     Ref<LossStatistics> statistics = get_Instance();
-    if (vehicleKind == 0)
+    if (vehicleKind == VehicleKinds::kPlayer)
         ++statistics->vehiclesLost;
-    else if (vehicleKind == 3)
+    else if (vehicleKind == VehicleKinds::kPortalBarred)
         ++statistics->otherVehiclesLost;
 }
 } // namespace Brenvik

@@ -6,6 +6,12 @@
 
 namespace Brenvik
 {
+namespace PlayModes
+{
+constexpr int32_t kFirst = 1;
+constexpr int32_t kSecond = 2;
+} // namespace PlayModes
+
 class PlayModeSetting final : public System::Object
 {
     SCRIPT_CLASS(PlayModeSetting, System::Object)
@@ -14,6 +20,6 @@ public:
     static int32_t get_Mode() { return mode; }
     static void set_Mode(int32_t value) { mode = value; }
 
-    static inline int32_t mode = 1;
+    static inline int32_t mode = PlayModes::kFirst;
 };
 } // namespace Brenvik

@@ -3,7 +3,6 @@
 #include "Game/LevelData/PackagedModelFile.h"
 #include "Game/Session/SaveDataSerializer.h"
 #include "Libraries/StandardScripts/Files/DataFiles.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
@@ -16,8 +15,6 @@
 namespace Brenvik
 {
 using KolvaneProtocolBuffersModel::ModelRootMessage;
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 
 namespace
 {
@@ -229,26 +226,6 @@ void SaveGameStore::ResetProgress()
     data->Names = ScriptRuntime::New<KolvaneProtocolBuffersModel::NameListMessage>();
     Save();
     NotifyChanged();
-}
-
-void SaveGameStore::add_BeforePauseSave(Ref<System::Action<>> handler)
-{
-    Subscribe(beforePauseSave, handler);
-}
-
-void SaveGameStore::remove_BeforePauseSave(Ref<System::Action<>> handler)
-{
-    Unsubscribe(beforePauseSave, handler);
-}
-
-void SaveGameStore::add_BeforeQuitSave(Ref<System::Action<>> handler)
-{
-    Subscribe(beforeQuitSave, handler);
-}
-
-void SaveGameStore::remove_BeforeQuitSave(Ref<System::Action<>> handler)
-{
-    Unsubscribe(beforeQuitSave, handler);
 }
 
 void SaveGameStore::OnApplicationPause(bool paused)

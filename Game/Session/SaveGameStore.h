@@ -79,10 +79,8 @@ public:
     // settings and every other field. Saves, then notifies.
     void ResetProgress();
 
-    void add_BeforePauseSave(Ref<System::Action<>> handler);
-    void remove_BeforePauseSave(Ref<System::Action<>> handler);
-    void add_BeforeQuitSave(Ref<System::Action<>> handler);
-    void remove_BeforeQuitSave(Ref<System::Action<>> handler);
+    SCRIPT_EVENT_ON(BeforePauseSave, beforePauseSave, System::Action<>)
+    SCRIPT_EVENT_ON(BeforeQuitSave, beforeQuitSave, System::Action<>)
 
     // Engine messages. Paused: BeforePauseSave, then the save; resumed: only the log.
     void OnApplicationPause(bool paused);

@@ -23,8 +23,7 @@ public:
     float GetCompletion(int32_t index);
     void SetCompletion(int32_t index, float value);
 
-    void add_Changed(Ref<System::Action<>> listener) { changed += listener; }
-    void remove_Changed(Ref<System::Action<>> listener) { changed -= listener; }
+    SCRIPT_EVENT_ON(Changed, changed, System::Action<>)
 
     Ref<System::Collections::Generic::List<float>> completions;
     Ref<System::Action<>> statisticsChanged;

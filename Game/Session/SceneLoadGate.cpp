@@ -1,6 +1,5 @@
 #include "Game/Session/SceneLoadGate.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/SceneManager.h"
 
 namespace Brenvik
@@ -20,13 +19,4 @@ void SceneLoadGate::LoadScene(Ref<System::String> sceneName, bool async)
         SceneManager::LoadScene(sceneName, QuarnEngine::SceneManagement::LoadSceneMode::Single);
 }
 
-void SceneLoadGate::add_BeforeSceneLoad(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(beforeSceneLoad, handler);
-}
-
-void SceneLoadGate::remove_BeforeSceneLoad(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(beforeSceneLoad, handler);
-}
 } // namespace Brenvik

@@ -16,8 +16,7 @@ class SceneLoadGate final : public System::Object
 public:
     static void LoadScene(Ref<System::String> sceneName, bool async);
 
-    static void add_BeforeSceneLoad(Ref<System::Action<>> handler);
-    static void remove_BeforeSceneLoad(Ref<System::Action<>> handler);
+    SCRIPT_STATIC_EVENT_ON(BeforeSceneLoad, beforeSceneLoad, System::Action<>)
 
     static inline Ref<System::Action<>> beforeSceneLoad;
 };

@@ -11,6 +11,14 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
+// The two destinations; SceneTarget starts at kNoDestination.
+namespace SceneDestinations
+{
+constexpr int32_t kMenu = 1;
+constexpr int32_t kMain = 2;
+constexpr int32_t kNoDestination = 3;
+} // namespace SceneDestinations
+
 class SceneTarget final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(SceneTarget, QuarnEngine::MonoBehaviour)
@@ -22,8 +30,8 @@ public:
     int32_t get_Previous() { return previous; }
 
 private:
-    int32_t current = 3;
-    int32_t previous = 3;
+    int32_t current = SceneDestinations::kNoDestination;
+    int32_t previous = SceneDestinations::kNoDestination;
 };
 
 class SceneTargetSetter final : public Ostrevan::ExtendedBehaviour

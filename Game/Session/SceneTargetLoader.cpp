@@ -51,9 +51,9 @@ Ref<System::Collections::IEnumerator> SceneTargetLoader::RunRoutine(int32_t)
 void SceneTargetLoader::LoadDestination()
 {
     const int32_t destination = sceneTarget ? sceneTarget->get_Current() : 0;
-    if (destination == 2)
+    if (destination == SceneDestinations::kMain)
         SceneLoadGate::LoadScene(System::String::FromUtf8(kMainScene), true);
-    else if (destination == 1)
+    else if (destination == SceneDestinations::kMenu)
         SceneLoadGate::LoadScene(System::String::FromUtf8(kMenuScene), true);
 }
 } // namespace Brenvik

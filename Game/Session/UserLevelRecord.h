@@ -21,8 +21,7 @@ public:
     Ref<System::String> get_DisplayName();
     // Raises Refreshed.
     void Refresh();
-    void add_Refreshed(Ref<System::Action<>> listener) { refreshed += listener; }
-    void remove_Refreshed(Ref<System::Action<>> listener) { refreshed -= listener; }
+    SCRIPT_EVENT_ON(Refreshed, refreshed, System::Action<>)
 
     Ref<System::String> filePath;
     Ref<System::String> displayName;

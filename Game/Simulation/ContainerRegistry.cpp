@@ -38,7 +38,7 @@ Ref<GameObject> ContainerRegistry::Instantiate(Ref<GameObject> prefab, Ref<Syste
     if (Ref<GameObject>* held = containers->Find(containerName))
     {
         container = *held;
-        if (!Object::op_Implicit(container))
+        if (!container)
         {
             containers->Remove(containerName);
             container = nullptr;
@@ -103,7 +103,7 @@ void ContainerRegistry::DestroyContainer(Ref<System::String> containerName)
         return;
     Ref<GameObject> container = *held;
     containers->Remove(containerName);
-    if (Object::op_Implicit(container))
+    if (container)
         Ostrevan::ObjectPoolController::DestroyImmediate(container);
 }
 
@@ -121,7 +121,7 @@ void ContainerRegistry::FlushScheduledDestroys()
     {
         Ref<GameObject> first = (*pendingDestroys)[0];
         pendingDestroys->RemoveAt(0);
-        if (Object::op_Implicit(first))
+        if (first)
             Ostrevan::ObjectPoolController::DestroyImmediate(first);
     }
 }

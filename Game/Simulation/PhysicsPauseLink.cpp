@@ -27,14 +27,14 @@ void PhysicsPauseLink::OnRefresh()
 {
     Ostrevan::ExtendedBehaviour::OnRefresh();
     if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, pauseFlag) ||
-        !QuarnEngine::Object::op_Implicit(stepper))
+        !stepper)
         return;
     stepper->paused = pauseFlag->get_IsPaused();
 }
 
 void PhysicsPauseLink::ClearSwitch()
 {
-    if (QuarnEngine::Object::op_Implicit(stepper))
+    if (stepper)
         stepper->paused = false;
 }
 

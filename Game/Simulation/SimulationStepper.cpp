@@ -1,5 +1,7 @@
 #include "Game/Simulation/SimulationStepper.h"
 
+#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/UserLevelEntry.h"
@@ -10,7 +12,6 @@
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
@@ -70,32 +71,32 @@ Ref<System::Collections::IEnumerator> SimulationStepper::Initialize()
                                        ResolveComponent<LevelSource>(this, levelSource));
     m_OnStateSet = System::Action<int32_t>::Bind<&SimulationStepper::OnStateSet>(this);
     m_OnStateChanged = System::Action<int32_t, int32_t>::Bind<&SimulationStepper::OnStateChanged>(this);
-    StateSetEvent::op_Addition(broadcaster->stateSet, m_OnStateSet);
+    broadcaster->stateSet += m_OnStateSet;
     broadcaster->add_Event1(m_OnStateChanged);
 }
 
 void SimulationStepper::OnStateChanged(int32_t, int32_t state)
 {
-    if (state >= 0 && state <= 9 && ((0x30Eu >> state) & 1u) != 0)
+    if (LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kStopped)
         ClearSimulation();
 }
 
 void SimulationStepper::OnStateSet(int32_t state)
 {
     ContainerRegistry::FlushScheduledDestroys();
-    stoppedOrAltBuilding = state == 8 || state == 9;
+    stoppedOrAltBuilding = state == LevelStates::kStopped || state == LevelStates::kAltBuilding;
     if (Ref<System::Action<bool>> changed = StoppedOrAltBuildingChanged)
         changed->Invoke(stoppedOrAltBuilding);
     switch (state)
     {
-    case 1:
-    case 3:
+    case LevelStates::kSimulation:
+    case LevelStates::kSecondary:
         StartStepping();
         break;
-    case 2:
-    case 7:
-    case 8:
-    case 9:
+    case LevelStates::kBuilding:
+    case LevelStates::kFinished:
+    case LevelStates::kStopped:
+    case LevelStates::kAltBuilding:
         StopStepping();
         break;
     default:
@@ -103,22 +104,12 @@ void SimulationStepper::OnStateSet(int32_t state)
     }
 }
 
-void SimulationStepper::add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(StoppedOrAltBuildingChanged, callback);
-}
-
-void SimulationStepper::remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(StoppedOrAltBuildingChanged, callback);
-}
-
 void SimulationStepper::OnDestroy()
 {
     Ostrevan::Singleton<SimulationStepper>::OnDestroy();
     if (broadcaster && m_OnStateSet)
     {
-        StateSetEvent::op_Subtraction(broadcaster->stateSet, m_OnStateSet);
+        broadcaster->stateSet -= m_OnStateSet;
         broadcaster->remove_Event1(m_OnStateChanged);
     }
     if (!m_World)
@@ -166,14 +157,14 @@ void SimulationStepper::CheckOutcome()
     const int32_t state = broadcaster->get_State();
     if (ScriptRuntime::As<UserLevelEntry>(level))
     {
-        if (state == 8)
+        if (state == LevelStates::kStopped)
             return;
-        if (state == 2)
+        if (state == LevelStates::kBuilding)
             LevelFlow::CloseRunQuickly(kRunClosedBySimulation);
         else
             LevelFlow::CloseRun(kRunClosedBySimulation);
     }
-    else if (level->kind == 1 && state != 7 && state != 9)
+    else if (level->kind == LevelKinds::kAlternate && state != LevelStates::kFinished && state != LevelStates::kAltBuilding)
     {
         LevelFlow::CloseRun(kRunClosedBySimulation);
     }

@@ -43,8 +43,6 @@ public:
     // Pending destroys first; 1 or 3 start a run on a new world; 2, 7, 8 and 9 stop running on a new
     // world; others change nothing.
     void OnStateSet(int32_t state);
-    void add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
-    void remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
 
     // One simulation step of the fixed time step, events and routines included.
     void Step();
@@ -110,7 +108,7 @@ public:
     static void RaiseEvent(Ref<GameEvent> gameEvent);
     static void InvokeIfSet(Ref<System::Action<>> callback);
 
-    Ref<System::Action<bool>> StoppedOrAltBuildingChanged;
+    SCRIPT_EVENT(StoppedOrAltBuildingChanged, System::Action<bool>)
     float fastForwardToStep = 0.0f;
     int32_t stepsPerFixedUpdate = 1;
     int32_t maxFixedUpdatesPerFrame = 3;

@@ -25,7 +25,7 @@ Ref<AudioObjectList> AudioController::Playing()
     for (int32_t i = playingObjects->Count() - 1; i >= 0; --i)
     {
         Ref<AudioObject> playing = (*playingObjects)[i];
-        if (!QuarnEngine::Object::op_Implicit(playing) || !playing->IsPlaying())
+        if (!playing || !playing->IsPlaying())
             playingObjects->RemoveAt(i);
     }
     return playingObjects;

@@ -11,7 +11,7 @@ void AudioObject::Stop()
         return;
     playing = false;
     AudioController::RecordStop(this);
-    if (QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(this)))
+    if (Ref<QuarnEngine::Object>(this))
         QuarnEngine::Object::Destroy(get_gameObject());
 }
 } // namespace OstrevanAudio

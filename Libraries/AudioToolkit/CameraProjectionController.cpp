@@ -7,7 +7,7 @@ namespace OstrevanAudio
 {
 Ref<QuarnEngine::Camera> CameraProjectionController::TargetCamera()
 {
-    if (!QuarnEngine::Object::op_Implicit(targetCamera))
+    if (!targetCamera)
         targetCamera = get_gameObject()->GetComponent<QuarnEngine::Camera>();
     if (!targetCamera)
         ScriptRuntime::ThrowNullReference();

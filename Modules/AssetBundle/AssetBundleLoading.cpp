@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -63,11 +64,8 @@ AssetBundle* OpenAssetBundleFile(const char* path)
 {
     using namespace AssetBundleLoadingCpp;
     AssetBundleFileSystem* fileSystem = GetAssetBundleFileSystem();
-    if (fileSystem == nullptr)
-    {
-        ErrorString(Format("Unable to open the asset bundle %s: the asset-bundle module is not initialised", path).c_str());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(fileSystem == nullptr, nullptr,
+                         Format("Unable to open the asset bundle %s: the asset-bundle module is not initialised", path).c_str());
     ArchiveStorageReader* reader = QUARN_NEW_ARGS(ArchiveStorageReader, kMemFile, kMemFile);
     const int read = reader->ReadHeader(FileEntry(path), 0, true, true);
     if (read != kArchiveReadDone)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/EulerConversion.h"
@@ -570,13 +571,10 @@ void PhysicsManager2D::SyncTransform(Rigidbody2D& rigidbody, Transform& transfor
         Vector3f position;
         Quaternionf rotation;
         transform.GetPositionAndRotation(position, rotation);
-        if (!IsFinite(position, rotation))
-        {
-            LogWithMode(kModeError,
-                        "Rigidbody2D: the transform's position or rotation is not finite; the body stays where it is.",
-                        kSourceFile, __LINE__, rigidbody.GetInstanceID());
-            return;
-        }
+        QUARN_LOG_RETURN_VOID_IF(
+            !IsFinite(position, rotation), kModeError,
+            "Rigidbody2D: the transform's position or rotation is not finite; the body stays where it is.", kSourceFile,
+            __LINE__, rigidbody.GetInstanceID());
         bool positionChanged = moved;
         if (moved && poses.primed && rigidbody.GetInterpolation() == RigidbodyInterpolation2D::Interpolate)
             positionChanged = std::fabs(position.x - poses.output.position.x) > kInterpolationMoveTolerance ||
@@ -585,14 +583,11 @@ void PhysicsManager2D::SyncTransform(Rigidbody2D& rigidbody, Transform& transfor
         if (turned || positionChanged)
         {
             b2World* world = body->GetWorld();
-            if (world->IsLocked())
-            {
-                LogWithMode(kModeError,
-                            "Rigidbody2D: transforms cannot be synchronised while the 2D physics world is stepping "
-                            "(from a physics callback); the body stays where it is.",
-                            kSourceFile, __LINE__, rigidbody.GetInstanceID());
-                return;
-            }
+            QUARN_LOG_RETURN_VOID_IF(
+                world->IsLocked(), kModeError,
+                "Rigidbody2D: transforms cannot be synchronised while the 2D physics world is stepping "
+                "(from a physics callback); the body stays where it is.",
+                kSourceFile, __LINE__, rigidbody.GetInstanceID());
             b2Vec2 target = body->GetPosition();
             float angle = body->GetAngle();
             if (moved)
@@ -638,24 +633,17 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     SyncTransforms();
     if (scene == nullptr || scene->IsWorldEmpty())
         return true;
-    if (!(timeStep >= 0.0f) || !std::isfinite(timeStep))
-    {
-        LogWithMode(kModeWarning,
-                    timeStep < 0.0f ? "2D Physics Simulate(...) was called with a negative time.  This is not supported "
-                                      "therefore the simulation was not run."
-                                    : "2D Physics Simulate(...) was called with a time that is not a number or "
-                                      "infinite.  This is not supported therefore the simulation was not run.",
-                    kSourceFile, __LINE__);
-        return false;
-    }
-    if (scene->IsInSimulation())
-    {
-        LogWithMode(kModeWarning,
-                    "2D Physics Simulate(...) was called from a physics callback.  This is not supported as it can "
-                    "cause many side effects therefore the simulation was not run.",
-                    kSourceFile, __LINE__);
-        return false;
-    }
+    QUARN_LOG_RETURN_IF(!(timeStep >= 0.0f) || !std::isfinite(timeStep), false, kModeWarning,
+                        timeStep < 0.0f
+                            ? "2D Physics Simulate(...) was called with a negative time.  This is not supported "
+                              "therefore the simulation was not run."
+                            : "2D Physics Simulate(...) was called with a time that is not a number or "
+                              "infinite.  This is not supported therefore the simulation was not run.",
+                        kSourceFile, __LINE__);
+    QUARN_LOG_RETURN_IF(scene->IsInSimulation(), false, kModeWarning,
+                        "2D Physics Simulate(...) was called from a physics callback.  This is not supported as it can "
+                        "cause many side effects therefore the simulation was not run.",
+                        kSourceFile, __LINE__);
     scene->SetInSimulation(true);
     const TimeManager* time = GetTimeManagerIfExists();
     scene->SetLastSimulation(time != nullptr ? time->GetFixedTime() : 0.0, timeStep);

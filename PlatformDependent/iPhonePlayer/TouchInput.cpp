@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
 
@@ -135,11 +136,8 @@ void RecordOne(const PlatformTouch& platformTouch, bool screenPixels, int32_t in
     if (slot == nullptr)
     {
         slot = TakeFreeSlot(platformTouch.identity);
-        if (slot == nullptr)
-        {
-            LogWithMode(kModeError, "Out of free touches!", "PlatformDependent/iPhonePlayer/iPhoneInputImpl", 165);
-            return;
-        }
+        QUARN_LOG_RETURN_VOID_IF(slot == nullptr, kModeError, "Out of free touches!",
+                                 "PlatformDependent/iPhonePlayer/iPhoneInputImpl", 165);
         slot->touch.fingerId = screenPixels ? injectedFingerId : static_cast<int32_t>(slot - s_Table);
     }
     Touch& touch = slot->touch;

@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/AddressBitmap.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdlib>
@@ -37,11 +38,8 @@ constexpr uint32_t RegionKey(uintptr_t a)
 // memory manager: the allocators that own this record sit below it.
 void* AllocateZeroedNode(size_t count, size_t size)
 {
-    if (size != 0 && count > SIZE_MAX / size)
-    {
-        LogWithMode(kModeError, "Overflow in memory allocator.", "Runtime/Allocator/MemoryManager", 932);
-        return nullptr;
-    }
+    QUARN_LOG_RETURN_IF(size != 0 && count > SIZE_MAX / size, nullptr, kModeError, "Overflow in memory allocator.",
+                        "Runtime/Allocator/MemoryManager", 932);
     return calloc(count, size);
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstring>
@@ -51,11 +52,8 @@ int64_t BatchAllocator::Allocate(uintptr_t target, int64_t parentIndex, size_t e
     if (m_EntryCount == m_Capacity)
         Grow();
     const size_t offset = AlignUp(m_TotalSize, alignment);
-    if (elementSize * count > SIZE_MAX - offset - kCacheLineSize)
-    {
-        LogWithMode(kModeError, "BatchAllocator: the batch grew past the address space", kSourceFile, 52);
-        return kRefused;
-    }
+    QUARN_LOG_RETURN_IF(elementSize * count > SIZE_MAX - offset - kCacheLineSize, kRefused, kModeError,
+                        "BatchAllocator: the batch grew past the address space", kSourceFile, 52);
     m_Entries[m_EntryCount] = Entry{target, parentIndex, offset, copySize};
     m_TotalSize = offset + elementSize * count;
     m_LargestAlignment = ((alignment - 1) | (m_LargestAlignment - 1)) + 1;

@@ -428,12 +428,9 @@ void CollectHierarchyForDeletion(GameObject& gameObject, BatchDelete& batch)
         for (GameObject* child : children)
             CollectHierarchyForDeletion(*child, batch);
     }
-    if (IsActivating(gameObject))
-    {
-        ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
-                          gameObject.GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(IsActivating(gameObject),
+                              "Cannot destroy GameObject while it is being activated or deactivated.",
+                              gameObject.GetInstanceID());
     // Copied likewise: an unregistered component leaves its game object's list.
     dynamic_array<Component*> components(kMemTempAlloc);
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -446,12 +443,9 @@ void CollectHierarchyForDeletion(GameObject& gameObject, BatchDelete& batch)
 // Marks the hierarchy as being destroyed (its components told), counting the objects it holds.
 void MarkHierarchyBeingDestroyed(GameObject& gameObject, uint32_t& objectCount)
 {
-    if (IsActivating(gameObject))
-    {
-        ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
-                          gameObject.GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(IsActivating(gameObject),
+                              "Cannot destroy GameObject while it is being activated or deactivated.",
+                              gameObject.GetInstanceID());
     gameObject.WillDestroyGameObject();
     objectCount += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
     if (Transform* transform = gameObject.QueryTransform())
@@ -487,12 +481,9 @@ void DestroyGameObjectAfterChecks(GameObject& gameObject)
 bool CheckObjectDestroyableNow(Object* object)
 {
     // Hide flag 64: objects the engine keeps for itself.
-    if (object != nullptr && (object->GetHideFlags() & 64u) != 0)
-    {
-        ErrorStringObject(Format("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(),
-                          object->GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(object != nullptr && (object->GetHideFlags() & 64u) != 0, false,
+                         Format("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(),
+                         object->GetInstanceID());
     return true;
 }
 
@@ -557,77 +548,45 @@ bool CheckDestroyAllowed(Object* object, bool skipDependencyCheck)
     const bool immediateForbidden = (GetDisallowedCallFlags() & kDisallowImmediateDestroy) != 0;
     if (Component* component = DynamicObjectCast<Component>(object))
     {
-        if (IsBehaviourDestroying(*component))
-        {
-            ErrorStringObject(kDestroyedTwice, id);
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(IsBehaviourDestroying(*component), false, kDestroyedTwice, id);
         GameObject* gameObject = component->GetGameObjectPtr();
         if (gameObject == nullptr)
             return true;
-        if (immediateForbidden)
-        {
-            ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
-                              "animation event callbacks or OnValidate. You must use Destroy instead.",
-                              id);
-            return false;
-        }
-        if (gameObject->IsDestroying())
-        {
-            ErrorStringObject(kDestroyedTwice, id);
-            return false;
-        }
-        if (IsActivating(*gameObject))
-        {
-            ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", id);
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(immediateForbidden, false,
+                             "Destroying components immediately is not permitted during physics trigger/contact, "
+                             "animation event callbacks or OnValidate. You must use Destroy instead.",
+                             id);
+        QUARN_FAIL_RETURN_IF(gameObject->IsDestroying(), false, kDestroyedTwice, id);
+        QUARN_FAIL_RETURN_IF(IsActivating(*gameObject), false,
+                             "Cannot destroy Component while GameObject is being activated or deactivated.", id);
         const bool isTransform = component->Is<Transform>();
         if (!skipDependencyCheck)
         {
             core::string error(kMemTempAlloc);
-            if (!CanRemoveComponent(*component, isTransform ? Transform::GetTypeStatic() : nullptr, &error))
-            {
-                ErrorStringObject(error.c_str(), id);
-                return false;
-            }
+            QUARN_FAIL_RETURN_IF(
+                !CanRemoveComponent(*component, isTransform ? Transform::GetTypeStatic() : nullptr, &error), false,
+                error.c_str(), id);
         }
-        if (isTransform)
-        {
-            ErrorStringObject(Format("Can't destroy %s component of '%s'. If you want to destroy the game object, "
-                                     "please call 'Destroy' on the game object instead. Destroying the %s component "
-                                     "is not allowed.",
-                                     component->GetClassName(), gameObject->GetName(), component->GetClassName())
-                                  .c_str(),
-                              id);
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(isTransform, false,
+                             Format("Can't destroy %s component of '%s'. If you want to destroy the game object, "
+                                    "please call 'Destroy' on the game object instead. Destroying the %s component "
+                                    "is not allowed.",
+                                    component->GetClassName(), gameObject->GetName(), component->GetClassName())
+                                 .c_str(),
+                             id);
         return true;
     }
     if (GameObject* gameObject = DynamicObjectCast<GameObject>(object))
     {
-        if (immediateForbidden)
-        {
-            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
-                              "animation event callbacks or OnValidate. You must use Destroy instead.",
-                              id);
-            return false;
-        }
-        if (gameObject->IsDestroying())
-        {
-            ErrorStringObject(kDestroyedTwice, id);
-            return false;
-        }
-        if (IsActivating(*gameObject))
-        {
-            ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.", id);
-            return false;
-        }
-        if (ParentIsActivating(*gameObject))
-        {
-            ErrorStringObject("Cannot destroy GameObject while it's parent is being activated or deactivated.", id);
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(immediateForbidden, false,
+                             "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                             "animation event callbacks or OnValidate. You must use Destroy instead.",
+                             id);
+        QUARN_FAIL_RETURN_IF(gameObject->IsDestroying(), false, kDestroyedTwice, id);
+        QUARN_FAIL_RETURN_IF(IsActivating(*gameObject), false,
+                             "Cannot destroy GameObject while it is being activated or deactivated.", id);
+        QUARN_FAIL_RETURN_IF(ParentIsActivating(*gameObject), false,
+                             "Cannot destroy GameObject while it's parent is being activated or deactivated.", id);
     }
     return true;
 }

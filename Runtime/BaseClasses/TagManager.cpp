@@ -119,13 +119,9 @@ void TagManager::RegisterLayer(uint32_t index, const core::string& name)
     if (!m_StringToLayer.emplace(name, index).second && !name.empty())
         LogWithMode(kLogMessage, Format("Default GameObject BitMask: %s already registered", name.c_str()).c_str(),
                     __FILE__, __LINE__, GetInstanceID());
-    if (!m_LayerNames[index].empty())
-    {
-        LogWithMode(kLogMessage,
-                    Format("Default GameObject BitMask for name: %s already registered", name.c_str()).c_str(),
-                    __FILE__, __LINE__, GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(!m_LayerNames[index].empty(), kLogMessage,
+                             Format("Default GameObject BitMask for name: %s already registered", name.c_str()).c_str(),
+                             __FILE__, __LINE__, GetInstanceID());
     m_LayerNames[index] = name;
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatMath.h"
@@ -430,11 +431,7 @@ void Camera::SetDepthTextureMode(uint32_t mode)
 
 void Camera::CopyFrom(const Camera* other)
 {
-    if (other == nullptr)
-    {
-        ErrorStringObject("Camera to copy from must not be null", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(other == nullptr, "Camera to copy from must not be null", GetInstanceID());
     if (other == this)
         return;
     Transform* target = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;

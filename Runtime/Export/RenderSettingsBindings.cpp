@@ -2,6 +2,7 @@
 // Main thread (the manager table is).
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace RenderSettingsBindings
@@ -10,11 +11,8 @@ namespace RenderSettingsBindings
 void set_ambientIntensity(float value)
 {
     RenderSettings* settings = GetRenderSettingsPtr();
-    if (settings == nullptr)
-    {
-        WarningString("No scene render settings are loaded; the ambient intensity is not set.");
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(settings == nullptr,
+                              "No scene render settings are loaded; the ambient intensity is not set.");
     settings->SetAmbientIntensity(value);
 }
 } // namespace RenderSettingsBindings

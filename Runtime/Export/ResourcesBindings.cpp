@@ -2,6 +2,7 @@
 // resource manager, the built-in resources, finding every live object of a type, and unloading one
 // asset or every unused one; asynchronous loads through the loading machinery. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -97,11 +98,8 @@ ScriptingObjectPtr GetBuiltinResource(ScriptingSystemTypePtr type, ScriptingStri
     if (type == nullptr)
         ScriptingRaiseException(ScriptingCreateArgumentNullException("type"));
     const AsyncOperationHooks* hooks = GetAsyncOperationHooks();
-    if (hooks == nullptr || hooks->getBuiltinResource == nullptr)
-    {
-        ErrorString("Built-in resources are not available before the engine has started.");
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(hooks == nullptr || hooks->getBuiltinResource == nullptr, nullptr,
+                         "Built-in resources are not available before the engine has started.");
     const core::string name = path != nullptr ? ScriptingStringToCoreString(path) : core::string(kMemTempAlloc);
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr found = hooks->getBuiltinResource(ScriptingClassFromSystemType(type), name.c_str(), &exception);
@@ -123,11 +121,8 @@ ScriptingObjectPtr LoadAsyncInternal(ScriptingStringPtr path, ScriptingSystemTyp
     if (type == nullptr)
         ScriptingRaiseException(ScriptingCreateArgumentNullException("systemTypeInstance"));
     const AsyncOperationHooks* hooks = GetAsyncOperationHooks();
-    if (hooks == nullptr || hooks->loadResourceAsync == nullptr)
-    {
-        ErrorString("Asynchronous operations are not available before the engine has started.");
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(hooks == nullptr || hooks->loadResourceAsync == nullptr, nullptr,
+                         "Asynchronous operations are not available before the engine has started.");
     const core::string resourcePath = ResourcesBindingsCpp::ResourcePathOf(path);
     ScriptingClassPtr klass =
         GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->resourceRequest : nullptr;
@@ -138,11 +133,8 @@ ScriptingObjectPtr LoadAsyncInternal(ScriptingStringPtr path, ScriptingSystemTyp
 ScriptingObjectPtr UnloadUnusedAssets()
 {
     const AsyncOperationHooks* hooks = GetAsyncOperationHooks();
-    if (hooks == nullptr)
-    {
-        ErrorString("Asynchronous operations are not available before the engine has started.");
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(hooks == nullptr, nullptr,
+                         "Asynchronous operations are not available before the engine has started.");
     ScriptingClassPtr klass =
         GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->asyncOperation : nullptr;
     return NewScriptAsyncOperation(hooks->unloadUnusedAssets(), klass);

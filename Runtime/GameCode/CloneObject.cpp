@@ -347,20 +347,15 @@ Object* CloneObjectUnder(Object& source, Transform& parent, const Vector3f& posi
 {
     using namespace CloneObjectCpp;
     GameObject* parentObject = parent.GetGameObjectPtr();
-    if (parentObject != nullptr && parentObject->IsDestroying())
-    {
-        ErrorStringObject("Cannot instantiate objects with a parent which is being destroyed. New object will be "
-                          "created without a parent.",
-                          parentObject->GetInstanceID());
-        return CloneObjectAt(source, position, rotation);
-    }
-    if (parent.IsPersistent())
-    {
-        ErrorStringObject("Cannot instantiate objects with a parent which is persistent. New object will be created "
-                          "without a parent.",
-                          parent.GetInstanceID());
-        return CloneObjectAt(source, position, rotation);
-    }
+    QUARN_FAIL_RETURN_IF(parentObject != nullptr && parentObject->IsDestroying(),
+                         CloneObjectAt(source, position, rotation),
+                         "Cannot instantiate objects with a parent which is being destroyed. New object will be "
+                         "created without a parent.",
+                         parentObject->GetInstanceID());
+    QUARN_FAIL_RETURN_IF(parent.IsPersistent(), CloneObjectAt(source, position, rotation),
+                         "Cannot instantiate objects with a parent which is persistent. New object will be created "
+                         "without a parent.",
+                         parent.GetInstanceID());
     TempRemapTable table(kMemTempAlloc);
     const int32_t parentID = parent.GetInstanceID();
     Object* clone = AwakeClones(CopyAndPlace(source, &parent, position, rotation, table), table);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -48,12 +49,8 @@ bool IsDestroyAllowedNow(Object* object)
 
 void Scripting::DestroyObjectFromScripting(int32_t instanceID, float t)
 {
-    if (!IsPlaying())
-    {
-        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\n"
-                    "Destroying an object in edit mode destroys it permanently.");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!IsPlaying(), "Destroy may not be called from edit mode! Use DestroyImmediate instead.\n"
+                                            "Destroying an object in edit mode destroys it permanently.");
     Object* object = InstanceIDToObject(instanceID);
     if (object == nullptr)
         return;

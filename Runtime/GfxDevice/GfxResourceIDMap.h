@@ -90,7 +90,7 @@ public:
             chunk = GetOrCreateChunk(id >> 10);
         chunk[id & (kEntriesPerChunk - 1)].store(entry, std::memory_order_release);
     }
-    // The chunk, made zeroed and published under the map's lock when it does not exist yet.
+    // The chunk, made zeroed and published under the map's lock when it does not exist.
     Entry* GetOrCreateChunk(uint32_t chunkIndex);
     // a's entry under b and b's under a. An ID out of range is reported for its read and its write,
     // and the other ID keeps its entry (the out-of-range read is null: storing it would lose it).

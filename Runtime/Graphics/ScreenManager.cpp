@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace ScreenManagerCpp
@@ -103,11 +104,7 @@ void ScreenManager::SetCursorLockMode(int32_t mode)
 void CreateScreenManager()
 {
     using namespace ScreenManagerCpp;
-    if (s_ScreenManager != nullptr)
-    {
-        ErrorString("CreateScreenManager: the screen manager exists already");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(s_ScreenManager != nullptr, "CreateScreenManager: the screen manager exists already");
     s_ScreenManager = QUARN_NEW(ScreenManagerIPhone, kMemRenderer);
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -304,20 +305,13 @@ int64_t TimeManager::GetFrameSpareTimeNanoseconds() const
 void TimeManager::SetTimeScale(float scale)
 {
     // NaN is refused with the negative values: compared, it is neither below nor at or above 0.
-    if (!(scale >= 0.0f))
-    {
-        LogWithMode(kModeError, Format("Time.timeScale is out of range. The value cannot be less than %.1f", 0.0).c_str(),
-                    "Runtime/Input/TimeManager", __LINE__);
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(!(scale >= 0.0f), kModeError,
+                             Format("Time.timeScale is out of range. The value cannot be less than %.1f", 0.0).c_str(),
+                             "Runtime/Input/TimeManager", __LINE__);
     // Infinity times any step is infinite and infinity times a zero delta is NaN: every later time
     // would be lost.
-    if (std::isinf(scale))
-    {
-        LogWithMode(kModeError, "Time.timeScale is out of range. The value must be finite",
-                    "Runtime/Input/TimeManager", __LINE__);
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(std::isinf(scale), kModeError, "Time.timeScale is out of range. The value must be finite",
+                             "Runtime/Input/TimeManager", __LINE__);
     m_TimeScale = scale;
 }
 

@@ -11,6 +11,7 @@
 // check around an expression whose side effect is needed: the expression runs in every build, only
 // the check is debug-only.
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogType.h"
 
 // When `condition` holds: logs `message` as an error with this file and line and returns
@@ -18,25 +19,39 @@
 // with Format(...).c_str(). An optional last argument names the object the error is about (its
 // instance ID), as ErrorStringObject does.
 #define QUARN_FAIL_RETURN_IF(condition, returnValue, message, ...)                                                     \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (condition) [[unlikely]]                                                                                    \
-        {                                                                                                              \
-            LogWithMode(kModeError, (message), __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__);                         \
-            return returnValue;                                                                                        \
-        }                                                                                                              \
-    } while (false)
+    QUARN_LOG_RETURN_IF(condition, returnValue, kModeError, message, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
 // The same for functions that return nothing.
 #define QUARN_FAIL_RETURN_VOID_IF(condition, message, ...)                                                             \
+    QUARN_LOG_RETURN_VOID_IF(condition, kModeError, message, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
+
+// The general form, for a site that names the entry's mode or the place it reports (a fixed file name and
+// line rather than this one): logs LogWithMode(mode, message, file, line, ...) and returns.
+#define QUARN_LOG_RETURN_IF(condition, returnValue, mode, message, file, line, ...)                                    \
     do                                                                                                                 \
     {                                                                                                                  \
         if (condition) [[unlikely]]                                                                                    \
         {                                                                                                              \
-            LogWithMode(kModeError, (message), __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__);                         \
+            LogWithMode((mode), (message), (file), (line)__VA_OPT__(, ) __VA_ARGS__);                                  \
+            return returnValue;                                                                                        \
+        }                                                                                                              \
+    } while (false)
+#define QUARN_LOG_RETURN_VOID_IF(condition, mode, message, file, line, ...)                                            \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (condition) [[unlikely]]                                                                                    \
+        {                                                                                                              \
+            LogWithMode((mode), (message), (file), (line)__VA_OPT__(, ) __VA_ARGS__);                                  \
             return;                                                                                                    \
         }                                                                                                              \
     } while (false)
+
+// The same two logging a warning: a refused call that the caller may expect (an optional resource
+// missing, a request made too early).
+#define QUARN_WARN_RETURN_IF(condition, returnValue, message, ...)                                                     \
+    QUARN_LOG_RETURN_IF(condition, returnValue, kModeWarning, message, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
+#define QUARN_WARN_RETURN_VOID_IF(condition, message, ...)                                                             \
+    QUARN_LOG_RETURN_VOID_IF(condition, kModeWarning, message, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
 // Both forms of the debug-only checks exist under their own names, so one test can exercise both;
 // QUARN_ASSERT and QUARN_VALIDATE pick one by NDEBUG.

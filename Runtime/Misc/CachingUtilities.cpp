@@ -1,5 +1,6 @@
 #include "Runtime/Misc/CachingUtilities.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
@@ -23,20 +24,15 @@ bool MoveCacheFile(const char* source, const char* destination)
     const core::string parent = DeleteLastPathNameComponent(destination);
     if (!parent.empty() && !IsDirectoryCreated(parent.c_str()))
         CreateDirectoryRecursive(parent.c_str());
-    if (IsFileOrDirectoryCreated(destination))
-    {
-        ErrorString(Format("Unable to move cache file '%s' to '%s': destination exists", source, destination).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        IsFileOrDirectoryCreated(destination), false,
+        Format("Unable to move cache file '%s' to '%s': destination exists", source, destination).c_str());
     FileEntry from(source);
     FileEntry to(destination);
-    if (!from.Move(to))
-    {
-        ErrorString(Format("Unable to move cache file '%s' to '%s': error code - %d", source, destination,
-                           static_cast<int>(from.GetLastError()))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!from.Move(to), false,
+                         Format("Unable to move cache file '%s' to '%s': error code - %d", source, destination,
+                                static_cast<int>(from.GetLastError()))
+                             .c_str());
     SetFileFlags(destination, CachingUtilitiesLocal::kBackupFlag, 0);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -199,13 +200,11 @@ void PlayerLoop()
 {
     using namespace PlayerLoopCpp;
     LoopState& state = State();
-    if (state.insideLoop)
-    {
-        ErrorString("An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
-                    "Please contact Customer Support with a sample project so that we can reproduce the problem and "
-                    "troubleshoot it.");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        state.insideLoop,
+        "An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
+        "Please contact Customer Support with a sample project so that we can reproduce the problem and "
+        "troubleshoot it.");
     GuardScope guard(state.insideLoop);
     TimeManager* time = GetTimeManagerIfExists();
     if (time != nullptr)

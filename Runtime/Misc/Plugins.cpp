@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Plugins.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
@@ -59,12 +60,9 @@ void UnloadPluginLibrary(void* library)
 void RegisterPlugin(const PluginRecord& plugin)
 {
     Mutex::AutoLock lock(PluginsLocal::s_Lock);
-    if (PluginsLocal::s_Count == PluginsLocal::kMaxPlugins)
-    {
-        ErrorString(Format("Plugins: too many plugins, '%s' not registered", plugin.name != nullptr ? plugin.name : "")
-                        .c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        PluginsLocal::s_Count == PluginsLocal::kMaxPlugins,
+        Format("Plugins: too many plugins, '%s' not registered", plugin.name != nullptr ? plugin.name : "").c_str());
     PluginsLocal::s_Plugins[PluginsLocal::s_Count++] = plugin;
 }
 

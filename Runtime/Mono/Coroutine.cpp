@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Coroutine.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -104,33 +105,24 @@ ScriptingObjectPtr Coroutine::Wrap(Coroutine* record)
 ScriptingObjectPtr Coroutine::StartCoroutineByName(MonoBehaviour& behaviour, const char* name,
                                                    ScriptingObjectPtr argument)
 {
-    if (behaviour.GetGameObjectPtr() == nullptr || !behaviour.GetGameObjectPtr()->IsActive())
-    {
-        ErrorStringObject(Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!",
-                                 name, behaviour.GetName())
-                              .c_str(),
-                          behaviour.GetInstanceID());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(behaviour.GetGameObjectPtr() == nullptr || !behaviour.GetGameObjectPtr()->IsActive(), nullptr,
+                         Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!",
+                                name, behaviour.GetName())
+                             .c_str(),
+                         behaviour.GetInstanceID());
     ScriptingMethodPtr method = behaviour.GetManagedRef().FindMethod(name);
-    if (method == nullptr)
-    {
-        ErrorStringObject(Format("Coroutine '%s' couldn't be started!", name).c_str(), behaviour.GetInstanceID());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(method == nullptr, nullptr, Format("Coroutine '%s' couldn't be started!", name).c_str(),
+                         behaviour.GetInstanceID());
     return Wrap(behaviour.CallMethodOrCoroutine(method, argument));
 }
 
 ScriptingObjectPtr Coroutine::StartCoroutineFromEnumerator(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator)
 {
-    if (behaviour.GetGameObjectPtr() == nullptr || !behaviour.GetGameObjectPtr()->IsActive())
-    {
-        ErrorStringObject(Format("Coroutine couldn't be started because the the game object '%s' is inactive!",
-                                 behaviour.GetName())
-                              .c_str(),
-                          behaviour.GetInstanceID());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(
+        behaviour.GetGameObjectPtr() == nullptr || !behaviour.GetGameObjectPtr()->IsActive(), nullptr,
+        Format("Coroutine couldn't be started because the the game object '%s' is inactive!", behaviour.GetName())
+            .c_str(),
+        behaviour.GetInstanceID());
     Coroutine* record = nullptr;
     CreateCoroutine(behaviour, enumerator, nullptr, &record);
     return Wrap(record);
@@ -336,14 +328,11 @@ void Coroutine::ProcessCurrent()
             ReleaseOne();
             return;
         }
-        if (awaited->m_ContinueWhenFinished != nullptr)
-        {
-            LogWithMode(kLogMessage,
-                        "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can "
-                        "wait for another coroutine!",
-                        __FILE__, __LINE__, m_Behaviour->GetInstanceID());
-            return;
-        }
+        QUARN_LOG_RETURN_VOID_IF(
+            awaited->m_ContinueWhenFinished != nullptr, kLogMessage,
+            "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can "
+            "wait for another coroutine!",
+            __FILE__, __LINE__, m_Behaviour->GetInstanceID());
         Retain();
         awaited->m_ContinueWhenFinished = this;
         m_WaitingFor = awaited;

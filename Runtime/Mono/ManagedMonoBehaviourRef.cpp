@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -192,11 +193,8 @@ void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClas
 bool ManagedMonoBehaviourRef::CanCreateInstance(int32_t kind, ScriptingClassPtr klass)
 {
     const char* name = klass != nullptr ? ScriptingClassGetName(klass) : "Unknown";
-    if (kind == kScriptKindAbstract)
-    {
-        ErrorString(Format("Can not create instance of abstract class '%s'.", name).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(kind == kScriptKindAbstract, false,
+                         Format("Can not create instance of abstract class '%s'.", name).c_str());
     if (kind == kScriptKindMonoBehaviour || IsScriptableObjectKind(kind))
         return true;
     ErrorString(

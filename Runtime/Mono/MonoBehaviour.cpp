@@ -11,6 +11,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
@@ -414,13 +415,9 @@ void MonoBehaviour::Deactivate(DeactivateOperation operation)
 
 void MonoBehaviour::WillDestroyComponent()
 {
-    if (m_IsDestroying)
-    {
-        ErrorStringObject(
-            "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
-            GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        m_IsDestroying, "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+        GetInstanceID());
     m_IsDestroying = true;
     if (GetInstance() == nullptr || !m_DidAwake)
         return;

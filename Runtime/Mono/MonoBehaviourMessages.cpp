@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -229,15 +230,12 @@ void HandleMonoBehaviourMessage(Object* receiver, int32_t messageID, MessageData
             ScriptingTypePtr parameter = ScriptingMethodGetParamType(method, 0);
             ScriptingClassPtr expected = parameter != nullptr ? ScriptingTypeGetClass(parameter) : nullptr;
             ScriptingClassPtr given = object != nullptr ? ScriptingObjectGetClass(object) : nullptr;
-            if (object != nullptr && !MonoBehaviourMessagesCpp::DerivesOrEquals(given, expected))
-            {
-                ErrorStringObject(Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
-                                         ScriptingMethodGetName(method), ScriptingClassGetName(expected),
-                                         ScriptingClassGetName(given))
-                                      .c_str(),
-                                  behaviour->GetInstanceID());
-                return;
-            }
+            QUARN_FAIL_RETURN_VOID_IF(
+                object != nullptr && !MonoBehaviourMessagesCpp::DerivesOrEquals(given, expected),
+                Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                       ScriptingMethodGetName(method), ScriptingClassGetName(expected), ScriptingClassGetName(given))
+                    .c_str(),
+                behaviour->GetInstanceID());
             invocation.AddObject(object);
         }
         else if (type == GetMessageParameterType(MessageParameterTypeID::Collision))
@@ -251,7 +249,7 @@ void HandleMonoBehaviourMessage(Object* receiver, int32_t messageID, MessageData
         }
         else
         {
-            // An engine object: its wrapper, made when it has none yet.
+            // An engine object: its wrapper, made when it has none.
             Object* object = data->GetObject();
             invocation.AddObject(object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr);
         }

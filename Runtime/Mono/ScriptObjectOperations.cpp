@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -156,23 +157,17 @@ void Scripting::UnloadAssetFromScripting(Object* object)
 {
     if (object == nullptr)
         return;
-    if (!object->IsPersistent())
-    {
-        ErrorStringObject("UnloadAsset can only be used on assets;", object->GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!object->IsPersistent(), "UnloadAsset can only be used on assets;",
+                              object->GetInstanceID());
     MonoBehaviour* host = DynamicObjectCast<MonoBehaviour>(object);
     const bool scriptObject = host != nullptr && host->HostsScriptObject();
     const bool refused = !scriptObject && (DynamicObjectCast<GameObject>(object) != nullptr ||
                                            DynamicObjectCast<Component>(object) != nullptr ||
                                            DynamicObjectCast<GlobalGameManager>(object) != nullptr);
-    if (refused)
-    {
-        ErrorStringObject("UnloadAsset may only be used on individual assets and can not be used on GameObject's / "
-                          "Components / AssetBundles or GameManagers",
-                          object->GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(refused,
+                              "UnloadAsset may only be used on individual assets and can not be used on GameObject's / "
+                              "Components / AssetBundles or GameManagers",
+                              object->GetInstanceID());
     // A script object's way out: OnDisable (and its internal twin), then OnDestroy.
     if (host != nullptr)
         host->WillDestroyComponent();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -316,11 +317,8 @@ bool RuntimeSceneManager::DontDestroyOnLoad(Object& object)
     if (gameObject == nullptr)
         return false;
     Transform* transform = gameObject->QueryTransform();
-    if (transform == nullptr || transform->GetParent() != nullptr)
-    {
-        WarningString("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
-        return false;
-    }
+    QUARN_WARN_RETURN_IF(transform == nullptr || transform->GetParent() != nullptr, false,
+                         "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
     QuarnScene& keep = GetDontDestroyOnLoadScene();
     QuarnScene* old = transform->GetListedScene();
     if (old == &keep)
@@ -426,11 +424,8 @@ bool RuntimeSceneManager::RegisterGameObjectChangedScene(GameObjectChangedSceneC
 {
     if (callback == nullptr)
         return false;
-    if (m_ListenerCount == kMaxListeners)
-    {
-        ErrorString("Scene change listener registration failed: the list is full.");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(m_ListenerCount == kMaxListeners, false,
+                         "Scene change listener registration failed: the list is full.");
     m_Listeners[m_ListenerCount++] = Listener{callback, userData};
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingAddComponent.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,19 +16,12 @@ ScriptingObjectPtr MonoAddComponentWithType(GameObject& gameObject, ScriptingSys
 {
     const int32_t context = gameObject.GetInstanceID();
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
-    if (klass == nullptr)
-    {
-        WarningStringObject("AddComponent asking for invalid type", context);
-        return nullptr;
-    }
+    QUARN_WARN_RETURN_IF(klass == nullptr, nullptr, "AddComponent asking for invalid type", context);
     ScriptingClassPtr monoBehaviour = GetCoreScriptingClasses()->monoBehaviour;
-    if (klass == monoBehaviour)
-    {
-        ErrorStringObject("AddComponent with MonoBehaviour is not allowed. Create a class that derives from "
-                          "MonoBehaviour and add it instead.",
-                          context);
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(klass == monoBehaviour, nullptr,
+                         "AddComponent with MonoBehaviour is not allowed. Create a class that derives from "
+                         "MonoBehaviour and add it instead.",
+                         context);
 
     core::string error;
     Quarn::Component* added = nullptr;
@@ -39,14 +33,11 @@ ScriptingObjectPtr MonoAddComponentWithType(GameObject& gameObject, ScriptingSys
     else
     {
         const TypeRecord* native = GetTypeManager().FindTypeByName(ScriptingClassGetName(klass));
-        if (native == nullptr)
-        {
-            WarningStringObject(
-                Format("AddComponent asking for \"%s\" which is not a Quarn engine type.", ScriptingClassGetName(klass))
-                    .c_str(),
-                context);
-            return nullptr;
-        }
+        QUARN_WARN_RETURN_IF(
+            native == nullptr, nullptr,
+            Format("AddComponent asking for \"%s\" which is not a Quarn engine type.", ScriptingClassGetName(klass))
+                .c_str(),
+            context);
         added = AddComponent(gameObject, native, nullptr, &error);
     }
     if (added != nullptr)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -51,30 +52,19 @@ const ScriptObjectQueryHooks* GetScriptObjectQueryHooks()
 ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypePtr type, int32_t mode)
 {
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
-    if (klass == nullptr)
-    {
-        ErrorString("FindAllObjectsOfType: Invalid Type");
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(klass == nullptr, nullptr, "FindAllObjectsOfType: Invalid Type");
     return FindAllObjectsOfClass(klass, mode);
 }
 
 ScriptingArrayPtr FindAllObjectsOfClass(ScriptingClassPtr klass, int32_t mode)
 {
     using namespace ScriptingObjectQueriesCpp;
-    if (klass == nullptr)
-    {
-        ErrorString("FindAllObjectsOfType: Invalid Type");
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(klass == nullptr, nullptr, "FindAllObjectsOfType: Invalid Type");
     const TypeRecord* nativeType = FindNativeTypeForScriptClass(klass);
-    if (nativeType == nullptr)
-    {
-        ErrorString(Format("FindAllObjectsOfType: The type has to be derived from QuarnEngine.Object. Type is %s.",
-                           ScriptingClassGetName(klass))
-                        .c_str());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(nativeType == nullptr, nullptr,
+                         Format("FindAllObjectsOfType: The type has to be derived from QuarnEngine.Object. Type is %s.",
+                                ScriptingClassGetName(klass))
+                             .c_str());
     dynamic_array<Object*> objects(kMemTempAlloc);
     FindObjectsOfType(nativeType, objects, true);
     ScriptingObjectPtr onStack[kStackResultCount];

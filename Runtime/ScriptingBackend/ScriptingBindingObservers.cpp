@@ -1,5 +1,6 @@
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 
@@ -15,11 +16,8 @@ int s_ObserverCount = 0;
 void AddScriptingBindingObserver(ScriptingBindingObserver observer)
 {
     using namespace ScriptingBindingObserversCpp;
-    if (s_ObserverCount == kMaxObservers)
-    {
-        ErrorString("AddScriptingBindingObserver: the observer table is full; the observer is not added");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(s_ObserverCount == kMaxObservers,
+                              "AddScriptingBindingObserver: the observer table is full; the observer is not added");
     s_Observers[s_ObserverCount++] = observer;
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -227,11 +228,7 @@ bool PersistentManager::LoadExternalStream(const char* pathName, const char* fil
     using namespace PersistentManagerCpp;
     ScopedLock lock(*this, 0, kLockFlagStream);
     const int32_t index = InsertPathName(pathName, true);
-    if (m_Streams[index].file != nullptr)
-    {
-        ErrorString("Trying to load a stream which is already loaded.");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(m_Streams[index].file != nullptr, false, "Trying to load a stream which is already loaded.");
     if (!IsFileCreated(filePath))
         return false;
     SerializedFile* file = QUARN_NEW_ARGS(SerializedFile, kMemSerialization, kMemSerialization);
@@ -924,12 +921,9 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
     Object* object = nullptr;
     {
         ScopedLock lock(*this, 0, kLockFlagStream);
-        if (m_ActiveReadStream != -1)
-        {
-            ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
-                        "(Constructors of C# classes may not load objects either. See stacktrace.)");
-            return nullptr;
-        }
+        QUARN_FAIL_RETURN_IF(m_ActiveReadStream != -1, nullptr,
+                             "Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                             "(Constructors of C# classes may not load objects either. See stacktrace.)");
         {
             ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
             const ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
@@ -957,18 +951,12 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     {
         ScopedLock lock(*this, 0, kLockFlagStream);
         SerializedObjectIdentifier identifier;
-        if (!m_Remapper.GetIdentifier(instanceID, identifier))
-        {
-            ErrorStringObject("Trying to reload asset from disk that is not stored on disk", instanceID);
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(!m_Remapper.GetIdentifier(instanceID, identifier), false,
+                             "Trying to reload asset from disk that is not stored on disk", instanceID);
         SerializedFile* file =
             GetSerializedFileIfObjectAvailable(identifier.fileIndex, identifier.pathID, kLockFlagStream);
-        if (file == nullptr)
-        {
-            ErrorStringObject("Trying to reload asset but can't find object on disk", instanceID);
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(file == nullptr, false, "Trying to reload asset but can't find object on disk",
+                             instanceID);
         m_ActiveReadStream = identifier.fileIndex;
         m_ActiveReadPersistent = true;
         file->ReadObject(identifier.pathID, 1, true, nullptr, nullptr, object);

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ByteSwap.h"
@@ -321,12 +322,9 @@ bool SerializedFileMetadataReader::ReadObjects(MetadataCursor& cursor, const Typ
         if (m_Version <= 10 && file.m_Types[typeIndex].GetClassID() == kScriptBackedClassID)
         {
             SerializedScriptReference reference;
-            if (!ExtractScriptReference(file.m_Types[typeIndex], file.m_StartOffset + absoluteStart, byteSize,
-                                        reference))
-            {
-                ErrorString("Script extraction failure");
-                return false;
-            }
+            QUARN_FAIL_RETURN_IF(!ExtractScriptReference(file.m_Types[typeIndex], file.m_StartOffset + absoluteStart,
+                                                         byteSize, reference),
+                                 false, "Script extraction failure");
             scriptIndex = FindOrAddScriptType(reference);
         }
 
@@ -337,11 +335,8 @@ bool SerializedFileMetadataReader::ReadObjects(MetadataCursor& cursor, const Typ
             file.m_Types[typeIndex].scriptTypeIndex = scriptIndex;
         }
         const SerializedTypeRecord& record = file.m_Types[typeIndex];
-        if (record.isStrippedType != stripped)
-        {
-            ErrorString(Format("Invalid serialized file. File: \"%s\"", file.GetPathName()).c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(record.isStrippedType != stripped, false,
+                             Format("Invalid serialized file. File: \"%s\"", file.GetPathName()).c_str());
         if (record.scriptTypeIndex != scriptIndex)
             typeIndex = file.RegisterType(record.type, stripped, scriptIndex, typeIndex);
 
@@ -363,15 +358,13 @@ bool SerializedFileMetadataReader::Read(const uint8_t* metadata, size_t size, bo
     {
         if (!cursor.Read(file.m_TargetPlatform))
             return false;
-        if (file.m_TargetPlatform != kSerializedFileTargetPlatform)
-        {
-            ErrorString(Format("The file can not be loaded because it was created for another build target that is "
-                               "not compatible with this platform.\nPlease make sure to build AssetBundles using the "
-                               "build target platform that it is used by.\nFile's Build target is: %d\n",
-                               file.m_TargetPlatform)
-                            .c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(
+            file.m_TargetPlatform != kSerializedFileTargetPlatform, false,
+            Format("The file can not be loaded because it was created for another build target that is "
+                   "not compatible with this platform.\nPlease make sure to build AssetBundles using the "
+                   "build target platform that it is used by.\nFile's Build target is: %d\n",
+                   file.m_TargetPlatform)
+                .c_str());
     }
     file.m_TypeTreeEnabled = true;
     if (m_Version >= 13)
@@ -385,11 +378,7 @@ bool SerializedFileMetadataReader::Read(const uint8_t* metadata, size_t size, bo
     int32_t typeCount = 0;
     if (!cursor.Read(typeCount))
         return false;
-    if (m_Version <= 15 && typeCount <= 0)
-    {
-        ErrorString("Unable to load type information from this file.");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(m_Version <= 15 && typeCount <= 0, false, "Unable to load type information from this file.");
     if (!cursor.CountFits(typeCount, MinimumTypeRecordBytes(m_Version, file.m_TypeTreeEnabled)))
         return false;
     file.m_Types.resize(static_cast<size_t>(typeCount));
@@ -414,13 +403,11 @@ bool SerializedFileMetadataReader::Read(const uint8_t* metadata, size_t size, bo
         const char* newline = std::strchr(stored, '\n');
         const bool matches = newline != nullptr ? std::strcmp(newline + 1, "2") == 0
                                                 : std::strcmp(stored, ::GetEngineVersion()) == 0;
-        if (!matches)
-        {
-            ErrorString(Format("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
-                               file.GetPathName(), ::GetEngineVersion(), stored)
-                            .c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(
+            !matches, false,
+            Format("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
+                   file.GetPathName(), ::GetEngineVersion(), stored)
+                .c_str());
     }
 
     if (m_Version >= 11)
@@ -468,20 +455,15 @@ bool SerializedFileMetadataReader::Read(const uint8_t* metadata, size_t size, bo
     if (m_Version >= 20)
     {
         int32_t refTypeCount = 0;
-        if (!cursor.Read(refTypeCount) ||
-            !cursor.CountFits(refTypeCount, MinimumTypeRecordBytes(m_Version, file.m_TypeTreeEnabled)))
-        {
-            ErrorString("Unable to load reference type information from this file.");
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(
+            !cursor.Read(refTypeCount) ||
+                !cursor.CountFits(refTypeCount, MinimumTypeRecordBytes(m_Version, file.m_TypeTreeEnabled)),
+            false, "Unable to load reference type information from this file.");
         file.m_RefTypes.resize(static_cast<size_t>(refTypeCount));
         for (int32_t i = 0; i < refTypeCount; ++i)
         {
-            if (!ReadType(file.m_RefTypes[i], cursor, nullptr))
-            {
-                ErrorString("Unable to load reference type information from this file.");
-                return false;
-            }
+            QUARN_FAIL_RETURN_IF(!ReadType(file.m_RefTypes[i], cursor, nullptr), false,
+                                 "Unable to load reference type information from this file.");
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/File/AsyncReadRequest.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"
@@ -10,22 +11,16 @@ bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& ou
 {
     out.clear();
     const core::string path = ToAbsolutePath(info.path.c_str());
-    if (!IsFileCreated(path.c_str()))
-    {
-        ErrorString(Format("Streamed data cannot be read: the resource file '%s' does not exist.", info.path.c_str())
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        !IsFileCreated(path.c_str()), false,
+        Format("Streamed data cannot be read: the resource file '%s' does not exist.", info.path.c_str()).c_str());
     const uint64_t length = GetFileLength(path.c_str());
-    if (static_cast<uint64_t>(info.offset) + info.size > length)
-    {
-        ErrorString(Format("Streamed data cannot be read: bytes %u to %llu lie outside the resource file '%s' "
-                           "(%llu bytes).",
-                           info.offset, static_cast<unsigned long long>(info.offset) + info.size, info.path.c_str(),
-                           static_cast<unsigned long long>(length))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(static_cast<uint64_t>(info.offset) + info.size > length, false,
+                         Format("Streamed data cannot be read: bytes %u to %llu lie outside the resource file '%s' "
+                                "(%llu bytes).",
+                                info.offset, static_cast<unsigned long long>(info.offset) + info.size,
+                                info.path.c_str(), static_cast<unsigned long long>(length))
+                             .c_str());
     out.resize(info.size);
     if (info.size == 0)
         return true;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
@@ -114,21 +115,15 @@ void ReadObjectFromVector(Object& object, const dynamic_array<uint8_t>& buffer, 
 
 void CopySerialized(Object& source, Object& destination)
 {
-    if (source.GetTypeRecord() != destination.GetTypeRecord())
-    {
-        ErrorString("Source and Destination Types do not match");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(source.GetTypeRecord() != destination.GetTypeRecord(),
+                              "Source and Destination Types do not match");
     if (source.HasPerInstanceLayout(destination))
     {
         TypeTree sourceTree, destinationTree;
         GenerateTypeTreeForObject(&source, kTransferSkipSceneLinks, sourceTree);
         GenerateTypeTreeForObject(&destination, kTransferSkipSceneLinks, destinationTree);
-        if (!TypeTreeEquals(sourceTree.Root(), destinationTree.Root()))
-        {
-            ErrorString("Source and Destination Types do not match");
-            return;
-        }
+        QUARN_FAIL_RETURN_VOID_IF(!TypeTreeEquals(sourceTree.Root(), destinationTree.Root()),
+                                  "Source and Destination Types do not match");
     }
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
     WriteObjectToVector(source, buffer, kTransferSkipSceneLinks);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/QuarnScene.h"
@@ -409,28 +410,21 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
     Transform* const oldFather = m_Father;
     if (parent == oldFather)
         return true;
-    if (IsBeingDestroyed(this))
-    {
-        ErrorString(
-            Format("Cannot set the parent of the GameObject '%s' while it is being destroyed.", GameObjectName(this))
-                .c_str());
-        return false;
-    }
-    if (IsBeingDestroyed(parent))
-    {
-        ErrorString(Format("Cannot set the parent of the GameObject '%s' while its new parent '%s' is being destroyed",
-                           GameObjectName(this), GameObjectName(parent))
-                        .c_str());
-        return false;
-    }
-    if (IsActivating(oldFather) || IsActivating(parent))
-    {
-        ErrorString(Format("Cannot set the parent of the GameObject '%s' while activating or deactivating the parent "
-                           "GameObject '%s'.",
-                           GameObjectName(this), GameObjectName(oldFather != nullptr ? oldFather : parent))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        IsBeingDestroyed(this), false,
+        Format("Cannot set the parent of the GameObject '%s' while it is being destroyed.", GameObjectName(this))
+            .c_str());
+    QUARN_FAIL_RETURN_IF(
+        IsBeingDestroyed(parent), false,
+        Format("Cannot set the parent of the GameObject '%s' while its new parent '%s' is being destroyed",
+               GameObjectName(this), GameObjectName(parent))
+            .c_str());
+    QUARN_FAIL_RETURN_IF(
+        IsActivating(oldFather) || IsActivating(parent), false,
+        Format("Cannot set the parent of the GameObject '%s' while activating or deactivating the parent "
+               "GameObject '%s'.",
+               GameObjectName(this), GameObjectName(oldFather != nullptr ? oldFather : parent))
+            .c_str());
     // A loop would make the tree infinite; the caller learns it from the result alone.
     if (parent != nullptr && parent->IsChildOf(*this))
         return false;

@@ -6,6 +6,7 @@
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/Transform.h"
@@ -157,11 +158,8 @@ TransformChangeSystemHandle TransformChangeDispatch::RegisterSystem(const char* 
     int32_t system = 0;
     while (system < kMaxSystems && (m_RegisteredSystems & Bit(system)) != 0)
         ++system;
-    if (system == kMaxSystems)
-    {
-        ErrorString(Format("Only up to %d systems are supported in TransformChangeDispatch", kMaxSystems).c_str());
-        return -1;
-    }
+    QUARN_FAIL_RETURN_IF(system == kMaxSystems, -1,
+                         Format("Only up to %d systems are supported in TransformChangeDispatch", kMaxSystems).c_str());
     m_SystemNames[system] = name != nullptr ? name : "";
     m_RegisteredSystems |= Bit(system);
     for (int kind = 0; kind < TransformChangeKind::kKindCount; ++kind)

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -49,11 +50,7 @@ TransformHierarchySystemHandle TransformHierarchyChangeDispatch::RegisterSystem(
     int32_t system = 0;
     while (system < kMaxSystems && m_Systems[system].interestKinds != 0)
         ++system;
-    if (system == kMaxSystems)
-    {
-        ErrorString("TransformHierarchyChangeDispatch only supports up to 31 systems");
-        return -1;
-    }
+    QUARN_FAIL_RETURN_IF(system == kMaxSystems, -1, "TransformHierarchyChangeDispatch only supports up to 31 systems");
     SystemRecord& record = m_Systems[system];
     record.interestKinds = kinds;
     record.callback = callback;

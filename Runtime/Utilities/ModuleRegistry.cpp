@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/ModuleRegistry.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstring>
@@ -33,11 +34,8 @@ void RegisterModule(const ModuleDescription& module)
     using namespace ModuleRegistryDetail;
     if (module.name == nullptr)
         return;
-    if (s_Count == kMaxModules)
-    {
-        ErrorString("RegisterModule: the module registry is full; the module is left out");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(s_Count == kMaxModules,
+                              "RegisterModule: the module registry is full; the module is left out");
     s_Modules[s_Count++] = Record{module, false};
 }
 

@@ -117,7 +117,7 @@ void RunDriver::Update()
 void RunDriver::OnDestroy()
 {
     if (m_Stepper && m_StepFinished)
-        GameEvent::op_Subtraction(m_Stepper->stepFinished, m_StepFinished);
+        m_Stepper->stepFinished -= m_StepFinished;
     if (m_ObjectsLoaded)
         LevelObjectLoader::remove_ObjectsLoaded(m_ObjectsLoaded);
 }
@@ -317,7 +317,7 @@ bool RunDriver::ScreenPointOf(int32_t step, bool isStart, Vector2& pixel)
         Ref<System::String> name = Text(end.name);
         Ref<QuarnEngine::GameObject> named = QuarnEngine::GameObject::Find(name);
         Ref<BridgeJoint> joint = named ? named->GetComponent<BridgeJoint>() : Ref<BridgeJoint>();
-        if (!QuarnEngine::Object::op_Implicit(joint))
+        if (!joint)
         {
             Fail(Text(TextOf(StepPlace(step)) + "the level has no joint named \"" + TextOf(name) + "\""));
             return false;
@@ -327,7 +327,7 @@ bool RunDriver::ScreenPointOf(int32_t step, bool isStart, Vector2& pixel)
     else
     {
         model = Vector2{end.x, end.y};
-        if (isStart && !QuarnEngine::Object::op_Implicit(JointAt(model)))
+        if (isStart && !JointAt(model))
         {
             char where[64];
             std::snprintf(where, sizeof(where), "%g,%g", static_cast<double>(model.x), static_cast<double>(model.y));
@@ -345,7 +345,7 @@ Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)
     for (int32_t i = 0; i < joints->Count(); ++i)
     {
         Ref<BridgeJoint> joint = (*joints)[i];
-        if (QuarnEngine::Object::op_Implicit(joint) && Vector2::Distance(joint->CurrentModelPosition(), modelPoint) < 0.01f)
+        if (joint && Vector2::Distance(joint->CurrentModelPosition(), modelPoint) < 0.01f)
             return joint;
     }
     return Ref<BridgeJoint>();
@@ -355,7 +355,7 @@ void RunDriver::StartRun(int32_t step)
 {
     m_TargetSteps = m_Script[static_cast<size_t>(step)].count;
     m_StepFinished = System::Action<>::Bind<&RunDriver::OnStepFinished>(this);
-    GameEvent::op_Addition(m_Stepper->stepFinished, m_StepFinished);
+    m_Stepper->stepFinished += m_StepFinished;
     m_Phase = kRunning;
     RecordAttempt();
     m_Broadcaster->StartSimulation(true);
@@ -417,7 +417,7 @@ void RunDriver::Finish()
     {
         Ref<Vehicle> vehicle = root->GetChild(i)->GetComponent<Vehicle>();
         Ref<FarseerRigidbody> body = vehicle ? vehicle->GetMainBody() : Ref<FarseerRigidbody>();
-        if (!QuarnEngine::Object::op_Implicit(body))
+        if (!body)
             continue;
         char height[32];
         std::snprintf(height, sizeof(height), " %.2f", static_cast<double>(body->get_position().y));

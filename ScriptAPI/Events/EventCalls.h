@@ -44,8 +44,8 @@ public:
     SCRIPT_HIDDEN bool Matches(System::Object* target, const void* method) const override;
     void Invoke();
 
-    void add_callback(Ref<System::Action<>> value);
-    void remove_callback(Ref<System::Action<>> value);
+    SCRIPT_EVENT_ACCESSOR void add_callback(Ref<System::Action<>> value);
+    SCRIPT_EVENT_ACCESSOR void remove_callback(Ref<System::Action<>> value);
 
 private:
     Ref<System::Action<>> callback;

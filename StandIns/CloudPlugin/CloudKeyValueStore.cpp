@@ -1,5 +1,6 @@
 #include "StandIns/CloudPlugin/CloudKeyValueStore.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
@@ -141,11 +142,8 @@ bool CloudKeyValueStore::Reload()
     if (!std::filesystem::exists(m_Path, missing))
         return true; // nothing stored
     std::ifstream file(m_Path, std::ios::binary);
-    if (!file)
-    {
-        ErrorString(Format("Could not read the cloud key-value store '%s'; it starts empty", m_Path.c_str()).c_str());
-        return true;
-    }
+    QUARN_FAIL_RETURN_IF(
+        !file, true, Format("Could not read the cloud key-value store '%s'; it starts empty", m_Path.c_str()).c_str());
     std::ostringstream text;
     text << file.rdbuf();
     ReadText(text.str(), m_Path.c_str());

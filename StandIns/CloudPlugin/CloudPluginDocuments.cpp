@@ -2,6 +2,7 @@
 #include "StandIns/CloudPlugin/CloudPlugin.h"
 
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/CloudPlugin/CloudPluginState.h"
@@ -82,11 +83,9 @@ bool CloudPluginAddFileToCloud(const char* fileName)
     if (!std::filesystem::is_regular_file(source, error) || std::filesystem::exists(target, error))
         return false;
     std::filesystem::rename(source, target, error);
-    if (error)
-    {
-        ErrorString(Format("Could not move '%s' into the cloud folder (%s)", source.c_str(), error.message().c_str()).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        error, false,
+        Format("Could not move '%s' into the cloud folder (%s)", source.c_str(), error.message().c_str()).c_str());
     return true;
 }
 

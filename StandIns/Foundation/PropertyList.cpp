@@ -1,5 +1,6 @@
 #include "StandIns/Foundation/PropertyList.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -259,17 +260,11 @@ struct PropertyListParser
 
     bool Run(const char* data, size_t size)
     {
-        if (size > static_cast<size_t>(INT32_MAX))
-        {
-            ErrorString(Format("%s: a property list larger than 2 GB is not read", sourceName).c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(size > static_cast<size_t>(INT32_MAX), false,
+                             Format("%s: a property list larger than 2 GB is not read", sourceName).c_str());
         parser = XML_ParserCreate("UTF-8");
-        if (parser == nullptr)
-        {
-            ErrorString(Format("%s: out of memory for the XML parser", sourceName).c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(parser == nullptr, false,
+                             Format("%s: out of memory for the XML parser", sourceName).c_str());
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &OnStart, &OnEnd);
         XML_SetCharacterDataHandler(parser, &OnText);
@@ -330,11 +325,7 @@ bool PropertyList::ReadFile(const char* path)
     bytes.resize(static_cast<size_t>(info.st_size));
     const size_t read = bytes.empty() ? 0 : fread(&bytes[0], 1, bytes.size(), file);
     fclose(file);
-    if (read != bytes.size())
-    {
-        ErrorString(Format("Could not read property list '%s'", path).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(read != bytes.size(), false, Format("Could not read property list '%s'", path).c_str());
     return ReadText(bytes.c_str(), bytes.size(), path);
 }
 

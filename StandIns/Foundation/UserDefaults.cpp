@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
@@ -42,11 +43,7 @@ bool ReadWholeFile(const char* path, core::string& out, bool& missing)
     out.resize(static_cast<size_t>(info.st_size));
     const size_t read = out.empty() ? 0 : fread(&out[0], 1, out.size(), file);
     fclose(file);
-    if (read != out.size())
-    {
-        ErrorString(Format("Could not read the user defaults file '%s'", path).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(read != out.size(), false, Format("Could not read the user defaults file '%s'", path).c_str());
     return true;
 }
 

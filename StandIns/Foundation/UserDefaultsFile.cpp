@@ -1,5 +1,6 @@
 #include "StandIns/Foundation/UserDefaultsFile.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/HexString.h"
@@ -258,13 +259,10 @@ bool ReadUserDefaultsText(const char* text, size_t size, const char* sourceName,
     const size_t headerLength = strlen(kUserDefaultsFileHeader);
     const char* firstNewline = static_cast<const char*>(memchr(text, '\n', size));
     const size_t firstLength = firstNewline != nullptr ? static_cast<size_t>(firstNewline - text) : size;
-    if (firstLength != headerLength || memcmp(text, kUserDefaultsFileHeader, headerLength) != 0)
-    {
-        ErrorString(Format("%s:1: not a user defaults file (the first line is not \"%s\"); nothing is read",
-                           sourceName, kUserDefaultsFileHeader)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(firstLength != headerLength || memcmp(text, kUserDefaultsFileHeader, headerLength) != 0, false,
+                         Format("%s:1: not a user defaults file (the first line is not \"%s\"); nothing is read",
+                                sourceName, kUserDefaultsFileHeader)
+                             .c_str());
     bool allRead = true;
     size_t lineNumber = 1;
     size_t offset = firstLength + (firstNewline != nullptr ? 1 : 0);

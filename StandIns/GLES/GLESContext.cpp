@@ -1,6 +1,7 @@
 #include "StandIns/GLES/GLESContext.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
@@ -37,37 +38,25 @@ const Display& GetDisplay()
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr)
-    {
-        ErrorString("OpenGL ES: EGL has no eglGetPlatformDisplayEXT; the surfaceless platform cannot be opened");
-        return s_Display;
-    }
+    QUARN_FAIL_RETURN_IF(getPlatformDisplay == nullptr, s_Display,
+                         "OpenGL ES: EGL has no eglGetPlatformDisplayEXT; the surfaceless platform cannot be opened");
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
-    {
-        ErrorString(
-            Format("OpenGL ES: the EGL surfaceless display could not be initialised (EGL error 0x%x)", eglGetError())
-                .c_str());
-        return s_Display;
-    }
-    if (!eglBindAPI(EGL_OPENGL_ES_API))
-    {
-        ErrorString(Format("OpenGL ES: EGL refused the OpenGL ES API (EGL error 0x%x)", eglGetError()).c_str());
-        return s_Display;
-    }
+    QUARN_FAIL_RETURN_IF(
+        display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor), s_Display,
+        Format("OpenGL ES: the EGL surfaceless display could not be initialised (EGL error 0x%x)", eglGetError())
+            .c_str());
+    QUARN_FAIL_RETURN_IF(!eglBindAPI(EGL_OPENGL_ES_API), s_Display,
+                         Format("OpenGL ES: EGL refused the OpenGL ES API (EGL error 0x%x)", eglGetError()).c_str());
     // One config for every context, so any two can share objects. ES 2 contexts take it too. The
     // surfaceless platform offers only off-screen (pbuffer) configs; the default asks for windows.
     const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT | EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
                                  EGL_PBUFFER_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count == 0)
-    {
-        ErrorString(
-            Format("OpenGL ES: no EGL config renders OpenGL ES 2 and 3 (EGL error 0x%x)", eglGetError()).c_str());
-        return s_Display;
-    }
+    QUARN_FAIL_RETURN_IF(
+        !eglChooseConfig(display, attributes, &config, 1, &count) || count == 0, s_Display,
+        Format("OpenGL ES: no EGL config renders OpenGL ES 2 and 3 (EGL error 0x%x)", eglGetError()).c_str());
     s_Display.display = display;
     s_Display.config = config;
     return s_Display;
@@ -85,30 +74,21 @@ GLESContext* GLESContext::Create(int apiVersion, GLESContext* shareWith)
     const Display& display = GetDisplay();
     if (display.display == EGL_NO_DISPLAY)
         return nullptr;
-    if (apiVersion != 2 && apiVersion != 3)
-    {
-        WarningString(Format("OpenGL ES: no context for API version %d (only 2 and 3 exist)", apiVersion).c_str());
-        return nullptr;
-    }
+    QUARN_WARN_RETURN_IF(apiVersion != 2 && apiVersion != 3, nullptr,
+                         Format("OpenGL ES: no context for API version %d (only 2 and 3 exist)", apiVersion).c_str());
     // Objects are shared only within one API version, as the platform's share groups are.
-    if (shareWith != nullptr && shareWith->m_API != apiVersion)
-    {
-        WarningString(Format("OpenGL ES: an OpenGL ES %d context cannot share the objects of an OpenGL ES %d one",
-                             apiVersion, shareWith->m_API)
-                          .c_str());
-        return nullptr;
-    }
+    QUARN_WARN_RETURN_IF(shareWith != nullptr && shareWith->m_API != apiVersion, nullptr,
+                         Format("OpenGL ES: an OpenGL ES %d context cannot share the objects of an OpenGL ES %d one",
+                                apiVersion, shareWith->m_API)
+                             .c_str());
     eglBindAPI(EGL_OPENGL_ES_API); // the bound API is per thread
     const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, apiVersion, EGL_NONE};
     EGLContext share = shareWith != nullptr ? static_cast<EGLContext>(shareWith->m_Native) : EGL_NO_CONTEXT;
     EGLContext native = eglCreateContext(display.display, display.config, share, attributes);
-    if (native == EGL_NO_CONTEXT)
-    {
-        WarningString(Format("OpenGL ES: an OpenGL ES %d context could not be created (EGL error 0x%x)", apiVersion,
-                             eglGetError())
-                          .c_str());
-        return nullptr;
-    }
+    QUARN_WARN_RETURN_IF(
+        native == EGL_NO_CONTEXT, nullptr,
+        Format("OpenGL ES: an OpenGL ES %d context could not be created (EGL error 0x%x)", apiVersion, eglGetError())
+            .c_str());
     return QUARN_NEW_ARGS(GLESContext, kMemGfxDevice, apiVersion, static_cast<void*>(native));
 }
 
@@ -134,11 +114,9 @@ bool GLESContext::SetCurrentContext(GLESContext* context)
         return context == nullptr;
     }
     EGLContext native = context != nullptr ? static_cast<EGLContext>(context->m_Native) : EGL_NO_CONTEXT;
-    if (!eglMakeCurrent(display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, native))
-    {
-        ErrorString(Format("OpenGL ES: the context could not be made current (EGL error 0x%x)", eglGetError()).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        !eglMakeCurrent(display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, native), false,
+        Format("OpenGL ES: the context could not be made current (EGL error 0x%x)", eglGetError()).c_str());
     t_Current = context;
     return true;
 }

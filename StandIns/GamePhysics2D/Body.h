@@ -19,6 +19,14 @@ class Fixture;
 class Shape;
 class World;
 
+// The body types by name, as Box2D numbers them and FarseerRigidbody stores them.
+namespace BodyTypes
+{
+constexpr int32_t kStatic = 0;
+constexpr int32_t kKinematic = 1;
+constexpr int32_t kDynamic = 2;
+} // namespace BodyTypes
+
 class Body final : public System::Object
 {
     SCRIPT_CLASS(Body, System::Object)
@@ -33,7 +41,7 @@ public:
     SCRIPT_HIDDEN System::Object* PeekUserData() const { return m_UserData.Get(); }
 
     int32_t get_BodyType();
-    // 0 static, 1 kinematic, 2 dynamic; anything else is refused.
+    // One of BodyTypes; anything else is refused.
     void set_BodyType(int32_t value);
     Vector2 get_Position();
     // Keeps the angle; the body is not woken.

@@ -1,18 +1,7 @@
 #include "StandIns/GestureKit/DragRecognizer.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-
 namespace GestureKit
 {
-void DragRecognizer::add_Dragged(Ref<DragHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(Dragged, handler);
-}
-
-void DragRecognizer::remove_Dragged(Ref<DragHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Dragged, handler);
-}
 
 void DragRecognizer::Raise(GestureState state, Vector2 delta)
 {

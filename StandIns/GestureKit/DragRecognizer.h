@@ -16,8 +16,6 @@ class DragRecognizer final : public GestureRecognizer
     SCRIPT_CLASS(DragRecognizer, GestureRecognizer)
 
 public:
-    void add_Dragged(Ref<DragHandler> handler);
-    void remove_Dragged(Ref<DragHandler> handler);
     Vector2 get_MoveDelta() const { return MoveDelta; }
 
     SCRIPT_HIDDEN void Step(const FingerSample* fingers, int32_t count, float now) override;
@@ -25,7 +23,7 @@ public:
     int32_t fingersRequired = 1;
     float startDistance = 5.0f;
     Vector2 MoveDelta{};
-    Ref<DragHandler> Dragged;
+    SCRIPT_EVENT(Dragged, DragHandler)
 
 private:
     void Raise(GestureState state, Vector2 delta);

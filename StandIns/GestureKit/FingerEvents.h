@@ -22,12 +22,9 @@ class FingerEvents final : public System::Object
     SCRIPT_CLASS(FingerEvents, System::Object)
 
 public:
-    static void add_FingerDown(Ref<FingerDownHandler> handler);
-    static void remove_FingerDown(Ref<FingerDownHandler> handler);
-    static void add_FingerUp(Ref<FingerUpHandler> handler);
-    static void remove_FingerUp(Ref<FingerUpHandler> handler);
-    static void add_PinchMove(Ref<PinchMoveHandler> handler);
-    static void remove_PinchMove(Ref<PinchMoveHandler> handler);
+    SCRIPT_STATIC_EVENT_ON(FingerDown, FingerDown, FingerDownHandler)
+    SCRIPT_STATIC_EVENT_ON(FingerUp, FingerUp, FingerUpHandler)
+    SCRIPT_STATIC_EVENT_ON(PinchMove, PinchMove, PinchMoveHandler)
 
     static void RaiseFingerDown(int32_t finger, Vector2 position);
     static void RaiseFingerUp(int32_t finger, Vector2 position, float timeHeld);

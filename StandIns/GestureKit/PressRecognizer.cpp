@@ -1,18 +1,7 @@
 #include "StandIns/GestureKit/PressRecognizer.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-
 namespace GestureKit
 {
-void PressRecognizer::add_Pressed(Ref<PressHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(Pressed, handler);
-}
-
-void PressRecognizer::remove_Pressed(Ref<PressHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Pressed, handler);
-}
 
 void PressRecognizer::Step(const FingerSample* fingers, int32_t count, float now)
 {

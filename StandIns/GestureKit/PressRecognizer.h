@@ -14,14 +14,12 @@ class PressRecognizer final : public GestureRecognizer
     SCRIPT_CLASS(PressRecognizer, GestureRecognizer)
 
 public:
-    void add_Pressed(Ref<PressHandler> handler);
-    void remove_Pressed(Ref<PressHandler> handler);
 
     SCRIPT_HIDDEN void Step(const FingerSample* fingers, int32_t count, float now) override;
 
     float holdTime = 0.3f;
     float moveTolerance = 10.0f;
-    Ref<PressHandler> Pressed;
+    SCRIPT_EVENT(Pressed, PressHandler)
 
 private:
     bool m_Tracking = false;

@@ -42,6 +42,7 @@
 #include "StandIns/ScriptRuntime/Path.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
+#include "StandIns/ScriptRuntime/ScriptEvent.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
 #include "StandIns/ScriptRuntime/Stack.h"
 #include "StandIns/ScriptRuntime/String.h"

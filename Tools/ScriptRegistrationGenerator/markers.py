@@ -39,6 +39,7 @@ class Markers:
     hidden: bool = False
     name: str = None  # SCRIPT_NAME's string, unquoted
     namespace: str = None  # SCRIPT_NAMESPACE's string, unquoted
+    event: bool = False  # an event accessor: made by SCRIPT_EVENT and its forms, or SCRIPT_EVENT_ACCESSOR
 
 
 class MarkerError(Exception):
@@ -63,6 +64,8 @@ def read_markers(cursor, hand_registered=False):
             markers.name = parse_name(text, hand_registered)
         elif kind == "script.namespace":
             markers.namespace = parse_namespace(text)
+        elif kind == "script.event":
+            markers.event = True
         else:
             raise MarkerError(f"unknown marker '{kind}'")
     return markers

@@ -517,6 +517,13 @@ class ModuleModelBuilder:
             return
         owner = script_type.cpp
         name = f"{owner}::{cursor.spelling}"
+        if cursor.spelling.startswith(("add_", "remove_")) and not markers.event:
+            event = cursor.spelling.partition("_")[2]
+            self._problem(cursor, f"event accessor {name} is written by hand; declare the event in one line, "
+                                  f"SCRIPT_EVENT({event}, DelegateType) or SCRIPT_EVENT_ON({event}, field, "
+                                  "DelegateType), or mark accessors that do more than subscribe "
+                                  "SCRIPT_EVENT_ACCESSOR")
+            return
         failed = False
         parameters = script_type.parameters
         if overloaded and parameters:

@@ -188,7 +188,7 @@ TEST_F(LevelObjectLoaderBuildTest, AGeneratedLevelIsBuiltInItsFoldersWithItsSave
     EXPECT_EQ(NameOf(root->GetChild(1)), "post-2");
     EXPECT_TRUE(crate1->get_gameObject()->get_activeInHierarchy());
 
-    // Each listener was told once its state was written and its children asked for (not yet there), and
+    // Each listener was told once its state was written and its children asked for (before they are there), and
     // again when every object was there.
     const std::vector<std::string> expected = {
         "crate-1 spawned (turns=3, children=1)", "crate-2 spawned (turns=4, children=1)", "post-2 spawned (turns=-1, children=0)",

@@ -5,7 +5,6 @@
 #include "Libraries/FileSystem/Cloud/CloudPluginReceiver.h"
 #include "Libraries/FileSystem/Cloud/DocumentStore.h"
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
@@ -229,23 +228,4 @@ bool CloudFolder::CloudExists(Ref<System::String> name)
     return DocumentStore::Exists(placeholder);
 }
 
-void CloudFolder::add_CloudFilesChanged(Ref<CloudFilesChangedHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(CloudFilesChanged, handler);
-}
-
-void CloudFolder::remove_CloudFilesChanged(Ref<CloudFilesChangedHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(CloudFilesChanged, handler);
-}
-
-void CloudFolder::add_CloudAvailabilityChanged(Ref<CloudAvailabilityHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(CloudAvailabilityChanged, handler);
-}
-
-void CloudFolder::remove_CloudAvailabilityChanged(Ref<CloudAvailabilityHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(CloudAvailabilityChanged, handler);
-}
 } // namespace OstrevanFiles

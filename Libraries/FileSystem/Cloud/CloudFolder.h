@@ -43,11 +43,6 @@ public:
     Ref<System::Collections::IEnumerator> OnApplicationPause(bool paused);
     SCRIPT_HIDDEN void OnDocumentsUpdated(System::Collections::Generic::List<CloudDocumentInfo>* documents);
 
-    void add_CloudFilesChanged(Ref<CloudFilesChangedHandler> handler);
-    void remove_CloudFilesChanged(Ref<CloudFilesChangedHandler> handler);
-    void add_CloudAvailabilityChanged(Ref<CloudAvailabilityHandler> handler);
-    void remove_CloudAvailabilityChanged(Ref<CloudAvailabilityHandler> handler);
-
     // The document store's operations on the cloud folder; file errors reach the caller.
     static bool CloudWrite(Ref<System::String> name, Ref<System::Array<uint8_t>> bytes);
     static bool CloudDelete(Ref<System::String> name);
@@ -57,8 +52,8 @@ public:
     Ref<System::String> get_CloudFolderPath() { return CloudFolderPath; }
     void set_CloudFolderPath(Ref<System::String> value) { CloudFolderPath = value; }
 
-    Ref<CloudFilesChangedHandler> CloudFilesChanged;
-    Ref<CloudAvailabilityHandler> CloudAvailabilityChanged;
+    SCRIPT_EVENT(CloudFilesChanged, CloudFilesChangedHandler)
+    SCRIPT_EVENT(CloudAvailabilityChanged, CloudAvailabilityHandler)
     // Unknown (false in hasAvailability) until first asked.
     bool hasAvailability = false;
     bool availability = false;

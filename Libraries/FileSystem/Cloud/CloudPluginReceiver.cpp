@@ -60,135 +60,24 @@ template <class D> bool HasSubscribers(Ref<D>& list)
 
 using CloudPluginReceiverCpp::Subscribers;
 
-void CloudPluginReceiver::add_KeyValueStoreChanged(Ref<KeysChangedHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().KeyValueStoreChanged, handler);
-}
-
-void CloudPluginReceiver::remove_KeyValueStoreChanged(Ref<KeysChangedHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().KeyValueStoreChanged, handler);
-}
-
-void CloudPluginReceiver::add_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().KeyValueStoreChangeReason, handler);
-}
-
-void CloudPluginReceiver::remove_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().KeyValueStoreChangeReason, handler);
-}
-
-void CloudPluginReceiver::add_IdentityChanged(Ref<CloudNoticeHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().IdentityChanged, handler);
-}
-
-void CloudPluginReceiver::remove_IdentityChanged(Ref<CloudNoticeHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().IdentityChanged, handler);
-}
-
-void CloudPluginReceiver::add_SpareNotice(Ref<CloudNoticeHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().SpareNotice, handler);
-}
-
-void CloudPluginReceiver::remove_SpareNotice(Ref<CloudNoticeHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().SpareNotice, handler);
-}
-
-void CloudPluginReceiver::add_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().DocumentStoreUpdated, handler);
-}
-
-void CloudPluginReceiver::remove_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().DocumentStoreUpdated, handler);
-}
-
-void CloudPluginReceiver::add_SaveRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().SaveRecordFailed, handler);
-}
-
-void CloudPluginReceiver::remove_SaveRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().SaveRecordFailed, handler);
-}
-
-void CloudPluginReceiver::add_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().SaveRecordSucceeded, handler);
-}
-
-void CloudPluginReceiver::remove_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().SaveRecordSucceeded, handler);
-}
-
-void CloudPluginReceiver::add_FetchRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().FetchRecordFailed, handler);
-}
-
-void CloudPluginReceiver::remove_FetchRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().FetchRecordFailed, handler);
-}
-
-void CloudPluginReceiver::add_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().FetchRecordSucceeded, handler);
-}
-
-void CloudPluginReceiver::remove_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().FetchRecordSucceeded, handler);
-}
-
-void CloudPluginReceiver::add_UpdateRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().UpdateRecordFailed, handler);
-}
-
-void CloudPluginReceiver::remove_UpdateRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().UpdateRecordFailed, handler);
-}
-
-void CloudPluginReceiver::add_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().UpdateRecordSucceeded, handler);
-}
-
-void CloudPluginReceiver::remove_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().UpdateRecordSucceeded, handler);
-}
-
-void CloudPluginReceiver::add_DeleteRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().DeleteRecordFailed, handler);
-}
-
-void CloudPluginReceiver::remove_DeleteRecordFailed(Ref<CloudErrorHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().DeleteRecordFailed, handler);
-}
-
-void CloudPluginReceiver::add_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler)
-{
-    CloudPluginReceiverCpp::Subscribe(Subscribers().DeleteRecordSucceeded, handler);
-}
-
-void CloudPluginReceiver::remove_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(Subscribers().DeleteRecordSucceeded, handler);
-}
+// Every event's accessors: the first subscription makes the receiver object; both replace the list atomically.
+#define QUARN_CLOUD_RECEIVER_EVENT(Name)                                                                               \
+    SCRIPT_STATIC_EVENT_DEFINED(CloudPluginReceiver, Name, CloudPluginReceiverCpp::Subscribe,                          \
+                                Ostrevan::AtomicCallbackList::Unsubscribe, Subscribers().Name)
+QUARN_CLOUD_RECEIVER_EVENT(KeyValueStoreChanged)
+QUARN_CLOUD_RECEIVER_EVENT(KeyValueStoreChangeReason)
+QUARN_CLOUD_RECEIVER_EVENT(IdentityChanged)
+QUARN_CLOUD_RECEIVER_EVENT(SpareNotice)
+QUARN_CLOUD_RECEIVER_EVENT(DocumentStoreUpdated)
+QUARN_CLOUD_RECEIVER_EVENT(SaveRecordFailed)
+QUARN_CLOUD_RECEIVER_EVENT(SaveRecordSucceeded)
+QUARN_CLOUD_RECEIVER_EVENT(FetchRecordFailed)
+QUARN_CLOUD_RECEIVER_EVENT(FetchRecordSucceeded)
+QUARN_CLOUD_RECEIVER_EVENT(UpdateRecordFailed)
+QUARN_CLOUD_RECEIVER_EVENT(UpdateRecordSucceeded)
+QUARN_CLOUD_RECEIVER_EVENT(DeleteRecordFailed)
+QUARN_CLOUD_RECEIVER_EVENT(DeleteRecordSucceeded)
+#undef QUARN_CLOUD_RECEIVER_EVENT
 
 void CloudPluginReceiver::keyValueStoreDidChange(Ref<System::String> message)
 {

@@ -8,6 +8,7 @@
 #include "Libraries/FileSystem/Cloud/CloudDocumentInfo.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
+#include "StandIns/ScriptRuntime/ScriptEventDeclared.h"
 
 namespace OstrevanFiles
 {
@@ -23,33 +24,20 @@ class CloudPluginReceiver : public QuarnEngine::MonoBehaviour
     SCRIPT_CLASS(CloudPluginReceiver, QuarnEngine::MonoBehaviour)
 
 public:
-    static void add_KeyValueStoreChanged(Ref<KeysChangedHandler> handler);
-    static void remove_KeyValueStoreChanged(Ref<KeysChangedHandler> handler);
-    static void add_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler);
-    static void remove_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler);
-    static void add_IdentityChanged(Ref<CloudNoticeHandler> handler);
-    static void remove_IdentityChanged(Ref<CloudNoticeHandler> handler);
+    SCRIPT_STATIC_EVENT_DECLARED(KeyValueStoreChanged, KeysChangedHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(KeyValueStoreChangeReason, ChangeReasonHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(IdentityChanged, CloudNoticeHandler)
     // No message of the plugin raises it.
-    static void add_SpareNotice(Ref<CloudNoticeHandler> handler);
-    static void remove_SpareNotice(Ref<CloudNoticeHandler> handler);
-    static void add_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler);
-    static void remove_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler);
-    static void add_SaveRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_SaveRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void remove_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void add_FetchRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_FetchRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler);
-    static void remove_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler);
-    static void add_UpdateRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_UpdateRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void remove_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void add_DeleteRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_DeleteRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void remove_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler);
+    SCRIPT_STATIC_EVENT_DECLARED(SpareNotice, CloudNoticeHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(DocumentStoreUpdated, DocumentsUpdatedHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(SaveRecordFailed, CloudErrorHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(SaveRecordSucceeded, CloudNoticeHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(FetchRecordFailed, CloudErrorHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(FetchRecordSucceeded, RecordFetchedHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(UpdateRecordFailed, CloudErrorHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(UpdateRecordSucceeded, CloudNoticeHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(DeleteRecordFailed, CloudErrorHandler)
+    SCRIPT_STATIC_EVENT_DECLARED(DeleteRecordSucceeded, CloudNoticeHandler)
 
     // The plugin's messages.
     // The changed keys, as a JSON list.

@@ -49,6 +49,6 @@ template <class T>
 Ref<IAwaitable> ExtendedBehaviour::ResolveComponentNamed(ExtendedBehaviour* requester, Ref<System::String> name)
 {
     Ref<T> field;
-    return ResolveComponent<T>(requester, field, name, false, true, true);
+    return ResolveComponent<T>(requester, field, name);
 }
 } // namespace Ostrevan

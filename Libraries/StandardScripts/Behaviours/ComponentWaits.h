@@ -23,7 +23,7 @@ public:
     }
     bool Step() override
     {
-        ExtendedBehaviour::ResolveComponent<T>(m_Owner.Get(), m_Found, m_Name, false, false, true);
+        ExtendedBehaviour::ResolveComponent<T>(m_Owner.Get(), m_Found, m_Name, {.logError = false});
         return !m_Found;
     }
     Ref<WaitingRoutine> Copy() override { return ScriptRuntime::New<WaitForComponentRoutine>(m_Owner, m_Name); }
@@ -55,7 +55,7 @@ public:
         {
             m_Step = 1;
             Ref<T> found;
-            ExtendedBehaviour::ResolveComponent<T>(m_Owner.Get(), found, m_Name, false, false, true);
+            ExtendedBehaviour::ResolveComponent<T>(m_Owner.Get(), found, m_Name, {.logError = false});
             if (!found)
             {
                 WarnComponentMissing(ScriptRuntime::TypeOf<T>(), m_Owner);
@@ -98,7 +98,7 @@ public:
         if (m_Step == 0)
         {
             m_Step = 1;
-            ExtendedBehaviour::ResolveComponent<T>(m_Owner.Get(), m_Found, m_Name, false, true, true);
+            ExtendedBehaviour::ResolveComponent<T>(m_Owner.Get(), m_Found, m_Name);
         }
         return !IAwaitable::IsCompleted(ScriptRuntime::As<IAwaitable>(Ref<System::Object>(m_Found.GetObject())).Get());
     }

@@ -46,8 +46,8 @@ public:
 
     // IAwaitable: the initialisation status.
     int32_t get_Status() override { return status; }
-    void add_StatusChanged(Ref<StatusCallback> callback) override;
-    void remove_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_ACCESSOR void add_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_ACCESSOR void remove_StatusChanged(Ref<StatusCallback> callback) override;
 
     // IInitializable.
     void SetState(int32_t newStatus, bool notify) override;
@@ -133,6 +133,19 @@ public:
     static Ref<IAwaitable> ResolveComponent(ExtendedBehaviour* requester, Ref<T>& field,
                                             Ref<System::String> name = Ref<System::String>(), bool fromParent = false,
                                             bool logError = true, bool record = true);
+    // ResolveComponent's choices by name.
+    struct ResolveOptions
+    {
+        bool fromParent = false;
+        bool logError = true;
+        bool record = true;
+    };
+    template <class T>
+    static Ref<IAwaitable> ResolveComponent(ExtendedBehaviour* requester, Ref<T>& field, Ref<System::String> name,
+                                            ResolveOptions options)
+    {
+        return ResolveComponent<T>(requester, field, name, options.fromParent, options.logError, options.record);
+    }
     template <class T> static Ref<IAwaitable> ResolveComponentNamed(ExtendedBehaviour* requester, Ref<System::String> name);
 
     int32_t get_hierarchyDepth() { return hierarchyDepth; }

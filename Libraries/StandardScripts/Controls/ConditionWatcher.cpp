@@ -1,7 +1,5 @@
 #include "Libraries/StandardScripts/Controls/ConditionWatcher.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-
 namespace Ostrevan
 {
 void ConditionWatcher::Ctor(Ref<QuarnEngine::UIElements::VisualElement> element, Ref<ConditionCallback> condition,
@@ -36,8 +34,4 @@ void ConditionWatcher::Poll()
     m_Changed->Invoke(answer);
 }
 
-void ConditionWatcher::add_Condition(Ref<ConditionCallback> callback) { AtomicCallbackList::Subscribe(m_Condition, callback); }
-void ConditionWatcher::remove_Condition(Ref<ConditionCallback> callback) { AtomicCallbackList::Unsubscribe(m_Condition, callback); }
-void ConditionWatcher::add_Changed(Ref<ChangedCallback> callback) { AtomicCallbackList::Subscribe(m_Changed, callback); }
-void ConditionWatcher::remove_Changed(Ref<ChangedCallback> callback) { AtomicCallbackList::Unsubscribe(m_Changed, callback); }
 } // namespace Ostrevan

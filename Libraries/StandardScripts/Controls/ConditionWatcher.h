@@ -26,10 +26,8 @@ public:
     void Stop() { m_Active = false; }
     bool IsStopped() { return !m_Active; }
 
-    void add_Condition(Ref<ConditionCallback> callback);
-    void remove_Condition(Ref<ConditionCallback> callback);
-    void add_Changed(Ref<ChangedCallback> callback);
-    void remove_Changed(Ref<ChangedCallback> callback);
+    SCRIPT_EVENT_ON(Condition, m_Condition, ConditionCallback)
+    SCRIPT_EVENT_ON(Changed, m_Changed, ChangedCallback)
 
 private:
     bool m_Active = false;

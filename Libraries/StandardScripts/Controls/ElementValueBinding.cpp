@@ -1,7 +1,5 @@
 #include "Libraries/StandardScripts/Controls/ElementValueBinding.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-
 namespace Ostrevan
 {
 void ElementValueBinding::Ctor(Ref<QuarnEngine::UIElements::VisualElement> element, Ref<Getter> getter,
@@ -34,8 +32,4 @@ void ElementValueBinding::Poll()
     m_Setter->Invoke(value);
 }
 
-void ElementValueBinding::add_getter(Ref<Getter> callback) { AtomicCallbackList::Subscribe(m_Getter, callback); }
-void ElementValueBinding::remove_getter(Ref<Getter> callback) { AtomicCallbackList::Unsubscribe(m_Getter, callback); }
-void ElementValueBinding::add_setter(Ref<Setter> callback) { AtomicCallbackList::Subscribe(m_Setter, callback); }
-void ElementValueBinding::remove_setter(Ref<Setter> callback) { AtomicCallbackList::Unsubscribe(m_Setter, callback); }
 } // namespace Ostrevan

@@ -25,10 +25,8 @@ public:
     void Stop() { m_Active = false; }
     bool IsStopped() { return !m_Active; }
 
-    void add_getter(Ref<Getter> callback);
-    void remove_getter(Ref<Getter> callback);
-    void add_setter(Ref<Setter> callback);
-    void remove_setter(Ref<Setter> callback);
+    SCRIPT_EVENT_ON(getter, m_Getter, Getter)
+    SCRIPT_EVENT_ON(setter, m_Setter, Setter)
 
 private:
     bool m_Active = false;

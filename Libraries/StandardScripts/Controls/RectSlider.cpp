@@ -1,6 +1,5 @@
 #include "Libraries/StandardScripts/Controls/RectSlider.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Utilities/MathExtensions.h"
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Quaternion.h"
@@ -43,15 +42,6 @@ float& ComponentOf(RectSliderValue& value, int component)
 RectSlider::RectSlider() : m_OnValueChanged(ScriptRuntime::New<RectSliderEvent>())
 {
 }
-
-void RectSlider::add_moveStarted(Ref<SimpleCallback> callback) { AtomicCallbackList::Subscribe(m_MoveStarted, callback); }
-void RectSlider::remove_moveStarted(Ref<SimpleCallback> callback) { AtomicCallbackList::Unsubscribe(m_MoveStarted, callback); }
-void RectSlider::add_moveEnded(Ref<SimpleCallback> callback) { AtomicCallbackList::Subscribe(m_MoveEnded, callback); }
-void RectSlider::remove_moveEnded(Ref<SimpleCallback> callback) { AtomicCallbackList::Unsubscribe(m_MoveEnded, callback); }
-void RectSlider::add_rotateEnded(Ref<SimpleCallback> callback) { AtomicCallbackList::Subscribe(m_RotateEnded, callback); }
-void RectSlider::remove_rotateEnded(Ref<SimpleCallback> callback) { AtomicCallbackList::Unsubscribe(m_RotateEnded, callback); }
-void RectSlider::add_resizeEnded(Ref<SimpleCallback> callback) { AtomicCallbackList::Subscribe(m_ResizeEnded, callback); }
-void RectSlider::remove_resizeEnded(Ref<SimpleCallback> callback) { AtomicCallbackList::Unsubscribe(m_ResizeEnded, callback); }
 
 void RectSlider::set_dragArea(Ref<RectTransform> value)
 {

@@ -23,14 +23,10 @@ public:
 
     RectSlider();
 
-    void add_moveStarted(Ref<SimpleCallback> callback);
-    void remove_moveStarted(Ref<SimpleCallback> callback);
-    void add_moveEnded(Ref<SimpleCallback> callback);
-    void remove_moveEnded(Ref<SimpleCallback> callback);
-    void add_rotateEnded(Ref<SimpleCallback> callback);
-    void remove_rotateEnded(Ref<SimpleCallback> callback);
-    void add_resizeEnded(Ref<SimpleCallback> callback);
-    void remove_resizeEnded(Ref<SimpleCallback> callback);
+    SCRIPT_EVENT_ON(moveStarted, m_MoveStarted, SimpleCallback)
+    SCRIPT_EVENT_ON(moveEnded, m_MoveEnded, SimpleCallback)
+    SCRIPT_EVENT_ON(rotateEnded, m_RotateEnded, SimpleCallback)
+    SCRIPT_EVENT_ON(resizeEnded, m_ResizeEnded, SimpleCallback)
 
     Ref<RectTransform> get_dragArea() { return m_DragArea; }
     void set_dragArea(Ref<RectTransform> value);

@@ -1,7 +1,5 @@
 #include "Libraries/StandardScripts/Routines/AwaitableGroups.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-
 namespace Ostrevan
 {
 namespace
@@ -77,16 +75,6 @@ void AwaitAll::FailWith()
     Status = kStatusFailed;
 }
 
-void AwaitAll::add_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Subscribe(StatusChanged, callback);
-}
-
-void AwaitAll::remove_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Unsubscribe(StatusChanged, callback);
-}
-
 // --- AwaitAny ---
 Ref<StatusCallback> AwaitAny::NothingToDo()
 {
@@ -142,16 +130,6 @@ void AwaitAny::OnItemStatusChanged(IAwaitable* item)
         Complete(Ref<IAwaitable>(item));
 }
 
-void AwaitAny::add_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Subscribe(StatusChanged, callback);
-}
-
-void AwaitAny::remove_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Unsubscribe(StatusChanged, callback);
-}
-
 // --- Signal ---
 void Signal::Complete()
 {
@@ -172,16 +150,6 @@ Ref<Signal> Signal::get_Done()
     return s_Done;
 }
 
-void Signal::add_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Subscribe(StatusChanged, callback);
-}
-
-void Signal::remove_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Unsubscribe(StatusChanged, callback);
-}
-
 // --- Trigger ---
 void Trigger::Fire()
 {
@@ -197,13 +165,4 @@ void Trigger::Fire()
     listeners->Invoke(this);
 }
 
-void Trigger::add_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Subscribe(StatusChanged, callback);
-}
-
-void Trigger::remove_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Unsubscribe(StatusChanged, callback);
-}
 } // namespace Ostrevan

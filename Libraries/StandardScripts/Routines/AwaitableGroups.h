@@ -24,8 +24,7 @@ public:
 
     int32_t get_Status() override { return Status; }
     void set_Status(int32_t value) { Status = value; }
-    void add_StatusChanged(Ref<StatusCallback> callback) override;
-    void remove_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_OVERRIDE_ON(StatusChanged, StatusChanged, StatusCallback)
 
     int32_t Status = kStatusCompleted;
     Ref<StatusCallback> StatusChanged;
@@ -54,8 +53,7 @@ public:
     void set_Flag(bool value) { m_Flag = value; }
     int32_t get_Status() override { return Status; }
     void set_Status(int32_t value) { Status = value; }
-    void add_StatusChanged(Ref<StatusCallback> callback) override;
-    void remove_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_OVERRIDE_ON(StatusChanged, StatusChanged, StatusCallback)
 
     Ref<IAwaitable> Winner;
     bool m_Flag = false;
@@ -85,8 +83,7 @@ public:
 
     int32_t get_Status() override { return Status; }
     void set_Status(int32_t value) { Status = value; }
-    void add_StatusChanged(Ref<StatusCallback> callback) override;
-    void remove_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_OVERRIDE_ON(StatusChanged, StatusChanged, StatusCallback)
 
     int32_t Status = kStatusPending;
     Ref<StatusCallback> StatusChanged;
@@ -105,8 +102,7 @@ public:
 
     int32_t get_Status() override { return Status; }
     void set_Status(int32_t value) { Status = value; }
-    void add_StatusChanged(Ref<StatusCallback> callback) override;
-    void remove_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_OVERRIDE_ON(StatusChanged, StatusChanged, StatusCallback)
 
     Ref<StatusCallback> StatusChanged;
     int32_t Status = kStatusRunning;

@@ -13,10 +13,8 @@ class EventRelay : public System::Object
 
 public:
     void Ctor(ScriptRuntime::Ref<System::Action<>>& callbackField);
-    void add_Relayed(ScriptRuntime::Ref<System::Action<>> callback);
-    void remove_Relayed(ScriptRuntime::Ref<System::Action<>> callback);
 
-    ScriptRuntime::Ref<System::Action<>> Relayed;
+    SCRIPT_EVENT(Relayed, System::Action<>)
 
 private:
     void Forward();

@@ -20,8 +20,7 @@ class IAwaitable
 
 public:
     virtual int32_t get_Status() = 0;
-    virtual void add_StatusChanged(Ref<StatusCallback> callback) = 0;
-    virtual void remove_StatusChanged(Ref<StatusCallback> callback) = 0;
+    SCRIPT_INTERFACE_EVENT(StatusChanged, StatusCallback)
 
     // True for null and for status 2 or 3.
     static bool IsDone(IAwaitable* value);

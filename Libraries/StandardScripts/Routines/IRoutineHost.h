@@ -11,7 +11,6 @@ class IRoutineHost
     SCRIPT_INTERFACE(IRoutineHost)
 
 public:
-    virtual void add_RoutineSignal(ScriptRuntime::Ref<System::Action<>> callback) = 0;
-    virtual void remove_RoutineSignal(ScriptRuntime::Ref<System::Action<>> callback) = 0;
+    SCRIPT_INTERFACE_EVENT(RoutineSignal, System::Action<>)
 };
 } // namespace Ostrevan

@@ -175,16 +175,6 @@ void RoutineHandle::EndWith(int32_t status)
         listeners->Invoke(this);
 }
 
-void RoutineHandle::add_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Subscribe(StatusChanged, callback);
-}
-
-void RoutineHandle::remove_StatusChanged(Ref<StatusCallback> callback)
-{
-    AtomicCallbackList::Unsubscribe(StatusChanged, callback);
-}
-
 bool RoutineHandle::IsEngineYieldable(Ref<System::Object> value)
 {
     if (value.IsNull() || ScriptRuntime::Is<QuarnEngine::YieldInstruction>(value.Get()))

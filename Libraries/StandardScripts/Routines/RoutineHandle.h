@@ -47,8 +47,7 @@ public:
     int32_t get_Status() override { return m_Status; }
     Ref<System::Exception> get_Exception() { return m_Exception; }
     Ref<QuarnEngine::Object> get_Owner() { return m_Owner; }
-    void add_StatusChanged(Ref<StatusCallback> callback) override;
-    void remove_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_OVERRIDE_ON(StatusChanged, StatusChanged, StatusCallback)
 
     // True for null, engine yield instructions and the engine's download object ("WWW").
     static bool IsEngineYieldable(Ref<System::Object> value);

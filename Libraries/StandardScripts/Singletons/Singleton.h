@@ -21,7 +21,7 @@ public:
     {
         if (instance)
             return instance;
-        instance = SingletonRegistry<T>::FindOrCreate(true, false, true);
+        instance = SingletonRegistry<T>::FindOrCreateWith({.logError = true, .search = true});
         return instance;
     }
     // Whether an instance is known: never searches and never logs.
@@ -29,7 +29,7 @@ public:
     {
         if (instance)
             return true;
-        instance = SingletonRegistry<T>::FindOrCreate(false, false, false);
+        instance = SingletonRegistry<T>::FindOrCreateWith({});
         return static_cast<bool>(instance);
     }
 

@@ -15,9 +15,9 @@ template <class T> class SingletonMonoBehaviour : public QuarnEngine::MonoBehavi
 
 public:
     // The instance, created from the prefab when one is set; an error naming T and null when there is none.
-    static Ref<T> get_Instance() { return SingletonRegistry<T>::FindOrCreate(true, true, true); }
+    static Ref<T> get_Instance() { return SingletonRegistry<T>::FindOrCreateWith({.logError = true, .autoCreate = true, .search = true}); }
     // The instance or null; never logs, never creates.
-    static Ref<T> get_ExistingInstance() { return SingletonRegistry<T>::FindOrCreate(false, false, true); }
+    static Ref<T> get_ExistingInstance() { return SingletonRegistry<T>::FindOrCreateWith({.search = true}); }
     static Ref<T> GetInstance() { return get_Instance(); }
     static bool DoesInstanceExist() { return static_cast<bool>(get_ExistingInstance()); }
     static void SetPrefab(Ref<QuarnEngine::GameObject> prefab) { SingletonRegistry<T>::prefab = prefab; }

@@ -44,6 +44,16 @@ public:
     // The live instance; else (search) the scene search's candidate, announced and cached; else
     // (autoCreate with a prefab) the instance a copy of the prefab registered when it woke; else null,
     // with an error naming T when logError (or when the prefab's copy registered nothing).
+    struct FindOptions
+    {
+        bool logError = false;
+        bool autoCreate = false;
+        bool search = false;
+    };
+    SCRIPT_HIDDEN static Ref<T> FindOrCreateWith(FindOptions options)
+    {
+        return FindOrCreate(options.logError, options.autoCreate, options.search);
+    }
     static Ref<T> FindOrCreate(bool logError, bool autoCreate, bool search)
     {
         if (instance)

@@ -1,6 +1,5 @@
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Debug.h"
@@ -89,13 +88,4 @@ void TaskBehaviour::End(int32_t endStatus)
     SetStatus(endStatus);
 }
 
-void TaskBehaviour::add_StatusChanged(Ref<TaskStatusCallback> callback)
-{
-    AtomicCallbackList::Subscribe(StatusChanged, callback);
-}
-
-void TaskBehaviour::remove_StatusChanged(Ref<TaskStatusCallback> callback)
-{
-    AtomicCallbackList::Unsubscribe(StatusChanged, callback);
-}
 } // namespace Ostrevan

@@ -30,9 +30,6 @@ public:
     void Stop() { End(kTaskIdle); }
     void Abort() { End(kTaskFailed); }
 
-    void add_StatusChanged(Ref<TaskStatusCallback> callback);
-    void remove_StatusChanged(Ref<TaskStatusCallback> callback);
-
     static constexpr int32_t kTaskIdle = 0;
     static constexpr int32_t kTaskRunning = 1;
     static constexpr int32_t kTaskCompleted = 2;
@@ -44,7 +41,7 @@ public:
     bool m_HasPendingStart = false;
     int32_t m_PendingArgument = 0;
     Ref<ExtendedBehaviour> m_PendingHost;
-    Ref<TaskStatusCallback> StatusChanged;
+    SCRIPT_EVENT(StatusChanged, TaskStatusCallback)
 
 private:
     void SetStatus(int32_t value);

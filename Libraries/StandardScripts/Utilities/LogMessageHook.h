@@ -25,8 +25,8 @@ class LogMessageHook final : public System::Object
 public:
     using LogCallback = QuarnEngine::Application::LogCallback;
 
-    static void add_MessageReceived(ScriptRuntime::Ref<LogCallback> callback);
-    static void remove_MessageReceived(ScriptRuntime::Ref<LogCallback> callback);
+    SCRIPT_EVENT_ACCESSOR static void add_MessageReceived(ScriptRuntime::Ref<LogCallback> callback);
+    SCRIPT_EVENT_ACCESSOR static void remove_MessageReceived(ScriptRuntime::Ref<LogCallback> callback);
     static void AddFilter(ScriptRuntime::Ref<System::String> text, bool once);
     static void Log(ScriptRuntime::Ref<System::Object> message);
     static void LogWarning(ScriptRuntime::Ref<System::Object> message);

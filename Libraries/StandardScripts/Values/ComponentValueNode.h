@@ -26,7 +26,7 @@ public:
     Ref<System::Object> OnInitialize() override
     {
         Ref<IAwaitable> found =
-            ExtendedBehaviour::ResolveComponent<TSource>(this, source, sourceName, false, true, true);
+            ExtendedBehaviour::ResolveComponent<TSource>(this, source, sourceName);
         Ref<System::Object> initialization = ValueNode<TResult>::OnInitialize();
         return RoutineSet::Of(initialization, Ref<System::Object>(found.GetObject()));
     }

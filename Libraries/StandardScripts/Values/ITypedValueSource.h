@@ -15,8 +15,7 @@ public:
     using Value = ScriptRuntime::StorageOf<T>;
     using ValueChangedCallback = System::Action<Value, Value>;
 
-    virtual void add_ValueChanged(ScriptRuntime::Ref<ValueChangedCallback> callback) = 0;
-    virtual void remove_ValueChanged(ScriptRuntime::Ref<ValueChangedCallback> callback) = 0;
+    SCRIPT_INTERFACE_EVENT(ValueChanged, ValueChangedCallback)
     virtual Value get_Value() = 0;
 };
 } // namespace Ostrevan

@@ -18,7 +18,7 @@ public:
 
     Ref<System::Object> OnInitialize() override
     {
-        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TSource>>(this, source, sourceName, false, true, true);
+        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TSource>>(this, source, sourceName);
         return ValueNode<TResult>::OnInitialize();
     }
     Value Compute() override

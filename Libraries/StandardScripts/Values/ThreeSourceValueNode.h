@@ -20,9 +20,9 @@ public:
 
     Ref<System::Object> OnInitialize() override
     {
-        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TA>>(this, sourceA, sourceAName, false, true, true);
-        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TB>>(this, sourceB, sourceBName, false, true, true);
-        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TC>>(this, sourceC, sourceCName, false, true, true);
+        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TA>>(this, sourceA, sourceAName);
+        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TB>>(this, sourceB, sourceBName);
+        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TC>>(this, sourceC, sourceCName);
         return ValueNode<TResult>::OnInitialize();
     }
     Value Compute() override

@@ -18,8 +18,8 @@ public:
 
     Ref<System::Object> OnInitialize() override
     {
-        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TA>>(this, sourceA, sourceAName, false, true, true);
-        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TB>>(this, sourceB, sourceBName, false, true, true);
+        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TA>>(this, sourceA, sourceAName);
+        ExtendedBehaviour::ResolveComponent<ITypedValueSource<TB>>(this, sourceB, sourceBName);
         return ValueNode<TResult>::OnInitialize();
     }
     Value Compute() override

@@ -64,14 +64,7 @@ public:
             return currentValue;
         return previousValue;
     }
-    void add_ValueChanged(Ref<ValueChangedCallback> callback) override
-    {
-        AtomicCallbackList::Subscribe(ValueChanged, callback);
-    }
-    void remove_ValueChanged(Ref<ValueChangedCallback> callback) override
-    {
-        AtomicCallbackList::Unsubscribe(ValueChanged, callback);
-    }
+    SCRIPT_EVENT_OVERRIDE_ON(ValueChanged, ValueChanged, ValueChangedCallback)
 
     // IValueSource: a reference value that is null is no value.
     bool get_HasValue() override

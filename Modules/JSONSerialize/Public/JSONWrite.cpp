@@ -3,6 +3,7 @@
 #include "Modules/JSONSerialize/Public/JSONAllocator.h"
 #include "Modules/JSONSerialize/Public/JSONValue.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -132,11 +133,7 @@ void JSONWrite::BeginNode(const char* name)
 void JSONWrite::EndNode()
 {
     dynamic_array<JSONWriteDetail::NodeEntry*>& stack = m_State->nodeStack;
-    if (stack.empty())
-    {
-        ErrorString("JSONWrite::EndNode without a matching BeginNode.");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(stack.empty(), "JSONWrite::EndNode without a matching BeginNode.");
     JSONWriteDetail::NodeEntry* top = stack.back();
     JSONValue& parent = stack.size() > 1 ? stack[stack.size() - 2]->value : static_cast<JSONValue&>(m_State->document);
     AppendValue(parent, top->name.c_str(), top->value);

@@ -16,6 +16,7 @@
 #include "Runtime/Geometry/ChainCheck.h"
 #include "Runtime/Geometry/PolygonCheck.h"
 #include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -540,13 +541,9 @@ void Collider2D::WakeTouchingBodies()
 
 void Collider2D::SetOffset(const Vector2f& offset)
 {
-    if (!AllFinite(offset))
-    {
-        LogWithMode(kModeWarning,
-                    "Collider2D: an offset that is not a number (or infinite) was ignored; the offset stays.",
-                    Collider2DCpp::kSourceFile, __LINE__, GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(!AllFinite(offset), kModeWarning,
+                             "Collider2D: an offset that is not a number (or infinite) was ignored; the offset stays.",
+                             Collider2DCpp::kSourceFile, __LINE__, GetInstanceID());
     const Vector2f difference(offset.x - m_Offset.x, offset.y - m_Offset.y);
     if (difference.x * difference.x + difference.y * difference.y <= kOffsetTolerance * kOffsetTolerance)
         return;
@@ -566,12 +563,9 @@ void Collider2D::SetIsTrigger(bool isTrigger)
 
 void Collider2D::SetDensity(float density)
 {
-    if (std::isnan(density))
-    {
-        LogWithMode(kModeWarning, "Collider2D: a density that is not a number was ignored; the density stays.",
-                    Collider2DCpp::kSourceFile, __LINE__, GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(std::isnan(density), kModeWarning,
+                             "Collider2D: a density that is not a number was ignored; the density stays.",
+                             Collider2DCpp::kSourceFile, __LINE__, GetInstanceID());
     const float value = RepairedInRange(density, 0.0f, kMaximumDensity, kDefaultDensity);
     if (value == m_Density || !CanChangeWorld("density"))
         return;

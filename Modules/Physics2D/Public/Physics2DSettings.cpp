@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Public/Physics2DSolverTunables.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -201,28 +202,21 @@ void Physics2DSettings::UpdateSolverTunables() const
 
 void Physics2DSettings::SetGravity(const Vector2f& gravity)
 {
-    if (!AllFinite(gravity))
-    {
-        WarningStringObject(Format("Physics2D gravity (%g, %g) is not finite; the gravity stays (%g, %g)",
-                                   gravity.x, gravity.y, m_Gravity.x, m_Gravity.y)
-                                .c_str(),
-                            GetInstanceID());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(!AllFinite(gravity),
+                              Format("Physics2D gravity (%g, %g) is not finite; the gravity stays (%g, %g)", gravity.x,
+                                     gravity.y, m_Gravity.x, m_Gravity.y)
+                                  .c_str(),
+                              GetInstanceID());
     m_Gravity = gravity;
     SetPhysics2DManagerGravity(m_Gravity);
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const
 {
-    if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
-    {
-        LogWithMode(kModeError,
-                    Format("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1)
-                        .c_str(),
-                    Physics2DSettingsCpp::kSourceFile, Physics2DSettingsCpp::kIgnoreLayerCollisionLine);
-        return false;
-    }
+    QUARN_LOG_RETURN_IF(
+        layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount, false, kModeError,
+        Format("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1).c_str(),
+        Physics2DSettingsCpp::kSourceFile, Physics2DSettingsCpp::kIgnoreLayerCollisionLine);
     // Settings made without Reset have no words; every layer collides then.
     if (static_cast<size_t>(layer1) >= m_LayerCollisionMatrix.size())
         return false;

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -311,14 +312,11 @@ void Rigidbody2D::CreateBody()
     PhysicsScene2D* scene = manager->GetPhysicsScene(GetGameObject());
     if (scene == nullptr || scene->GetWorld() == nullptr)
         return;
-    if (scene->GetWorld()->IsLocked())
-    {
-        LogWithMode(kModeError,
-                    "Rigidbody2D: a body cannot be made while the 2D physics world is stepping (from a physics "
-                    "callback); the rigid body has none.",
-                    kSourceFile, __LINE__, GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(
+        scene->GetWorld()->IsLocked(), kModeError,
+        "Rigidbody2D: a body cannot be made while the 2D physics world is stepping (from a physics "
+        "callback); the rigid body has none.",
+        kSourceFile, __LINE__, GetInstanceID());
     Transform* transform = GetGameObject().QueryTransform();
     Vector3f position;
     Quaternionf rotation = Quaternionf::Identity();
@@ -559,12 +557,9 @@ void Rigidbody2D::PlaceBodyAtTransform()
     Vector3f position;
     Quaternionf rotation;
     transform->GetPositionAndRotation(position, rotation);
-    if (!AllFinite(position) || !AllFinite(rotation))
-    {
-        LogWithMode(kModeError, "Rigidbody2D: the transform's position or rotation is not finite; the body stays.",
-                    Rigidbody2DCpp::kSourceFile, __LINE__, GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(!AllFinite(position) || !AllFinite(rotation), kModeError,
+                             "Rigidbody2D: the transform's position or rotation is not finite; the body stays.",
+                             Rigidbody2DCpp::kSourceFile, __LINE__, GetInstanceID());
     m_Body->SetTransform(b2Vec2(position.x, position.y), AngleOfRotation(rotation));
     m_Poses.output = PhysicsPose2D{position, rotation};
 }

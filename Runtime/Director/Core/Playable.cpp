@@ -1,6 +1,7 @@
 #include "Runtime/Director/Core/Playable.h"
 
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -128,20 +129,14 @@ bool Playable::ConnectOutput(Playable* destination, int32_t port)
 {
     if (port == -1)
         port = 0;
-    if (port < 0 || port >= GetOutputCount())
-    {
-        ErrorString("attempting to explicitly set an output connection to a non-existing port");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(port < 0 || port >= GetOutputCount(), false,
+                         "attempting to explicitly set an output connection to a non-existing port");
     Playable*& slot = m_Outputs[static_cast<size_t>(port)];
-    if (slot != nullptr)
-    {
-        ErrorString(Format("Cannot connect output %d, it is already connected, the tree topology will be invalid. "
-                           "Disconnect it first",
-                           port)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(slot != nullptr, false,
+                         Format("Cannot connect output %d, it is already connected, the tree topology will be invalid. "
+                                "Disconnect it first",
+                                port)
+                             .c_str());
     slot = destination;
     MarkConnectionsChanged();
     return true;
@@ -188,11 +183,8 @@ bool Playable::Connect(Playable* source, int32_t sourcePort, Playable* destinati
 
 void Playable::DisconnectInput(int32_t index)
 {
-    if (index < 0 || index >= GetInputCount())
-    {
-        ErrorString(Format("Attempt to disconnect invalid input (%d)", index).c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(index < 0 || index >= GetInputCount(),
+                              Format("Attempt to disconnect invalid input (%d)", index).c_str());
     PlayableInput& input = m_Inputs[static_cast<size_t>(index)];
     Playable* source = input.m_Source;
     const int32_t port = input.m_SourcePort;
@@ -204,11 +196,8 @@ void Playable::DisconnectInput(int32_t index)
 
 void Playable::DisconnectOutput(int32_t port)
 {
-    if (port < 0 || port >= GetOutputCount())
-    {
-        ErrorString(Format("Attempt to disconnect invalid output (%d)", port).c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(port < 0 || port >= GetOutputCount(),
+                              Format("Attempt to disconnect invalid output (%d)", port).c_str());
     m_Outputs[static_cast<size_t>(port)] = nullptr;
     MarkConnectionsChanged();
 }

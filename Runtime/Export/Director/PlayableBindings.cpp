@@ -3,6 +3,7 @@
 // null handle raises into the script caller (the exception depends on which), and the native then
 // does nothing else. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -129,12 +130,9 @@ bool ConnectInternal_Injected(const PlayableGraphHandle* self, const PlayableHan
     Playable& destinationPlayable = PlayableOrRaise(destination);
     if (!IsPlayableInGraph(graph, *destination))
         return false;
-    if (!destinationPlayable.CanChangeInputs())
-    {
-        LogWithMode(kModeError, "Cannot change inputs on playables where canChangeInputs is false.",
-                    "Runtime/Export/Director/PlayableGraph.bindings", 207);
-        return false;
-    }
+    QUARN_LOG_RETURN_IF(!destinationPlayable.CanChangeInputs(), false, kModeError,
+                        "Cannot change inputs on playables where canChangeInputs is false.",
+                        "Runtime/Export/Director/PlayableGraph.bindings", 207);
     return graph.Connect(sourcePlayable, sourceOutputPort, &destinationPlayable, destinationInputPort);
 }
 } // namespace PlayableGraphBindings
@@ -255,12 +253,9 @@ void GetInputHandle_Injected(const PlayableHandle* self, int32_t index, Playable
 void SetInputWeightFromIndex_Injected(const PlayableHandle* self, int32_t index, float weight)
 {
     Playable& playable = PlayableOrRaise(self);
-    if (!playable.CanSetWeights())
-    {
-        LogWithMode(kModeError, "Cannot change weights on playables where canSetWeights is false.",
-                    "Runtime/Export/Director/PlayableHandle.bindings", 237);
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(!playable.CanSetWeights(), kModeError,
+                             "Cannot change weights on playables where canSetWeights is false.",
+                             "Runtime/Export/Director/PlayableHandle.bindings", 237);
     playable.SetInputWeight(index, weight);
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace StereoSupportExtCpp
@@ -63,11 +64,7 @@ void StereoSupportExt::SetImplementation(ISinglePassStereoImpl* implementation)
 void StereoSupportExt::SetStereoMatrix(int32_t eye, int32_t type, const Matrix4x4f& matrix,
                                        const Matrix4x4f& deviceProjection)
 {
-    if (!IsEye(eye))
-    {
-        ErrorString(kInvalidParam);
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!IsEye(eye), kInvalidParam);
     // The types an eye stores are the built-in constants' types: another type (the derived
     // view-projection among them) is refused by the store and by the constant write alike, each
     // with its message.
@@ -99,11 +96,7 @@ void StereoSupportExt::StoreEyeMatrix(EyeMatrices& eye, int32_t type, const Matr
 bool StereoSupportExt::GetStereoMatrix(int32_t eye, int32_t type, Matrix4x4f& out) const
 {
     const Matrix4x4f* stored = IsEye(eye) ? FindEyeMatrix(m_Eyes[StoredEye(eye)], type) : nullptr;
-    if (stored == nullptr)
-    {
-        ErrorString(kUnsupportedGet);
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(stored == nullptr, false, kUnsupportedGet);
     out = *stored;
     return true;
 }

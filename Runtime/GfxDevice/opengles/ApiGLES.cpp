@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Bootstrap/Argv.h"
@@ -102,11 +103,7 @@ const char* ErrorText(uint32_t error)
 
 void ReportGLError(const char* label, const char* text, const char* file, int line)
 {
-    if (label == nullptr)
-    {
-        LogWithMode(kLogAssert, text, file, line);
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(label == nullptr, kLogAssert, text, file, line);
     const core::string message = Format("%s: %s", label, text);
     LogWithMode(kLogAssert, message.c_str(), file, line);
 }
@@ -726,11 +723,8 @@ void ApiGLES::DrawElements(GfxPrimitiveType topology, size_t indexOffset, int32_
                            int32_t instanceCount, uint32_t indexFormat)
 {
     const bool wide = indexFormat == kIndexFormat32Bit;
-    if (wide && !m_CapsGLES->has32BitIndexBuffer)
-    {
-        WarningString("OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call");
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(wide && !m_CapsGLES->has32BitIndexBuffer,
+                              "OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call");
     const uint32_t mode = m_ProgramUsesTessellation != 0 ? static_cast<uint32_t>(GL_PATCHES) : TopologyMode(topology);
     const uint32_t type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const void* offset = reinterpret_cast<const void*>(indexOffset);

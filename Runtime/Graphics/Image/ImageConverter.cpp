@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Image/PixelCodecs.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -163,11 +164,9 @@ bool ImageConverter::Build(int32_t srcFormat, int32_t dstFormat)
                                          : kTexFormatARGB32;
         m_First = CopyConvertRowFunction(srcFormat, intermediate);
         m_Second = CopyConvertRowFunction(intermediate, dstFormat);
-        if (!m_First.IsValid() || !m_Second.IsValid())
-        {
-            ErrorString(Format("Remapping between formats %d -> %d is not supported", srcFormat, dstFormat).c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(
+            !m_First.IsValid() || !m_Second.IsValid(), false,
+            Format("Remapping between formats %d -> %d is not supported", srcFormat, dstFormat).c_str());
         m_TwoStep = true;
         m_IntermediateFormat = intermediate;
         m_IntermediateBytesPerPixel = static_cast<uint8_t>(GetTextureFormatBytesPerPixel(intermediate));

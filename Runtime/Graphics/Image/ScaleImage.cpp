@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Image/ImageConverter.h"
 #include "Runtime/Graphics/Image/ImageScalingRows.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -110,27 +111,18 @@ bool ScaleImage(const ImageReference& src, const ImageReference& dst, ImageFilte
     using namespace ScaleImageDetail;
     if (!CheckImage(src, "source") || !CheckImage(dst, "destination"))
         return false;
-    if (filter != kImageFilterNone && filter != kImageFilterNearest && filter != kImageFilterBilinear)
-    {
-        ErrorString(Format("ScaleImage: unknown filter %d", filter).c_str());
-        return false;
-    }
-    if (filter == kImageFilterNone && (src.width != dst.width || src.height != dst.height))
-    {
-        ErrorString(Format("ScaleImage: without a filter the images must have the same size (%d x %d -> %d x %d)",
-                           src.width, src.height, dst.width, dst.height)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(filter != kImageFilterNone && filter != kImageFilterNearest && filter != kImageFilterBilinear,
+                         false, Format("ScaleImage: unknown filter %d", filter).c_str());
+    QUARN_FAIL_RETURN_IF(filter == kImageFilterNone && (src.width != dst.width || src.height != dst.height), false,
+                         Format("ScaleImage: without a filter the images must have the same size (%d x %d -> %d x %d)",
+                                src.width, src.height, dst.width, dst.height)
+                             .c_str());
     if (dst.width == 0 || dst.height == 0)
         return true;
-    if (src.width == 0 || src.height == 0)
-    {
-        ErrorString(Format("ScaleImage: an empty %d x %d source cannot fill a %d x %d image", src.width, src.height,
-                           dst.width, dst.height)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(src.width == 0 || src.height == 0, false,
+                         Format("ScaleImage: an empty %d x %d source cannot fill a %d x %d image", src.width,
+                                src.height, dst.width, dst.height)
+                             .c_str());
 
     const int32_t working = ChooseScalingWorkingFormat(src.format, dst.format, src.width, dst.width, filter);
     const ImageRowFunction rowFunction = RowFunctionFor(working, filter);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -100,11 +101,8 @@ void Mesh::SetColors(const ColorRGBAf* colors, size_t count)
         m_Colors.clear();
         return;
     }
-    if (count != m_Vertices.size())
-    {
-        ErrorString("Mesh.colors is out of bounds. The supplied array needs to be the same size as the "
-                    "Mesh.vertices array.");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(count != m_Vertices.size(),
+                              "Mesh.colors is out of bounds. The supplied array needs to be the same size as the "
+                              "Mesh.vertices array.");
     m_Colors.assign(colors, colors + count);
 }

@@ -2,6 +2,7 @@
 
 
 #include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
@@ -63,11 +64,8 @@ void RunScriptMethod(const JobExecuteMethod& method, const ScriptJobInstance* jo
 {
     ScriptingThreadAttachScope attach(ScriptingGetRootDomain());
     ScriptingObjectPtr target = method.handle.Resolve();
-    if (target == nullptr || method.invokeMethod == nullptr)
-    {
-        ErrorString("The script job has no execute method for this run");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(target == nullptr || method.invokeMethod == nullptr,
+                              "The script job has no execute method for this run");
     ScriptingInvocation invocation(target, method.invokeMethod);
     for (int32_t i = 0; i < jobCount; ++i)
         invocation.AddIntPtr(reinterpret_cast<intptr_t>(jobs[i].data));
@@ -84,24 +82,20 @@ void ExecuteScriptJob(const ScriptJobInstance* jobs, int32_t jobCount, int32_t e
                       void* bufferRangePatchData, void*)
 {
     using namespace ExecuteScriptJobCpp;
-    if (!IsRunnable(jobs, jobCount, executeSlot))
-    {
-        ErrorString(Format("A script job run needs 1 to 3 jobs with their data and records, and an execute slot 0 "
-                           "to 2 (got %d jobs, slot %d)",
-                           jobCount, executeSlot)
-                        .c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        !IsRunnable(jobs, jobCount, executeSlot),
+        Format("A script job run needs 1 to 3 jobs with their data and records, and an execute slot 0 "
+               "to 2 (got %d jobs, slot %d)",
+               jobCount, executeSlot)
+            .c_str());
     const JobExecuteMethod& method = jobs[0].reflection->executeMethods[executeSlot];
     void* compiled = AreCompiledScriptJobsAllowed() ? method.compiledFunction.load(std::memory_order_acquire) : nullptr;
 
     JobAbortScope scope;
-    if (!EnterJobAbortScope(scope, compiled != nullptr ? JobThreadState::kThreadIndexCompiledJobMode
-                                                       : JobThreadState::kThreadIndexScriptJobMode))
-    {
-        ErrorString("A script job cannot run: every thread-index slot is taken");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!EnterJobAbortScope(scope, compiled != nullptr
+                                                             ? JobThreadState::kThreadIndexCompiledJobMode
+                                                             : JobThreadState::kThreadIndexScriptJobMode),
+                              "A script job cannot run: every thread-index slot is taken");
     const int32_t threadIndex = static_cast<int32_t>(GetJobAbortSlot(scope.word)) + 1;
     for (int32_t i = 0; i < jobCount; ++i)
     {

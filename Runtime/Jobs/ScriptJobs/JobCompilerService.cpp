@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 
 #include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogEntry.h"
@@ -72,18 +73,12 @@ void JobCompilerService::RegisterFunction(const char* name, const void* function
 
 void* JobCompilerService::ResolveFunction(const char* name) const
 {
-    if (std::strncmp(name, kJobCompilerPluginPrefix, std::strlen(kJobCompilerPluginPrefix)) == 0)
-    {
-        ErrorString(
-            Format("Unable to load plugin function `%s`. Plugins are not supported by this platform", name).c_str());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(
+        std::strncmp(name, kJobCompilerPluginPrefix, std::strlen(kJobCompilerPluginPrefix)) == 0, nullptr,
+        Format("Unable to load plugin function `%s`. Plugins are not supported by this platform", name).c_str());
     auto found = m_Functions.find(core::string(name, kMemTempAlloc));
-    if (found == m_Functions.end())
-    {
-        ErrorString(Format("Unable to find internal function `%s`", name).c_str());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(found == m_Functions.end(), nullptr,
+                         Format("Unable to find internal function `%s`", name).c_str());
     return const_cast<void*>(found->second);
 }
 

@@ -50,6 +50,32 @@ void ResetObjectOrFail(int* target, int32_t instanceID)
     QUARN_FAIL_RETURN_VOID_IF(target == nullptr, "no target for object", instanceID);
     *target = 1;
 }
+int HalveOrWarn(int value, int32_t instanceID)
+{
+    g_CheckLine = __LINE__ + 1;
+    QUARN_WARN_RETURN_IF(value % 2 != 0, 0, "odd value", instanceID);
+    return value / 2;
+}
+
+void ResetOrWarn(int* target)
+{
+    g_CheckLine = __LINE__ + 1;
+    QUARN_WARN_RETURN_VOID_IF(target == nullptr, "no target to reset");
+    *target = 1;
+}
+
+// The place a Part names for the entry, not this file's.
+int FirstOrReport(const int* values, int count)
+{
+    QUARN_LOG_RETURN_IF(count <= 0, -1, kLogAssert, "no values", "Runtime/Misc/Values", 77, 0, "count > 0");
+    return values[0];
+}
+
+void ClearOrReport(int* target)
+{
+    QUARN_LOG_RETURN_VOID_IF(target == nullptr, kLogMessage, "nothing to clear", "Runtime/Misc/Values", 91);
+    *target = 0;
+}
 } // namespace ErrorMacrosTestsLocal
 
 class ErrorMacros : public testing::Test
@@ -109,6 +135,59 @@ TEST_F(ErrorMacros, FailReturnLogsErrorWithPlaceAndReturnsValueWhenConditionHold
         EXPECT_STREQ(entries[0].file.c_str(), __FILE__);
         EXPECT_EQ(entries[0].line, g_CheckLine);
         EXPECT_EQ(entries[0].instanceID, c.expectedInstanceID);
+    }
+}
+
+TEST_F(ErrorMacros, WarnAndLogReturnReportTheirModeAndPlaceAndReturnWhenConditionHolds)
+{
+    using namespace ErrorMacrosTestsLocal;
+    struct Case
+    {
+        const char* name;
+        std::function<int()> call;
+        int expectedResult;
+        const char* expectedMessage; // null: nothing is logged
+        int32_t expectedMode;
+        const char* expectedFile; // null: this file, at the check's line
+        int expectedLine;
+        int32_t expectedInstanceID;
+        const char* expectedCondition;
+    };
+    int target = 5;
+    const int values[] = {4};
+    const Case cases[] = {
+        {"warn, check passes", [] { return HalveOrWarn(6, 3); }, 3, nullptr, 0, nullptr, 0, 0, ""},
+        {"warn, check fails", [] { return HalveOrWarn(7, 3); }, 0, "odd value", kModeWarning, nullptr, 0, 3, ""},
+        {"warn void, check passes", [&] { target = 0; ResetOrWarn(&target); return target; }, 1, nullptr, 0,
+         nullptr, 0, 0, ""},
+        {"warn void, check fails", [] { ResetOrWarn(nullptr); return 0; }, 0, "no target to reset", kModeWarning,
+         nullptr, 0, 0, ""},
+        {"log, check passes", [&] { return FirstOrReport(values, 1); }, 4, nullptr, 0, nullptr, 0, 0, ""},
+        {"log, check fails", [&] { return FirstOrReport(values, 0); }, -1, "no values", kLogAssert,
+         "Runtime/Misc/Values", 77, 0, "count > 0"},
+        {"log void, check passes", [&] { target = 5; ClearOrReport(&target); return target; }, 0, nullptr, 0,
+         nullptr, 0, 0, ""},
+        {"log void, check fails", [] { ClearOrReport(nullptr); return 1; }, 1, "nothing to clear", kLogMessage,
+         "Runtime/Misc/Values", 91, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Capture.Clear();
+        EXPECT_EQ(c.call(), c.expectedResult);
+        const auto entries = m_Capture.GetEntries();
+        if (c.expectedMessage == nullptr)
+        {
+            EXPECT_EQ(entries.size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_STREQ(entries[0].message.c_str(), c.expectedMessage);
+        EXPECT_EQ(entries[0].mode, c.expectedMode);
+        EXPECT_STREQ(entries[0].file.c_str(), c.expectedFile != nullptr ? c.expectedFile : __FILE__);
+        EXPECT_EQ(entries[0].line, c.expectedFile != nullptr ? c.expectedLine : g_CheckLine);
+        EXPECT_EQ(entries[0].instanceID, c.expectedInstanceID);
+        EXPECT_STREQ(entries[0].condition.c_str(), c.expectedCondition);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -203,12 +204,10 @@ template <class TransferFunction> void QualitySettings::Transfer(TransferFunctio
         if constexpr (TransferFunction::IsSafeReading())
             TransferOlderForms(transfer, levels, current);
         transfer.Transfer(stripped, "m_StrippedMaximumLODLevel");
-        if (ReadRanOutOfData(transfer))
-        {
-            ErrorString("QualitySettings: the stored quality levels run past the end of their data; the levels "
-                        "are left as they were");
-            return;
-        }
+        QUARN_FAIL_RETURN_VOID_IF(
+            ReadRanOutOfData(transfer),
+            "QualitySettings: the stored quality levels run past the end of their data; the levels "
+            "are left as they were");
         m_CurrentQuality = current;
         m_QualitySettings = levels;
         m_StrippedMaximumLODLevel = stripped;
@@ -275,11 +274,8 @@ void QualitySettings::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void QualitySettings::SetLevels(const dynamic_array<QualitySetting>& levels)
 {
-    if (levels.empty())
-    {
-        ErrorString("QualitySettings: a project needs at least one quality level; the levels are unchanged");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(levels.empty(),
+                              "QualitySettings: a project needs at least one quality level; the levels are unchanged");
     m_QualitySettings = levels;
     m_CurrentQuality = QualitySettingsCpp::ClampIndex(m_CurrentQuality, GetLevelCount());
 }

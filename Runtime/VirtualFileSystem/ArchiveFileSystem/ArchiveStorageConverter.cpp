@@ -1,6 +1,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveHeaderReaders.h"
@@ -213,13 +214,10 @@ int ArchiveStorageConverter::RecompressStep()
     {
         const uint64_t wanted = std::min<uint64_t>(m_Transfer.size(), m_Total - m_Processed);
         uint64_t got = 0;
-        if (!m_Reader->Read(m_Processed, wanted, m_Transfer.data(), got))
-        {
-            ErrorString(Format("Failed to read archive data at offset %llu while converting it to '%s'",
-                               static_cast<unsigned long long>(m_Processed), m_OutputPath.c_str())
-                            .c_str());
-            return kFailed;
-        }
+        QUARN_FAIL_RETURN_IF(!m_Reader->Read(m_Processed, wanted, m_Transfer.data(), got), kFailed,
+                             Format("Failed to read archive data at offset %llu while converting it to '%s'",
+                                    static_cast<unsigned long long>(m_Processed), m_OutputPath.c_str())
+                                 .c_str());
         if (got == 0)
             return kNeedsInput;
         if (!m_Creator->AddData(m_Transfer.data(), got)) // the creator names the problem
@@ -262,11 +260,8 @@ bool ArchiveStorageConverter::Initialize(const char* outputPath, uint32_t compre
     if (NeedsRecompression(compression))
     {
         m_TransferSize = blockSize != 0 ? blockSize : kDefaultTransferSize;
-        if (!m_Transfer.Resize(m_TransferSize))
-        {
-            ErrorString(Format("Failed to initialize storage creator for file: '%s'", path).c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(!m_Transfer.Resize(m_TransferSize), false,
+                             Format("Failed to initialize storage creator for file: '%s'", path).c_str());
         m_Creator = QUARN_NEW(ArchiveStorageCreator, kMemFile);
         if (!m_Creator->Open(path, false))
         {
@@ -329,11 +324,7 @@ bool ArchiveStorageConverter::Finish(uint32_t& checksum)
         return false;
     if (m_CopyOutput != nullptr)
     {
-        if (!m_CopyOutput->Close())
-        {
-            ErrorString("Failed to close archive file after conversion");
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(!m_CopyOutput->Close(), false, "Failed to close archive file after conversion");
         return true;
     }
     if (m_Creator == nullptr || !m_Reader->IsDirectoryComplete())

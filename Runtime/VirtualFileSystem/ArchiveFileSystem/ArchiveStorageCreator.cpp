@@ -1,6 +1,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/BuildVersion.h"
@@ -88,13 +89,10 @@ bool ArchiveStorageCreator::Open(const char* path, bool blocksInfoAtStart)
     m_Checksum = IsTemporaryFileMode() ? CRC32Begin() : 0;
 
     const core::string outputPath = IsTemporaryFileMode() ? GetTemporaryPath() : m_Path;
-    if (!m_Output.Open(outputPath.c_str(), FileOpenMode::Write))
-    {
-        ErrorString(Format("Unable to open archive file for writing: '%s', error: %d", outputPath.c_str(),
-                           static_cast<int>(m_Output.GetEntry().GetLastError()))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!m_Output.Open(outputPath.c_str(), FileOpenMode::Write), false,
+                         Format("Unable to open archive file for writing: '%s', error: %d", outputPath.c_str(),
+                                static_cast<int>(m_Output.GetEntry().GetLastError()))
+                             .c_str());
     if (!IsTemporaryFileMode() && !ReserveHeader())
     {
         Error("Unable to reserve header in the archive file: '%s'", m_Path.c_str());
@@ -156,11 +154,7 @@ bool ArchiveStorageCreator::AddData(const void* data, uint64_t size)
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     if (m_CurrentBlock.IsStreamed())
     {
-        if (!m_Pending.empty())
-        {
-            ErrorString("Compression buffer must not be used for the streamed block!");
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(!m_Pending.empty(), false, "Compression buffer must not be used for the streamed block!");
         return WriteStreamed(bytes, size, false);
     }
     while (size > 0)
@@ -212,13 +206,10 @@ bool ArchiveStorageCreator::FlushBlock()
         else
             code = 0;
     }
-    if (!WriteArchiveBytes(m_Output, written, writtenSize))
-    {
-        ErrorString(Format("Failed to write compressed chunk to the archive '%s'! Error: %d", m_Path.c_str(),
-                           static_cast<int>(m_Output.GetEntry().GetLastError()))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!WriteArchiveBytes(m_Output, written, writtenSize), false,
+                         Format("Failed to write compressed chunk to the archive '%s'! Error: %d", m_Path.c_str(),
+                                static_cast<int>(m_Output.GetEntry().GetLastError()))
+                             .c_str());
     m_TotalUncompressed += count;
     m_TotalStored += writtenSize;
     m_CurrentBlock.uncompressedSize = static_cast<uint32_t>(count);
@@ -327,24 +318,19 @@ bool ArchiveStorageCreator::AddNode(const char* path, uint32_t flags, uint64_t o
 {
     const core::string name(path != nullptr ? path : "", kMemFile);
     auto inserted = m_NodeNames.insert(name, -1);
-    if (!inserted.second)
-    {
-        ErrorString(Format("Node '%s' already exists in the archive", name.c_str()).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!inserted.second, false,
+                         Format("Node '%s' already exists in the archive", name.c_str()).c_str());
     // 128-bit ends: offsets near 2^64 must not wrap into an overlap (or out of one).
     const unsigned __int128 end = static_cast<unsigned __int128>(offset) + size;
     for (size_t i = 0; overlap == NodeOverlap::kRefused && i < m_Nodes.size(); ++i)
     {
         const ArchiveNode& node = m_Nodes[i];
         const unsigned __int128 nodeEnd = static_cast<unsigned __int128>(node.offset) + node.size;
-        if (size != 0 && node.size != 0 && node.offset < end && offset < nodeEnd)
-        {
-            ErrorString(
-                Format("Node '%s' overlaps with existing node '%s' in the archive", name.c_str(), node.path.c_str())
-                    .c_str());
-            return false; // the name stays taken (-1)
-        }
+        // On an overlap the name stays taken (-1).
+        QUARN_FAIL_RETURN_IF(
+            size != 0 && node.size != 0 && node.offset < end && offset < nodeEnd, false,
+            Format("Node '%s' overlaps with existing node '%s' in the archive", name.c_str(), node.path.c_str())
+                .c_str());
     }
     ArchiveNode& node = m_Nodes.emplace_back();
     node.offset = offset;
@@ -496,13 +482,10 @@ bool ArchiveStorageCreator::Finalize(uint32_t& checksum)
     }
     const uint64_t expected = m_TotalStored + headerSize + sectionSize;
     const uint64_t actual = m_Output.GetSize();
-    if (actual != expected)
-    {
-        ErrorString(Format("Mismatching archive size: '%s'. Expected %llu, got %llu", path,
-                           static_cast<unsigned long long>(expected), static_cast<unsigned long long>(actual))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(actual != expected, false,
+                         Format("Mismatching archive size: '%s'. Expected %llu, got %llu", path,
+                                static_cast<unsigned long long>(expected), static_cast<unsigned long long>(actual))
+                             .c_str());
     if (!m_Output.Close())
     {
         Error("Failed to close archive file: '%s'", path);

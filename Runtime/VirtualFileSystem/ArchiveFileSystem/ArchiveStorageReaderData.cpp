@@ -3,6 +3,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
@@ -298,14 +299,12 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
     entry.windowStart = 0;
     // The sizes are the block table's word (up to 4 GiB each): the claim must be one the stored
     // bytes can decode to, and those bytes must be in the file, before a buffer is sized from them.
-    if (!IsArchiveBlockSizePlausible(code, block.storedSize, block.uncompressedSize))
-    {
-        ErrorString(Format("Archive block %u of '%s' claims %u bytes from %u stored bytes, more than its compression "
-                           "can give: the archive is corrupt",
-                           entry.blockIndex, m_Entry.GetPath(), block.uncompressedSize, block.storedSize)
-                        .c_str());
-        return kDecodeFailed;
-    }
+    QUARN_FAIL_RETURN_IF(
+        !IsArchiveBlockSizePlausible(code, block.storedSize, block.uncompressedSize), kDecodeFailed,
+        Format("Archive block %u of '%s' claims %u bytes from %u stored bytes, more than its compression "
+               "can give: the archive is corrupt",
+               entry.blockIndex, m_Entry.GetPath(), block.uncompressedSize, block.storedSize)
+            .c_str());
     IDecompressor* decompressor = storedAsIs ? nullptr : GetDecompressor(code);
     if (!storedAsIs && decompressor == nullptr)
         return kDecodeFailed;

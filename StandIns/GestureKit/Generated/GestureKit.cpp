@@ -42,9 +42,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GestureKitRegistration::Mod
             .Field("m_Tracking", &::GestureKit::DragRecognizer::m_Tracking, kFieldPrivate)
             .Field("m_StartPosition", &::GestureKit::DragRecognizer::m_StartPosition, kFieldPrivate)
             .Constructor()
+            .Method<&::GestureKit::DragRecognizer::get_MoveDelta>("get_MoveDelta")
             .Method<&::GestureKit::DragRecognizer::add_Dragged>("add_Dragged")
             .Method<&::GestureKit::DragRecognizer::remove_Dragged>("remove_Dragged")
-            .Method<&::GestureKit::DragRecognizer::get_MoveDelta>("get_MoveDelta")
             .Method<&::GestureKit::DragRecognizer::Raise>("Raise", kMethodPrivate);
         DefineClass<::GestureKit::FingerEvents>(image, "GestureKit", "FingerEvents")
             .StaticField("FingerDown", &::GestureKit::FingerEvents::FingerDown)

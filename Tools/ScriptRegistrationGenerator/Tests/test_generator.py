@@ -419,6 +419,70 @@ class RegisteredShapes(GeneratorTest):
             .Method<&::Cases::Methods::Guarded>("Guarded", kMethodFamily)
             .Method<&::Cases::Methods::Secret>("Secret", kMethodPrivate);"""])
 
+    def test_events_declared_in_one_line_register_their_field_and_accessors(self):
+        self.assertChains("""
+            class IRaising
+            {
+                SCRIPT_INTERFACE(IRaising)
+
+            public:
+                SCRIPT_INTERFACE_EVENT(Raised, System::Action<>)
+            };
+            class Events : public System::Object, public IRaising
+            {
+                SCRIPT_CLASS(Events, System::Object)
+
+            public:
+                SCRIPT_EVENT(Changed, System::Action<int32_t, bool>)
+                SCRIPT_EVENT_ON(Renamed, m_Renamed, System::Action<>)
+                SCRIPT_EVENT_OVERRIDE_ON(Raised, m_Raised, System::Action<>)
+                SCRIPT_STATIC_EVENT_ON(Loaded, s_Loaded, System::Action<>)
+                SCRIPT_EVENT_ACCESSOR void add_Guarded(Ref<System::Action<>> callback);
+                SCRIPT_EVENT_ACCESSOR void remove_Guarded(Ref<System::Action<>> callback);
+
+            private:
+                Ref<System::Action<>> m_Renamed;
+                Ref<System::Action<>> m_Raised;
+                static inline Ref<System::Action<>> s_Loaded;
+            };
+            """, ["""
+            DefineClass<::Cases::IRaising>(image, "Cases", "IRaising")
+            .Method<&::Cases::IRaising::add_Raised>("add_Raised", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Cases::IRaising::remove_Raised>("remove_Raised", kMethodPublic | kMethodVirtual | kMethodAbstract);""",
+            """
+            DefineClass<::Cases::Events>(image, "Cases", "Events")
+            .Interface<::Cases::IRaising>()
+            .Field("Changed", &::Cases::Events::Changed)
+            .Field("m_Renamed", &::Cases::Events::m_Renamed, kFieldPrivate)
+            .Field("m_Raised", &::Cases::Events::m_Raised, kFieldPrivate)
+            .StaticField("s_Loaded", &::Cases::Events::s_Loaded, kFieldPrivate)
+            .Constructor()
+            .Method<&::Cases::Events::add_Changed>("add_Changed")
+            .Method<&::Cases::Events::remove_Changed>("remove_Changed")
+            .Method<&::Cases::Events::add_Renamed>("add_Renamed")
+            .Method<&::Cases::Events::remove_Renamed>("remove_Renamed")
+            .Method<&::Cases::Events::add_Raised>("add_Raised", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Cases::Events::remove_Raised>("remove_Raised", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Cases::Events::add_Loaded>("add_Loaded")
+            .Method<&::Cases::Events::remove_Loaded>("remove_Loaded")
+            .Method<&::Cases::Events::add_Guarded>("add_Guarded")
+            .Method<&::Cases::Events::remove_Guarded>("remove_Guarded");"""])
+
+    def test_an_event_accessor_written_by_hand_is_reported(self):
+        for accessor in ["void add_Changed(Ref<System::Action<>> callback); // <-",
+                         "static void remove_Changed(Ref<System::Action<>> callback); // <-"]:
+            with self.subTest(accessor=accessor):
+                self.assertProblem(f"""
+                    class Bad : public System::Object
+                    {{
+                        SCRIPT_CLASS(Bad, System::Object)
+
+                    public:
+                        {accessor}
+                    }};
+                    """, ["event accessor Cases::Bad::", "written by hand", "SCRIPT_EVENT(Changed",
+                          "SCRIPT_EVENT_ACCESSOR"])
+
     def test_overrides_and_interfaces_follow_the_bases(self):
         self.assertChains("""
             class IShape

@@ -102,7 +102,7 @@ TEST_F(PoolTest, KeepsADrawnBufferAsideUntilItsFramesFenceHasPassed)
     EXPECT_EQ(pool->GetPendingCount(), 1u);
     EXPECT_NE(pool->Acquire(256, DataBufferUsageGLES::StreamVertex, false), buffer) << "in flight";
 
-    pool->AdvanceFrame(); // fences frame F; nothing signalled yet
+    pool->AdvanceFrame(); // fences frame F; nothing signalled
     pool->AdvanceFrame();
     EXPECT_EQ(pool->GetPendingCount(), 1u);
     EXPECT_EQ(pool->GetFreeCount(DataBufferUsageGLES::StreamVertex), 0u);
