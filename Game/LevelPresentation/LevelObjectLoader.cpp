@@ -105,16 +105,6 @@ Ref<System::Object> ReadMember(const Ref<ComponentFieldMessage>& member, const R
 } // namespace LevelObjectLoaderCpp
 using namespace LevelObjectLoaderCpp;
 
-void LevelObjectLoader::add_ObjectsLoaded(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(ObjectsLoaded, callback);
-}
-
-void LevelObjectLoader::remove_ObjectsLoaded(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(ObjectsLoaded, callback);
-}
-
 void LevelObjectLoader::Ctor()
 {
     pendingRecords = ScriptRuntime::New<Nodes>();

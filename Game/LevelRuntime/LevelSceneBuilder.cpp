@@ -292,7 +292,7 @@ Ref<GameObject> LevelSceneBuilder::MakeKillZone(const char* name, Vector3 centre
     Ref<GameObject> zoneObject = NewObject(name);
     zoneObject->SetActive(false);
     Place(zoneObject, centre);
-    AddBody(zoneObject, kStaticBody);
+    AddBody(zoneObject, GamePhysics::BodyTypes::kStatic);
     Ref<FarseerBoxCollider> trigger = AddBox(zoneObject, Vector2{}, Vector2{m_Layout.gapWidth, m_Layout.killZoneDepth},
                                              Ref<QuarnEngine::PhysicsMaterial2D>());
     trigger->isTrigger = true;
