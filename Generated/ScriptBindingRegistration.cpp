@@ -96,9 +96,44 @@ void Register_QuarnEngine_AnimationCurve__get_preWrapMode()
     ScriptingRegisterBinding("QuarnEngine.AnimationCurve::get_preWrapMode", reinterpret_cast<const void*>(&AnimationCurveBindings::get_preWrapMode));
 }
 
+void Register_QuarnEngine_Animator__GetBoolString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::GetBoolString", reinterpret_cast<const void*>(&AnimatorBindings::GetBoolString));
+}
+
+void Register_QuarnEngine_Animator__IsInTransition()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::IsInTransition", reinterpret_cast<const void*>(&AnimatorBindings::IsInTransition));
+}
+
+void Register_QuarnEngine_Animator__GetIntegerString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::GetIntegerString", reinterpret_cast<const void*>(&AnimatorBindings::GetIntegerString));
+}
+
 void Register_QuarnEngine_Animator__StringToHash()
 {
     ScriptingRegisterBinding("QuarnEngine.Animator::StringToHash", reinterpret_cast<const void*>(&AnimatorBindings::StringToHash));
+}
+
+void Register_QuarnEngine_Animator__GetFloatString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::GetFloatString", reinterpret_cast<const void*>(&AnimatorBindings::GetFloatString));
+}
+
+void Register_QuarnEngine_Animator__GetAnimatorStateInfo()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::GetAnimatorStateInfo", reinterpret_cast<const void*>(&AnimatorBindings::GetAnimatorStateInfo));
+}
+
+void Register_QuarnEngine_Animator__Play()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::Play", reinterpret_cast<const void*>(&AnimatorBindings::Play));
+}
+
+void Register_QuarnEngine_Animator__ResetTriggerString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::ResetTriggerString", reinterpret_cast<const void*>(&AnimatorBindings::ResetTriggerString));
 }
 
 void Register_QuarnEngine_Animator__SetBoolString()
@@ -106,9 +141,34 @@ void Register_QuarnEngine_Animator__SetBoolString()
     ScriptingRegisterBinding("QuarnEngine.Animator::SetBoolString", reinterpret_cast<const void*>(&AnimatorBindings::SetBoolString));
 }
 
+void Register_QuarnEngine_Animator__SetFloatString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::SetFloatString", reinterpret_cast<const void*>(&AnimatorBindings::SetFloatString));
+}
+
+void Register_QuarnEngine_Animator__SetIntegerString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::SetIntegerString", reinterpret_cast<const void*>(&AnimatorBindings::SetIntegerString));
+}
+
 void Register_QuarnEngine_Animator__SetTriggerString()
 {
     ScriptingRegisterBinding("QuarnEngine.Animator::SetTriggerString", reinterpret_cast<const void*>(&AnimatorBindings::SetTriggerString));
+}
+
+void Register_QuarnEngine_Animator__Update()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::Update", reinterpret_cast<const void*>(&AnimatorBindings::Update));
+}
+
+void Register_QuarnEngine_Animator__set_runtimeAnimatorController()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::set_runtimeAnimatorController", reinterpret_cast<const void*>(&AnimatorBindings::set_runtimeAnimatorController));
+}
+
+void Register_QuarnEngine_Animator__get_runtimeAnimatorController()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::get_runtimeAnimatorController", reinterpret_cast<const void*>(&AnimatorBindings::get_runtimeAnimatorController));
 }
 
 void Register_QuarnEngine_Application__get_isPlaying()
@@ -1631,6 +1691,11 @@ void Register_QuarnEngine_Resources__LoadAsyncInternal()
     ScriptingRegisterBinding("QuarnEngine.Resources::LoadAsyncInternal", reinterpret_cast<const void*>(&ResourcesBindings::LoadAsyncInternal));
 }
 
+void Register_QuarnEngine_RuntimeAnimatorController__get_animationClips()
+{
+    ScriptingRegisterBinding("QuarnEngine.RuntimeAnimatorController::get_animationClips", reinterpret_cast<const void*>(&RuntimeAnimatorControllerBindings::get_animationClips));
+}
+
 void Register_QuarnEngine_SceneManagement_Scene__GetNameInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&SceneBindings::GetNameInternal));
@@ -2103,9 +2168,21 @@ void RegisterAllBindings()
     Register_QuarnEngine_AnimationCurve__GetKeys();
     Register_QuarnEngine_AnimationCurve__get_postWrapMode();
     Register_QuarnEngine_AnimationCurve__get_preWrapMode();
+    Register_QuarnEngine_Animator__GetBoolString();
+    Register_QuarnEngine_Animator__IsInTransition();
+    Register_QuarnEngine_Animator__GetIntegerString();
     Register_QuarnEngine_Animator__StringToHash();
+    Register_QuarnEngine_Animator__GetFloatString();
+    Register_QuarnEngine_Animator__GetAnimatorStateInfo();
+    Register_QuarnEngine_Animator__Play();
+    Register_QuarnEngine_Animator__ResetTriggerString();
     Register_QuarnEngine_Animator__SetBoolString();
+    Register_QuarnEngine_Animator__SetFloatString();
+    Register_QuarnEngine_Animator__SetIntegerString();
     Register_QuarnEngine_Animator__SetTriggerString();
+    Register_QuarnEngine_Animator__Update();
+    Register_QuarnEngine_Animator__set_runtimeAnimatorController();
+    Register_QuarnEngine_Animator__get_runtimeAnimatorController();
     Register_QuarnEngine_Application__get_isPlaying();
     Register_QuarnEngine_Application__get_targetFrameRate();
     Register_QuarnEngine_Application__get_dataPath();
@@ -2410,6 +2487,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Resources__Load();
     Register_QuarnEngine_Resources__FindObjectsOfTypeAll();
     Register_QuarnEngine_Resources__LoadAsyncInternal();
+    Register_QuarnEngine_RuntimeAnimatorController__get_animationClips();
     Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
     Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();
     Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected();

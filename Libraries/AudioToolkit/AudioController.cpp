@@ -66,6 +66,22 @@ Ref<AudioObject> AudioController::PlayAtPosition(Ref<System::String> itemName, Q
     return PlayAt(itemName, {}, worldPosition);
 }
 
+Ref<AudioObject> AudioController::PlayMusic(Ref<System::String> itemName, float, float, float)
+{
+    playlistActive = false;
+    if (Ref<AudioObject> previous = get_MusicTrack())
+        previous->Stop();
+    musicTrack = StartObject(itemName, {}, QuarnEngine::Vector3{});
+    return musicTrack;
+}
+
+Ref<AudioObject> AudioController::get_MusicTrack()
+{
+    if (!musicTrack || !musicTrack->IsPlaying())
+        musicTrack = Ref<AudioObject>();
+    return musicTrack;
+}
+
 void AudioController::Stop(Ref<System::String> itemName)
 {
     Ref<AudioObjectList> playing = Playing();
@@ -108,6 +124,7 @@ void AudioController::ClearPlayed()
     for (int32_t i = 0; i < playing->Count(); ++i)
         (*playing)[i]->Stop();
     playing->Clear();
+    musicTrack = Ref<AudioObject>();
     get_StoppedItems()->Clear();
     get_PlayedItems()->Clear();
     lastPosition = QuarnEngine::Vector3{};

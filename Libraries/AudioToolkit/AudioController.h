@@ -27,6 +27,12 @@ public:
     static Ref<AudioObject> PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
                                    QuarnEngine::Vector3 worldPosition);
     static Ref<AudioObject> PlayAtPosition(Ref<System::String> itemName, QuarnEngine::Vector3 worldPosition);
+    // The item as the music track, recorded as Play records: the track playing before is stopped (the
+    // mixer will cross-fade them), and the playlist flag is cleared. Volume, delay and start time are
+    // kept for the mixer.
+    static Ref<AudioObject> PlayMusic(Ref<System::String> itemName, float volume, float delay, float startTime);
+    // The music track playing, null when none.
+    static Ref<AudioObject> get_MusicTrack();
     // Stops every playing instance of the item.
     static void Stop(Ref<System::String> itemName);
     // Whether an instance of the item plays.
@@ -57,6 +63,8 @@ public:
     static inline Ref<System::Collections::Generic::List<float>> categoryVolumes;
     static inline QuarnEngine::Vector3 lastPosition{};
     static inline int32_t audioState = -1; // none set
+    static inline Ref<AudioObject> musicTrack;
+    static inline bool playlistActive = false;
 
 private:
     SCRIPT_HIDDEN static Ref<AudioObject> StartObject(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,

@@ -1,5 +1,7 @@
 #include "Modules/Animation/AnimationModule.h"
 
+#include "Modules/Animation/AnimatorManager.h"
+#include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace AnimationModuleDetail
@@ -11,6 +13,8 @@ void Initialize()
     if (s_Loaded)
         return;
     s_Loaded = true;
+    StartAnimatorManager();
+    RegisterStateMachineBehaviourMessages();
 }
 
 void Cleanup()
@@ -18,6 +22,8 @@ void Cleanup()
     if (!s_Loaded)
         return;
     s_Loaded = false;
+    UnregisterStateMachineBehaviourMessages();
+    StopAnimatorManager();
 }
 } // namespace AnimationModuleDetail
 
@@ -28,4 +34,9 @@ void RegisterModule_Animation()
     module.initialize = &AnimationModuleDetail::Initialize;
     module.cleanup = &AnimationModuleDetail::Cleanup;
     RegisterModule(module);
+}
+
+bool IsModuleLoaded_Animation()
+{
+    return AnimationModuleDetail::s_Loaded;
 }

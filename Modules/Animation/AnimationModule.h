@@ -1,7 +1,12 @@
 #pragma once
-// The animation module: the animator component (Public/Animator.h) and the natives
-// its script image calls (ScriptBindings/). Initialisation and clean-up only keep the module's loaded
-// flag, so a repeated entry does nothing. Main thread, start-up and shutdown.
+// The animation module: the animator component with its controllers and clips (Public/), the list of
+// animators it steps once a frame (AnimatorManager.h), the state-machine behaviour messages and the
+// natives its script image calls (ScriptBindings/). Initialisation starts the manager, fills the player
+// loop's step PreLateUpdate/DirectorUpdateAnimationBegin and registers the state messages with the
+// script method cache; clean-up undoes it. A repeated entry does nothing. Main thread, start-up and
+// shutdown.
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_Animation();
+// Whether its initialisation ran (and its clean-up has not).
+bool IsModuleLoaded_Animation();

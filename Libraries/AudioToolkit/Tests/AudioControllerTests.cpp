@@ -131,4 +131,23 @@ TEST_F(AudioControllerTest, AnItemPlayedAtATransformGoesWithIt)
     EXPECT_FALSE(QuarnEngine::Object::op_Implicit(played));
     EXPECT_FALSE(AudioController::IsPlaying(chime)) << "gone with its transform";
 }
+TEST_F(AudioControllerTest, PlayMusicIsRecordedAndReplacesTheMusicTrackPlaying)
+{
+    const ScriptRuntime::Ref<System::String> theme = System::String::FromUtf8("theme");
+    const ScriptRuntime::Ref<System::String> finale = System::String::FromUtf8("finale");
+    EXPECT_FALSE(AudioController::get_MusicTrack());
+    ScriptRuntime::Ref<OstrevanAudio::AudioObject> first = AudioController::PlayMusic(theme, 1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(AudioController::get_MusicTrack().Get(), first.Get());
+    ScriptRuntime::Ref<OstrevanAudio::AudioObject> second = AudioController::PlayMusic(finale, 1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(first->IsPlaying()) << "one music track at a time";
+    EXPECT_TRUE(AudioController::IsPlaying(finale));
+    EXPECT_EQ(AudioController::get_MusicTrack().Get(), second.Get());
+    ASSERT_EQ(AudioController::get_PlayedItems()->Count(), 2);
+    EXPECT_EQ(NameAt(0), "theme");
+    EXPECT_EQ(NameAt(1), "finale");
+    second->Stop();
+    EXPECT_FALSE(AudioController::get_MusicTrack()) << "a stopped track is no longer the music";
+}
 } // namespace AudioToolkitTests

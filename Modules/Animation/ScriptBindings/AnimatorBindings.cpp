@@ -1,39 +1,145 @@
 // The natives of the script class QuarnEngine.Animator: the name hash that identifies animator
-// parameters, states and tags (any thread), and the parameter calls on an animator (a null receiver or
-// a destroyed animator raises NullReferenceException; main thread).
+// parameters, states and tags (any thread), the parameter calls, state queries and playing on an
+// animator, and its controller (a null receiver or a destroyed animator raises NullReferenceException;
+// main thread). A parameter call the bound controller refuses is warned of with the parameter's name.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Public/RuntimeAnimatorController.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace AnimatorBindingsCpp
 {
-// The CRC-32 of the name's UTF-8 text as a signed int; 0 for null (and for the empty text, whose
-// CRC-32 is 0).
-int32_t ScriptingStringToCRC32(ScriptingStringPtr text)
+// The hash of the name's UTF-8 text, and the text for messages.
+struct Name
 {
-    if (text == nullptr)
-        return 0;
-    core::string utf8 = ScriptingStringToCoreString(text);
-    return static_cast<int32_t>(ComputeCRC32(utf8.data(), utf8.size()));
+    explicit Name(ScriptingStringPtr text) : utf8(text != nullptr ? ScriptingStringToCoreString(text) : core::string())
+    {
+        hash = text != nullptr ? Animator::StringToHash(utf8.c_str()) : 0;
+    }
+    core::string utf8;
+    int32_t hash = 0;
+};
+
+void Report(const Animator& animator, AnimatorParameterStatus status, const Name& name)
+{
+    if (status == AnimatorParameterStatus::Missing)
+        WarningStringObject(Format("Parameter '%s' does not exist.", name.utf8.c_str()).c_str(), animator.GetInstanceID());
+    else if (status == AnimatorParameterStatus::TypeMismatch)
+        WarningStringObject(Format("Parameter type '%s' does not match.", name.utf8.c_str()).c_str(),
+                            animator.GetInstanceID());
 }
 } // namespace AnimatorBindingsCpp
 
 namespace AnimatorBindings
 {
+using AnimatorBindingsCpp::Name;
+using AnimatorBindingsCpp::Report;
+
 int32_t StringToHash(ScriptingStringPtr name)
 {
-    return AnimatorBindingsCpp::ScriptingStringToCRC32(name);
+    return Name(name).hash;
 }
 
 void SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    GetNativeOfScriptObject<Animator>(self).SetTrigger(AnimatorBindingsCpp::ScriptingStringToCRC32(name));
+    Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    Report(animator, animator.SetTrigger(parameter.hash), parameter);
+}
+
+void ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    Report(animator, animator.ResetTrigger(parameter.hash), parameter);
 }
 
 void SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name, bool value)
 {
-    GetNativeOfScriptObject<Animator>(self).SetBool(AnimatorBindingsCpp::ScriptingStringToCRC32(name), value);
+    Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    Report(animator, animator.SetBool(parameter.hash, value), parameter);
+}
+
+void SetIntegerString(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t value)
+{
+    Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    Report(animator, animator.SetInteger(parameter.hash, value), parameter);
+}
+
+void SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
+{
+    Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    Report(animator, animator.SetFloat(parameter.hash, value), parameter);
+}
+
+bool GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    const Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    bool value = false;
+    Report(animator, animator.GetBool(parameter.hash, value), parameter);
+    return value;
+}
+
+int32_t GetIntegerString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    const Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    int32_t value = 0;
+    Report(animator, animator.GetInteger(parameter.hash, value), parameter);
+    return value;
+}
+
+float GetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    const Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    const Name parameter(name);
+    float value = 0.0f;
+    Report(animator, animator.GetFloat(parameter.hash, value), parameter);
+    return value;
+}
+
+bool IsInTransition(ScriptingObjectPtr self, int32_t layerIndex)
+{
+    return GetNativeOfScriptObject<Animator>(self).IsInTransition(layerIndex);
+}
+
+void GetAnimatorStateInfo(ScriptingObjectPtr self, int32_t layerIndex, int32_t stateInfoIndex, AnimatorStateInfo* info)
+{
+    const Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    if (info != nullptr)
+        animator.GetAnimatorStateInfo(layerIndex, static_cast<AnimatorStateInfoIndex>(stateInfoIndex), *info);
+}
+
+void Play(ScriptingObjectPtr self, int32_t stateNameHash, int32_t layer, float normalizedTime)
+{
+    GetNativeOfScriptObject<Animator>(self).Play(stateNameHash, layer, normalizedTime);
+}
+
+void Update(ScriptingObjectPtr self, float deltaTime)
+{
+    GetNativeOfScriptObject<Animator>(self).Update(deltaTime);
+}
+
+ScriptingObjectPtr get_runtimeAnimatorController(ScriptingObjectPtr self)
+{
+    RuntimeAnimatorController* controller = GetNativeOfScriptObject<Animator>(self).GetRuntimeAnimatorController();
+    return controller != nullptr ? GetOrCreateScriptingWrapper(controller) : nullptr;
+}
+
+void set_runtimeAnimatorController(ScriptingObjectPtr self, ScriptingObjectPtr controller)
+{
+    Animator& animator = GetNativeOfScriptObject<Animator>(self);
+    // A null or destroyed controller unbinds, as assigning null does.
+    animator.SetRuntimeAnimatorController(
+        controller != nullptr ? ScriptingObjectWithIntPtrField<RuntimeAnimatorController>(controller).GetPtr() : nullptr);
 }
 } // namespace AnimatorBindings

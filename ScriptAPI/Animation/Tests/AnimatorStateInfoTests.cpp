@@ -12,6 +12,7 @@
 namespace AnimatorStateInfoTests
 {
 using namespace QuarnEngine;
+using QuarnEngine::AnimatorStateInfo; // the engine's record of that name is global
 using ScriptRuntime::Ref;
 
 class AnimatorStateInfoTest : public testing::Test

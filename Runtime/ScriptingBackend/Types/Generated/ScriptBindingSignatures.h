@@ -6,6 +6,7 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
+struct AnimatorStateInfo;
 struct CameraRay;
 struct ColorRGBAf;
 struct Hash128;
@@ -68,12 +69,36 @@ using QuarnEngine_AnimationCurve__GetKeys = ScriptingArrayPtr(ScriptingObjectPtr
 using QuarnEngine_AnimationCurve__get_postWrapMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.AnimationCurve::get_preWrapMode
 using QuarnEngine_AnimationCurve__get_preWrapMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Animator::GetBoolString
+using QuarnEngine_Animator__GetBoolString = bool(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.Animator::IsInTransition
+using QuarnEngine_Animator__IsInTransition = bool(ScriptingObjectPtr self, int32_t layerIndex);
+// QuarnEngine.Animator::GetIntegerString
+using QuarnEngine_Animator__GetIntegerString = int32_t(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Animator::StringToHash
 using QuarnEngine_Animator__StringToHash = int32_t(ScriptingStringPtr name);
+// QuarnEngine.Animator::GetFloatString
+using QuarnEngine_Animator__GetFloatString = float(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.Animator::GetAnimatorStateInfo
+using QuarnEngine_Animator__GetAnimatorStateInfo = void(ScriptingObjectPtr self, int32_t layerIndex, int32_t stateInfoIndex, AnimatorStateInfo* info);
+// QuarnEngine.Animator::Play
+using QuarnEngine_Animator__Play = void(ScriptingObjectPtr self, int32_t stateNameHash, int32_t layer, float normalizedTime);
+// QuarnEngine.Animator::ResetTriggerString
+using QuarnEngine_Animator__ResetTriggerString = void(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Animator::SetBoolString
 using QuarnEngine_Animator__SetBoolString = void(ScriptingObjectPtr self, ScriptingStringPtr name, bool value);
+// QuarnEngine.Animator::SetFloatString
+using QuarnEngine_Animator__SetFloatString = void(ScriptingObjectPtr self, ScriptingStringPtr name, float value);
+// QuarnEngine.Animator::SetIntegerString
+using QuarnEngine_Animator__SetIntegerString = void(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t value);
 // QuarnEngine.Animator::SetTriggerString
 using QuarnEngine_Animator__SetTriggerString = void(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.Animator::Update
+using QuarnEngine_Animator__Update = void(ScriptingObjectPtr self, float deltaTime);
+// QuarnEngine.Animator::set_runtimeAnimatorController
+using QuarnEngine_Animator__set_runtimeAnimatorController = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.Animator::get_runtimeAnimatorController
+using QuarnEngine_Animator__get_runtimeAnimatorController = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Application::get_isPlaying
 using QuarnEngine_Application__get_isPlaying = bool();
 // QuarnEngine.Application::get_targetFrameRate
@@ -682,6 +707,8 @@ using QuarnEngine_Resources__Load = ScriptingObjectPtr(ScriptingStringPtr path, 
 using QuarnEngine_Resources__FindObjectsOfTypeAll = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.Resources::LoadAsyncInternal
 using QuarnEngine_Resources__LoadAsyncInternal = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr type);
+// QuarnEngine.RuntimeAnimatorController::get_animationClips
+using QuarnEngine_RuntimeAnimatorController__get_animationClips = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.SceneManagement.Scene::GetNameInternal
 using QuarnEngine_SceneManagement_Scene__GetNameInternal = ScriptingStringPtr(int32_t handle);
 // QuarnEngine.SceneManagement.SceneManager::get_sceneCount
@@ -897,9 +924,21 @@ ScriptBindingTypes::QuarnEngine_AnimationCurve__get_preWrapMode get_preWrapMode;
 
 namespace AnimatorBindings
 {
+ScriptBindingTypes::QuarnEngine_Animator__GetBoolString GetBoolString;
+ScriptBindingTypes::QuarnEngine_Animator__IsInTransition IsInTransition;
+ScriptBindingTypes::QuarnEngine_Animator__GetIntegerString GetIntegerString;
 ScriptBindingTypes::QuarnEngine_Animator__StringToHash StringToHash;
+ScriptBindingTypes::QuarnEngine_Animator__GetFloatString GetFloatString;
+ScriptBindingTypes::QuarnEngine_Animator__GetAnimatorStateInfo GetAnimatorStateInfo;
+ScriptBindingTypes::QuarnEngine_Animator__Play Play;
+ScriptBindingTypes::QuarnEngine_Animator__ResetTriggerString ResetTriggerString;
 ScriptBindingTypes::QuarnEngine_Animator__SetBoolString SetBoolString;
+ScriptBindingTypes::QuarnEngine_Animator__SetFloatString SetFloatString;
+ScriptBindingTypes::QuarnEngine_Animator__SetIntegerString SetIntegerString;
 ScriptBindingTypes::QuarnEngine_Animator__SetTriggerString SetTriggerString;
+ScriptBindingTypes::QuarnEngine_Animator__Update Update;
+ScriptBindingTypes::QuarnEngine_Animator__set_runtimeAnimatorController set_runtimeAnimatorController;
+ScriptBindingTypes::QuarnEngine_Animator__get_runtimeAnimatorController get_runtimeAnimatorController;
 } // namespace AnimatorBindings
 
 namespace ApplicationBindings
@@ -1377,6 +1416,11 @@ ScriptBindingTypes::QuarnEngine_Resources__Load Load;
 ScriptBindingTypes::QuarnEngine_Resources__FindObjectsOfTypeAll FindObjectsOfTypeAll;
 ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal LoadAsyncInternal;
 } // namespace ResourcesBindings
+
+namespace RuntimeAnimatorControllerBindings
+{
+ScriptBindingTypes::QuarnEngine_RuntimeAnimatorController__get_animationClips get_animationClips;
+} // namespace RuntimeAnimatorControllerBindings
 
 namespace SceneBindings
 {

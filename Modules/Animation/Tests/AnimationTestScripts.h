@@ -1,0 +1,50 @@
+#pragma once
+// Script classes the animator tests attach: a state behaviour and an event receiver, each appending
+// "<name>:<event>" to one record the tests read. The module "AnimationTests.dll" is generated from this
+// header (Tests/Generated/AnimationTestScripts.cpp).
+#include "ScriptAPI/Animation/StateMachineBehaviour.h"
+#include "ScriptAPI/MonoBehaviour.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AnimationTests
+{
+struct Record
+{
+    static inline std::vector<std::string> s_Events;
+};
+
+// Records each state message with the state's tag test, its normalised time and the layer.
+class StateProbe : public QuarnEngine::StateMachineBehaviour
+{
+    SCRIPT_CLASS(StateProbe, QuarnEngine::StateMachineBehaviour)
+
+public:
+    ScriptRuntime::Ref<System::String> m_Label;
+
+    void OnStateEnter(ScriptRuntime::Ref<QuarnEngine::Animator> animator, QuarnEngine::AnimatorStateInfo stateInfo,
+                      int32_t layerIndex);
+    void OnStateUpdate(ScriptRuntime::Ref<QuarnEngine::Animator> animator, QuarnEngine::AnimatorStateInfo stateInfo,
+                       int32_t layerIndex);
+    void OnStateExit(ScriptRuntime::Ref<QuarnEngine::Animator> animator, QuarnEngine::AnimatorStateInfo stateInfo,
+                     int32_t layerIndex);
+    // A component's own callbacks: a state behaviour must never hear them.
+    void Awake();
+    void Update();
+};
+
+// Receives animation events by name.
+class EventReceiver : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(EventReceiver, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnCue(ScriptRuntime::Ref<System::String> text);
+};
+
+// Registers the module's classes (generated). Main thread, once, after the engine's modules.
+void RegisterAnimationTestScripts();
+} // namespace AnimationTests

@@ -1,0 +1,452 @@
+// The animator playing a controller built in code: parameters and their refusals, transitions on
+// conditions and triggers with their blends, Play, the state records, state behaviours and clip events
+// reaching script code, the module's list of animators and the controller's clips from script code.
+#include "Modules/Animation/Public/Animator.h"
+
+#include "Generated/ScriptBindingRegistration.h"
+#include "Modules/Animation/AnimationModule.h"
+#include "Modules/Animation/AnimatorManager.h"
+#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Tests/AnimationTestScripts.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
+#include "ScriptAPI/Animation/AnimationModuleScripts.h"
+#include "ScriptAPI/Animation/Animator.h"
+#include "ScriptAPI/Animation/RuntimeAnimatorController.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/ScriptableObject.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace AnimatorTests
+{
+using AnimationTests::Record;
+using ScriptRuntime::Ref;
+using testing::ElementsAre;
+
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        ScriptRuntime::Initialize();
+        QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterAnimationModuleScripts();
+        AnimationTests::RegisterAnimationTestScripts();
+        RegisterAllBindings();
+        // The module registers its script hooks before any script cache is made.
+        RegisterModule_Animation();
+        InitializeModules();
+    }
+    void TearDown() override { CleanupModules(); }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+int CountContaining(const LogCapture& log, const char* text)
+{
+    int count = 0;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        count += entry.message.find(text) != core::string::npos;
+    return count;
+}
+
+int32_t Hash(const char* text)
+{
+    return ::Animator::StringToHash(text);
+}
+
+class AnimatorTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    AnimatorTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "AnimationTests.dll"}) {}
+
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        Record::s_Events.clear();
+    }
+
+    ::Animator& MakeAnimator(const char* name = "Door")
+    {
+        GameObject& go = MakeGameObject(name);
+        return *static_cast<::Animator*>(AddComponent(go, ::Animator::GetTypeStatic()));
+    }
+    template <class T> T& Make(const char* name)
+    {
+        T* object = Object::Produce<T>();
+        object->SetName(name);
+        Keep(object);
+        return *object;
+    }
+    AnimationClip& MakeClip(const char* name, float length, bool loop)
+    {
+        AnimationClip& clip = Make<AnimationClip>(name);
+        clip.SetLength(length);
+        clip.SetLooping(loop);
+        return clip;
+    }
+    // A state behaviour hosted as script code makes one, labelled for the record.
+    ::MonoBehaviour* MakeProbe(const char* label)
+    {
+        Ref<QuarnEngine::ScriptableObject> made =
+            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<AnimationTests::StateProbe>());
+        if (made.IsNull() || made->GetCachedPtr() == nullptr)
+            return nullptr;
+        ScriptRuntime::Cast<AnimationTests::StateProbe>(made)->m_Label = System::String::FromUtf8(label);
+        auto* host = static_cast<::MonoBehaviour*>(made->GetCachedPtr());
+        Keep(host);
+        return host;
+    }
+    static AnimatorStateInfo Current(const ::Animator& animator)
+    {
+        AnimatorStateInfo info{};
+        EXPECT_TRUE(animator.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info));
+        return info;
+    }
+};
+
+// A "Stage" int drives Hidden -> Shown (tag "Visible") with a 0.25 s blend.
+TEST_F(AnimatorTest, IntParameterReachesTheTaggedStateAfterTheBlendWhenItsConditionHolds)
+{
+    AnimatorController& controller = Make<AnimatorController>("Stages");
+    controller.AddParameter("Stage", AnimatorParameterType::Int);
+    const int32_t layer = controller.AddLayer("Base");
+    const int32_t hidden = controller.AddState(layer, "Hidden", {});
+    AnimatorStateSettings shownSettings;
+    shownSettings.tag = "Visible";
+    const int32_t shown = controller.AddState(layer, "Shown", shownSettings);
+    const int32_t toShown = controller.AddTransition(layer, hidden, shown, {false, 0.0f, 0.25f});
+    ASSERT_TRUE(controller.AddCondition(layer, toShown, AnimatorConditionMode::Equals, "Stage", 2.0f));
+    ::Animator& animator = MakeAnimator();
+    animator.SetRuntimeAnimatorController(&controller);
+
+    animator.Update(0.1f);
+    EXPECT_EQ(Current(animator).nameHash, Hash("Hidden"));
+    ASSERT_EQ(animator.SetInteger(Hash("Stage"), 2), AnimatorParameterStatus::Done);
+    struct Row
+    {
+        float step;
+        bool inTransition;
+        const char* current;
+    };
+    // The blend starts at the step that takes the transition and ends once 0.25 s more have passed.
+    const Row rows[] = {{0.1f, true, "Hidden"}, {0.1f, true, "Hidden"}, {0.1f, true, "Hidden"}, {0.1f, false, "Shown"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.current);
+        animator.Update(row.step);
+        EXPECT_EQ(animator.IsInTransition(0), row.inTransition);
+        const AnimatorStateInfo info = Current(animator);
+        EXPECT_EQ(info.nameHash, Hash(row.current));
+        AnimatorStateInfo next{};
+        EXPECT_EQ(animator.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Next, next), row.inTransition);
+        if (row.inTransition)
+            EXPECT_EQ(next.tagHash, Hash("Visible"));
+    }
+    EXPECT_EQ(Current(animator).tagHash, Hash("Visible"));
+    EXPECT_EQ(Current(animator).pathHash, Hash("Base.Shown"));
+    EXPECT_FALSE(animator.IsInTransition(1)) << "no such layer";
+}
+
+// A trigger is consumed by the transition it fires; the state's exit time leads back without it.
+TEST_F(AnimatorTest, ATriggerIsTakenOnceWhenItsTransitionFires)
+{
+    AnimatorController& controller = Make<AnimatorController>("Pulse");
+    controller.AddParameter("Go", AnimatorParameterType::Trigger);
+    const int32_t layer = controller.AddLayer("Base");
+    const int32_t idle = controller.AddState(layer, "Idle", {});
+    const int32_t pulse = controller.AddState(layer, "Pulse", {});
+    const int32_t go = controller.AddTransition(layer, idle, pulse, {});
+    controller.AddCondition(layer, go, AnimatorConditionMode::If, "Go");
+    controller.AddTransition(layer, pulse, idle, {true, 1.0f, 0.0f});
+    ::Animator& animator = MakeAnimator();
+    animator.SetRuntimeAnimatorController(&controller);
+    animator.Update(0.0f);
+
+    animator.SetTrigger(Hash("Go"));
+    animator.SetTrigger(Hash("Go")); // still one pending trigger
+    animator.Update(0.1f);
+    EXPECT_EQ(Current(animator).nameHash, Hash("Pulse"));
+    EXPECT_FALSE(animator.IsTriggerSet(Hash("Go")));
+    animator.Update(1.0f); // past the exit time
+    EXPECT_EQ(Current(animator).nameHash, Hash("Idle"));
+    animator.Update(0.1f);
+    EXPECT_EQ(Current(animator).nameHash, Hash("Idle")) << "the trigger was taken once";
+}
+
+TEST_F(AnimatorTest, PlayStartsAtTheStatesStartWhenTheTimeIsNegativeInfinity)
+{
+    AnimatorController& controller = Make<AnimatorController>("Play");
+    const int32_t layer = controller.AddLayer("Base");
+    controller.AddState(layer, "Idle", {});
+    AnimatorStateSettings slide;
+    slide.clip = &MakeClip("Slide", 2.0f, false);
+    controller.AddState(layer, "Slide", slide);
+    ::Animator& animator = MakeAnimator();
+    animator.SetRuntimeAnimatorController(&controller);
+    animator.Update(0.5f);
+
+    struct Row
+    {
+        float time;
+        float expected; // after a step of 0 s
+    };
+    const Row rows[] = {{-std::numeric_limits<float>::infinity(), 0.0f}, {0.5f, 0.5f},
+                        {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.time);
+        animator.Play(Hash("Slide"), -1, row.time);
+        animator.Update(0.0f);
+        const AnimatorStateInfo info = Current(animator);
+        EXPECT_EQ(info.nameHash, Hash("Slide"));
+        EXPECT_FLOAT_EQ(info.normalizedTime, row.expected);
+        EXPECT_FLOAT_EQ(info.length, 2.0f);
+    }
+    animator.Play(Hash("Slide"), -1, -std::numeric_limits<float>::infinity());
+    animator.Update(1.0f);
+    EXPECT_FLOAT_EQ(Current(animator).normalizedTime, 0.5f) << "a 2 s clip is half done after 1 s";
+
+    m_Log.Clear();
+    animator.Play(Hash("Nowhere"), 0, 0.0f);
+    animator.Play(Hash("Slide"), 3, 0.0f);
+    EXPECT_EQ(CountContaining(m_Log, "State could not be found"), 1);
+    EXPECT_EQ(CountContaining(m_Log, "Invalid Layer Index '3'"), 1);
+}
+
+TEST_F(AnimatorTest, SpeedAndItsMultiplierScaleTheStatesTimeWhenSet)
+{
+    AnimatorController& controller = Make<AnimatorController>("Speed");
+    controller.AddParameter("Rate", AnimatorParameterType::Float);
+    const int32_t layer = controller.AddLayer("Base");
+    AnimatorStateSettings settings;
+    settings.speed = 0.5f;
+    settings.speedParameter = "Rate";
+    settings.clip = &MakeClip("Spin", 1.0f, true);
+    controller.AddState(layer, "Spin", settings);
+    ::Animator& animator = MakeAnimator();
+    animator.SetRuntimeAnimatorController(&controller);
+    animator.SetFloat(Hash("Rate"), 4.0f);
+    animator.Update(0.75f); // 0.75 x 0.5 x 4 = 1.5 loops
+    const AnimatorStateInfo info = Current(animator);
+    EXPECT_FLOAT_EQ(info.normalizedTime, 1.5f);
+    EXPECT_FLOAT_EQ(info.speed, 0.5f);
+    EXPECT_FLOAT_EQ(info.speedMultiplier, 4.0f);
+    EXPECT_EQ(info.loop, 1);
+}
+
+TEST_F(AnimatorTest, ABoundControllerRefusesUnknownNamesAndOtherTypesButRecordsEveryCall)
+{
+    AnimatorController& controller = Make<AnimatorController>("Params");
+    const int32_t open = controller.AddParameter("Open", AnimatorParameterType::Bool);
+    controller.SetParameterDefault(open, 0.0f, 0, true);
+    controller.AddParameter("Count", AnimatorParameterType::Int);
+    controller.AddLayer("Base");
+    ::Animator& animator = MakeAnimator();
+    animator.SetRuntimeAnimatorController(&controller);
+    EXPECT_TRUE(animator.GetBool(Hash("Open"))) << "the controller's default";
+
+    struct Row
+    {
+        const char* what;
+        AnimatorParameterStatus status;
+    };
+    const Row rows[] = {
+        {"int on an int", animator.SetInteger(Hash("Count"), 3)},
+        {"float on an int", animator.SetFloat(Hash("Count"), 1.0f)},
+        {"trigger on a bool", animator.SetTrigger(Hash("Open"))},
+        {"bool nowhere", animator.SetBool(Hash("Nowhere"), true)},
+    };
+    const AnimatorParameterStatus expected[] = {AnimatorParameterStatus::Done, AnimatorParameterStatus::TypeMismatch,
+                                                AnimatorParameterStatus::Done, AnimatorParameterStatus::Missing};
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_EQ(rows[i].status, expected[i]);
+    }
+    int32_t count = 0;
+    EXPECT_EQ(animator.GetInteger(Hash("Count"), count), AnimatorParameterStatus::Done);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(animator.GetCalls().size(), 4u) << "refused calls are recorded too";
+    EXPECT_EQ(animator.GetCalls()[1].kind, ::Animator::CallKind::SetFloat);
+}
+
+// Behaviours hear enter, then each step's update; a blend enters the next state at once and exits the
+// one left when it ends. They never get a component's own Update.
+TEST_F(AnimatorTest, StateBehavioursHearEnterUpdateAndExitInOrderWhenTheLayerMoves)
+{
+    AnimatorController& controller = Make<AnimatorController>("Behaviours");
+    controller.AddParameter("Next", AnimatorParameterType::Trigger);
+    const int32_t layer = controller.AddLayer("Base");
+    const int32_t first = controller.AddState(layer, "First", {});
+    const int32_t second = controller.AddState(layer, "Second", {});
+    const int32_t next = controller.AddTransition(layer, first, second, {false, 0.0f, 0.15f});
+    controller.AddCondition(layer, next, AnimatorConditionMode::If, "Next");
+    ::MonoBehaviour* a = MakeProbe("A");
+    ::MonoBehaviour* b = MakeProbe("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(a->IsStateMachineBehaviour()) << "the module marks classes deriving from StateMachineBehaviour";
+    ASSERT_TRUE(controller.AddStateBehaviour(layer, first, a));
+    ASSERT_TRUE(controller.AddStateBehaviour(layer, second, b));
+    ::Animator& animator = MakeAnimator();
+    animator.SetRuntimeAnimatorController(&controller);
+    Record::s_Events.clear();
+
+    animator.Update(0.1f);
+    animator.SetTrigger(Hash("Next"));
+    animator.Update(0.1f);
+    animator.Update(0.1f);
+    animator.Update(0.1f);
+    EXPECT_THAT(Record::s_Events, ElementsAre("A:Enter 0", "A:Update 0",               // first step
+                                              "B:Enter 0", "A:Update 0", "B:Update 0", // the blend starts
+                                              "A:Update 0", "B:Update 0",              // 0.1 s into it
+                                              "A:Exit 0", "B:Update 0"));              // 0.2 s >= 0.15 s
+    EXPECT_THAT(Record::s_Events, testing::Not(testing::Contains("probe:OwnUpdate")));
+}
+
+// A looping 1 s clip with a cue at 0.5: stepped 0.25 s at a time over 2 s, the cue comes twice.
+TEST_F(AnimatorTest, AnEventFiresOncePerLoopAtItsTime)
+{
+    AnimationClip& clip = MakeClip("Blink", 1.0f, true);
+    clip.AddEvent("OnCue", "half", 0.5f);
+    AnimatorController& controller = Make<AnimatorController>("Events");
+    const int32_t layer = controller.AddLayer("Base");
+    AnimatorStateSettings settings;
+    settings.clip = &clip;
+    controller.AddState(layer, "Blink", settings);
+    ::Animator& animator = MakeAnimator("Lamp");
+    ASSERT_NE(AddComponent(*animator.GetGameObjectPtr(), ::MonoBehaviour::GetTypeStatic(),
+                           ScriptRuntime::ClassOf<AnimationTests::EventReceiver>()),
+              nullptr);
+    animator.SetRuntimeAnimatorController(&controller);
+    std::vector<size_t> cuesAfterStep;
+    for (int step = 0; step < 8; ++step)
+    {
+        animator.Update(0.25f);
+        cuesAfterStep.push_back(Record::s_Events.size());
+    }
+    EXPECT_THAT(cuesAfterStep, ElementsAre(0u, 0u, 1u, 1u, 1u, 1u, 2u, 2u));
+    EXPECT_THAT(Record::s_Events, ElementsAre("cue:half", "cue:half"));
+
+    Record::s_Events.clear();
+    animator.Update(2.0f); // one long step passes two loops' cues
+    EXPECT_THAT(Record::s_Events, ElementsAre("cue:half", "cue:half"));
+}
+
+TEST_F(AnimatorTest, TheModuleStepsEnabledAnimatorsOnlyWhenItsSlotRuns)
+{
+    ASSERT_TRUE(IsModuleLoaded_Animation());
+    EXPECT_NE(GetPlayerLoopStepTable().callbacks[kPreLateUpdateDirectorUpdateAnimationBegin], nullptr);
+    AnimatorManager* manager = GetAnimatorManagerIfExists();
+    ASSERT_NE(manager, nullptr);
+    AnimatorController& controller = Make<AnimatorController>("Managed");
+    const int32_t layer = controller.AddLayer("Base");
+    controller.AddState(layer, "Run", {});
+    ::Animator& running = MakeAnimator("Running");
+    ::Animator& paused = MakeAnimator("Paused");
+    running.SetRuntimeAnimatorController(&controller);
+    paused.SetRuntimeAnimatorController(&controller);
+    running.Update(0.0f);
+    paused.Update(0.0f);
+    paused.SetEnabled(false);
+    EXPECT_TRUE(manager->Contains(running));
+    EXPECT_FALSE(manager->Contains(paused));
+
+    manager->Update(0.5f);
+    EXPECT_FLOAT_EQ(Current(running).normalizedTime, 0.5f);
+    EXPECT_FLOAT_EQ(Current(paused).normalizedTime, 0.0f) << "a disabled animator does not advance";
+    paused.SetEnabled(true);
+    manager->Update(0.25f);
+    EXPECT_FLOAT_EQ(Current(paused).normalizedTime, 0.25f) << "it goes on from where it stopped";
+}
+
+TEST_F(AnimatorTest, ScriptCodeReadsTheClipNamesInControllerOrderWhenAControllerIsBound)
+{
+    AnimatorController& controller = Make<AnimatorController>("Clips");
+    const int32_t base = controller.AddLayer("Base");
+    const int32_t top = controller.AddLayer("Top");
+    AnimationClip& open = MakeClip("Open", 1.0f, false);
+    AnimationClip& close = MakeClip("Close", 1.0f, false);
+    AnimatorStateSettings settings;
+    settings.clip = &open;
+    controller.AddState(base, "Opening", settings);
+    settings.clip = &close;
+    controller.AddState(base, "Closing", settings);
+    settings.clip = &open; // a clip used twice is listed once
+    controller.AddState(top, "Again", settings);
+    controller.AddState(top, "Empty", {});
+    ::Animator& native = MakeAnimator();
+    Ref<QuarnEngine::Animator> animator = WrapperOf<QuarnEngine::Animator>(&native);
+    EXPECT_TRUE(animator->get_runtimeAnimatorController().IsNull());
+    animator->set_runtimeAnimatorController(WrapperOf<QuarnEngine::RuntimeAnimatorController>(&controller));
+    ASSERT_EQ(native.GetRuntimeAnimatorController(), &controller);
+    Ref<System::Array<QuarnEngine::AnimationClip>> clips = animator->get_runtimeAnimatorController()->get_animationClips();
+    ASSERT_FALSE(clips.IsNull());
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < clips->Length(); ++i)
+        names.push_back((*clips)[i]->get_name()->ToUtf8());
+    EXPECT_THAT(names, ElementsAre("Open", "Close"));
+}
+
+TEST_F(AnimatorTest, ScriptStateQueriesAndParametersReachTheEngineAnimator)
+{
+    AnimatorController& controller = Make<AnimatorController>("Script");
+    controller.AddParameter("Level", AnimatorParameterType::Float);
+    const int32_t layer = controller.AddLayer("Base");
+    AnimatorStateSettings settings;
+    settings.tag = "Resting";
+    controller.AddState(layer, "Rest", settings);
+    ::Animator& native = MakeAnimator();
+    native.SetRuntimeAnimatorController(&controller);
+    Ref<QuarnEngine::Animator> animator = WrapperOf<QuarnEngine::Animator>(&native);
+    Ref<System::String> level = System::String::FromUtf8("Level");
+    animator->SetFloat(level, 2.5f);
+    EXPECT_FLOAT_EQ(animator->GetFloat(level), 2.5f);
+    animator->Update(0.25f);
+    QuarnEngine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName(System::String::FromUtf8("Rest")));
+    EXPECT_TRUE(info.IsName(System::String::FromUtf8("Base.Rest")));
+    EXPECT_TRUE(info.IsTag(System::String::FromUtf8("Resting")));
+    EXPECT_FLOAT_EQ(info.get_normalizedTime(), 0.25f);
+    EXPECT_FALSE(animator->IsInTransition(0));
+    m_Log.Clear();
+    animator->SetInteger(level, 1);
+    EXPECT_EQ(CountContaining(m_Log, "Parameter type 'Level' does not match."), 1);
+    animator->GetBool(System::String::FromUtf8("Missing"));
+    EXPECT_EQ(CountContaining(m_Log, "Parameter 'Missing' does not exist."), 1);
+}
+
+TEST_F(AnimatorTest, BuilderCallsReportBadArgumentsAndChangeNothing)
+{
+    AnimatorController& controller = Make<AnimatorController>("Bad");
+    controller.AddParameter("Flag", AnimatorParameterType::Bool);
+    const int32_t layer = controller.AddLayer("Base");
+    const int32_t only = controller.AddState(layer, "Only", {});
+    const int32_t self = controller.AddTransition(layer, only, only, {});
+    m_Log.Clear();
+    EXPECT_EQ(controller.AddParameter("Flag", AnimatorParameterType::Int), -1);
+    EXPECT_EQ(controller.AddState(layer, "Only", {}), -1);
+    EXPECT_EQ(controller.AddState(5, "Other", {}), -1);
+    EXPECT_EQ(controller.AddTransition(layer, only, 7, {}), -1);
+    EXPECT_FALSE(controller.AddCondition(layer, self, AnimatorConditionMode::Greater, "Flag"));
+    EXPECT_FALSE(controller.AddCondition(layer, self, AnimatorConditionMode::If, "Nothing"));
+    EXPECT_EQ(m_Log.GetEntries().size(), 6u);
+    EXPECT_EQ(controller.GetParameters().size(), 1u);
+    EXPECT_EQ(controller.GetLayers()[0].states.size(), 1u);
+    EXPECT_TRUE(controller.GetLayers()[0].transitions[0].conditions.empty());
+}
+} // namespace AnimatorTests
