@@ -19,6 +19,10 @@ using CoreModuleFixtures::Assembly;
 using CoreModuleFixtures::CoreModuleTest;
 
 const char* const kPlayerLoop = "QuarnEngine.Experimental.PlayerLoop";
+const char* const kCoreModule = "QuarnEngine.CoreModule.dll";
+const char* const kPhysics2DModule = "QuarnEngine.Physics2DModule.dll";
+constexpr size_t kCoreModuleProxyCount = 314;
+constexpr size_t kPhysics2DModuleProxyCount = 7;
 
 ScriptingTypeProxy& FindProxy(const char* registeredName)
 {
@@ -46,15 +50,18 @@ size_t CountRegistryEntriesOfCoreProxies()
 
 TEST(CoreScriptingProxies, NameAndKeyEveryTypeWhenGenerated)
 {
-    ASSERT_EQ(GetCoreScriptingProxiesCount(), 314u);
+    // The core module's proxies, then the 2D physics module's after them.
+    ASSERT_EQ(GetCoreScriptingProxiesCount(), kCoreModuleProxyCount + kPhysics2DModuleProxyCount);
     size_t nested = 0;
     for (size_t i = 0; i < GetCoreScriptingProxiesCount(); ++i)
     {
         const ScriptingTypeProxy& proxy = GetCoreScriptingProxies()[i];
-        EXPECT_STREQ(proxy.assembly, "QuarnEngine.CoreModule.dll");
+        EXPECT_STREQ(proxy.assembly, i < kCoreModuleProxyCount ? kCoreModule : kPhysics2DModule) << proxy.registeredName;
         nested += proxy.nameSpace[0] == '\0' ? 1 : 0;
     }
     EXPECT_EQ(nested, 117u);
+    EXPECT_STREQ(FindProxy("::Scripting::QuarnEngine::ContactPoint2DProxy").assembly, kPhysics2DModule);
+    EXPECT_EQ(FindProxy("::Scripting::QuarnEngine::ContactPoint2DProxy").elementSize, 56);
     EXPECT_STREQ(GetCoreScriptingProxies()[0].registeredName, "::Scripting::Quarn::Collections::AllocatorProxy");
     struct Case
     {
@@ -108,6 +115,13 @@ TEST_F(CoreModuleTest, PinAZeroLengthArrayOfTheirClassWhileLoaded)
     {
         const ScriptingTypeProxy& proxy = proxies[i];
         SCOPED_TRACE(proxy.registeredName);
+        if (std::strcmp(proxy.assembly, kCoreModule) != 0)
+        {
+            // The fixture loads the core module only: another module's proxies stay empty and silent.
+            EXPECT_EQ(proxy.klass, nullptr);
+            EXPECT_FALSE(proxy.array.HasTarget());
+            continue;
+        }
         ASSERT_NE(proxy.klass, nullptr);
         if (proxy.nameSpace[0] != '\0')
             EXPECT_EQ(proxy.klass, CoreModuleFixtures::FindFixtureClass(Assembly::Complete, proxy.nameSpace, proxy.className));
