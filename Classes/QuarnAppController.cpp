@@ -310,9 +310,10 @@ void SelectRenderingAPIFromBuildSettings()
         return;
     }
     const BuildSettings* build = GetBuildSettingsIfPresent();
+    PlayerRenderingAPI& renderingAPI = GetPlayerRun().renderingAPI;
     const RenderingAPI api = build != nullptr
-                                 ? SelectPlayerRenderingAPI(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
-                                 : SelectPlayerRenderingAPI(nullptr, 0);
+                                 ? renderingAPI.Select(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
+                                 : renderingAPI.Select(nullptr, 0);
     SetSelectedGraphicsAPI(api);
     printf("Rendering API: %s\n", RenderingAPIName(api));
 }
@@ -366,7 +367,7 @@ int RunApplicationMain(QuarnAppController& controller)
         FrameDriver driver(options.mode, hooks);
         run.frameDriver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
-        ConnectTargetFrameRateToFrameDriver(&driver);
+        driver.ConnectTargetFrameRate();
         run.frameLimit = options.frameCount;
         run.framesRun = 0;
         run.framesStart = GetTimeSinceStartup();
@@ -389,7 +390,7 @@ int RunApplicationMain(QuarnAppController& controller)
             controller.SetQuitHandler(nullptr, nullptr);
         run.touchScript = nullptr;
         run.frameLimit = -1;
-        ConnectTargetFrameRateToFrameDriver(nullptr);
+        driver.DisconnectTargetFrameRate();
         run.frameDriver = nullptr;
         status = controller.GetExitCode();
     }
@@ -403,7 +404,7 @@ int RunApplicationMain(QuarnAppController& controller)
         controller.WillResignActive();
     controller.DidEnterBackground();
     controller.WillTerminate();
-    ResetPlayerRenderingAPI();
+    GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
     return status;
 }
