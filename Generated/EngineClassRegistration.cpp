@@ -7,6 +7,7 @@
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
@@ -119,7 +120,7 @@ void RegisterEngineClasses()
     // AudioSource (Audio): not in this build
     // AudioMixerGroup (Audio): not in this build
     // PlayableDirector (Director): not in this build
-    // ParticleSystem (ParticleSystem): not in this build
+    ParticleSystem::RegisterClass("ParticleSystem");
     // ParticleSystemRenderer (ParticleSystem): not in this build
     // SkinnedMeshRenderer (Core): not in this build
     // Joint (Physics): not in this build
@@ -223,7 +224,7 @@ const EngineClassListEntry kEntries[] = {
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", false},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", false},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
-    {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", false},
+    {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", false},
     {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", false},
     {"Joint", 57, "Quarn", "Component", true, "Physics", false},
