@@ -50,10 +50,4 @@ public:
     SCRIPT_ATTR(CloneCopy) float damage = 0.0f;
 };
 
-// Defined here, with the classes, so every binary that registers the test scripts links it.
-inline void CloneHookLog::PerformOnClone(Ref<System::Object> source, Ref<System::Object> target)
-{
-    Ref<DamageState> copied = ScriptRuntime::As<DamageState>(target);
-    calls.push_back(copied ? copied->hooked : -1);
-}
 } // namespace GameTests
