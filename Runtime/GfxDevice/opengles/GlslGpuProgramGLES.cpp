@@ -110,10 +110,9 @@ void BindAttributeLocations(ApiGLES& api, uint32_t program, const core::string& 
     {
         if (!Contains(vertex, row.name))
             continue;
-        QUARN_FAIL_RETURN_VOID_IF(static_cast<int32_t>(index) >= maxAttributes,
-                                  Format("Shader uses too many vertex attributes for this platform (max is %i)",
-                                         maxAttributes)
-                                      .c_str());
+        QUARN_FAIL_RETURN_VOID_IF(
+            static_cast<int32_t>(index) >= maxAttributes,
+            Format("Shader uses too many vertex attributes for this platform (max is %i)", maxAttributes).c_str());
         api.glBindAttribLocation(program, index, row.name);
         ++index;
         mask |= 1u << row.channel;
@@ -390,15 +389,14 @@ void GlslGpuProgramGLES::Create(const char* source, size_t length, GpuProgramCre
     }
     for (const GpuProgramParams::ConstantBuffer& buffer : params->GetConstantBuffers())
     {
-        const uint64_t key = ConstantBufferSetGLES::MakeKey(static_cast<uint32_t>(buffer.size),
-                                                            static_cast<uint32_t>(buffer.nameID));
+        const uint64_t key =
+            ConstantBufferSetGLES::MakeKey(static_cast<uint32_t>(buffer.size), static_cast<uint32_t>(buffer.nameID));
         state.GetConstantBuffers().FindOrCreate(key, nullptr, 0);
     }
     if (params->GetTextureParams().size() > static_cast<size_t>(GetGraphicsCaps().m_MaxTextureUnits))
     {
-        PrintConsoleMessage(
-            "Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
-            ShaderName(record));
+        PrintConsoleMessage("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
+                            ShaderName(record));
         return;
     }
     m_NotSupported = false;
@@ -544,8 +542,8 @@ void GlslGpuProgramGLES::ApplyParameters(uint32_t stamp, const GpuProgramParams&
     {
         if (position == nullptr)
             return;
-        const uint64_t key = ConstantBufferSetGLES::MakeKey(static_cast<uint32_t>(block.size),
-                                                            static_cast<uint32_t>(block.nameID));
+        const uint64_t key =
+            ConstantBufferSetGLES::MakeKey(static_cast<uint32_t>(block.size), static_cast<uint32_t>(block.nameID));
         const uint32_t found = constantBuffers.Find(key);
         const int32_t index = found == ConstantBufferSetGLES::kNotFound ? -1 : static_cast<int32_t>(found);
         if (bindConstantBuffers)

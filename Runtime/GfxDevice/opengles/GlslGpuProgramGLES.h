@@ -82,7 +82,10 @@ public:
     {
         return m_MacroPositions[static_cast<int32_t>(stage)];
     }
-    const core::string& GetStageSource(GlslStageGLES stage) const { return m_StageSources[static_cast<int32_t>(stage)]; }
+    const core::string& GetStageSource(GlslStageGLES stage) const
+    {
+        return m_StageSources[static_cast<int32_t>(stage)];
+    }
     bool HasStage(GlslStageGLES stage) const { return m_HasStage[static_cast<int32_t>(stage)] != 0; }
     int32_t GetGeometryInputTopology() const { return m_GeometryInputTopology; }
     uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
 
@@ -100,10 +101,21 @@ uint32_t MatrixType(int32_t columns, int32_t rows)
 bool IsImageType(uint32_t type, bool* isBuffer)
 {
     static const uint32_t kImages[] = {
-        GL_IMAGE_2D, GL_IMAGE_3D, GL_IMAGE_CUBE, GL_IMAGE_BUFFER, GL_IMAGE_2D_ARRAY,
-        GL_INT_IMAGE_2D, GL_INT_IMAGE_3D, GL_INT_IMAGE_CUBE, GL_INT_IMAGE_BUFFER, GL_INT_IMAGE_2D_ARRAY,
-        GL_UNSIGNED_INT_IMAGE_2D, GL_UNSIGNED_INT_IMAGE_3D, GL_UNSIGNED_INT_IMAGE_CUBE,
-        GL_UNSIGNED_INT_IMAGE_BUFFER, GL_UNSIGNED_INT_IMAGE_2D_ARRAY,
+        GL_IMAGE_2D,
+        GL_IMAGE_3D,
+        GL_IMAGE_CUBE,
+        GL_IMAGE_BUFFER,
+        GL_IMAGE_2D_ARRAY,
+        GL_INT_IMAGE_2D,
+        GL_INT_IMAGE_3D,
+        GL_INT_IMAGE_CUBE,
+        GL_INT_IMAGE_BUFFER,
+        GL_INT_IMAGE_2D_ARRAY,
+        GL_UNSIGNED_INT_IMAGE_2D,
+        GL_UNSIGNED_INT_IMAGE_3D,
+        GL_UNSIGNED_INT_IMAGE_CUBE,
+        GL_UNSIGNED_INT_IMAGE_BUFFER,
+        GL_UNSIGNED_INT_IMAGE_2D_ARRAY,
     };
     for (uint32_t image : kImages)
     {
@@ -214,26 +226,17 @@ struct UniformContext
 bool ResolveStructMember(UniformContext& context, int32_t block, core::string& name, int32_t& location,
                          int32_t& structIndex)
 {
-    if (!context.instancingEnabled)
-    {
-        WarningString(Format("GLSL: ignoring struct parameter '%s'.", name.c_str()).c_str());
-        return false;
-    }
-    if (block == -1)
-    {
-        ErrorString(Format("GLSL: struct parameter '%s' resides outside of a uniform block.", name.c_str()).c_str());
-        return false;
-    }
+    QUARN_WARN_RETURN_IF(!context.instancingEnabled, false,
+                         Format("GLSL: ignoring struct parameter '%s'.", name.c_str()).c_str());
+    QUARN_FAIL_RETURN_IF(
+        block == -1, false,
+        Format("GLSL: struct parameter '%s' resides outside of a uniform block.", name.c_str()).c_str());
     core::string structName;
     core::string memberName;
     core::string error;
     int32_t element = 0;
     ParseStructMemberName(name, structName, memberName, element, error);
-    if (!error.empty())
-    {
-        ErrorString(Format("GLSL: %s. Ignoring.", error.c_str()).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!error.empty(), false, Format("GLSL: %s. Ignoring.", error.c_str()).c_str());
     GpuProgramParams::ConstantBuffer* buffer = context.params.EditConstantBuffer(block);
     if (buffer == nullptr)
         return false;
@@ -246,11 +249,7 @@ bool ResolveStructMember(UniformContext& context, int32_t block, core::string& n
     }
     if (element >= 1)
     {
-        if (found < 0)
-        {
-            ErrorString(Format("GLSL: unexpected struct parameter '%s'.", name.c_str()).c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(found < 0, false, Format("GLSL: unexpected struct parameter '%s'.", name.c_str()).c_str());
         GpuProgramParams::StructParameter& owner = buffer->structs[found];
         owner.elementCount = std::max(owner.elementCount, element + 1);
         return false;
@@ -259,16 +258,13 @@ bool ResolveStructMember(UniformContext& context, int32_t block, core::string& n
     const char* secondName = second.c_str();
     uint32_t secondIndex = GL_INVALID_INDEX;
     context.api.glGetUniformIndices(context.program, 1, &secondName, &secondIndex);
-    if (secondIndex == GL_INVALID_INDEX)
-    {
-        ErrorString(Format("GLSL: Cannot determine the struct size for '%s'.", structName.c_str()).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(secondIndex == GL_INVALID_INDEX, false,
+                         Format("GLSL: Cannot determine the struct size for '%s'.", structName.c_str()).c_str());
     const int32_t offset1 = QueryUniform(context.api, context.program, secondIndex, GL_UNIFORM_OFFSET);
     if (found < 0)
     {
-        found = context.params.AddStructParam(structName.c_str(), block, location, offset1 - location, 1,
-                                              context.names);
+        found =
+            context.params.AddStructParam(structName.c_str(), block, location, offset1 - location, 1, context.names);
         buffer = context.params.EditConstantBuffer(block);
         if (found < 0 || buffer == nullptr)
             return false;
@@ -299,8 +295,8 @@ void ReflectSampler(UniformContext& context, uint32_t type, const core::string& 
         if (dimension == kSamplerDimensionBuffer)
             context.params.AddBufferParam(name.c_str(), unit | kBufferSamplerBit, -1, context.names);
         else
-            context.params.AddTextureParam(name.c_str(), unit, -1, dimension,
-                                           type == GL_SAMPLER_2D_MULTISAMPLE ? 1 : 0, context.names);
+            context.params.AddTextureParam(name.c_str(), unit, -1, dimension, type == GL_SAMPLER_2D_MULTISAMPLE ? 1 : 0,
+                                           context.names);
         ++samplerCounter;
         if (table != nullptr)
             table->samplerUniformIndices.push_back(static_cast<int32_t>(uniformIndex));
@@ -326,8 +322,7 @@ void ReflectGlslProgramParameters(ApiGLES& api, uint32_t program, GpuProgramPara
     if (caps.hasUniformBuffers)
         ReflectUniformBlocks(api, program, params, names, blockBindings);
 
-    UniformContext context{api, program, params, names,
-                           (GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) != 0};
+    UniformContext context{api, program, params, names, (GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) != 0};
     dynamic_array<SeenUniform> seen(kMemTempAlloc);
     int32_t samplerCounter = 0;
     int32_t uniformCount = 0;

@@ -266,19 +266,19 @@ void CommitUniformValues(ApiGLES& api, const UniformValueCacheGLES& cache, uint3
             if (p.baseType == kBaseTypeFloat)
             {
                 void (*const calls[4])(int32_t, int32_t, const float*) = {api.glUniform1fv, api.glUniform2fv,
-                                                                         api.glUniform3fv, api.glUniform4fv};
+                                                                          api.glUniform3fv, api.glUniform4fv};
                 calls[p.columns - 1](location, elements, floats);
             }
             else if (p.baseType == kBaseTypeUint)
             {
                 void (*const calls[4])(int32_t, int32_t, const uint32_t*) = {api.glUniform1uiv, api.glUniform2uiv,
-                                                                            api.glUniform3uiv, api.glUniform4uiv};
+                                                                             api.glUniform3uiv, api.glUniform4uiv};
                 calls[p.columns - 1](location, elements, words);
             }
             else
             {
                 void (*const calls[4])(int32_t, int32_t, const int32_t*) = {api.glUniform1iv, api.glUniform2iv,
-                                                                           api.glUniform3iv, api.glUniform4iv};
+                                                                            api.glUniform3iv, api.glUniform4iv};
                 calls[p.columns - 1](location, elements, ints);
             }
         }
