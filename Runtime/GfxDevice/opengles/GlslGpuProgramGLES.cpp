@@ -59,19 +59,14 @@ enum class LinkResult : int32_t
     StageNotSupported = 3,
 };
 
-std::string_view View(const core::string& text)
-{
-    return std::string_view(text.c_str(), text.size());
-}
-
 bool Contains(const core::string& text, const char* part)
 {
-    return View(text).find(part) != std::string_view::npos;
+    return text.view().find(part) != std::string_view::npos;
 }
 
 void Trim(core::string& text)
 {
-    const std::string_view view = View(text);
+    const std::string_view view = text.view();
     const size_t first = view.find_first_not_of(" \n\t");
     if (first == std::string_view::npos)
     {
@@ -306,7 +301,7 @@ void GlslGpuProgramGLES::Create(const char* source, size_t length, GpuProgramCre
     bool anyMacro = false;
     for (int32_t stage = 0; stage < kGlslStageCount; ++stage)
     {
-        const std::string_view view = View(texts[stage]);
+        const std::string_view view = texts[stage].view();
         int32_t uses = 0;
         for (size_t at = view.find(kInstancingMacro); at != std::string_view::npos;
              at = view.find(kInstancingMacro, at + 1))
@@ -335,7 +330,7 @@ void GlslGpuProgramGLES::Create(const char* source, size_t length, GpuProgramCre
     const core::string& vertexText = texts[static_cast<int32_t>(GlslStageGLES::Vertex)];
     if (caps.hasClipDistance)
     {
-        const std::string_view view = View(vertexText);
+        const std::string_view view = vertexText.view();
         for (size_t at = view.find(kClipDistanceMarker); at != std::string_view::npos;
              at = view.find(kClipDistanceMarker, at + kClipDistanceMarkerLength))
             m_ClipDistanceMask |= static_cast<uint32_t>(std::atoi(vertexText.c_str() + at + kClipDistanceMarkerLength));

@@ -20,15 +20,10 @@ constexpr std::string_view kExternalImage = "GL_OES_EGL_image_external";
 constexpr std::string_view kExtension = "#extension";
 static_assert(kPrecisionTest.size() == kPrecisionForced.size(), "the forced branch keeps the text length");
 
-std::string_view View(const core::string& text)
-{
-    return std::string_view(text.c_str(), text.size());
-}
-
 // Sets the last character of the first whole match to value.
 bool SetSwitch(core::string& text, std::string_view line, char value)
 {
-    const size_t at = View(text).find(line);
+    const size_t at = text.view().find(line);
     if (at == std::string_view::npos)
         return false;
     text[at + line.size() - 1] = value;
@@ -50,7 +45,7 @@ uint32_t CompilePatched(ApiGLES& api, core::string text, GlslPatchStage stage, b
 bool PatchGlslVersionLine(core::string& text, int32_t major, int32_t minor)
 {
     using namespace GlslSourcePatchGLESCpp;
-    const std::string_view view = View(text);
+    const std::string_view view = text.view();
     const size_t at = view.find(kVersion);
     if (at == std::string_view::npos)
         return false;
@@ -80,7 +75,7 @@ bool PatchGlslEnableDynamicIndexES2(core::string& text)
 bool PatchGlslForceHighPrecision(core::string& text)
 {
     using namespace GlslSourcePatchGLESCpp;
-    const size_t at = View(text).find(kPrecisionTest);
+    const size_t at = text.view().find(kPrecisionTest);
     if (at == std::string_view::npos)
         return false;
     std::memcpy(&text[at], kPrecisionForced.data(), kPrecisionForced.size());
@@ -90,7 +85,7 @@ bool PatchGlslForceHighPrecision(core::string& text)
 bool PatchGlslRemoveExternalImageExtension(core::string& text)
 {
     using namespace GlslSourcePatchGLESCpp;
-    const std::string_view view = View(text);
+    const std::string_view view = text.view();
     const size_t mention = view.find(kExternalImage);
     if (mention == std::string_view::npos)
         return false;

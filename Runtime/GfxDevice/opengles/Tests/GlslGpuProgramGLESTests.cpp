@@ -635,3 +635,40 @@ TEST_F(GlslProgramTest, ConvertsAndReducesValuesAsTheirParametersAsk)
     EXPECT_EQ(cache.entries[many].stamp, 8u);
     EXPECT_EQ(cache.entries[turn].stamp, 7u);
 }
+
+TEST_F(GlslProgramTest, GathersMembersOfAnInstancedStructArrayIntoOneStructParameter)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t shaderCaps = caps.m_ShaderCaps;
+    caps.m_ShaderCaps |= kShaderCapsInstancing;
+    GlslGpuProgramGLES& program =
+        Make("#version 300 es\n"
+             "#ifdef VERTEX\n"
+             "struct Props { highp vec4 colour; highp vec4 scale; };\n"
+             "layout(std140) uniform QuarnInstancing_Props { Props PropsArray[3]; };\n"
+             "in highp vec4 _glesVertex;\n"
+             "out highp vec4 vColor;\n"
+             "void main() { int i = gl_InstanceID; vColor = PropsArray[i].colour; gl_Position = _glesVertex * "
+             "PropsArray[i].scale; }\n"
+             "#endif\n"
+             "#ifdef FRAGMENT\n"
+             "in highp vec4 vColor;\n"
+             "out highp vec4 fragColor;\n"
+             "void main() { fragColor = vColor; }\n"
+             "#endif\n");
+    caps.m_ShaderCaps = shaderCaps;
+    ASSERT_TRUE(program.IsSupported());
+    const GpuProgramParams& params = Params();
+    ASSERT_EQ(params.GetConstantBuffers().size(), 1u);
+    const GpuProgramParams::ConstantBuffer& block = params.GetConstantBuffers()[0];
+    EXPECT_TRUE(block.boundWhole);
+    ASSERT_EQ(block.structs.size(), 1u);
+    const GpuProgramParams::StructParameter& props = block.structs[0];
+    EXPECT_EQ(props.nameID, FastPropertyName::Init("PropsArray"));
+    EXPECT_EQ(props.offset, 0);
+    EXPECT_EQ(props.stride, 32);
+    EXPECT_EQ(props.elementCount, 3);
+    ASSERT_EQ(props.members.size(), 2u);
+    EXPECT_EQ(props.members[0].offset + props.members[1].offset, 16);
+    EXPECT_TRUE(block.valueList.values.empty());
+}
