@@ -36,7 +36,7 @@ public:
         }
         else
         {
-            std::memset(m_Stack, 0, sizeof(m_Stack));
+            std::memset(m_Stack, 0, bytes);
             m_Data = m_Stack;
         }
     }
@@ -76,7 +76,7 @@ uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
     return ToIntegerWord(value);
 }
 
-void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const uint32_t* words, int32_t count)
+void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const void* words, int32_t count)
 {
     UniformValueCacheGLES::Entry& entry = writer.cache->entries[parameterIndex];
     uint32_t* cached = writer.cache->values.data() + entry.valueOffset;
@@ -124,9 +124,7 @@ void WriteVector(const UniformWriterGLES& writer, int32_t parameterIndex, const 
     {
         if (p.baseType == kBaseTypeFloat && columns == 4)
         {
-            Scratch scratch(static_cast<size_t>(count) * 16);
-            std::memcpy(scratch.Words(), data, static_cast<size_t>(count) * 16);
-            StorePlain(writer, parameterIndex, scratch.Words(), count * 4);
+            StorePlain(writer, parameterIndex, data, count * 4);
             return;
         }
         Scratch scratch(static_cast<size_t>(count * columns) * 4);
@@ -175,9 +173,7 @@ void WriteMatrix(const UniformWriterGLES& writer, int32_t parameterIndex, const 
     {
         if (writer.constantBuffer == -1)
         {
-            Scratch scratch(static_cast<size_t>(count) * 64);
-            std::memcpy(scratch.Words(), data, static_cast<size_t>(count) * 64);
-            StorePlain(writer, parameterIndex, scratch.Words(), count * 16);
+            StorePlain(writer, parameterIndex, data, count * 16);
         }
         else
         {
