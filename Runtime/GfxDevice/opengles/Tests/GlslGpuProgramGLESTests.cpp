@@ -672,3 +672,53 @@ TEST_F(GlslProgramTest, GathersMembersOfAnInstancedStructArrayIntoOneStructParam
     EXPECT_EQ(props.members[0].offset + props.members[1].offset, 16);
     EXPECT_TRUE(block.valueList.values.empty());
 }
+
+TEST_F(GlslProgramTest, RunsAVersion100TextOnTheES30Context)
+{
+    // The version rule leaves "#version 100" alone, so GLSL ES 1.00 keeps compiling as such.
+    GlslGpuProgramGLES& program = Make("#version 100\n"
+                                       "#ifdef VERTEX\n"
+                                       "attribute highp vec4 _glesVertex;\n"
+                                       "varying highp vec4 vColor;\n"
+                                       "void main() { vColor = _glesVertex; gl_Position = _glesVertex; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+                                       "precision highp float;\n"
+                                       "#else\n"
+                                       "precision mediump float;\n"
+                                       "#endif\n"
+                                       "varying vec4 vColor;\n"
+                                       "void main() { gl_FragColor = vColor; }\n"
+                                       "#endif\n");
+    EXPECT_TRUE(program.IsSupported());
+    EXPECT_EQ(program.m_ChannelMask, 1u);
+}
+
+TEST_F(GlslProgramTest, RetriesAFailedLinkOnceWithHighPrecisionWhereFragmentsLackIt)
+{
+    const std::string kMismatch =
+        "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nout highp vec3 vColor;\n"
+        "void main() { vColor = _glesVertex.xyz; gl_Position = _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nin highp vec4 vColor;\nout highp vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+        "#endif\n";
+    struct Case
+    {
+        bool highpFragment;
+        int links;
+    };
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    ASSERT_EQ(&caps, &Api().GetCaps());
+    const bool highp = caps.hasHighpFragment;
+    for (const Case& c : {Case{true, 1}, Case{false, 2}})
+    {
+        SCOPED_TRACE(c.highpFragment);
+        caps.hasHighpFragment = c.highpFragment;
+        s_GlslCounts = GlslCounts();
+        LogCapture capture;
+        EXPECT_FALSE(Make(kMismatch).IsSupported());
+        EXPECT_EQ(s_GlslCounts.link, c.links);
+        EXPECT_EQ(s_GlslCounts.createProgram, s_GlslCounts.deleteProgram);
+    }
+    caps.hasHighpFragment = highp;
+}
