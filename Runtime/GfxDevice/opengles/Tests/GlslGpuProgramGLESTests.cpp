@@ -171,10 +171,7 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        GetMainDisplay().DestroyRendering();
-        const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
-        ASSERT_EQ(SelectRenderingAPI(apis, 1), kRenderingAPIOpenGLES3);
-        SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
         InitializeBuiltinShaderParamNames();
         SetGfxPropertyNameResolver(&FastPropertyName::Init);
         RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
@@ -199,10 +196,7 @@ protected:
         RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
         SetGfxPropertyNameResolver(nullptr);
         CleanupBuiltinShaderParamNames();
-        GLESContext::SetCurrentContext(nullptr);
-        GetMainDisplay().DestroyRendering();
-        ResetRenderingAPISelection();
-        ResetSelectedGraphicsAPI();
+        ForgetGLES3Choice();
     }
 
     struct Made
