@@ -222,6 +222,15 @@ protected:
         programs.push_back(made);
         return *made.program;
     }
+    // A device started at another level in place of the ES 3.0 one (before any program is made).
+    void StartAt(GLContextLevel level)
+    {
+        QUARN_DELETE(device, kMemGfxDevice);
+        device = QUARN_NEW_ARGS(GfxDeviceGLES, kMemGfxDevice, kMemGfxDevice);
+        ASSERT_TRUE(device->Init(level));
+        s_GlslCounts = GlslCounts();
+        CountGlslCalls(device->GetApi());
+    }
     const GpuProgramParams& Params(size_t index = 0) const { return *programs[index].record->params; }
     const GpuProgramCreationRecord& RecordOf(size_t index = 0) const { return *programs[index].record; }
     ApiGLES& Api() { return device->GetApi(); }
@@ -715,4 +724,52 @@ TEST_F(GlslProgramTest, RetriesAFailedLinkOnceWithHighPrecisionWhereFragmentsLac
         EXPECT_EQ(s_GlslCounts.createProgram, s_GlslCounts.deleteProgram);
     }
     caps.hasHighpFragment = highp;
+}
+
+TEST_F(GlslProgramTest, TakesExplicitBindingsAndUnitsAtES32UnlessBlocksShareABinding)
+{
+    StartAt(kGfxLevelES32);
+    ASSERT_TRUE(Api().GetCaps().hasES31OrCore43);
+    GlslGpuProgramGLES& program = Make("#version 310 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "layout(std140, binding = 1) uniform First { highp vec4 _First; };\n"
+                                       "layout(std140, binding = 1) uniform Second { highp vec4 _Second; };\n"
+                                       "in highp vec4 _glesVertex;\n"
+                                       "void main() { gl_Position = _glesVertex * _First * _Second; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "layout(location = 3) uniform lowp sampler2D _S;\n"
+                                       "layout(location = 5) uniform lowp sampler2D _T;\n"
+                                       "out highp vec4 fragColor;\n"
+                                       "void main() { fragColor = texture(_S, vec2(0.5)) + texture(_T, vec2(0.5)); }\n"
+                                       "#endif\n");
+    ASSERT_TRUE(program.IsSupported());
+    ApiGLES& api = Api();
+    const uint32_t gl = program.GetVariant(0).program;
+    const GpuProgramParams& params = Params();
+
+    // The shared binding is replaced by 0 and 1 in block order, in GL as in the parameters.
+    ASSERT_EQ(params.GetConstantBuffers().size(), 2u);
+    for (uint32_t block = 0; block < 2; ++block)
+    {
+        char name[32];
+        api.glGetActiveUniformBlockName(gl, block, sizeof(name), nullptr, name);
+        int32_t binding = -1;
+        api.glGetActiveUniformBlockiv(gl, block, GL_UNIFORM_BLOCK_BINDING, &binding);
+        EXPECT_EQ(binding, static_cast<int32_t>(block)) << name;
+        EXPECT_EQ(params.GetConstantBuffers()[binding].nameID, FastPropertyName::Init(name));
+        EXPECT_EQ(params.GetConstantBuffers()[binding].binding, binding);
+    }
+
+    // With explicit locations each sampler's unit is its location.
+    const auto& textures = params.GetTextureParams();
+    ASSERT_EQ(textures.size(), 2u);
+    for (const auto& texture : textures)
+    {
+        const int32_t location = texture.nameID == FastPropertyName::Init("_S") ? 3 : 5;
+        EXPECT_EQ(texture.index, location);
+        int32_t unit = -1;
+        api.glGetUniformiv(gl, location, &unit);
+        EXPECT_EQ(unit, location);
+    }
 }
