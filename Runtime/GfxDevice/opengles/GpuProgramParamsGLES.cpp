@@ -311,6 +311,70 @@ void ReflectSampler(UniformContext& context, uint32_t type, const core::string& 
         unit |= kBufferImageBit;
     context.params.AddRandomWriteParam(name.c_str(), unit, context.names, 0, 0);
 }
+// An atomic counter seen among the uniforms, waiting for the storage block of its name.
+struct PendingCounter
+{
+    core::string name;
+    int32_t binding;
+    int32_t offset;
+};
+
+int32_t QueryResource(ApiGLES& api, uint32_t program, uint32_t programInterface, uint32_t index, uint32_t property)
+{
+    int32_t value = -1;
+    api.glGetProgramResourceiv(program, programInterface, index, 1, &property, 1, nullptr, &value);
+    return value;
+}
+
+// The storage blocks in binding order (a binding without a block is a nameless entry), each with the
+// counter of its name, then the counters no block claimed. A buffer parameter's value is its
+// counter's buffer binding (-1: none).
+void ReflectStorageBlocks(ApiGLES& api, uint32_t program, GpuProgramParams& params, dynamic_array<int32_t>* names,
+                          dynamic_array<PendingCounter>& counters)
+{
+    struct Entry
+    {
+        core::string name;
+        bool present = false;
+        int32_t counterBinding = -1;
+    };
+    int32_t count = 0;
+    api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    dynamic_array<Entry> table(kMemTempAlloc);
+    char buffer[kNameCapacity];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t length = 0;
+        api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, static_cast<uint32_t>(i), kNameCapacity, &length,
+                                     buffer);
+        const int32_t binding =
+            QueryResource(api, program, GL_SHADER_STORAGE_BLOCK, static_cast<uint32_t>(i), GL_BUFFER_BINDING);
+        if (binding < 0)
+            continue;
+        if (table.size() <= static_cast<size_t>(binding))
+            table.resize_initialized(static_cast<size_t>(binding) + 1);
+        Entry& entry = table[binding];
+        entry.name = core::string(buffer, static_cast<size_t>(length), kMemTempAlloc);
+        entry.present = true;
+        for (size_t c = 0; c < counters.size(); ++c)
+        {
+            if (counters[c].name == entry.name)
+            {
+                entry.counterBinding = counters[c].binding;
+                counters.erase(counters.begin() + c);
+                break;
+            }
+        }
+    }
+    for (size_t binding = 0; binding < table.size(); ++binding)
+    {
+        const Entry& entry = table[binding];
+        params.AddBufferParam(entry.present ? entry.name.c_str() : nullptr, static_cast<int32_t>(binding),
+                              entry.counterBinding, names);
+    }
+    for (const PendingCounter& counter : counters)
+        params.AddBufferParam(counter.name.c_str(), -1, counter.binding, names);
+}
 } // namespace GpuProgramParamsGLESCpp
 
 void ReflectGlslProgramParameters(ApiGLES& api, uint32_t program, GpuProgramParams& params,
@@ -322,6 +386,17 @@ void ReflectGlslProgramParameters(ApiGLES& api, uint32_t program, GpuProgramPara
     if (caps.hasUniformBuffers)
         ReflectUniformBlocks(api, program, params, names, blockBindings);
 
+    const bool compute = (GetGraphicsCaps().m_ShaderCaps & kShaderCapsCompute) != 0;
+    dynamic_array<int32_t> counterBufferBindings(kMemTempAlloc);
+    if (compute)
+    {
+        int32_t counterBuffers = 0;
+        api.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &counterBuffers);
+        for (int32_t i = 0; i < counterBuffers; ++i)
+            counterBufferBindings.push_back(
+                QueryResource(api, program, GL_ATOMIC_COUNTER_BUFFER, static_cast<uint32_t>(i), GL_BUFFER_BINDING));
+    }
+    dynamic_array<PendingCounter> counters(kMemTempAlloc);
     UniformContext context{api, program, params, names, (GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) != 0};
     dynamic_array<SeenUniform> seen(kMemTempAlloc);
     int32_t samplerCounter = 0;
@@ -346,6 +421,8 @@ void ReflectGlslProgramParameters(ApiGLES& api, uint32_t program, GpuProgramPara
             block = QueryUniform(api, program, uniformIndex, GL_UNIFORM_BLOCK_INDEX);
             if (block >= 0 && static_cast<size_t>(block) < blockBindings.size())
                 block = blockBindings[block];
+            if (compute && block < 0)
+                block = QueryResource(api, program, GL_UNIFORM, uniformIndex, GL_ATOMIC_COUNTER_BUFFER_INDEX);
         }
         if (table != nullptr && location != -1)
             seen.push_back({block, location, i});
@@ -410,8 +487,14 @@ void ReflectGlslProgramParameters(ApiGLES& api, uint32_t program, GpuProgramPara
                                   structIndex, matrixFlags, names);
             break;
         case UniformKind::AtomicCounter:
-            // Atomic counters need compute-level storage blocks, which this reflection leaves to
-            // the compute path.
+            if (compute && name.size() >= 9 && EndsWith(name, "_counter"))
+            {
+                name.erase(name.size() - 8);
+                const int32_t binding = block >= 0 && static_cast<size_t>(block) < counterBufferBindings.size()
+                                            ? counterBufferBindings[block]
+                                            : -1;
+                counters.push_back({name, binding, location});
+            }
             break;
         case UniformKind::None:
             ReflectSampler(context, type, name, location, uniformIndex, samplerCounter, table);
@@ -419,6 +502,8 @@ void ReflectGlslProgramParameters(ApiGLES& api, uint32_t program, GpuProgramPara
         }
     }
 
+    if (compute)
+        ReflectStorageBlocks(api, program, params, names, counters);
     params.Finalize();
     if (table == nullptr)
         return;

@@ -773,3 +773,36 @@ TEST_F(GlslProgramTest, TakesExplicitBindingsAndUnitsAtES32UnlessBlocksShareABin
         EXPECT_EQ(unit, location);
     }
 }
+
+TEST_F(GlslProgramTest, ListsStorageBlocksByBindingWithTheCountersOfTheirNames)
+{
+    StartAt(kGfxLevelES32);
+    ASSERT_NE(GetGraphicsCaps().m_ShaderCaps & kShaderCapsCompute, 0u);
+    GlslGpuProgramGLES& program =
+        Make("#version 310 es\n"
+             "#ifdef VERTEX\n"
+             "in highp vec4 _glesVertex;\n"
+             "void main() { gl_Position = _glesVertex; }\n"
+             "#endif\n"
+             "#ifdef FRAGMENT\n"
+             "layout(std430, binding = 2) buffer Items { highp vec4 items[]; };\n"
+             "layout(binding = 1, offset = 4) uniform atomic_uint Items_counter;\n"
+             "layout(binding = 1, offset = 8) uniform atomic_uint Hits_counter;\n"
+             "out highp vec4 fragColor;\n"
+             "void main() { uint n = atomicCounterIncrement(Items_counter) + atomicCounterIncrement(Hits_counter);\n"
+             "  fragColor = items[n]; }\n"
+             "#endif\n");
+    ASSERT_TRUE(program.IsSupported());
+    const auto& buffers = Params().GetBufferParams();
+    ASSERT_EQ(buffers.size(), 4u);
+    // Bindings 0 and 1 hold no block; the block at 2 takes its counter's buffer binding.
+    EXPECT_EQ(buffers[0].nameID, -1);
+    EXPECT_EQ(buffers[1].nameID, -1);
+    EXPECT_EQ(buffers[2].nameID, FastPropertyName::Init("Items"));
+    EXPECT_EQ(buffers[2].index, 2);
+    EXPECT_EQ(buffers[2].value, 1);
+    // A counter without a block of its name stands alone.
+    EXPECT_EQ(buffers[3].nameID, FastPropertyName::Init("Hits"));
+    EXPECT_EQ(buffers[3].index, -1);
+    EXPECT_EQ(buffers[3].value, 1);
+}
