@@ -806,3 +806,67 @@ TEST_F(GlslProgramTest, ListsStorageBlocksByBindingWithTheCountersOfTheirNames)
     EXPECT_EQ(buffers[3].index, -1);
     EXPECT_EQ(buffers[3].value, 1);
 }
+
+TEST_F(GlslProgramTest, MapsTheGeometryInputAndRefusesAdjacencyAtES32)
+{
+    StartAt(kGfxLevelES32);
+    struct Case
+    {
+        const char* input;
+        bool supported;
+        int32_t topology;
+    };
+    for (const Case& c : {Case{"triangles", true, 0}, Case{"points", true, 5}, Case{"lines_adjacency", false, 0}})
+    {
+        SCOPED_TRACE(c.input);
+        LogCapture capture;
+        GlslGpuProgramGLES& program = Make(std::string("#version 320 es\n"
+                                                       "#ifdef VERTEX\n"
+                                                       "in highp vec4 _glesVertex;\n"
+                                                       "void main() { gl_Position = _glesVertex; }\n"
+                                                       "#endif\n"
+                                                       "#ifdef GEOMETRY\n"
+                                                       "layout(") +
+                                           c.input +
+                                           ") in;\n"
+                                           "layout(points, max_vertices = 1) out;\n"
+                                           "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }\n"
+                                           "#endif\n"
+                                           "#ifdef FRAGMENT\n"
+                                           "out highp vec4 fragColor;\n"
+                                           "void main() { fragColor = vec4(1.0); }\n"
+                                           "#endif\n");
+        EXPECT_EQ(program.IsSupported(), c.supported);
+        if (c.supported)
+        {
+            EXPECT_TRUE(program.HasStage(GlslStageGLES::Geometry));
+            EXPECT_EQ(program.GetGeometryInputTopology(), c.topology);
+        }
+        else
+        {
+            EXPECT_TRUE(capture.HasEntryContaining(
+                "GLSL shader program has a geometry shader with unsupported primitive input type"));
+            EXPECT_EQ(program.GetVariantCount(), 0u);
+        }
+    }
+}
+
+TEST_F(GlslProgramTest, OrsTheClipDistanceNumbersTheVertexTextNames)
+{
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const bool clipDistance = caps.hasClipDistance;
+    caps.hasClipDistance = true;
+    GlslGpuProgramGLES& program = Make("#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "// HLSLcc_ClipDistances_1 HLSLcc_ClipDistances_4\n"
+                                       "in highp vec4 _glesVertex;\n"
+                                       "void main() { gl_Position = _glesVertex; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "out highp vec4 fragColor;\n"
+                                       "void main() { fragColor = vec4(1.0); }\n"
+                                       "#endif\n");
+    caps.hasClipDistance = clipDistance;
+    EXPECT_TRUE(program.IsSupported());
+    EXPECT_EQ(program.GetClipDistanceMask(), 5u);
+}
