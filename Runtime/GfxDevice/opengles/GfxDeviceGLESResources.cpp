@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -193,7 +194,12 @@ bool GfxDeviceGLES::HasActiveProgramStage(ShaderStage)
     return false;
 }
 
-void GfxDeviceGLES::DestroyGpuProgram(GpuProgram*) {}
+// Every program this device's creator makes is a GLSL program under the shader label.
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr)
+        QUARN_DELETE(static_cast<GlslGpuProgramGLES*>(program), kMemShader);
+}
 
 void GfxDeviceGLES::UploadTexture2D(TextureID, int32_t, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
                                     uint64_t, int32_t)
