@@ -1,0 +1,66 @@
+#include "Runtime/Camera/RenderStateUtility.h"
+
+#include "Runtime/Camera/SceneCulling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(RenderStateUtility, RectToPixelRectRoundsTheEdgesWhenConverted)
+{
+    struct Case
+    {
+        Rectf rect;
+        RectInt pixels;
+    };
+    const Case cases[] = {
+        {Rectf(0.4f, 0.6f, 10.2f, 10.2f), RectInt{0, 1, 11, 10}},
+        {Rectf(-0.6f, 0.0f, 2.0f, 2.0f), RectInt{-1, 0, 2, 2}},
+        {Rectf(0.5f, 1.5f, 1.0f, 1.0f), RectInt{1, 2, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rect.x << "," << c.rect.y << "," << c.rect.width << "," << c.rect.height);
+        const RectInt pixels = RectToPixelRect(c.rect);
+        EXPECT_EQ(pixels, c.pixels);
+    }
+}
+
+TEST(RenderStateUtility, PlanesOfAnOrthographicMatrixBoundItsBoxWhenExtracted)
+{
+    Matrix4x4f ortho;
+    ortho.SetOrtho(-2.0f, 2.0f, -1.0f, 1.0f, 0.5f, 10.0f);
+    Vector4f planes[6];
+    ExtractProjectionPlanes(ortho, planes);
+    Vector4f safe[6];
+    ExtractProjectionPlanesSafeFar(ortho, safe);
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(std::sqrt(planes[i].x * planes[i].x + planes[i].y * planes[i].y + planes[i].z * planes[i].z), 1.0f, 1e-5f);
+        EXPECT_NEAR(safe[i].w, planes[i].w, 1e-4f);
+    }
+    // The view looks down -Z: points at z in [-10, -0.5] and inside x, y are inside.
+    const Vector4f* all = planes;
+    EXPECT_TRUE(IsAABBInsidePlanes(AABB(Vector3f(0, 0, -5), Vector3f(0, 0, 0)), all, 6));
+    EXPECT_TRUE(IsAABBInsidePlanes(AABB(Vector3f(1.99f, 0.99f, -9.99f), Vector3f(0, 0, 0)), all, 6));
+    EXPECT_FALSE(IsAABBInsidePlanes(AABB(Vector3f(2.1f, 0, -5), Vector3f(0, 0, 0)), all, 6));
+    EXPECT_FALSE(IsAABBInsidePlanes(AABB(Vector3f(0, 0, -10.1f), Vector3f(0, 0, 0)), all, 6));
+    EXPECT_FALSE(IsAABBInsidePlanes(AABB(Vector3f(0, 0, -0.4f), Vector3f(0, 0, 0)), all, 6));
+    EXPECT_NEAR(planes[kCameraFarPlane].w, 10.0f, 1e-4f);
+}
+
+TEST(RenderStateUtility, ProjectPointFailsWhenThePointLiesOnTheCameraPlane)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    const Matrix4x4f cameraToWorld; // at the origin, looking down -Z
+    const Rectf viewport(0, 0, 200, 100);
+    Vector3f out(1, 1, 1);
+    EXPECT_FALSE(ProjectPoint(Vector3f(3, 2, 0), cameraToWorld, projection, viewport, out));
+    EXPECT_EQ(out, Vector3f(0, 0, 0));
+    ASSERT_TRUE(ProjectPoint(Vector3f(0, 0, -5), cameraToWorld, projection, viewport, out));
+    EXPECT_NEAR(out.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(out.y, 50.0f, 1e-3f);
+    EXPECT_NEAR(out.z, 5.0f, 1e-5f);
+}
