@@ -12,7 +12,7 @@
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -161,14 +161,10 @@ void Camera::Cull(CullResults& results, uint32_t flags)
 
 void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, bool sendPreCull)
 {
-    if (m_IsCulling)
-    {
-        ErrorStringObject(
-            Format("Recursive culling with the same camera is not possible for camera with name '%s'.", GetName())
-                .c_str(),
-            GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        m_IsCulling,
+        Format("Recursive culling with the same camera is not possible for camera with name '%s'.", GetName()).c_str(),
+        GetInstanceID());
     if (!IsValidToRender())
         return;
     if (sendPreCull)

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace SceneCullingCpp
 {
 // Fewer nodes per block cost more in scheduling than the test of the nodes saves.
@@ -16,16 +20,16 @@ constexpr size_t kMinimumNodesPerBlock = 256;
 
 // Planes as columns of four: a group tests one box against four planes at once. The last group is
 // padded by repeating the last plane, which changes no answer.
-struct PlaneGroups
+struct alignas(16) PlaneGroups
 {
     static constexpr int kMaxGroups = (kMaxCullingPlanes + 3) / 4;
-    float nx[kMaxGroups][4];
-    float ny[kMaxGroups][4];
-    float nz[kMaxGroups][4];
-    float d[kMaxGroups][4];
-    float ax[kMaxGroups][4];
-    float ay[kMaxGroups][4];
-    float az[kMaxGroups][4];
+    alignas(16) float nx[kMaxGroups][4];
+    alignas(16) float ny[kMaxGroups][4];
+    alignas(16) float nz[kMaxGroups][4];
+    alignas(16) float d[kMaxGroups][4];
+    alignas(16) float ax[kMaxGroups][4];
+    alignas(16) float ay[kMaxGroups][4];
+    alignas(16) float az[kMaxGroups][4];
     int32_t groupCount = 0;
 };
 
@@ -51,11 +55,29 @@ void BuildPlaneGroups(const Vector4f* planes, int32_t planeCount, PlaneGroups& o
     }
 }
 
-// The sum is taken in one fixed order (n.c + d + |n|.e), which every caller of the plane test shares.
+// The sum is taken in one fixed order (n.c + d + |n|.e), which every caller of the plane test shares;
+// the vector form adds in the same order, so both give the same answer bit for bit.
 inline bool InsidePlaneGroups(const AABB& box, const PlaneGroups& groups)
 {
     const Vector3f& c = box.m_Center;
     const Vector3f& e = box.m_Extent;
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(c.x), cy = _mm_set1_ps(c.y), cz = _mm_set1_ps(c.z);
+    const __m128 ex = _mm_set1_ps(e.x), ey = _mm_set1_ps(e.y), ez = _mm_set1_ps(e.z);
+    for (int32_t g = 0; g < groups.groupCount; ++g)
+    {
+        __m128 distance = _mm_mul_ps(_mm_load_ps(groups.nx[g]), cx);
+        distance = _mm_add_ps(distance, _mm_mul_ps(_mm_load_ps(groups.ny[g]), cy));
+        distance = _mm_add_ps(distance, _mm_mul_ps(_mm_load_ps(groups.nz[g]), cz));
+        distance = _mm_add_ps(distance, _mm_load_ps(groups.d[g]));
+        distance = _mm_add_ps(distance, _mm_mul_ps(_mm_load_ps(groups.ax[g]), ex));
+        distance = _mm_add_ps(distance, _mm_mul_ps(_mm_load_ps(groups.ay[g]), ey));
+        distance = _mm_add_ps(distance, _mm_mul_ps(_mm_load_ps(groups.az[g]), ez));
+        if (_mm_movemask_ps(_mm_cmplt_ps(distance, _mm_setzero_ps())) != 0)
+            return false;
+    }
+    return true;
+#else
     for (int32_t g = 0; g < groups.groupCount; ++g)
     {
         bool outside = false;
@@ -70,6 +92,7 @@ inline bool InsidePlaneGroups(const AABB& box, const PlaneGroups& groups)
             return false;
     }
     return true;
+#endif
 }
 
 void FilterByPlaneGroups(const AABB* bounds, const PlaneGroups& groups, int32_t* indices, int32_t& size)
@@ -131,14 +154,17 @@ void CullBlockJob(void* userData, unsigned block)
     int32_t* indices = job.output->indices + range.m_StartIndex;
     int32_t size = 0;
     const size_t end = range.m_StartIndex + range.m_RangeSize;
+    // One pass over the block: each node is read once, tested in the order of the rules, and its
+    // index written only when it passes them all.
     for (size_t i = range.m_StartIndex; i < end; ++i)
     {
         const SceneNode& node = job.list.nodes[i];
-        if (!IsShadowsOnly(node) && SceneNodePassesLayerAndLOD(node, parameters))
+        if (IsShadowsOnly(node) || !SceneNodePassesLayerAndLOD(node, parameters))
+            continue;
+        const AABB& box = job.list.bounds[i];
+        if (InsidePlaneGroups(box, job.planes) && PassesDistance(node, box, parameters))
             indices[size++] = static_cast<int32_t>(i);
     }
-    FilterByPlaneGroups(job.list.bounds, job.planes, indices, size);
-    DistanceCullVisibleList(job.list.nodes, job.list.bounds, parameters, indices, size);
     if (parameters.customCullCallback != nullptr)
         parameters.customCullCallback(job.list.nodes, job.list.bounds, indices, size, parameters.customCullUserData);
     job.blockCounts[block] = size;
