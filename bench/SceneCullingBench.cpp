@@ -11,6 +11,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/InterleavedRepetitions.h"
 
 #include <benchmark/benchmark.h>
@@ -94,12 +95,6 @@ template <class Call> Timing TimeCall(Call call, int calls)
     return timing;
 }
 
-double Median(std::vector<double> rounds)
-{
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 int CheckGoals()
 {
     constexpr int kRounds = 9;
@@ -122,7 +117,7 @@ int CheckGoals()
         jobsCpu.push_back(jobs.cpu);
     }
     CheckResult(sides.OracleIsRight() && sides.JobsAreRight(), "a side culled differently");
-    const double ow = Median(oracleWall), oc = Median(oracleCpu), jw = Median(jobsWall), jc = Median(jobsCpu);
+    const double ow = MedianOf(oracleWall), oc = MedianOf(oracleCpu), jw = MedianOf(jobsWall), jc = MedianOf(jobsCpu);
     const bool wallMet = jw <= kWallGoal * ow;
     const bool cpuMet = jc <= kCpuGoal * oc;
     std::fprintf(stderr,
