@@ -1,10 +1,15 @@
 #include "Runtime/Camera/RenderStateUtility.h"
 
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/Math/MatrixOperations.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 TEST(RenderStateUtility, RectToPixelRectRoundsTheEdgesWhenConverted)
 {
@@ -63,4 +68,107 @@ TEST(RenderStateUtility, ProjectPointFailsWhenThePointLiesOnTheCameraPlane)
     EXPECT_NEAR(out.x, 100.0f, 1e-3f);
     EXPECT_NEAR(out.y, 50.0f, 1e-3f);
     EXPECT_NEAR(out.z, 5.0f, 1e-5f);
+}
+
+namespace
+{
+// The null device, noting the order of the matrix setters.
+class MatrixOrderDevice : public GfxDeviceNull
+{
+public:
+    MatrixOrderDevice() : GfxDeviceNull(kGfxRendererNull) {}
+    void SetWorldMatrix(const Matrix4x4f& matrix) override
+    {
+        m_Calls += "world ";
+        GfxDeviceNull::SetWorldMatrix(matrix);
+    }
+    void SetViewMatrix(const Matrix4x4f& matrix) override
+    {
+        m_Calls += "view ";
+        GfxDeviceNull::SetViewMatrix(matrix);
+    }
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override
+    {
+        m_Calls += "projection ";
+        GfxDeviceNull::SetProjectionMatrix(matrix);
+    }
+    std::string m_Calls;
+};
+
+Matrix4x4f Translation(float x, float y, float z)
+{
+    Matrix4x4f matrix;
+    matrix[12] = x;
+    matrix[13] = y;
+    matrix[14] = z;
+    return matrix;
+}
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(RenderStateUtility, SavedDeviceMatricesRestoreProjectionThenViewThenWorldWhenTheScopeEnds)
+{
+    MatrixOrderDevice device;
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Translation(0, 0, -5));
+    device.SetWorldMatrix(Translation(1, 2, 3));
+    {
+        SavedDeviceMatrices saved(device);
+        LoadPixelMatrix(Rectf(10, 20, 300, 200), device, true);
+        device.SetWorldMatrix(Translation(9, 9, 9));
+        Matrix4x4f pixel;
+        pixel.SetOrtho(10, 310, 20, 220, -1, 100);
+        EXPECT_TRUE(SameMatrix(device.GetProjectionMatrix(), pixel));
+        EXPECT_TRUE(SameMatrix(device.GetViewMatrix(), Matrix4x4f()));
+        device.m_Calls.clear();
+    }
+    EXPECT_EQ(device.m_Calls, "projection view world ");
+    EXPECT_TRUE(SameMatrix(device.GetProjectionMatrix(), projection));
+    EXPECT_TRUE(SameMatrix(device.GetViewMatrix(), Translation(0, 0, -5)));
+    EXPECT_TRUE(SameMatrix(device.GetWorldMatrix(), Translation(1, 2, 3)));
+    // The frustum planes of projection x view went to the built-in camera clip planes.
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(projection, Translation(0, 0, -5), &viewProjection);
+    Vector4f planes[6];
+    ExtractProjectionPlanes(viewProjection, planes);
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector4f& stored = device.GetBuiltinParamVector(kShaderVecCameraWorldClipPlanes0 + i);
+        EXPECT_EQ(stored.x, planes[i].x);
+        EXPECT_EQ(stored.w, planes[i].w);
+    }
+
+    device.m_Calls.clear();
+    {
+        SavedViewProjection saved(device);
+        LoadOrthoMatrix(device, -1.0f, 1.0f);
+        device.m_Calls.clear();
+    }
+    EXPECT_EQ(device.m_Calls, "projection view ");
+    EXPECT_TRUE(SameMatrix(device.GetProjectionMatrix(), projection));
+}
+
+TEST(RenderStateUtility, StereoSuspendSwitchesSinglePassOffOnlyWhenItIsOn)
+{
+    MatrixOrderDevice device;
+    for (int32_t mode : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        device.SetStereoRenderMode(mode);
+        const int32_t before = device.GetStereoRenderMode();
+        {
+            ScopedStereoSuspend suspend(device);
+            EXPECT_EQ(device.GetStereoRenderMode(), before >= 2 ? 0 : before);
+        }
+        EXPECT_EQ(device.GetStereoRenderMode(), before);
+    }
 }
