@@ -29,6 +29,18 @@ const char* GetRendererTypeName(RendererType type)
     return index < kRendererTypeCount ? BaseRendererCpp::kTypeNames[index] : BaseRendererCpp::kTypeNames[0];
 }
 
+BaseRenderer::~BaseRenderer()
+{
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    if (m_SceneHandle >= 0)
+        scene->RemoveRenderer(m_SceneHandle);
+    else
+        scene->CancelPendingAdd(*this);
+    m_SceneHandle = -1;
+}
+
 void BaseRenderer::SetWorldBounds(const AABB& bounds)
 {
     m_WorldBounds = bounds;

@@ -53,7 +53,8 @@ class BaseRenderer
 {
 public:
     explicit BaseRenderer(RendererType type) : m_Type(type) {}
-    virtual ~BaseRenderer() = default;
+    // Leaves the renderer scene without any message, so no node keeps the address of a destroyed renderer.
+    virtual ~BaseRenderer();
     BaseRenderer(const BaseRenderer&) = delete;
     BaseRenderer& operator=(const BaseRenderer&) = delete;
 

@@ -62,6 +62,11 @@ CullResults::CullResults() : willRenderObject(kMemTempJobAlloc), lodData(kMemTem
 CullResults::~CullResults()
 {
     SyncAllJobs();
+    FreeLists();
+}
+
+void CullResults::FreeLists()
+{
     if (output.visible != nullptr)
     {
         for (int32_t list = 0; list < output.listCount; ++list)
@@ -71,6 +76,16 @@ CullResults::~CullResults()
     }
     if (cullLists != nullptr)
         FreeWithLabel(cullLists, kMemTempJobAlloc);
+    output.visible = nullptr;
+    output.listCount = 0;
+    cullLists = nullptr;
+    parameters.renderers = nullptr;
+    parameters.rendererListCount = 0;
+    lodData.clear();
+    willRenderObject.clear();
+    for (dynamic_array<BaseRenderer*>& list : renderersByType)
+        list.clear();
+    culled = false;
 }
 
 void CullResults::SyncAllJobs()
@@ -87,6 +102,8 @@ void CullResults::SyncAllJobs()
 
 void CullResults::AllocateLists(int32_t listCount)
 {
+    SyncAllJobs();
+    FreeLists();
     output.listCount = listCount;
     output.visible = static_cast<VisibleIndexList*>(AllocateWithLabel(
         sizeof(VisibleIndexList) * listCount, kMemTempJobAlloc, alignof(VisibleIndexList), __FILE__, __LINE__));

@@ -66,8 +66,7 @@ public:
     // Waits for every job fence the record holds.
     void SyncAllJobs();
 
-    // Makes the list and output arrays for listCount lists (all empty); the visible list of list i
-    // gets room for `capacities[i]` indices.
+    // Makes the list and output arrays for listCount lists (all empty), freeing those of an earlier cull.
     void AllocateLists(int32_t listCount);
     void AllocateVisibleList(int32_t list, size_t capacity);
 
@@ -88,6 +87,9 @@ public:
     const Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;
     bool culled = false;
+
+private:
+    void FreeLists();
 };
 
 // Runs the culling of the prepared parameters: the renderer lists on job workers, the visibility

@@ -13,6 +13,13 @@ RendererScene* s_Scene = nullptr;
 constexpr uint8_t kVisibleThisFrame = 1;
 constexpr uint8_t kVisiblePreviousFrame = 2;
 constexpr uint8_t kBecameVisibleSent = 4;
+
+// A node whose removal waits for the apply step is skipped: its renderer had its became-invisible
+// call from its own removal path and may be gone before the apply step.
+bool IsNotifiable(const SceneNode& node)
+{
+    return node.renderer != nullptr && (node.flags & SceneNodeFlags::kDisabled) == 0;
+}
 } // namespace RendererSceneCpp
 
 RendererScene::RendererScene()
@@ -139,7 +146,7 @@ void RendererScene::NotifyVisible(const CullingOutput& output)
         if (m_VisibilityFlags[i] != kVisibleThisFrame)
             continue;
         m_VisibilityFlags[i] |= kBecameVisibleSent;
-        if (m_Nodes[i].renderer != nullptr)
+        if (IsNotifiable(m_Nodes[i]))
             m_Nodes[i].renderer->RendererBecameVisible();
     }
     SetPreventAddRemove(false);
@@ -150,7 +157,7 @@ void RendererScene::NotifyInvisible()
     using namespace RendererSceneCpp;
     SetPreventAddRemove(true);
     for (size_t i = 0; i < m_Nodes.size(); ++i)
-        if (m_VisibilityFlags[i] == kVisiblePreviousFrame && m_Nodes[i].renderer != nullptr)
+        if (m_VisibilityFlags[i] == kVisiblePreviousFrame && IsNotifiable(m_Nodes[i]))
             m_Nodes[i].renderer->RendererBecameInvisible();
     for (uint8_t& flags : m_VisibilityFlags)
         flags = (flags & kVisibleThisFrame) != 0 ? kVisiblePreviousFrame : 0;

@@ -174,3 +174,39 @@ TEST_F(CameraCullingTest, TypeVisibilityCallbacksGetTheVisibleRenderersOfTheirTy
     EXPECT_EQ(s_Count, 1u);
     EXPECT_EQ(s_First, &renderer);
 }
+
+TEST_F(CameraCullingTest, CullLeavesTheResultsEmptyWhenTheCameraCannotOrMayNotCull)
+{
+    Camera& camera = MakeCamera("camera");
+    MakeRenderer(Vector3f(0, 0, 10));
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        bool valid;
+        uint32_t flags;
+        bool culled;
+    };
+    const Case cases[] = {
+        {"enabled", true, true, 0, true},
+        {"disabled", false, true, 0, false},
+        {"disabled, forced", false, true, CameraCullFlags::kForce, true},
+        {"far plane before the near plane", true, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        camera.SetEnabled(c.enabled);
+        camera.SetFar(c.valid ? 1000.0f : 0.1f);
+        CameraCullRequest request;
+        request.camera = &camera;
+        request.flags = c.flags;
+        CullResults results;
+        camera.CustomCull(request, results);
+        EXPECT_EQ(results.culled, c.culled);
+        EXPECT_EQ(results.output.listCount, c.culled ? 6 : 0);
+        if (c.culled)
+            EXPECT_EQ(Visible(results, kCullListDynamicRenderers).size(), 1u);
+    }
+    camera.SetEnabled(true);
+}

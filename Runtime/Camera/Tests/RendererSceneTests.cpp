@@ -190,3 +190,45 @@ TEST_F(RendererSceneTest, AdditionsAndRemovalsFromBecameVisibleAreQueuedUntilThe
     EXPECT_EQ(scene.GetNode(seen.GetSceneHandle()).renderer, &seen);
     EXPECT_EQ(scene.GetNode(added.GetSceneHandle()).renderer, &added);
 }
+
+TEST_F(RendererSceneTest, RendererLeavingWhileLockedGetsOneBecameInvisibleWhenItWasVisible)
+{
+    RendererScene& scene = GetRendererScene();
+    TestRenderer& a = Make();
+    a.AddToScene();
+    NotifySeen({a.GetSceneHandle()});
+    scene.NotifyInvisible();
+    // Frame 2: removed during a locked callback while it is still marked visible.
+    scene.SetPreventAddRemove(true);
+    a.RemoveFromScene();
+    scene.SetPreventAddRemove(false);
+    EXPECT_EQ(a.m_BecameInvisible, 1);
+    scene.NotifyInvisible();
+    EXPECT_EQ(a.m_BecameInvisible, 1);
+    EXPECT_EQ(scene.GetNodeCount(), 0u);
+}
+
+TEST_F(RendererSceneTest, DestroyedRendererLeavesNoNodeWhenDestroyedInTheScene)
+{
+    RendererScene& scene = GetRendererScene();
+    {
+        TestRenderer kept;
+        kept.AddToScene();
+        {
+            BaseRenderer plain(RendererType::SpriteRenderer);
+            plain.AddToScene();
+            EXPECT_EQ(scene.GetNodeCount(), 2u);
+        }
+        EXPECT_EQ(scene.GetNodeCount(), 1u);
+        EXPECT_EQ(scene.GetNode(0).renderer, &kept);
+        scene.SetPreventAddRemove(true);
+        {
+            BaseRenderer queued(RendererType::SpriteRenderer);
+            queued.AddToScene();
+        }
+        scene.SetPreventAddRemove(false);
+        scene.ApplyPendingAddRemove();
+        EXPECT_EQ(scene.GetNodeCount(), 1u);
+    }
+    EXPECT_EQ(scene.GetNodeCount(), 0u);
+}
