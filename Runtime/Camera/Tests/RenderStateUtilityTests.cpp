@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,31 @@ TEST(RenderStateUtility, StereoSuspendSwitchesSinglePassOffOnlyWhenItIsOn)
         }
         EXPECT_EQ(device.GetStereoRenderMode(), before);
     }
+}
+
+TEST(RenderStateUtility, UnprojectPointReturnsTheProjectedPointWhenPerspectiveOrOrthographic)
+{
+    const Matrix4x4f cameraToWorld; // at the origin, looking down -Z in camera space
+    for (bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic);
+        Matrix4x4f projection;
+        if (orthographic)
+            projection.SetOrtho(-4.0f, 4.0f, -2.0f, 2.0f, 0.3f, 100.0f);
+        else
+            projection.SetPerspective(60.0f, 2.0f, 0.3f, 100.0f);
+        Matrix4x4f clipToWorld;
+        ASSERT_TRUE(InvertMatrix4x4Full(projection, &clipToWorld));
+        const Vector3f world(0.7f, -0.4f, -6.0f);
+        Vector3f screen;
+        ASSERT_TRUE(ProjectPoint(world, cameraToWorld, projection, Rectf(0, 0, 200, 100), screen));
+        Vector3f back;
+        ASSERT_TRUE(UnprojectPoint(screen, cameraToWorld, clipToWorld, RectInt{0, 0, 200, 100}, back));
+        EXPECT_NEAR(back.x, world.x, 1e-3f);
+        EXPECT_NEAR(back.y, world.y, 1e-3f);
+        EXPECT_NEAR(back.z, world.z, 1e-3f);
+    }
+    Vector3f out(1, 1, 1);
+    EXPECT_FALSE(UnprojectPoint(Vector3f(10, 10, 5), cameraToWorld, Matrix4x4f(), RectInt{0, 0, 0, 100}, out));
+    EXPECT_EQ(out, Vector3f(0, 0, 0));
 }
