@@ -3,7 +3,8 @@
 // object's transform), how it projects (perspective, orthographic, physical sensor and lens, or an
 // explicit matrix), which part of the target it fills and in which order it renders among cameras.
 // There is no rendering: the camera computes its matrices, pixel rect and point conversions
-// against the screen size given by SetCameraScreenSizeSource (what is therefore absent: there).
+// against the screen size given by SetCameraScreenSizeSource (what is therefore absent: there), and
+// culls the renderer scene into cull results (CameraCulling.cpp).
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/ColorRGBAf.h"
