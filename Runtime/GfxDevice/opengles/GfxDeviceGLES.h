@@ -130,6 +130,19 @@ public:
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
     void BeforeDrawCall() override;
 
+    // --- render targets, resolves and read-backs (GfxDeviceGLESTargets.cpp) ---
+    void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void SetDrawBuffers(int32_t rightEye) override;
+    // Another surface shares the surface's GL texture under the ID (0: only counted).
+    void RegisterRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID texture);
+    void DiscardRenderSurfaceContents(RenderSurfaceBase* surface);
+    // Drops the bound target's depth and stencil (never its colours) where GL can.
+    void InvalidateActiveRenderTarget();
+    // The back buffer as RGBA8, top row first; false when it has no size.
+    bool ReadBackBufferRGBA8(dynamic_array<uint8_t>& pixels, int32_t& width, int32_t& height);
+    uint32_t GetRenderTargetChangeCount() const { return m_RenderTargetChanges; }
+
     // --- single-pass stereo (ISinglePassStereoImpl) ---
     void ApplyViewport(const RectInt& rect) override;
     void EnableScissor() override;
@@ -164,7 +177,14 @@ private:
     // The pending mip list: render textures whose mips are regenerated before their next use.
     void OnTargetApplied(const RenderTargetSetup& bound) override;
     void OnSurfaceDestroyed(const RenderSurfaceBase* surface) override;
+    bool ClearWithState(bool color, bool depth, bool stencil, const float colour[4], int32_t stencilValue,
+                        uint32_t targetCount, float depthValue) override;
     void DrainPendingMips();
+    void AssignRenderSurfaceTextureID(RenderSurfaceBase* surface);
+    bool CreateSurfaceWithFormat(RenderSurfaceBase* surface, int32_t graphicsFormat);
+    // GL's sRGB writes: on when asked for and the bound targets allow them.
+    void ApplySRGBWrite();
+    void CountBufferUpload(const GfxBuffer& buffer, size_t bytes);
 
 public:
     size_t GetPendingMipCount() const { return m_PendingMips.size(); }
@@ -195,6 +215,8 @@ private:
     uint32_t m_StereoConstantSlots[2] = {ConstantBufferSetGLES::kNotFound, ConstantBufferSetGLES::kNotFound};
     uint64_t m_ReportedUnsupported = 0; // one bit per operation reported
     uint32_t m_Frames = 0;
+    uint32_t m_RenderTargetChanges = 0;
+    bool m_TargetForbidsSRGB = false;
     bool m_SRGBWrite = false;
     bool m_Initialized = false;
 };
