@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/ColorRGBAf.h"
 
 #include <GLES3/gl32.h>
@@ -284,17 +284,10 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
 {
     RenderSurfaceGLES* from = static_cast<RenderSurfaceGLES*>(source.object);
     RenderSurfaceGLES* to = static_cast<RenderSurfaceGLES*>(destination.object);
-    if (from == nullptr || to == nullptr || from->colorSurface == 0 || to->colorSurface == 0)
-    {
-        WarningString("RenderTexture: Resolving non-color surfaces.");
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(from == nullptr || to == nullptr || from->colorSurface == 0 || to->colorSurface == 0,
+                              "RenderTexture: Resolving non-color surfaces.");
     const TextureRecordGLES* record = TextureIdMapGLES::Find(to->textureID);
-    if (record == nullptr || record->name == 0)
-    {
-        WarningString("RenderTexture: Resolving NULL buffers.");
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(record == nullptr || record->name == 0, "RenderTexture: Resolving NULL buffers.");
     FramebufferStateGLES& state = m_Framebuffers.GetCurrentState();
     state.ApplyPending(false);
     FramebufferCopyGLES::Resolve(state, *to, *from);
@@ -318,11 +311,7 @@ bool GfxDeviceGLES::ReadPixels(ImageReference& image, int32_t x, int32_t y, int3
                         x + width <= color->width && y + height <= color->height;
     const bool fits = destinationX >= 0 && destinationY >= 0 && destinationX + width <= image.width &&
                       destinationY + height <= image.height && image.data != nullptr;
-    if (!inside || !fits)
-    {
-        ErrorString("Trying to read pixels out of bounds");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!inside || !fits, false, "Trying to read pixels out of bounds");
     return FramebufferCopyGLES::ReadPixels(state, *this, image, x, y, width, height, destinationX, destinationY);
 }
 
