@@ -12,6 +12,7 @@
 // of the GL context (the graphics worker when threaded). No locks: context ownership, handed over
 // through AcquireThreadOwnership and ReleaseThreadOwnership, is the synchronisation.
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 
 class BufferGLES;
+class GlslGpuProgramGLES;
 
 class alignas(64) GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl, private FramebufferHooksGLES
 {
@@ -143,6 +145,26 @@ public:
     bool ReadBackBufferRGBA8(dynamic_array<uint8_t>& pixels, int32_t& width, int32_t& height);
     uint32_t GetRenderTargetChangeCount() const { return m_RenderTargetChanges; }
 
+    // --- program binding, constant buffers and built-in matrices (GfxDeviceGLESPrograms.cpp) ---
+    void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                          const GpuProgramParameters* const parameters[kShaderStageCount],
+                          const uint8_t* const parameterValues[kShaderStageCount]) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer,
+                                  size_t size) override;
+    // The record index of the key's constant buffer (made when absent), with the data copied in.
+    uint32_t RegisterConstantBuffer(uint64_t key, const void* data, size_t size);
+    // Each new key's record takes its old key's binding; the instancing array size is kept for the
+    // next draws' variant selection.
+    void RemapConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int32_t count,
+                              uint32_t instancingArraySize);
+    void AfterDrawCall();
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_Program; }
+    uint32_t GetParameterStamp() const { return m_ParameterStamp; }
+
     // --- single-pass stereo (ISinglePassStereoImpl) ---
     void ApplyViewport(const RectInt& rect) override;
     void EnableScissor() override;
@@ -212,6 +234,20 @@ private:
     const DeviceBlendState* m_DefaultBlendState = nullptr;
     RenderSurfaceGLES m_BackBufferColorRecord{};
     RenderSurfaceGLES m_BackBufferDepthRecord{};
+    // The program binding's records: one per built-in object matrix (GpuProgramParams' slots).
+    struct BuiltinRecordGLES
+    {
+        uint8_t used = 0;
+        const GpuProgramParams::BuiltinMatrixSlot* slot = nullptr;
+    };
+    void WriteBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
+    GlslGpuProgramGLES* m_Program = nullptr;
+    const GpuProgramParams* m_ProgramParams = nullptr;
+    BuiltinRecordGLES m_Builtins[GpuProgramParams::kBuiltinMatrixSlotCount];
+    uint32_t m_ParameterStamp = 0;
+    uint32_t m_InstancingArraySize = 0;
+    uint32_t m_BuiltinChanges = 0; // GfxMatrixChangedBits and the program binding's own
+    bool m_MatricesDirty = true;
     uint32_t m_StereoConstantSlots[2] = {ConstantBufferSetGLES::kNotFound, ConstantBufferSetGLES::kNotFound};
     uint64_t m_ReportedUnsupported = 0; // one bit per operation reported
     uint32_t m_Frames = 0;

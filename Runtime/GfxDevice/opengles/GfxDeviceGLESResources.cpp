@@ -166,23 +166,7 @@ RectInt GfxDeviceGLES::GetScissorRect() const
 
 // --- programs, textures and surfaces ---
 
-void GfxDeviceGLES::SetTextures(ShaderStage, int32_t, const GfxTextureBinding*) {}
-
 void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureParams&) {}
-
-void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet&) {}
-
-bool GfxDeviceGLES::HasActiveProgramStage(ShaderStage)
-{
-    return false;
-}
-
-// Every program this device's creator makes is a GLSL program under the shader label.
-void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
-{
-    if (program != nullptr)
-        QUARN_DELETE(static_cast<GlslGpuProgramGLES*>(program), kMemShader);
-}
 
 void GfxDeviceGLES::UploadTexture2D(TextureID, int32_t, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
                                     uint64_t, int32_t)
@@ -255,13 +239,6 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer*
                                         GfxBuffer*, uint32_t, VertexDeclaration*)
 {
     ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedDraws, "meshes");
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    m_Framebuffers.GetCurrentState().ApplyPending(false);
-    if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsRandomWrite) != 0)
-        FlushMemoryBarriers();
 }
 
 // --- single-pass stereo ---
