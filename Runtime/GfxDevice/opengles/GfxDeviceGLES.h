@@ -131,6 +131,14 @@ public:
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
     void BeforeDrawCall() override;
+    void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+    void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                               uint32_t instanceCount) override;
+    // The per-record loop of a buffer draw, once per eye pass (doubleInstances: both eyes at once).
+    void DrawStereoBuffers(GfxBuffer* indexBuffer, uint32_t indexFormat, GfxBuffer* const* vertexBuffers,
+                           const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                           int32_t rangeCount, VertexDeclaration* declaration, uint32_t maxVertices,
+                           bool doubleInstances);
 
     // --- render targets, resolves and read-backs (GfxDeviceGLESTargets.cpp) ---
     void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
@@ -207,6 +215,22 @@ private:
     // GL's sRGB writes: on when asked for and the bound targets allow them.
     void ApplySRGBWrite();
     void CountBufferUpload(const GfxBuffer& buffer, size_t bytes);
+    uint32_t CurrentChannelMask() const;
+    void CheckGeometryTopology(GfxPrimitiveType topology);
+    // The buffer draw the stereo support's DrawPending runs.
+    struct PendingDrawGLES
+    {
+        GfxBuffer* indexBuffer = nullptr;
+        uint32_t indexFormat = 0;
+        GfxBuffer* const* vertexBuffers = nullptr;
+        const uint32_t* strides = nullptr;
+        int32_t streamCount = 0;
+        const DrawBuffersRange* ranges = nullptr;
+        int32_t rangeCount = 0;
+        VertexDeclaration* declaration = nullptr;
+        uint32_t maxVertices = 0;
+    };
+    PendingDrawGLES m_PendingDraw;
 
 public:
     size_t GetPendingMipCount() const { return m_PendingMips.size(); }

@@ -216,31 +216,6 @@ size_t GfxDeviceGLES::GetRenderSurfaceSize(bool, RenderSurfaceBase*) const
     return sizeof(RenderSurfaceGLES);
 }
 
-// --- draws ---
-
-// Counted and their buffers kept alive for the GPU; nothing is rasterised without a program.
-void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType, GfxBuffer* const* vertexBuffers,
-                                const uint32_t*, int32_t streamCount, const DrawBuffersRange* ranges,
-                                int32_t rangeCount, VertexDeclaration*)
-{
-    auto record = [](GfxBuffer* buffer) {
-        if (buffer != nullptr && static_cast<BufferGLES*>(buffer)->GetDataBuffer() != nullptr)
-            static_cast<BufferGLES*>(buffer)->GetDataBuffer()->RecordRender();
-    };
-    record(indexBuffer);
-    for (int32_t i = 0; i < streamCount; ++i)
-        record(vertexBuffers[i]);
-    m_State.GetConstantBuffers().MarkRendered();
-    CountDrawRanges(ranges, rangeCount);
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedDraws, "meshes");
-}
-
-void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer* const*, const uint32_t*, int32_t,
-                                        GfxBuffer*, uint32_t, VertexDeclaration*)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedDraws, "meshes");
-}
-
 // --- single-pass stereo ---
 
 void GfxDeviceGLES::ApplyViewport(const RectInt& rect)
@@ -296,4 +271,4 @@ void GfxDeviceGLES::WriteConstantBuffer16(int32_t index, uint32_t offset, const 
     m_State.GetConstantBuffers().Update(static_cast<int32_t>(m_StereoConstantSlots[index]), offset, data, 16);
 }
 
-void GfxDeviceGLES::DrawPending(bool) {}
+

@@ -93,7 +93,8 @@ protected:
 };
 
 // A GL program linked straight through GL; 0 when either text fails.
-inline uint32_t LinkRawProgramGLES(const char* vertex, const char* fragment)
+inline uint32_t LinkRawProgramGLES(const char* vertex, const char* fragment, const char* attribute0 = "position",
+                                   const char* attribute1 = "color")
 {
     auto compile = [](GLenum stage, const char* text) {
         const GLuint shader = glCreateShader(stage);
@@ -110,8 +111,8 @@ inline uint32_t LinkRawProgramGLES(const char* vertex, const char* fragment)
     const GLuint program = glCreateProgram();
     glAttachShader(program, v);
     glAttachShader(program, f);
-    glBindAttribLocation(program, 0, "position");
-    glBindAttribLocation(program, 1, "color");
+    glBindAttribLocation(program, 0, attribute0);
+    glBindAttribLocation(program, 1, attribute1);
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
