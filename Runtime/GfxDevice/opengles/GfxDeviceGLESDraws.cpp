@@ -67,7 +67,8 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType, GfxBuf
                                 int32_t rangeCount, VertexDeclaration* declaration)
 {
     using namespace GfxDeviceGLESDrawsCpp;
-    if (declaration == nullptr)
+    // Without a usable program GL would draw with whichever program it last had.
+    if (declaration == nullptr || m_Program == nullptr)
         return;
     uint32_t maxVertices = 0;
     for (int32_t i = 0; i < rangeCount; ++i)

@@ -93,11 +93,11 @@ protected:
         ShaderPropertyTestSheet sheet;
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), kTint, 1);
         dynamic_array<uint8_t> values(kMemTempAlloc);
-        const GpuProgramParams& params = *programs[index].record->params;
-        FillParamValuesFromPropertySheet(params, sheet, values,
-                                         ShaderStage::Vertex);
+        const GpuProgramParams* params = programs[index].record->params;
+        if (params != nullptr)
+            FillParamValuesFromPropertySheet(*params, sheet, values, ShaderStage::Vertex);
         GpuProgram* stagePrograms[kShaderStageCount] = {programs[index].program};
-        const GpuProgramParameters* stageParams[kShaderStageCount] = {&params};
+        const GpuProgramParameters* stageParams[kShaderStageCount] = {params};
         const uint8_t* stageValues[kShaderStageCount] = {values.data()};
         device->SetShadersWorker(stagePrograms, stageParams, stageValues);
     }
@@ -200,5 +200,135 @@ TEST_F(DrawTest, TheFirstFrameEqualsGLsOwnDrawingByteForByte)
     {
         const uint8_t* row = back.data() + static_cast<size_t>(height - 1 - y) * width * 4;
         ASSERT_EQ(std::memcmp(row, expected.data() + static_cast<size_t>(y) * kSize * 4, kSize * 4), 0) << "row " << y;
+    }
+}
+
+TEST_F(DrawTest, DrawsTheFrameFromEveryLayoutOfTheSameDataAndNothingFromEmptyRecordsOrMissingPrograms)
+{
+    const std::vector<uint8_t> expected = DrawRaw();
+    device->InvalidateState();
+    std::vector<uint8_t> cleared(expected.size());
+    for (size_t i = 0; i < cleared.size(); i += 4)
+        std::memcpy(&cleared[i], "\x33\x66\x99\xFF", 4);
+    ASSERT_TRUE(Make(kProgram)->IsSupported());
+    const std::string broken = std::string(kProgram).replace(std::string(kProgram).find("fragColor = "), 12, "fragColr = ");
+    {
+        LogCapture capture;
+        EXPECT_FALSE(Make(broken.c_str())->IsSupported());
+        EXPECT_TRUE(!capture.GetEntries().empty() || !capture.GetConsoleText().empty());
+    }
+
+    std::vector<uint32_t> wideIndices(Indices().begin(), Indices().end());
+    std::vector<float> positions;
+    std::vector<uint8_t> colours;
+    for (const Vertex& v : Vertices())
+    {
+        positions.insert(positions.end(), {v.x, v.y, v.z});
+        colours.insert(colours.end(), {v.r, v.g, v.b, v.a});
+    }
+    GfxBuffer* vertices =
+        Buffer(kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex), sizeof(Vertex));
+    GfxBuffer* narrow = Buffer(kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
+    GfxBuffer* wide = Buffer(kGfxBufferTargetIndex, wideIndices.data(), wideIndices.size() * 4, 4);
+    GfxBuffer* positionStream = Buffer(kGfxBufferTargetVertex, positions.data(), positions.size() * 4, 12);
+    GfxBuffer* colourStream = Buffer(kGfxBufferTargetVertex, colours.data(), colours.size(), 4);
+    GfxDeviceStats before;
+    GfxBuffer* unfilled = nullptr;
+    {
+        GfxBufferDesc desc;
+        desc.size = static_cast<uint32_t>(Indices().size() * 2);
+        desc.target = kGfxBufferTargetIndex;
+        desc.stride = 2;
+        unfilled = device->CreateBuffer(desc);
+        buffers.push_back(unfilled);
+    }
+
+    struct Case
+    {
+        const char* name;
+        GfxBuffer* indices;
+        GfxBuffer* streams[2];
+        uint32_t strides[2];
+        int32_t streamCount;
+        uint8_t colourStream, colourOffset;
+        bool extraChannel;
+        uint32_t indexCount;
+        size_t program;
+        bool drawn;
+    };
+    const uint32_t all = static_cast<uint32_t>(Indices().size());
+    const Case cases[] = {
+        {"32-bit indices", wide, {vertices}, {16}, 1, 0, 12, false, all, 0, true},
+        {"two streams", narrow, {positionStream, colourStream}, {12, 4}, 2, 1, 0, false, all, 0, true},
+        {"a channel the program lacks", narrow, {vertices}, {16}, 1, 0, 12, true, all, 0, true},
+        {"an index count of 0", narrow, {vertices}, {16}, 1, 0, 12, false, 0, 0, false},
+        {"a program that failed", narrow, {vertices}, {16}, 1, 0, 12, false, all, 1, false},
+        {"an index buffer without storage", unfilled, {vertices}, {16}, 1, 0, 12, false, all, 0, false},
+    };
+    RenderSurfaceGLES* color = MakeColor(kSize, kSize, 8);
+    RenderSurfaceGLES* depth = MakeDepth(kSize, kSize);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bind(c.program);
+        Target(color, depth);
+        SetFrameStates();
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        DrawBuffersRange range;
+        range.indexCount = c.indexCount;
+        range.vertexCount = static_cast<uint32_t>(Vertices().size());
+        LogCapture capture;
+        device->DrawBuffers(c.indices, GfxPrimitiveType::Triangles, c.streams, c.strides, c.streamCount, &range, 1,
+                            Declaration(c.colourStream, c.colourOffset, c.extraChannel));
+        EXPECT_TRUE(capture.GetEntries().empty());
+        EXPECT_EQ(Read(0, 0, kSize, kSize) == expected, c.drawn);
+        if (!c.drawn)
+            EXPECT_EQ(Read(0, 0, kSize, kSize), cleared);
+        EXPECT_TRUE(device->GetApi().CheckErrors(c.name, __FILE__, __LINE__));
+    }
+}
+
+TEST_F(DrawTest, CountsPrimitivesByTopologyAndInstancesAndOneBatchPerCall)
+{
+    ASSERT_TRUE(Make(kProgram)->IsSupported());
+    Bind(0);
+    GfxBuffer* vertices =
+        Buffer(kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex), sizeof(Vertex));
+    std::vector<uint16_t> many(24, 0);
+    GfxBuffer* indices = Buffer(kGfxBufferTargetIndex, many.data(), many.size() * 2, 2);
+    Target(MakeColor(8, 8, 8), nullptr);
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        uint32_t count;
+        uint32_t instances;
+        uint32_t primitives;
+    };
+    const Case cases[] = {
+        {GfxPrimitiveType::Triangles, 6, 0, 2},     {GfxPrimitiveType::Triangles, 6, 3, 6},
+        {GfxPrimitiveType::Quads, 6, 1, 2},         {GfxPrimitiveType::TriangleStrip, 5, 1, 3},
+        {GfxPrimitiveType::LineStrip, 1, 1, 0},     {GfxPrimitiveType::Lines, 4, 2, 4},
+        {GfxPrimitiveType::Points, 7, 1, 7},
+    };
+    GfxBuffer* streams[1] = {vertices};
+    const uint32_t strides[1] = {sizeof(Vertex)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.topology));
+        const GfxDeviceStats before = device->GetStats();
+        DrawBuffersRange ranges[2];
+        for (DrawBuffersRange& range : ranges)
+        {
+            range.topology = c.topology;
+            range.indexCount = c.count;
+            range.vertexCount = 4;
+            range.instanceCount = c.instances;
+        }
+        device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, ranges, 2, Declaration());
+        const GfxDeviceStats& after = device->GetStats();
+        EXPECT_EQ(after.drawCalls - before.drawCalls, 2u);
+        EXPECT_EQ(after.batches - before.batches, 1u);
+        EXPECT_EQ(after.primitives - before.primitives, 2 * c.primitives);
+        EXPECT_EQ(after.vertices - before.vertices, 2 * 4 * std::max(c.instances, 1u));
     }
 }
