@@ -100,6 +100,24 @@ public:
                          int32_t depth, int32_t format, uint64_t mipCountAndFlags) override;
     void DeleteTexture(TextureID texture) override;
     bool SupportsTextureStreaming() const override;
+    // --- textures (GfxDeviceGLESTextures.cpp) ---
+    void UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width, int32_t height,
+                              int32_t sliceCount, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size, int32_t cubeCount,
+                                int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                           int32_t sourceY, int32_t width, int32_t height, TextureID destination,
+                           int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                           int32_t destinationY) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    // updateDescription is a GfxPluginTextureUpdate.
+    void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DestroyRenderTarget(void*& renderTarget) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
@@ -236,6 +254,15 @@ public:
     size_t GetPendingMipCount() const { return m_PendingMips.size(); }
 
 private:
+    // The upload of every dimension: layers (faces, slices) of mip chains, layerStride apart.
+    void UploadTextureLayers(TextureID texture, uint32_t target, int32_t format, const void* data, size_t dataSize,
+                             size_t layerStride, int32_t width, int32_t height, int32_t depth, int32_t mipCount);
+    // The record of an ID with a GL name of the target, made fresh when it was made with another.
+    TextureRecordGLES* PrepareTextureRecord(TextureID texture, uint32_t target);
+    // The two records of a copy, or false with the copy's error reported.
+    bool FindCopyRecords(TextureID source, TextureID destination, const TextureRecordGLES*& from,
+                         const TextureRecordGLES*& to);
+
     void CreateDefaultStateObjects();
     void ApplyFrontFace();
     void ReportUnsupportedOnce(int32_t operation, const char* name);

@@ -166,45 +166,6 @@ RectInt GfxDeviceGLES::GetScissorRect() const
 
 // --- programs, textures and surfaces ---
 
-void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureParams&) {}
-
-void GfxDeviceGLES::UploadTexture2D(TextureID, int32_t, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
-                                    uint64_t, int32_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
-                                           int32_t, uint64_t, int32_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::UploadTextureCube(TextureID, const void*, uint32_t, uint32_t, int32_t, int32_t, int32_t, uint32_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::UploadTexture3D(TextureID, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t, uint64_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::DeleteTexture(TextureID texture)
-{
-    TextureRecordGLES* record = TextureIdMapGLES::Find(texture);
-    if (record == nullptr)
-        return;
-    m_State.UnbindTexture(record->name);
-    if (record->name != 0)
-        m_Api.glDeleteTextures(1, &record->name);
-    TextureIdMapGLES::Remove(texture);
-}
-
-bool GfxDeviceGLES::SupportsTextureStreaming() const
-{
-    return false;
-}
 
 void GfxDeviceGLES::DestroyRenderTarget(void*& renderTarget)
 {

@@ -15,8 +15,8 @@
 
 namespace GfxDeviceGLESTargetsTestsLocal
 {
-constexpr int32_t kRGBA8 = 8;
-constexpr int32_t kRGBA16F = 48;
+constexpr int32_t kSurfaceRGBA8 = 8;
+constexpr int32_t kSurfaceRGBA16F = 48;
 constexpr uint32_t kApplyAtOnce = 0x10;
 
 // One triangle over the lower-left half of the target, in one colour, drawn straight through GL.
@@ -68,7 +68,7 @@ using namespace GfxDeviceGLESTargetsTestsLocal;
 
 TEST_F(GLESDeviceTest, ClearsWhatTheFlagsNameWithTheirWriteMasksOn)
 {
-    RenderSurfaceGLES* color = MakeColor(16, 16, kRGBA8);
+    RenderSurfaceGLES* color = MakeColor(16, 16, kSurfaceRGBA8);
     RenderSurfaceGLES* depth = MakeDepth(16, 16);
     Target(color, depth);
     device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
@@ -105,8 +105,8 @@ TEST_F(GLESDeviceTest, ClearsWhatTheFlagsNameWithTheirWriteMasksOn)
 
 TEST_F(GLESDeviceTest, AClearRecordedBeforeTheTargetIsBoundLandsOnThatTarget)
 {
-    RenderSurfaceGLES* first = MakeColor(8, 8, kRGBA8);
-    RenderSurfaceGLES* second = MakeColor(8, 8, kRGBA8);
+    RenderSurfaceGLES* first = MakeColor(8, 8, kSurfaceRGBA8);
+    RenderSurfaceGLES* second = MakeColor(8, 8, kSurfaceRGBA8);
     Target(first, nullptr);
     device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
     Target(second, nullptr);
@@ -119,7 +119,7 @@ TEST_F(GLESDeviceTest, AClearRecordedBeforeTheTargetIsBoundLandsOnThatTarget)
 
 TEST_F(GLESDeviceTest, AClearUnderAScissorClearsOnlyTheScissoredRectangle)
 {
-    RenderSurfaceGLES* color = MakeColor(8, 8, kRGBA8);
+    RenderSurfaceGLES* color = MakeColor(8, 8, kSurfaceRGBA8);
     Target(color, nullptr);
     device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     device->SetScissorRect(RectInt{0, 0, 4, 4});
@@ -131,7 +131,7 @@ TEST_F(GLESDeviceTest, AClearUnderAScissorClearsOnlyTheScissoredRectangle)
 
 TEST_F(GLESDeviceTest, SettingTheActiveTargetAgainCountsNothingUnlessAskedToApplyAtOnce)
 {
-    RenderSurfaceGLES* color = MakeColor(8, 8, kRGBA8);
+    RenderSurfaceGLES* color = MakeColor(8, 8, kSurfaceRGBA8);
     const uint32_t before = device->GetRenderTargetChangeCount();
     Target(color, nullptr);
     EXPECT_EQ(device->GetRenderTargetChangeCount(), before + 1);
@@ -148,7 +148,7 @@ TEST_F(GLESDeviceTest, SettingTheActiveTargetAgainCountsNothingUnlessAskedToAppl
 
 TEST_F(GLESDeviceTest, ReadsPixelsIntoImagesOfOtherFormatsAndRefusesRectanglesOutsideTheTarget)
 {
-    RenderSurfaceGLES* color = MakeColor(8, 8, kRGBA8);
+    RenderSurfaceGLES* color = MakeColor(8, 8, kSurfaceRGBA8);
     Target(color, nullptr);
     device->Clear(kGfxClearColor, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
 
@@ -172,7 +172,7 @@ TEST_F(GLESDeviceTest, ReadsPixelsIntoImagesOfOtherFormatsAndRefusesRectanglesOu
 
 TEST_F(GLESDeviceTest, ReadsAHalfFloatTargetIntoAFloatImageDirectly)
 {
-    RenderSurfaceGLES* color = MakeColor(4, 4, kRGBA16F);
+    RenderSurfaceGLES* color = MakeColor(4, 4, kSurfaceRGBA16F);
     Target(color, nullptr);
     device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 2.0f, -1.0f, 0.5f), 1.0f, 0);
     float pixel[4] = {};
@@ -206,8 +206,8 @@ TEST_F(GLESDeviceTest, ReadsTheBackBufferTopRowFirst)
 TEST_F(GLESDeviceTest, ResolvesAFourSampleTargetAsGLsOwnBlitDoes)
 {
     constexpr int32_t kSize = 16;
-    RenderSurfaceGLES* multisampled = MakeColor(kSize, kSize, kRGBA8, 4);
-    RenderSurfaceGLES* resolved = MakeColor(kSize, kSize, kRGBA8);
+    RenderSurfaceGLES* multisampled = MakeColor(kSize, kSize, kSurfaceRGBA8, 4);
+    RenderSurfaceGLES* resolved = MakeColor(kSize, kSize, kSurfaceRGBA8);
     ASSERT_NE(multisampled->renderbuffer, 0u);
     Target(multisampled, nullptr);
     device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
@@ -291,7 +291,7 @@ TEST_F(GLESDeviceTest, TheBlittersRectangleDrawKeepsItsFirstModesAndTheViewportA
     EXPECT_EQ(blitter.GetProgram(), program);
     EXPECT_EQ(blitter.GetSampler(), 0u);
 
-    RenderSurfaceGLES* source = MakeColor(64, 32, kRGBA8);
+    RenderSurfaceGLES* source = MakeColor(64, 32, kSurfaceRGBA8);
     device->SetViewport(RectInt{1, 2, 30, 40});
     device->SetScissorRect(RectInt{3, 4, 5, 6});
     const int32_t destination[4] = {0, 0, 32, 32};
