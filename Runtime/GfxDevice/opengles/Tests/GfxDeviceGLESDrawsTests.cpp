@@ -332,3 +332,52 @@ TEST_F(DrawTest, CountsPrimitivesByTopologyAndInstancesAndOneBatchPerCall)
         EXPECT_EQ(after.vertices - before.vertices, 2 * 4 * std::max(c.instances, 1u));
     }
 }
+
+TEST_F(DrawTest, ARenderPassDrawsAndReadsBackWhatPlainRenderTargetsGive)
+{
+    const std::vector<uint8_t> expected = DrawRaw();
+    device->InvalidateState();
+    ASSERT_TRUE(Make(kProgram)->IsSupported());
+    Bind(0);
+    GfxBuffer* vertices =
+        Buffer(kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex), sizeof(Vertex));
+    GfxBuffer* indices = Buffer(kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
+    RenderSurfaceGLES* color = MakeColor(kSize, kSize, 8);
+    RenderSurfaceGLES* depth = MakeDepth(kSize, kSize);
+
+    // Clears by the attachments' load actions, then the frame's one draw.
+    RenderPassAttachment attachments[2];
+    attachments[0].surface = color;
+    attachments[0].loadAction = kLoadActionClear;
+    attachments[0].clearValue = RenderPassClearValue::FromColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    attachments[1].surface = depth;
+    attachments[1].loadAction = kLoadActionClear;
+    attachments[1].storeAction = kStoreActionMemoryless;
+    attachments[1].clearValue = RenderPassClearValue::FromDepthStencil(1.0f, 0);
+    RenderPassSubPass subPass;
+    subPass.colors = RenderPassAttachmentIndices{0};
+    RenderPassSetup pass;
+    pass.subPasses = &subPass;
+    pass.subPassCount = 1;
+    pass.attachments = attachments;
+    pass.attachmentCount = 2;
+    pass.depthAttachment = 1;
+    SetFrameStates();
+    ASSERT_TRUE(device->BeginRenderPass(pass));
+    DrawBuffersRange range;
+    range.indexCount = static_cast<uint32_t>(Indices().size());
+    range.vertexCount = static_cast<uint32_t>(Vertices().size());
+    GfxBuffer* streams[1] = {vertices};
+    const uint32_t strides[1] = {sizeof(Vertex)};
+    device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, Declaration());
+    device->EndRenderPass();
+    Target(color, nullptr);
+    EXPECT_EQ(Read(0, 0, kSize, kSize), expected);
+
+    // A don't-care load, then the same draw over a full clear: the draw's pixels are the same.
+    Target(color, depth);
+    device->DiscardRenderSurfaceContents(color);
+    DrawFrame(indices, vertices, Declaration());
+    EXPECT_EQ(Read(0, 0, kSize, kSize), expected);
+    EXPECT_TRUE(device->GetApi().CheckErrors("render pass", __FILE__, __LINE__));
+}
