@@ -283,6 +283,7 @@ private:
     dynamic_array<BufferGLES*> m_Buffers;
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
+    const DeviceRasterState* m_RequestedRasterState = nullptr; // before bias and forced culling
     RenderSurfaceGLES m_BackBufferColorRecord{};
     RenderSurfaceGLES m_BackBufferDepthRecord{};
     // The program binding's records: one per built-in object matrix (GpuProgramParams' slots).

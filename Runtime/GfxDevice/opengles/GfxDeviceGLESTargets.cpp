@@ -268,14 +268,10 @@ void GfxDeviceGLES::SetDrawBuffers(int32_t flag)
 
 void GfxDeviceGLES::ApplySRGBWrite()
 {
-    if (!m_Initialized || !m_Api.GetCaps().hasSRGBWriteControl)
-        return;
-    const bool enable = m_SRGBWrite && !m_TargetForbidsSRGB;
-    if (enable)
-        m_Api.Enable(CapabilityGLES::FramebufferSRGB);
-    else
-        m_Api.Disable(CapabilityGLES::FramebufferSRGB);
-    m_State.sRGBWrite[0] = enable ? 1u : 0u;
+    // The caller's request stays as asked; GL gets it only where the bound targets allow it.
+    const bool asked = m_SRGBWrite;
+    SetSRGBWrite(asked && !m_TargetForbidsSRGB);
+    m_SRGBWrite = asked;
 }
 
 // --- resolves, grabs and read-backs ---
