@@ -320,12 +320,6 @@ RawSide s_Raw;
 uint32_t DeviceFrame()
 {
     s_Device.device->InvalidateState();
-    // The frame's fixed states also straight through GL, so the figure does not depend on which
-    // state changes the device filters.
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return s_Device.Frame();
 }
 

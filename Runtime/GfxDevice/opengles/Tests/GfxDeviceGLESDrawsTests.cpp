@@ -133,14 +133,6 @@ protected:
         RasterStateDesc raster;
         raster.cullMode = CullMode::Off;
         device->SetRasterState(device->CreateRasterState(raster));
-        // The same states straight through GL: the frame's pixels test the draw path, not which
-        // state changes the device applies.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     // The first frame's draw through the device into the active target.
     void DrawFrame(GfxBuffer* indices, GfxBuffer* vertices, VertexDeclaration* declaration)

@@ -252,6 +252,72 @@ TEST_F(GLESDeviceTest, ResolvesAFourSampleTargetAsGLsOwnBlitDoes)
     EXPECT_TRUE(device->GetApi().CheckErrors("resolves", __FILE__, __LINE__));
 }
 
+TEST_F(GLESDeviceTest, GrabsARectangleOfTheTargetIntoATextureOfAnotherFormat)
+{
+    struct Case
+    {
+        int32_t sourceFormat;
+        ColorRGBAf colour;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {kSurfaceRGBA8, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 0x336699FFu},
+        {kSurfaceRGBA16F, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 0xFF8000FFu},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sourceFormat);
+        RenderSurfaceGLES* source = MakeColor(16, 16, c.sourceFormat);
+        RenderSurfaceGLES* grabbed = MakeColor(4, 4, kSurfaceRGBA8);
+        Target(source, nullptr);
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        device->SetScissorRect(RectInt{8, 8, 4, 4});
+        device->Clear(kGfxClearColor, c.colour, 1.0f, 0);
+        device->DisableScissor();
+        device->GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), 8, 8, 4, 4);
+        EXPECT_TRUE(device->GetFramebufferState().GetBlitter().IsPrepared());
+        Target(grabbed, nullptr);
+        const std::vector<uint8_t> pixels = Read(0, 0, 4, 4);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            const uint32_t value = (uint32_t{pixels[i]} << 24) | (uint32_t{pixels[i + 1]} << 16) |
+                                   (uint32_t{pixels[i + 2]} << 8) | pixels[i + 3];
+            EXPECT_EQ(value, c.expected) << "pixel " << i / 4;
+        }
+    }
+    // The back buffer is never a grab's destination.
+    device->GrabIntoRenderTexture(device->GetBackBufferColorSurface(), RenderSurfaceHandle(), 0, 0, 4, 4);
+    EXPECT_TRUE(device->GetApi().CheckErrors("grabs", __FILE__, __LINE__));
+}
+
+TEST_F(GLESDeviceTest, DrawsTheHundredthFrameAsTheFirstWithABoundedBufferPool)
+{
+    RenderSurfaceGLES* first = MakeColor(16, 16, kSurfaceRGBA8);
+    RenderSurfaceGLES* second = MakeColor(16, 16, kSurfaceRGBA8);
+    RenderSurfaceGLES* depth = MakeDepth(16, 16);
+    size_t pooledAfterFirstFrames = 0;
+    for (int32_t frame = 0; frame < 100; ++frame)
+    {
+        device->BeginFrame();
+        Target(first, depth);
+        device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        Target(second, nullptr);
+        device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        device->GrabIntoRenderTexture(RenderSurfaceHandle(first), RenderSurfaceHandle(), 0, 0, 8, 8);
+        Target(device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object);
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        device->EndFrame();
+        device->PresentFrame();
+        ASSERT_TRUE(device->GetApi().CheckErrors("frame", __FILE__, __LINE__)) << "frame " << frame;
+        if (frame == 9)
+            pooledAfterFirstFrames = PooledBuffers();
+    }
+    EXPECT_LE(PooledBuffers(), pooledAfterFirstFrames + 4);
+    Target(first, nullptr);
+    EXPECT_EQ(Pixel(2, 2), 0xFF0000FFu);  // the grab of the second target
+    EXPECT_EQ(Pixel(12, 12), 0x336699FFu); // outside the grabbed rectangle
+}
+
 class BlitterTextTest : public ProbedGLESTest
 {
 };
