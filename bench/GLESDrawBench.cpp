@@ -162,6 +162,12 @@ struct DeviceSide
         setup.color[0] = target;
         setup.colorCount = 1;
         device->SetRenderTargetsImpl(setup);
+        return true;
+    }
+
+    uint32_t Frame()
+    {
+        // The frame's states, as a renderer sets them after the device's state was invalidated.
         BlendStateDesc blend;
         device->SetBlendState(device->CreateBlendState(blend));
         RasterStateDesc raster;
@@ -171,11 +177,6 @@ struct DeviceSide
         depth.depthWrite = false;
         depth.depthFunc = CompareFunction::Always;
         device->SetDepthState(device->CreateDepthState(depth));
-        return true;
-    }
-
-    uint32_t Frame()
-    {
         device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
         DrawBuffersRange range;
         range.indexCount = kTriangles * 3;
