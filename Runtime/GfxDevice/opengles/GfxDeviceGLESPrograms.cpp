@@ -242,8 +242,8 @@ void GfxDeviceGLES::BeforeDrawCall()
 {
     using namespace GfxDeviceGLESProgramsCpp;
     m_Framebuffers.GetCurrentState().ApplyPending(false);
-    // Recomputes world-view when the world changed.
-    GetWorldViewMatrix();
+    // World-view is not multiplied here: the common layer's getter makes it when first read after a
+    // change, and no built-in this device sends is made from it.
     if (m_Program != nullptr && m_ProgramParams != nullptr)
     {
         m_Program->PrepareForDraw(m_ParameterStamp, *m_ProgramParams, m_InstancingArraySize);

@@ -450,6 +450,25 @@ void GlslGpuProgramGLES::ResolveVariantLocations(GlslProgramVariantGLES& variant
             variant.builtinLocations[slot] =
                 api->glGetUniformLocation(variant.program, UniformName(*api, first.program, index).c_str());
     }
+    // Block bindings live in the program object too: each block of the new program takes the
+    // binding of variant 0's block of the same name (the two may list their blocks in another order).
+    if (api->GetCaps().hasUniformBuffers)
+    {
+        int32_t blocks = 0;
+        api->glGetProgramiv(variant.program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+        char name[1024];
+        for (int32_t block = 0; block < blocks; ++block)
+        {
+            int32_t length = 0;
+            api->glGetActiveUniformBlockName(variant.program, static_cast<uint32_t>(block), sizeof(name), &length, name);
+            const uint32_t reference = api->glGetUniformBlockIndex(first.program, name);
+            if (reference == GL_INVALID_INDEX)
+                continue;
+            int32_t binding = 0;
+            api->glGetActiveUniformBlockiv(first.program, reference, GL_UNIFORM_BLOCK_BINDING, &binding);
+            api->glUniformBlockBinding(variant.program, static_cast<uint32_t>(block), static_cast<uint32_t>(binding));
+        }
+    }
     // Sampler units live in the program object: the new program takes variant 0's.
     for (int32_t index : m_UniformIndexTable.samplerUniformIndices)
     {

@@ -402,3 +402,46 @@ TEST_F(ProgramBindingTest, RemappingMovesBindingsBetweenKeysAndKeepsTheArraySize
     EXPECT_EQ(buffers.Get(buffers.Find(oldKey)).binding, -1);
     EXPECT_EQ(buffers.Get(newIndex).data.size(), 64u);
 }
+
+TEST_F(ProgramBindingTest, ANewInstancingVariantTakesTheBlockBindingsOfTheFirst)
+{
+    // Two blocks whose order in GL may differ between variants; the array size sizes a third.
+    GlslGpuProgramGLES& program = Make("#version 300 es\n"
+                                       "layout(std140) uniform Zeta { highp vec4 _Z; };\n"
+                                       "layout(std140) uniform Alpha { highp vec4 _A; };\n"
+                                       "#ifdef VERTEX\n"
+                                       "// QUARN_RUNTIME_INSTANCING_ARRAY_SIZE QUARN_RUNTIME_INSTANCING_ARRAY_SIZE\n"
+                                       "uniform highp vec4 _Data[QUARN_RUNTIME_INSTANCING_ARRAY_SIZE];\n"
+                                       "in highp vec4 _glesVertex;\n"
+                                       "out highp vec4 vColor;\n"
+                                       "void main() { vColor = _Z + _Data[gl_InstanceID]; gl_Position = _glesVertex * "
+                                       "_A; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "in highp vec4 vColor;\n"
+                                       "out highp vec4 fragColor;\n"
+                                       "void main() { fragColor = vColor; }\n"
+                                       "#endif\n");
+    ASSERT_TRUE(program.IsSupported());
+    ShaderPropertyTestSheet sheet;
+    Bind(0, sheet);
+    device->RemapConstantBuffers(nullptr, nullptr, 0, 16);
+    device->BeforeDrawCall();
+    ASSERT_EQ(program.GetVariantCount(), 2u);
+    const uint32_t first = program.GetVariant(0).program;
+    const uint32_t made = program.GetVariant(1).program;
+    EXPECT_EQ(device->GetApi().GetCurrentProgram(), made);
+    for (const char* name : {"Zeta", "Alpha"})
+    {
+        int32_t expected = -1;
+        int32_t actual = -2;
+        glGetActiveUniformBlockiv(first, glGetUniformBlockIndex(first, name), GL_UNIFORM_BLOCK_BINDING, &expected);
+        glGetActiveUniformBlockiv(made, glGetUniformBlockIndex(made, name), GL_UNIFORM_BLOCK_BINDING, &actual);
+        EXPECT_EQ(actual, expected) << name;
+    }
+    int32_t zeta = -1;
+    int32_t alpha = -1;
+    glGetActiveUniformBlockiv(first, glGetUniformBlockIndex(first, "Zeta"), GL_UNIFORM_BLOCK_BINDING, &zeta);
+    glGetActiveUniformBlockiv(first, glGetUniformBlockIndex(first, "Alpha"), GL_UNIFORM_BLOCK_BINDING, &alpha);
+    EXPECT_NE(zeta, alpha);
+}
