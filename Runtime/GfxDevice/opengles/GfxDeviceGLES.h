@@ -305,6 +305,7 @@ private:
     uint32_t m_Frames = 0;
     uint32_t m_RenderTargetChanges = 0;
     bool m_TargetForbidsSRGB = false;
+    bool m_ReportedTopologyMismatch = false;
     bool m_SRGBWrite = false;
     bool m_Initialized = false;
 };

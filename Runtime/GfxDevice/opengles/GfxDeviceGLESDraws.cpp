@@ -58,8 +58,11 @@ void GfxDeviceGLES::CheckGeometryTopology(GfxPrimitiveType topology)
 {
     if (m_Program == nullptr || !m_Program->HasStage(GlslStageGLES::Geometry))
         return;
-    if (m_Program->GetGeometryInputTopology() != static_cast<int32_t>(topology))
+    if (m_Program->GetGeometryInputTopology() != static_cast<int32_t>(topology) && !m_ReportedTopologyMismatch)
+    {
+        m_ReportedTopologyMismatch = true;
         ErrorString("The given primitive topology does not match with the topology expected by the geometry shader");
+    }
 }
 
 void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType, GfxBuffer* const* vertexBuffers,

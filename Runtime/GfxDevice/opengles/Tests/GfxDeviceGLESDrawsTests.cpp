@@ -373,3 +373,115 @@ TEST_F(DrawTest, ARenderPassDrawsAndReadsBackWhatPlainRenderTargetsGive)
     EXPECT_EQ(Read(0, 0, kSize, kSize), expected);
     EXPECT_TRUE(device->GetApi().CheckErrors("render pass", __FILE__, __LINE__));
 }
+
+TEST_F(DrawTest, DrawsIndirectlyAtES32AndSkipsIndirectDrawsAtES30)
+{
+    const std::vector<uint8_t> expected = DrawRaw();
+    std::vector<uint8_t> cleared(expected.size());
+    for (size_t i = 0; i < cleared.size(); i += 4)
+        std::memcpy(&cleared[i], "\x33\x66\x99\xFF", 4);
+    // The same Mesa context, once at the ES 3.0 level and once at ES 3.2.
+    for (const bool es32 : {false, true})
+    {
+        SCOPED_TRACE(es32 ? "ES 3.2" : "ES 3.0");
+        if (es32)
+        {
+            for (Made& made : programs)
+            {
+                device->DestroyGpuProgram(made.program);
+                device->DestroyGpuProgramParams(made.record->params);
+            }
+            programs.clear();
+            for (GfxBuffer* buffer : buffers)
+                device->ReleaseBuffer(buffer);
+            buffers.clear();
+            for (RenderSurfaceHandle& surface : surfaces)
+                device->ReleaseRenderSurfaceData(surface);
+            surfaces.clear();
+            QUARN_DELETE(device, kMemGfxDevice);
+            SetSelectedGraphicsAPI(6);
+            device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+            ASSERT_NE(device, nullptr);
+            ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
+        }
+        device->InvalidateState();
+        ASSERT_TRUE(Make(kProgram)->IsSupported());
+        Bind(0);
+        GfxBuffer* vertices =
+            Buffer(kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex), sizeof(Vertex));
+        GfxBuffer* indices = Buffer(kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
+        // count, instances, first index, base vertex, base instance
+        const uint32_t arguments[5] = {static_cast<uint32_t>(Indices().size()), 1, 0, 0, 0};
+        GfxBuffer* argumentBuffer = Buffer(kGfxBufferTargetVertex, arguments, sizeof(arguments), 4);
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        SetFrameStates();
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        GfxBuffer* streams[1] = {vertices};
+        const uint32_t strides[1] = {sizeof(Vertex)};
+        device->DrawBuffersIndirect(indices, GfxPrimitiveType::Triangles, streams, strides, 1, argumentBuffer, 0,
+                                    Declaration());
+        EXPECT_EQ(Read(0, 0, kSize, kSize), es32 ? expected : cleared);
+        EXPECT_TRUE(device->GetApi().CheckErrors("indirect", __FILE__, __LINE__));
+    }
+}
+
+TEST_F(DrawTest, BufferWritesMapByModeAndUploadExactlyTheBytesWrittenThroughTheCopy)
+{
+    GfxBufferDesc desc;
+    desc.size = 256;
+    desc.target = kGfxBufferTargetVertex | kGfxBufferTargetIndex;
+    desc.mode = kGfxBufferModeDynamic;
+    std::vector<uint8_t> bytes(256);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    auto readBack = [&](GfxBuffer* buffer) {
+        DataBufferGLES* data = static_cast<BufferGLES*>(buffer)->GetDataBuffer();
+        const uint8_t* mapped = static_cast<const uint8_t*>(data->Map(0, 256, GL_MAP_READ_BIT));
+        std::vector<uint8_t> out(mapped, mapped + 256);
+        data->Unmap();
+        return out;
+    };
+
+    GfxBuffer* mapped = device->CreateBuffer(desc);
+    buffers.push_back(mapped);
+    const GfxDeviceStats before = device->GetStats();
+    device->SetBufferData(mapped, bytes.data(), bytes.size());
+    // Size 0 maps from the offset to the end.
+    uint8_t* write = static_cast<uint8_t*>(device->BeginBufferWrite(mapped, 192, 0));
+    ASSERT_NE(write, nullptr);
+    std::memset(write, 0xAB, 64);
+    device->EndBufferWrite(mapped, 64);
+    std::vector<uint8_t> expected = bytes;
+    std::fill(expected.begin() + 192, expected.end(), 0xAB);
+    EXPECT_EQ(readBack(mapped), expected);
+    const GfxDeviceStats& after = device->GetStats();
+    EXPECT_EQ(after.vertexUploads - before.vertexUploads, 2u);
+    EXPECT_EQ(after.vertexUploadBytes - before.vertexUploadBytes, 256u + 64u);
+    EXPECT_EQ(after.indexUploads - before.indexUploads, 2u);
+    EXPECT_EQ(after.indexUploadBytes - before.indexUploadBytes, 256u + 64u);
+
+    // An immutable buffer is not mapped for writing.
+    GfxBufferDesc immutable = desc;
+    immutable.mode = kGfxBufferModeImmutable;
+    GfxBuffer* fixed = device->CreateBuffer(immutable);
+    buffers.push_back(fixed);
+    device->SetBufferData(fixed, bytes.data(), bytes.size());
+    EXPECT_EQ(device->BeginBufferWrite(fixed, 0, 16), nullptr);
+
+    // Without range mapping the write goes through the CPU copy: only the bytes written reach GL.
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    caps.hasMapBufferRange = false;
+    GfxBuffer* copied = device->CreateBuffer(desc);
+    buffers.push_back(copied);
+    device->SetBufferData(copied, bytes.data(), bytes.size());
+    write = static_cast<uint8_t*>(device->BeginBufferWrite(copied, 100, 50));
+    ASSERT_NE(write, nullptr);
+    std::memset(write, 0xCD, 50);
+    write[-1] = 0xEE; // outside the bytes written: never uploaded
+    device->EndBufferWrite(copied, 20);
+    caps.hasMapBufferRange = true;
+    expected = bytes;
+    std::fill(expected.begin() + 100, expected.begin() + 120, 0xCD);
+    EXPECT_EQ(readBack(copied), expected);
+    EXPECT_TRUE(device->GetApi().CheckErrors("buffer writes", __FILE__, __LINE__));
+}
