@@ -6,6 +6,7 @@
 // its own (GetPlatformBlitterGLES). The GL objects belong to the context current at Prepare.
 //
 // Threads: the thread that owns that GL context.
+#include <cstddef>
 #include <cstdint>
 
 class GfxDevice;
