@@ -134,11 +134,15 @@ protected:
         raster.cullMode = CullMode::Off;
         device->SetRasterState(device->CreateRasterState(raster));
     }
-    // The first frame's draw through the device into the active target.
+    // The first frame's clear and draw through the device into the active target.
     void DrawFrame(GfxBuffer* indices, GfxBuffer* vertices, VertexDeclaration* declaration)
     {
         SetFrameStates();
         device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        DrawFrameRecord(indices, vertices, declaration);
+    }
+    void DrawFrameRecord(GfxBuffer* indices, GfxBuffer* vertices, VertexDeclaration* declaration)
+    {
         DrawBuffersRange range;
         range.indexCount = static_cast<uint32_t>(Indices().size());
         range.vertexCount = static_cast<uint32_t>(Vertices().size());
@@ -356,12 +360,7 @@ TEST_F(DrawTest, ARenderPassDrawsAndReadsBackWhatPlainRenderTargetsGive)
     pass.depthAttachment = 1;
     SetFrameStates();
     ASSERT_TRUE(device->BeginRenderPass(pass));
-    DrawBuffersRange range;
-    range.indexCount = static_cast<uint32_t>(Indices().size());
-    range.vertexCount = static_cast<uint32_t>(Vertices().size());
-    GfxBuffer* streams[1] = {vertices};
-    const uint32_t strides[1] = {sizeof(Vertex)};
-    device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, Declaration());
+    DrawFrameRecord(indices, vertices, Declaration());
     device->EndRenderPass();
     Target(color, nullptr);
     EXPECT_EQ(Read(0, 0, kSize, kSize), expected);
