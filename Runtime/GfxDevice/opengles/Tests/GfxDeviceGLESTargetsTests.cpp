@@ -285,6 +285,13 @@ TEST_F(GLESDeviceTest, GrabsARectangleOfTheTargetIntoATextureOfAnotherFormat)
             EXPECT_EQ(value, c.expected) << "pixel " << i / 4;
         }
     }
+    // The back buffer (no texture of its own) is copied with glCopyTexSubImage2D.
+    RenderSurfaceGLES* fromBack = MakeColor(4, 4, kSurfaceRGBA8);
+    Target(device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object);
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+    device->GrabIntoRenderTexture(RenderSurfaceHandle(fromBack), RenderSurfaceHandle(), 100, 100, 4, 4);
+    Target(fromBack, nullptr);
+    EXPECT_EQ(Pixel(3, 3), 0x00FFFFFFu);
     // The back buffer is never a grab's destination.
     device->GrabIntoRenderTexture(device->GetBackBufferColorSurface(), RenderSurfaceHandle(), 0, 0, 4, 4);
     EXPECT_TRUE(device->GetApi().CheckErrors("grabs", __FILE__, __LINE__));
