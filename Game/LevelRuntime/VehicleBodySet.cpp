@@ -26,7 +26,6 @@ Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
     return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
 }
 } // namespace VehicleBodySetDetail
-using namespace VehicleBodySetDetail;
 
 void VehicleBodySet::Ctor()
 {
@@ -109,7 +108,7 @@ Vector2 VehicleBodySet::GetCenterOfMass(ScriptRuntime::Out<float> totalMass)
 void VehicleBodySet::OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                                       Ref<GamePhysics::Contact>, bool& accept)
 {
-    Ref<FarseerCollider> collider = ColliderOf(other);
+    Ref<FarseerCollider> collider = VehicleBodySetDetail::ColliderOf(other);
     if (!collider)
         return;
     const int32_t layer = collider->get_gameObject()->get_layer();
@@ -138,7 +137,7 @@ void VehicleBodySet::TouchPortal(Ref<GamePhysics::Fixture> own, Ref<Portal> touc
 
 void VehicleBodySet::OnTriggerExited(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other)
 {
-    Ref<FarseerCollider> collider = ColliderOf(other);
+    Ref<FarseerCollider> collider = VehicleBodySetDetail::ColliderOf(other);
     if (collider)
     {
         const int32_t layer = collider->get_gameObject()->get_layer();
@@ -154,6 +153,7 @@ void VehicleBodySet::OnBodyCollisionResolved(Ref<GamePhysics::Fixture> own, Ref<
                                              Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses)
 {
     if (BodyCollisionResolved)
-        BodyCollisionResolved->Invoke(Ref<VehicleBodySet>(this), ColliderOf(own), ColliderOf(other), contact, impulses);
+        BodyCollisionResolved->Invoke(Ref<VehicleBodySet>(this), VehicleBodySetDetail::ColliderOf(own),
+                                      VehicleBodySetDetail::ColliderOf(other), contact, impulses);
 }
 } // namespace Brenvik

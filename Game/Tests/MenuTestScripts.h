@@ -1,9 +1,10 @@
 #pragma once
 // Script classes of the menu and start-sequence tests: a menu button that counts its clicks, one with a
-// UI state model as its target, and a sequenced step that records its activation and runs until the test
-// releases it.
+// UI state model as its target, a selectable component that records the states applied, and a sequenced
+// step that records its activation and runs until the test releases it.
 #include "Game/App/UiStateModel.h"
 #include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/Menus/SelectableComponent.h"
 #include "Game/Menus/TargetedButton.h"
 
 #include <cstdint>
@@ -43,5 +44,14 @@ public:
 
     bool released = false;
     SCRIPT_HIDDEN static std::vector<std::string>& Events();
+};
+class RecordingSelectable final : public Brenvik::SelectableComponent
+{
+    SCRIPT_CLASS(RecordingSelectable, Brenvik::SelectableComponent)
+
+public:
+    void ApplyState(int32_t state) override { applied.push_back(state); }
+
+    SCRIPT_HIDDEN std::vector<int32_t> applied;
 };
 } // namespace GameTests

@@ -102,6 +102,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Field("released", &::GameTests::RecordedStep::released)
             .Constructor()
             .Method<&::GameTests::RecordedStep::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual);
+        DefineClass<::GameTests::RecordingSelectable>(image, "GameTests", "RecordingSelectable")
+            .Constructor()
+            .Method<&::GameTests::RecordingSelectable::ApplyState>("ApplyState", kMethodPublic | kMethodVirtual);
         DefineClass<::GameTests::DialMode>(image, "GameTests", "DialMode")
             .EnumValue("Off", ::GameTests::DialMode::Off)
             .EnumValue("Slow", ::GameTests::DialMode::Slow)
