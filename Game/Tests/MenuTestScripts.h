@@ -1,7 +1,9 @@
 #pragma once
 // Script classes of the menu and start-sequence tests: a menu button that counts its clicks, one with a
-// UI state model as its target, a selectable component that records the states applied, and a sequenced
-// step that records its activation and runs until the test releases it.
+// UI state model as its target, a selectable component that records the states applied, a label that
+// shows its source's text as it is, and a sequenced step that records its activation and runs until the
+// test releases it.
+#include "Game/App/BoundLabel.h"
 #include "Game/App/UiStateModel.h"
 #include "Game/LevelPresentation/SequencedBehaviour.h"
 #include "Game/Menus/SelectableComponent.h"
@@ -53,5 +55,26 @@ public:
     void ApplyState(int32_t state) override { applied.push_back(state); }
 
     SCRIPT_HIDDEN std::vector<int32_t> applied;
+};
+class LabelTextSource final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(LabelTextSource, Ostrevan::ExtendedBehaviour)
+
+public:
+    Ref<System::String> value;
+};
+
+class EchoLabel final : public Brenvik::BoundLabel<LabelTextSource>
+{
+    SCRIPT_CLASS(EchoLabel, Brenvik::BoundLabel<LabelTextSource>)
+
+public:
+    Ref<System::String> Format(Ref<LabelTextSource> from) override
+    {
+        ++formats;
+        return from ? from->value : Ref<System::String>();
+    }
+
+    int32_t formats = 0;
 };
 } // namespace GameTests
