@@ -1,10 +1,13 @@
 #pragma once
 // Script classes of the menu and start-sequence tests: a menu button that counts its clicks, one with a
 // UI state model as its target, a selectable component that records the states applied, a label that
-// shows its source's text as it is, and a sequenced step that records its activation and runs until the
+// shows its source's text as it is, a level item view that records its binding and its initialisation,
+// and a sequenced step that records its activation and runs until the
 // test releases it.
 #include "Game/App/BoundLabel.h"
 #include "Game/App/UiStateModel.h"
+#include "Game/LevelState/EntryView.h"
+#include "Game/LevelState/PlayableEntry.h"
 #include "Game/LevelPresentation/SequencedBehaviour.h"
 #include "Game/Menus/SelectableComponent.h"
 #include "Game/Menus/TargetedButton.h"
@@ -76,5 +79,15 @@ public:
     }
 
     int32_t formats = 0;
+};
+class RecordingEntryView final : public Brenvik::EntryView
+{
+    SCRIPT_CLASS(RecordingEntryView, Brenvik::EntryView)
+
+public:
+    // "bind <id>" / "init <id>" ("init -" while unbound).
+    void RefreshModel() override;
+    Ref<System::Object> OnInitialize() override;
+    SCRIPT_HIDDEN static std::vector<std::string>& Events();
 };
 } // namespace GameTests

@@ -112,6 +112,10 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Field("formats", &::GameTests::EchoLabel::formats)
             .Constructor()
             .Method<&::GameTests::EchoLabel::Format>("Format", kMethodPublic | kMethodVirtual);
+        DefineClass<::GameTests::RecordingEntryView>(image, "GameTests", "RecordingEntryView")
+            .Constructor()
+            .Method<&::GameTests::RecordingEntryView::RefreshModel>("RefreshModel", kMethodPublic | kMethodVirtual)
+            .Method<&::GameTests::RecordingEntryView::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual);
         DefineClass<::GameTests::DialMode>(image, "GameTests", "DialMode")
             .EnumValue("Off", ::GameTests::DialMode::Off)
             .EnumValue("Slow", ::GameTests::DialMode::Slow)
