@@ -7,6 +7,7 @@
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/Tests/CatalogSceneFixture.h"
 #include "Game/Menus/LevelGroupStepButton.h"
+#include "Game/Menus/LevelItemPanels.h"
 #include "Game/Menus/LevelItemToggle.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Game/Menus/StartLevelButton.h"
@@ -161,6 +162,55 @@ TEST_F(LevelStartTest, GroupStepButtonsAreNotInteractableAndDoNothingAtTheFirstA
         button->Press();
         EXPECT_EQ(m_Catalog->get_CurrentGroup().Get(), Group(c.groupAfterClick).Get());
     }
+}
+TEST_F(LevelStartTest, PanelsFollowTheirItemOrTheCatalogue)
+{
+    Solve("a1", 1);
+    struct Case
+    {
+        const char* what;
+        const char* item; // null: no item
+        int32_t minimum;
+        bool progressVisible;
+        bool playableVisible;
+    };
+    const Case cases[] = {
+        {"solved, minimum 1", "a1", 1, true, true},
+        {"locked and unsolved, minimum 1", "b1", 1, false, false},
+        {"locked and unsolved, minimum 0", "b1", 0, true, false},
+        {"solved, minimum 2", "a1", 2, false, true},
+        {"no item: hidden, and playable as anything not a level is", nullptr, 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<CatalogEntry> item = c.item ? Entry(c.item) : Ref<CatalogEntry>();
+        Ref<GameObject> go = Make("item");
+        go->SetActive(false);
+        go->AddComponent<Brenvik::EntryView>()->SetModel(ScriptRuntime::Cast<PlayableEntry>(item.Get()));
+        Ref<Brenvik::LevelProgressPanel> progress = go->AddComponent<Brenvik::LevelProgressPanel>();
+        progress->minimumProgress = c.minimum;
+        Ref<Brenvik::PlayableItemPanel> playable = go->AddComponent<Brenvik::PlayableItemPanel>();
+        go->SetActive(true);
+        for (int frame = 0; frame < 10; ++frame)
+            RunFrame();
+        EXPECT_EQ(progress->get_IsVisible(), c.progressVisible);
+        EXPECT_EQ(playable->get_IsVisible(), c.playableVisible);
+    }
+
+    m_Catalog->SelectGroup(Group(1));
+    Ref<GameObject> go = Make("steps");
+    go->SetActive(false);
+    Ref<Brenvik::LevelGroupStepPanel> previous = go->AddComponent<Brenvik::LevelGroupStepPanel>();
+    previous->direction = Brenvik::LevelGroupStepPanel::kPrevious;
+    go->SetActive(true);
+    for (int frame = 0; frame < 10; ++frame)
+        RunFrame();
+    EXPECT_FALSE(previous->get_IsVisible()) << "no group before the first";
+    m_Catalog->SelectGroup(Group(2));
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    EXPECT_TRUE(previous->get_IsVisible());
 }
 } // namespace LevelStartTests
 } // namespace GameTests
