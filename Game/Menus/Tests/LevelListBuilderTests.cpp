@@ -7,9 +7,11 @@
 #include "Game/LevelState/LevelCatalog.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelGroup.h"
+#include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Game/Menus/LevelListBuilder.h"
 #include "Game/Menus/ObjectPairList.h"
 #include "Game/Tests/MenuSceneFixture.h"
+#include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "ScriptAPI/Transform.h"
@@ -196,6 +198,31 @@ TEST_F(LevelListBuilderTest, AHeaderWithoutItsContainerFailsWithTheBatchClosedAn
     Ref<Brenvik::LevelGroupView> view =
         m_Builder->groupHeaderParent->Find(Text("first"))->get_gameObject()->GetComponent<Brenvik::LevelGroupView>();
     EXPECT_EQ(view->get_Status(), 2) << "the header made before the error was initialised";
+}
+TEST_F(LevelListBuilderTest, WithoutACatalogueTheSequencedBuilderLogsAndBuildsNothing)
+{
+    AddGroup("first", {Level("a1")});
+    QuarnEngine::Object::DestroyImmediate(m_Catalogue->get_gameObject());
+    Ref<GameObject> sequencerObject = Make("sequencer");
+    Ref<Brenvik::SceneStartSequencer> sequencer = sequencerObject->AddComponent<Brenvik::SceneStartSequencer>();
+    RunFrame();
+    Ref<GameObject> go = Make("sequenced builder");
+    go->SetActive(false);
+    Ref<Brenvik::LevelListBuilder> builder = go->AddComponent<Brenvik::LevelListBuilder>();
+    builder->groupHeaderPrefab = m_Builder->groupHeaderPrefab;
+    builder->groupHeaderParent = m_Builder->groupHeaderParent;
+    builder->groupTabPrefab = m_Builder->groupTabPrefab;
+    builder->groupTabParent = m_Builder->groupTabParent;
+    builder->levelItemPrefab = m_Builder->levelItemPrefab;
+    LogCapture log;
+    go->SetActive(true);
+    RunFrames(3);
+    RaiseSceneLoaded();
+    RunFrames(120);
+    EXPECT_TRUE(builder->catalogue.IsNull());
+    EXPECT_GE(CountOf(log, LogType::Error), 1) << "the lookup names what it did not find";
+    EXPECT_EQ(builder->groupHeaderParent->get_childCount(), 0);
+    EXPECT_EQ(builder->levelItems->Count(), 0);
 }
 } // namespace LevelListBuilderTests
 } // namespace GameTests
