@@ -1,6 +1,7 @@
 #include "Game/Menus/LevelGroupStepButton.h"
 
 #include "Game/LevelState/LevelCatalog.h"
+#include "Game/Menus/LevelItemQueries.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
@@ -17,17 +18,20 @@ void LevelGroupStepButton::OnRefresh()
     ButtonClickHandler::OnRefresh();
     if (!HasChanged(Ref<System::Object>(catalogue)) || !button)
         return;
-    if (direction == kPrevious)
-        button->set_interactable(catalogue->HasPreviousGroup());
-    else if (direction == kNext)
-        button->set_interactable(catalogue->HasNextGroup(true));
+    bool known = false;
+    const bool possible = LevelItemQueries::CanStep(catalogue, direction, known);
+    if (known)
+        button->set_interactable(possible);
 }
 
 void LevelGroupStepButton::OnClick()
 {
-    if (direction == kPrevious && catalogue->HasPreviousGroup())
+    bool known = false;
+    if (!LevelItemQueries::CanStep(catalogue, direction, known))
+        return;
+    if (direction == kPrevious)
         catalogue->SelectPreviousGroup();
-    else if (direction == kNext && catalogue->HasNextGroup(true))
+    else
         catalogue->SelectNextGroup();
 }
 } // namespace Brenvik

@@ -68,9 +68,9 @@ void LevelGroupStepPanel::OnRefresh()
     UiVisibilityController::OnRefresh();
     if (!HasChanged(Ref<System::Object>(catalogue)))
         return;
-    if (direction == kPrevious)
-        SetVisible(catalogue->HasPreviousGroup());
-    else if (direction == kNext)
-        SetVisible(catalogue->HasNextGroup(true));
+    bool known = false;
+    const bool possible = LevelItemQueries::CanStep(catalogue, direction, known);
+    if (known)
+        SetVisible(possible);
 }
 } // namespace Brenvik

@@ -5,13 +5,13 @@
 // source has an item whose stored status reaches minimumProgress; LevelGroupStepPanel while the
 // catalogue has a group in its direction (kNext counting only available groups). Main thread.
 #include "Game/App/UiVisibilityController.h"
+#include "Game/Menus/LevelItemQueries.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
 class EntryView;
-class LevelCatalog;
 
 class CurrentItemPanel final : public UiVisibilityController
 {
@@ -53,8 +53,8 @@ class LevelGroupStepPanel final : public UiVisibilityController
     SCRIPT_CLASS(LevelGroupStepPanel, UiVisibilityController)
 
 public:
-    SCRIPT_HIDDEN static constexpr int32_t kNext = 0;
-    SCRIPT_HIDDEN static constexpr int32_t kPrevious = 1;
+    SCRIPT_HIDDEN static constexpr int32_t kNext = LevelItemQueries::kNextGroup;
+    SCRIPT_HIDDEN static constexpr int32_t kPrevious = LevelItemQueries::kPreviousGroup;
 
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
