@@ -1,6 +1,10 @@
 #pragma once
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run
-// (the run and its outcome: SampleGame/README.md). In the level scene it reads the build script and
+// (the run and its outcome: SampleGame/README.md). In the menu scene (a scene without a state
+// broadcaster) it waits for the scene's start sequence, then plays the build script's menu part: its
+// leading click and wait steps up to the last click, which is to load the level scene; the level
+// scene's driver goes on after them. A click runs the named object's button click path or switches its
+// toggle on. In the level scene it reads the build script and
 // the level file the host names (RunHost.h), hands the level to the level source, waits for the level
 // object loader to build its objects from the level's bundle, enters building as the level
 // session would, then plays the script's steps a frame at a time: a drag is a touch on the screen,
@@ -43,6 +47,7 @@ public:
     static constexpr int32_t kDone = 4;
     static constexpr int32_t kFailed = 5;
     static constexpr int32_t kAwaitingObjects = 6;
+    static constexpr int32_t kMenu = 7;
     SCRIPT_HIDDEN static constexpr const char* kSampleLevel = "/Levels/sample.level";
 
     void Update();
@@ -94,6 +99,12 @@ private:
     // Every record of the level has its object, or the run fails naming the file.
     void CheckObjects();
     void PlayStep();
+    // The menu part's steps once the menu scene has started; then nothing until the scene goes.
+    void PlayMenuStep();
+    // The count of the script's steps that belong to the menu scene.
+    SCRIPT_HIDDEN static size_t MenuStepCount(const std::vector<BuildStep>& script);
+    // False (failed) when the path names no active object, or one without a button or toggle.
+    bool Click(int32_t step);
     // The drag's frames: false while it goes on.
     bool PlayDrag(int32_t step);
     bool BeginDrag(int32_t step);

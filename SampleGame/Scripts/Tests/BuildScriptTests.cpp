@@ -1,4 +1,4 @@
-// The build script's reader: the three commands with their arguments and defaults, grid points and
+// The build script's reader: the four commands with their arguments and defaults, grid points and
 // joint names, comments and blank lines; every line that does not read refuses the whole script with
 // the file, the line and the reason.
 #include "SampleGame/Scripts/BuildScript.h"
@@ -52,6 +52,25 @@ TEST(BuildScript, ReadsDragsWaitsAndStartWithTheirArgumentsDefaultsAndLines)
     EXPECT_TRUE(Parse("# nothing but a comment").empty());
 }
 
+// A click's path is the rest of its line: its words joined by single blanks, a comment left out.
+TEST(BuildScript, ReadsAClickWithItsObjectsPath)
+{
+    using namespace BuildScriptTestsLocal;
+    const std::vector<BuildStep> steps = Parse("click Level List/Headers/sample/Levels/sample/Toggle\n"
+                                               "click\tStart   Button  # the menu's\n"
+                                               "drag a b\n"
+                                               "click /Pause\n"
+                                               "start\n");
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, BuildStepKind::Click);
+    EXPECT_EQ(steps[0].line, 1);
+    EXPECT_EQ(steps[0].path, "Level List/Headers/sample/Levels/sample/Toggle");
+    EXPECT_EQ(steps[1].path, "Start Button");
+    EXPECT_EQ(steps[2].kind, BuildStepKind::Drag);
+    EXPECT_EQ(steps[3].kind, BuildStepKind::Click);
+    EXPECT_EQ(steps[3].path, "/Pause");
+}
+
 // A coordinate is read exactly as its digits say, in every form of a decimal number (a point, an
 // exponent, leading and trailing zeros), so a value on the grid reads whatever its form.
 TEST(BuildScript, ReadsEveryFormOfAGridValueToThatValue)
@@ -91,7 +110,9 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         const char* reason; // after "bridge.txt:"
     };
     const Case cases[] = {
-        {"jump a b\n", "1: unknown command \"jump\" (drag, wait or start)"},
+        {"jump a b\n", "1: unknown command \"jump\" (click, drag, wait or start)"},
+        {"wait 1\nclick\n", "2: click takes an object's path: click <object path>"},
+        {"click   # a comment only\n", "1: click takes an object's path"},
         {"wait 2\nDRAG a b\n", "2: unknown command \"DRAG\""},
         {"drag left-anchor\n", "1: drag takes a start and an end"},
         {"drag a b c\n", "1: drag takes a start and an end"},
