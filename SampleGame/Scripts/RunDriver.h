@@ -4,10 +4,10 @@
 // broadcaster) it waits for the scene's start sequence, then plays the build script's menu part: its
 // leading click and wait steps up to the last click, which is to load the level scene; the level
 // scene's driver goes on after them. A click runs the named object's button click path or switches its
-// toggle on. In the level scene it reads the build script and
-// the level file the host names (RunHost.h), hands the level to the level source, waits for the level
-// object loader to build its objects from the level's bundle, enters building as the level
-// session would, then plays the script's steps a frame at a time: a drag is a touch on the screen,
+// toggle on. In the level scene it reads the build script and the level file the host names
+// (RunHost.h), hands the level to the level source, waits for the level object loader to build its
+// objects from the level's bundle and for the scene's start sequence, enters building as the level
+// session would, then plays the script's steps after the menu part a frame at a time: a drag is a touch on the screen,
 // moved at most dragStep pixels a frame, that the pointer input and the link builder turn into a link.
 // Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
 // line) and quits with status 1 without an outcome. Main thread.
