@@ -58,6 +58,8 @@ public:
     void OnStepFinished();
     // The loader's ObjectsLoaded.
     void OnObjectsLoaded();
+    // The count of the script's steps that belong to the menu scene.
+    SCRIPT_HIDDEN static size_t MenuStepCount(const std::vector<BuildStep>& script);
 
     // Frames between the level's load and the building state, and between that and the first step.
     int32_t settleFrames = 3;
@@ -101,8 +103,6 @@ private:
     void PlayStep();
     // The menu part's steps once the menu scene has started; then nothing until the scene goes.
     void PlayMenuStep();
-    // The count of the script's steps that belong to the menu scene.
-    SCRIPT_HIDDEN static size_t MenuStepCount(const std::vector<BuildStep>& script);
     // False (failed) when the path names no active object, or one without a button or toggle.
     bool Click(int32_t step);
     // The drag's frames: false while it goes on.

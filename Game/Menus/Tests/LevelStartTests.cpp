@@ -211,6 +211,13 @@ TEST_F(LevelStartTest, ALevelItemLabelShowsTheNumberOrTheTitleByItsMode)
         EXPECT_EQ(label->texts.Get(), texts.Get());
         EXPECT_EQ(text->get_text()->ToUtf8(), c.shown);
     }
+    // A key listed without its text, or with a null one, shows as itself too; a null key as nothing.
+    texts->keys->Add(Text("a2"));
+    EXPECT_EQ(texts->Localize(Text("a2"))->ToUtf8(), "a2");
+    texts->texts->Add(Ref<System::String>());
+    EXPECT_EQ(texts->Localize(Text("a2"))->ToUtf8(), "a2");
+    EXPECT_EQ(texts->Localize(Ref<System::String>())->ToUtf8(), "");
+    EXPECT_EQ(texts->Localize(Text("a1"))->ToUtf8(), "First Steps");
 }
 
 TEST_F(LevelStartTest, PanelsFollowTheirItemOrTheCatalogue)

@@ -2,6 +2,7 @@
 // joint names, comments and blank lines; every line that does not read refuses the whole script with
 // the file, the line and the reason.
 #include "SampleGame/Scripts/BuildScript.h"
+#include "SampleGame/Scripts/RunDriver.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,31 @@ TEST(BuildScript, ReadsAClickWithItsObjectsPath)
     EXPECT_EQ(steps[2].kind, BuildStepKind::Drag);
     EXPECT_EQ(steps[3].kind, BuildStepKind::Click);
     EXPECT_EQ(steps[3].path, "/Pause");
+}
+
+// The steps the menu scene's driver plays: the leading clicks and waits up to the last click of them;
+// the level scene's driver goes on after them.
+TEST(BuildScript, TheMenuPartIsTheLeadingClicksAndWaitsUpToTheLastClick)
+{
+    using namespace BuildScriptTestsLocal;
+    struct Case
+    {
+        const char* text;
+        size_t menuSteps;
+    };
+    const Case cases[] = {
+        {"click a\nclick b\ndrag c d\nstart\n", 2},
+        {"wait 3\nclick a\nwait 5\nclick b\nwait 2\ndrag c d\n", 4},
+        {"click a\ndrag c d\nclick b\n", 1},
+        {"drag c d\nclick a\n", 0},
+        {"wait 2\nstart\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SampleGame::RunDriver::MenuStepCount(Parse(c.text)), c.menuSteps);
+    }
 }
 
 // A coordinate is read exactly as its digits say, in every form of a decimal number (a point, an
