@@ -48,6 +48,8 @@ struct PlayerRun
     // The frame pump, while frames run (QuarnAppController.cpp).
     FrameDriver* frameDriver = nullptr;
     int64_t frameLimit = -1; // "-frames N": the quit flag rises after the N-th frame
+    // Stepped frames: each one first finishes the loads queued before it (QuarnAppController.cpp).
+    bool steppedFrames = false;
     int64_t framesRun = 0;
     double framesStart = 0.0;
     TouchScriptPlayer* touchScript = nullptr;

@@ -17,6 +17,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
@@ -238,10 +239,15 @@ void DeliverShellEvents()
         run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, GetScriptedInputDeliveries());
 }
 
-// The shell's frame: the deferred platform work, one run of the player loop, then the quit flag.
+// The shell's frame: the deferred platform work, one run of the player loop, then the quit flag. A
+// stepped frame first finishes every load queued before it (a scene's, a bundle's): how many frames a
+// load in the loading thread spans would be the machine's to say, and a stepped run takes the same
+// frames on every machine.
 void PlayerFrame()
 {
     PlayerRun& run = GetPlayerRun();
+    if (run.steppedFrames && GetPreloadManager().HasPendingOperations())
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     RunDeferredPlatformStep();
     if (run.touchScript != nullptr)
         CountFrameTouches();
@@ -369,6 +375,7 @@ int RunApplicationMain(QuarnAppController& controller)
         // A rate script code sets changes the frame interval before the next frame.
         driver.ConnectTargetFrameRate();
         run.frameLimit = options.frameCount;
+        run.steppedFrames = options.mode == FrameDriverMode::Stepped;
         run.framesRun = 0;
         run.framesStart = GetTimeSinceStartup();
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
@@ -392,6 +399,7 @@ int RunApplicationMain(QuarnAppController& controller)
         run.frameLimit = -1;
         driver.DisconnectTargetFrameRate();
         run.frameDriver = nullptr;
+        run.steppedFrames = false;
         status = controller.GetExitCode();
     }
     else

@@ -620,7 +620,7 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         std::_Exit(4);
     if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
         std::_Exit(5);
-    if (build->GetSceneCount() != 2 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
+    if (build->GetSceneCount() != 3 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
         build->usesOnMouseEvents)
         std::_Exit(6);
     const struct

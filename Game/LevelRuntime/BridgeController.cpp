@@ -272,6 +272,8 @@ void BridgeController::RaiseBridgeChanged(bool loaded)
 {
     if (BridgeChanged)
         BridgeChanged->Invoke(loaded);
+    if (BridgeEdited)
+        BridgeEdited->Invoke();
 }
 
 int32_t BridgeController::get_LinkCount()

@@ -144,14 +144,14 @@ public:
     SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
                                              Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
     {
-        return CreateLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA,
-                          pointB, tagValue, tagExtra);
+        return CreateLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
+                          tagValue, tagExtra);
     }
     SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
                                             Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
     {
-        return PlaceLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA,
-                         pointB, tagValue, tagExtra);
+        return PlaceLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
+                         tagValue, tagExtra);
     }
     Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
     // The joint effect at the model point (nothing without its prefab).
@@ -239,6 +239,8 @@ public:
 
     SCRIPT_EVENT(BridgeReset, System::Action<>)
     SCRIPT_EVENT(BridgeChanged, System::Action<bool>)
+    // Raised after BridgeChanged, for listeners that only re-read the bridge (labels, goals).
+    SCRIPT_EVENT(BridgeEdited, System::Action<>)
     SCRIPT_EVENT(LinksRemoved, System::Action<>)
     SCRIPT_EVENT(ElementChanged, ObjectCallback)
     float ambientIntensity = 0.8f;

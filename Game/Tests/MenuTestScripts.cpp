@@ -21,4 +21,20 @@ std::vector<std::string>& RecordedStep::Events()
     static std::vector<std::string> s_Events;
     return s_Events;
 }
+void RecordingEntryView::RefreshModel()
+{
+    Events().push_back("bind " + (model ? model->get_Id()->ToUtf8() : std::string("-")));
+}
+
+Ref<System::Object> RecordingEntryView::OnInitialize()
+{
+    Events().push_back("init " + (model ? model->get_Id()->ToUtf8() : std::string("-")));
+    return Brenvik::EntryView::OnInitialize();
+}
+
+std::vector<std::string>& RecordingEntryView::Events()
+{
+    static std::vector<std::string> events;
+    return events;
+}
 } // namespace GameTests

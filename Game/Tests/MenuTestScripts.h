@@ -1,9 +1,15 @@
 #pragma once
 // Script classes of the menu and start-sequence tests: a menu button that counts its clicks, one with a
-// UI state model as its target, and a sequenced step that records its activation and runs until the test
-// releases it.
+// UI state model as its target, a selectable component that records the states applied, a label that
+// shows its source's text as it is, a level item view that records its binding and its initialisation,
+// and a sequenced step that records its activation and runs until the
+// test releases it.
+#include "Game/App/BoundLabel.h"
 #include "Game/App/UiStateModel.h"
+#include "Game/LevelState/EntryView.h"
+#include "Game/LevelState/PlayableEntry.h"
 #include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/Menus/SelectableComponent.h"
 #include "Game/Menus/TargetedButton.h"
 
 #include <cstdint>
@@ -42,6 +48,46 @@ public:
     Ref<System::Collections::IEnumerator> RunRoutine(int32_t argument) override;
 
     bool released = false;
+    SCRIPT_HIDDEN static std::vector<std::string>& Events();
+};
+class RecordingSelectable final : public Brenvik::SelectableComponent
+{
+    SCRIPT_CLASS(RecordingSelectable, Brenvik::SelectableComponent)
+
+public:
+    void ApplyState(int32_t state) override { applied.push_back(state); }
+
+    SCRIPT_HIDDEN std::vector<int32_t> applied;
+};
+class LabelTextSource final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(LabelTextSource, Ostrevan::ExtendedBehaviour)
+
+public:
+    Ref<System::String> value;
+};
+
+class EchoLabel final : public Brenvik::BoundLabel<LabelTextSource>
+{
+    SCRIPT_CLASS(EchoLabel, Brenvik::BoundLabel<LabelTextSource>)
+
+public:
+    Ref<System::String> Format(Ref<LabelTextSource> from) override
+    {
+        ++formats;
+        return from ? from->value : Ref<System::String>();
+    }
+
+    int32_t formats = 0;
+};
+class RecordingEntryView final : public Brenvik::EntryView
+{
+    SCRIPT_CLASS(RecordingEntryView, Brenvik::EntryView)
+
+public:
+    // "bind <id>" / "init <id>" ("init -" while unbound).
+    void RefreshModel() override;
+    Ref<System::Object> OnInitialize() override;
     SCRIPT_HIDDEN static std::vector<std::string>& Events();
 };
 } // namespace GameTests

@@ -104,6 +104,20 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Field("released", &::GameTests::RecordedStep::released)
             .Constructor()
             .Method<&::GameTests::RecordedStep::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual);
+        DefineClass<::GameTests::RecordingSelectable>(image, "GameTests", "RecordingSelectable")
+            .Constructor()
+            .Method<&::GameTests::RecordingSelectable::ApplyState>("ApplyState", kMethodPublic | kMethodVirtual);
+        DefineClass<::GameTests::LabelTextSource>(image, "GameTests", "LabelTextSource")
+            .Field("value", &::GameTests::LabelTextSource::value)
+            .Constructor();
+        DefineClass<::GameTests::EchoLabel>(image, "GameTests", "EchoLabel")
+            .Field("formats", &::GameTests::EchoLabel::formats)
+            .Constructor()
+            .Method<&::GameTests::EchoLabel::Format>("Format", kMethodPublic | kMethodVirtual);
+        DefineClass<::GameTests::RecordingEntryView>(image, "GameTests", "RecordingEntryView")
+            .Constructor()
+            .Method<&::GameTests::RecordingEntryView::RefreshModel>("RefreshModel", kMethodPublic | kMethodVirtual)
+            .Method<&::GameTests::RecordingEntryView::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual);
         DefineClass<::GameTests::DialMode>(image, "GameTests", "DialMode")
             .EnumValue("Off", ::GameTests::DialMode::Off)
             .EnumValue("Slow", ::GameTests::DialMode::Slow)

@@ -1,0 +1,29 @@
+#pragma once
+// ObjectPairList: a component keeping (object, object) entries for whoever reads them, such as the level
+// list's group headers, which note the builder that made them. Main thread.
+#include "ScriptAPI/MonoBehaviour.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class SCRIPT_ATTR(Serializable) ObjectPair final : public System::Object
+{
+    SCRIPT_CLASS(ObjectPair, System::Object)
+
+public:
+    Ref<System::Object> first;
+    Ref<System::Object> second;
+};
+
+class ObjectPairList final : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(ObjectPairList, QuarnEngine::MonoBehaviour)
+
+public:
+    void Ctor();
+    void Add(Ref<System::Object> first, Ref<System::Object> second);
+
+    Ref<System::Collections::Generic::List<ObjectPair>> entries;
+};
+} // namespace Brenvik
