@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Image/ScaleImage.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -470,8 +471,42 @@ void Texture2D::SubmitUpload(TextureID id, const SharedTextureData& data, int32_
                               ? sizeof(kPlaceholderPixel)
                               : static_cast<uint32_t>(data.GetImageSize() * data.GetImageCount() - offset);
     const bool srgb = GetActiveTextureColorSpace() == kLinearColorSpace;
-    device->UploadTexture2D(id, kTexDim2D, pixels + offset, size, uploadWidth, uploadHeight,
-                            GetGraphicsFormatOfTextureFormat(format, srgb), uploadMips, uploadFlags, m_LightmapFormat);
+    const int32_t graphicsFormat = GetGraphicsFormatOfTextureFormat(format, srgb);
+    if (IsCompressedTextureFormat(format) &&
+        !GetGraphicsCaps().IsFormatSupported(graphicsFormat, kFormatUsageSample, kFormatNoFallback))
+    {
+        // A compressed format the device cannot sample goes up decompressed, where a decoder exists.
+        dynamic_array<uint8_t> unpacked(kMemTempAlloc);
+        if (m_UnpackFailureReported ||
+            !UnpackLevels(pixels + offset, format, uploadWidth, uploadHeight, uploadMips, unpacked))
+        {
+            m_UnpackFailureReported = true;
+            return;
+        }
+        device->UploadTexture2D(id, kTexDim2D, unpacked.data(), static_cast<uint32_t>(unpacked.size()), uploadWidth,
+                                uploadHeight, GetGraphicsFormatOfTextureFormat(kTexFormatRGBA32, srgb), uploadMips,
+                                uploadFlags, m_LightmapFormat);
+        return;
+    }
+    device->UploadTexture2D(id, kTexDim2D, pixels + offset, size, uploadWidth, uploadHeight, graphicsFormat, uploadMips,
+                            uploadFlags, m_LightmapFormat);
+}
+
+bool Texture2D::UnpackLevels(const uint8_t* pixels, int32_t format, int32_t width, int32_t height, int32_t mipCount,
+                             dynamic_array<uint8_t>& out) const
+{
+    out.resize_uninitialized(static_cast<size_t>(CalculateImageMipMapSize(width, height, kTexFormatRGBA32, mipCount)));
+    uint8_t* into = out.data();
+    for (int32_t level = 0; level < mipCount; ++level)
+    {
+        const int32_t w = std::max(1, width >> level);
+        const int32_t h = std::max(1, height >> level);
+        if (!DecompressNativeTextureFormat(format, kTexFormatRGBA32, w, h, pixels, w, h, into))
+            return false;
+        pixels += CalculateImageSize(w, h, format);
+        into += CalculateImageSize(w, h, kTexFormatRGBA32);
+    }
+    return true;
 }
 
 void Texture2D::UploadTexture()

@@ -9,6 +9,7 @@
 // Threads: main thread; reading may run on the loading thread.
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -133,6 +134,9 @@ private:
     // Hands one image chain to the device under the ID.
     void SubmitUpload(TextureID id, const SharedTextureData& data, int32_t width, int32_t height, int32_t mipCount,
                       uint64_t uploadFlags);
+    // Decompresses an upload's chain into RGBA32 levels; false (logged) without a decoder.
+    bool UnpackLevels(const uint8_t* pixels, int32_t format, int32_t width, int32_t height, int32_t mipCount,
+                      dynamic_array<uint8_t>& out) const;
     void DeleteGpuTexture();
     void UpdatePowerOfTwoState();
     bool HasMipMapFlag() const { return (m_CreationFlags & kTextureCreateMipmaps) != 0 || HasMipMap(); }
@@ -157,4 +161,5 @@ private:
     TextureID m_UnscaledTexID;
     int32_t m_StreamingIndex = -1;
     bool m_IgnoreMasterTextureLimit = false;
+    bool m_UnpackFailureReported = false; // a format without a decoder is reported once per texture
 };
