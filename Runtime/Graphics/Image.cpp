@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/Image/ScaleImage.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Math/HalfFloat.h"
 
@@ -71,11 +71,8 @@ bool Image::SetImage(int32_t width, int32_t height, int32_t format)
 
 void CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t mipCount)
 {
-    if (width == 0 || height == 0)
-    {
-        WarningString(Format("Invalid width (%d) or height (%d) used for creating mipmaps.", width, height).c_str());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(width == 0 || height == 0,
+                              Format("Invalid width (%d) or height (%d) used for creating mipmaps.", width, height).c_str());
     const int32_t bytesPerPixel = GetTextureFormatBytesPerPixel(format);
     if (data == nullptr || bytesPerPixel == 0 || mipCount < 2)
         return;
