@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 
 using Call = RecordingGfxDevice::Call;
 
@@ -162,4 +163,54 @@ TEST_F(TextureSettingsTest, SettersReapplyOnlyWhenTheValueChanges)
     m_Device.calls.clear();
     texture.SetWrapMode(kTexWrapRepeat); // U is already repeat, V is not
     EXPECT_EQ(Calls(Call::Kind::SetTextureParams).size(), 1u);
+}
+
+namespace TextureSettingsTestsCpp
+{
+// The first stored form: one wrap mode for all three coordinates.
+struct Version1Settings
+{
+    int32_t m_FilterMode = 2;
+    int32_t m_Aniso = 3;
+    float m_MipBias = 0.5f;
+    int32_t m_WrapMode = 1;
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_FilterMode, "m_FilterMode");
+        transfer.Transfer(m_Aniso, "m_Aniso");
+        transfer.Transfer(m_MipBias, "m_MipBias");
+        transfer.Transfer(m_WrapMode, "m_WrapMode");
+    }
+};
+} // namespace TextureSettingsTestsCpp
+
+TEST_F(TextureSettingsTest, StoredVersion1WrapModeBecomesAllThreeWrapModes)
+{
+    TextureSettingsTestsCpp::Version1Settings old;
+    TypeTree tree;
+    ByteBuffer bytes(kMemTempAlloc);
+    {
+        GenerateTypeTree generate(tree, 0, &old, sizeof(old));
+        generate.Transfer(old, "Base");
+        StreamedBinaryWrite write(0);
+        MemoryCacheWriter sink(bytes);
+        write.GetCachedWriter().InitWrite(sink);
+        write.Transfer(old, "Base");
+        write.GetCachedWriter().CompleteWriting();
+    }
+    GLTextureSettings settings;
+    SafeBinaryRead read;
+    CachedReader& reader = read.InitSafeRead(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+    MemoryCacheReader source(bytes);
+    reader.InitRead(source, 0, bytes.size());
+    read.Transfer(settings, "Base");
+    reader.End();
+    EXPECT_EQ(settings.m_FilterMode, 2);
+    EXPECT_EQ(settings.m_Aniso, 3);
+    EXPECT_EQ(settings.m_MipBias, 0.5f);
+    EXPECT_EQ(settings.m_WrapU, 1);
+    EXPECT_EQ(settings.m_WrapV, 1);
+    EXPECT_EQ(settings.m_WrapW, 1);
 }
