@@ -1,11 +1,13 @@
 #include "Runtime/Graphics/ImagePixels.h"
 
 #include "Runtime/Graphics/Image/PixelCodecs.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Math/HalfFloat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -265,4 +267,28 @@ void SetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y, const Colo
         p[0] = r;
         break;
     }
+}
+
+ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y)
+{
+    if (data == nullptr || width <= 0 || height <= 0)
+        return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    if (!IsASTCTextureFormat(format))
+    {
+        const ImageReference image{format, width, height, GetTextureFormatRowBytes(width, format),
+                                   const_cast<uint8_t*>(data)};
+        return GetPixelRGBAf(image, x, y);
+    }
+    const int32_t block = GetTextureFormatBlockSize(format);
+    const int32_t blocksX = (width + block - 1) / block;
+    const uint8_t* blockData = data + (static_cast<size_t>(y / block) * blocksX + x / block) * 16;
+    const bool hdr = IsHDRASTCTextureFormat(format);
+    const int32_t decoded = hdr ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    uint8_t pixels[12 * 12 * 16]; // the largest block, in floats
+    if (!DecompressNativeTextureFormat(format, decoded, block, block, blockData, block, block, pixels))
+        return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    const ImageReference image{decoded, block, block, block * GetTextureFormatBytesPerPixel(decoded), pixels};
+    return GetPixelRGBAf(image, x % block, y % block);
 }

@@ -16,3 +16,7 @@ ColorRGBAf GetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y);
 void SetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y, const ColorRGBAf& color);
 // The float colour's 8-bit channels: round(clamp(v, 0, 1) x 255), NaN giving 0.
 uint8_t FloatToUNorm8(float value);
+
+// A pixel of a whole 2D image (x and y clamped into it): uncompressed formats directly, ASTC by
+// decompressing the one block that holds the pixel; other compressed formats are refused as above.
+ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y);

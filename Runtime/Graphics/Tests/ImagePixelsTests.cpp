@@ -73,3 +73,28 @@ TEST(ImagePixels, FloatConversionRoundsAndClamps)
         EXPECT_EQ(FloatToUNorm8(c.value), c.expected);
     }
 }
+
+TEST(ImagePixels, ASTCPixelReadsDecodeTheBlockThatHoldsThem)
+{
+    // A 12 x 6 image of two 6 x 6 blocks: one void-extent block of constant colour each (the
+    // format's own encoding of a single colour: 0xFC marker bits, then four 16-bit UNorm channels).
+    auto constantBlock = [](uint16_t r, uint16_t g, uint16_t b, uint16_t a) {
+        std::vector<uint8_t> block = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        for (uint16_t v : {r, g, b, a})
+        {
+            block.push_back(static_cast<uint8_t>(v & 0xFF));
+            block.push_back(static_cast<uint8_t>(v >> 8));
+        }
+        return block;
+    };
+    std::vector<uint8_t> data = constantBlock(0xFFFF, 0, 0, 0xFFFF);
+    const std::vector<uint8_t> second = constantBlock(0, 0, 0xFFFF, 0x8080);
+    data.insert(data.end(), second.begin(), second.end());
+    const ColorRGBAf left = GetImagePixel(data.data(), 12, 6, kTexFormatASTC_6x6, 2, 3);
+    const ColorRGBAf right = GetImagePixel(data.data(), 12, 6, kTexFormatASTC_6x6, 9, 5);
+    EXPECT_EQ(left.r, 1.0f);
+    EXPECT_EQ(left.b, 0.0f);
+    EXPECT_EQ(right.b, 1.0f);
+    EXPECT_NEAR(right.a, 128.0f / 255, 0.5f / 255);
+    EXPECT_EQ(GetImagePixel(data.data(), 12, 6, kTexFormatASTC_6x6, 40, -3).b, 1.0f) << "clamped into the image";
+}
