@@ -779,3 +779,8 @@ void ApiGLES::Clear(uint32_t mask, const float colour[4], bool alphaOnly, int32_
     if (alphaOnly)
         glColorMask(1, 1, 1, 1);
 }
+
+uint32_t GetCompareFunctionGLES(CompareFunction function)
+{
+    return ApiGLESCpp::CompareFunctionGL(function);
+}

@@ -125,6 +125,9 @@ struct SamplingSettingsGLES
     int32_t compareMode = 2; // 0 compare less-or-equal, 1 no compare, other: left alone
 };
 
+// The GL compare function of a compare kind (kind 0, disabled, compares always).
+uint32_t GetCompareFunctionGLES(CompareFunction function);
+
 class ApiGLES : public ApiGLESEntryPoints
 {
 public:

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -58,180 +59,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     m_State.blendState = nullptr;
 }
 
-DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_BlendStates, desc, GetMemoryLabel());
-}
-
-DeviceDepthState* GfxDeviceGLES::CreateDepthState(const DepthStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_DepthStates, desc, GetMemoryLabel());
-}
-
-DeviceStencilState* GfxDeviceGLES::CreateStencilState(const StencilStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_StencilStates, desc, GetMemoryLabel());
-}
-
-DeviceRasterState* GfxDeviceGLES::CreateRasterState(const RasterStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_RasterStates, desc, GetMemoryLabel());
-}
-
-void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
-{
-    m_State.blendState = state;
-}
-
-void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
-{
-    m_State.rasterState = state;
-}
-
-void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
-{
-    m_State.depthState = state;
-}
-
-void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
-{
-    m_State.stencilState = state;
-    m_State.stencilReference = static_cast<uint32_t>(stencilRef);
-}
-
-void GfxDeviceGLES::SetSRGBWrite(bool enable)
-{
-    m_SRGBWrite = enable;
-    const uint32_t value = enable ? 1u : 0u;
-    if (m_State.sRGBWrite[0] == value)
-        return;
-    m_State.sRGBWrite[0] = value;
-    if (m_Initialized && m_Api.GetCaps().hasSRGBWriteControl)
-    {
-        if (enable)
-            m_Api.Enable(CapabilityGLES::FramebufferSRGB);
-        else
-            m_Api.Disable(CapabilityGLES::FramebufferSRGB);
-    }
-}
-
-bool GfxDeviceGLES::GetSRGBWrite()
-{
-    return m_SRGBWrite;
-}
-
-void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
-{
-    if (GetUserBackfaceFlag() == enable)
-        return;
-    SetUserBackfaceFlag(enable);
-    ApplyFrontFace();
-}
-
-void GfxDeviceGLES::SetForceCullMode(CullMode) {}
-
-void GfxDeviceGLES::SetWireframe(bool) {}
-
-bool GfxDeviceGLES::GetWireframe() const
-{
-    return false;
-}
-
-void GfxDeviceGLES::SetNegativeScaleFlip(bool enable)
-{
-    m_State.frontFaceFlip = enable ? 1 : 0;
-    ApplyFrontFace();
-}
-
-void GfxDeviceGLES::SetViewport(const RectInt& rect)
-{
-    m_State.viewport = rect;
-    const int32_t requested[4] = {rect.x, rect.y, rect.width, rect.height};
-    m_Framebuffers.GetCurrentState().SetViewport(requested);
-}
-
-RectInt GfxDeviceGLES::GetViewport() const
-{
-    return m_State.viewport;
-}
-
-void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
-{
-    m_State.scissor = rect;
-    m_State.scissorEnabled = 1;
-    m_Api.Enable(CapabilityGLES::ScissorTest);
-    const int32_t requested[4] = {rect.x, rect.y, rect.width, rect.height};
-    m_Framebuffers.GetCurrentState().SetScissor(requested);
-}
-
-void GfxDeviceGLES::DisableScissor()
-{
-    m_State.scissorEnabled = 0;
-    m_Api.Disable(CapabilityGLES::ScissorTest);
-}
-
-bool GfxDeviceGLES::IsScissorEnabled() const
-{
-    return m_State.scissorEnabled != 0;
-}
-
-RectInt GfxDeviceGLES::GetScissorRect() const
-{
-    return m_State.scissor;
-}
-
 // --- programs, textures and surfaces ---
-
-void GfxDeviceGLES::SetTextures(ShaderStage, int32_t, const GfxTextureBinding*) {}
-
-void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureParams&) {}
-
-void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet&) {}
-
-bool GfxDeviceGLES::HasActiveProgramStage(ShaderStage)
-{
-    return false;
-}
-
-void GfxDeviceGLES::DestroyGpuProgram(GpuProgram*) {}
-
-void GfxDeviceGLES::UploadTexture2D(TextureID, int32_t, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
-                                    uint64_t, int32_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
-                                           int32_t, uint64_t, int32_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::UploadTextureCube(TextureID, const void*, uint32_t, uint32_t, int32_t, int32_t, int32_t, uint32_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::UploadTexture3D(TextureID, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t, uint64_t)
-{
-    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
-}
-
-void GfxDeviceGLES::DeleteTexture(TextureID texture)
-{
-    TextureRecordGLES* record = TextureIdMapGLES::Find(texture);
-    if (record == nullptr)
-        return;
-    m_State.UnbindTexture(record->name);
-    if (record->name != 0)
-        m_Api.glDeleteTextures(1, &record->name);
-    TextureIdMapGLES::Remove(texture);
-}
-
-bool GfxDeviceGLES::SupportsTextureStreaming() const
-{
-    return false;
-}
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 
@@ -413,30 +241,7 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer*
     ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedDraws, "meshes");
 }
 
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    m_Framebuffers.GetCurrentState().ApplyPending(false);
-    if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsRandomWrite) != 0)
-        FlushMemoryBarriers();
-}
-
 // --- single-pass stereo ---
-
-void GfxDeviceGLES::ApplyViewport(const RectInt& rect)
-{
-    SetViewport(rect);
-}
-
-void GfxDeviceGLES::EnableScissor()
-{
-    m_State.scissorEnabled = 1;
-    m_Api.Enable(CapabilityGLES::ScissorTest);
-}
-
-void GfxDeviceGLES::ApplyScissorRect(const RectInt& rect)
-{
-    SetScissorRect(rect);
-}
 
 void GfxDeviceGLES::BindEyeConstantBuffers(int32_t eye, bool onlyIfChanged)
 {

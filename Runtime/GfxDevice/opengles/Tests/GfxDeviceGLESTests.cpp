@@ -69,10 +69,7 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        GetMainDisplay().DestroyRendering();
-        const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
-        ASSERT_EQ(SelectRenderingAPI(apis, 1), kRenderingAPIOpenGLES3);
-        SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
         s_Events.clear();
         s_Deletions = 0;
         SetGfxDevicePluginEventDispatch(&RecordPluginEvent);
@@ -81,10 +78,7 @@ protected:
     {
         Destroy();
         SetGfxDevicePluginEventDispatch(nullptr);
-        GLESContext::SetCurrentContext(nullptr);
-        GetMainDisplay().DestroyRendering();
-        ResetRenderingAPISelection();
-        ResetSelectedGraphicsAPI();
+        ForgetGLES3Choice();
     }
     GfxDeviceGLES& Create(int32_t renderer = kGfxRendererOpenGLES3)
     {
