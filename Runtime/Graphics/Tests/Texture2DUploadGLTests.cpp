@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Tests/GLTextureReadback.h"
 #include "Runtime/Graphics/Tests/GLTextureUploadDevice.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
@@ -16,36 +17,11 @@
 #include <memory>
 #include <vector>
 
-namespace Texture2DUploadGLTestsCpp
-{
-const char* const kVertexShader = "#version 300 es\n"
-                                  "void main() {\n"
-                                  "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
-                                  "    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
-                                  "}\n";
-// One texel per pixel: no filtering between the upload and the read.
-const char* const kFragmentShader = "#version 300 es\n"
-                                    "precision highp float;\n"
-                                    "uniform highp sampler2D u_Texture;\n"
-                                    "uniform int u_Level;\n"
-                                    "out vec4 o_Color;\n"
-                                    "void main() { o_Color = texelFetch(u_Texture, ivec2(gl_FragCoord.xy), u_Level); }\n";
-
-GLuint Compile(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-} // namespace Texture2DUploadGLTestsCpp
-
 class Texture2DUploadGLTest : public GraphicsObjectTest
 {
 protected:
     void SetUp() override
     {
-        using namespace Texture2DUploadGLTestsCpp;
         m_Context = GLESContext::Create(3);
         if (m_Context == nullptr || !GLESContext::SetCurrentContext(m_Context))
             GTEST_SKIP() << "no OpenGL ES 3 context";
@@ -57,20 +33,14 @@ protected:
         caps.m_MaxTextureSize = 16384;
         for (int32_t format = 0; format < kGraphicsFormatCount; ++format)
             caps.m_FormatUsages[format] = (format >= 110 && format <= 117) ? 0u : ~0u; // no PVRTC, as on Mesa
-        m_Program = glCreateProgram();
-        glAttachShader(m_Program, Compile(GL_VERTEX_SHADER, kVertexShader));
-        glAttachShader(m_Program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
-        glLinkProgram(m_Program);
-        GLint linked = 0;
-        glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-        ASSERT_EQ(linked, GL_TRUE);
+        m_Readback = std::make_unique<GLTextureReadback>();
     }
     void TearDown() override
     {
         GraphicsObjectTest::TearDown();
         if (m_Device != nullptr)
         {
-            glDeleteProgram(m_Program);
+            m_Readback.reset();
             SetGfxDevice(m_Previous);
             m_Device.reset();
             GetGraphicsCaps().Reset();
@@ -82,38 +52,15 @@ protected:
         }
     }
 
-    // Draws level `level` of the texture one texel per pixel into an RGBA8 target and reads it back.
     std::vector<uint8_t> DrawAndRead(GLuint texture, int32_t level, int32_t width, int32_t height)
     {
-        GLuint target = 0, framebuffer = 0;
-        glGenTextures(1, &target);
-        glBindTexture(GL_TEXTURE_2D, target);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, height);
-        glUseProgram(m_Program);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(glGetUniformLocation(m_Program, "u_Texture"), 0);
-        glUniform1i(glGetUniformLocation(m_Program, "u_Level"), level);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &target);
-        return pixels;
+        return m_Readback->Read(texture, level, width, height);
     }
 
     GLESContext* m_Context = nullptr;
     std::unique_ptr<GLTextureUploadDevice> m_Device;
     GfxDevice* m_Previous = nullptr;
-    GLuint m_Program = 0;
+    std::unique_ptr<GLTextureReadback> m_Readback;
 };
 
 TEST_F(Texture2DUploadGLTest, RGBA32ChainReadsBackTheUploadedBytesAtEveryLevel)
