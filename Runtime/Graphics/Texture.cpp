@@ -126,26 +126,17 @@ bool Texture::AwaitAsyncUpload()
 
 void Texture::SetFilterMode(int32_t mode)
 {
-    if (m_TextureSettings.m_FilterMode == mode)
-        return;
-    m_TextureSettings.m_FilterMode = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_FilterMode, mode);
 }
 
 void Texture::SetAnisoLevel(int32_t level)
 {
-    if (m_TextureSettings.m_Aniso == level)
-        return;
-    m_TextureSettings.m_Aniso = level;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_Aniso, level);
 }
 
 void Texture::SetMipMapBias(float bias)
 {
-    if (m_TextureSettings.m_MipBias == bias)
-        return;
-    m_TextureSettings.m_MipBias = bias;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_MipBias, bias);
 }
 
 void Texture::SetWrapMode(int32_t mode)
@@ -159,42 +150,27 @@ void Texture::SetWrapMode(int32_t mode)
 
 void Texture::SetWrapModeU(int32_t mode)
 {
-    if (m_TextureSettings.m_WrapU == mode)
-        return;
-    m_TextureSettings.m_WrapU = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_WrapU, mode);
 }
 
 void Texture::SetWrapModeV(int32_t mode)
 {
-    if (m_TextureSettings.m_WrapV == mode)
-        return;
-    m_TextureSettings.m_WrapV = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_WrapV, mode);
 }
 
 void Texture::SetWrapModeW(int32_t mode)
 {
-    if (m_TextureSettings.m_WrapW == mode)
-        return;
-    m_TextureSettings.m_WrapW = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_WrapW, mode);
 }
 
 void Texture::SetLightmapFormat(int32_t kind)
 {
-    if (m_LightmapFormat == kind)
-        return;
-    m_LightmapFormat = kind;
-    ApplySettings();
+    StoreAndApply(m_LightmapFormat, kind);
 }
 
 void Texture::SetColorSpace(int32_t colorSpace)
 {
-    if (m_ColorSpace == colorSpace)
-        return;
-    m_ColorSpace = colorSpace;
-    ApplySettings();
+    StoreAndApply(m_ColorSpace, colorSpace);
 }
 
 int32_t Texture::GetActiveTextureColorSpace() const

@@ -116,6 +116,14 @@ public:
 protected:
     ~Texture() override;
 
+    // Stores the value and re-applies the settings when it differs from the stored one.
+    template <class T> void StoreAndApply(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        ApplySettings();
+    }
     // Enters the ID map under the ID (once uploaded or awaiting an upload).
     void RegisterTextureID(TextureID id);
     void UnregisterTextureID(TextureID id);
