@@ -229,6 +229,11 @@ struct GfxDeviceStats
     bool timingActive = false;
     double timingStart = 0.0;  // seconds since start-up
     double timingTotal = 0.0;  // seconds between BeginStatsTiming and EndStatsTiming, summed
+    uint32_t triangles = 0;
+    uint32_t vertexUploads = 0; // whole or partial vertex-buffer writes, and their bytes
+    uint64_t vertexUploadBytes = 0;
+    uint32_t indexUploads = 0;
+    uint64_t indexUploadBytes = 0;
 };
 
 // Geometry jobs: a producer reserves a slot index, schedules its job into it and draws from the

@@ -149,6 +149,27 @@ public:
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
     void BeforeDrawCall() override;
+    void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+    void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                               uint32_t instanceCount) override;
+    // The per-record loop of a buffer draw, once per eye pass (doubleInstances: both eyes at once).
+    void DrawStereoBuffers(GfxBuffer* indexBuffer, uint32_t indexFormat, GfxBuffer* const* vertexBuffers,
+                           const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                           int32_t rangeCount, VertexDeclaration* declaration, uint32_t maxVertices,
+                           bool doubleInstances);
+
+    // --- render targets, resolves and read-backs (GfxDeviceGLESTargets.cpp) ---
+    void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void SetDrawBuffers(int32_t rightEye) override;
+    // Another surface shares the surface's GL texture under the ID (0: only counted).
+    void RegisterRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID texture);
+    void DiscardRenderSurfaceContents(RenderSurfaceBase* surface);
+    // Drops the bound target's depth and stencil (never its colours) where GL can.
+    void InvalidateActiveRenderTarget();
+    // The back buffer as RGBA8, top row first; false when it has no size.
+    bool ReadBackBufferRGBA8(dynamic_array<uint8_t>& pixels, int32_t& width, int32_t& height);
+    uint32_t GetRenderTargetChangeCount() const { return m_RenderTargetChanges; }
 
     // --- program binding, constant buffers and built-in matrices (GfxDeviceGLESPrograms.cpp) ---
     void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
@@ -204,7 +225,30 @@ private:
     // The pending mip list: render textures whose mips are regenerated before their next use.
     void OnTargetApplied(const RenderTargetSetup& bound) override;
     void OnSurfaceDestroyed(const RenderSurfaceBase* surface) override;
+    bool ClearWithState(bool color, bool depth, bool stencil, const float colour[4], int32_t stencilValue,
+                        uint32_t targetCount, float depthValue) override;
     void DrainPendingMips();
+    void AssignRenderSurfaceTextureID(RenderSurfaceBase* surface);
+    bool CreateSurfaceWithFormat(RenderSurfaceBase* surface, int32_t graphicsFormat);
+    // GL's sRGB writes: on when asked for and the bound targets allow them.
+    void ApplySRGBWrite();
+    void CountBufferUpload(const GfxBuffer& buffer, size_t bytes);
+    uint32_t CurrentChannelMask() const;
+    void CheckGeometryTopology(GfxPrimitiveType topology);
+    // The buffer draw the stereo support's DrawPending runs.
+    struct PendingDrawGLES
+    {
+        GfxBuffer* indexBuffer = nullptr;
+        uint32_t indexFormat = 0;
+        GfxBuffer* const* vertexBuffers = nullptr;
+        const uint32_t* strides = nullptr;
+        int32_t streamCount = 0;
+        const DrawBuffersRange* ranges = nullptr;
+        int32_t rangeCount = 0;
+        VertexDeclaration* declaration = nullptr;
+        uint32_t maxVertices = 0;
+    };
+    PendingDrawGLES m_PendingDraw;
 
 public:
     size_t GetPendingMipCount() const { return m_PendingMips.size(); }
@@ -259,6 +303,9 @@ private:
     uint32_t m_StereoConstantSlots[2] = {ConstantBufferSetGLES::kNotFound, ConstantBufferSetGLES::kNotFound};
     uint64_t m_ReportedUnsupported = 0; // one bit per operation reported
     uint32_t m_Frames = 0;
+    uint32_t m_RenderTargetChanges = 0;
+    bool m_TargetForbidsSRGB = false;
+    bool m_ReportedTopologyMismatch = false;
     bool m_SRGBWrite = false;
     bool m_Initialized = false;
 };

@@ -305,7 +305,15 @@ TEST_F(RenderStateTest, DepthBiasAddsTheGlobalBiasAndTruncatesTheUnits)
 
 TEST_F(RenderStateTest, ViewportAndScissorAreRecordedAndIssuedByTheNextDraw)
 {
-    // A new target makes the framebuffer state pending: requests wait for the draw.
+    // A new target makes the framebuffer state pending: requests wait for the draw. Setting the
+    // active target again changes nothing, so a render texture comes first.
+    RenderSurfaceHandle texture =
+        device->CreateColorRenderSurface(device->CreateOwnedTextureID(), 8, 8, 1, 1, -1, kTexDim2D, 0);
+    RenderTargetSetup other;
+    other.color[0] = texture.object;
+    other.colorCount = 1;
+    device->SetRenderTargetsImpl(other);
+    device->BeforeDrawCall();
     device->SetRenderTargetsImpl(device->GetFramebufferState().GetBackBufferSet());
     s_Viewports.clear();
     device->SetViewport(RectInt{4, 6, 20, 10});
@@ -334,4 +342,5 @@ TEST_F(RenderStateTest, ViewportAndScissorAreRecordedAndIssuedByTheNextDraw)
     device->DisableScissor();
     EXPECT_EQ(s_StateCalls, 0);
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    device->ReleaseRenderSurfaceData(texture);
 }

@@ -196,6 +196,16 @@ TEST_F(DeviceTest, ANewTargetsViewportWaitsForTheNextDraw)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 100);
 
+    // A render texture first: setting the target that is already active changes nothing.
+    RenderSurfaceHandle texture = created.CreateColorRenderSurface(created.CreateOwnedTextureID(), 8, 8, 1, 1, -1,
+                                                                   kTexDim2D, 0);
+    RenderTargetSetup other;
+    other.color[0] = texture.object;
+    other.colorCount = 1;
+    created.SetRenderTargetsImpl(other);
+    created.BeforeDrawCall();
+    created.SetViewport(RectInt{0, 0, 100, 50});
+
     RenderTargetSetup setup;
     setup.color[0] = created.GetBackBufferColorSurface().object;
     setup.depth = created.GetBackBufferDepthSurface().object;
@@ -211,6 +221,7 @@ TEST_F(DeviceTest, ANewTargetsViewportWaitsForTheNextDraw)
     EXPECT_EQ(viewport[2], 20);
     EXPECT_EQ(created.GetApi().GetInteger(GL_FRAMEBUFFER_BINDING), static_cast<int32_t>(surface->framebuffer));
     EXPECT_EQ(created.GetFramebufferState().GetDefaultFramebuffer().name, surface->framebuffer);
+    created.ReleaseRenderSurfaceData(texture);
 }
 
 TEST_F(DeviceTest, AnAutoMipTargetHasItsMipsMadeWhenTheNextTargetIsApplied)
