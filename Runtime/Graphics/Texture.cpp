@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -265,4 +266,22 @@ void Texture::ReloadAll(bool unload, bool reload, bool forceUnload)
 bool Texture::IsNonPowerOfTwoSupported(bool mipmaps)
 {
     return !mipmaps || GetGraphicsCaps().m_NPOTSupport == 2;
+}
+
+void FillTextureBindingDesc(TextureBindingDesc& desc, const Texture* texture)
+{
+    if (texture == nullptr)
+    {
+        desc.textureID = 0;
+        return;
+    }
+    desc.textureID = texture->GetTextureID().m_ID;
+    desc.dimension = static_cast<uint32_t>(texture->GetDimension());
+    desc.stereoUsage = static_cast<uint32_t>(texture->GetStereoUsage());
+    desc.specialBinding = 0;
+    const Vector2f texel = texture->GetTexelSize();
+    desc.size = Vector4f(texel.x, texel.y, static_cast<float>(texture->GetGLWidth()),
+                         static_cast<float>(texture->GetGLHeight()));
+    const bool linear = GetActiveColorSpace() == TextureCpp::kLinearColorSpace && texture->GetColorSpace() != 0;
+    desc.hdrDecode = GetHDRDecodeValues(texture->GetLightmapFormat(), linear);
 }
