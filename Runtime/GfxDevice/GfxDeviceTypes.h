@@ -305,7 +305,8 @@ struct GfxPluginTextureUpdate
 };
 
 // A texture's own sampling (SetTextureParams), its dimension first; codes as the texture settings
-// have them.
+// have them (GfxTextureParams.h names them). Ten 4-byte words, the layout the threaded command
+// stream copies.
 struct GfxTextureParams
 {
     int32_t dimension = 2;  // TextureDimension
@@ -315,7 +316,13 @@ struct GfxTextureParams
     int32_t wrapW = 0;
     int32_t anisotropy = 1;
     float mipBias = 0.0f;
+    bool hasMipMap = false;
+    int32_t colorSpace = 0;         // 1: sRGB data sampled in linear rendering
+    int32_t shadowSamplingMode = 2; // 0 compare depths, 1 raw depth, 2 leave the comparison alone
+
+    friend bool operator==(const GfxTextureParams&, const GfxTextureParams&) = default;
 };
+static_assert(sizeof(GfxTextureParams) == 40, "the threaded command stream copies ten words");
 struct GpuProgramCreationRecord;
 using CreateGpuProgramOutput = GpuProgramCreationRecord;
 struct RenderTargetSetup;

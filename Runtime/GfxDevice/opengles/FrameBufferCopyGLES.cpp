@@ -22,11 +22,6 @@ constexpr int32_t kFormatRGBA8 = 8;
 constexpr int32_t kFormatRGBA32F = 52;
 constexpr int32_t kDefaultFormatLDR = 0;
 
-bool IsIntegerFormat(int32_t format)
-{
-    return (GetGraphicsFormatDesc(format).flags & kFormatInteger) != 0;
-}
-
 bool IsFloat32Format(int32_t format)
 {
     const GraphicsFormatDesc& desc = GetGraphicsFormatDesc(format);
