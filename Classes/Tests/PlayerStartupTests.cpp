@@ -732,7 +732,7 @@ TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRu
             if (!FindBuiltinVectorParam("_ProjectionParams", &index) || index != kShaderVecProjectionParams)
                 std::_Exit(6);
             const int32_t id = ResolveGfxPropertyName("_MainTex");
-            if (id < 0 || id != FastPropertyName::Init("_MainTex"))
+            if (id < 0 || id != FastPropertyName::ToID("_MainTex"))
                 std::_Exit(7);
             RunCleanup(StartupStage::EngineGraphics);
             if (FindBuiltinVectorParam("_ProjectionParams", nullptr) || ResolveGfxPropertyName("_MainTex") != -1)

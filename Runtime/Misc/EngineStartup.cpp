@@ -34,7 +34,6 @@
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -352,19 +351,17 @@ void SendDeviceEventToPlugins(int32_t renderer, int32_t eventType)
     SendGfxDeviceEventToPlugins(renderer, eventType, nullptr);
 }
 
-// The built-in shader parameter names before any device or shader asks for them, and the device
-// layer's way to property IDs; both go after the device.
+// The device layer's way to property IDs; it goes after the device. The property-name registry
+// (with the built-in parameter tables it reads) lives from the runtime statics to their shutdown.
 bool StartShaderPropertyNames(const StartupOptions&)
 {
-    InitializeBuiltinShaderParamNames();
-    SetGfxPropertyNameResolver(&FastPropertyName::Init);
+    SetGfxPropertyNameResolver(&FastPropertyName::ToID);
     return true;
 }
 
 void StopShaderPropertyNames()
 {
     SetGfxPropertyNameResolver(nullptr);
-    CleanupBuiltinShaderParamNames();
 }
 
 // The real devices by renderer type. The null device is the device of runs that asked for no
