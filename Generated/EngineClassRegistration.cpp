@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
@@ -71,7 +72,7 @@ void RegisterEngineClasses()
     MeshRenderer::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
     Mesh::RegisterClass("Core");
-    // Texture (Core): not in this build
+    Texture::RegisterClass("Core");
     // Texture2D (Core): not in this build
     // Cubemap (Core): not in this build
     // Texture3D (Core): not in this build
@@ -175,7 +176,7 @@ const EngineClassListEntry kEntries[] = {
     {"MeshRenderer", 23, "", "Renderer", false, "Core", true},
     {"GraphicsSettings", 30, "", "GlobalGameManager", false, "Core", true},
     {"Mesh", 43, "", "NamedObject", false, "Core", true},
-    {"Texture", 27, "", "NamedObject", true, "Core", false},
+    {"Texture", 27, "", "NamedObject", true, "Core", true},
     {"Texture2D", 28, "", "Texture", false, "Core", false},
     {"Cubemap", 89, "", "Texture2D", false, "Core", false},
     {"Texture3D", 117, "", "Texture", false, "Core", false},

@@ -50,6 +50,9 @@ void GraphicsCaps::Reset()
     m_MaxTextureUnits = 0;
     m_MaxConstantBufferSize = 0;
     m_MaxTextureSize = 0;
+    m_NPOTSupport = 2;
+    m_HasMirrorOnceWrap = false;
+    m_KeepsStoredMipCount = false;
     m_MaxCubeMapSize = 0;
     m_MaxRenderBufferSize = 0;
     m_MaxTextureArraySlices = 1;

@@ -141,6 +141,13 @@ public:
     int32_t m_MaxTextureUnits;
     int32_t m_MaxConstantBufferSize;
     int32_t m_MaxTextureSize;
+    // Non-power-of-two textures: 0 none, 1 restricted (no mipmaps, clamped wrapping), 2 full.
+    int32_t m_NPOTSupport;
+    bool m_HasMirrorOnceWrap;
+    // Textures upload the mip count they store. Without it, renderers 8, 11 and 17 get the full chain
+    // of the device extents (their drivers sample incomplete chains as black); the OpenGL ES device
+    // sets it, because ES 3 takes a chain limited by the texture's maximum level.
+    bool m_KeepsStoredMipCount;
     int32_t m_MaxCubeMapSize;
     int32_t m_MaxRenderBufferSize;
     int32_t m_MaxTextureArraySlices;

@@ -568,6 +568,9 @@ void ProbeLimits(Probe& p)
 
     caps.m_MaxTextureUnits = Smaller(p.Integer(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     caps.m_MaxTextureSize = p.Integer(GL_MAX_TEXTURE_SIZE);
+    caps.m_NPOTSupport = g.npotSupport;
+    caps.m_HasMirrorOnceWrap = g.hasMirrorOnceWrap;
+    caps.m_KeepsStoredMipCount = true;
     caps.m_MaxCubeMapSize = p.Integer(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     caps.m_MaxRenderBufferSize = p.Integer(GL_MAX_RENDERBUFFER_SIZE);
     caps.m_MaxTextureArraySlices =
