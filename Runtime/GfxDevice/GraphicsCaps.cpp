@@ -71,6 +71,17 @@ void GraphicsCaps::Reset()
         usages = GraphicsCapsCpp::kUnfilledUsages;
     for (int32_t& format : m_DefaultFormats)
         format = kGraphicsFormatNone;
+    m_HasLinearRendering = false;
+    m_HasConstantBuffers = false;
+    m_MinConstantBufferOffsetAlignment = 0;
+    m_RequiredGLESLevel = 0;
+    m_GLMajorVersion = 0;
+    m_GLMinorVersion = 0;
+    m_HasDeferredDeviceSupport = false;
+    m_HasDeferredShadingDeviceSupport = false;
+    m_SupportsDeferredLighting = false;
+    m_SupportsDeferredShading = false;
+    m_HasDecodableASTCHDR = false;
 }
 
 bool GraphicsCaps::IsFormatSupported(int32_t format, int32_t usage, int32_t fallbackMode) const

@@ -24,6 +24,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -381,6 +382,8 @@ void RegisterGfxDeviceCreators()
 // The device the platform layer's chosen API asks for, through the creator table; its start fills
 // the capabilities the format and system-information queries read (the default colour format
 // follows the project's colour space, so the player settings come first).
+void StopGraphicsDevice();
+
 bool StartGraphicsDevice(const StartupOptions&)
 {
     RegisterGfxDeviceCreators();
@@ -394,6 +397,17 @@ bool StartGraphicsDevice(const StartupOptions&)
     }
     PrintConsoleMessage("Graphics device: %s, threading mode %d\n", GetRendererName(device->GetRenderer()),
                         static_cast<int>(GetGfxThreadingMode()));
+    // Read once the device has filled the record; unmet requirements stop graphics with their message.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.UpdateRenderPathSupport(GetPhysicalMemoryMB());
+    PrintConsoleMessage("%s\n", caps.GetSummaryLine().c_str());
+    const core::string unmet = caps.GetRequirementsMessage();
+    if (!unmet.empty())
+    {
+        ErrorString(unmet.c_str());
+        StopGraphicsDevice();
+        return false;
+    }
     return true;
 }
 
