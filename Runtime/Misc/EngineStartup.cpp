@@ -45,6 +45,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
 #include "Runtime/Bootstrap/Argv.h"
@@ -365,6 +366,19 @@ void StopShaderPropertyNames()
     SetGfxPropertyNameResolver(nullptr);
 }
 
+// The global keywords and shader properties every pass combines with its material's; the device
+// layer's global textures land in it.
+bool StartShaderPassContext(const StartupOptions&)
+{
+    CreateShaderPassContext();
+    return true;
+}
+
+void StopShaderPassContext()
+{
+    DestroyShaderPassContext();
+}
+
 // The real devices by renderer type. The null device is the device of runs that asked for no
 // graphics API; a shell whose choice found no API has no device, so the graphics stage fails as
 // it would on a device without one. The OpenGL ES device serves both OpenGL ES types and desktop
@@ -473,6 +487,7 @@ const Step kSteps[] = {
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
     {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
     {"shader property names", StartupStage::EngineGraphics, &StartShaderPropertyNames, &StopShaderPropertyNames},
+    {"shader pass context", StartupStage::EngineGraphics, &StartShaderPassContext, &StopShaderPassContext},
     {"graphics device", StartupStage::EngineGraphics, &StartGraphicsDevice, &StopGraphicsDevice},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
     {"game manager assets", StartupStage::EngineGraphics, &LoadGameManagerAssetsStep, nullptr},
@@ -520,8 +535,8 @@ bool InitializeEngineGraphics()
     if (s_GraphicsInitialized)
         return true;
     PrintConsoleMessage("Initialize engine version: %s\n", GetBuildVersion());
-    // The render-scale state, the shader limits and the default shader pass context would be created
-    // here; this engine has no shader system.
+    // The render-scale state and the shader limits would be created here; the shared shader pass
+    // context has a start-up step of its own.
     GetTypeManager().CallPostInitializeCallbacks();
     GetMessageHandler().ResolveCallbacks();
     // Entries only: each object loads from the default resource file when first looked up, and a
