@@ -163,7 +163,7 @@ core::string GraphicsCaps::GetSummaryLine() const
                                m_HasConstantBuffers ? "yes" : "no", m_MinConstantBufferOffsetAlignment,
                                m_GLMajorVersion, m_GLMinorVersion, m_HasLinearRendering ? "yes" : "no");
     for (int32_t format : kSummaryFormats)
-        line += Format(" %s=0x%x", GetGraphicsFormatShortName(format), m_FormatUsages[format]);
+        line += Format(" %d=0x%x", format, m_FormatUsages[format]);
     return line;
 }
 

@@ -92,24 +92,6 @@ int32_t ShaderPropertySheet::GetElementSize(ShaderPropertyKind kind)
     return k >= 0 && k < kShaderPropertyKindCount ? kElementSizes[k] : 0;
 }
 
-int32_t ShaderPropertySheet::FindPropertyIndex(int32_t name, ShaderPropertyKind kind) const
-{
-    const int32_t k = static_cast<int32_t>(kind);
-    if (k < 0 || k >= kShaderPropertyKindCount)
-        return -1;
-    const int32_t* names = m_Names.data();
-    for (int32_t i = m_Boundaries[k], end = m_Boundaries[k + 1]; i < end; ++i)
-        if (names[i] == name)
-            return i;
-    return -1;
-}
-
-int32_t ShaderPropertySheet::FindPropertyOffset(int32_t name, ShaderPropertyKind kind) const
-{
-    const int32_t index = FindPropertyIndex(name, kind);
-    return index >= 0 ? static_cast<int32_t>(m_Descriptors[index] & kOffsetMask) : -1;
-}
-
 bool ShaderPropertySheet::HasProperty(int32_t name) const
 {
     for (int32_t id : m_Names)

@@ -95,10 +95,24 @@ public:
     ~ShaderPropertySheet() override;
 
     // --- find and add ---
-    // The value's byte offset, or -1.
-    int32_t FindPropertyOffset(int32_t name, ShaderPropertyKind kind) const;
-    // The property's index in its kind's range, or -1.
-    int32_t FindPropertyIndex(int32_t name, ShaderPropertyKind kind) const;
+    // The value's byte offset, or -1. Inline: every draw's parameter gathering runs it.
+    int32_t FindPropertyOffset(int32_t name, ShaderPropertyKind kind) const
+    {
+        const int32_t index = FindPropertyIndex(name, kind);
+        return index >= 0 ? static_cast<int32_t>(m_Descriptors[index] & kOffsetMask) : -1;
+    }
+    // The property's index in the name array (within its kind's range), or -1.
+    int32_t FindPropertyIndex(int32_t name, ShaderPropertyKind kind) const
+    {
+        const uint32_t k = static_cast<uint32_t>(kind);
+        if (k >= static_cast<uint32_t>(kShaderPropertyKindCount))
+            return -1;
+        const int32_t* names = m_Names.data();
+        for (int32_t i = m_Boundaries[k], end = m_Boundaries[k + 1]; i < end; ++i)
+            if (names[i] == name)
+                return i;
+        return -1;
+    }
     int32_t GetOrAddProperty(int32_t name, ShaderPropertyKind kind, int32_t arraySize, uint32_t flags);
     bool HasProperty(int32_t name) const;
     // A property not in the sheet is queued; gives the value offset, and the index (-1 when queued).
@@ -169,6 +183,8 @@ public:
     int32_t GetName(int32_t index) const { return m_Names[index]; }
     uint32_t GetDescriptor(int32_t index) const { return m_Descriptors[index]; }
     size_t GetValueBytes() const { return m_Values.size(); }
+    // The value buffer: a FindPropertyOffset result is an offset into it.
+    const uint8_t* GetValues() const { return m_Values.data(); }
     const uint8_t* GetValueData(int32_t index) const { return m_Values.data() + (m_Descriptors[index] & kOffsetMask); }
     static int32_t GetArraySize(uint32_t descriptor) { return (descriptor >> kArraySizeShift) & kArraySizeMask; }
     static int32_t GetElementSize(ShaderPropertyKind kind);
