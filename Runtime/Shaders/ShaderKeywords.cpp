@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Logging/Sink/Format.h"
@@ -315,11 +316,7 @@ void ShaderKeywordSpace::ParseKeywords(ShaderKeywordSpace& space, const char* te
 bool ShaderKeywordSpace::EnableKeyword(ShaderKeywordSpace& space, ShaderKeywordSet& set, const char* name)
 {
     const int32_t index = Resolve(space, name);
-    if (index < 0)
-    {
-        ErrorString(Format("Can not find the keyword (%s).", name).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(index < 0, false, Format("Can not find the keyword (%s).", name).c_str());
     const bool changed = !set.IsEnabled(index);
     set.Enable(index);
     return changed;
@@ -328,11 +325,7 @@ bool ShaderKeywordSpace::EnableKeyword(ShaderKeywordSpace& space, ShaderKeywordS
 bool ShaderKeywordSpace::DisableKeyword(ShaderKeywordSpace& space, ShaderKeywordSet& set, const char* name)
 {
     const int32_t index = Resolve(space, name);
-    if (index < 0)
-    {
-        ErrorString(Format("Can not find the keyword (%s).", name).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(index < 0, false, Format("Can not find the keyword (%s).", name).c_str());
     const bool changed = set.IsEnabled(index);
     set.Disable(index);
     return changed;
@@ -341,11 +334,7 @@ bool ShaderKeywordSpace::DisableKeyword(ShaderKeywordSpace& space, ShaderKeyword
 bool ShaderKeywordSpace::IsKeywordEnabled(ShaderKeywordSpace& space, const ShaderKeywordSet& set, const char* name)
 {
     const int32_t index = Resolve(space, name);
-    if (index < 0)
-    {
-        ErrorString(Format("Can not find the keyword (%s).", name).c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(index < 0, false, Format("Can not find the keyword (%s).", name).c_str());
     return set.IsEnabled(index);
 }
 

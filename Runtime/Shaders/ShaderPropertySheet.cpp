@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -340,24 +341,15 @@ int32_t ShaderPropertySheet::SetConstantBuffer(int32_t name, uint32_t handle, in
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t alignment = caps.m_MinConstantBufferOffsetAlignment;
-    if (!caps.m_HasConstantBuffers)
-    {
-        WarningString("SetConstantBuffer: The current renderer does not support constant buffers. This call will "
-                      "have no effect.");
-        return -1;
-    }
-    if (offset != 0 && alignment == 0)
-    {
-        WarningString("SetConstantBuffer: The current renderer does not support binding constant buffers with "
-                      "non-zero offset. This call will have no effect.");
-        return -1;
-    }
-    if (offset != 0 && offset % alignment != 0)
-    {
-        WarningString("SetConstantBuffer: The offset must be a multiple of "
-                      "SystemInfo.minConstantBufferOffsetAlignment. This call will have no effect.");
-        return -1;
-    }
+    QUARN_WARN_RETURN_IF(!caps.m_HasConstantBuffers, -1,
+                         "SetConstantBuffer: The current renderer does not support constant buffers. This call will "
+                         "have no effect.");
+    QUARN_WARN_RETURN_IF(offset != 0 && alignment == 0, -1,
+                         "SetConstantBuffer: The current renderer does not support binding constant buffers with "
+                         "non-zero offset. This call will have no effect.");
+    QUARN_WARN_RETURN_IF(offset != 0 && offset % alignment != 0, -1,
+                         "SetConstantBuffer: The offset must be a multiple of "
+                         "SystemInfo.minConstantBufferOffsetAlignment. This call will have no effect.");
     const int32_t index =
         GetOrAddProperty(name, ShaderPropertyKind::ConstantBuffer, 1, flags & kShaderPropertyAlwaysAdd);
     const ShaderConstantBufferBinding binding{handle, offset, size};

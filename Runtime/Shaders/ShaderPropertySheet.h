@@ -48,7 +48,7 @@ struct ShaderTextureProperty
     int32_t auxiliary = 0;
     int32_t flag = 0;
     int32_t defaultTextureName = -1; // a built-in default texture's property id, or -1
-    int32_t scaleOffsetIndex = -1;   // companions, relative to the vector range's start; -1: none yet
+    int32_t scaleOffsetIndex = -1;   // companions, relative to the vector range's start; -1 while absent
     int32_t texelSizeIndex = -1;
     int32_t hdrDecodeIndex = -1;
 };

@@ -113,7 +113,7 @@ TEST(FastPropertyName, HashFindsTheRegisteredNameWhenOneHasIt)
     EXPECT_EQ(PropertyNameHash("_Time"), ComputeCRC32("_Time", 5) & 0x0FFFFFFFu);
     FastPropertyName time("_Time");
     EXPECT_EQ(FindPropertyByNameHash(PropertyNameHash("_Time")), 0x40000000 + 75);
-    // A hash no registered name has: search for one outside the names registered so far.
+    // A hash no registered name has: the first value that finds nothing.
     uint32_t unused = 1;
     while (FindPropertyByNameHash(unused) != -1)
         ++unused;
