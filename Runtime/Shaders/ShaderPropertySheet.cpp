@@ -480,6 +480,20 @@ void ShaderPropertySheet::SetTextureWithExplicitSize(ShaderTextureName& textureN
     SetTextureCompanions(offset, textureName, texel, GetHDRDecodeValues(kHDRDecodePlain, 0));
 }
 
+void ShaderPropertySheet::SetTextureFromRecord(ShaderTextureName& textureName, const ShaderTextureBindingRecord* record)
+{
+    const int32_t offset = GetOrAddTexture(textureName);
+    if (record == nullptr || !record->textureID.IsValid())
+    {
+        WriteTextureID(TextureAt(offset), textureName.name, 0, 0, 0, 0);
+        SetTextureCompanions(offset, textureName, kUnitTexelSize, GetHDRDecodeValues(kHDRDecodePlain, 0));
+        return;
+    }
+    WriteTextureID(TextureAt(offset), textureName.name, record->textureID.m_ID, record->dimension, record->auxiliary,
+                   record->flag);
+    SetTextureCompanions(offset, textureName, record->texelSize, record->hdrDecode);
+}
+
 void ShaderPropertySheet::SetTextureWithDimension(int32_t name, TextureID textureID, int32_t dimension,
                                                   int32_t auxiliary)
 {

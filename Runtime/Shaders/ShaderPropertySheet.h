@@ -67,6 +67,17 @@ struct ShaderTextureName
     explicit ShaderTextureName(int32_t nameID) : name(nameID) {}
 };
 
+// A prepared binding (a render texture's or a command buffer's) for SetTextureFromRecord.
+struct ShaderTextureBindingRecord
+{
+    TextureID textureID;
+    int32_t dimension = 0;
+    int32_t auxiliary = 0;
+    int32_t flag = 0;
+    Vector4f texelSize{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4f hdrDecode{1.0f, 1.0f, 0.0f, 0.0f};
+};
+
 // The 12-byte value of a constant-buffer property.
 struct ShaderConstantBufferBinding
 {
@@ -152,6 +163,8 @@ public:
                                    const Vector4f& scaleOffset);
     void SetTextureWithExplicitSize(ShaderTextureName& textureName, TextureID textureID, int32_t width, int32_t height,
                                     float texelX, float texelY);
+    // Null, or a record with texture id 0, binds nothing and writes the defaults.
+    void SetTextureFromRecord(ShaderTextureName& textureName, const ShaderTextureBindingRecord* record);
     void SetTextureWithDimension(int32_t name, TextureID textureID, int32_t dimension, int32_t auxiliary);
     // Scale (x, y) and offset (z, w); near-identity pairs snap.
     void SetTextureScaleOffset(ShaderTextureName& textureName, const Vector4f& scaleOffset);

@@ -426,3 +426,53 @@ TEST(ShaderPassContext, GlobalTexturesFromTheDeviceLandInTheSharedPropertiesWhen
         EXPECT_EQ(GetGfxGlobalTextureHook(), nullptr);
     }
 }
+
+TEST(ShaderPropertySheet, CopiedTextureBringsItsCompanionsWhenCopiedIntoAnotherSheet)
+{
+    ShaderPropertySheet source(kMemShader);
+    ShaderTextureName name(ID("_CopyTex"));
+    ShaderTextureBindingRecord record;
+    record.textureID = TextureID(5);
+    record.dimension = kTexDim2D;
+    record.texelSize = Vector4f(0.5f, 0.25f, 2, 4);
+    source.SetTextureFromRecord(name, &record);
+    source.SetTextureScaleOffset(name, Vector4f(2, 3, 0.5f, 0.25f));
+    ShaderPropertySheet target(kMemShader);
+    target.SetVector(ID("_Other"), Vector4f(1, 2, 3, 4), kShaderPropertyColor);
+    target.CopyTextureFrom(source, name.name);
+    const ShaderTextureProperty* copied = target.GetTextureProperty(name.name);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->textureID, 5u);
+    EXPECT_EQ(target.GetTextureScaleOffset(copied->scaleOffsetIndex).y, 3.0f);
+    const int32_t texel = target.GetKindStart(ShaderPropertyKind::Vector) + copied->texelSizeIndex;
+    EXPECT_EQ(target.GetName(texel), ID("_CopyTex_TexelSize"));
+    EXPECT_EQ(target.GetVector(texel).w, 4.0f);
+    EXPECT_NE(target.GetDescriptor(texel) & ShaderPropertySheet::kCompanionFlag, 0u);
+    // A record with id 0 binds nothing and writes the defaults.
+    ShaderTextureBindingRecord empty;
+    source.SetTextureFromRecord(name, &empty);
+    EXPECT_EQ(source.GetTextureProperty(name.name)->textureID, 0u);
+}
+
+TEST(ShaderPropertySheet, VectorComponentStartsFromTheBaseAndConvertsAllButAlphaWhenLinear)
+{
+    ScopedColorSpace space(1);
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetVectorComponent(ID("_Part"), 1, Vector4f(0.5f, 0.5f, 0.5f, 0.5f), kShaderPropertyColor, 1.0f);
+    const int32_t index = sheet.FindPropertyIndex(ID("_Part"), ShaderPropertyKind::Vector);
+    Vector4f raw;
+    std::memcpy(&raw, sheet.GetValueData(index), 16);
+    EXPECT_NEAR(raw.x, 0.21404114f, 1e-5f);
+    EXPECT_EQ(raw.y, 1.0f);
+    EXPECT_EQ(raw.w, 0.5f);
+    sheet.SetVectorComponent(ID("_Part"), 3, Vector4f(), 0, 0.5f);
+    std::memcpy(&raw, sheet.GetValueData(index), 16);
+    EXPECT_EQ(raw.w, 0.5f) << "alpha is never converted";
+    Matrix4x4f matrices[3];
+    matrices[2].m_Data[5] = 9.0f;
+    sheet.SetArrayProperty(ID("_Mats"), ShaderPropertyKind::Matrix, matrices, 3);
+    const dynamic_array<Matrix4x4f> read = sheet.GetMatrixArray(ID("_Mats"));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[2].m_Data[5], 9.0f);
+    EXPECT_TRUE(sheet.GetMatrixArray(ID("_NoMats")).empty());
+}
