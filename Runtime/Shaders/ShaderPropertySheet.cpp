@@ -717,15 +717,20 @@ bool ShaderPropertySheet::ReadFlat(const void* buffer, size_t size)
     return true;
 }
 
+void ShaderPropertySheet::Report(ShaderPropertyFound& found, int32_t index, const void* data, int32_t count) const
+{
+    found.data = data;
+    found.count = count;
+    found.source = m_LookupSource;
+    found.index = index;
+}
+
 bool ShaderPropertySheet::FindValues(ShaderValueKind kind, int32_t nameID, ShaderPropertyFound& found) const
 {
     const int32_t index = FindPropertyIndex(nameID, static_cast<ShaderPropertyKind>(kind));
     if (index < 0)
         return false;
-    found.data = GetValueData(index);
-    found.count = GetArraySize(m_Descriptors[index]);
-    found.source = m_LookupSource;
-    found.index = index;
+    Report(found, index, GetValueData(index), GetArraySize(m_Descriptors[index]));
     return true;
 }
 
@@ -740,10 +745,7 @@ bool ShaderPropertySheet::FindTexture(int32_t nameID, int32_t textureIndex, int3
     binding.nameIndex = textureIndex;
     binding.samplerIndex = samplerIndex;
     binding.dimension = dimension;
-    found.data = record;
-    found.count = 1;
-    found.source = m_LookupSource;
-    found.index = index;
+    Report(found, index, record, 1);
     return true;
 }
 
@@ -754,10 +756,7 @@ bool ShaderPropertySheet::FindConstantBuffer(int32_t nameID, uint32_t& value, Sh
         return false;
     const auto* binding = reinterpret_cast<const ShaderConstantBufferBinding*>(GetValueData(index));
     value = binding->handle;
-    found.data = binding;
-    found.count = 1;
-    found.source = m_LookupSource;
-    found.index = index;
+    Report(found, index, binding, 1);
     return true;
 }
 
@@ -769,9 +768,6 @@ bool ShaderPropertySheet::FindRandomWrite(int32_t nameID, int32_t& value, Shader
     uint32_t handle;
     std::memcpy(&handle, GetValueData(index), sizeof(handle));
     value = static_cast<int32_t>(handle);
-    found.data = GetValueData(index);
-    found.count = 1;
-    found.source = m_LookupSource;
-    found.index = index;
+    Report(found, index, GetValueData(index), 1);
     return true;
 }

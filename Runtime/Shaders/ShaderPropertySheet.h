@@ -221,6 +221,8 @@ private:
     };
 
     int32_t AddProperty(int32_t name, ShaderPropertyKind kind, int32_t arraySize);
+    // Fills a find's answer with this sheet's source.
+    void Report(ShaderPropertyFound& found, int32_t index, const void* data, int32_t count) const;
     uint8_t* ValueAt(int32_t index) { return m_Values.data() + (m_Descriptors[index] & kOffsetMask); }
     // The companion vector's index relative to the vector range, creating it when missing.
     int32_t GetOrAddCompanion(int32_t textureName, int32_t& companionName, const char* suffix, int32_t& stored);

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -234,30 +234,9 @@ TEST(NullDeviceCaps, ClaimsWhatItCanKeepAndNothingItWouldHaveToDraw)
     EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatColor), kR8G8B8A8_SRGB) << "linear colour space";
 }
 
-namespace GraphicsCapsRequirementsTestsLocal
-{
-int32_t s_ColorSpace = 0;
-int32_t ActiveColorSpace()
-{
-    return s_ColorSpace;
-}
-
-// Sets the active colour space for one test and puts the source back.
-struct ScopedColorSpace
-{
-    explicit ScopedColorSpace(int32_t space)
-    {
-        s_ColorSpace = space;
-        SetActiveColorSpaceSource(&ActiveColorSpace);
-    }
-    ~ScopedColorSpace() { SetActiveColorSpaceSource(nullptr); }
-};
-} // namespace GraphicsCapsRequirementsTestsLocal
-
 // The unmet-requirement message over the null device's record, changed per case.
 TEST(GraphicsCaps, RequirementsMessageNamesTheMissingVersionOrLinearSupportWhenUnmet)
 {
-    using namespace GraphicsCapsRequirementsTestsLocal;
     struct Case
     {
         int32_t renderer;
@@ -294,7 +273,7 @@ TEST(GraphicsCaps, RequirementsMessageNamesTheMissingVersionOrLinearSupportWhenU
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.message);
-        ScopedColorSpace space(c.colorSpace);
+        ScopedActiveColorSpace space(c.colorSpace);
         GraphicsCaps caps;
         FillNullDeviceCaps(caps, false);
         caps.m_RendererType = c.renderer;

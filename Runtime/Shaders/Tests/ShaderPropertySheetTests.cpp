@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -17,22 +17,6 @@
 
 namespace ShaderPropertySheetTestsLocal
 {
-int32_t s_ColorSpace = 0;
-int32_t ActiveColorSpace()
-{
-    return s_ColorSpace;
-}
-
-struct ScopedColorSpace
-{
-    explicit ScopedColorSpace(int32_t space)
-    {
-        s_ColorSpace = space;
-        SetActiveColorSpaceSource(&ActiveColorSpace);
-    }
-    ~ScopedColorSpace() { SetActiveColorSpaceSource(nullptr); }
-};
-
 int32_t ID(const char* name)
 {
     return FastPropertyName::ToID(name);
@@ -101,7 +85,7 @@ TEST(ShaderPropertySheet, ColoursAreStoredLinearAndReadBackWhenTheColourSpaceIsL
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.given * 10 + c.colorSpace);
-        ScopedColorSpace space(c.colorSpace);
+        ScopedActiveColorSpace space(c.colorSpace);
         ShaderPropertySheet sheet(kMemShader);
         sheet.SetFloat(ID("_Tint"), kShaderPropertyColor, c.given);
         const int32_t index = sheet.FindPropertyIndex(ID("_Tint"), ShaderPropertyKind::Float);
@@ -456,7 +440,7 @@ TEST(ShaderPropertySheet, CopiedTextureBringsItsCompanionsWhenCopiedIntoAnotherS
 
 TEST(ShaderPropertySheet, VectorComponentStartsFromTheBaseAndConvertsAllButAlphaWhenLinear)
 {
-    ScopedColorSpace space(1);
+    ScopedActiveColorSpace space(1);
     ShaderPropertySheet sheet(kMemShader);
     sheet.SetVectorComponent(ID("_Part"), 1, Vector4f(0.5f, 0.5f, 0.5f, 0.5f), kShaderPropertyColor, 1.0f);
     const int32_t index = sheet.FindPropertyIndex(ID("_Part"), ShaderPropertyKind::Vector);
