@@ -64,7 +64,7 @@ void GraphicsCaps::Reset()
         dimensions = 0;
     m_SinglePassStereoMode = 0;
     m_DefaultDepthFormat = kGraphicsFormatNone;
-    m_ActiveTier = 0;
+    m_ActiveTier = 2; // the highest of the three tiers until a device picks one
     m_UsesReverseZ = false;
     m_KeepsDeviceClipSpace = false;
     for (uint32_t& usages : m_FormatUsages)

@@ -376,6 +376,8 @@ TEST(GraphicsCaps, TextureFormatListsHoldTheirValuesWhenAsked)
 TEST(GraphicsCaps, ClearedStringsAreEmptyWhenTheDeviceShutsDown)
 {
     GraphicsCaps caps;
+    EXPECT_EQ(caps.m_ActiveTier, 2) << "a new record's tier";
+    EXPECT_EQ(caps.m_SupportedRenderTargetCount, 1);
     caps.m_RendererString = "A renderer name long enough to leave the small buffer";
     caps.m_VendorString = "vendor";
     caps.ClearStrings();
