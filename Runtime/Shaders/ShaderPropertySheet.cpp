@@ -574,10 +574,23 @@ void ShaderPropertySheet::ClearTextureId(TextureID textureID)
     }
 }
 
+void ShaderPropertySheet::DetachExternalArrays()
+{
+    const MemLabelId label = GetMemLabel();
+    if (!m_Names.owns_data())
+        m_Names = dynamic_array<int32_t>(label);
+    if (!m_Descriptors.owns_data())
+        m_Descriptors = dynamic_array<uint32_t>(label);
+    if (!m_Values.owns_data())
+        m_Values = dynamic_array<uint8_t>(label);
+}
+
 void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
 {
     if (&other == this)
         return;
+    // A sheet read from a flat block must not copy into that block.
+    DetachExternalArrays();
     std::memcpy(m_Boundaries, other.m_Boundaries, sizeof(m_Boundaries));
     m_Names.assign(other.m_Names.begin(), other.m_Names.end());
     m_Descriptors.assign(other.m_Descriptors.begin(), other.m_Descriptors.end());
@@ -628,6 +641,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
     m_FullHash = 0;
     if (keepMemory)
     {
+        DetachExternalArrays();
         m_Names.clear();
         m_Descriptors.clear();
         m_Values.clear();

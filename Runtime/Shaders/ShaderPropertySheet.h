@@ -221,6 +221,8 @@ private:
     };
 
     int32_t AddProperty(int32_t name, ShaderPropertyKind kind, int32_t arraySize);
+    // Arrays wrapping a flat block become empty owned ones (the block is left as it is).
+    void DetachExternalArrays();
     // Fills a find's answer with this sheet's source.
     void Report(ShaderPropertyFound& found, int32_t index, const void* data, int32_t count) const;
     uint8_t* ValueAt(int32_t index) { return m_Values.data() + (m_Descriptors[index] & kOffsetMask); }

@@ -301,6 +301,11 @@ TEST(ShaderPropertySheet, HashesAndFlatFormAgreeWhenSheetsHoldTheSameValues)
     read.ComputeHash();
     EXPECT_EQ(read.GetFullHash(), a.GetFullHash());
     EXPECT_EQ(read.GetFloat(read.FindPropertyIndex(ID("_H1"), ShaderPropertyKind::Float)), 0.5f);
+    // Copying into a sheet read from a block leaves the block as it was.
+    const std::vector<uint8_t> before = block;
+    read.CopyFrom(c);
+    EXPECT_EQ(block, before);
+    EXPECT_EQ(read.GetFullHash(), c.GetFullHash());
     // A block whose boundaries or offsets do not fit is refused and changes nothing.
     std::vector<uint8_t> broken = block;
     int32_t tooMany = 1000;
