@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 // Runs before any other test of this binary registers a new text: the first one takes 28.
 TEST(ShaderTag, FirstNewTextTakesTwentyEightWhenNoneWasRegisteredBefore)
 {
@@ -87,4 +92,34 @@ TEST(ShaderTag, PassFlagsComeFromTagValuesWhenTheyHoldTheWordsInAnyCase)
         SCOPED_TRACE(c.flags);
         EXPECT_EQ(ComputeShaderPassFlags(c.requireOptions, c.passFlags), c.flags);
     }
+}
+
+// Threads registering different new texts at once get different ids; the same text gets one id.
+TEST(ShaderTag, ThreadsGetOneIdPerTextWhenTheyRegisterAtOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kTexts = 300;
+    std::vector<std::vector<int32_t>> seen(kThreads, std::vector<int32_t>(kTexts));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [t, &seen]
+            {
+                for (int i = 0; i < kTexts; ++i)
+                {
+                    const int n = (i + t * 71) % kTexts;
+                    // Half the threads write the text in upper case: it is the same tag.
+                    std::string text = "_RacedTag" + std::to_string(n);
+                    if (t % 2 == 1)
+                        for (char& c : text)
+                            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+                    seen[t][n] = ShaderTag(text.c_str()).id;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 1; t < kThreads; ++t)
+        EXPECT_EQ(seen[t], seen[0]) << "thread " << t;
+    std::set<int32_t> distinct(seen[0].begin(), seen[0].end());
+    EXPECT_EQ(distinct.size(), size_t(kTexts));
 }
