@@ -721,6 +721,12 @@ void InitGraphicsCapsGLES(ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& ca
     InitFormatTables(api.GetFormatTables(), capsGLES, level);
     FillFormatCapsGLES(api, caps, capsGLES);
     ApplyFormatSampleCounts(api, caps, capsGLES);
+    // What the shader system reads of the probe: the context version, uniform buffers and sRGB.
+    caps.m_GLMajorVersion = capsGLES.glMajorVersion;
+    caps.m_GLMinorVersion = capsGLES.glMinorVersion;
+    caps.m_HasConstantBuffers = capsGLES.hasUniformBuffers;
+    caps.m_MinConstantBufferOffsetAlignment = capsGLES.hasUniformBuffers ? capsGLES.uniformBufferOffsetAlignment : 0;
+    caps.m_HasLinearRendering = capsGLES.hasSRGBTextures;
 
     if (capsGLES.useBindBufferWorkaround && api.glBindBuffer != &WrappedBindBuffer)
     {
