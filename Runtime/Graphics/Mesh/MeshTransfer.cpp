@@ -233,7 +233,7 @@ void MeshTransferAccess::TransferFields(Mesh& mesh, TransferFunction& transfer, 
         transfer.Align();
         transfer.Transfer(compressedMesh, "m_CompressedMesh", kMetaHidden);
     }
-    StoredAABB bounds{localAABB};
+    StoredMeshAABB bounds{localAABB};
     transfer.TransferWithTypeString(bounds, "m_LocalAABB", "AABB", kMetaHidden);
     transfer.Transfer(usageFlags, "m_MeshUsageFlags", kMetaHidden);
     // Baked collision meshes need the 3D physics module; their bytes are read and dropped, and written empty.

@@ -63,7 +63,7 @@ struct MinMaxAABB
 };
 
 // Stored as "AABB" with "m_Center" and "m_Extent".
-struct StoredAABB
+struct StoredMeshAABB
 {
     AABB& box;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -73,12 +73,12 @@ struct StoredAABB
     }
 };
 
-template <> struct TransferValueTraits<StoredAABB> : DefaultTransferTraits<StoredAABB>
+template <> struct TransferValueTraits<StoredMeshAABB> : DefaultTransferTraits<StoredMeshAABB>
 {
     static constexpr bool kMayHoldReferences = false;
     static constexpr size_t kMinimumStoredSize = 24;
     static const char* GetTypeString() { return "AABB"; }
-    template <class TransferFunction> static void Transfer(StoredAABB& value, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(StoredMeshAABB& value, TransferFunction& transfer)
     {
         value.Transfer(transfer);
     }
@@ -237,7 +237,7 @@ template <class TransferFunction> void SubMesh::Transfer(TransferFunction& trans
     transfer.Transfer(baseVertex, "baseVertex");
     transfer.Transfer(firstVertex, "firstVertex");
     transfer.Transfer(vertexCount, "vertexCount");
-    StoredAABB stored{localAABB};
+    StoredMeshAABB stored{localAABB};
     transfer.TransferWithTypeString(stored, "localAABB", "AABB");
 }
 

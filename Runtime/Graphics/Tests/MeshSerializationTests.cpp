@@ -37,7 +37,7 @@ struct OldSubMesh
         transfer.Transfer(baseVertex, "baseVertex");
         transfer.Transfer(firstVertex, "firstVertex");
         transfer.Transfer(vertexCount, "vertexCount");
-        StoredAABB stored{box};
+        StoredMeshAABB stored{box};
         transfer.TransferWithTypeString(stored, "localAABB", "AABB");
     }
 };
@@ -133,7 +133,7 @@ struct MeshRecord
             transfer.Transfer(vertexData, "m_VertexData");
         transfer.Align();
         transfer.Transfer(compressed, "m_CompressedMesh");
-        StoredAABB stored{localAABB};
+        StoredMeshAABB stored{localAABB};
         transfer.TransferWithTypeString(stored, "m_LocalAABB", "AABB");
         transfer.Transfer(usageFlags, "m_MeshUsageFlags");
         transfer.Transfer(bakedConvex, "m_BakedConvexCollisionMesh");
