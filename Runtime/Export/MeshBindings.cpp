@@ -6,6 +6,7 @@
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
@@ -100,18 +101,12 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t fo
 {
     Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
     const size_t count = CountOf(values, arraySize);
-    if (channel == kBlendWeights || channel == kBlendIndices)
-    {
-        ErrorString("Mesh component setting not implemented");
-        return;
-    }
-    if (channel < 0 || channel >= kChannelCount || format < 0 || format >= kVertexFormatCodeCount || dim < 1 || dim > 4)
-    {
-        ErrorString(Format("Mesh '%s': channel %d cannot be set as format %d with dimension %d", mesh.GetName(), channel,
-                           format, dim)
-                        .c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(channel == kBlendWeights || channel == kBlendIndices,
+                              "Mesh component setting not implemented");
+    QUARN_FAIL_RETURN_VOID_IF(
+        channel < 0 || channel >= kChannelCount || format < 0 || format >= kVertexFormatCodeCount || dim < 1 || dim > 4,
+        Format("Mesh '%s': channel %d cannot be set as format %d with dimension %d", mesh.GetName(), channel, format, dim)
+            .c_str());
     if (channel == kPosition && format == 0 && dim == 3)
         mesh.SetVertices(ElementsOf<Vector3f>(values), count);
     else if (channel == kColor && format == 0)
@@ -174,5 +169,56 @@ ScriptingArrayPtr GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t 
         mesh.GetChannel(attribute, {static_cast<uint8_t>(VertexFormat::Float32), static_cast<uint8_t>(dim)},
                         ScriptingArrayGetElementAddress(array, elementSize, 0));
     return array;
+}
+int32_t get_subMeshCount(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Mesh>(self).GetSubMeshCount();
+}
+
+void set_subMeshCount(ScriptingObjectPtr self, int32_t value)
+{
+    Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    if (value < 0)
+        ScriptingRaiseException(ScriptingCreateArgumentException("subMeshCount can't be set to negative value"));
+    mesh.SetSubMeshCount(value);
+}
+
+int32_t GetTopologyImpl(ScriptingObjectPtr self, int32_t submesh)
+{
+    const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    QUARN_FAIL_RETURN_IF(submesh < 0 || submesh >= mesh.GetSubMeshCount(), 0,
+                         Format("Failed getting topology. Submesh index is out of bounds (mesh '%s').", mesh.GetName())
+                             .c_str());
+    return static_cast<int32_t>(mesh.GetSubMesh(submesh).topology);
+}
+
+void ClearImpl(ScriptingObjectPtr self, bool keepVertexLayout)
+{
+    GetNativeOfScriptObject<Mesh>(self).Clear(keepVertexLayout);
+}
+
+void RecalculateBoundsImpl(ScriptingObjectPtr self)
+{
+    GetNativeOfScriptObject<Mesh>(self).RecalculateBounds();
+}
+
+void MarkDynamicImpl(ScriptingObjectPtr self)
+{
+    GetNativeOfScriptObject<Mesh>(self).MarkDynamic();
+}
+
+void UploadMeshDataImpl(ScriptingObjectPtr self, bool markNoLongerReadable)
+{
+    GetNativeOfScriptObject<Mesh>(self).UploadMeshData(markNoLongerReadable);
+}
+
+void get_bounds_Injected(ScriptingObjectPtr self, AABB* ret)
+{
+    *ret = GetNativeOfScriptObject<Mesh>(self).GetBounds();
+}
+
+void set_bounds_Injected(ScriptingObjectPtr self, const AABB* value)
+{
+    GetNativeOfScriptObject<Mesh>(self).SetBounds(*value);
 }
 } // namespace MeshBindings

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
 
@@ -395,21 +396,13 @@ bool CompressedMesh::Decompress(const Mesh& mesh, SharedMeshData& data) const
         (m_Tangents.GetItemCount() == 0 ||
          (m_Tangents.GetItemCount() == 2 * n && m_TangentSigns.GetItemCount() == 2 * n)) &&
         (m_FloatColors.GetItemCount() == 0 || m_FloatColors.GetItemCount() == 4 * n);
-    if (!consistent)
-    {
-        ErrorStringObject("Corrupt compressed mesh", mesh.GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!consistent, false, "Corrupt compressed mesh", mesh.GetInstanceID());
     // Indices are checked before anything changes, so a refused mesh keeps its geometry.
     dynamic_array<uint32_t> indices(kMemTempAlloc);
     indices.resize_initialized(m_Triangles.GetItemCount(), 0);
     m_Triangles.UnpackInts(indices.data());
     for (uint32_t index : indices)
-        if (index >= n)
-        {
-            ErrorStringObject("Corrupt compressed mesh", mesh.GetInstanceID());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(index >= n, false, "Corrupt compressed mesh", mesh.GetInstanceID());
 
     VertexChannelFormats formats = kDefaultChannelFormats;
     uint32_t mask = n > 0 ? ChannelBit(VertexAttribute::Position) : 0;

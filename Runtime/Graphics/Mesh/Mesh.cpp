@@ -604,11 +604,8 @@ const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesAABB()
         return m_BonesAABB;
     m_BonesAABB.clear();
     const int32_t maxBone = GetMaxBoneIndex();
-    if (maxBone < 0 || maxBone >= static_cast<int32_t>(data.m_BindPoses.size()))
-    {
-        ErrorStringObject("Bone index is not within the number of bones.", GetInstanceID());
-        return m_BonesAABB;
-    }
+    QUARN_FAIL_RETURN_IF(maxBone < 0 || maxBone >= static_cast<int32_t>(data.m_BindPoses.size()), m_BonesAABB,
+                         "Bone index is not within the number of bones.", GetInstanceID());
     m_BonesAABB.resize_initialized(data.m_BindPoses.size(), MinMaxAABB{});
     const dynamic_array<Vector3f> positions = GetVertices();
     size_t size = 0;

@@ -199,13 +199,10 @@ bool Mesh::GetVertexBufferStreams(GfxDevice& device, MeshVertexStreams& out, con
         return true;
     };
     append(*this);
-    if (second != nullptr && !append(*second))
-    {
-        ErrorString(Format("Meshes '%s' and '%s' combined use too many vertex streams (maximum is %d).", GetName(),
-                           second->GetName(), MeshVertexStreams::kMaxStreams)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(second != nullptr && !append(*second), false,
+                         Format("Meshes '%s' and '%s' combined use too many vertex streams (maximum is %d).", GetName(),
+                                second->GetName(), MeshVertexStreams::kMaxStreams)
+                             .c_str());
     return true;
 }
 
@@ -266,11 +263,8 @@ void Mesh::UploadStreamedDataNow()
     }
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     VertexData& vertices = m_SharedData->m_VertexData;
-    if (!ReadStreamingInfoData(m_StreamData, bytes) || bytes.size() < vertices.GetDataSize())
-    {
-        ErrorStringObject("Failed loading async data for mesh", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!ReadStreamingInfoData(m_StreamData, bytes) || bytes.size() < vertices.GetDataSize(),
+                              "Failed loading async data for mesh", GetInstanceID());
     UnshareMeshData();
     m_SharedData->m_VertexData.AdoptBytes(bytes.data(), bytes.size());
     m_StreamData = StreamingInfo{};

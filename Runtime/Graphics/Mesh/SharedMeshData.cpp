@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -131,11 +132,8 @@ const void* SharedMeshData::GetBoneWeights(int32_t bonesPerVertex, size_t& byteS
     }
     if (!HasBoneWeights())
         return nullptr;
-    if (bonesPerVertex != 1 && bonesPerVertex != 2 && bonesPerVertex != 4)
-    {
-        ErrorString("Unknown bonesPerVertex in GetBoneWeights()");
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(bonesPerVertex != 1 && bonesPerVertex != 2 && bonesPerVertex != 4, nullptr,
+                         "Unknown bonesPerVertex in GetBoneWeights()");
     byteSize = static_cast<size_t>(n) * (bonesPerVertex == 1 ? 4 : bonesPerVertex == 2 ? 16 : 32);
     if (!m_VariableBoneCountWeights.empty())
     {

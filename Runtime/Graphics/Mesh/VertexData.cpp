@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 
 #include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/HalfFloat.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -152,13 +153,10 @@ void ConvertChannel(uint32_t vertexCount, int32_t channel, const uint8_t* src, u
         return;
     }
     const bool integers = IsIntegerFormat(sf) && IsIntegerFormat(df);
-    if (!integers && !IsFloatPairSupported(sf, df))
-    {
-        ErrorString(Format("Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)", sf, df, sd,
-                           dd)
-                        .c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!integers && !IsFloatPairSupported(sf, df),
+                              Format("Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)", sf,
+                                     df, sd, dd)
+                                  .c_str());
     const ByteToHalfTables& tables = GetByteToHalfTables();
     const float fourth = channel == static_cast<int32_t>(VertexAttribute::Position) ? 1.0f : 0.0f;
     for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
@@ -411,7 +409,9 @@ VertexChannelOrder VertexData::GetChannelOrder() const
         if (m_Channels[c].IsPresent())
             keys[count++] = (static_cast<uint32_t>(m_Channels[c].stream & 3) << 24) |
                             (static_cast<uint32_t>(m_Channels[c].offset) << 8) | static_cast<uint32_t>(c);
-    std::sort(keys, keys + count);
+    for (int32_t i = 1; i < count; ++i) // at most fourteen keys: an insertion sort
+        for (int32_t j = i; j > 0 && keys[j - 1] > keys[j]; --j)
+            std::swap(keys[j - 1], keys[j]);
     int32_t e = 0;
     for (int32_t i = 0; i < count; ++i)
         order.entries[e++] = static_cast<uint8_t>(((keys[i] >> 24) << 4) | (keys[i] & 0xF));
