@@ -60,9 +60,11 @@ void MakeMeshes()
         Mesh* mesh = Object::Produce<Mesh>();
         mesh->Reset();
         mesh->SetVertices(positions.data(), positions.size());
-        mesh->SetChannel(VertexAttribute::Normal, {static_cast<uint8_t>(VertexFormat::Float32), 3}, normals.data(), kVertices);
+        mesh->SetChannel(VertexAttribute::Normal, {static_cast<uint8_t>(VertexFormat::Float32), 3}, normals.data(),
+                         kVertices);
         mesh->SetChannel(VertexAttribute::UV0, {static_cast<uint8_t>(VertexFormat::Float32), 2}, uvs.data(), kVertices);
-        mesh->SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colors.data(), kVertices);
+        mesh->SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colors.data(),
+                         kVertices);
         mesh->SetIndices(indices.data(), indices.size(), 0, MeshTopology::Triangles);
         s_Meshes.push_back(mesh);
     }
@@ -136,7 +138,8 @@ void BM_RawGlBufferData(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kMeshes);
     RawBufferData(names);
-    CheckResult(HoldsVertices(names[(kMeshes - 1) * 2], *s_Meshes.back()), "a raw buffer does not hold the vertex bytes");
+    CheckResult(HoldsVertices(names[(kMeshes - 1) * 2], *s_Meshes.back()),
+                "a raw buffer does not hold the vertex bytes");
     glDeleteBuffers(static_cast<GLsizei>(names.size()), names.data());
 }
 BENCHMARK(BM_RawGlBufferData)->Unit(benchmark::kMillisecond);
@@ -145,17 +148,19 @@ int CheckGoals()
 {
     std::vector<GLuint> names(kMeshes * 2);
     const MedianRatio result = MedianRatioByTurns(
-        [] {
+        []
+        {
             BuildMeshBuffers();
             ReleaseMeshBuffers();
         },
-        [&names] {
+        [&names]
+        {
             RawBufferData(names);
             glDeleteBuffers(static_cast<GLsizei>(names.size()), names.data());
         },
         3, 5);
-    std::fprintf(stderr, "MeshUploadBuffers: %.0f us, %.2fx the raw loop (goal <= %.1fx)\n", result.subject, result.ratio,
-                 kGoal);
+    std::fprintf(stderr, "MeshUploadBuffers: %.0f us, %.2fx the raw loop (goal <= %.1fx)\n", result.subject,
+                 result.ratio, kGoal);
     return result.ratio <= kGoal ? 0 : 1;
 }
 } // namespace

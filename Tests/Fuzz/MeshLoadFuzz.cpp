@@ -83,7 +83,9 @@ int main(int argc, char** argv)
     Bytes stored;
     DescribeAndWrite(*mesh, tree, stored);
     bool ok = WriteSeed(folder, "seed-mesh", MakeSeed(tree, stored));
-    ok = WriteSeed(folder, "seed-cut-in-half", MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) && ok;
+    ok = WriteSeed(folder, "seed-cut-in-half",
+                   MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) &&
+         ok;
     ok = WriteSeed(folder, "seed-swapped", MakeSeed(tree, stored, {}, 1)) && ok;
     // After the name (4 + 5 bytes, padded to 12): the sub-meshes' count, made huge.
     Bytes huge = stored;

@@ -125,9 +125,11 @@ void PackedFloatVector::PackFloats(const float* data, int32_t itemsPerChunk, int
     using namespace CompressedMeshCpp;
     float lo = __builtin_inff();
     float hi = -__builtin_inff();
-    auto at = [&](int32_t chunk, int32_t item) {
+    auto at = [&](int32_t chunk, int32_t item)
+    {
         float v;
-        std::memcpy(&v, reinterpret_cast<const uint8_t*>(data) + static_cast<size_t>(chunk) * chunkStride + item * 4, 4);
+        std::memcpy(&v, reinterpret_cast<const uint8_t*>(data) + static_cast<size_t>(chunk) * chunkStride + item * 4,
+                    4);
         return v;
     };
     for (int32_t c = 0; c < chunkCount; ++c)
@@ -205,7 +207,9 @@ void PackedIntVector::UnpackInts(uint32_t* destination) const
     if (!IsConsistent())
         return;
     for (uint32_t i = 0; i < m_NumItems; ++i)
-        destination[i] = m_BitSize == 0 ? 0 : CompressedMeshCpp::ReadBits(m_Data.data(), static_cast<uint64_t>(i) * m_BitSize, m_BitSize);
+        destination[i] = m_BitSize == 0 ? 0
+                                        : CompressedMeshCpp::ReadBits(m_Data.data(),
+                                                                      static_cast<uint64_t>(i) * m_BitSize, m_BitSize);
 }
 
 void PackedIntVector::UnpackInts(uint16_t* destination) const
@@ -214,7 +218,9 @@ void PackedIntVector::UnpackInts(uint16_t* destination) const
         return;
     for (uint32_t i = 0; i < m_NumItems; ++i)
         destination[i] = static_cast<uint16_t>(
-            m_BitSize == 0 ? 0 : CompressedMeshCpp::ReadBits(m_Data.data(), static_cast<uint64_t>(i) * m_BitSize, m_BitSize));
+            m_BitSize == 0
+                ? 0
+                : CompressedMeshCpp::ReadBits(m_Data.data(), static_cast<uint64_t>(i) * m_BitSize, m_BitSize));
 }
 
 bool PackedIntVector::IsConsistent() const
@@ -323,7 +329,8 @@ void CompressedMesh::Compress(Mesh& mesh, const MeshCompressionSettings& setting
     if (!uvs.empty())
         m_UV.PackFloats(uvs.data(), 1, 4, static_cast<int32_t>(uvs.size()), settings.uvBits, true);
 
-    auto packDirections = [&](VertexAttribute channel, uint8_t dimension, PackedFloatVector& xy, PackedIntVector& signs) {
+    auto packDirections = [&](VertexAttribute channel, uint8_t dimension, PackedFloatVector& xy, PackedIntVector& signs)
+    {
         const dynamic_array<float> values = ReadChannelFloats(mesh, channel, dimension);
         if (values.empty())
             return;
@@ -391,8 +398,7 @@ bool CompressedMesh::Decompress(const Mesh& mesh, SharedMeshData& data) const
         m_Normals.IsConsistent() && m_Tangents.IsConsistent() && m_FloatColors.IsConsistent() &&
         m_Weights.IsConsistent() && m_NormalSigns.IsConsistent() && m_TangentSigns.IsConsistent() &&
         m_BoneIndices.IsConsistent() && m_Triangles.IsConsistent() &&
-        (m_Normals.GetItemCount() == 0 ||
-         (m_Normals.GetItemCount() == 2 * n && m_NormalSigns.GetItemCount() == n)) &&
+        (m_Normals.GetItemCount() == 0 || (m_Normals.GetItemCount() == 2 * n && m_NormalSigns.GetItemCount() == n)) &&
         (m_Tangents.GetItemCount() == 0 ||
          (m_Tangents.GetItemCount() == 2 * n && m_TangentSigns.GetItemCount() == 2 * n)) &&
         (m_FloatColors.GetItemCount() == 0 || m_FloatColors.GetItemCount() == 4 * n);
@@ -476,9 +482,11 @@ bool CompressedMesh::Decompress(const Mesh& mesh, SharedMeshData& data) const
                           static_cast<int32_t>(vertices.GetChannelStride(4 + set)), item, static_cast<int32_t>(n));
         item += static_cast<int32_t>(n) * uvDimensions[set];
     }
-    auto writeFloats = [&](VertexAttribute channel, const dynamic_array<float>& values, uint8_t dimension) {
+    auto writeFloats = [&](VertexAttribute channel, const dynamic_array<float>& values, uint8_t dimension)
+    {
         VertexData single;
-        single.SetSingleChannel(n, static_cast<int32_t>(channel), {static_cast<uint8_t>(VertexFormat::Float32), dimension});
+        single.SetSingleChannel(n, static_cast<int32_t>(channel),
+                                {static_cast<uint8_t>(VertexFormat::Float32), dimension});
         ConvertVertexChannels(n, ChannelBit(channel), single, reinterpret_cast<const uint8_t*>(values.data()), vertices,
                               vertices.GetData());
     };

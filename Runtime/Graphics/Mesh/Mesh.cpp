@@ -55,7 +55,10 @@ MeshIDGenerator& GetMeshIDGenerator()
     return *s_Generator;
 }
 
-SubMesh EmptySubMesh() { return SubMesh{}; }
+SubMesh EmptySubMesh()
+{
+    return SubMesh{};
+}
 } // namespace MeshCpp
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
@@ -147,6 +150,8 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if (!m_StreamData.path.empty())
         UploadStreamedDataNow();
+    else if (IsGfxDevice()) // formats follow the device's capabilities; without a device the first draw uploads
+        UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = MeshCpp::GetMeshIDGenerator().Take();
 }
@@ -292,8 +297,8 @@ void Mesh::SetVertices(const Vector3f* vertices, size_t count)
     UnshareMeshData();
     const uint32_t oldCount = static_cast<uint32_t>(GetVertexCount());
     const uint32_t mask = m_SharedData->m_VertexData.GetChannelMask();
-    ResizeVertices(static_cast<uint32_t>(count), count != 0 ? MeshCpp::kPositionBit : 0,
-                   count == 0 ? mask : 0, kDefaultChannelFormats);
+    ResizeVertices(static_cast<uint32_t>(count), count != 0 ? MeshCpp::kPositionBit : 0, count == 0 ? mask : 0,
+                   kDefaultChannelFormats);
     if (count != 0)
     {
         VertexData& data = m_SharedData->m_VertexData;
@@ -430,9 +435,10 @@ void Mesh::SetSubMeshCount(int32_t count)
 
 bool Mesh::SetIndices(const uint32_t* indices, size_t count, int32_t subMeshIndex, MeshTopology topology)
 {
-    QUARN_FAIL_RETURN_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), false,
-                         Format("Failed setting triangles. Submesh index is out of bounds (mesh '%s').", GetName()).c_str(),
-                         GetInstanceID());
+    QUARN_FAIL_RETURN_IF(
+        subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), false,
+        Format("Failed setting triangles. Submesh index is out of bounds (mesh '%s').", GetName()).c_str(),
+        GetInstanceID());
     const uint32_t vertexCount = static_cast<uint32_t>(GetVertexCount());
     for (size_t i = 0; i < count; ++i)
         QUARN_FAIL_RETURN_IF(indices[i] >= vertexCount, false,
@@ -496,7 +502,7 @@ const uint8_t* Mesh::GetSubMeshIndexData(int32_t index) const
 SubMeshDrawRange Mesh::GetSubMeshDrawRange(int32_t index, bool tessellationActive) const
 {
     const SubMesh& subMesh = m_SharedData->m_SubMeshes[std::clamp(index, 0, GetSubMeshCount() - 1)];
-    SubMeshDrawRange range{subMesh.topology,  subMesh.firstByte,   subMesh.indexCount,
+    SubMeshDrawRange range{subMesh.topology,   subMesh.firstByte,   subMesh.indexCount,
                            subMesh.baseVertex, subMesh.firstVertex, subMesh.vertexCount};
     // Quads never reach the device; strips are drawn from their triangle list only under tessellation.
     if ((tessellationActive && subMesh.topology == MeshTopology::TriangleStrip) ||
@@ -548,12 +554,17 @@ int32_t Mesh::GetBonesPerVertex() const
     const int32_t dimension = m_SharedData->m_VertexData.m_Channels[13].GetDimension();
     switch (dimension)
     {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
     case 3:
-    case 4: return 4;
-    default: return 255;
+    case 4:
+        return 4;
+    default:
+        return 255;
     }
 }
 

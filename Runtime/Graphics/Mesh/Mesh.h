@@ -128,7 +128,11 @@ public:
     void SetBoneWeights(const BoneWeights4* weights, size_t count);
     int32_t GetBonesPerVertex() const;
     int32_t GetMaxBoneIndex();
-    bool HasValidBoneIndices(int32_t boneCount) { const int32_t m = GetMaxBoneIndex(); return m >= 0 && m < boneCount; }
+    bool HasValidBoneIndices(int32_t boneCount)
+    {
+        const int32_t m = GetMaxBoneIndex();
+        return m >= 0 && m < boneCount;
+    }
     const dynamic_array<MinMaxAABB>& GetCachedBonesAABB();
     const AABB& GetBounds() const { return m_LocalAABB; }
     void SetBounds(const AABB& bounds);
@@ -138,7 +142,11 @@ public:
     void Clear(bool keepVertexLayout);
 
     // --- sharing ---
-    SharedMeshData* AcquireSharedMeshData() const { m_SharedData->Acquire(); return m_SharedData; }
+    SharedMeshData* AcquireSharedMeshData() const
+    {
+        m_SharedData->Acquire();
+        return m_SharedData;
+    }
     const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
     // Gives the mesh a private copy when anyone else holds the block; every writer calls it first.
     void UnshareMeshData();
@@ -222,7 +230,7 @@ private:
     bool m_CollisionStale = false;
     int32_t m_MeshUsageFlags = 0;
     uint32_t m_MeshID = 0;
-    MeshUserNode m_ObjectUsers;                       // list head; links to itself when empty
+    MeshUserNode m_ObjectUsers; // list head; links to itself when empty
     dynamic_array<MeshCallbackUser*> m_CallbackUsers{kMemGeometry};
     int32_t m_OwnerFilterID = 0;
     StreamingInfo m_StreamData;

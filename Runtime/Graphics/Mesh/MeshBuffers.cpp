@@ -2,8 +2,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-void MeshBuffers::Update(GfxDevice& device, GfxBuffer*& slot, const GfxBufferDesc& desc, const void* data,
-                         size_t size, const char* name)
+void MeshBuffers::Update(GfxDevice& device, GfxBuffer*& slot, const GfxBufferDesc& desc, const void* data, size_t size,
+                         const char* name)
 {
     if (slot != nullptr && slot->GetDesc() == desc && desc.mode != kGfxBufferModeImmutable)
     {

@@ -21,8 +21,8 @@ public:
 
     void UpdateIndexBuffer(GfxDevice& device, const GfxBufferDesc& desc, const void* data, size_t size,
                            const char* name);
-    void UpdateVertexBuffer(GfxDevice& device, int32_t stream, const GfxBufferDesc& desc, const void* data,
-                            size_t size, const char* name);
+    void UpdateVertexBuffer(GfxDevice& device, int32_t stream, const GfxBufferDesc& desc, const void* data, size_t size,
+                            const char* name);
     void ReleaseIndexBuffer(GfxDevice& device);
     void ReleaseVertexBuffer(GfxDevice& device, int32_t stream);
     void ReleaseAll(GfxDevice& device);

@@ -85,9 +85,8 @@ template <class TransferFunction> void ReadChannelArrays(TransferFunction& trans
         vertices = VertexData(vertices.GetLabel());
         vertices.Resize(count, mask, 0, kDefaultChannelOrder, kDefaultChannelFormats);
     }
-    auto copy = [&](VertexAttribute channel, VertexChannelFormat format, const void* data, size_t size) {
-        WriteChannel(vertices, channel, format, data, static_cast<uint32_t>(std::min<size_t>(size, count)));
-    };
+    auto copy = [&](VertexAttribute channel, VertexChannelFormat format, const void* data, size_t size)
+    { WriteChannel(vertices, channel, format, data, static_cast<uint32_t>(std::min<size_t>(size, count))); };
     copy(VertexAttribute::Position, {kFloat32, 3}, positions.data(), positions.size());
     copy(VertexAttribute::Normal, {kFloat32, 3}, normals.data(), normals.size());
     copy(VertexAttribute::Tangent, {kFloat32, 4}, tangents.data(), tangents.size());
@@ -196,8 +195,8 @@ void MeshTransferAccess::TransferFields(Mesh& mesh, TransferFunction& transfer, 
             if (skin.size() == vertices.GetVertexCount() && vertices.GetData() != nullptr)
             {
                 constexpr uint32_t kBones = (1u << 12) | (1u << 13);
-                vertices.Resize(vertices.GetVertexCount(), kBones, kBones, mesh.GetStreamPlacement(vertices.GetChannelMask() | kBones),
-                                kDefaultChannelFormats);
+                vertices.Resize(vertices.GetVertexCount(), kBones, kBones,
+                                mesh.GetStreamPlacement(vertices.GetChannelMask() | kBones), kDefaultChannelFormats);
                 VertexLayout source;
                 source.m_Channels[12] = ChannelInfo{0, 0, kFloat32, 4};
                 source.m_Channels[13] = ChannelInfo{0, 16, static_cast<uint8_t>(VertexFormat::UInt32), 4};
@@ -272,8 +271,8 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         stored.streamData = m_StreamData;
         MeshTransferAccess::TransferFields(*this, transfer, *stored.data, stored.shapes, stored.boneNameHashes,
                                            stored.rootBoneNameHash, stored.bonesAABB, stored.compression,
-                                           stored.isReadable, stored.keepVertices, stored.keepIndices,
-                                           stored.localAABB, stored.usageFlags, stored.metrics, stored.streamData);
+                                           stored.isReadable, stored.keepVertices, stored.keepIndices, stored.localAABB,
+                                           stored.usageFlags, stored.metrics, stored.streamData);
         const char* fault = FindGeometryFault(*stored.data, !stored.streamData.path.empty());
         if (fault == nullptr)
             for (const MeshBlendShape& shape : stored.shapes.shapes)
@@ -314,8 +313,8 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         StreamingInfo streamData = m_StreamData;
         MeshTransferAccess::TransferFields(*this, transfer, *m_SharedData, m_Shapes, m_BoneNameHashes,
                                            m_RootBoneNameHash, m_BonesAABB, m_MeshCompression, m_IsReadable,
-                                           m_KeepVertices, m_KeepIndices, m_LocalAABB, m_MeshUsageFlags,
-                                           m_MeshMetrics, streamData);
+                                           m_KeepVertices, m_KeepIndices, m_LocalAABB, m_MeshUsageFlags, m_MeshMetrics,
+                                           streamData);
     }
 }
 
@@ -337,7 +336,8 @@ const char* Mesh::FindGeometryFault(const SharedMeshData& data, bool bytesStream
         if (static_cast<uint32_t>(subMesh.topology) > static_cast<uint32_t>(MeshTopology::Points))
             return "a sub-mesh has an unknown topology";
         if (subMesh.firstByte % indexSize != 0 ||
-            static_cast<uint64_t>(subMesh.firstByte) + static_cast<uint64_t>(subMesh.indexCount) * indexSize > bufferSize)
+            static_cast<uint64_t>(subMesh.firstByte) + static_cast<uint64_t>(subMesh.indexCount) * indexSize >
+                bufferSize)
             return "a sub-mesh lies outside the index buffer";
         const size_t first = subMesh.firstByte / indexSize;
         for (uint32_t i = 0; i < subMesh.indexCount; ++i)

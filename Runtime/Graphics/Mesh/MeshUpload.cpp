@@ -185,7 +185,8 @@ bool Mesh::GetVertexBufferStreams(GfxDevice& device, MeshVertexStreams& out, con
     if ((m_IsReadable || m_KeepVertices) && (m_DirtyFlags & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0)
         UploadBuffers(device);
     out.indexBuffer = m_Buffers.GetIndexBuffer();
-    auto append = [&out](const Mesh& mesh) {
+    auto append = [&out](const Mesh& mesh)
+    {
         for (int32_t s = 0; s < kVertexStreamCount; ++s)
         {
             GfxBuffer* buffer = mesh.m_Buffers.GetVertexBuffer(s);
@@ -212,9 +213,10 @@ VertexDeclaration* Mesh::GetVertexFormatForChannels(GfxDevice& device, uint32_t 
         m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(m_SharedData->m_VertexData.m_Channels);
     MeshVertexFormat* secondFormat = nullptr;
     if (second != nullptr)
-        secondFormat = second->m_VertexFormat != nullptr
-                           ? second->m_VertexFormat
-                           : GetMeshVertexFormatManager().GetMeshVertexFormat(second->m_SharedData->m_VertexData.m_Channels);
+        secondFormat =
+            second->m_VertexFormat != nullptr
+                ? second->m_VertexFormat
+                : GetMeshVertexFormatManager().GetMeshVertexFormat(second->m_SharedData->m_VertexData.m_Channels);
     return m_VertexFormat->GetVertexDeclaration(device, requestedMask, secondFormat);
 }
 

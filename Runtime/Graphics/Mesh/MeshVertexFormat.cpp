@@ -17,11 +17,16 @@ uint8_t DefaultOffset(int32_t channel)
 {
     switch (static_cast<VertexAttribute>(channel))
     {
-    case VertexAttribute::Color: return 4;
-    case VertexAttribute::Normal: return 8;
-    case VertexAttribute::Tangent: return 12;
-    case VertexAttribute::BlendWeights: return 16;
-    default: return 0; // position, every texture-coordinate set, bone indices
+    case VertexAttribute::Color:
+        return 4;
+    case VertexAttribute::Normal:
+        return 8;
+    case VertexAttribute::Tangent:
+        return 12;
+    case VertexAttribute::BlendWeights:
+        return 16;
+    default:
+        return 0; // position, every texture-coordinate set, bone indices
     }
 }
 
@@ -116,7 +121,8 @@ VertexChannelsInfo MeshVertexFormat::BuildChannels(uint32_t requestedMask, const
     int32_t defaultStream = -1;
     for (int32_t c = 0; c < kVertexChannelCount && (1u << c) <= requestedMask; ++c)
     {
-        const bool isUV = c >= static_cast<int32_t>(VertexAttribute::UV0) && c <= static_cast<int32_t>(VertexAttribute::UV7);
+        const bool isUV =
+            c >= static_cast<int32_t>(VertexAttribute::UV0) && c <= static_cast<int32_t>(VertexAttribute::UV7);
         if (table[c].IsPresent())
         {
             if (isUV)

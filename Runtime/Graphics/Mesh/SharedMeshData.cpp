@@ -141,12 +141,14 @@ const void* SharedMeshData::GetBoneWeights(int32_t bonesPerVertex, size_t& byteS
         const size_t starts = static_cast<size_t>(n) + 1;
         const uint32_t* table = m_VariableBoneCountWeights.data();
         const size_t size = m_VariableBoneCountWeights.size();
-        auto influences = [&](uint32_t v, BoneWeights4& record, int32_t slots) {
+        auto influences = [&](uint32_t v, BoneWeights4& record, int32_t slots)
+        {
             record = BoneWeights4{};
             if (starts > size)
                 return;
             const uint32_t first = std::min<uint32_t>(table[v], static_cast<uint32_t>(size - starts));
-            const uint32_t last = std::min<uint32_t>(std::max(table[v + 1], first), static_cast<uint32_t>(size - starts));
+            const uint32_t last =
+                std::min<uint32_t>(std::max(table[v + 1], first), static_cast<uint32_t>(size - starts));
             const int32_t taken = std::min<int32_t>(slots, static_cast<int32_t>(last - first));
             float total = 0;
             for (int32_t s = 0; s < taken; ++s)
@@ -178,8 +180,8 @@ const void* SharedMeshData::GetBoneWeights(int32_t bonesPerVertex, size_t& byteS
                 for (uint32_t v = 0; v < n; ++v)
                 {
                     influences(v, record, 2);
-                    m_TwoBoneCache[v] = BoneWeights2{{record.weight[0], record.weight[1]},
-                                                     {record.boneIndex[0], record.boneIndex[1]}};
+                    m_TwoBoneCache[v] =
+                        BoneWeights2{{record.weight[0], record.weight[1]}, {record.boneIndex[0], record.boneIndex[1]}};
                 }
             }
             return m_TwoBoneCache.data();
@@ -209,9 +211,9 @@ const void* SharedMeshData::GetBoneWeights(int32_t bonesPerVertex, size_t& byteS
             for (uint32_t v = 0; v < n; ++v)
             {
                 const float sum = view[v].weight[0] + view[v].weight[1];
-                m_TwoBoneCache[v] = BoneWeights2{{sum > 0 ? view[v].weight[0] / sum : 0.0f,
-                                                  sum > 0 ? view[v].weight[1] / sum : 0.0f},
-                                                 {view[v].boneIndex[0], view[v].boneIndex[1]}};
+                m_TwoBoneCache[v] =
+                    BoneWeights2{{sum > 0 ? view[v].weight[0] / sum : 0.0f, sum > 0 ? view[v].weight[1] / sum : 0.0f},
+                                 {view[v].boneIndex[0], view[v].boneIndex[1]}};
             }
         }
         return m_TwoBoneCache.data();

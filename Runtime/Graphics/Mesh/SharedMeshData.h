@@ -229,7 +229,8 @@ template <class TransferFunction> void SubMesh::Transfer(TransferFunction& trans
         {
             uint32_t isTriStrip = 0;
             transfer.Transfer(isTriStrip, "isTriStrip");
-            storedTopology = static_cast<int32_t>(isTriStrip != 0 ? MeshTopology::TriangleStrip : MeshTopology::Triangles);
+            storedTopology =
+                static_cast<int32_t>(isTriStrip != 0 ? MeshTopology::TriangleStrip : MeshTopology::Triangles);
         }
     }
     if constexpr (TransferFunction::IsReadingAny())
@@ -240,4 +241,3 @@ template <class TransferFunction> void SubMesh::Transfer(TransferFunction& trans
     StoredMeshAABB stored{localAABB};
     transfer.TransferWithTypeString(stored, "localAABB", "AABB");
 }
-

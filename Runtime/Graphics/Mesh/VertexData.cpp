@@ -20,16 +20,22 @@ constexpr uint8_t kSNorm8 = static_cast<uint8_t>(VertexFormat::SNorm8);
 constexpr uint8_t kUInt32 = static_cast<uint8_t>(VertexFormat::UInt32);
 
 constexpr const char* kMessageNames[kVertexChannelCount] = {
-    "vertices", "normals", "tangents", "colors", "uv",  "uv2", "uv3", "uv4",
-    "uv5",      "uv6",     "uv7",      "uv8",    "blend weights", "blend indices"};
+    "vertices", "normals", "tangents", "colors", "uv",  "uv2",           "uv3",
+    "uv4",      "uv5",     "uv6",      "uv7",    "uv8", "blend weights", "blend indices"};
 
-uint64_t AlignTo16(uint64_t value) { return (value + 15) & ~uint64_t(15); }
+uint64_t AlignTo16(uint64_t value)
+{
+    return (value + 15) & ~uint64_t(15);
+}
 
-bool IsIntegerFormat(uint8_t format) { return format >= static_cast<uint8_t>(VertexFormat::UInt8) && format <= kUInt32 + 1; }
+bool IsIntegerFormat(uint8_t format)
+{
+    return format >= static_cast<uint8_t>(VertexFormat::UInt8) && format <= kUInt32 + 1;
+}
 bool IsSignedInteger(uint8_t format)
 {
-    return format == static_cast<uint8_t>(VertexFormat::SInt8) || format == static_cast<uint8_t>(VertexFormat::SInt16) ||
-           format == static_cast<uint8_t>(VertexFormat::SInt32);
+    return format == static_cast<uint8_t>(VertexFormat::SInt8) ||
+           format == static_cast<uint8_t>(VertexFormat::SInt16) || format == static_cast<uint8_t>(VertexFormat::SInt32);
 }
 
 // Tables of the halves of b / 255 and (signed b) / 127, built once.
@@ -71,22 +77,32 @@ uint8_t FloatToSNorm8(float v)
     v = std::floor(std::clamp(v, -1.0f, 1.0f) * 127.0f + 0.5f);
     return static_cast<uint8_t>(static_cast<int8_t>(static_cast<int32_t>(v)));
 }
-uint8_t FloatToUNorm8(float v) { return static_cast<uint8_t>(static_cast<int32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)); }
+uint8_t FloatToUNorm8(float v)
+{
+    return static_cast<uint8_t>(static_cast<int32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
+}
 
 void WriteDefaultComponent(uint8_t* p, uint8_t format, int32_t component, float value)
 {
     switch (format)
     {
-    case kFloat32: std::memcpy(p + component * 4, &value, 4); break;
+    case kFloat32:
+        std::memcpy(p + component * 4, &value, 4);
+        break;
     case kFloat16:
     {
         const uint16_t h = FloatToHalf(value);
         std::memcpy(p + component * 2, &h, 2);
         break;
     }
-    case kUNorm8: p[component] = FloatToUNorm8(value); break;
-    case kSNorm8: p[component] = FloatToSNorm8(value); break;
-    default: break;
+    case kUNorm8:
+        p[component] = FloatToUNorm8(value);
+        break;
+    case kSNorm8:
+        p[component] = FloatToSNorm8(value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -153,10 +169,9 @@ void ConvertChannel(uint32_t vertexCount, int32_t channel, const uint8_t* src, u
         return;
     }
     const bool integers = IsIntegerFormat(sf) && IsIntegerFormat(df);
-    QUARN_FAIL_RETURN_VOID_IF(!integers && !IsFloatPairSupported(sf, df),
-                              Format("Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)", sf,
-                                     df, sd, dd)
-                                  .c_str());
+    QUARN_FAIL_RETURN_VOID_IF(
+        !integers && !IsFloatPairSupported(sf, df),
+        Format("Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)", sf, df, sd, dd).c_str());
     const ByteToHalfTables& tables = GetByteToHalfTables();
     const float fourth = channel == static_cast<int32_t>(VertexAttribute::Position) ? 1.0f : 0.0f;
     for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
@@ -197,20 +212,8 @@ void ConvertChannel(uint32_t vertexCount, int32_t channel, const uint8_t* src, u
 }
 } // namespace VertexDataCpp
 
-const VertexChannelFormats kDefaultChannelFormats = {{{0, 3},
-                                                      {0, 3},
-                                                      {0, 4},
-                                                      {2, 4},
-                                                      {0, 2},
-                                                      {0, 2},
-                                                      {0, 2},
-                                                      {0, 2},
-                                                      {0, 2},
-                                                      {0, 2},
-                                                      {0, 2},
-                                                      {0, 2},
-                                                      {0, 4},
-                                                      {10, 4}}};
+const VertexChannelFormats kDefaultChannelFormats = {
+    {{0, 3}, {0, 3}, {0, 4}, {2, 4}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 4}, {10, 4}}};
 const VertexChannelOrder kDefaultChannelOrder = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
 const VertexChannelOrder kSplitChannelOrder = {
     {0x00, 0x01, 0x02, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D}};
@@ -279,8 +282,8 @@ VertexData::VertexData(MemLabelId label, const VertexData& source, uint32_t chan
     if (SameLayoutAs(source) && m_DataSize == source.m_DataSize && m_CurrentChannels == source.m_CurrentChannels)
         std::memcpy(m_Data, source.m_Data, static_cast<size_t>(m_DataSize));
     else
-        ConvertVertexChannels(m_VertexCount, m_CurrentChannels & source.m_CurrentChannels, source, source.m_Data,
-                              *this, m_Data);
+        ConvertVertexChannels(m_VertexCount, m_CurrentChannels & source.m_CurrentChannels, source, source.m_Data, *this,
+                              m_Data);
 }
 
 VertexData::VertexData(MemLabelId label, const VertexData& source, uint32_t channelMask) : m_Label(label)
@@ -292,8 +295,8 @@ VertexData::VertexData(MemLabelId label, const VertexData& source, uint32_t chan
     if (m_DataSize == source.m_DataSize && SameLayoutAs(source))
         std::memcpy(m_Data, source.m_Data, static_cast<size_t>(m_DataSize));
     else
-        ConvertVertexChannels(m_VertexCount, m_CurrentChannels & source.m_CurrentChannels, source, source.m_Data,
-                              *this, m_Data);
+        ConvertVertexChannels(m_VertexCount, m_CurrentChannels & source.m_CurrentChannels, source, source.m_Data, *this,
+                              m_Data);
 }
 
 VertexData::VertexData(const VertexData& other) : VertexLayout(other), m_Label(other.m_Label)
@@ -371,7 +374,8 @@ void VertexData::RebuildLayout(uint32_t vertexCount, uint32_t addMask, uint32_t 
         if ((addMask & (1u << c)) != 0)
         {
             channel.format = formats.channels[c].format;
-            channel.dimension = static_cast<uint8_t>((channel.dimension & 0xF0) | (formats.channels[c].dimension & 0xF));
+            channel.dimension =
+                static_cast<uint8_t>((channel.dimension & 0xF0) | (formats.channels[c].dimension & 0xF));
         }
         running[s] += channel.GetSize();
         placed |= 1u << c;
@@ -400,7 +404,8 @@ VertexChannelOrder VertexData::GetChannelOrder() const
     if (monotonic)
     {
         for (int32_t c = 0; c < kVertexChannelCount; ++c)
-            order.entries[c] = static_cast<uint8_t>((m_Channels[c].IsPresent() ? (m_Channels[c].stream & 3) << 4 : 0) | c);
+            order.entries[c] =
+                static_cast<uint8_t>((m_Channels[c].IsPresent() ? (m_Channels[c].stream & 3) << 4 : 0) | c);
         return order;
     }
     uint32_t keys[kVertexChannelCount];
@@ -444,8 +449,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
     }
     if (oldData != nullptr && SameLayoutAs(old))
     {
-        uint8_t* grown = static_cast<uint8_t*>(ReallocateWithLabel(oldData, static_cast<size_t>(m_DataSize) + 16, 32,
-                                                                   m_Label, 0, __FILE__, __LINE__));
+        uint8_t* grown = static_cast<uint8_t*>(
+            ReallocateWithLabel(oldData, static_cast<size_t>(m_DataSize) + 16, 32, m_Label, 0, __FILE__, __LINE__));
         if (m_DataSize + 16 > oldBufferSize)
             std::memset(grown + oldBufferSize, 0, static_cast<size_t>(m_DataSize + 16 - oldBufferSize));
         m_Data = grown;
@@ -457,8 +462,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
     AllocateBuffer();
     if (oldData != nullptr)
     {
-        ConvertVertexChannels(std::min(old.m_VertexCount, vertexCount), old.m_CurrentChannels & m_CurrentChannels,
-                              old, oldData, *this, m_Data);
+        ConvertVertexChannels(std::min(old.m_VertexCount, vertexCount), old.m_CurrentChannels & m_CurrentChannels, old,
+                              oldData, *this, m_Data);
         FreeWithLabel(oldData, m_Label);
     }
 }
@@ -491,7 +496,8 @@ void VertexData::FillDefaultValues(uint32_t channelMask, uint32_t firstVertex, u
         const bool color = c == static_cast<int32_t>(VertexAttribute::Color);
         // All-0xFF bytes are white only for byte colours; float colours would read as NaN, so they
         // get 1.0 in their own format.
-        const bool floatColor = color && (channel.format == VertexDataCpp::kFloat32 || channel.format == VertexDataCpp::kFloat16);
+        const bool floatColor =
+            color && (channel.format == VertexDataCpp::kFloat32 || channel.format == VertexDataCpp::kFloat16);
         const uint32_t stride = GetChannelStride(c);
         uint8_t* p = m_Data + GetChannelOffset(c) + static_cast<size_t>(firstVertex) * stride;
         for (uint32_t v = 0; v < count && firstVertex + v < m_VertexCount; ++v, p += stride)
@@ -512,7 +518,8 @@ void VertexData::SwapEndianness()
     for (int32_t c = 0; c < kVertexChannelCount; ++c)
     {
         const ChannelInfo& channel = m_Channels[c];
-        if (!channel.IsPresent() || (channel.format != VertexDataCpp::kFloat32 && channel.format != VertexDataCpp::kFloat16))
+        if (!channel.IsPresent() ||
+            (channel.format != VertexDataCpp::kFloat32 && channel.format != VertexDataCpp::kFloat16))
             continue;
         const uint32_t size = GetVertexFormatSize(channel.format);
         const uint32_t stride = GetChannelStride(c);

@@ -41,7 +41,10 @@ enum class VertexAttribute : int32_t
 constexpr int32_t kVertexChannelCount = 14;
 constexpr int32_t kVertexStreamCount = 4;
 constexpr uint32_t kVertexChannelMaskAll = 0x3FFF;
-constexpr uint32_t ChannelBit(VertexAttribute channel) { return 1u << static_cast<int32_t>(channel); }
+constexpr uint32_t ChannelBit(VertexAttribute channel)
+{
+    return 1u << static_cast<int32_t>(channel);
+}
 
 // The channels' names in messages, by channel.
 const char* GetVertexChannelMessageName(int32_t channel);

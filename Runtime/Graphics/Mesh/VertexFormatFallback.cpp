@@ -22,8 +22,8 @@ void SelectSupportedVertexFormats(const uint32_t (&dimensionMasks)[kVertexFormat
     for (int32_t c = 0; c < kVertexChannelCount; ++c)
     {
         const ChannelInfo& channel = layout.m_Channels[c];
-        output.channels[c] = channel.IsPresent() ? VertexChannelFormat{channel.format, channel.GetDimension()}
-                                                 : VertexChannelFormat{};
+        output.channels[c] =
+            channel.IsPresent() ? VertexChannelFormat{channel.format, channel.GetDimension()} : VertexChannelFormat{};
         if (!channel.IsPresent() || channel.format == static_cast<uint8_t>(VertexFormat::Float32))
             continue;
         uint8_t format = channel.format;
@@ -38,12 +38,22 @@ void SelectSupportedVertexFormats(const uint32_t (&dimensionMasks)[kVertexFormat
             }
             switch (static_cast<VertexFormat>(format))
             {
-            case VertexFormat::UInt8: format = static_cast<uint8_t>(VertexFormat::UInt16); break;
-            case VertexFormat::SInt8: format = static_cast<uint8_t>(VertexFormat::SInt16); break;
-            case VertexFormat::UInt16: format = static_cast<uint8_t>(VertexFormat::UInt32); break;
-            case VertexFormat::SInt16: format = static_cast<uint8_t>(VertexFormat::SInt32); break;
+            case VertexFormat::UInt8:
+                format = static_cast<uint8_t>(VertexFormat::UInt16);
+                break;
+            case VertexFormat::SInt8:
+                format = static_cast<uint8_t>(VertexFormat::SInt16);
+                break;
+            case VertexFormat::UInt16:
+                format = static_cast<uint8_t>(VertexFormat::UInt32);
+                break;
+            case VertexFormat::SInt16:
+                format = static_cast<uint8_t>(VertexFormat::SInt32);
+                break;
             case VertexFormat::UNorm8:
-            case VertexFormat::SNorm8: format = static_cast<uint8_t>(VertexFormat::Float16); break;
+            case VertexFormat::SNorm8:
+                format = static_cast<uint8_t>(VertexFormat::Float16);
+                break;
             case VertexFormat::Float16:
             case VertexFormat::UNorm16:
             case VertexFormat::SNorm16:
@@ -51,7 +61,9 @@ void SelectSupportedVertexFormats(const uint32_t (&dimensionMasks)[kVertexFormat
                 if ((channel.dimension >> 4) != 0)
                     dimension = static_cast<uint8_t>(channel.dimension >> 4);
                 break;
-            default: step = 8; break; // 32-bit integers have nowhere wider to go
+            default:
+                step = 8;
+                break; // 32-bit integers have nowhere wider to go
             }
         }
         if (format != channel.format || dimension != channel.GetDimension())
@@ -63,11 +75,13 @@ void SelectSupportedVertexFormats(const uint32_t (&dimensionMasks)[kVertexFormat
     if (layout.HasChannel(VertexAttribute::BlendIndices) && !skinnedMayPack)
     {
         constexpr uint8_t kFloat = static_cast<uint8_t>(VertexFormat::Float32);
-        const VertexAttribute geometry[3] = {VertexAttribute::Position, VertexAttribute::Normal, VertexAttribute::Tangent};
+        const VertexAttribute geometry[3] = {VertexAttribute::Position, VertexAttribute::Normal,
+                                             VertexAttribute::Tangent};
         for (VertexAttribute attribute : geometry)
         {
             const int32_t c = static_cast<int32_t>(attribute);
-            const VertexChannelFormat wanted{kFloat, static_cast<uint8_t>(attribute == VertexAttribute::Tangent ? 4 : 3)};
+            const VertexChannelFormat wanted{kFloat,
+                                             static_cast<uint8_t>(attribute == VertexAttribute::Tangent ? 4 : 3)};
             if (layout.HasChannel(attribute) && !(output.channels[c] == wanted))
             {
                 output.channels[c] = wanted;

@@ -63,7 +63,9 @@ TEST_F(MeshDataTest, QuadsAndStripsUploadAsTriangleLists)
         std::vector<uint16_t> triangles; // the converted run appended after the stored indices
     };
     const Case cases[] = {
-        {"quads, 10 indices", MeshTopology::Quads, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {"quads, 10 indices",
+         MeshTopology::Quads,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
          {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
         {"strip with a repeated index", MeshTopology::TriangleStrip, {0, 1, 2, 2, 3}, {0, 1, 2}},
         {"strip, alternate winding", MeshTopology::TriangleStrip, {0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}},
@@ -79,7 +81,8 @@ TEST_F(MeshDataTest, QuadsAndStripsUploadAsTriangleLists)
         EXPECT_EQ(subMesh.convertedIndexCount, c.triangles.size());
         const std::vector<uint16_t> uploaded = AsIndices16(BufferBytes(mesh.GetBuffers().GetIndexBuffer()));
         ASSERT_EQ(uploaded.size(), c.indices.size() + c.triangles.size());
-        EXPECT_EQ(std::vector<uint16_t>(uploaded.begin() + subMesh.convertedFirstByte / 2, uploaded.end()), c.triangles);
+        EXPECT_EQ(std::vector<uint16_t>(uploaded.begin() + subMesh.convertedFirstByte / 2, uploaded.end()),
+                  c.triangles);
         EXPECT_EQ(mesh.GetSharedMeshData().GetIndexCount(), c.indices.size()) << "the CPU indices are unchanged";
         const SubMeshDrawRange range = mesh.GetSubMeshDrawRange(0, false);
         if (c.topology == MeshTopology::Quads)
@@ -139,7 +142,8 @@ TEST_F(MeshDataTest, OneInfluencePerVertexReadsAsFullWeightInTheTwoBoneView)
     const Vector3f positions[2] = {{0, 0, 0}, {1, 0, 0}};
     mesh.SetVertices(positions, 2);
     const uint32_t bones[2] = {3, 5};
-    ASSERT_TRUE(mesh.SetChannel(VertexAttribute::BlendIndices, {static_cast<uint8_t>(VertexFormat::UInt32), 1}, bones, 2));
+    ASSERT_TRUE(
+        mesh.SetChannel(VertexAttribute::BlendIndices, {static_cast<uint8_t>(VertexFormat::UInt32), 1}, bones, 2));
     SharedMeshData* data = mesh.AcquireSharedMeshData();
     size_t size = 0;
     const BoneWeights2* two = static_cast<const BoneWeights2*>(data->GetBoneWeights(2, size));

@@ -182,7 +182,8 @@ TEST_F(MeshDrawTest, FourColouredTrianglesShowTheirColoursAndTheClearColourAroun
         SCOPED_TRACE(testing::Message() << "triangle at " << t.x << ", " << t.y);
         const int32_t px = static_cast<int32_t>((t.x * 0.5f + 0.5f) * kSize);
         const int32_t py = static_cast<int32_t>((t.y * 0.5f + 0.5f) * kSize);
-        const uint32_t want = (uint32_t{t.color.r} << 24) | (uint32_t{t.color.g} << 16) | (uint32_t{t.color.b} << 8) | 0xFF;
+        const uint32_t want =
+            (uint32_t{t.color.r} << 24) | (uint32_t{t.color.g} << 16) | (uint32_t{t.color.b} << 8) | 0xFF;
         EXPECT_EQ(At(frame, px, py), want);
     }
     EXPECT_EQ(At(frame, 32, 32), 0x336699FFu) << "between the triangles: the clear colour";

@@ -186,7 +186,8 @@ std::vector<uint32_t> IndicesOf(const Mesh& mesh)
     return indices;
 }
 
-template <class T, size_t N> std::vector<T> ChannelOf(const Mesh& mesh, VertexAttribute channel, VertexChannelFormat format)
+template <class T, size_t N>
+std::vector<T> ChannelOf(const Mesh& mesh, VertexAttribute channel, VertexChannelFormat format)
 {
     std::vector<T> values(static_cast<size_t>(mesh.GetVertexCount()));
     if (!mesh.GetChannel(channel, format, values.data()))
@@ -292,7 +293,8 @@ TEST_F(MeshSerializationTest, OldestFormReadsItsChannelArraysSkinAndStripFlag)
         subMesh.vertexCount = 3;
         record.oldSubMeshes.push_back(subMesh);
         const uint16_t indices[3] = {0, 1, 2};
-        record.indexBuffer.assign(reinterpret_cast<const uint8_t*>(indices), reinterpret_cast<const uint8_t*>(indices) + 6);
+        record.indexBuffer.assign(reinterpret_cast<const uint8_t*>(indices),
+                                  reinterpret_cast<const uint8_t*>(indices) + 6);
         record.vertices.assign(kPositions, kPositions + 3);
         record.normals.assign(kNormals, kNormals + 3);
         record.uv.assign(kUV, kUV + 2);
@@ -379,7 +381,8 @@ TEST_F(MeshSerializationTest, BadStoredGeometryIsRefusedAndTheMeshKeepsWhatItHad
         subMesh.indexCount = 3;
         record.subMeshes.push_back(subMesh);
         const uint16_t indices[3] = {0, 1, c.fault == Fault::IndexPastVertices ? uint16_t(3) : uint16_t(2)};
-        record.indexBuffer.assign(reinterpret_cast<const uint8_t*>(indices), reinterpret_cast<const uint8_t*>(indices) + 6);
+        record.indexBuffer.assign(reinterpret_cast<const uint8_t*>(indices),
+                                  reinterpret_cast<const uint8_t*>(indices) + 6);
         VertexData& vertices = record.vertexData;
         vertices.Resize(3, ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Normal), 0,
                         kDefaultChannelOrder, kDefaultChannelFormats);

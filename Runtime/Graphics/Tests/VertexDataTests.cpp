@@ -90,9 +90,8 @@ TEST(VertexData, MissingComponentsAreZeroOrOneForThePositionsFourth)
         uint8_t format;
         float third, fourth;
     };
-    const Case cases[] = {{"same format", 4, kF32, 0, 0},
-                          {"half, position", 0, kF16, 0, 1},
-                          {"half, other channel", 4, kF16, 0, 0}};
+    const Case cases[] = {
+        {"same format", 4, kF32, 0, 0}, {"half, position", 0, kF16, 0, 1}, {"half, other channel", 4, kF16, 0, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -138,12 +137,12 @@ TEST(VertexData, UnsupportedPairIsLoggedWithItsFourNumbersAndLeavesTheDestinatio
 TEST(VertexData, IntegersWidenBySignAndNarrowToTheirLowBits)
 {
     const int8_t signedBytes[2] = {-2, 5};
-    const std::vector<uint8_t> widened =
-        Convert(13, {static_cast<uint8_t>(VertexFormat::SInt8), 2}, signedBytes, {static_cast<uint8_t>(VertexFormat::SInt32), 2});
+    const std::vector<uint8_t> widened = Convert(13, {static_cast<uint8_t>(VertexFormat::SInt8), 2}, signedBytes,
+                                                 {static_cast<uint8_t>(VertexFormat::SInt32), 2});
     EXPECT_EQ(At<int32_t>(widened, 0), -2);
     const uint32_t words[1] = {0x12345};
-    const std::vector<uint8_t> narrowed =
-        Convert(13, {static_cast<uint8_t>(VertexFormat::UInt32), 1}, words, {static_cast<uint8_t>(VertexFormat::UInt16), 1});
+    const std::vector<uint8_t> narrowed = Convert(13, {static_cast<uint8_t>(VertexFormat::UInt32), 1}, words,
+                                                  {static_cast<uint8_t>(VertexFormat::UInt16), 1});
     EXPECT_EQ(At<uint16_t>(narrowed, 0), 0x2345);
 }
 
