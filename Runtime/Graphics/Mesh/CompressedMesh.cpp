@@ -540,11 +540,7 @@ bool CompressedMesh::Decompress(const Mesh& mesh, SharedMeshData& data) const
                 s = total = 0;
             }
         }
-        VertexLayout source;
-        source.m_Channels[12] = ChannelInfo{0, 0, static_cast<uint8_t>(VertexFormat::Float32), 4};
-        source.m_Channels[13] = ChannelInfo{0, 16, static_cast<uint8_t>(VertexFormat::UInt32), 4};
-        source.m_VertexCount = n;
-        source.UpdateStreams();
+        const VertexLayout source = MakeBoneWeights4Layout(n);
         ConvertVertexChannels(n, ChannelBit(VertexAttribute::BlendWeights) | ChannelBit(VertexAttribute::BlendIndices),
                               source, reinterpret_cast<const uint8_t*>(records.data()), vertices, vertices.GetData());
     }

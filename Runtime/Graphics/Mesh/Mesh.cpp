@@ -466,15 +466,7 @@ bool Mesh::SetIndices(const uint32_t* indices, size_t count, int32_t subMeshInde
         const uint32_t index = indices[i];
         lowest = std::min(lowest, index);
         highest = std::max(highest, index);
-        uint8_t bytes[4];
-        if (indexSize == 4)
-            std::memcpy(bytes, &index, 4);
-        else
-        {
-            const uint16_t narrow = static_cast<uint16_t>(index);
-            std::memcpy(bytes, &narrow, 2);
-        }
-        buffer.insert(buffer.end(), bytes, bytes + indexSize);
+        AppendIndex(buffer, index, indexSize);
     }
     buffer.insert(buffer.end(), data.m_IndexBuffer.begin() + target.firstByte + oldBytes, data.m_IndexBuffer.end());
     const int64_t shift = static_cast<int64_t>(newBytes) - static_cast<int64_t>(oldBytes);
@@ -533,11 +525,7 @@ void Mesh::SetBoneWeights(const BoneWeights4* weights, size_t count)
     UnshareMeshData();
     VertexData& vertices = m_SharedData->m_VertexData;
     ResizeVertices(vertices.GetVertexCount(), MeshCpp::kBoneBits, MeshCpp::kBoneBits, kDefaultChannelFormats);
-    VertexLayout source;
-    source.m_Channels[12] = ChannelInfo{0, 0, MeshCpp::kFloat32, 4};
-    source.m_Channels[13] = ChannelInfo{0, 16, static_cast<uint8_t>(VertexFormat::UInt32), 4};
-    source.m_VertexCount = static_cast<uint32_t>(count);
-    source.UpdateStreams();
+    const VertexLayout source = MakeBoneWeights4Layout(static_cast<uint32_t>(count));
     ConvertVertexChannels(static_cast<uint32_t>(count), MeshCpp::kBoneBits, source,
                           reinterpret_cast<const uint8_t*>(weights), vertices, vertices.GetData());
     m_SharedData->m_VariableBoneCountWeights.clear();

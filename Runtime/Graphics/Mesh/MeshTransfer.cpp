@@ -197,11 +197,7 @@ void MeshTransferAccess::TransferFields(Mesh& mesh, TransferFunction& transfer, 
                 constexpr uint32_t kBones = (1u << 12) | (1u << 13);
                 vertices.Resize(vertices.GetVertexCount(), kBones, kBones,
                                 mesh.GetStreamPlacement(vertices.GetChannelMask() | kBones), kDefaultChannelFormats);
-                VertexLayout source;
-                source.m_Channels[12] = ChannelInfo{0, 0, kFloat32, 4};
-                source.m_Channels[13] = ChannelInfo{0, 16, static_cast<uint8_t>(VertexFormat::UInt32), 4};
-                source.m_VertexCount = vertices.GetVertexCount();
-                source.UpdateStreams();
+                const VertexLayout source = MakeBoneWeights4Layout(vertices.GetVertexCount());
                 ConvertVertexChannels(vertices.GetVertexCount(), kBones, source,
                                       reinterpret_cast<const uint8_t*>(skin.data()), vertices, vertices.GetData());
             }

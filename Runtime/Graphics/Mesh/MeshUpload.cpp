@@ -17,19 +17,6 @@
 
 namespace MeshUploadCpp
 {
-void AppendIndex(dynamic_array<uint8_t>& buffer, uint32_t index, uint32_t indexSize)
-{
-    uint8_t bytes[4];
-    if (indexSize == 4)
-        std::memcpy(bytes, &index, 4);
-    else
-    {
-        const uint16_t narrow = static_cast<uint16_t>(index);
-        std::memcpy(bytes, &narrow, 2);
-    }
-    buffer.insert(buffer.end(), bytes, bytes + indexSize);
-}
-
 bool NeedsTriangulation(const SharedMeshData& data)
 {
     if (data.m_IndexBuffer.empty())

@@ -31,6 +31,30 @@ bool StreamIsDirectBoneView(const VertexData& data, int32_t dimension, bool with
 }
 } // namespace SharedMeshDataCpp
 
+VertexLayout MakeBoneWeights4Layout(uint32_t vertexCount)
+{
+    using namespace SharedMeshDataCpp;
+    VertexLayout layout;
+    layout.m_Channels[kWeights] = ChannelInfo{0, 0, kFloat32, 4};
+    layout.m_Channels[kIndices] = ChannelInfo{0, 16, kUInt32, 4};
+    layout.m_VertexCount = vertexCount;
+    layout.UpdateStreams();
+    return layout;
+}
+
+void AppendIndex(dynamic_array<uint8_t>& buffer, uint32_t index, uint32_t indexSize)
+{
+    uint8_t bytes[4];
+    if (indexSize == 4)
+        std::memcpy(bytes, &index, 4);
+    else
+    {
+        const uint16_t narrow = static_cast<uint16_t>(index);
+        std::memcpy(bytes, &narrow, 2);
+    }
+    buffer.insert(buffer.end(), bytes, bytes + indexSize);
+}
+
 SharedMeshData::SharedMeshData(MemLabelId label)
     : m_VertexData(label), m_IndexBuffer(label), m_SubMeshes(label), m_BindPoses(label), m_OneBoneCache(label),
       m_TwoBoneCache(label), m_FourBoneCache(label), m_VariableBoneCountWeights(label), m_Label(label)
@@ -104,11 +128,7 @@ const BoneWeights4* SharedMeshData::GetFourBoneView()
     m_FourBoneCache.resize_initialized(n, BoneWeights4{});
     if (m_VertexData.GetData() == nullptr)
         return m_FourBoneCache.data();
-    VertexLayout layout;
-    layout.m_Channels[kWeights] = ChannelInfo{0, 0, kFloat32, 4};
-    layout.m_Channels[kIndices] = ChannelInfo{0, 16, kUInt32, 4};
-    layout.m_VertexCount = n;
-    layout.UpdateStreams();
+    const VertexLayout layout = MakeBoneWeights4Layout(n);
     const uint32_t mask = m_VertexData.GetChannelMask() & ((1u << kWeights) | (1u << kIndices));
     ConvertVertexChannels(n, mask, m_VertexData, m_VertexData.GetData(), layout,
                           reinterpret_cast<uint8_t*>(m_FourBoneCache.data()));

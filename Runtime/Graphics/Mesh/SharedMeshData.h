@@ -7,6 +7,7 @@
 //
 // Threads: Acquire and Release from any thread (atomic count); everything else on the thread that
 // holds the only reference, or read-only.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -23,15 +24,8 @@ enum class IndexFormat : int32_t
     UInt32 = 1,
 };
 
-enum class MeshTopology : int32_t
-{
-    Triangles = 0,
-    TriangleStrip = 1,
-    Quads = 2,
-    Lines = 3,
-    LineStrip = 4,
-    Points = 5,
-};
+// A sub-mesh's topology is the device's primitive type (Triangles 0 to Points 5), as stored.
+using MeshTopology = GfxPrimitiveType;
 
 // Four float weights, then four bone indices (the layout of the four-bone stream).
 struct BoneWeights4
@@ -46,6 +40,11 @@ struct BoneWeights2
     uint32_t boneIndex[2] = {};
 };
 static_assert(sizeof(BoneWeights2) == 16, "the two-bone record is 16 bytes");
+
+// The layout of an array of BoneWeights4 as a vertex block: weights then indices in one stream.
+VertexLayout MakeBoneWeights4Layout(uint32_t vertexCount);
+// Appends one index of 2 or 4 bytes.
+void AppendIndex(dynamic_array<uint8_t>& buffer, uint32_t index, uint32_t indexSize);
 
 struct MinMaxAABB
 {

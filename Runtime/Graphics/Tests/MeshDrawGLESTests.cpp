@@ -166,7 +166,7 @@ TEST_F(MeshDrawTest, FourColouredTrianglesShowTheirColoursAndTheClearColourAroun
     {
         const SubMeshDrawRange range = mesh->GetSubMeshDrawRange(s, true); // strips from their triangle list
         DrawBuffersRange draw;
-        draw.topology = static_cast<GfxPrimitiveType>(range.topology);
+        draw.topology = range.topology;
         draw.firstIndexByte = range.firstByte;
         draw.indexCount = range.indexCount;
         draw.baseVertex = range.baseVertex;
