@@ -138,7 +138,13 @@ void Mesh::PreDestroyCleanup()
     // Buffers of a device other than the live ones belong to a device that is gone.
     if (m_BuffersDevice != nullptr && m_BuffersDevice != GetUncheckedGfxDevice() &&
         m_BuffersDevice != GetUncheckedRealGfxDevice())
+    {
         m_Buffers.Forget();
+        for (GfxBuffer*& buffer : m_BoneInfluenceBuffers)
+            buffer = nullptr;
+        m_BlendShapeBuffer = nullptr;
+        m_BuffersDevice = nullptr;
+    }
     ReleaseDeviceBuffers();
     MeshCpp::GetMeshIDGenerator().Give(m_MeshID);
     m_MeshID = 0;
@@ -237,6 +243,8 @@ void Mesh::ClearCaches()
     m_SharedData->m_OneBoneCache.clear();
     m_SharedData->m_TwoBoneCache.clear();
     m_MaxBoneIndex = -1;
+    if (m_BuffersDevice != nullptr)
+        ReleaseBoneInfluenceBuffers(*m_BuffersDevice, m_BoneInfluenceBuffers);
 }
 
 // --- geometry ---

@@ -175,6 +175,11 @@ public:
     VertexDeclaration* GetVertexFormatForChannels(GfxDevice& device, uint32_t requestedMask,
                                                   const Mesh* second = nullptr);
     const MeshBuffers& GetBuffers() const { return m_Buffers; }
+    // The bone influences of the form (1, 2, 4 or 255 bones per vertex) and the blend-shape vertices in
+    // device buffers, made on first request on the device of the mesh's buffers and kept until the
+    // caches are cleared; null without such data.
+    GfxBuffer* GetBoneInfluenceBuffer(GfxDevice& device, int32_t bonesPerVertex);
+    GfxBuffer* GetBlendShapeBuffer(GfxDevice& device);
     // Releases the device buffers on the device that made them (which the caller knows to be alive)
     // and marks the data dirty.
     void ReleaseDeviceBuffers();
@@ -215,7 +220,9 @@ private:
     SharedMeshData* m_SharedData;
     MeshVertexFormat* m_VertexFormat = nullptr;
     MeshBuffers m_Buffers;
-    GfxDevice* m_BuffersDevice = nullptr; // the device m_Buffers were made on
+    GfxDevice* m_BuffersDevice = nullptr; // the device m_Buffers and the buffers below were made on
+    GfxBuffer* m_BoneInfluenceBuffers[4] = {};
+    GfxBuffer* m_BlendShapeBuffer = nullptr;
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;

@@ -11,6 +11,18 @@
 #include <cstdint>
 
 class GfxDevice;
+struct SharedMeshData;
+struct BlendShapeVertex;
+
+// The bone-influence device buffer of one influence form (1, 2 or 4 bones per vertex, or 255 for the
+// variable form: slots 0 to 3), made from the geometry once and kept in its slot; null when the
+// geometry has no influences of that form.
+GfxBuffer* GetBoneInfluenceBuffer(GfxDevice& device, GfxBuffer* (&slots)[4], SharedMeshData& data,
+                                  int32_t bonesPerVertex);
+void ReleaseBoneInfluenceBuffers(GfxDevice& device, GfxBuffer* (&slots)[4]);
+// The blend-shape vertices (40 bytes each) in a device buffer, made once; null without any.
+GfxBuffer* GetBlendShapeBuffer(GfxDevice& device, GfxBuffer*& slot, const BlendShapeVertex* vertices, size_t count);
+void ReleaseBlendShapeBuffer(GfxDevice& device, GfxBuffer*& slot);
 
 class MeshBuffers
 {

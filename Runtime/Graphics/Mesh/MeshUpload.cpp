@@ -98,7 +98,13 @@ void Mesh::UploadBuffers(GfxDevice& device)
         return;
     }
     if (m_BuffersDevice != nullptr && m_BuffersDevice != &device)
-        m_Buffers.Forget(); // made on a device that is gone; nothing of it may be released here
+    {
+        // Made on a device that is gone: nothing of it may be released here.
+        m_Buffers.Forget();
+        for (GfxBuffer*& buffer : m_BoneInfluenceBuffers)
+            buffer = nullptr;
+        m_BlendShapeBuffer = nullptr;
+    }
     m_BuffersDevice = &device;
 
     dynamic_array<uint8_t> triangulated(kMemTempAlloc);
@@ -151,12 +157,33 @@ void Mesh::UploadBuffers(GfxDevice& device)
     // The buffers took copies of the bytes (uploads run on this thread), so the hold ends here.
     data->Release();
     m_DirtyFlags &= static_cast<uint8_t>(~(kMeshVerticesDirty | kMeshIndicesDirty));
+    ReleaseBoneInfluenceBuffers(device, m_BoneInfluenceBuffers);
+}
+
+GfxBuffer* Mesh::GetBoneInfluenceBuffer(GfxDevice& device, int32_t bonesPerVertex)
+{
+    if (m_BuffersDevice != nullptr && m_BuffersDevice != &device)
+        return nullptr; // the mesh's buffers live on another device
+    m_BuffersDevice = &device;
+    return ::GetBoneInfluenceBuffer(device, m_BoneInfluenceBuffers, *m_SharedData, bonesPerVertex);
+}
+
+GfxBuffer* Mesh::GetBlendShapeBuffer(GfxDevice& device)
+{
+    if (m_BuffersDevice != nullptr && m_BuffersDevice != &device)
+        return nullptr;
+    m_BuffersDevice = &device;
+    return ::GetBlendShapeBuffer(device, m_BlendShapeBuffer, m_Shapes.vertices.data(), m_Shapes.vertices.size());
 }
 
 void Mesh::ReleaseDeviceBuffers()
 {
     if (m_BuffersDevice != nullptr)
+    {
         m_Buffers.ReleaseAll(*m_BuffersDevice);
+        ReleaseBoneInfluenceBuffers(*m_BuffersDevice, m_BoneInfluenceBuffers);
+        ReleaseBlendShapeBuffer(*m_BuffersDevice, m_BlendShapeBuffer);
+    }
     m_BuffersDevice = nullptr;
     m_DirtyFlags |= kMeshVerticesDirty | kMeshIndicesDirty;
 }

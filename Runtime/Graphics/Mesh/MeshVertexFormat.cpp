@@ -65,6 +65,31 @@ bool NeedsDefaultStream(uint32_t requestedMask, uint32_t availableMask)
     return presentUVs == 0 || LowestBit(missing & kUVMask) < LowestBit(presentUVs);
 }
 
+bool AddDefaultStream(GfxDevice& device, GfxBuffer** buffers, uint32_t* strides, int32_t& streamCount,
+                      int32_t maxStreams, uint32_t vertexCount, uint32_t requestedMask, uint32_t availableMask)
+{
+    if (!NeedsDefaultStream(requestedMask, availableMask))
+        return true;
+    if (streamCount >= maxStreams)
+        return false;
+    GfxBuffer* buffer = device.GetDefaultVertexBuffer(0, vertexCount);
+    if (buffer == nullptr)
+        return false;
+    buffers[streamCount] = buffer;
+    strides[streamCount] = kDefaultStreamStride;
+    ++streamCount;
+    return true;
+}
+
+uint32_t GetMissingDefaultChannels(uint32_t requestedMask, uint32_t availableMask)
+{
+    const uint32_t missing = requestedMask & ~availableMask;
+    uint32_t result = missing & 0xE;
+    if ((missing & MeshVertexFormatCpp::kUVMask) != 0 && (availableMask & ChannelBit(VertexAttribute::UV0)) == 0)
+        result |= ChannelBit(VertexAttribute::UV0);
+    return result;
+}
+
 uint32_t GetMissingChannelClass(uint32_t requestedMask, uint32_t availableMask)
 {
     const uint32_t missing = requestedMask & ~availableMask;

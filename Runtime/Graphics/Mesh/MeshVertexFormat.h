@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 
+class GfxBuffer;
 class GfxDevice;
 
 // The default stream's 20-byte vertices: where each channel reads its default value.
@@ -20,6 +21,12 @@ constexpr uint32_t kDefaultStreamStride = 20;
 
 // A requested channel is missing and no present texture-coordinate set can stand in for it.
 bool NeedsDefaultStream(uint32_t requestedMask, uint32_t availableMask);
+// Appends the device's default vertex buffer (20-byte vertices, kind 0) for that many vertices to the
+// buffers bound for a draw when the request needs it; false when there is no room or no buffer.
+bool AddDefaultStream(GfxDevice& device, GfxBuffer** buffers, uint32_t* strides, int32_t& streamCount,
+                      int32_t maxStreams, uint32_t vertexCount, uint32_t requestedMask, uint32_t availableMask);
+// The missing normal, tangent and colour bits, and the UV0 bit when a set is missing and UV0 is absent.
+uint32_t GetMissingDefaultChannels(uint32_t requestedMask, uint32_t availableMask);
 // 0..15: which channels are missing, in classes that share one declaration.
 uint32_t GetMissingChannelClass(uint32_t requestedMask, uint32_t availableMask);
 

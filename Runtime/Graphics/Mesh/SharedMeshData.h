@@ -100,6 +100,7 @@ struct SubMesh
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+// 40 bytes in memory and in the blend-shape device buffer.
 struct BlendShapeVertex
 {
     Vector3f vertex;

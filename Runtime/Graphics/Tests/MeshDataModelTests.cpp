@@ -160,6 +160,35 @@ TEST_F(MeshDataTest, OneInfluencePerVertexReadsAsFullWeightInTheTwoBoneView)
     EXPECT_EQ(mesh.GetMaxBoneIndex(), 5);
 }
 
+TEST_F(MeshDataTest, BoneInfluenceBufferIsMadeOnceAndDroppedWithTheCaches)
+{
+    DeclarationRecordingDevice device;
+    Mesh& mesh = MakeLoose<Mesh>();
+    const Vector3f positions[2] = {{0, 0, 0}, {1, 0, 0}};
+    mesh.SetVertices(positions, 2);
+    BoneWeights4 weights[2];
+    weights[0].weight[0] = 0.75f;
+    weights[0].weight[1] = 0.25f;
+    weights[0].boneIndex[1] = 2;
+    weights[1].weight[0] = 1.0f;
+    weights[1].boneIndex[0] = 1;
+    mesh.SetBoneWeights(weights, 2);
+    EXPECT_EQ(mesh.GetBonesPerVertex(), 4);
+    EXPECT_EQ(mesh.GetMaxBoneIndex(), 2);
+    GfxBuffer* buffer = mesh.GetBoneInfluenceBuffer(device, 4);
+    ASSERT_NE(buffer, nullptr);
+    const std::vector<uint8_t> bytes = BufferBytes(buffer);
+    ASSERT_EQ(bytes.size(), sizeof(weights));
+    EXPECT_EQ(std::memcmp(bytes.data(), weights, sizeof(weights)), 0);
+    EXPECT_EQ(mesh.GetBoneInfluenceBuffer(device, 4), buffer) << "made once";
+    EXPECT_EQ(mesh.GetBlendShapeBuffer(device), nullptr) << "no blend shapes";
+    mesh.ClearCaches();
+    GfxBuffer* again = mesh.GetBoneInfluenceBuffer(device, 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSize(), 32u) << "two 16-byte two-bone records";
+    mesh.ReleaseDeviceBuffers();
+}
+
 TEST_F(MeshDataTest, DrawStreamsOfTwoMeshesStopAtEight)
 {
     DeclarationRecordingDevice device;
@@ -239,6 +268,8 @@ TEST(MeshVertexFormat, MissingChannelsReadALowerSetOrTheDefaultStream)
         EXPECT_EQ(std::memcmp(&channels.channels[c.channel], &c.want, 4), 0)
             << int(channels.channels[c.channel].stream) << " " << int(channels.channels[c.channel].offset);
     }
+    EXPECT_EQ(GetMissingDefaultChannels(0x1F, 0x1), 0x1Eu) << "normal, tangent, colour and UV0";
+    EXPECT_EQ(GetMissingDefaultChannels(0x31, 0x11), 0u) << "UV1 reads UV0";
     EXPECT_FALSE(NeedsDefaultStream(0xF1, 0x11));
     EXPECT_TRUE(NeedsDefaultStream(0x11, 0x41));
     EXPECT_TRUE(NeedsDefaultStream(0x3, 0x1));
