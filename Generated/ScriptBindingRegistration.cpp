@@ -956,9 +956,19 @@ void Register_QuarnEngine_Mesh__get_canAccess()
     ScriptingRegisterBinding("QuarnEngine.Mesh::get_canAccess", reinterpret_cast<const void*>(&MeshBindings::get_canAccess));
 }
 
+void Register_QuarnEngine_Mesh__get_subMeshCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::get_subMeshCount", reinterpret_cast<const void*>(&MeshBindings::get_subMeshCount));
+}
+
 void Register_QuarnEngine_Mesh__get_vertexCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::get_vertexCount", reinterpret_cast<const void*>(&MeshBindings::get_vertexCount));
+}
+
+void Register_QuarnEngine_Mesh__ClearImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::ClearImpl", reinterpret_cast<const void*>(&MeshBindings::ClearImpl));
 }
 
 void Register_QuarnEngine_Mesh__Internal_Create()
@@ -966,14 +976,49 @@ void Register_QuarnEngine_Mesh__Internal_Create()
     ScriptingRegisterBinding("QuarnEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshBindings::Internal_Create));
 }
 
+void Register_QuarnEngine_Mesh__MarkDynamicImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::MarkDynamicImpl", reinterpret_cast<const void*>(&MeshBindings::MarkDynamicImpl));
+}
+
 void Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::PrintErrorCantAccessChannel", reinterpret_cast<const void*>(&MeshBindings::PrintErrorCantAccessChannel));
 }
 
+void Register_QuarnEngine_Mesh__RecalculateBoundsImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::RecalculateBoundsImpl", reinterpret_cast<const void*>(&MeshBindings::RecalculateBoundsImpl));
+}
+
 void Register_QuarnEngine_Mesh__SetArrayForChannelImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl));
+}
+
+void Register_QuarnEngine_Mesh__UploadMeshDataImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::UploadMeshDataImpl", reinterpret_cast<const void*>(&MeshBindings::UploadMeshDataImpl));
+}
+
+void Register_QuarnEngine_Mesh__get_bounds_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::get_bounds_Injected", reinterpret_cast<const void*>(&MeshBindings::get_bounds_Injected));
+}
+
+void Register_QuarnEngine_Mesh__set_bounds_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::set_bounds_Injected", reinterpret_cast<const void*>(&MeshBindings::set_bounds_Injected));
+}
+
+void Register_QuarnEngine_Mesh__set_subMeshCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::set_subMeshCount", reinterpret_cast<const void*>(&MeshBindings::set_subMeshCount));
+}
+
+void Register_QuarnEngine_Mesh__GetTopologyImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::GetTopologyImpl", reinterpret_cast<const void*>(&MeshBindings::GetTopologyImpl));
 }
 
 void Register_QuarnEngine_MeshFilter__set_mesh()
@@ -2350,10 +2395,19 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__GetAllocArrayFromChannelImpl();
     Register_QuarnEngine_Mesh__HasChannel();
     Register_QuarnEngine_Mesh__get_canAccess();
+    Register_QuarnEngine_Mesh__get_subMeshCount();
     Register_QuarnEngine_Mesh__get_vertexCount();
+    Register_QuarnEngine_Mesh__ClearImpl();
     Register_QuarnEngine_Mesh__Internal_Create();
+    Register_QuarnEngine_Mesh__MarkDynamicImpl();
     Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel();
+    Register_QuarnEngine_Mesh__RecalculateBoundsImpl();
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
+    Register_QuarnEngine_Mesh__UploadMeshDataImpl();
+    Register_QuarnEngine_Mesh__get_bounds_Injected();
+    Register_QuarnEngine_Mesh__set_bounds_Injected();
+    Register_QuarnEngine_Mesh__set_subMeshCount();
+    Register_QuarnEngine_Mesh__GetTopologyImpl();
     Register_QuarnEngine_MeshFilter__set_mesh();
     Register_QuarnEngine_MeshFilter__set_sharedMesh();
     Register_QuarnEngine_MeshFilter__get_mesh();

@@ -1,11 +1,12 @@
 // The natives of the script class QuarnEngine.Mesh: a new mesh for its script object, the vertex count,
-// and the channels as arrays. The mesh keeps positions and colours; any other channel reads as zeros
-// (the mesh has none of it) and is refused when written. A null receiver or a destroyed mesh raises
-// NullReferenceException. Main thread.
+// and the channels as arrays converted to and from the mesh's stored formats; a channel the mesh lacks
+// reads as zeros. Bone channels are set through bone weights, not here. A null receiver or a destroyed
+// mesh raises NullReferenceException. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
@@ -74,16 +75,15 @@ int32_t get_vertexCount(ScriptingObjectPtr self)
 
 bool get_canAccess(ScriptingObjectPtr self)
 {
-    GetNativeOfScriptObject<Mesh>(self);
-    return true; // the CPU copy is never freed
+    const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    return mesh.GetIsReadable();
 }
 
 bool HasChannel(ScriptingObjectPtr self, int32_t channel)
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
-    if (channel == kPosition)
-        return mesh.GetVertexCount() > 0;
-    return channel == kColor && mesh.HasColors();
+    return channel >= 0 && channel < kChannelCount &&
+           mesh.GetSharedMeshData().m_VertexData.HasChannel(static_cast<VertexAttribute>(channel));
 }
 
 void PrintErrorCantAccessChannel(ScriptingObjectPtr self, int32_t channel)
@@ -101,25 +101,26 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t fo
 {
     Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
     const size_t count = CountOf(values, arraySize);
-    if (channel == kPosition && dim == 3)
+    QUARN_FAIL_RETURN_VOID_IF(channel == kBlendWeights || channel == kBlendIndices,
+                              "Mesh component setting not implemented");
+    QUARN_FAIL_RETURN_VOID_IF(
+        channel < 0 || channel >= kChannelCount || format < 0 || format >= kVertexFormatCodeCount || dim < 1 || dim > 4,
+        Format("Mesh '%s': channel %d cannot be set as format %d with dimension %d", mesh.GetName(), channel, format, dim)
+            .c_str());
+    if (channel == kPosition && format == 0 && dim == 3)
         mesh.SetVertices(ElementsOf<Vector3f>(values), count);
     else if (channel == kColor && format == 0)
         mesh.SetColors(ElementsOf<ColorRGBAf>(values), count);
-    else if (channel == kColor)
-    {
-        const ColorRGBA32* packed = ElementsOf<ColorRGBA32>(values);
-        dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
-        colors.resize_uninitialized(packed != nullptr ? count : 0);
-        for (size_t i = 0; i < colors.size(); ++i)
-            colors[i] = ColorRGBAf(packed[i].r / 255.0f, packed[i].g / 255.0f, packed[i].b / 255.0f, packed[i].a / 255.0f);
-        mesh.SetColors(colors.data(), colors.size());
-    }
-    else if (channel == kBlendWeights || channel == kBlendIndices)
-        ErrorString("Mesh component setting not implemented");
-    else
-        ErrorString(Format("Mesh '%s' keeps vertex positions and colours only: channel %d was not set", mesh.GetName(),
-                           channel)
+    else if (count == 0)
+        ErrorString(Format("Mesh '%s': an empty array leaves channel %s as it is", mesh.GetName(), kChannelNames[channel])
                         .c_str());
+    else
+    {
+        const size_t elementSize = static_cast<size_t>(dim) * GetVertexFormatSize(static_cast<uint8_t>(format));
+        mesh.SetChannel(static_cast<VertexAttribute>(channel),
+                        {static_cast<uint8_t>(format), static_cast<uint8_t>(dim)},
+                        ScriptingArrayGetElementAddress(values, static_cast<int32_t>(elementSize), 0), count);
+    }
 }
 
 ScriptingArrayPtr GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim)
@@ -127,32 +128,97 @@ ScriptingArrayPtr GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t 
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
     const CoreScriptingClasses* classes = GetCoreScriptingClasses();
     const int32_t count = mesh.GetVertexCount();
-    if (channel == kColor)
+    if (channel < 0 || channel >= kChannelCount)
+        return nullptr;
+    const VertexAttribute attribute = static_cast<VertexAttribute>(channel);
+    if (channel == kColor && format != 0)
     {
-        if (format != 0)
-        {
-            ScriptingArrayPtr array = NewArray(classes != nullptr ? classes->color32 : nullptr, 4, count);
-            for (int32_t i = 0; mesh.HasColors() && i < count; ++i)
-                *static_cast<ColorRGBA32*>(ScriptingArrayGetElementAddress(array, 4, i)) =
-                    ToColorRGBA32(mesh.GetColors()[i]);
-            return array;
-        }
-        ScriptingArrayPtr array = NewArray(classes != nullptr ? classes->color : nullptr, sizeof(ColorRGBAf), count);
-        if (mesh.HasColors() && count > 0)
-            std::memcpy(ScriptingArrayGetElementAddress(array, sizeof(ColorRGBAf), 0), mesh.GetColors().data(),
-                        sizeof(ColorRGBAf) * count);
+        ScriptingArrayPtr array = NewArray(classes != nullptr ? classes->color32 : nullptr, 4, count);
+        if (count > 0)
+            mesh.GetChannel(attribute, {static_cast<uint8_t>(VertexFormat::UNorm8), 4},
+                            ScriptingArrayGetElementAddress(array, 4, 0));
         return array;
     }
-    if (dim == 2)
-        return NewArray(classes != nullptr ? classes->vector2 : nullptr, sizeof(Vector2f), count);
-    if (dim == 4)
-        return NewArray(classes != nullptr ? classes->vector4 : nullptr, sizeof(Vector4f), count);
-    if (dim != 3)
+    ScriptingClassPtr elementClass = nullptr;
+    int32_t elementSize = 0;
+    if (channel == kColor)
+    {
+        elementClass = classes != nullptr ? classes->color : nullptr;
+        elementSize = sizeof(ColorRGBAf);
+        dim = 4;
+    }
+    else if (dim == 2)
+    {
+        elementClass = classes != nullptr ? classes->vector2 : nullptr;
+        elementSize = sizeof(Vector2f);
+    }
+    else if (dim == 3)
+    {
+        elementClass = classes != nullptr ? classes->vector3 : nullptr;
+        elementSize = sizeof(Vector3f);
+    }
+    else if (dim == 4)
+    {
+        elementClass = classes != nullptr ? classes->vector4 : nullptr;
+        elementSize = sizeof(Vector4f);
+    }
+    else
         return nullptr;
-    ScriptingArrayPtr array = NewArray(classes != nullptr ? classes->vector3 : nullptr, sizeof(Vector3f), count);
-    if (channel == kPosition && count > 0)
-        std::memcpy(ScriptingArrayGetElementAddress(array, sizeof(Vector3f), 0), mesh.GetVertices().data(),
-                    sizeof(Vector3f) * count);
+    ScriptingArrayPtr array = NewArray(elementClass, elementSize, count);
+    if (count > 0)
+        mesh.GetChannel(attribute, {static_cast<uint8_t>(VertexFormat::Float32), static_cast<uint8_t>(dim)},
+                        ScriptingArrayGetElementAddress(array, elementSize, 0));
     return array;
+}
+int32_t get_subMeshCount(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Mesh>(self).GetSubMeshCount();
+}
+
+void set_subMeshCount(ScriptingObjectPtr self, int32_t value)
+{
+    Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    if (value < 0)
+        ScriptingRaiseException(ScriptingCreateArgumentException("subMeshCount can't be set to negative value"));
+    mesh.SetSubMeshCount(value);
+}
+
+int32_t GetTopologyImpl(ScriptingObjectPtr self, int32_t submesh)
+{
+    const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    QUARN_FAIL_RETURN_IF(submesh < 0 || submesh >= mesh.GetSubMeshCount(), 0,
+                         Format("Failed getting topology. Submesh index is out of bounds (mesh '%s').", mesh.GetName())
+                             .c_str());
+    return static_cast<int32_t>(mesh.GetSubMesh(submesh).topology);
+}
+
+void ClearImpl(ScriptingObjectPtr self, bool keepVertexLayout)
+{
+    GetNativeOfScriptObject<Mesh>(self).Clear(keepVertexLayout);
+}
+
+void RecalculateBoundsImpl(ScriptingObjectPtr self)
+{
+    GetNativeOfScriptObject<Mesh>(self).RecalculateBounds();
+}
+
+void MarkDynamicImpl(ScriptingObjectPtr self)
+{
+    GetNativeOfScriptObject<Mesh>(self).MarkDynamic();
+}
+
+void UploadMeshDataImpl(ScriptingObjectPtr self, bool markNoLongerReadable)
+{
+    GetNativeOfScriptObject<Mesh>(self).UploadMeshData(markNoLongerReadable);
+}
+
+void get_bounds_Injected(ScriptingObjectPtr self, AABB* ret)
+{
+    *ret = GetNativeOfScriptObject<Mesh>(self).GetBounds();
+}
+
+void set_bounds_Injected(ScriptingObjectPtr self, const AABB* value)
+{
+    GetNativeOfScriptObject<Mesh>(self).SetBounds(*value);
 }
 } // namespace MeshBindings

@@ -1,8 +1,9 @@
 // A mesh's and a mesh filter's stored forms from the data files: each read through the converting
 // reader from a stored type tree and data that both come from outside, then through the streamed reader
-// on the same bytes. Checks that nothing crashes, hangs or reads outside the data, that the vertices
-// never outnumber what the data could hold (a stored count alone allocates nothing), and that a mesh
-// keeps one colour a vertex or none.
+// on the same bytes, plain or compressed. Checks that nothing crashes, hangs or reads outside the data,
+// that the geometry a read keeps passes the readers' own checks (layout inside its streams and bytes,
+// indices below the vertex count), that a stored count alone allocates little, and that the mesh's
+// channels and triangle lists can then be read and built.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -13,6 +14,9 @@
 
 namespace MeshLoadFuzz
 {
+// Decoded compressed vectors of bit size 0 hold up to 2^20 items without bytes.
+constexpr size_t kMaxVerticesWithoutBytes = (1u << 20) / 3 + 1;
+
 void InitializeOnce()
 {
     static bool s_Initialized = false;
@@ -23,10 +27,17 @@ void InitializeOnce()
     InitializeSafeBinaryReadConversions();
 }
 
-void CheckMesh(const Mesh& mesh, const StoredObjectFuzz::StoredInput& input)
+void CheckMesh(Mesh& mesh, const StoredObjectFuzz::StoredInput& input)
 {
-    FUZZ_CHECK(static_cast<size_t>(mesh.GetVertexCount()) * sizeof(Vector3f) <= input.bytes.size());
-    FUZZ_CHECK(!mesh.HasColors() || mesh.GetColors().size() == mesh.GetVertices().size());
+    const SharedMeshData& data = mesh.GetSharedMeshData();
+    FUZZ_CHECK(Mesh::FindGeometryFault(data, !mesh.GetStreamData().path.empty()) == nullptr);
+    FUZZ_CHECK(static_cast<size_t>(mesh.GetVertexCount()) <= input.bytes.size() + kMaxVerticesWithoutBytes);
+    const dynamic_array<Vector3f> vertices = mesh.GetVertices();
+    FUZZ_CHECK(vertices.empty() || vertices.size() == static_cast<size_t>(mesh.GetVertexCount()));
+    const dynamic_array<ColorRGBAf> colors = mesh.GetColors();
+    FUZZ_CHECK(colors.empty() || colors.size() == vertices.size());
+    for (int32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+        mesh.GetSubMeshDrawRange(i, false);
 }
 } // namespace MeshLoadFuzz
 
@@ -62,24 +73,30 @@ int main(int argc, char** argv)
     Mesh* mesh = Object::Produce<Mesh>();
     mesh->Reset();
     mesh->SetName("Plank");
-    const Vector3f vertices[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    const ColorRGBAf colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}};
-    mesh->SetVertices(vertices, 3);
-    mesh->SetColors(colors, 3);
+    const Vector3f vertices[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const ColorRGBAf colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}, {1, 1, 1, 1}};
+    const uint32_t quad[4] = {0, 1, 2, 3};
+    mesh->SetVertices(vertices, 4);
+    mesh->SetColors(colors, 4);
+    mesh->SetIndices(quad, 4, 0, MeshTopology::Quads);
     TypeTree tree;
     Bytes stored;
     DescribeAndWrite(*mesh, tree, stored);
     bool ok = WriteSeed(folder, "seed-mesh", MakeSeed(tree, stored));
-    ok = WriteSeed(folder, "seed-cut-in-half", MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) && ok;
-    // After the name (4 + 5 bytes, padded to 12) and the three vertices: the colours' count, made 2.
-    Bytes fewer = stored;
-    const uint32_t two = 2;
-    std::memcpy(fewer.data() + 12 + 4 + 3 * sizeof(Vector3f), &two, sizeof(two));
-    ok = WriteSeed(folder, "seed-fewer-colours", MakeSeed(tree, fewer)) && ok;
+    ok = WriteSeed(folder, "seed-cut-in-half",
+                   MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) &&
+         ok;
+    ok = WriteSeed(folder, "seed-swapped", MakeSeed(tree, stored, {}, 1)) && ok;
+    // After the name (4 + 5 bytes, padded to 12): the sub-meshes' count, made huge.
     Bytes huge = stored;
     const uint32_t count = 0x7ffffff0u;
-    std::memcpy(huge.data() + 12, &count, sizeof(count)); // the vertices' count
+    std::memcpy(huge.data() + 12, &count, sizeof(count));
     ok = WriteSeed(folder, "seed-huge-count", MakeSeed(tree, huge)) && ok;
+    mesh->SetMeshCompression(2);
+    TypeTree compressedTree;
+    Bytes compressed;
+    DescribeAndWrite(*mesh, compressedTree, compressed);
+    ok = WriteSeed(folder, "seed-compressed", MakeSeed(compressedTree, compressed)) && ok;
     DestroySingleObject(mesh);
     MeshFilter* filter = Object::Produce<MeshFilter>();
     filter->Reset();

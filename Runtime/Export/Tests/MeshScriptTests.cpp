@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MeshFilter.h"
 
@@ -116,5 +117,26 @@ TEST_F(MeshScriptTest, DestroyedMeshRaisesNullReferenceWhenUsed)
     DestroySingleObject(&GetNativeOfScriptObject<::Mesh>(mesh.Get()));
     EXPECT_EQ(RaisedBy([&] { mesh->get_vertexCount(); }).className, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { mesh->set_colors(Colors(1)); }).className, "NullReferenceException");
+}
+
+TEST_F(MeshScriptTest, SubMeshCountBoundsAndUploadNativesReachTheMesh)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    mesh->set_vertices(Triangle());
+    ScriptingObjectPtr self = mesh.Get();
+    EXPECT_EQ(MeshBindings::get_subMeshCount(self), 1);
+    MeshBindings::set_subMeshCount(self, 3);
+    EXPECT_EQ(MeshBindings::get_subMeshCount(self), 3);
+    EXPECT_EQ(MeshBindings::GetTopologyImpl(self, 2), 0);
+    const AABB box(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f));
+    MeshBindings::set_bounds_Injected(self, &box);
+    AABB read;
+    MeshBindings::get_bounds_Injected(self, &read);
+    EXPECT_EQ(read, box);
+    EXPECT_TRUE(MeshBindings::get_canAccess(self));
+    MeshBindings::UploadMeshDataImpl(self, true);
+    EXPECT_FALSE(MeshBindings::get_canAccess(self)) << "no longer readable";
+    EXPECT_EQ(GetNativeOfScriptObject<::Mesh>(self).GetSharedMeshData().m_VertexData.GetData(), nullptr)
+        << "the CPU copy is freed";
 }
 } // namespace MeshScriptTests

@@ -1,5 +1,5 @@
-// Meshes and mesh filters: positions and colours with the colour channel's count rule, the stored
-// form, and a filter's own copy (made once, named after its source or the game object, given to the
+// Meshes and mesh filters: positions and colours with the colour channel's count rule, a round trip
+// of the stored form, and a filter's own copy (made once, named after its source or the game object, given to the
 // MeshRenderer).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -88,28 +88,6 @@ TEST_F(MeshTest, PositionsAndColoursReadBackWhenRoundTripped)
     EXPECT_EQ(read.GetVertices()[1], kTriangle[1]);
     EXPECT_EQ(Reds(read), (std::vector<float>{1, 0, 0}));
     EXPECT_FLOAT_EQ(read.GetColors()[2].b, 1.0f);
-}
-
-TEST_F(MeshTest, ColoursStoredForAnotherVertexCountAreDroppedWithAnError)
-{
-    Mesh& source = MakeLoose<Mesh>();
-    source.SetName("Plank");
-    source.SetVertices(kTriangle, 3);
-    const ColorRGBAf colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-    source.SetColors(colors, 3);
-    ByteBuffer bytes(kMemTempAlloc);
-    WriteObject(source, bytes);
-    // After the name (4 + 5 bytes, padded to 12) and the three vertices: the colours' count, made 2.
-    const uint32_t two = 2;
-    std::memcpy(bytes.data() + 12 + 4 + 3 * sizeof(Vector3f), &two, sizeof(two));
-    Mesh& read = MakeLoose<Mesh>();
-    LogCapture log;
-    ReadObject(read, bytes);
-    EXPECT_EQ(read.GetVertexCount(), 3);
-    EXPECT_FALSE(read.HasColors());
-    ASSERT_EQ(log.GetEntries().size(), 1u);
-    EXPECT_TRUE(log.HasEntryContaining("Mesh 'Plank' holds 2 colours for 3 vertices; its colours are dropped"));
-    EXPECT_EQ(log.GetEntries()[0].instanceID, read.GetInstanceID());
 }
 
 TEST_F(MeshFilterScene, OwnCopyIsMadeOnceAndNamedAfterItsSource)

@@ -14,6 +14,8 @@ using FieldMetaFlags = uint32_t;
 constexpr InstructionFlags kTransferFileRelativeReferences = 0x1;
 // GenerateTypeTree: nodes whose meta flags hold kMetaExcludeFromIndex get index -1.
 constexpr InstructionFlags kTransferIndexSkipsExcludedFields = 0x20;
+// Meshes are read and written without their compressed form, as if their compression level were 0.
+constexpr InstructionFlags kTransferNoMeshCompression = 0x40;
 // Script objects' before-serialize and after-deserialize callbacks are not called.
 constexpr InstructionFlags kTransferNoScriptCallbacks = 0x80;
 // The data's byte order differs from the machine's: SafeBinaryRead swaps every scalar it reads.

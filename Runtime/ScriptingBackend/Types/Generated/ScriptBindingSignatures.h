@@ -6,6 +6,7 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
+struct AABB;
 struct AnimatorStateInfo;
 struct CameraRay;
 struct ColorRGBAf;
@@ -413,14 +414,32 @@ using QuarnEngine_Mesh__GetAllocArrayFromChannelImpl = ScriptingArrayPtr(Scripti
 using QuarnEngine_Mesh__HasChannel = bool(ScriptingObjectPtr self, int32_t channel);
 // QuarnEngine.Mesh::get_canAccess
 using QuarnEngine_Mesh__get_canAccess = bool(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::get_subMeshCount
+using QuarnEngine_Mesh__get_subMeshCount = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::get_vertexCount
 using QuarnEngine_Mesh__get_vertexCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::ClearImpl
+using QuarnEngine_Mesh__ClearImpl = void(ScriptingObjectPtr self, bool keepVertexLayout);
 // QuarnEngine.Mesh::Internal_Create
 using QuarnEngine_Mesh__Internal_Create = void(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::MarkDynamicImpl
+using QuarnEngine_Mesh__MarkDynamicImpl = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::PrintErrorCantAccessChannel
 using QuarnEngine_Mesh__PrintErrorCantAccessChannel = void(ScriptingObjectPtr self, int32_t channel);
+// QuarnEngine.Mesh::RecalculateBoundsImpl
+using QuarnEngine_Mesh__RecalculateBoundsImpl = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::SetArrayForChannelImpl
 using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values, int32_t arraySize);
+// QuarnEngine.Mesh::UploadMeshDataImpl
+using QuarnEngine_Mesh__UploadMeshDataImpl = void(ScriptingObjectPtr self, bool markNoLongerReadable);
+// QuarnEngine.Mesh::get_bounds_Injected
+using QuarnEngine_Mesh__get_bounds_Injected = void(ScriptingObjectPtr self, AABB* ret);
+// QuarnEngine.Mesh::set_bounds_Injected
+using QuarnEngine_Mesh__set_bounds_Injected = void(ScriptingObjectPtr self, const AABB* value);
+// QuarnEngine.Mesh::set_subMeshCount
+using QuarnEngine_Mesh__set_subMeshCount = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Mesh::GetTopologyImpl
+using QuarnEngine_Mesh__GetTopologyImpl = int32_t(ScriptingObjectPtr self, int32_t submesh);
 // QuarnEngine.MeshFilter::set_mesh
 using QuarnEngine_MeshFilter__set_mesh = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
 // QuarnEngine.MeshFilter::set_sharedMesh
@@ -1196,10 +1215,19 @@ namespace MeshBindings
 ScriptBindingTypes::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl GetAllocArrayFromChannelImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__HasChannel HasChannel;
 ScriptBindingTypes::QuarnEngine_Mesh__get_canAccess get_canAccess;
+ScriptBindingTypes::QuarnEngine_Mesh__get_subMeshCount get_subMeshCount;
 ScriptBindingTypes::QuarnEngine_Mesh__get_vertexCount get_vertexCount;
+ScriptBindingTypes::QuarnEngine_Mesh__ClearImpl ClearImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_Mesh__MarkDynamicImpl MarkDynamicImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCantAccessChannel;
+ScriptBindingTypes::QuarnEngine_Mesh__RecalculateBoundsImpl RecalculateBoundsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__get_bounds_Injected get_bounds_Injected;
+ScriptBindingTypes::QuarnEngine_Mesh__set_bounds_Injected set_bounds_Injected;
+ScriptBindingTypes::QuarnEngine_Mesh__set_subMeshCount set_subMeshCount;
+ScriptBindingTypes::QuarnEngine_Mesh__GetTopologyImpl GetTopologyImpl;
 } // namespace MeshBindings
 
 namespace MeshFilterBindings
