@@ -102,7 +102,7 @@ struct DeviceSide
     bool Start()
     {
         InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::Init);
+        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
         SetShaderPropertySheetLookup(&SheetLookup);
         RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
         if (!ChooseGLES3AsThePlayerDoes())
@@ -124,7 +124,7 @@ struct DeviceSide
             // The parameter buffer once, with a marker where the tint goes: each draw rewrites it.
             ShaderPropertyTestSheet sheet;
             const float marker[4] = {kMarker, 0.0f, 0.0f, 1.0f};
-            sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), marker, 1);
+            sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), marker, 1);
             FillParamValuesFromPropertySheet(*records[p].params, sheet, values[p], ShaderStage::Vertex);
             tintOffset[p] = values[p].size();
             for (size_t at = 0; at + 4 <= values[p].size(); at += 4)

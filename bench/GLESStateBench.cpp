@@ -72,7 +72,7 @@ struct Bench
             return false;
         SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
         InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::Init);
+        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
         RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
         device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
         if (device == nullptr)

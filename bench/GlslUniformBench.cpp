@@ -84,7 +84,7 @@ int32_t IndexOf(const GpuProgramParams& params, const char* name)
     const auto& values = params.GetDefaultValues().values;
     for (size_t i = 0; i < values.size(); ++i)
     {
-        if (values[i].nameID == FastPropertyName::Init(name))
+        if (values[i].nameID == FastPropertyName::ToID(name))
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
         s_Api = &api;
         gApiGLES = &api;
         gDeviceStateGLES = &deviceState;
-        SetGfxPropertyNameResolver(&FastPropertyName::Init);
+        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
         result = RunInterleavedRepetitions(argc, argv, 5);
         SetGfxPropertyNameResolver(nullptr);
         gDeviceStateGLES = nullptr;

@@ -41,7 +41,7 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::Init);
+        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
         SetShaderPropertySheetLookup(&TestSheetLookup);
         RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
         GLESDeviceTest::SetUp();
@@ -79,7 +79,7 @@ protected:
         if (program == nullptr || !program->IsSupported())
             return false;
         ShaderPropertyTestSheet sheet;
-        sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), GLESFirstFrame::kTint, 1);
+        sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), GLESFirstFrame::kTint, 1);
         dynamic_array<uint8_t> values(kMemTempAlloc);
         if (record->params != nullptr)
             FillParamValuesFromPropertySheet(*record->params, sheet, values, ShaderStage::Vertex);

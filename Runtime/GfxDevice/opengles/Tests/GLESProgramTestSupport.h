@@ -21,7 +21,7 @@ constexpr int32_t kGlslProgramKindES30 = 4;
 inline void StartGlslProgramTests()
 {
     InitializeBuiltinShaderParamNames();
-    SetGfxPropertyNameResolver(&FastPropertyName::Init);
+    SetGfxPropertyNameResolver(&FastPropertyName::ToID);
     RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
 }
 

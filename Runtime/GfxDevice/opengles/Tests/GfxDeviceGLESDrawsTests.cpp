@@ -62,7 +62,7 @@ protected:
     void Bind(size_t index)
     {
         ShaderPropertyTestSheet sheet;
-        sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), kTint, 1);
+        sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), kTint, 1);
         dynamic_array<uint8_t> values(kMemTempAlloc);
         const GpuProgramParams* params = programs.programs[index].record->params;
         if (params != nullptr)

@@ -173,7 +173,7 @@ protected:
     uint64_t MaterialKey(size_t index) const
     {
         for (const GpuProgramParams::ConstantBuffer& block : Params(index).GetConstantBuffers())
-            if (block.nameID == FastPropertyName::Init("Material"))
+            if (block.nameID == FastPropertyName::ToID("Material"))
                 return ConstantBufferSetGLES::MakeKey(static_cast<uint32_t>(block.size),
                                                       static_cast<uint32_t>(block.nameID));
         ADD_FAILURE() << "no Material block";
@@ -205,7 +205,7 @@ TEST_F(ProgramBindingTest, TheSameProgramAndValuesTwiceBindAndUploadOnce)
     ASSERT_TRUE(program.IsSupported());
     ShaderPropertyTestSheet sheet;
     const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-    sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), tint, 1);
+    sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), tint, 1);
     device->SetWorldMatrix(Translation(1, 2, 3));
     const uint64_t key = MaterialKey(0);
 
@@ -276,7 +276,7 @@ TEST_F(ProgramBindingTest, BlockMembersReachTheGLBufferBoundAtTheBlocksBinding)
     ASSERT_TRUE(program.IsSupported());
     ShaderPropertyTestSheet sheet;
     const float glow[4] = {2, 4, 6, 8};
-    sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Glow"), glow, 1);
+    sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Glow"), glow, 1);
     Bind(0, sheet);
     device->BeforeDrawCall();
     const uint64_t key = MaterialKey(0);
@@ -292,8 +292,8 @@ TEST_F(ProgramBindingTest, BlockMembersReachTheGLBufferBoundAtTheBlocksBinding)
     // The property-sheet path changes one member and uploads again before the next draw.
     ShaderPropertyTestSheet later;
     const float tint[4] = {1, 0, 0, 1};
-    later.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), tint, 1);
-    later.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Glow"), glow, 1);
+    later.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), tint, 1);
+    later.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Glow"), glow, 1);
     const uint32_t stamp = device->GetParameterStamp();
     device->ApplyPropertySheet(AsSheet(later));
     EXPECT_EQ(device->GetParameterStamp(), stamp + 1);
@@ -313,7 +313,7 @@ TEST_F(ProgramBindingTest, ProgramsWithTheSameBlockShareOneConstantBuffer)
     // What one program wrote, the other reads.
     ShaderPropertyTestSheet sheet;
     const float tint[4] = {3, 3, 3, 3};
-    sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), tint, 1);
+    sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), tint, 1);
     Bind(0, sheet);
     device->BeforeDrawCall();
     ShaderPropertyTestSheet none;

@@ -200,7 +200,7 @@ protected:
 
     int32_t PlainIndex(const GpuProgramParams& params, const char* name) const
     {
-        const int32_t id = FastPropertyName::Init(name);
+        const int32_t id = FastPropertyName::ToID(name);
         const auto& values = params.GetDefaultValues().values;
         for (size_t i = 0; i < values.size(); ++i)
         {
@@ -392,7 +392,7 @@ TEST_F(GlslProgramTest, ReflectsParametersAsGLReportsThem)
     // The block: its rounded size, and each member's offset, type, columns and matrix flag.
     ASSERT_EQ(params.GetConstantBuffers().size(), 1u);
     const GpuProgramParams::ConstantBuffer& block = params.GetConstantBuffers()[0];
-    EXPECT_EQ(block.nameID, FastPropertyName::Init("Globals"));
+    EXPECT_EQ(block.nameID, FastPropertyName::ToID("Globals"));
     int32_t blockSize = 0;
     api.glGetActiveUniformBlockiv(gl, 0, GL_UNIFORM_BLOCK_DATA_SIZE, &blockSize);
     EXPECT_EQ(block.size, (blockSize + 15) & ~15);
@@ -417,7 +417,7 @@ TEST_F(GlslProgramTest, ReflectsParametersAsGLReportsThem)
         const auto& values = block.valueList.values;
         const auto found = std::find_if(values.begin(), values.end(),
                                         [&](const GpuProgramParams::ValueParameter& v)
-                                        { return v.nameID == FastPropertyName::Init(member.name); });
+                                        { return v.nameID == FastPropertyName::ToID(member.name); });
         ASSERT_NE(found, values.end());
         EXPECT_EQ(found->index, offset);
         EXPECT_EQ(found->baseType, member.baseType);
@@ -471,7 +471,7 @@ TEST_F(GlslProgramTest, ReflectsParametersAsGLReportsThem)
     for (size_t i = 0; i < textures.size(); ++i)
     {
         SCOPED_TRACE(samplerOrder[i]);
-        EXPECT_EQ(textures[i].nameID, FastPropertyName::Init(samplerOrder[i].c_str()));
+        EXPECT_EQ(textures[i].nameID, FastPropertyName::ToID(samplerOrder[i].c_str()));
         EXPECT_EQ(textures[i].index, static_cast<int32_t>(i));
         int32_t unit = -1;
         api.glGetUniformiv(gl, api.glGetUniformLocation(gl, samplerOrder[i].c_str()), &unit);
@@ -486,7 +486,7 @@ TEST_F(GlslProgramTest, ReflectsParametersAsGLReportsThem)
     std::sort(unique.begin(), unique.end());
     EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
     for (const char* name : {"Globals", "_Scale", "_Plain", "_Colors", "_A", "_B", "_C"})
-        EXPECT_NE(std::find(listed.begin(), listed.end(), FastPropertyName::Init(name)), listed.end()) << name;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), FastPropertyName::ToID(name)), listed.end()) << name;
 }
 
 TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
@@ -629,7 +629,7 @@ TEST_F(GlslProgramTest, GathersMembersOfAnInstancedStructArrayIntoOneStructParam
     EXPECT_TRUE(block.boundWhole);
     ASSERT_EQ(block.structs.size(), 1u);
     const GpuProgramParams::StructParameter& props = block.structs[0];
-    EXPECT_EQ(props.nameID, FastPropertyName::Init("PropsArray"));
+    EXPECT_EQ(props.nameID, FastPropertyName::ToID("PropsArray"));
     EXPECT_EQ(props.offset, 0);
     EXPECT_EQ(props.stride, 32);
     EXPECT_EQ(props.elementCount, 3);
@@ -719,7 +719,7 @@ TEST_F(GlslProgramTest, TakesExplicitBindingsAndUnitsAtES32UnlessBlocksShareABin
         int32_t binding = -1;
         api.glGetActiveUniformBlockiv(gl, block, GL_UNIFORM_BLOCK_BINDING, &binding);
         EXPECT_EQ(binding, static_cast<int32_t>(block)) << name;
-        EXPECT_EQ(params.GetConstantBuffers()[binding].nameID, FastPropertyName::Init(name));
+        EXPECT_EQ(params.GetConstantBuffers()[binding].nameID, FastPropertyName::ToID(name));
         EXPECT_EQ(params.GetConstantBuffers()[binding].binding, binding);
     }
 
@@ -728,7 +728,7 @@ TEST_F(GlslProgramTest, TakesExplicitBindingsAndUnitsAtES32UnlessBlocksShareABin
     ASSERT_EQ(textures.size(), 2u);
     for (const auto& texture : textures)
     {
-        const int32_t location = texture.nameID == FastPropertyName::Init("_S") ? 3 : 5;
+        const int32_t location = texture.nameID == FastPropertyName::ToID("_S") ? 3 : 5;
         EXPECT_EQ(texture.index, location);
         int32_t unit = -1;
         api.glGetUniformiv(gl, location, &unit);
@@ -760,11 +760,11 @@ TEST_F(GlslProgramTest, ListsStorageBlocksByBindingWithTheCountersOfTheirNames)
     // Bindings 0 and 1 hold no block; the block at 2 takes its counter's buffer binding.
     EXPECT_EQ(buffers[0].nameID, -1);
     EXPECT_EQ(buffers[1].nameID, -1);
-    EXPECT_EQ(buffers[2].nameID, FastPropertyName::Init("Items"));
+    EXPECT_EQ(buffers[2].nameID, FastPropertyName::ToID("Items"));
     EXPECT_EQ(buffers[2].index, 2);
     EXPECT_EQ(buffers[2].value, 1);
     // A counter without a block of its name stands alone.
-    EXPECT_EQ(buffers[3].nameID, FastPropertyName::Init("Hits"));
+    EXPECT_EQ(buffers[3].nameID, FastPropertyName::ToID("Hits"));
     EXPECT_EQ(buffers[3].index, -1);
     EXPECT_EQ(buffers[3].value, 1);
 }
