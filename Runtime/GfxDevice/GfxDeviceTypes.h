@@ -229,6 +229,8 @@ struct GfxDeviceStats
     bool timingActive = false;
     double timingStart = 0.0;  // seconds since start-up
     double timingTotal = 0.0;  // seconds between BeginStatsTiming and EndStatsTiming, summed
+    int64_t renderTextureBytes = 0; // memory of the created render textures' surfaces
+    uint32_t grabs = 0;             // copies of the current target into render textures
 };
 
 // Geometry jobs: a producer reserves a slot index, schedules its job into it and draws from the

@@ -71,6 +71,7 @@ void GraphicsCaps::Reset()
         usages = GraphicsCapsCpp::kUnfilledUsages;
     for (int32_t& format : m_DefaultFormats)
         format = kGraphicsFormatNone;
+    m_RenderTextures = RenderTextureCaps();
 }
 
 bool GraphicsCaps::IsFormatSupported(int32_t format, int32_t usage, int32_t fallbackMode) const
