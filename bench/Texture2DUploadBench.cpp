@@ -1,20 +1,22 @@
 // Loading and uploading 64 textures of 512 x 512 RGBA32 with their mip chains (ten levels): each
 // stored texture is read into a Texture2D through the streamed reader and awakened, which uploads
-// it through the device (the texture tests' GL upload device: glTexImage2D per level on the current
-// context, Mesa's llvmpipe), against the same pixels put into 64 GL textures by direct glTexImage2D
-// calls on the same context. Goal: at most 1.25 times the direct uploads. Interleaved repetitions,
+// it through the OpenGL ES device (on the GL stand-in's context, Mesa's llvmpipe), against the same
+// pixels put into 64 GL textures by direct glTexImage2D calls on the same context. Goal: at most 1.25 times the direct uploads. Interleaved repetitions,
 // medians; `--check-goals` times the two in turn and exits 1 when the goal is missed. Each side's
 // last texture is read back after its timing and compared with the pixels.
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Tests/GLTextureUploadDevice.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "StandIns/GLES/GLESContext.h"
+#include "StandIns/GLES/GLESDisplay.h"
+#include "StandIns/GLES/RenderingAPISelection.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
@@ -32,14 +34,20 @@ constexpr int kTextures = 64;
 constexpr int kSize = 512;
 constexpr int kLevels = 10;
 
-GLTextureUploadDevice* s_Device = nullptr;
+GfxDeviceGLES* s_Device = nullptr;
 ByteBuffer* s_Stored = nullptr;           // the stored form of one texture
 const SharedTextureData* s_Pixels = nullptr; // its pixels, as the direct uploads take them
 std::vector<Texture2D*> s_Textures;
 
+GLuint NameOf(TextureID texture)
+{
+    return static_cast<GLuint>(reinterpret_cast<uintptr_t>(s_Device->GetNativeTexturePointer(texture)));
+}
+
 // Level 0 of the GL texture holds the first row of the pixels.
 bool HoldsPixels(GLuint texture)
 {
+    s_Device->InvalidateState(); // the reads below go around the device
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -48,6 +56,7 @@ bool HoldsPixels(GLuint texture)
     glReadPixels(0, 0, kSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
+    s_Device->InvalidateState();
     return glGetError() == GL_NO_ERROR && memcmp(row.data(), s_Pixels->GetData(), row.size()) == 0;
 }
 
@@ -81,6 +90,7 @@ void DirectUploads()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    s_Device->InvalidateState(); // the device's cached bindings no longer hold
 }
 
 void BM_Texture2DLoadAndUpload(benchmark::State& state)
@@ -88,7 +98,7 @@ void BM_Texture2DLoadAndUpload(benchmark::State& state)
     for (auto _ : state)
         LoadAndUpload();
     state.SetItemsProcessed(state.iterations() * kTextures);
-    CheckResult(HoldsPixels(s_Device->GetName(s_Textures.back()->GetTextureID())),
+    CheckResult(HoldsPixels(NameOf(s_Textures.back()->GetTextureID())),
                 "a loaded texture's device texture does not hold its pixels");
 }
 BENCHMARK(BM_Texture2DLoadAndUpload)->Unit(benchmark::kMillisecond);
@@ -105,7 +115,7 @@ BENCHMARK(BM_DirectTexImage2D)->Unit(benchmark::kMillisecond);
 int CheckGoals()
 {
     const MedianRatio result = MedianRatioByTurns(&LoadAndUpload, &DirectUploads, 1, 5);
-    CheckResult(HoldsPixels(s_Device->GetName(s_Textures.back()->GetTextureID())), "loaded texture pixels");
+    CheckResult(HoldsPixels(NameOf(s_Textures.back()->GetTextureID())), "loaded texture pixels");
     CheckResult(HoldsPixels(s_DirectNames.back()), "direct texture pixels");
     const bool met = result.ratio <= 1.25;
     fprintf(stderr, "Texture2DUploadBench: load and upload %.0f us, %.2fx the direct uploads (goal 1.25x): %s\n",
@@ -118,23 +128,28 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::ObjectModel);
     GetMessageHandler().ResolveCallbacks();
-    GLESContext* context = GLESContext::Create(3);
-    if (context == nullptr || !GLESContext::SetCurrentContext(context))
+    if (!GLESContext::IsPlatformAvailable())
     {
-        fprintf(stderr, "Texture2DUploadBench: no OpenGL ES 3 context could be made\n");
+        fprintf(stderr, "Texture2DUploadBench: no OpenGL ES context can be made here\n");
         return 1;
     }
+    GetMainDisplay().DestroyRendering();
+    const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
+    if (SelectRenderingAPI(apis, 1) != kRenderingAPIOpenGLES3)
+    {
+        fprintf(stderr, "Texture2DUploadBench: OpenGL ES 3 could not be chosen\n");
+        return 1;
+    }
+    SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
+    s_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+    if (s_Device == nullptr)
+    {
+        fprintf(stderr, "Texture2DUploadBench: the OpenGL ES device could not be made\n");
+        return 1;
+    }
+    SetGfxDevice(s_Device);
     int result = 0;
     {
-        GLTextureUploadDevice device;
-        s_Device = &device;
-        SetGfxDevice(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.m_NPOTSupport = 2;
-        caps.m_MaxTextureSize = 16384;
-        for (uint32_t& usages : caps.m_FormatUsages)
-            usages = ~0u;
-
         Texture2D* source = Object::Produce<Texture2D>();
         source->Reset();
         source->SetIsReadable(false);
@@ -162,10 +177,10 @@ int main(int argc, char** argv)
         s_Textures.clear();
         DestroySingleObject(source);
         glDeleteTextures(kTextures, s_DirectNames.data());
-        SetGfxDevice(nullptr);
-        s_Device = nullptr;
     }
-    GLESContext::SetCurrentContext(nullptr);
-    GLESContext::Release(context);
+    SetGfxDevice(nullptr);
+    QUARN_DELETE(s_Device, kMemGfxDevice);
+    s_Device = nullptr;
+    GetMainDisplay().DestroyRendering();
     return result;
 }

@@ -3,6 +3,7 @@
 // device-level layout, 151 values), the texture-format and render-texture-format tables that map
 // the older, coarser format codes onto graphics formats, and the property queries over them.
 // Constant data and pure functions: any thread. Values outside a table read as its row 0 (none).
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t kGraphicsFormatCount = 151; // 0 (none) to 150
@@ -203,3 +204,10 @@ const char* GetFormatString(int32_t format);
 // The format-usage code under which render-target support for a sample count is queried: 1, 2, 4
 // and 8 samples; any other count reads as 1.
 int32_t GetSampleCountUsage(int32_t sampleCount);
+
+// The name messages show for a format ("None", "R8G8B8A8 UNorm", "Luminance8 UNorm", "YUV"); a
+// format outside the table gives "None".
+const char* GetGraphicsFormatDisplayName(int32_t format);
+// Bytes of one image of the size in the format, whole blocks for compressed formats; 0 for an
+// empty size or format 0.
+size_t ComputeGraphicsFormatImageSize(int32_t width, int32_t height, int32_t format);

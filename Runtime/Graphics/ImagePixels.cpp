@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Image/PixelCodecs.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Math/HalfFloat.h"
 
@@ -89,13 +89,10 @@ bool IsPixelAccessFormat(int32_t format)
 ColorRGBAf GetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y)
 {
     using namespace ImagePixelsCpp;
-    if (!IsPixelAccessFormat(image.format) || image.data == nullptr || x < 0 || y < 0 || x >= image.width ||
-        y >= image.height)
-    {
-        if (!IsPixelAccessFormat(image.format))
-            ErrorString(Format("Unsupported TextureFormat(%d) for GetPixel operations.", image.format).c_str());
+    QUARN_FAIL_RETURN_IF(!IsPixelAccessFormat(image.format), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
+                         Format("Unsupported TextureFormat(%d) for GetPixel operations.", image.format).c_str());
+    if (image.data == nullptr || x < 0 || y < 0 || x >= image.width || y >= image.height)
         return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    }
     const uint8_t* p = image.data + static_cast<size_t>(image.rowPitch) * y +
                        static_cast<size_t>(x) * GetTextureFormatBytesPerPixel(image.format);
     float f[4];
@@ -169,11 +166,8 @@ ColorRGBAf GetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y)
 void SetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y, const ColorRGBAf& c)
 {
     using namespace ImagePixelsCpp;
-    if (!IsPixelAccessFormat(image.format))
-    {
-        ErrorString(Format("Unsupported TextureFormat(%d) for SetPixel operations.", image.format).c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!IsPixelAccessFormat(image.format),
+                              Format("Unsupported TextureFormat(%d) for SetPixel operations.", image.format).c_str());
     if (image.data == nullptr || x < 0 || y < 0 || x >= image.width || y >= image.height)
         return;
     uint8_t* p = image.data + static_cast<size_t>(image.rowPitch) * y +

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -126,26 +127,17 @@ bool Texture::AwaitAsyncUpload()
 
 void Texture::SetFilterMode(int32_t mode)
 {
-    if (m_TextureSettings.m_FilterMode == mode)
-        return;
-    m_TextureSettings.m_FilterMode = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_FilterMode, mode);
 }
 
 void Texture::SetAnisoLevel(int32_t level)
 {
-    if (m_TextureSettings.m_Aniso == level)
-        return;
-    m_TextureSettings.m_Aniso = level;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_Aniso, level);
 }
 
 void Texture::SetMipMapBias(float bias)
 {
-    if (m_TextureSettings.m_MipBias == bias)
-        return;
-    m_TextureSettings.m_MipBias = bias;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_MipBias, bias);
 }
 
 void Texture::SetWrapMode(int32_t mode)
@@ -159,42 +151,27 @@ void Texture::SetWrapMode(int32_t mode)
 
 void Texture::SetWrapModeU(int32_t mode)
 {
-    if (m_TextureSettings.m_WrapU == mode)
-        return;
-    m_TextureSettings.m_WrapU = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_WrapU, mode);
 }
 
 void Texture::SetWrapModeV(int32_t mode)
 {
-    if (m_TextureSettings.m_WrapV == mode)
-        return;
-    m_TextureSettings.m_WrapV = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_WrapV, mode);
 }
 
 void Texture::SetWrapModeW(int32_t mode)
 {
-    if (m_TextureSettings.m_WrapW == mode)
-        return;
-    m_TextureSettings.m_WrapW = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_WrapW, mode);
 }
 
 void Texture::SetLightmapFormat(int32_t kind)
 {
-    if (m_LightmapFormat == kind)
-        return;
-    m_LightmapFormat = kind;
-    ApplySettings();
+    StoreAndApply(m_LightmapFormat, kind);
 }
 
 void Texture::SetColorSpace(int32_t colorSpace)
 {
-    if (m_ColorSpace == colorSpace)
-        return;
-    m_ColorSpace = colorSpace;
-    ApplySettings();
+    StoreAndApply(m_ColorSpace, colorSpace);
 }
 
 int32_t Texture::GetActiveTextureColorSpace() const
@@ -289,4 +266,22 @@ void Texture::ReloadAll(bool unload, bool reload, bool forceUnload)
 bool Texture::IsNonPowerOfTwoSupported(bool mipmaps)
 {
     return !mipmaps || GetGraphicsCaps().m_NPOTSupport == 2;
+}
+
+void FillTextureBindingDesc(TextureBindingDesc& desc, const Texture* texture)
+{
+    if (texture == nullptr)
+    {
+        desc.textureID = 0;
+        return;
+    }
+    desc.textureID = texture->GetTextureID().m_ID;
+    desc.dimension = static_cast<uint32_t>(texture->GetDimension());
+    desc.stereoUsage = static_cast<uint32_t>(texture->GetStereoUsage());
+    desc.specialBinding = 0;
+    const Vector2f texel = texture->GetTexelSize();
+    desc.size = Vector4f(texel.x, texel.y, static_cast<float>(texture->GetGLWidth()),
+                         static_cast<float>(texture->GetGLHeight()));
+    const bool linear = GetActiveColorSpace() == TextureCpp::kLinearColorSpace && texture->GetColorSpace() != 0;
+    desc.hdrDecode = GetHDRDecodeValues(texture->GetLightmapFormat(), linear);
 }

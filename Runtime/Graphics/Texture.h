@@ -14,10 +14,29 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 
 #include <atomic>
 #include <cstdint>
+
+// A texture kept ready for binding by the light code, light culling and the forward render loop:
+// its own ID (not the unscaled one), dimension, stereo usage, whether it is a render texture that
+// asks for special binding, {texel width, texel height, device width, device height} and its HDR
+// decode constants.
+struct TextureBindingDesc
+{
+    uint32_t textureID = 0;
+    uint32_t dimension = 0;
+    uint32_t stereoUsage = 0;
+    uint8_t specialBinding = 0;
+    Vector4f size;
+    Vector4f hdrDecode;
+};
+
+class Texture;
+// Fills the record from the texture; a null texture sets only the ID, to 0.
+void FillTextureBindingDesc(TextureBindingDesc& desc, const Texture* texture);
 
 class Texture : public NamedObject
 {
@@ -116,6 +135,14 @@ public:
 protected:
     ~Texture() override;
 
+    // Stores the value and re-applies the settings when it differs from the stored one.
+    template <class T> void StoreAndApply(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        ApplySettings();
+    }
     // Enters the ID map under the ID (once uploaded or awaiting an upload).
     void RegisterTextureID(TextureID id);
     void UnregisterTextureID(TextureID id);

@@ -60,11 +60,11 @@ GfxTextureParams GLTextureSettings::MakeParams(int32_t dimension, bool hasMipMap
     if (params.filterMode == kTexFilterTrilinear && !hasMipMap)
         params.filterMode = kTexFilterBilinear;
     if (m_FilterMode == kTexFilterNearest || m_Aniso == 0)
-        params.anisoLevel = 1;
+        params.anisotropy = 1;
     else if (m_Aniso < s_UserMinAniso)
-        params.anisoLevel = s_UserMinAniso;
+        params.anisotropy = s_UserMinAniso;
     else
-        params.anisoLevel = std::min(m_Aniso, s_UserMaxAniso);
+        params.anisotropy = std::min(m_Aniso, s_UserMaxAniso);
     params.mipBias = m_MipBias;
     params.hasMipMap = hasMipMap;
     params.colorSpace = colorSpace;

@@ -40,6 +40,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -377,6 +378,8 @@ void RegisterGfxDeviceCreators()
     RegisterRealGfxDeviceCreator(kGfxRendererNull, noAPIFound ? nullptr : &CreateNullGfxDevice);
     for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceCreator(renderer, &CreateGfxDeviceGLES);
+    // The device layer makes programs through the factory, which hands GL program types here.
+    RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
     // Modes 1 to 4 put the threaded client in front of the real device.
     SetGfxDeviceClientCreator(&CreateClientGfxDevice);
 }

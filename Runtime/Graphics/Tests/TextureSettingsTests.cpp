@@ -80,7 +80,7 @@ TEST_F(TextureSettingsTest, ApplySendsTheEffectiveSamplerStateToTheDevice)
         expected.dimension = c.dimension;
         expected.filterMode = c.sentFilter;
         expected.wrapU = expected.wrapV = expected.wrapW = c.sentWrap;
-        expected.anisoLevel = c.sentAniso;
+        expected.anisotropy = c.sentAniso;
         expected.mipBias = 0.25f;
         expected.hasMipMap = c.mips;
         expected.colorSpace = 1;
@@ -139,7 +139,7 @@ TEST_F(TextureSettingsTest, AnisotropicFilteringModesReachEveryTexture)
         {
             if (call.texture == texture.GetTextureID())
             {
-                EXPECT_EQ(call.params.anisoLevel, c.sentAniso);
+                EXPECT_EQ(call.params.anisotropy, c.sentAniso);
                 found = true;
             }
         }
@@ -148,7 +148,7 @@ TEST_F(TextureSettingsTest, AnisotropicFilteringModesReachEveryTexture)
     texture.GetSettingsForEdit().m_Aniso = 4;
     m_Device.calls.clear();
     Texture::SetAnisotropicFilteringMode(0, false);
-    EXPECT_EQ(Calls(Call::Kind::SetTextureParams).back().params.anisoLevel, 1);
+    EXPECT_EQ(Calls(Call::Kind::SetTextureParams).back().params.anisotropy, 1);
 }
 
 TEST_F(TextureSettingsTest, SettersReapplyOnlyWhenTheValueChanges)

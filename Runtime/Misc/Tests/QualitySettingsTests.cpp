@@ -556,7 +556,7 @@ TEST_F(QualitySettingsTest, ALevelsAnisotropicModeReachesEveryTexture)
             const auto sent = device.CallsOf(RecordingGfxDevice::Call::Kind::SetTextureParams);
             ASSERT_FALSE(sent.empty());
             EXPECT_EQ(sent.back().texture, texture->GetTextureID());
-            EXPECT_EQ(sent.back().params.anisoLevel, c[1]);
+            EXPECT_EQ(sent.back().params.anisotropy, c[1]);
         }
     }
     DestroySingleObject(texture);
