@@ -260,12 +260,12 @@ bool FramebufferCopyGLES::ReadPixels(FramebufferStateGLES& state, GfxDevice& dev
                                      int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx, int32_t dy)
 {
     ApiGLES& api = state.m_Api;
-    const ContextBoundName savedDraw = api.GetFramebufferBinding(0);
-    const ContextBoundName savedRead = api.GetFramebufferBinding(1);
-    api.BindFramebuffer(1, savedDraw.name, savedDraw.context);
     RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(state.m_BoundSet.color[0]);
     if (source == nullptr)
         return false;
+    const ContextBoundName savedDraw = api.GetFramebufferBinding(0);
+    const ContextBoundName savedRead = api.GetFramebufferBinding(1);
+    api.BindFramebuffer(1, savedDraw.name, savedDraw.context);
     if (source->graphicsFormat == 0)
         source->graphicsFormat = kFormatRGBA8;
     const int32_t sf = SurfaceFormat(*source);

@@ -115,7 +115,11 @@ public:
                            int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
                            int32_t destinationY) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
     // updateDescription is a GfxPluginTextureUpdate.
     void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -259,6 +263,8 @@ private:
                              size_t layerStride, int32_t width, int32_t height, int32_t depth, int32_t mipCount);
     // The record of an ID with a GL name of the target, made fresh when it was made with another.
     TextureRecordGLES* PrepareTextureRecord(TextureID texture, uint32_t target);
+    // A debug label of the object kind (ObjectLabelKind) where the context has labels.
+    void LabelObject(int32_t kind, uint32_t name, const char* text);
     // The two records of a copy, or false with the copy's error reported.
     bool FindCopyRecords(TextureID source, TextureID destination, const TextureRecordGLES*& from,
                          const TextureRecordGLES*& to);

@@ -9,7 +9,9 @@
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/Graphics/Image/GraphicsFormatImage.h"
@@ -405,17 +407,57 @@ void GfxDeviceGLES::CopyTextureRegion(TextureID source, int32_t sourceElement, i
     m_Api.CopyTexture(src, dst, 1, 1, width, height, 1);
 }
 
+void GfxDeviceGLES::LabelObject(int32_t kind, uint32_t name, const char* text)
+{
+    if (name == 0 || text == nullptr || !m_Initialized || !m_Api.GetCaps().hasDebugLabel)
+        return;
+    const uint32_t identifier = GetObjectLabelIdentifier(m_Api.GetFormatTables(), kind);
+    const int32_t length = static_cast<int32_t>(std::strlen(text));
+    if (m_Api.glLabelObjectEXT != nullptr)
+        m_Api.glLabelObjectEXT(identifier, name, length, text);
+    else if (m_Api.glObjectLabel != nullptr)
+        m_Api.glObjectLabel(identifier, name, length, text);
+}
+
 void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
     const TextureRecordGLES* record = TextureIdMapGLES::Find(texture);
-    if (record == nullptr || record->name == 0 || name == nullptr || !m_Api.GetCaps().hasDebugLabel)
+    if (record != nullptr)
+        LabelObject(kObjectLabelTexture, record->name, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    const RenderSurfaceGLES* record = static_cast<const RenderSurfaceGLES*>(surface);
+    if (record == nullptr)
         return;
-    const uint32_t identifier = GetObjectLabelIdentifier(m_Api.GetFormatTables(), kObjectLabelTexture);
-    const int32_t length = static_cast<int32_t>(std::strlen(name));
-    if (m_Api.glLabelObjectEXT != nullptr)
-        m_Api.glLabelObjectEXT(identifier, record->name, length, name);
-    else if (m_Api.glObjectLabel != nullptr)
-        m_Api.glObjectLabel(identifier, record->name, length, name);
+    if (record->textureID.m_ID == 0)
+    {
+        LabelObject(kObjectLabelRenderbuffer, record->renderbuffer, name);
+        return;
+    }
+    const TextureRecordGLES* texture = TextureIdMapGLES::Find(record->textureID);
+    if (texture != nullptr)
+        LabelObject(kObjectLabelTexture, texture->name, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    if (data != nullptr)
+        LabelObject(kObjectLabelBuffer, data->GetName(), name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr && program->m_ProgramType == GlslGpuProgramGLES::kProgramTypeGLSL)
+        static_cast<GlslGpuProgramGLES*>(program)->SetName(name);
+}
+
+void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    return data != nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(data->GetName())) : nullptr;
 }
 
 void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESFirstFrame.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -20,7 +21,6 @@
 namespace GfxDeviceGLESDrawsTestsLocal
 {
 using namespace GLESFirstFrame;
-constexpr int32_t kProgramKindES30 = 4;
 
 const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
 {
@@ -40,63 +40,34 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::Init);
+        StartGlslProgramTests();
         SetShaderPropertySheetLookup(&TestSheetLookup);
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
         GLESDeviceTest::SetUp();
     }
     void TearDown() override
     {
         if (device != nullptr)
         {
-            for (Made& made : programs)
-            {
-                device->DestroyGpuProgram(made.program);
-                device->DestroyGpuProgramParams(made.record->params);
-            }
+            programs.DestroyAll(*device);
             for (GfxBuffer* buffer : buffers)
                 device->ReleaseBuffer(buffer);
         }
-        programs.clear();
         buffers.clear();
         GLESDeviceTest::TearDown();
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
         SetShaderPropertySheetLookup(nullptr);
-        SetGfxPropertyNameResolver(nullptr);
-        CleanupBuiltinShaderParamNames();
+        EndGlslProgramTests();
     }
-
-    struct Made
-    {
-        GpuProgram* program = nullptr;
-        std::unique_ptr<GpuProgramCreationRecord> record;
-        std::unique_ptr<dynamic_array<int32_t>> names;
-    };
-    GpuProgram* Make(const char* text)
-    {
-        Made made;
-        made.record = std::make_unique<GpuProgramCreationRecord>();
-        made.names = std::make_unique<dynamic_array<int32_t>>(kMemGfxDevice);
-        made.record->shaderName = "FirstFrame";
-        made.record->propertyNames = made.names.get();
-        dynamic_array<uint8_t> data(kMemTempAlloc);
-        data.resize_uninitialized(std::strlen(text));
-        std::memcpy(data.data(), text, data.size());
-        made.program = CreateGpuProgram(kGfxRendererOpenGLES3, GetGraphicsCaps(), kProgramKindES30, data, *made.record);
-        programs.push_back(std::move(made));
-        return programs.back().program;
-    }
+    GlslGpuProgramGLES* Make(const char* text) { return &programs.Make(text, "FirstFrame"); }
     // Binds the program with the first frame's tint.
     void Bind(size_t index)
     {
         ShaderPropertyTestSheet sheet;
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::Init("_Tint"), kTint, 1);
         dynamic_array<uint8_t> values(kMemTempAlloc);
-        const GpuProgramParams* params = programs[index].record->params;
+        const GpuProgramParams* params = programs.programs[index].record->params;
         if (params != nullptr)
             FillParamValuesFromPropertySheet(*params, sheet, values, ShaderStage::Vertex);
-        GpuProgram* stagePrograms[kShaderStageCount] = {programs[index].program};
+        GpuProgram* stagePrograms[kShaderStageCount] = {programs.programs[index].program};
         const GpuProgramParameters* stageParams[kShaderStageCount] = {params};
         const uint8_t* stageValues[kShaderStageCount] = {values.data()};
         device->SetShadersWorker(stagePrograms, stageParams, stageValues);
@@ -151,7 +122,7 @@ protected:
         device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, declaration);
     }
 
-    std::vector<Made> programs;
+    GlslTestPrograms programs;
     std::vector<GfxBuffer*> buffers;
 };
 } // namespace GfxDeviceGLESDrawsTestsLocal
@@ -385,12 +356,7 @@ TEST_F(DrawTest, DrawsIndirectlyAtES32AndSkipsIndirectDrawsAtES30)
         SCOPED_TRACE(es32 ? "ES 3.2" : "ES 3.0");
         if (es32)
         {
-            for (Made& made : programs)
-            {
-                device->DestroyGpuProgram(made.program);
-                device->DestroyGpuProgramParams(made.record->params);
-            }
-            programs.clear();
+            programs.DestroyAll(*device);
             for (GfxBuffer* buffer : buffers)
                 device->ReleaseBuffer(buffer);
             buffers.clear();

@@ -4,13 +4,11 @@
 // members reaching their GL buffer and blocks shared between programs.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
@@ -24,8 +22,6 @@
 
 namespace GfxDeviceGLESProgramsTestsLocal
 {
-constexpr int32_t kProgramKindES30 = 4;
-
 struct ProgramCounts
 {
     int useProgram = 0;
@@ -97,17 +93,15 @@ const char* const kSameBlock =
     "void main() { fragColor = _Tint; }\n"
     "#endif\n";
 
-class ProgramBindingTest : public testing::Test
+class ProgramBindingTest : public testing::Test, protected GlslTestPrograms
 {
 protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::Init);
+        StartGlslProgramTests();
         SetShaderPropertySheetLookup(&TestSheetLookup);
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
         device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
         ASSERT_NE(device, nullptr);
         s_BindingCounts = ProgramCounts();
@@ -115,44 +109,16 @@ protected:
     }
     void TearDown() override
     {
-        for (Made& made : programs)
-        {
-            device->DestroyGpuProgram(made.program);
-            device->DestroyGpuProgramParams(made.record->params);
-            delete made.record;
-            delete made.names;
-        }
-        programs.clear();
         if (device != nullptr)
+        {
+            DestroyAll(*device);
             QUARN_DELETE(device, kMemGfxDevice);
+        }
         device = nullptr;
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
         SetShaderPropertySheetLookup(nullptr);
-        SetGfxPropertyNameResolver(nullptr);
-        CleanupBuiltinShaderParamNames();
+        EndGlslProgramTests();
         ForgetGLES3Choice();
     }
-
-    struct Made
-    {
-        GlslGpuProgramGLES* program;
-        GpuProgramCreationRecord* record;
-        dynamic_array<int32_t>* names;
-    };
-    GlslGpuProgramGLES& Make(const char* text)
-    {
-        Made made{nullptr, new GpuProgramCreationRecord(), new dynamic_array<int32_t>(kMemGfxDevice)};
-        made.record->shaderName = "Test";
-        made.record->propertyNames = made.names;
-        dynamic_array<uint8_t> data(kMemTempAlloc);
-        data.resize_uninitialized(std::strlen(text));
-        std::memcpy(data.data(), text, data.size());
-        made.program = static_cast<GlslGpuProgramGLES*>(
-            CreateGpuProgram(kGfxRendererOpenGLES3, GetGraphicsCaps(), kProgramKindES30, data, *made.record));
-        programs.push_back(made);
-        return *made.program;
-    }
-    const GpuProgramParams& Params(size_t index) const { return *programs[index].record->params; }
 
     // Binds program `index` with the values the sheet gives its parameters.
     void Bind(size_t index, const ShaderPropertyTestSheet& sheet)
@@ -215,7 +181,6 @@ protected:
     }
 
     GfxDeviceGLES* device = nullptr;
-    std::vector<Made> programs;
 };
 
 Matrix4x4f Translation(float x, float y, float z)

@@ -344,3 +344,39 @@ TEST_F(RenderStateTest, ViewportAndScissorAreRecordedAndIssuedByTheNextDraw)
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     device->ReleaseRenderSurfaceData(texture);
 }
+
+TEST_F(RenderStateTest, SurfacesWithoutStorageGetNoColourAndTheDefaultDepthState)
+{
+    RenderSurfaceGLES colour{};
+    colour.colorSurface = 1;
+    colour.flags = kSurfacePlaceholder;
+    colour.width = colour.height = 4;
+    colour.samples = 1;
+    RenderSurfaceGLES depth{};
+    depth.flags = kSurfacePlaceholder;
+    depth.width = depth.height = 4;
+    depth.samples = 1;
+    RenderTargetSetup setup{};
+    setup.color[0] = &colour;
+    setup.colorCount = 1;
+    setup.depth = &depth;
+    device->GetFramebufferState().SetRenderTarget(setup);
+
+    BlendStateDesc alpha;
+    alpha.renderTargets[0] = Target(5, 10, 0, 0xF);
+    device->SetBlendState(device->CreateBlendState(alpha));
+    uint8_t mask[4] = {1, 1, 1, 1};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0] | mask[1] | mask[2] | mask[3], 0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    DepthStateDesc writing;
+    writing.depthFunc = CompareFunction::Less;
+    writing.depthWrite = true;
+    device->SetDepthState(device->CreateDepthState(writing));
+    uint8_t write = 1;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &write);
+    EXPECT_EQ(write, 0);
+    EXPECT_EQ(GetInt(GL_DEPTH_FUNC), GL_ALWAYS);
+    device->GetFramebufferState().SetRenderTarget(device->GetFramebufferState().GetBackBufferSet());
+}

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Math/HalfFloat.h"
@@ -406,4 +407,33 @@ TEST_F(TextureTest, APluginTextureUpdateFillsTheRecordAndUploadsWhatTheCallbackG
     EXPECT_EQ(update.format, kRGBA8);
     EXPECT_EQ(update.bytesPerPixel, 4);
     EXPECT_EQ(Read(NameOf(texture), GL_TEXTURE_2D, 0, 0, 2, 2, false), s_Pixels);
+}
+
+TEST_F(TextureTest, DebugNamesReachTheGLObjectsAndNativeHandlesAreTheirNames)
+{
+    ASSERT_TRUE(device->GetApi().GetCaps().hasDebugLabel);
+    const TextureID texture = NewTexture();
+    device->UploadTexture2D(texture, kTexDim2D, nullptr, 0, 2, 2, kRGBA8, 1, 0, 0);
+    device->SetTextureName(texture, "Bricks");
+    char label[32] = {};
+    int32_t length = 0;
+    ApiGLES& api = device->GetApi();
+    api.glGetObjectLabelEXT(GetObjectLabelIdentifier(api.GetFormatTables(), kObjectLabelTexture), NameOf(texture),
+                            sizeof(label), &length, label);
+    EXPECT_STREQ(label, "Bricks");
+
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.stride = 16;
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    const std::vector<uint8_t> bytes(64, 1);
+    device->UpdateBuffer(buffer, bytes.data());
+    const uint32_t bufferName = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(device->GetNativeBufferPointer(buffer)));
+    ASSERT_NE(bufferName, 0u);
+    device->SetBufferName(buffer, "Vertices");
+    api.glGetObjectLabelEXT(GetObjectLabelIdentifier(api.GetFormatTables(), kObjectLabelBuffer), bufferName,
+                            sizeof(label), &length, label);
+    EXPECT_STREQ(label, "Vertices");
+    device->ReleaseBuffer(buffer);
+    EXPECT_EQ(device->GetNativeBufferPointer(nullptr), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "StandIns/GLES/GLESDisplay.h"
@@ -25,9 +26,6 @@
 
 namespace GlslGpuProgramGLESTestsLocal
 {
-// The asset's program kind of GLSL ES 3.0 text, which an ES 3.0 device lists.
-constexpr int32_t kProgramKindES30 = 4;
-
 // GL calls counted while passing them on.
 struct GlslCounts
 {
@@ -165,16 +163,14 @@ const char* const kInstanced =
     "void main() { fragColor = vColor; }\n"
     "#endif\n";
 
-class GlslProgramTest : public testing::Test
+class GlslProgramTest : public testing::Test, protected GlslTestPrograms
 {
 protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::Init);
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
+        StartGlslProgramTests();
         device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
         ASSERT_NE(device, nullptr);
         s_GlslCounts = GlslCounts();
@@ -182,46 +178,15 @@ protected:
     }
     void TearDown() override
     {
-        for (Made& made : programs)
-        {
-            device->DestroyGpuProgram(made.program);
-            device->DestroyGpuProgramParams(made.record->params);
-            delete made.record;
-            delete made.names;
-        }
-        programs.clear();
+        if (device != nullptr)
+            DestroyAll(*device);
         if (device != nullptr)
             QUARN_DELETE(device, kMemGfxDevice);
         device = nullptr;
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
-        SetGfxPropertyNameResolver(nullptr);
-        CleanupBuiltinShaderParamNames();
+        EndGlslProgramTests();
         ForgetGLES3Choice();
     }
 
-    struct Made
-    {
-        GlslGpuProgramGLES* program;
-        GpuProgramCreationRecord* record;
-        dynamic_array<int32_t>* names;
-    };
-    // Through the factory, as the device layer makes programs.
-    GlslGpuProgramGLES& Make(const std::string& text, const char* name = "Test", uint64_t flags = 0)
-    {
-        Made made{nullptr, new GpuProgramCreationRecord(), new dynamic_array<int32_t>(kMemGfxDevice)};
-        made.record->shaderName = name;
-        made.record->propertyNames = made.names;
-        made.record->variantFlags = flags;
-        dynamic_array<uint8_t> data(kMemTempAlloc);
-        data.resize_uninitialized(text.size());
-        if (!text.empty())
-            std::memcpy(data.data(), text.data(), text.size());
-        GpuProgram* program =
-            CreateGpuProgram(kGfxRendererOpenGLES3, GetGraphicsCaps(), kProgramKindES30, data, *made.record);
-        made.program = static_cast<GlslGpuProgramGLES*>(program);
-        programs.push_back(made);
-        return *made.program;
-    }
     // A device started at another level in place of the ES 3.0 one (before any program is made).
     void StartAt(GLContextLevel level)
     {
@@ -231,8 +196,6 @@ protected:
         s_GlslCounts = GlslCounts();
         CountGlslCalls(device->GetApi());
     }
-    const GpuProgramParams& Params(size_t index = 0) const { return *programs[index].record->params; }
-    const GpuProgramCreationRecord& RecordOf(size_t index = 0) const { return *programs[index].record; }
     ApiGLES& Api() { return device->GetApi(); }
 
     int32_t PlainIndex(const GpuProgramParams& params, const char* name) const
@@ -248,7 +211,6 @@ protected:
     }
 
     GfxDeviceGLES* device = nullptr;
-    std::vector<Made> programs;
 };
 } // namespace GlslGpuProgramGLESTestsLocal
 
