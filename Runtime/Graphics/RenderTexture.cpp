@@ -253,7 +253,10 @@ bool RenderTexture::ValidateDescriptorForFormat(RenderTextureDescriptor& desc, c
                              (!IsPowerOfTwo(desc.width) || !IsPowerOfTwo(desc.height) || desc.width != desc.height),
                          false, "RenderTexture.Create failed: cube maps must be power of two and width must match height",
                          id);
-    const int32_t maxSize = caps.m_RenderTextures.maxSize;
+    // Devices that leave the render-texture maximum unset answer with their render-buffer or texture limit.
+    const int32_t maxSize = caps.m_RenderTextures.maxSize > 0       ? caps.m_RenderTextures.maxSize
+                            : caps.m_MaxRenderBufferSize > 0 ? caps.m_MaxRenderBufferSize
+                                                             : caps.m_MaxTextureSize;
     if (desc.width > maxSize || desc.height > maxSize)
     {
         QUARN_FAIL_RETURN_IF(!IsPowerOfTwo(desc.width) || !IsPowerOfTwo(desc.height), false,
