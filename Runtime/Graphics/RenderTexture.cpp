@@ -325,15 +325,12 @@ int32_t RenderTexture::ResolveColorFormat(int32_t format, bool fallbackAllowed, 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t compatible = caps.GetCompatibleFormat(format, kFormatUsageRender);
     const bool gammaSRGB = !IsLinear() && IsSRGBFormat(format);
-    if (compatible == kGraphicsFormatNone)
-    {
-        ErrorStringObject(Format("Failed to create RenderTexture with %s (%d) format. The platform doesn't support "
-                                 "that format, and it doesn't have a compatible format.",
-                                 FormatName(format), format)
-                              .c_str(),
-                          instanceID);
-        return kGraphicsFormatNone;
-    }
+    QUARN_FAIL_RETURN_IF(compatible == kGraphicsFormatNone, kGraphicsFormatNone,
+                         Format("Failed to create RenderTexture with %s (%d) format. The platform doesn't support "
+                                "that format, and it doesn't have a compatible format.",
+                                FormatName(format), format)
+                             .c_str(),
+                         instanceID);
     if (fallbackAllowed)
     {
         if (gammaSRGB)
