@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -79,7 +80,7 @@ void RegisterEngineClasses()
     // Texture3D (Core): not in this build
     // Texture2DArray (Core): not in this build
     // CubemapArray (Core): not in this build
-    // RenderTexture (Core): not in this build
+    RenderTexture::RegisterClass("Core");
     // GUIElement (Core): not in this build
     // GUILayer (Core): not in this build
     GameObject::RegisterClass("Core");
@@ -183,7 +184,7 @@ const EngineClassListEntry kEntries[] = {
     {"Texture3D", 117, "", "Texture", false, "Core", false},
     {"Texture2DArray", 187, "", "Texture", false, "Core", false},
     {"CubemapArray", 188, "", "Texture", false, "Core", false},
-    {"RenderTexture", 84, "", "Texture", false, "Core", false},
+    {"RenderTexture", 84, "", "Texture", false, "Core", true},
     {"GUIElement", 133, "", "Behaviour", true, "Core", false},
     {"GUILayer", 92, "", "Behaviour", false, "Core", false},
     {"GameObject", 1, "", "EditorExtension", false, "Core", true},

@@ -1716,6 +1716,91 @@ void Register_QuarnEngine_RenderSettings__set_ambientIntensity()
     ScriptingRegisterBinding("QuarnEngine.RenderSettings::set_ambientIntensity", reinterpret_cast<const void*>(&RenderSettingsBindings::set_ambientIntensity));
 }
 
+void Register_QuarnEngine_RenderTexture__Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::Create", reinterpret_cast<const void*>(&RenderTextureBindings::Create));
+}
+
+void Register_QuarnEngine_RenderTexture__IsCreated()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::IsCreated", reinterpret_cast<const void*>(&RenderTextureBindings::IsCreated));
+}
+
+void Register_QuarnEngine_RenderTexture__get_sRGB()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_sRGB", reinterpret_cast<const void*>(&RenderTextureBindings::get_sRGB));
+}
+
+void Register_QuarnEngine_RenderTexture__get_height()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_height", reinterpret_cast<const void*>(&RenderTextureBindings::get_height));
+}
+
+void Register_QuarnEngine_RenderTexture__get_width()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_width", reinterpret_cast<const void*>(&RenderTextureBindings::get_width));
+}
+
+void Register_QuarnEngine_RenderTexture__GetDescriptor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::GetDescriptor_Injected", reinterpret_cast<const void*>(&RenderTextureBindings::GetDescriptor_Injected));
+}
+
+void Register_QuarnEngine_RenderTexture__Internal_Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::Internal_Create", reinterpret_cast<const void*>(&RenderTextureBindings::Internal_Create));
+}
+
+void Register_QuarnEngine_RenderTexture__Release()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::Release", reinterpret_cast<const void*>(&RenderTextureBindings::Release));
+}
+
+void Register_QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::SetRenderTextureDescriptor_Injected", reinterpret_cast<const void*>(&RenderTextureBindings::SetRenderTextureDescriptor_Injected));
+}
+
+void Register_QuarnEngine_RenderTexture__SetSRGBReadWrite()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::SetSRGBReadWrite", reinterpret_cast<const void*>(&RenderTextureBindings::SetSRGBReadWrite));
+}
+
+void Register_QuarnEngine_RenderTexture__set_antiAliasing()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_antiAliasing", reinterpret_cast<const void*>(&RenderTextureBindings::set_antiAliasing));
+}
+
+void Register_QuarnEngine_RenderTexture__set_autoGenerateMips()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_autoGenerateMips", reinterpret_cast<const void*>(&RenderTextureBindings::set_autoGenerateMips));
+}
+
+void Register_QuarnEngine_RenderTexture__set_graphicsFormat()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_graphicsFormat", reinterpret_cast<const void*>(&RenderTextureBindings::set_graphicsFormat));
+}
+
+void Register_QuarnEngine_RenderTexture__set_height()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_height", reinterpret_cast<const void*>(&RenderTextureBindings::set_height));
+}
+
+void Register_QuarnEngine_RenderTexture__set_useMipMap()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_useMipMap", reinterpret_cast<const void*>(&RenderTextureBindings::set_useMipMap));
+}
+
+void Register_QuarnEngine_RenderTexture__set_width()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_width", reinterpret_cast<const void*>(&RenderTextureBindings::set_width));
+}
+
+void Register_QuarnEngine_RenderTexture__get_graphicsFormat()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_graphicsFormat", reinterpret_cast<const void*>(&RenderTextureBindings::get_graphicsFormat));
+}
+
 void Register_QuarnEngine_Resources__UnloadAsset()
 {
     ScriptingRegisterBinding("QuarnEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&ResourcesBindings::UnloadAsset));
@@ -2547,6 +2632,23 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__set_enabled();
     Register_QuarnEngine_Renderer__GetMaterial();
     Register_QuarnEngine_RenderSettings__set_ambientIntensity();
+    Register_QuarnEngine_RenderTexture__Create();
+    Register_QuarnEngine_RenderTexture__IsCreated();
+    Register_QuarnEngine_RenderTexture__get_sRGB();
+    Register_QuarnEngine_RenderTexture__get_height();
+    Register_QuarnEngine_RenderTexture__get_width();
+    Register_QuarnEngine_RenderTexture__GetDescriptor_Injected();
+    Register_QuarnEngine_RenderTexture__Internal_Create();
+    Register_QuarnEngine_RenderTexture__Release();
+    Register_QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected();
+    Register_QuarnEngine_RenderTexture__SetSRGBReadWrite();
+    Register_QuarnEngine_RenderTexture__set_antiAliasing();
+    Register_QuarnEngine_RenderTexture__set_autoGenerateMips();
+    Register_QuarnEngine_RenderTexture__set_graphicsFormat();
+    Register_QuarnEngine_RenderTexture__set_height();
+    Register_QuarnEngine_RenderTexture__set_useMipMap();
+    Register_QuarnEngine_RenderTexture__set_width();
+    Register_QuarnEngine_RenderTexture__get_graphicsFormat();
     Register_QuarnEngine_Resources__UnloadAsset();
     Register_QuarnEngine_Resources__UnloadUnusedAssets();
     Register_QuarnEngine_Resources__GetBuiltinResource();

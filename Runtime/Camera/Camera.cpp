@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -504,4 +505,15 @@ Camera* FindMainCamera()
             return camera;
     }
     return nullptr;
+}
+
+RenderTexture* Camera::GetTargetTexture() const
+{
+    Object* target = InstanceIDToObject(m_State.targetTexture.m_InstanceID);
+    return target != nullptr && target->Is<RenderTexture>() ? static_cast<RenderTexture*>(target) : nullptr;
+}
+
+void Camera::SetTargetTexture(RenderTexture* texture)
+{
+    m_State.targetTexture.m_InstanceID = texture != nullptr ? texture->GetInstanceID() : 0;
 }

@@ -20,6 +20,7 @@ class Camera;
 class CullResults;
 class Shader;
 struct SceneCullingParameters;
+class RenderTexture;
 
 // Rendering paths as stored and reported (-1 in a camera's stored choice: the graphics settings').
 enum CameraRenderingPath : int32_t
@@ -193,6 +194,9 @@ public:
     int32_t GetCameraType() const { return m_State.cameraType; }
     void SetCameraType(int32_t type) { m_State.cameraType = type; }
     int32_t GetTargetTextureInstanceID() const { return m_State.targetTexture.m_InstanceID; }
+    // The render texture the stored reference names; null when it names none or another kind of object.
+    RenderTexture* GetTargetTexture() const;
+    void SetTargetTexture(RenderTexture* texture);
     float GetStereoSeparation() const { return m_State.stereoSeparation; }
     float GetStereoConvergence() const { return m_State.stereoConvergence; }
     Vector3f GetVelocity() const { return m_Velocity; }

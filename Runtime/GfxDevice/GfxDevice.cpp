@@ -597,7 +597,10 @@ void GfxDevice::SetActiveContext(void*) {}
 
 void GfxDevice::BeginStats()
 {
+    // Memory held by live surfaces is not a per-frame count.
+    const int64_t renderTextureBytes = m_Stats.renderTextureBytes;
     m_Stats = GfxDeviceStats();
+    m_Stats.renderTextureBytes = renderTextureBytes;
 }
 
 void GfxDevice::BeginStatsTiming()

@@ -324,6 +324,11 @@ public:
     virtual RenderSurfaceHandle CreateColorRenderSurface(TextureID texture, int32_t width, int32_t height,
                                                          int32_t samples, int32_t depth, int32_t mipLimit,
                                                          TextureDimension dim, uint32_t flags);
+    // The same with the surface's graphics format (CreateRenderColorSurface receives it in place of
+    // the flags); 0 takes the device's default colour format.
+    RenderSurfaceHandle CreateColorRenderSurfaceWithFormat(TextureID texture, int32_t width, int32_t height,
+                                                           int32_t samples, int32_t depth, int32_t mipLimit,
+                                                           TextureDimension dim, int32_t format, uint32_t flags);
     virtual RenderSurfaceHandle CreateDepthRenderSurface(TextureID texture, int32_t width, int32_t height,
                                                          int32_t samples, int32_t depth, TextureDimension dim,
                                                          int32_t depthFormat, uint32_t flags);

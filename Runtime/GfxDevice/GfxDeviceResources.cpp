@@ -316,6 +316,13 @@ RenderSurfaceHandle GfxDevice::CreateDepthRenderSurface(TextureID texture, int32
     return CreateSurface(false, texture, width, height, samples, depth, -1, dim, depthFormat, flags);
 }
 
+RenderSurfaceHandle GfxDevice::CreateColorRenderSurfaceWithFormat(TextureID texture, int32_t width, int32_t height,
+                                                                  int32_t samples, int32_t depth, int32_t mipLimit,
+                                                                  TextureDimension dim, int32_t format, uint32_t flags)
+{
+    return CreateSurface(true, texture, width, height, samples, depth, mipLimit, dim, format, flags);
+}
+
 RenderSurfaceHandle GfxDevice::CreateSurface(bool color, TextureID texture, int32_t width, int32_t height,
                                              int32_t samples, int32_t depth, int32_t mipLimit, TextureDimension dim,
                                              int32_t depthFormat, uint32_t flags)
@@ -344,7 +351,10 @@ RenderSurfaceHandle GfxDevice::CreateSurface(bool color, TextureID texture, int3
         if (mipLimit >= 0 && GetGraphicsCaps().m_HasMipLevelLimit)
             surface->mipCount = static_cast<uint8_t>(std::min<int32_t>(surface->mipCount, mipLimit));
     }
-    const bool created = color ? CreateRenderColorSurface(surface, flags) : CreateRenderDepthSurface(surface, depthFormat);
+    // A colour surface's format, when named, goes in place of its flags.
+    const uint32_t colorArgument = depthFormat != 0 ? static_cast<uint32_t>(depthFormat) : flags;
+    const bool created =
+        color ? CreateRenderColorSurface(surface, colorArgument) : CreateRenderDepthSurface(surface, depthFormat);
     if (!created)
         surface->flags |= kSurfaceCreationFailed;
     GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();

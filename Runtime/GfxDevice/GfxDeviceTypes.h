@@ -234,6 +234,8 @@ struct GfxDeviceStats
     uint64_t vertexUploadBytes = 0;
     uint32_t indexUploads = 0;
     uint64_t indexUploadBytes = 0;
+    int64_t renderTextureBytes = 0; // memory of the created render textures' surfaces
+    uint32_t grabs = 0;             // copies of the current target into render textures
 };
 
 // Geometry jobs: a producer reserves a slot index, schedules its job into it and draws from the

@@ -82,6 +82,7 @@ void GraphicsCaps::Reset()
     m_SupportsDeferredLighting = false;
     m_SupportsDeferredShading = false;
     m_HasDecodableASTCHDR = false;
+    m_RenderTextures = RenderTextureCaps();
 }
 
 bool GraphicsCaps::IsFormatSupported(int32_t format, int32_t usage, int32_t fallbackMode) const

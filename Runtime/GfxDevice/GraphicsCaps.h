@@ -88,6 +88,29 @@ enum FormatFallbackMode : int32_t
     kFormatAllowFallback = 1,
 };
 
+// What render textures may be on the device; every answer false (and no size) until a device fills it.
+struct RenderTextureCaps
+{
+    int32_t maxSize = 0; // the largest width and height
+    bool has3DTextures = false;
+    bool has3DRenderTextures = false;
+    bool has2DArrayTextures = false;
+    bool hasCubeArrayTextures = false;
+    bool hasDepthCubeTextures = false;
+    bool hasMultisampled = false;            // multisampled render textures with a depth buffer
+    bool hasMultisampled2DArray = false;
+    bool hasMultisampledBinding = false;     // a multisampled surface bound as a texture itself
+    bool hasMultisampledBinding2DArray = false;
+    bool hasNativeDepth = false;             // format 142 renders as a sampleable depth texture
+    bool hasNativeShadowMap = false;         // format 143 likewise, with comparison sampling
+    bool hasDepthOfColorTexture = false;     // a colour texture's depth surface can be sampled
+    bool hasDynamicResolution = false;
+    bool hasMemoryless = false;
+    bool memorylessTakesNoMemory = false;    // single-sample memoryless surfaces cost no memory
+    bool memorylessMSTakesNoMemory = false;  // multisampled ones likewise
+    bool usesOpenGLTextureCoords = true;     // texture row 0 is the image's bottom row
+};
+
 class GraphicsCaps
 {
 public:
@@ -204,6 +227,7 @@ public:
     bool m_SupportsDeferredShading;
     // Texture format 69 (ASTC HDR 8x8) joins the device-decodable list.
     bool m_HasDecodableASTCHDR;
+    RenderTextureCaps m_RenderTextures;
 };
 
 // The three fixed texture-format lists the device layers and 2D textures test membership of.

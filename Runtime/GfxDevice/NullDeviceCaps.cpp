@@ -49,4 +49,9 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_DefaultFormats[kDefaultFormatDepthStencil] = 92;                // D24_UNorm_S8_UInt
     caps.m_DefaultFormats[kDefaultFormatShadow] = 90;                      // D16_UNorm
     caps.m_DefaultFormats[kDefaultFormatVideo] = 141;                      // YUV2
+    // Surfaces are plain memory: every kind of render texture, none of them multisampled.
+    RenderTextureCaps& rt = caps.m_RenderTextures;
+    rt.maxSize = 16384;
+    rt.has3DTextures = rt.has3DRenderTextures = rt.has2DArrayTextures = rt.hasCubeArrayTextures = true;
+    rt.hasDepthCubeTextures = rt.hasNativeDepth = rt.hasNativeShadowMap = rt.hasDepthOfColorTexture = true;
 }

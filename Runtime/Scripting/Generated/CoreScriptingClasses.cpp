@@ -369,7 +369,7 @@ void InitCoreScriptingClasses()
     table->supportedRenderingFeaturesIsMixedLightingModeSupportedByRef = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "IsMixedLightingModeSupportedByRef"); // pending: required once it exists
     table->visibleLight = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "VisibleLight"); // pending
     table->visibleReflectionProbe = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "VisibleReflectionProbe"); // pending
-    table->renderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RenderTexture"); // pending
+    table->renderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RenderTexture");
     table->requireComponent = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RequireComponent");
     table->resolution = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Resolution");
     table->resourceRequest = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest");
@@ -392,7 +392,7 @@ void InitCoreScriptingClasses()
     table->stackTraceUtilityExtractStringFromExceptionInternal = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal");
     table->stackTraceUtilitySetProjectFolder = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "SetProjectFolder");
     table->excludeFromCoverageAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.TestTools", "ExcludeFromCoverageAttribute"); // pending
-    table->texture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture"); // pending
+    table->texture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture");
     table->texture2D = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture2D"); // pending
     table->trackedReference = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TrackedReference");
     table->transform = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Transform");

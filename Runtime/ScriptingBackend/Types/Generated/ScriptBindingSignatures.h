@@ -28,6 +28,7 @@ template <class Tag> struct DirectorHandle;
 struct PlayableGraphHandleTag;
 struct PlayableHandleTag;
 struct PlayableOutputHandleTag;
+struct RenderTextureDescriptor;
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -718,6 +719,40 @@ using QuarnEngine_Renderer__set_enabled = void(ScriptingObjectPtr self, bool val
 using QuarnEngine_Renderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.RenderSettings::set_ambientIntensity
 using QuarnEngine_RenderSettings__set_ambientIntensity = void(float value);
+// QuarnEngine.RenderTexture::Create
+using QuarnEngine_RenderTexture__Create = bool(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::IsCreated
+using QuarnEngine_RenderTexture__IsCreated = bool(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::get_sRGB
+using QuarnEngine_RenderTexture__get_sRGB = bool(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::get_height
+using QuarnEngine_RenderTexture__get_height = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::get_width
+using QuarnEngine_RenderTexture__get_width = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::GetDescriptor_Injected
+using QuarnEngine_RenderTexture__GetDescriptor_Injected = void(ScriptingObjectPtr self, RenderTextureDescriptor* result);
+// QuarnEngine.RenderTexture::Internal_Create
+using QuarnEngine_RenderTexture__Internal_Create = void(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::Release
+using QuarnEngine_RenderTexture__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::SetRenderTextureDescriptor_Injected
+using QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected = void(ScriptingObjectPtr self, RenderTextureDescriptor* desc);
+// QuarnEngine.RenderTexture::SetSRGBReadWrite
+using QuarnEngine_RenderTexture__SetSRGBReadWrite = void(ScriptingObjectPtr self, bool srgb);
+// QuarnEngine.RenderTexture::set_antiAliasing
+using QuarnEngine_RenderTexture__set_antiAliasing = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.RenderTexture::set_autoGenerateMips
+using QuarnEngine_RenderTexture__set_autoGenerateMips = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.RenderTexture::set_graphicsFormat
+using QuarnEngine_RenderTexture__set_graphicsFormat = void(ScriptingObjectPtr self, int32_t format);
+// QuarnEngine.RenderTexture::set_height
+using QuarnEngine_RenderTexture__set_height = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.RenderTexture::set_useMipMap
+using QuarnEngine_RenderTexture__set_useMipMap = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.RenderTexture::set_width
+using QuarnEngine_RenderTexture__set_width = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.RenderTexture::get_graphicsFormat
+using QuarnEngine_RenderTexture__get_graphicsFormat = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Resources::UnloadAsset
 using QuarnEngine_Resources__UnloadAsset = void(ScriptingObjectPtr assetToUnload);
 // QuarnEngine.Resources::UnloadUnusedAssets
@@ -1444,6 +1479,27 @@ namespace RenderSettingsBindings
 {
 ScriptBindingTypes::QuarnEngine_RenderSettings__set_ambientIntensity set_ambientIntensity;
 } // namespace RenderSettingsBindings
+
+namespace RenderTextureBindings
+{
+ScriptBindingTypes::QuarnEngine_RenderTexture__Create Create;
+ScriptBindingTypes::QuarnEngine_RenderTexture__IsCreated IsCreated;
+ScriptBindingTypes::QuarnEngine_RenderTexture__get_sRGB get_sRGB;
+ScriptBindingTypes::QuarnEngine_RenderTexture__get_height get_height;
+ScriptBindingTypes::QuarnEngine_RenderTexture__get_width get_width;
+ScriptBindingTypes::QuarnEngine_RenderTexture__GetDescriptor_Injected GetDescriptor_Injected;
+ScriptBindingTypes::QuarnEngine_RenderTexture__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_RenderTexture__Release Release;
+ScriptBindingTypes::QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected SetRenderTextureDescriptor_Injected;
+ScriptBindingTypes::QuarnEngine_RenderTexture__SetSRGBReadWrite SetSRGBReadWrite;
+ScriptBindingTypes::QuarnEngine_RenderTexture__set_antiAliasing set_antiAliasing;
+ScriptBindingTypes::QuarnEngine_RenderTexture__set_autoGenerateMips set_autoGenerateMips;
+ScriptBindingTypes::QuarnEngine_RenderTexture__set_graphicsFormat set_graphicsFormat;
+ScriptBindingTypes::QuarnEngine_RenderTexture__set_height set_height;
+ScriptBindingTypes::QuarnEngine_RenderTexture__set_useMipMap set_useMipMap;
+ScriptBindingTypes::QuarnEngine_RenderTexture__set_width set_width;
+ScriptBindingTypes::QuarnEngine_RenderTexture__get_graphicsFormat get_graphicsFormat;
+} // namespace RenderTextureBindings
 
 namespace ResourcesBindings
 {

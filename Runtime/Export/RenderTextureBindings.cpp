@@ -1,0 +1,110 @@
+// The natives of the script class QuarnEngine.RenderTexture: a new render texture for its script
+// object, creation and release of its surfaces, its size, colour format, mipmap, sample-count and
+// sRGB settings, and its 48-byte descriptor copied in and out whole. A null receiver or a destroyed
+// texture raises NullReferenceException. Main thread.
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/RenderTexture.h"
+
+#include <cstddef>
+
+// The script struct is the engine's descriptor, field for field.
+static_assert(sizeof(QuarnEngine::RenderTextureDescriptor) == sizeof(RenderTextureDescriptor));
+static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_GraphicsFormat) == offsetof(RenderTextureDescriptor, colorFormat));
+static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_DepthBufferBits) == offsetof(RenderTextureDescriptor, depthFormat));
+static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Dimension) == offsetof(RenderTextureDescriptor, dimension));
+static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Flags) == offsetof(RenderTextureDescriptor, flags));
+static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Memoryless) == offsetof(RenderTextureDescriptor, memorylessMode));
+
+namespace RenderTextureBindings
+{
+void Internal_Create(ScriptingObjectPtr self)
+{
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    texture->Reset();
+    texture->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    AttachScriptingWrapper(self, texture);
+}
+
+bool Create(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<RenderTexture>(self).Create();
+}
+
+void Release(ScriptingObjectPtr self)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).Release();
+}
+
+bool IsCreated(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<RenderTexture>(self).IsCreated();
+}
+
+int32_t get_width(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<RenderTexture>(self).GetWidth();
+}
+
+void set_width(ScriptingObjectPtr self, int32_t value)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetWidth(value);
+}
+
+int32_t get_height(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<RenderTexture>(self).GetHeight();
+}
+
+void set_height(ScriptingObjectPtr self, int32_t value)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetHeight(value);
+}
+
+int32_t get_graphicsFormat(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<RenderTexture>(self).GetGraphicsFormat();
+}
+
+void set_graphicsFormat(ScriptingObjectPtr self, int32_t format)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetColorFormat(format);
+}
+
+bool get_sRGB(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<RenderTexture>(self).GetSRGB();
+}
+
+void SetSRGBReadWrite(ScriptingObjectPtr self, bool srgb)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetSRGBReadWrite(srgb);
+}
+
+void set_useMipMap(ScriptingObjectPtr self, bool value)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetMipMap(value);
+}
+
+void set_autoGenerateMips(ScriptingObjectPtr self, bool value)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetAutoGenerateMips(value);
+}
+
+void set_antiAliasing(ScriptingObjectPtr self, int32_t value)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetAntiAliasing(value);
+}
+
+void GetDescriptor_Injected(ScriptingObjectPtr self, RenderTextureDescriptor* result)
+{
+    *result = GetNativeOfScriptObject<RenderTexture>(self).GetRenderTextureDesc();
+}
+
+void SetRenderTextureDescriptor_Injected(ScriptingObjectPtr self, RenderTextureDescriptor* desc)
+{
+    GetNativeOfScriptObject<RenderTexture>(self).SetRenderTextureDescFromScript(*desc);
+}
+} // namespace RenderTextureBindings

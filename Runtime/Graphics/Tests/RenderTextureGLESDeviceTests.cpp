@@ -1,0 +1,118 @@
+// Render textures on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a clear
+// rendered into one and read back through the device, its GL objects gone after release, and a
+// second creation at a new size.
+#include "Runtime/Graphics/RenderTexture.h"
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTargetSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Math/ColorRGBAf.h"
+
+#include <GLES3/gl32.h>
+
+#include <vector>
+
+class RenderTextureGLESDeviceTest : public GraphicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(m_Device, nullptr);
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(m_Device);
+    }
+    void TearDown() override
+    {
+        GraphicsObjectTest::TearDown();
+        if (m_Device != nullptr)
+        {
+            SetGfxDevice(m_Previous);
+            QUARN_DELETE(m_Device, kMemGfxDevice);
+        }
+        m_Device = nullptr;
+        ForgetGLES3Choice();
+    }
+    void Bind(const RenderTexture& texture)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = texture.GetColorSurface().object;
+        setup.colorCount = 1;
+        setup.depth = texture.GetDepthSurface().object;
+        m_Device->SetRenderTargets(setup);
+    }
+    std::vector<uint8_t> Read(int32_t width, int32_t height)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xEE);
+        ImageReference image;
+        image.format = kTexFormatRGBA32;
+        image.width = width;
+        image.height = height;
+        image.rowPitch = width * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(m_Device->ReadPixels(image, 0, 0, width, height, 0, 0));
+        return pixels;
+    }
+    GLuint NameOf(const Texture& texture) const
+    {
+        return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(RenderTextureGLESDeviceTest, ClearReadBackReleaseAndCreateAgainAtANewSize)
+{
+    RenderTexture& texture = MakeLoose<RenderTexture>();
+    texture.SetWidth(64);
+    texture.SetHeight(32);
+    LogCapture capture;
+    ASSERT_TRUE(texture.Create());
+    EXPECT_TRUE(capture.GetEntries().empty());
+    ASSERT_TRUE(texture.GetColorSurface().IsValid());
+    Bind(texture);
+    EXPECT_EQ(RenderTexture::GetActive(), &texture);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+    const std::vector<uint8_t> pixels = Read(64, 32);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(pixels[i], 0x33) << "pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 1], 0x66);
+        ASSERT_EQ(pixels[i + 2], 0x99);
+        ASSERT_EQ(pixels[i + 3], 0xFF);
+    }
+    const GLuint colorName = NameOf(texture);
+    ASSERT_NE(colorName, 0u);
+    EXPECT_TRUE(glIsTexture(colorName));
+    const GLuint depthBuffer = static_cast<RenderSurfaceGLES*>(texture.GetDepthSurface().object)->renderbuffer;
+
+    texture.Release();
+    EXPECT_EQ(capture.GetEntries().size(), 1u) << "the release of the active texture warns";
+    EXPECT_FALSE(texture.IsCreated());
+    EXPECT_FALSE(glIsTexture(colorName));
+    if (depthBuffer != 0)
+        EXPECT_FALSE(glIsRenderbuffer(depthBuffer));
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+
+    texture.SetWidth(128);
+    texture.SetHeight(16);
+    ASSERT_TRUE(texture.Create());
+    EXPECT_EQ(texture.GetColorSurface().object->width, 128);
+    Bind(texture);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    const std::vector<uint8_t> second = Read(128, 16);
+    EXPECT_EQ(second[(128 * 16 - 1) * 4], 0xFF);
+    EXPECT_EQ(second[(128 * 16 - 1) * 4 + 1], 0x00);
+    texture.Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
