@@ -4,10 +4,8 @@
 // direct OpenGL ES calls on the same context. Goal: at most 1.3 times the direct calls. Interleaved
 // repetitions, medians; `--check-goals` times the two in turn and exits 1 when the goal is missed.
 // After its timing each side makes one more, clears it and reads the clear colour back.
-#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -16,10 +14,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "StandIns/GLES/GLESContext.h"
-#include "StandIns/GLES/GLESDisplay.h"
-#include "StandIns/GLES/RenderingAPISelection.h"
 #include "bench/CheckResult.h"
+#include "bench/GLESPlayerDevice.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 
@@ -153,26 +149,9 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::ObjectModel);
     GetMessageHandler().ResolveCallbacks();
-    if (!GLESContext::IsPlatformAvailable())
-    {
-        fprintf(stderr, "RenderTextureBench: no OpenGL ES context can be made here\n");
-        return 1;
-    }
-    GetMainDisplay().DestroyRendering();
-    const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
-    if (SelectRenderingAPI(apis, 1) != kRenderingAPIOpenGLES3)
-    {
-        fprintf(stderr, "RenderTextureBench: OpenGL ES 3 could not be chosen\n");
-        return 1;
-    }
-    SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
-    s_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+    s_Device = MakePlayerDeviceGLES("RenderTextureBench");
     if (s_Device == nullptr)
-    {
-        fprintf(stderr, "RenderTextureBench: the OpenGL ES device could not be made\n");
         return 1;
-    }
-    SetGfxDevice(s_Device);
     s_Texture = Object::Produce<RenderTexture>();
     s_Texture->Reset();
     s_Texture->SetWidth(kSize);
@@ -185,9 +164,6 @@ int main(int argc, char** argv)
         result = RunInterleavedRepetitions(argc, argv, 5);
     DestroySingleObject(s_Texture);
     s_Texture = nullptr;
-    SetGfxDevice(nullptr);
-    QUARN_DELETE(s_Device, kMemGfxDevice);
-    s_Device = nullptr;
-    GetMainDisplay().DestroyRendering();
+    DestroyPlayerDeviceGLES(s_Device);
     return result;
 }

@@ -6,18 +6,14 @@
 // last texture is read back after its timing and compared with the pixels.
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "StandIns/GLES/GLESContext.h"
-#include "StandIns/GLES/GLESDisplay.h"
-#include "StandIns/GLES/RenderingAPISelection.h"
 #include "bench/CheckResult.h"
+#include "bench/GLESPlayerDevice.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 
@@ -128,26 +124,9 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::ObjectModel);
     GetMessageHandler().ResolveCallbacks();
-    if (!GLESContext::IsPlatformAvailable())
-    {
-        fprintf(stderr, "Texture2DUploadBench: no OpenGL ES context can be made here\n");
-        return 1;
-    }
-    GetMainDisplay().DestroyRendering();
-    const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
-    if (SelectRenderingAPI(apis, 1) != kRenderingAPIOpenGLES3)
-    {
-        fprintf(stderr, "Texture2DUploadBench: OpenGL ES 3 could not be chosen\n");
-        return 1;
-    }
-    SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
-    s_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+    s_Device = MakePlayerDeviceGLES("Texture2DUploadBench");
     if (s_Device == nullptr)
-    {
-        fprintf(stderr, "Texture2DUploadBench: the OpenGL ES device could not be made\n");
         return 1;
-    }
-    SetGfxDevice(s_Device);
     int result = 0;
     {
         Texture2D* source = Object::Produce<Texture2D>();
@@ -178,9 +157,6 @@ int main(int argc, char** argv)
         DestroySingleObject(source);
         glDeleteTextures(kTextures, s_DirectNames.data());
     }
-    SetGfxDevice(nullptr);
-    QUARN_DELETE(s_Device, kMemGfxDevice);
-    s_Device = nullptr;
-    GetMainDisplay().DestroyRendering();
+    DestroyPlayerDeviceGLES(s_Device);
     return result;
 }
