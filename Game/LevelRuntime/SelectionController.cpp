@@ -3,11 +3,11 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelData/ModelUnits.h"
+#include "Game/LevelPresentation/PointerHistory.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
-#include "Game/LevelRuntime/DragTrail.h"
 #include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
@@ -53,7 +53,7 @@ using namespace SelectionControllerDetail;
 void SelectionController::Ctor()
 {
     StateListenerBehaviour::Ctor();
-    dragTrail = ScriptRuntime::New<DragTrail>(kTrailSamples);
+    pointerHistory = ScriptRuntime::New<PointerHistory>();
     rebuiltInfos = ScriptRuntime::New<JointMove::LinkInfos>();
 }
 
@@ -251,11 +251,11 @@ void SelectionController::MoveTo(Vector3 worldPoint)
     const Vector2 point = GridPointOf(worldPoint);
     if (move->moved)
     {
-        dragTrail->Record(Vector3{dragCurrent.x, dragCurrent.y, 0.0f}, point);
+        pointerHistory->AddSample(dragCurrent.x, dragCurrent.y, point.x, point.y);
         MoveJointTo(point);
         return;
     }
-    dragTrail->Clear();
+    pointerHistory->Clear();
     controller->ClearPreview();
     const float threshold = minDragDistance * Ostrevan::ScreenUtility::DotsPerCentimeter();
     if (Vector2::Distance(dragStart, dragCurrent) >= threshold)
@@ -316,10 +316,16 @@ void SelectionController::OnDragEnd(int32_t state, Vector3 screenPoint)
     else
     {
         const Vector3 world = gestures->ScreenToWorld(screenPoint);
-        dragTrail->Record(screenPoint, GridPointOf(world));
+        const Vector2 grid = GridPointOf(world);
+        pointerHistory->AddSample(screenPoint.x, screenPoint.y, grid.x, grid.y);
         const bool heldBack = GlobalInputFlag::DoesInstanceExist() && GlobalInputFlag::get_Instance()->isSet;
         if (!heldBack)
-            MoveTo(WorldPointOf(dragTrail->StableReleasePoint(move->joint->GetPosition())));
+        {
+            const Vector2 release{screenPoint.x, screenPoint.y};
+            const Vector2 rested = pointerHistory->GetStablePosition(release);
+            MoveTo(rested == release ? WorldPointOf(move->joint->GetPosition())
+                                     : gestures->ScreenToWorld(Vector3{rested.x, rested.y, 0.0f}));
+        }
         // The resting point can differ from where the links were last found valid.
         if (committable())
             CommitMove();

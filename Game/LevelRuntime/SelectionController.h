@@ -20,7 +20,7 @@ namespace Brenvik
 {
 class BridgeController;
 class BuildingSettings;
-class DragTrail;
+class PointerHistory;
 class EditorInteractionState;
 class InputModeController;
 class LinkBuilder;
@@ -44,7 +44,6 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kMoveCommitSound = "joint_put_down";
     // The input mode in which building input is ignored.
     static constexpr int32_t kIgnoredInputMode = 3;
-    static constexpr int32_t kTrailSamples = 32;
 
     void Ctor();
     // The eight references and the input mode where unset, then the wait for the state broadcaster.
@@ -88,7 +87,7 @@ public:
     // "The minimal distance in centimeters you have to drag in order to initially move the joint."
     float minDragDistance = 0.3f;
     Ref<JointMove> move;
-    Ref<DragTrail> dragTrail;
+    Ref<PointerHistory> pointerHistory;
     Ref<InputModeController> inputMode;
     Vector2 lastGridPoint{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     SCRIPT_EVENT(MoveStarted, MoveCallback)

@@ -90,8 +90,8 @@ template <class Base> void CameraScene<Base>::MakeControlRig(float width, float 
     m_Cursor = QuarnEngine::Object::FindObjectOfType<Brenvik::CursorIndicator>();
     if (!m_Cursor)
         m_Cursor = flags->AddComponent<Brenvik::CursorIndicator>();
-    m_Pointer = Brenvik::PointerPositionHolder::DoesInstanceExist() ? Brenvik::PointerPositionHolder::get_Instance()
-                                                                     : flags->AddComponent<Brenvik::PointerPositionHolder>();
+    m_Pointer = Brenvik::VirtualPointer::DoesInstanceExist() ? Brenvik::VirtualPointer::get_Instance()
+                                                                     : flags->AddComponent<Brenvik::VirtualPointer>();
     MakeCameraRig(-10.0f, 90.0f, [this](QuarnEngine::GameObject& rig) {
         m_View->minHalfHeight = 5.0f;
         m_View->maxHalfHeight = 100.0f;

@@ -10,6 +10,7 @@
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/WholeAreaCameraBounds.h"
 #include "Game/Decoration/CursorIndicator.h"
+#include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SimulationSceneFixture.h"
@@ -54,7 +55,7 @@ public:
     Ref<Brenvik::CameraInputGate> m_Gate;
     Ref<Brenvik::CameraPermissions> m_Permissions;
     Ref<Brenvik::CursorIndicator> m_Cursor;
-    Ref<Brenvik::PointerPositionHolder> m_Pointer;
+    Ref<Brenvik::VirtualPointer> m_Pointer;
 
 private:
     void* m_PreviousSource = nullptr;
