@@ -108,7 +108,7 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
     if (!LevelStates::IsBuilding(state) || !controller || !buildSettings ||
         !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !selection)
         return false;
-    Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->selected);
+    Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->picked);
     if (!link || link->GetElementKind() != BridgeElement::kLinkKind)
         return false;
     if (!link || !LinkTypes::IsRigid(link->LinkType) || !link->GetJoint(0) || !link->GetJoint(1))

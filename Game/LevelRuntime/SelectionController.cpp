@@ -200,7 +200,7 @@ void SelectionController::OnLongPress(int32_t state, Ref<System::String> gesture
     }
     if (state != GestureSource::kGestureEnded || selectionMode->get_Active() || !IsBuildingState())
         return;
-    Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(selection->selected);
+    Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(selection->picked);
     if (!element || element->GetElementKind() != BridgeElement::kJointKind || element->anchored)
         return;
     if (uiHitTest->IsOverUi(screenPoint.x, screenPoint.y))
@@ -213,7 +213,7 @@ void SelectionController::BeginMove()
 {
     if (!buildSettings->jointMoveEnabled || linkBuilder->IsDragging())
         return;
-    Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->selected);
+    Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->picked);
     if (!joint)
         return;
     Ref<JointMove::Links> links = ScriptRuntime::New<JointMove::Links>();

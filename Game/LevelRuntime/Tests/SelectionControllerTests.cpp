@@ -199,7 +199,7 @@ TEST_F(SelectionControllerTest, ReleaseBeforeTheDragThresholdRestoresJointAndLin
     EXPECT_EQ(m_Started[0]->startPosition, (Vector2{2, 0}));
     EXPECT_EQ(m_Started[0]->startLinks->Count(), 2);
     EXPECT_EQ(m_Movement->get_MovingJoint().Get(), m_M.Get());
-    EXPECT_FALSE(m_Selection->selected) << "the picked joint is no longer the selection while it moves";
+    EXPECT_FALSE(m_Selection->picked) << "the picked joint is no longer the selection while it moves";
     DragBy(kThresholdPixels - 2.0f);
     EXPECT_EQ(m_M->GetPosition(), (Vector2{2, 0})) << "not yet past the threshold";
     Release(m_PressPoint + Vector3{kThresholdPixels - 2.0f, 0.0f, 0.0f});
