@@ -666,11 +666,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("active", &::Brenvik::CameraInputOverride::active)
             .Constructor()
             .Method<&::Brenvik::CameraInputOverride::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual);
-        DefineClass<::Brenvik::CameraPermissions>(image, "Brenvik", "CameraPermissions")
-            .Field("zoomAllowed", &::Brenvik::CameraPermissions::zoomAllowed)
-            .Field("panAllowed", &::Brenvik::CameraPermissions::panAllowed)
-            .Constructor()
-            .Method<&::Brenvik::CameraPermissions::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual);
         DefineClass<::Brenvik::FrameRateController>(image, "Brenvik", "FrameRateController")
             .Constructor()
             .Method<&::Brenvik::FrameRateController::NotifyActivity>("NotifyActivity");

@@ -113,7 +113,7 @@ TEST_F(CameraInputControllerTest, ForcedZoomIgnoresEveryBlockWhileUnforcedZoomHo
     m_Input->HandleZoom(false, 0.5f);
     EXPECT_EQ(m_View->get_Zoom(), start);
     m_Gate->blocked = false;
-    m_Permissions->zoomAllowed = false;
+    m_Permissions->set_Permission14(false);
     m_Input->HandleZoom(false, 0.5f);
     EXPECT_EQ(m_View->get_Zoom(), start);
     m_Gate->blocked = true;

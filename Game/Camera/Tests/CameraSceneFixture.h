@@ -14,6 +14,7 @@
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 
 #include <functional>
@@ -53,7 +54,7 @@ public:
     Ref<Brenvik::CameraBoundsController> m_BuildingBounds;
     Ref<Brenvik::CameraBoundsController> m_SimulationBounds;
     Ref<Brenvik::CameraInputGate> m_Gate;
-    Ref<Brenvik::CameraPermissions> m_Permissions;
+    Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::CursorIndicator> m_Cursor;
     Ref<Brenvik::VirtualPointer> m_Pointer;
 
