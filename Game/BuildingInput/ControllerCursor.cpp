@@ -147,15 +147,6 @@ void ControllerCursor::FollowPointer()
     SetPosition(ProjectToPlane(pointer->get_Point()));
 }
 
-Vector3 ControllerCursor::ScreenPointOf(Vector3 worldPoint)
-{
-    const Vector2 screen = projection->WorldToScreen(worldPoint);
-    Ref<QuarnEngine::Camera> camera =
-        projection->targetCamera ? projection->targetCamera : projection->GetComponent<QuarnEngine::Camera>();
-    const float depth = camera ? camera->WorldToScreenPoint(worldPoint).z : 0.0f;
-    return Vector3{screen.x, screen.y, depth};
-}
-
 CursorTarget ControllerCursor::ProjectAndFindTarget(Vector2 screenPoint, bool skipJoints)
 {
     return FindTarget(ProjectToPlane(screenPoint), skipJoints);
@@ -200,13 +191,18 @@ Ref<PlacedObject> ControllerCursor::NearestObject(Vector2 screenPoint)
     float bestDistance = std::numeric_limits<float>::max();
     const float radius = get_SnapRadiusPixels();
     const Vector3 at{screenPoint.x, screenPoint.y, 0.0f};
+    // The projection's own mapping, brought up to date once: its camera then gives each object's screen
+    // point with its depth, which the distance counts.
+    projection->Refresh();
+    Ref<QuarnEngine::Camera> camera =
+        projection->targetCamera ? projection->targetCamera : projection->GetComponent<QuarnEngine::Camera>();
     const int32_t count = placedObjects->get_Count();
     for (int32_t i = 0; i < count; ++i)
     {
         Ref<PlacedObject> placed = placedObjects->Get(i);
         if (!placed || placed->kind != PlacedObjectKinds::kCursorTarget)
             continue;
-        const float d = Vector3::Distance(ScreenPointOf(placed->get_Position()), at);
+        const float d = Vector3::Distance(camera->WorldToScreenPoint(placed->get_Position()), at);
         if (d <= radius && bestDistance >= d)
         {
             best = placed;

@@ -106,8 +106,6 @@ private:
     SCRIPT_HIDDEN void FollowPointer();
     SCRIPT_HIDDEN CursorTarget FindTarget(QuarnEngine::Vector3 worldPoint, bool skipJoints);
     SCRIPT_HIDDEN void SnapAt(bool skipJoints);
-    // The screen point (x, y) and depth (z) at which a world point is shown.
-    SCRIPT_HIDDEN QuarnEngine::Vector3 ScreenPointOf(QuarnEngine::Vector3 worldPoint);
 };
 
 class CursorFollower final : public Ostrevan::ExtendedBehaviour
