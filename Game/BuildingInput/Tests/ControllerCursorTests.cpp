@@ -12,6 +12,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Tests/BuildingInputTestScripts.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "ScriptAPI/Transform.h"
 
@@ -254,6 +255,84 @@ TEST_F(ControllerCursorTest, ABlockedInputOrAMoveOfAnotherPartClearsTheHighlight
     PointerSceneFixture::m_Selection->SetPicked(nullptr);
     m_Cursor->UpdateCursor(false, 1.0f);
     EXPECT_FALSE(Picked()) << "the suspended overlay stops snapping to parts";
+}
+
+TEST_F(ControllerCursorTest, TheFollowerTakesEveryNewPositionAndClearHoverKeepsAnEditingHighlight)
+{
+    Ref<QuarnEngine::GameObject> go = Make("follower");
+    Ref<Brenvik::CursorFollower> follower = go->AddComponent<Brenvik::CursorFollower>();
+    RunFrames(2);
+    m_States->ChangeState(Brenvik::LevelStates::kSimulation, true);
+    Point(kPointer + Vector2{40.0f, 0.0f});
+    m_Cursor->UpdateCursor(false, 1.0f);
+    RunFrames(1);
+    const Vector3 at = go->get_transform()->get_position();
+    EXPECT_NEAR(at.x, m_Cursor->get_Position().x, 1e-4f);
+    EXPECT_NEAR(at.z, m_Cursor->get_Position().z, 1e-4f);
+
+    Ref<System::Object> part = ScriptRuntime::New<TestBridgePart>();
+    struct Case
+    {
+        int32_t state;
+        bool editPermission;
+        bool kept;
+    };
+    const Case cases[] = {{Brenvik::LevelStates::kBuilding, true, true},
+                          {Brenvik::LevelStates::kAltBuilding, true, true},
+                          {Brenvik::LevelStates::kBuilding, false, false},
+                          {Brenvik::LevelStates::kSimulation, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.editPermission);
+        m_States->ChangeState(c.state, true);
+        m_Permissions->SetAll(false);
+        m_Permissions->set_Permission19(c.editPermission);
+        PointerSceneFixture::m_Selection->SetPicked(part);
+        m_Cursor->ClearHover();
+        EXPECT_EQ(static_cast<bool>(Picked()), c.kept);
+    }
+}
+
+TEST_F(ControllerCursorTest, TheHighlightAnnouncesEachRealChangeOnce)
+{
+    int changes = 0;
+    PointerSceneFixture::m_Selection->AddChangeListener(
+        Ostrevan::ChangeCallback::FromLambda([&changes](Ostrevan::IChangeSource*) { ++changes; }));
+    Ref<TestBridgePart> joint = m_Site->AddJoint(RadiiRight(0.0f));
+    m_Cursor->UpdateCursor(false, 1.0f);
+    m_Cursor->UpdateCursor(false, 1.0f);
+    EXPECT_EQ(changes, 1) << "the same part again is no change";
+    Point(Vector2{100.0f, 100.0f});
+    m_Cursor->UpdateCursor(false, 1.0f);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(Picked());
+}
+
+class BareCursorTest : public MenuSceneFixture
+{
+};
+
+TEST_F(BareCursorTest, UnresolvedReferencesAreLoggedOnceEachAndAnUpdateFailsWithoutChangingThePosition)
+{
+    m_Log.Clear();
+    Ref<ControllerCursor> cursor = Make("lonely cursor")->AddComponent<ControllerCursor>();
+    RunFrames(3);
+    // Of the twelve references none is in this scene but the level state's broadcaster, found by type.
+    const int logged = CountOf(m_Log, LogType::Error);
+    EXPECT_GE(logged, 10);
+    RunFrames(3);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), logged) << "logged once";
+    bool raised = false;
+    try
+    {
+        cursor->UpdateCursor(false, 1.0f);
+    }
+    catch (const ScriptRuntime::ManagedException& e)
+    {
+        raised = e.Is<System::NullReferenceException>();
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(cursor->get_Position(), (Vector3{}));
 }
 } // namespace ControllerCursorTests
 } // namespace GameTests
