@@ -4,6 +4,7 @@
 // keep their state here, not in statics of their own, so one place shows all a run carries. Main
 // thread, except where a member says otherwise.
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
+#include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Core/Containers/String.h"
@@ -47,12 +48,17 @@ struct PlayerRun
     // The frame pump, while frames run (QuarnAppController.cpp).
     FrameDriver* frameDriver = nullptr;
     int64_t frameLimit = -1; // "-frames N": the quit flag rises after the N-th frame
+    // Stepped frames: each one first finishes the loads queued before it (QuarnAppController.cpp).
+    bool steppedFrames = false;
     int64_t framesRun = 0;
     double framesStart = 0.0;
     TouchScriptPlayer* touchScript = nullptr;
     // Frame touches seen by phase while a touch script plays (reported at the end of the frames).
     int64_t touchPhaseCounts[kTouchPhaseCount] = {};
     int64_t TouchesIn(TouchPhase phase) const { return touchPhaseCounts[static_cast<size_t>(phase)]; }
+
+    // The rendering API chosen at launch (QuarnAppController.cpp).
+    PlayerRenderingAPI renderingAPI;
 
     // The run's options: the frames, and what the run driver asks its host for (PlayerRun.cpp).
     PlayerFrameOptions frameOptions;

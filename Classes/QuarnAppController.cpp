@@ -17,6 +17,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
@@ -238,10 +239,15 @@ void DeliverShellEvents()
         run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, GetScriptedInputDeliveries());
 }
 
-// The shell's frame: the deferred platform work, one run of the player loop, then the quit flag.
+// The shell's frame: the deferred platform work, one run of the player loop, then the quit flag. A
+// stepped frame first finishes every load queued before it (a scene's, a bundle's): how many frames a
+// load in the loading thread spans would be the machine's to say, and a stepped run takes the same
+// frames on every machine.
 void PlayerFrame()
 {
     PlayerRun& run = GetPlayerRun();
+    if (run.steppedFrames && GetPreloadManager().HasPendingOperations())
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     RunDeferredPlatformStep();
     if (run.touchScript != nullptr)
         CountFrameTouches();
@@ -310,9 +316,10 @@ void SelectRenderingAPIFromBuildSettings()
         return;
     }
     const BuildSettings* build = GetBuildSettingsIfPresent();
+    PlayerRenderingAPI& renderingAPI = GetPlayerRun().renderingAPI;
     const RenderingAPI api = build != nullptr
-                                 ? SelectPlayerRenderingAPI(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
-                                 : SelectPlayerRenderingAPI(nullptr, 0);
+                                 ? renderingAPI.Select(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
+                                 : renderingAPI.Select(nullptr, 0);
     SetSelectedGraphicsAPI(api);
     printf("Rendering API: %s\n", RenderingAPIName(api));
 }
@@ -366,8 +373,9 @@ int RunApplicationMain(QuarnAppController& controller)
         FrameDriver driver(options.mode, hooks);
         run.frameDriver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
-        ConnectTargetFrameRateToFrameDriver(&driver);
+        driver.ConnectTargetFrameRate();
         run.frameLimit = options.frameCount;
+        run.steppedFrames = options.mode == FrameDriverMode::Stepped;
         run.framesRun = 0;
         run.framesStart = GetTimeSinceStartup();
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
@@ -389,8 +397,9 @@ int RunApplicationMain(QuarnAppController& controller)
             controller.SetQuitHandler(nullptr, nullptr);
         run.touchScript = nullptr;
         run.frameLimit = -1;
-        ConnectTargetFrameRateToFrameDriver(nullptr);
+        driver.DisconnectTargetFrameRate();
         run.frameDriver = nullptr;
+        run.steppedFrames = false;
         status = controller.GetExitCode();
     }
     else
@@ -403,7 +412,7 @@ int RunApplicationMain(QuarnAppController& controller)
         controller.WillResignActive();
     controller.DidEnterBackground();
     controller.WillTerminate();
-    ResetPlayerRenderingAPI();
+    GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
     return status;
 }

@@ -7,6 +7,7 @@
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
@@ -27,6 +28,8 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
@@ -70,8 +73,8 @@ void RegisterEngineClasses()
     MeshRenderer::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
     Mesh::RegisterClass("Core");
-    // Texture (Core): not in this build
-    // Texture2D (Core): not in this build
+    Texture::RegisterClass("Core");
+    Texture2D::RegisterClass("Core");
     // Cubemap (Core): not in this build
     // Texture3D (Core): not in this build
     // Texture2DArray (Core): not in this build
@@ -119,7 +122,7 @@ void RegisterEngineClasses()
     // AudioSource (Audio): not in this build
     // AudioMixerGroup (Audio): not in this build
     // PlayableDirector (Director): not in this build
-    // ParticleSystem (ParticleSystem): not in this build
+    ParticleSystem::RegisterClass("ParticleSystem");
     // ParticleSystemRenderer (ParticleSystem): not in this build
     // SkinnedMeshRenderer (Core): not in this build
     // Joint (Physics): not in this build
@@ -174,8 +177,8 @@ const EngineClassListEntry kEntries[] = {
     {"MeshRenderer", 23, "", "Renderer", false, "Core", true},
     {"GraphicsSettings", 30, "", "GlobalGameManager", false, "Core", true},
     {"Mesh", 43, "", "NamedObject", false, "Core", true},
-    {"Texture", 27, "", "NamedObject", true, "Core", false},
-    {"Texture2D", 28, "", "Texture", false, "Core", false},
+    {"Texture", 27, "", "NamedObject", true, "Core", true},
+    {"Texture2D", 28, "", "Texture", false, "Core", true},
     {"Cubemap", 89, "", "Texture2D", false, "Core", false},
     {"Texture3D", 117, "", "Texture", false, "Core", false},
     {"Texture2DArray", 187, "", "Texture", false, "Core", false},
@@ -223,7 +226,7 @@ const EngineClassListEntry kEntries[] = {
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", false},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", false},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
-    {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", false},
+    {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", false},
     {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", false},
     {"Joint", 57, "Quarn", "Component", true, "Physics", false},

@@ -1156,6 +1156,16 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
 }
 
+void Register_QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::get_enabled_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::get_enabled_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::set_enabled_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::set_enabled_Injected));
+}
+
 void Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal()
 {
     ScriptingRegisterBinding("QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal", reinterpret_cast<const void*>(&Physics2DBindings::GetIgnoreLayerCollision_Internal));
@@ -2380,6 +2390,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
     Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected();
+    Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected();
     Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal();
     Register_QuarnEngine_Physics2D__get_queriesHitTriggers();
     Register_QuarnEngine_Physics2D__get_gravity_Injected();

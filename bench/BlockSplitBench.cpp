@@ -8,6 +8,7 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/SummedFloats.h"
 
 #include <benchmark/benchmark.h>
@@ -144,12 +145,6 @@ template <class Call> double TimeCall(Call call, int calls)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls;
 }
 
-double Median(std::vector<double> rounds)
-{
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 int CheckGoals()
 {
     constexpr int kRounds = 9;
@@ -172,7 +167,7 @@ int CheckGoals()
     }
     right = sides.IsRight() && right;
     CheckResult(right, "a side did not sum every block");
-    const double serialUs = Median(serial), oursUs = Median(ours), tbbUs = Median(tbb);
+    const double serialUs = MedianOf(serial), oursUs = MedianOf(ours), tbbUs = MedianOf(tbb);
     const bool met = oursUs <= kGoal * serialUs;
     std::fprintf(
         stderr,

@@ -9,6 +9,7 @@
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
@@ -21,6 +22,7 @@ inline void RegisterGameModules()
     QuarnEngine::RegisterPhysics2DModuleScripts();
     QuarnEngine::RegisterAnimationModuleScripts();
     QuarnEngine::RegisterAssetBundleModuleScripts();
+    QuarnEngine::RegisterParticleSystemModuleScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
@@ -32,7 +34,7 @@ inline void RegisterGameModules()
 inline void Start()
 {
     StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                                       "QuarnEngine.AssetBundleModule.dll", "Ostrevan.Diagnostics.dll",
+                                       "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Ostrevan.Diagnostics.dll",
                                        "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "GamePhysics.dll",
                                        "Brenvik.dll"},
                                       &RegisterGameModules);

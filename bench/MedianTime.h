@@ -6,6 +6,13 @@
 #include <chrono>
 #include <vector>
 
+// The middle value (the upper of the two middle ones for an even count); the vector must not be empty.
+inline double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 template <class Fn, class Between> double MedianMicroseconds(Fn fn, int calls, Between betweenRounds)
 {
     std::vector<double> rounds;
@@ -17,8 +24,7 @@ template <class Fn, class Between> double MedianMicroseconds(Fn fn, int calls, B
         rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls);
         betweenRounds();
     }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
+    return MedianOf(rounds);
 }
 
 template <class Fn> double MedianMicroseconds(Fn fn, int calls)

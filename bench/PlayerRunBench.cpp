@@ -129,10 +129,11 @@ __attribute__((noinline)) PlayerRun RunPlayer()
 // ---- the peer: the same level and bridge in this process --------------------------------------------
 
 double s_Clock = 0.0;
-double ReadClock()
+double ReadClock(void*)
 {
     return s_Clock;
 }
+const EngineClockSource kClock{&ReadClock, nullptr};
 
 struct InProcessRun
 {
@@ -188,7 +189,7 @@ public:
                 m_RunSteps = step.count;
         // Stepped frames of one fixed step from a whole second, as the player's.
         s_Clock = std::ceil(GetTimeSinceStartup());
-        SetEngineClockSource(&ReadClock);
+        SetEngineClockSource(&kClock);
     }
 
     // Builds the scene and the bridge, runs the steps; the tear-down is left to TearDown.

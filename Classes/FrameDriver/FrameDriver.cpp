@@ -11,21 +11,15 @@
 
 namespace FrameDriverCpp
 {
-// The stepped clock: the engine clock reads this while a stepped driver lives. One driver steps
-// the clock at a time (the process has one display link).
-double s_SteppedClock = 0.0;
-// The driver that hears target frame rate changes (main thread, as script code sets the rate there).
-FrameDriver* s_RateListener = nullptr;
-
-void ForwardTargetFrameRate(int32_t framesPerSecond)
+// Target frame rate changes arrive on the main thread, as script code sets the rate there.
+void ForwardTargetFrameRate(void* driver, int32_t framesPerSecond)
 {
-    if (s_RateListener != nullptr)
-        s_RateListener->CallbackFramerateChange(framesPerSecond);
+    static_cast<FrameDriver*>(driver)->CallbackFramerateChange(framesPerSecond);
 }
 
-double ReadSteppedClock()
+double ReadSteppedClock(void* driver)
 {
-    return s_SteppedClock;
+    return static_cast<const FrameDriver*>(driver)->GetSteppedClock();
 }
 
 double SteadySeconds()
@@ -52,7 +46,9 @@ struct FlagScope
 } // namespace FrameDriverCpp
 
 FrameDriver::FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks)
-    : m_Mode(mode), m_Hooks(hooks), m_ProcessorCount(GetProcessorCount())
+    : m_Mode(mode), m_Hooks(hooks), m_ProcessorCount(GetProcessorCount()),
+      m_SteppedClockSource{&FrameDriverCpp::ReadSteppedClock, this},
+      m_RateListener{&FrameDriverCpp::ForwardTargetFrameRate, this}
 {
     m_Clock.now = FrameDriverCpp::SteadySeconds;
     m_Clock.sleepUntil = FrameDriverCpp::SleepUntilSteady;
@@ -60,8 +56,8 @@ FrameDriver::FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks)
     {
         // Continue from the clock's current reading, so frame times never run backwards; a whole
         // second keeps every later sum of periods exact, whatever the start-up's timing was.
-        FrameDriverCpp::s_SteppedClock = std::ceil(GetTimeSinceStartup());
-        m_PreviousClock = SetEngineClockSource(FrameDriverCpp::ReadSteppedClock);
+        m_SteppedClock = std::ceil(GetTimeSinceStartup());
+        m_PreviousClock = SetEngineClockSource(&m_SteppedClockSource);
         m_ClockInstalled = true;
     }
     CallbackFramerateChange(-1);
@@ -69,8 +65,7 @@ FrameDriver::FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks)
 
 FrameDriver::~FrameDriver()
 {
-    if (FrameDriverCpp::s_RateListener == this)
-        ConnectTargetFrameRateToFrameDriver(nullptr);
+    DisconnectTargetFrameRate();
     if (m_ClockInstalled)
         SetEngineClockSource(m_PreviousClock);
 }
@@ -127,7 +122,7 @@ void FrameDriver::WaitForNextTick()
     if (m_Mode == FrameDriverMode::Stepped)
     {
         const double fixed = m_Hooks.steppedFramePeriod != nullptr ? m_Hooks.steppedFramePeriod() : 0.0;
-        FrameDriverCpp::s_SteppedClock += fixed > 0.0 ? fixed : 1.0 / m_FramesPerSecond;
+        m_SteppedClock += fixed > 0.0 ? fixed : 1.0 / m_FramesPerSecond;
         return;
     }
     const double period = 1.0 / m_FramesPerSecond;
@@ -164,18 +159,17 @@ int64_t FrameDriver::Run(int64_t tickCount)
     return ticks;
 }
 
-double GetSteppedEngineClock()
+void FrameDriver::ConnectTargetFrameRate()
 {
-    return FrameDriverCpp::s_SteppedClock;
+    SetTargetFrameRateListener(&m_RateListener);
+}
+
+void FrameDriver::DisconnectTargetFrameRate()
+{
+    RemoveTargetFrameRateListener(&m_RateListener);
 }
 
 int32_t GetEngineTargetFrameRate()
 {
     return GetTargetFrameRate();
-}
-
-void ConnectTargetFrameRateToFrameDriver(FrameDriver* driver)
-{
-    FrameDriverCpp::s_RateListener = driver;
-    SetTargetFrameRateListener(driver != nullptr ? &FrameDriverCpp::ForwardTargetFrameRate : nullptr);
 }

@@ -7,6 +7,7 @@
 // back and the engine clock advances exactly one period per tick from a whole second, where sums of
 // binary fractions such as the fixed step stay exact. Orientation requests, surface rebuilds, keyboard
 // processing and the per-frame autorelease pool have no counterpart here. Main thread only.
+#include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <cstdint>
@@ -83,6 +84,15 @@ public:
     FrameDriverMode GetMode() const { return m_Mode; }
     int64_t GetFrameCount() const { return m_FrameCount; } // player frames run
     void SetRealTimeClock(const FrameDriverClock& clock);
+    // The stepped mode's engine clock: seconds it reads now (tests, diagnostics).
+    double GetSteppedClock() const { return m_SteppedClock; }
+
+    // Makes every change of the engine's target frame rate reach CallbackFramerateChange at once, as
+    // the platform's display link hears them; the engine has one listener, so connecting replaces
+    // any other. Disconnecting (or destroying the driver) removes the listener only if it is this
+    // driver's.
+    void ConnectTargetFrameRate();
+    void DisconnectTargetFrameRate();
 
 private:
     void WaitForNextTick();
@@ -97,17 +107,15 @@ private:
     bool m_InsideTick = false; // the paused display link
     bool m_StopRequested = false;
     bool m_ClockInstalled = false;
-    EngineClockSource m_PreviousClock = nullptr;
+    // Stepped: the engine clock reads m_SteppedClock through m_SteppedClockSource while this lives.
+    double m_SteppedClock = 0.0;
+    EngineClockSource m_SteppedClockSource;
+    const EngineClockSource* m_PreviousClock = nullptr;
+    TargetFrameRateListener m_RateListener;
     bool m_HasDeadline = false;
     double m_NextDeadline = 0.0; // real time: when the next tick is due
     int64_t m_FrameCount = 0;
 };
 
-// The stepped mode's engine clock: seconds it reads now (tests, diagnostics).
-double GetSteppedEngineClock();
-
 // The engine's target frame rate, as the applicationTargetFrameRate hook reads it.
 int32_t GetEngineTargetFrameRate();
-// Makes every change of the engine's target frame rate reach the driver's CallbackFramerateChange at
-// once, as the platform's display link hears them; null disconnects. One driver at a time.
-void ConnectTargetFrameRateToFrameDriver(FrameDriver* driver);

@@ -10,12 +10,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// Chooses and returns the API (kRenderingAPINone when nothing could be created). A second call
-// reports "called twice" through the assertion log and chooses again.
-RenderingAPI SelectPlayerRenderingAPI(const int32_t* engineRenderers, size_t count,
-                                      const RenderingAPICreators& creators = DefaultRenderingAPICreators());
-// The chosen API; before any choice it reports "called before" through the assertion log and
-// returns kRenderingAPINone.
-RenderingAPI GetPlayerRenderingAPI();
-// Forgets the choice (shutdown, tests).
-void ResetPlayerRenderingAPI();
+// The shell holds one for the process; whether a choice was made is its state.
+class PlayerRenderingAPI
+{
+public:
+    // Chooses and returns the API (kRenderingAPINone when nothing could be created). A second call
+    // reports "called twice" through the assertion log and chooses again.
+    RenderingAPI Select(const int32_t* engineRenderers, size_t count,
+                        const RenderingAPICreators& creators = DefaultRenderingAPICreators());
+    // The chosen API; before any choice it reports "called before" through the assertion log and
+    // returns kRenderingAPINone.
+    RenderingAPI Get() const;
+    // Forgets the choice (shutdown, tests).
+    void Reset();
+
+private:
+    bool m_Selected = false;
+};

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,10 +20,62 @@
 
 namespace PlayerStartupTests
 {
+namespace
+{
+// Every folder the tests make goes under one root that the test process makes before main and
+// removes at exit: death-test children end with _Exit and cannot remove their own. The children
+// are re-executed, so they find the root through the environment.
+constexpr const char* kScratchRootVariable = "QUARN_PLAYER_TEST_SCRATCH";
+
+class ScratchRoot
+{
+public:
+    ScratchRoot()
+    {
+        const char* given = getenv(kScratchRootVariable);
+        if (given != nullptr && given[0] != '\0')
+        {
+            m_Path = given;
+            return;
+        }
+        char pattern[] = "/tmp/quarn-player-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        m_Path = pattern;
+        m_Owned = true;
+        setenv(kScratchRootVariable, m_Path.c_str(), 1);
+    }
+    ~ScratchRoot()
+    {
+        if (m_Owned)
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_Path, ignored);
+        }
+    }
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+    bool m_Owned = false;
+};
+
+ScratchRoot& TheScratchRoot()
+{
+    static ScratchRoot root;
+    return root;
+}
+
+[[maybe_unused]] const bool g_ScratchRootMade = !TheScratchRoot().Path().empty();
+} // namespace
+
 std::string MakeTemporaryFolder()
 {
-    char pattern[] = "/tmp/quarn-player-XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    const std::string& root = TheScratchRoot().Path();
+    if (root.empty())
+        return "";
+    std::string pattern = root + "/folder-XXXXXX";
+    const char* folder = mkdtemp(pattern.data());
     return folder != nullptr ? folder : "";
 }
 

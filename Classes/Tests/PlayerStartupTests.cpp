@@ -620,7 +620,7 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         std::_Exit(4);
     if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
         std::_Exit(5);
-    if (build->GetSceneCount() != 2 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
+    if (build->GetSceneCount() != 3 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
         build->usesOnMouseEvents)
         std::_Exit(6);
     const struct
@@ -711,8 +711,8 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
 
 } // namespace PlayerStartupTests
 
-// The names come before the device and go after it; while graphics run the device layer resolves
-// property names through the property-name service.
+// The built-in names live with the property-name registry, from the runtime statics on; while
+// graphics run the device layer resolves property names through the property-name service.
 TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRun)
 {
     EXPECT_EXIT(
@@ -724,7 +724,7 @@ TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRu
             options.dataFolder = folder.c_str();
             if (!RunStartup(StartupStage::EngineNoGraphics, options))
                 std::_Exit(3);
-            if (FindBuiltinVectorParam("_ProjectionParams", nullptr) || ResolveGfxPropertyName("_MainTex") != -1)
+            if (!FindBuiltinVectorParam("_ProjectionParams", nullptr) || ResolveGfxPropertyName("_MainTex") != -1)
                 std::_Exit(4);
             if (!RunStartup(StartupStage::EngineGraphics, options))
                 std::_Exit(5);
@@ -732,10 +732,10 @@ TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRu
             if (!FindBuiltinVectorParam("_ProjectionParams", &index) || index != kShaderVecProjectionParams)
                 std::_Exit(6);
             const int32_t id = ResolveGfxPropertyName("_MainTex");
-            if (id < 0 || id != FastPropertyName::Init("_MainTex"))
+            if (id < 0 || id != FastPropertyName::ToID("_MainTex"))
                 std::_Exit(7);
             RunCleanup(StartupStage::EngineGraphics);
-            if (FindBuiltinVectorParam("_ProjectionParams", nullptr) || ResolveGfxPropertyName("_MainTex") != -1)
+            if (!FindBuiltinVectorParam("_ProjectionParams", nullptr) || ResolveGfxPropertyName("_MainTex") != -1)
                 std::_Exit(8);
             RunCleanup(StartupStage::EngineNoGraphics);
             std::_Exit(0);

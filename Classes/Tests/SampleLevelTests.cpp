@@ -1,6 +1,6 @@
 // The sample level, end to end, in child processes on a copy of the player and its data: what the data
-// builder writes reads back (managers, scripts, prefabs by path, the level scene's fields, the level
-// file); the README's run builds the bridge, runs four vehicles across and prints one summary line,
+// builder writes reads back (managers, scripts, prefabs by path, the menu's and the level scene's
+// fields, the level file); the README's run builds the bridge, runs four vehicles across and prints one summary line,
 // the same on every run and for any number of job workers; a bridge left open lets them fall; bad input
 // stops the player with status 1, names the file and gives no outcome; the progress a run made is in
 // the save file after SIGTERM stopped the player mid-run.
@@ -20,6 +20,9 @@
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/LevelState/LevelCatalog.h"
+#include "Game/Localization/LocalizationService.h"
+#include "Game/Menus/LevelListBuilder.h"
 #include "Game/Session/SaveDataSerializer.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Generated/ScriptModuleRegistration.h"
@@ -37,6 +40,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "SampleGame/Scripts/RunDriver.h"
+#include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/GameObject.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +96,9 @@ template <class T> T* ScriptOf(GameObject* owner)
     if (!RunStartup(StartupStage::EngineGraphics, options))
         Fail(4, "the engine did not start on the data");
     const BuildSettings* build = GetBuildSettingsIfPresent();
-    if (build == nullptr || build->GetSceneCount() != 2 || build->FindSceneBuildIndex("level0") != 0 ||
-        build->FindSceneBuildIndex("Main") != 1)
-        Fail(5, "the build settings do not list level0 and Main");
+    if (build == nullptr || build->GetSceneCount() != 3 || build->FindSceneBuildIndex("level0") != 0 ||
+        build->FindSceneBuildIndex("Main") != 1 || build->FindSceneBuildIndex("Level") != 2)
+        Fail(5, "the build settings do not list level0, Main and Level");
     const MonoManager* scripts = GetMonoManagerPtr();
     if (scripts == nullptr || scripts->GetScripts().size() < 20)
         Fail(6, "the script manager lists too few script assets");
@@ -135,7 +139,7 @@ template <class T> T* ScriptOf(GameObject* owner)
         Fail(11, "the anchor prefab's joint is not anchored");
 
     // The level scene, read whole on this thread (the current directory is the data folder).
-    GetPersistentManagerPtr()->LoadFileCompletely("level1");
+    GetPersistentManagerPtr()->LoadFileCompletely("level2");
     Brenvik::BridgeController* controller = ScriptOf<Brenvik::BridgeController>(FindGameObjectNamed("Bridge"));
     if (controller == nullptr || !controller->jointPrefab || !controller->linkPrefabs ||
         controller->linkPrefabs->Length() == 0 || !controller->linkPrefabs->Data()[0] || !controller->planeReference)
@@ -184,13 +188,24 @@ template <class T> T* ScriptOf(GameObject* owner)
     if (loader->hashTable->Check(System::String::FromUtf8("sample"), Brenvik::LevelHashTable::ComputeContentHash(level, nullptr)) !=
         Brenvik::LevelHashTable::kMatches)
         Fail(24, "the hash table does not record the level's content hash");
+    // The menu scene: the level list builder with its prefabs, over the sample's catalogue and texts.
+    GetPersistentManagerPtr()->LoadFileCompletely("level1");
+    Brenvik::LevelListBuilder* list = ScriptOf<Brenvik::LevelListBuilder>(FindGameObjectNamed("Level List"));
+    GameObject* catalogue = FindGameObjectNamed("Catalogue");
+    SampleGame::SampleCatalogue* sample = ScriptOf<SampleGame::SampleCatalogue>(catalogue);
+    Brenvik::LocalizationService* texts = ScriptOf<Brenvik::LocalizationService>(FindGameObjectNamed("Texts"));
+    if (list == nullptr || !list->groupHeaderPrefab || !list->groupHeaderParent || !list->groupTabPrefab ||
+        !list->groupTabParent || !list->levelItemPrefab || ScriptOf<Brenvik::LevelCatalog>(catalogue) == nullptr ||
+        sample == nullptr || !sample->levelId || sample->levelId->ToUtf8() != "sample" || texts == nullptr ||
+        texts->keys->Count() != 1 || texts->texts->Count() != 1)
+        Fail(25, "the menu scene lacks its list builder's prefabs, its catalogue or its texts");
     UnloadAssetBundle(*bundle, true);
     if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
         Fail(19, "the data logged a damaged object or a missing script");
     std::_Exit(0);
 }
 
-TEST(SampleData, ReadsBackTheManagersPrefabsLevelSceneAndLevelFileTheBuilderWrote)
+TEST(SampleData, ReadsBackTheManagersPrefabsMenuAndLevelScenesAndLevelFileTheBuilderWrote)
 {
     EXPECT_EXIT(CheckSampleDataAndExit(), testing::ExitedWithCode(0), "");
 }
@@ -260,7 +275,7 @@ protected:
     InstalledPlayer m_Player;
 };
 
-TEST_F(SampleRun, BuildsTheBridgeFromTheScriptAndCarriesTheFourVehiclesAcross)
+TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehiclesAcross)
 {
     const ProcessResult result = RunLevel(m_Player, SampleBuildScript());
 
@@ -275,6 +290,15 @@ TEST_F(SampleRun, BuildsTheBridgeFromTheScriptAndCarriesTheFourVehiclesAcross)
     EXPECT_NE(SummaryLine(result.output).find(", 0 errors; "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Run outcome: 4 of 4 vehicles arrived after 1500 steps"), std::string::npos)
         << result.output;
+    // The road there: the menu first, its clicks load the level scene, whose loader rebuilds the objects.
+    const size_t menu = result.output.find("Active scene: \"Main\" (level1)");
+    const size_t loaded = result.output.find("Level objects: loaded at");
+    const size_t started = result.output.find("Run driver: the level scene started, its start sequence done");
+    ASSERT_NE(menu, std::string::npos) << result.output;
+    ASSERT_NE(loaded, std::string::npos) << result.output;
+    ASSERT_NE(started, std::string::npos) << result.output;
+    EXPECT_LT(menu, loaded);
+    EXPECT_LT(loaded, started);
 }
 
 TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
@@ -346,6 +370,9 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
         std::string expected;
     };
     const std::string missingLevel = m_Player.folder + "/missing.level";
+    // The sample's menu lines, so that a script reaches the level scene.
+    const std::string menu = "click Level List/Headers/Crossings/Levels/sample/Toggle\n"
+                             "click Level List/Headers/Crossings/Levels/sample/Start\n";
     const std::string levelName = "Level file " + level + ": ";
     const Case cases[] = {
         {"level file missing", [] {}, "-level '" + missingLevel + "'",
@@ -372,10 +399,20 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
          "Could not open the build script '" + m_Player.folder + "/none.txt'"},
         {"a line that does not parse", [&] { WriteText(script, "# jumps\njump a b\n"); },
          "-buildscript '" + script + "'", script + ":2: unknown command \"jump\""},
-        {"a joint the level lacks", [&] { WriteText(script, "drag left-anchor nowhere\nstart\n"); },
-         "-buildscript '" + script + "'", script + ":1: the level has no joint named \"nowhere\""},
-        {"a joint the bridge lacks", [&] { WriteText(script, "drag 2,0 4,0\n"); }, "-buildscript '" + script + "'",
-         script + ":1: the bridge has no joint at 2,0 to drag from"},
+        {"a click line without a path", [&] { WriteText(script, menu + "click\n"); }, "-buildscript '" + script + "'",
+         script + ":3: click takes an object's path"},
+        {"a click naming no object", [&] { WriteText(script, "click Level List/Nowhere\n" + menu); },
+         "-buildscript '" + script + "'", script + ":1: no active object is at \"Level List/Nowhere\" to click"},
+        {"a click on an object without a button or toggle",
+         [&] { WriteText(script, "click Level List/Headers/Crossings/Levels/sample/Label\n" + menu); },
+         "-buildscript '" + script + "'",
+         script + ":1: the object at \"Level List/Headers/Crossings/Levels/sample/Label\" has no button or toggle"},
+        {"a menu the script does not leave", [&] { WriteText(script, "drag left-anchor 2,0\n"); },
+         "-buildscript '" + script + "'", "Build script " + script + ": the run starts in the menu, and the script has no click"},
+        {"a joint the level lacks", [&] { WriteText(script, menu + "drag left-anchor nowhere\nstart\n"); },
+         "-buildscript '" + script + "'", script + ":3: the level has no joint named \"nowhere\""},
+        {"a joint the bridge lacks", [&] { WriteText(script, menu + "drag 2,0 4,0\n"); }, "-buildscript '" + script + "'",
+         script + ":3: the bridge has no joint at 2,0 to drag from"},
     };
     for (const Case& c : cases)
     {

@@ -104,6 +104,28 @@ void ScreenAreaCalibration::OnButton(Ref<System::String> name, InputPhase phase)
         Finish(false);
 }
 
+void ScreenAreaCalibration::OnPadButton(int32_t button, int32_t index, InputPhase phase)
+{
+    if (button == kConfirmPadButton)
+        OnConfirmPadButton(index, phase);
+    else if (button == kCancelPadButton)
+        OnCancelPadButton(index, phase);
+    else
+        InputReceiver::OnPadButton(button, index, phase);
+}
+
+void ScreenAreaCalibration::OnConfirmPadButton(int32_t index, InputPhase phase)
+{
+    if (phase == InputPhase::Pressed)
+        Finish(true);
+}
+
+void ScreenAreaCalibration::OnCancelPadButton(int32_t index, InputPhase phase)
+{
+    if (phase == InputPhase::Pressed)
+        Finish(false);
+}
+
 void ScreenAreaCalibration::Finish(bool save)
 {
     if (save)

@@ -2,8 +2,8 @@
 // ScreenAreaCalibration: the calibration scene's editor of the screen area. While it is the active input
 // receiver, the left stick (or the move axes) moves the area and the right stick (or the resize axes)
 // resizes it about its centre, faster the longer a resize is held (the curves over the hold time), within
-// the limits; a frame object shows the area. The confirm button stores the area, the cancel button drops
-// it, and both load the return scene, whose load applies what is stored. Main thread.
+// the limits; a frame object shows the area. The confirm button (named, or the pad's) stores the area,
+// the cancel button drops it, and both load the return scene, whose load applies what is stored. Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "ScriptAPI/NativeValueClasses.h"
 #include "ScriptAPI/Rect.h"
@@ -29,6 +29,9 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kResizeYAxis = "CalibrateResizeY";
     SCRIPT_HIDDEN static constexpr const char* kConfirmButton = "CalibrateConfirm";
     SCRIPT_HIDDEN static constexpr const char* kCancelButton = "CalibrateCancel";
+    // The pad's submit and secondary buttons (their actions' buttons in the receiver).
+    SCRIPT_HIDDEN static constexpr int32_t kConfirmPadButton = 3;
+    SCRIPT_HIDDEN static constexpr int32_t kCancelPadButton = 4;
     SCRIPT_HIDDEN static constexpr const char* kReturnScene = "Menu";
 
     void Ctor();
@@ -41,6 +44,11 @@ public:
     void SetAxis(Ref<System::String> name, float value);
     // Pressing the confirm button saves, the cancel button discards; both leave the scene.
     void OnButton(Ref<System::String> name, InputPhase phase) override;
+    // The same on the pad: pressing its confirm button saves, its cancel button discards. Every other
+    // pad button keeps the receiver's action.
+    void OnPadButton(int32_t button, int32_t index, InputPhase phase) override;
+    void OnConfirmPadButton(int32_t index, InputPhase phase);
+    void OnCancelPadButton(int32_t index, InputPhase phase);
     void OnAxis(Ref<System::String> name, float value) override { SetAxis(name, value); }
     void OnLeftStick(int32_t index, Vector2 value) override { SetMoveInput(value); }
     void OnRightStick(int32_t index, Vector2 value) override { SetResizeInput(value); }

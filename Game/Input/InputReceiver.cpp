@@ -248,6 +248,13 @@ void InputReceiver::HandleSecondTrigger(int32_t index, float value)
 void InputReceiver::HandlePadButton(int32_t button, int32_t index, InputPhase phase)
 {
     ReportInputDevice(InputDevice::Gamepad);
+    if (button < 1 || button > 10)
+        return;
+    OnPadButton(button, index, phase);
+}
+
+void InputReceiver::OnPadButton(int32_t button, int32_t index, InputPhase phase)
+{
     if (button < 1 || button > 10 || kPadButtonActions[button - 1] == kNoAction)
         return;
     FireAction(index, static_cast<InputAction>(kPadButtonActions[button - 1]), phase);

@@ -4,8 +4,9 @@
 // the layer. Discrete input becomes numbered actions raised through ActionTriggered (pad buttons,
 // mapped keyboard buttons, pad directions through a per-pad direction state machine that presses at
 // once, reports Held every frame and, with repeatDirections, releases and presses again every
-// repeatDelay seconds); continuous input goes to overridable hooks. Every handler first reports the
-// kind of device to the input mode controller. The layer reaches the handlers through the receiver's
+// repeatDelay seconds); continuous input goes to overridable hooks, and a derived receiver may take
+// a pad button for itself through OnPadButton. Every handler first reports the kind of device to the
+// input mode controller. The layer reaches the handlers through the receiver's
 // link (InputReceiverLink), its listener of the layer's three hubs. Main thread.
 #include "Game/Input/InputTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
@@ -53,6 +54,8 @@ public:
     virtual void OnSecondTrigger(int32_t index, float value) {}
     virtual void OnAxis(Ref<System::String> name, float value) {}
     virtual void OnButton(Ref<System::String> name, InputPhase phase);
+    // Pad buttons 1 to 10; the base raises the button's action with the phase it receives.
+    virtual void OnPadButton(int32_t button, int32_t index, InputPhase phase);
     virtual void OnPointerMoved(Vector2 position) {}
     virtual void OnPrimaryMouseButton(InputPhase phase) {}
     virtual void OnSecondaryMouseButton(InputPhase phase) {}

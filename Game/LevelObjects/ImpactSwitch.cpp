@@ -33,7 +33,7 @@ void ImpactSwitch::OnImpact(Ref<GamePhysics::Fixture> other)
 {
     if (!other || !registry || registry->IsOn(id))
         return;
-    Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(other->get_UserData().Get());
+    Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other);
     if (!collider)
         return;
     Ref<ImpactingObject> impacting = collider->GetComponent<ImpactingObject>();

@@ -126,7 +126,7 @@ void PressureSwitch::DropLostFixtures()
     for (int32_t i = touching->Count() - 1; i >= 0; --i)
     {
         const Ref<GamePhysics::Fixture>& fixture = (*touching)[i];
-        Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get());
+        Ref<FarseerCollider> collider = FarseerCollider::OfFixture(fixture);
         if (!collider || collider->get_fixture().Get() != fixture.Get())
             touching->RemoveAt(i);
     }

@@ -119,7 +119,7 @@ Ref<Vehicle> Switch::EntityOf(const Ref<GamePhysics::Fixture>& fixture)
 {
     if (!fixture)
         return {};
-    Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get());
+    Ref<FarseerCollider> collider = FarseerCollider::OfFixture(fixture);
     if (!collider)
         return {};
     return collider->GetComponentInParent<Vehicle>();

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <limits>
-#include <memory>
 #include <string>
 
 namespace Brenvik
@@ -269,11 +268,14 @@ Ref<System::Collections::IEnumerator> AssetBundleManager::LoadPrefab(Ref<System:
         if (!loader || !loader->bundle)
             continue;
         lookedIn += (lookedIn.empty() ? "" : ", ") + NameText(loader->bundleName);
-        auto found = std::make_shared<Ref<QuarnEngine::Object>>();
+        // The answer lands in this routine's frame, which outlives the load it waits for; the callback
+        // holds only its address, so nothing it owns depends on when the runtime destroys it.
+        Ref<QuarnEngine::Object> found;
+        Ref<QuarnEngine::Object>* slot = &found;
         co_yield Ref<System::Object>(loader->LoadAsset(
             key, ScriptRuntime::TypeOf<QuarnEngine::GameObject>(),
-            AssetCallback::FromLambda([found](Ref<QuarnEngine::Object> asset) { *found = asset; })));
-        if (Ref<QuarnEngine::GameObject> prefab = ScriptRuntime::As<QuarnEngine::GameObject>(found->Get()))
+            AssetCallback::FromLambda([slot](Ref<QuarnEngine::Object> asset) { *slot = asset; })));
+        if (Ref<QuarnEngine::GameObject> prefab = ScriptRuntime::As<QuarnEngine::GameObject>(found.Get()))
         {
             if (!callback.IsNull())
                 callback->Invoke(prefab);

@@ -84,7 +84,7 @@ void ArrivalZone::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::F
 {
     if (!other)
         return;
-    Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(other->get_UserData().Get());
+    Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other);
     if (!collider)
     {
         // A fixture the game's colliders did not make: reported, nothing counted.

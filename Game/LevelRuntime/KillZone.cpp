@@ -56,7 +56,7 @@ void KillZone::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixt
 bool KillZone::Handle(const Ref<GamePhysics::Fixture>& other, const Ref<GamePhysics::Contact>& contact)
 {
     Ref<FarseerCollider> collider =
-        other ? ScriptRuntime::As<FarseerCollider>(other->get_UserData().Get()) : Ref<FarseerCollider>();
+        FarseerCollider::OfFixture(other);
     if (!collider)
         return false;
     if (Ref<Vehicle> vehicle = collider->GetComponentInParent<Vehicle>(); vehicle)

@@ -30,11 +30,6 @@ float Cross(Vector2 a, Vector2 b)
     return a.x * b.y - a.y * b.x;
 }
 
-Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
-{
-    return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
-}
-
 // A shape's outline in world space: its vertices through its body's transform, and whether the last
 // vertex closes to the first.
 struct Outline
@@ -197,8 +192,8 @@ int32_t PortalPassFilter::Decide(Ref<GamePhysics::Fixture> own, Ref<GamePhysics:
         return kPass;
     points->Clear();
 
-    Ref<FarseerCollider> ownCollider = ColliderOf(own);
-    Ref<FarseerCollider> otherCollider = ColliderOf(other);
+    Ref<FarseerCollider> ownCollider = FarseerCollider::OfFixture(own);
+    Ref<FarseerCollider> otherCollider = FarseerCollider::OfFixture(other);
     Ref<FarseerCollider> taken;
     if (ownCollider && ownCollider->get_gameObject()->get_layer() == portalLayer)
         taken = ownCollider;

@@ -19,13 +19,6 @@ using ExitHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::F
 using ResolvedHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
                                        GamePhysics::ContactImpulse>;
 
-namespace VehicleBodySetDetail
-{
-Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
-{
-    return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
-}
-} // namespace VehicleBodySetDetail
 
 void VehicleBodySet::Ctor()
 {
@@ -108,7 +101,7 @@ Vector2 VehicleBodySet::GetCenterOfMass(ScriptRuntime::Out<float> totalMass)
 void VehicleBodySet::OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                                       Ref<GamePhysics::Contact>, bool& accept)
 {
-    Ref<FarseerCollider> collider = VehicleBodySetDetail::ColliderOf(other);
+    Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other);
     if (!collider)
         return;
     const int32_t layer = collider->get_gameObject()->get_layer();
@@ -137,7 +130,7 @@ void VehicleBodySet::TouchPortal(Ref<GamePhysics::Fixture> own, Ref<Portal> touc
 
 void VehicleBodySet::OnTriggerExited(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other)
 {
-    Ref<FarseerCollider> collider = VehicleBodySetDetail::ColliderOf(other);
+    Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other);
     if (collider)
     {
         const int32_t layer = collider->get_gameObject()->get_layer();
@@ -153,7 +146,6 @@ void VehicleBodySet::OnBodyCollisionResolved(Ref<GamePhysics::Fixture> own, Ref<
                                              Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses)
 {
     if (BodyCollisionResolved)
-        BodyCollisionResolved->Invoke(Ref<VehicleBodySet>(this), VehicleBodySetDetail::ColliderOf(own),
-                                      VehicleBodySetDetail::ColliderOf(other), contact, impulses);
+        BodyCollisionResolved->Invoke(Ref<VehicleBodySet>(this), FarseerCollider::OfFixture(own), FarseerCollider::OfFixture(other), contact, impulses);
 }
 } // namespace Brenvik

@@ -21,10 +21,6 @@ namespace WaterDetail
 {
 constexpr int32_t kBodyCapacity = 8;
 
-Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
-{
-    return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
-}
 } // namespace WaterDetail
 
 void Water::Ctor()
@@ -90,7 +86,7 @@ void Water::Forget()
 void Water::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
                              Ref<GamePhysics::Contact> contact, bool&)
 {
-    Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other);
+    Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other);
     if (!collider)
         return;
     if (Ref<Vehicle> vehicle = collider->GetComponentInParent<Vehicle>();
@@ -111,7 +107,7 @@ void Water::OnTriggerExited(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>
 {
     if (!other || !fixtureIds->Remove(other->get_FixtureId()))
         return;
-    if (Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other); collider)
+    if (Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other); collider)
         floatingBodies->Remove(collider->get_rigidbody());
 }
 

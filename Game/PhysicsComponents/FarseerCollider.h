@@ -44,6 +44,11 @@ public:
     void Ctor();
 
     // The category set of one engine layer, and a category set read as an engine layer mask.
+    // The collider a fixture belongs to (its user data), or none.
+    SCRIPT_HIDDEN static Ref<FarseerCollider> OfFixture(const Ref<GamePhysics::Fixture>& fixture)
+    {
+        return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
+    }
     static int32_t LayerToCategory(int32_t layer) { return static_cast<int32_t>(1u << (layer & 31)); }
     static int32_t CategoryToLayerMask(int32_t categories) { return categories; }
 

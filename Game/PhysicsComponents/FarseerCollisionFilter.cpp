@@ -17,11 +17,6 @@ namespace CollisionFilterDetail
 {
 constexpr float kRadiansToDegrees = 57.29578f;
 
-Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
-{
-    return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
-}
-
 Vector2 VelocityOf(const Ref<GamePhysics::Fixture>& fixture)
 {
     Ref<GamePhysics::Body> body = fixture ? fixture->get_Body() : Ref<GamePhysics::Body>();
@@ -33,8 +28,8 @@ using namespace CollisionFilterDetail;
 int32_t FarseerCollisionFilter::Filter(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                                        Ref<GamePhysics::Contact> contact)
 {
-    Ref<FarseerCollider> first = ColliderOf(contact ? contact->get_FixtureA() : own);
-    Ref<FarseerCollider> second = ColliderOf(contact ? contact->get_FixtureB() : other);
+    Ref<FarseerCollider> first = FarseerCollider::OfFixture(contact ? contact->get_FixtureA() : own);
+    Ref<FarseerCollider> second = FarseerCollider::OfFixture(contact ? contact->get_FixtureB() : other);
     const bool anyTrigger = (first && first->isTrigger) || (second && second->isTrigger);
     if (anyTrigger && !filterTriggers)
         return kPass;

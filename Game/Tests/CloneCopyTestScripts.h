@@ -49,4 +49,5 @@ class PlainState final : public QuarnEngine::MonoBehaviour
 public:
     SCRIPT_ATTR(CloneCopy) float damage = 0.0f;
 };
+
 } // namespace GameTests

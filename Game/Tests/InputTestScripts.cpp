@@ -39,6 +39,16 @@ void RecordingReceiver::OnButton(Ref<System::String> name, InputPhase phase)
     Brenvik::InputReceiver::OnButton(name, phase);
 }
 
+void RecordingReceiver::OnPadButton(int32_t button, int32_t index, InputPhase phase)
+{
+    if (button != claimedPadButton)
+    {
+        Brenvik::InputReceiver::OnPadButton(button, index, phase);
+        return;
+    }
+    Note(Format("%d pad button %d %s", index, button, PhaseName(phase).c_str()).c_str());
+}
+
 void RecordingReceiver::Note(const std::string& line)
 {
     static const char* const kDevices[] = {"touch", "mouse", "pad"};

@@ -25,6 +25,8 @@ public:
     void OnSecondTrigger(int32_t index, float value) override { Note(index, "second trigger", value); }
     void OnAxis(Ref<System::String> name, float value) override;
     void OnButton(Ref<System::String> name, InputPhase phase) override;
+    // The claimed pad button is written and kept from the base; every other one goes to the base.
+    void OnPadButton(int32_t button, int32_t index, InputPhase phase) override;
     void OnPointerMoved(Vector2 position) override { Note(-1, "pointer", position); }
     void OnPrimaryMouseButton(InputPhase phase) override { Note("primary " + PhaseName(phase)); }
     void OnSecondaryMouseButton(InputPhase phase) override { Note("secondary " + PhaseName(phase)); }
@@ -36,6 +38,7 @@ public:
     SCRIPT_HIDDEN void ProcessDirectionForTest(int32_t index, Vector2 direction) { ProcessDirection(index, direction); }
     // The lines written since the last call.
     SCRIPT_HIDDEN std::vector<std::string> Take();
+    int32_t claimedPadButton = 0; // none
     SCRIPT_HIDDEN static std::string PhaseName(InputPhase phase);
     SCRIPT_HIDDEN static std::string ActionName(Brenvik::InputAction action);
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ActiveGameObjectLists.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -109,12 +110,14 @@ void Camera::InitializeClass()
 {
     CameraCpp::s_AllCameras = QUARN_NEW_ARGS(dynamic_array<Camera*>, kMemManager, kMemManager);
     CreateRenderManager();
+    RegisterCullingStatics();
     GetGlobalCallbacks().screenSizeChanged.Register(&ResetAspectOfOnScreenCameras);
 }
 
 void Camera::CleanupClass()
 {
     GetGlobalCallbacks().screenSizeChanged.Unregister(&ResetAspectOfOnScreenCameras);
+    UnregisterCullingStatics();
     DestroyRenderManager();
     QUARN_DELETE(CameraCpp::s_AllCameras, kMemManager);
     CameraCpp::s_AllCameras = nullptr;

@@ -3,7 +3,8 @@
 // object's transform), how it projects (perspective, orthographic, physical sensor and lens, or an
 // explicit matrix), which part of the target it fills and in which order it renders among cameras.
 // There is no rendering: the camera computes its matrices, pixel rect and point conversions
-// against the screen size given by SetCameraScreenSizeSource (what is therefore absent: there).
+// against the screen size given by SetCameraScreenSizeSource (what is therefore absent: there), and
+// culls the renderer scene into cull results (CameraCulling.cpp).
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -14,6 +15,11 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+class Camera;
+class CullResults;
+class Shader;
+struct SceneCullingParameters;
 
 // Rendering paths as stored and reported (-1 in a camera's stored choice: the graphics settings').
 enum CameraRenderingPath : int32_t
@@ -75,6 +81,26 @@ struct CameraTargetTextureReference
 {
     int32_t m_InstanceID = 0;
 };
+
+// What one cull of a camera asks for (CameraCullFlags bits in flags).
+struct CameraCullRequest
+{
+    Camera* camera = nullptr;
+    const Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    uint32_t flags = 0;
+    uint64_t occlusionOption = 0;
+    uint64_t occlusionJobOption = 0;
+};
+
+namespace CameraCullFlags
+{
+constexpr uint32_t kForce = 1u << 0; // cull even when the game object is inactive or the camera disabled
+constexpr uint32_t kOcclusion = 1u << 1;
+constexpr uint32_t kLights = 1u << 2;
+constexpr uint32_t kReflectionProbes = 1u << 3;
+constexpr uint32_t kStereo = 1u << 4;
+} // namespace CameraCullFlags
 
 struct CameraRay
 {
@@ -243,6 +269,21 @@ public:
     // Writes the saved matrices back and marks both projections dirty.
     void RestoreMatrixState(const MatrixState& state);
 
+    // --- culling ---
+    // CustomCull with the caller's flags plus lights and reflection probes (and occlusion when the
+    // camera asks for it), sending "OnPreCull".
+    void Cull(CullResults& results, uint32_t flags = 0);
+    // Fills the results for one request. A cull of a camera already culling (from a callback of its
+    // own cull) is refused with an error and leaves the results empty.
+    void CustomCull(const CameraCullRequest& request, CullResults& results, bool sendPreCull = true);
+    // Planes of the culling matrix, masks, layer distances, position and LOD inputs.
+    void GetCullingParameters(SceneCullingParameters& out) const;
+    bool IsCulling() const { return m_IsCulling; }
+    const float* GetLayerCullDistances() const { return m_State.layerCullDistances; }
+    void SetLayerCullDistances(const float (&distances)[32]);
+    bool GetLayerCullSpherical() const { return m_State.layerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_State.layerCullSpherical = spherical; }
+
     // The other camera's transform, layer and whole copiable state; null logs an error.
     void CopyFrom(const Camera* other);
 
@@ -320,6 +361,7 @@ private:
     Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
     Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
     bool m_InAllCameras = false;
+    bool m_IsCulling = false;
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

@@ -11,6 +11,6 @@ int32_t PropertyToID(ScriptingStringPtr name)
 {
     if (name == nullptr)
         return FastPropertyName::kNoProperty;
-    return FastPropertyName::Init(ScriptingStringToCoreString(name).c_str());
+    return FastPropertyName::ToID(ScriptingStringToCoreString(name).c_str());
 }
 } // namespace ShaderBindings

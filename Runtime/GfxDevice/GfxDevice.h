@@ -692,6 +692,7 @@ protected:
     // The statistics of the ranges' draws: one draw call each, their vertices and primitives.
     void CountDrawRanges(const DrawBuffersRange* ranges, int32_t rangeCount);
     void SetUserBackfaceFlag(bool enable) { m_UserBackfaceMode = enable; }
+    void SetForcedCullModeValue(CullMode mode) { m_ForcedCullMode = mode; }
     void SetThreadable(bool threadable) { m_IsThreadable = threadable; }
     // Makes the device's kind of dynamic vertex buffer on first use (GetDynamicVBO).
     using DynamicVBOFactory = DynamicVBO* (*)(GfxDevice& device);

@@ -229,6 +229,11 @@ struct GfxDeviceStats
     bool timingActive = false;
     double timingStart = 0.0;  // seconds since start-up
     double timingTotal = 0.0;  // seconds between BeginStatsTiming and EndStatsTiming, summed
+    uint32_t triangles = 0;
+    uint32_t vertexUploads = 0; // whole or partial vertex-buffer writes, and their bytes
+    uint64_t vertexUploadBytes = 0;
+    uint32_t indexUploads = 0;
+    uint64_t indexUploadBytes = 0;
 };
 
 // Geometry jobs: a producer reserves a slot index, schedules its job into it and draws from the
@@ -285,7 +290,39 @@ using GpuProgramParameters = GpuProgramParams;
 class ShaderPropertySheet;
 class VertexDeclaration;
 struct VertexChannelsInfo;
-struct GfxTextureParams;
+// What a native plug-in's texture-update callback receives (events 7 and 8 for the first layout, 9
+// and 10 for the second): the device fills format, size and bytes per pixel before the first event;
+// the callback may point data at the pixels of the whole level 0, which the device then uploads.
+struct GfxPluginTextureUpdate
+{
+    int32_t layout = 0;     // 0 first (32-bit texture ID), 1 second (64-bit)
+    uint64_t textureID = 0;
+    int32_t format = 0;     // graphics format
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerPixel = 0;
+    void* data = nullptr;
+};
+
+// A texture's own sampling (SetTextureParams), its dimension first; codes as the texture settings
+// have them (GfxTextureParams.h names them). Ten 4-byte words, the layout the threaded command
+// stream copies.
+struct GfxTextureParams
+{
+    int32_t dimension = 2;  // TextureDimension
+    int32_t filterMode = 1; // 0 point, 1 bilinear, 2 trilinear
+    int32_t wrapU = 0;      // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
+    int32_t wrapV = 0;
+    int32_t wrapW = 0;
+    int32_t anisotropy = 1;
+    float mipBias = 0.0f;
+    bool hasMipMap = false;
+    int32_t colorSpace = 0;         // 1: sRGB data sampled in linear rendering
+    int32_t shadowSamplingMode = 2; // 0 compare depths, 1 raw depth, 2 leave the comparison alone
+
+    friend bool operator==(const GfxTextureParams&, const GfxTextureParams&) = default;
+};
+static_assert(sizeof(GfxTextureParams) == 40, "the threaded command stream copies ten words");
 struct GpuProgramCreationRecord;
 using CreateGpuProgramOutput = GpuProgramCreationRecord;
 struct RenderTargetSetup;

@@ -187,6 +187,11 @@ public:
 
     const ValueList& GetDefaultValues() const { return m_DefaultValues; }
     const dynamic_array<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    // For the reflection that grows struct parameters as it meets their members; null outside the list.
+    ConstantBuffer* EditConstantBuffer(int32_t index)
+    {
+        return index >= 0 && static_cast<size_t>(index) < m_ConstantBuffers.size() ? &m_ConstantBuffers[index] : nullptr;
+    }
     const dynamic_array<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
     const dynamic_array<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
     const dynamic_array<RandomWriteParameter>& GetRandomWriteParams() const { return m_RandomWriteParams; }

@@ -50,6 +50,9 @@ void GraphicsCaps::Reset()
     m_MaxTextureUnits = 0;
     m_MaxConstantBufferSize = 0;
     m_MaxTextureSize = 0;
+    m_NPOTSupport = 2;
+    m_HasMirrorOnceWrap = false;
+    m_KeepsStoredMipCount = false;
     m_MaxCubeMapSize = 0;
     m_MaxRenderBufferSize = 0;
     m_MaxTextureArraySlices = 1;
@@ -61,13 +64,24 @@ void GraphicsCaps::Reset()
         dimensions = 0;
     m_SinglePassStereoMode = 0;
     m_DefaultDepthFormat = kGraphicsFormatNone;
-    m_ActiveTier = 0;
+    m_ActiveTier = 2; // the highest of the three tiers until a device picks one
     m_UsesReverseZ = false;
     m_KeepsDeviceClipSpace = false;
     for (uint32_t& usages : m_FormatUsages)
         usages = GraphicsCapsCpp::kUnfilledUsages;
     for (int32_t& format : m_DefaultFormats)
         format = kGraphicsFormatNone;
+    m_HasLinearRendering = false;
+    m_HasConstantBuffers = false;
+    m_MinConstantBufferOffsetAlignment = 0;
+    m_RequiredGLESLevel = 0;
+    m_GLMajorVersion = 0;
+    m_GLMinorVersion = 0;
+    m_HasDeferredDeviceSupport = false;
+    m_HasDeferredShadingDeviceSupport = false;
+    m_SupportsDeferredLighting = false;
+    m_SupportsDeferredShading = false;
+    m_HasDecodableASTCHDR = false;
 }
 
 bool GraphicsCaps::IsFormatSupported(int32_t format, int32_t usage, int32_t fallbackMode) const

@@ -141,6 +141,13 @@ public:
     int32_t m_MaxTextureUnits;
     int32_t m_MaxConstantBufferSize;
     int32_t m_MaxTextureSize;
+    // Non-power-of-two textures: 0 none, 1 restricted (no mipmaps, clamped wrapping), 2 full.
+    int32_t m_NPOTSupport;
+    bool m_HasMirrorOnceWrap;
+    // Textures upload the mip count they store. Without it, renderers 8, 11 and 17 get the full chain
+    // of the device extents (their drivers sample incomplete chains as black); the OpenGL ES device
+    // sets it, because ES 3 takes a chain limited by the texture's maximum level.
+    bool m_KeepsStoredMipCount;
     int32_t m_MaxCubeMapSize;
     int32_t m_MaxRenderBufferSize;
     int32_t m_MaxTextureArraySlices;
@@ -163,7 +170,48 @@ public:
     bool m_KeepsDeviceClipSpace;
     uint32_t m_FormatUsages[kGraphicsFormatCount]; // bit n: usage n
     int32_t m_DefaultFormats[kDefaultFormatKindCount];
+
+    // --- requirements, render paths and constant buffers ---
+    // Empties the five driver strings and frees their memory (device shutdown).
+    void ClearStrings();
+    // The message for unmet graphics requirements, empty when they are met: linear rendering when
+    // the active colour space is linear, then the OpenGL (ES) version the required level needs.
+    // Player start-up reports a non-empty one and stops graphics.
+    core::string GetRequirementsMessage() const;
+    // Deferred lighting and shading from the shader features, the device's flags, the render-target
+    // count and the physical memory (MB, 0 when unknown); then graphicsCapsChanged runs.
+    void UpdateRenderPathSupport(uint32_t physicalMemoryMB);
+    // The Metal device's defaults: colour by colour space, HDR by the tier's HDR mode and what
+    // renders, then the depth, shadow and video formats.
+    void InitDefaultFormats(bool linearColorSpace, int32_t hdrMode);
+    // One line for the start-up log: renderer, shader level, targets, constant buffers, versions and
+    // the usages of the formats rendering relies on.
+    core::string GetSummaryLine() const;
+
+    bool m_HasLinearRendering;
+    bool m_HasConstantBuffers;
+    int32_t m_MinConstantBufferOffsetAlignment; // 0: buffers bind only at offset 0
+    // The OpenGL ES level the player settings require: 1 ES 2.0, 2 ES 3.0, 3 and 4 ES 3.1, 5 ES 3.2,
+    // 0 none.
+    int32_t m_RequiredGLESLevel;
+    // The context's OpenGL (ES) version; 0.0 when there is no context.
+    int32_t m_GLMajorVersion;
+    int32_t m_GLMinorVersion;
+    // The device can run deferred paths; Metal also needs the second flag for deferred shading.
+    bool m_HasDeferredDeviceSupport;
+    bool m_HasDeferredShadingDeviceSupport;
+    bool m_SupportsDeferredLighting;
+    bool m_SupportsDeferredShading;
+    // Texture format 69 (ASTC HDR 8x8) joins the device-decodable list.
+    bool m_HasDecodableASTCHDR;
 };
+
+// The three fixed texture-format lists the device layers and 2D textures test membership of.
+bool IsTextureFormatInListA(int32_t textureFormat);
+bool IsTextureFormatInListB(int32_t textureFormat);
+// List B, or any compressed format.
+bool IsTextureFormatInListBOrCompressed(int32_t textureFormat);
+bool IsTextureFormatInListC(int32_t textureFormat, const GraphicsCaps& caps);
 
 GraphicsCaps& GetGraphicsCaps();
 

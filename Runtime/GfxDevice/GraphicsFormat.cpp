@@ -250,6 +250,38 @@ int32_t PickColumn(const uint8_t (&row)[2], bool srgb)
 {
     return srgb && row[1] != 0 ? row[1] : row[0];
 }
+// Display names by format: the identifier with spaces for underscores, the luminance, alpha and
+// YUV formats spelt out.
+const char* const kDisplayNames[kGraphicsFormatCount] = {
+    "None", "R8 SRGB", "R8G8 SRGB", "R8G8B8 SRGB", "R8G8B8A8 SRGB", "R8 UNorm", "R8G8 UNorm", "R8G8B8 UNorm",
+    "R8G8B8A8 UNorm", "R8 SNorm", "R8G8 SNorm", "R8G8B8 SNorm", "R8G8B8A8 SNorm", "R8 UInt", "R8G8 UInt",
+    "R8G8B8 UInt", "R8G8B8A8 UInt", "R8 SInt", "R8G8 SInt", "R8G8B8 SInt", "R8G8B8A8 SInt", "R16 UNorm",
+    "R16G16 UNorm", "R16G16B16 UNorm", "R16G16B16A16 UNorm", "R16 SNorm", "R16G16 SNorm", "R16G16B16 SNorm",
+    "R16G16B16A16 SNorm", "R16 UInt", "R16G16 UInt", "R16G16B16 UInt", "R16G16B16A16 UInt", "R16 SInt",
+    "R16G16 SInt", "R16G16B16 SInt", "R16G16B16A16 SInt", "R32 UInt", "R32G32 UInt", "R32G32B32 UInt",
+    "R32G32B32A32 UInt", "R32 SInt", "R32G32 SInt", "R32G32B32 SInt", "R32G32B32A32 SInt", "R16 SFloat",
+    "R16G16 SFloat", "R16G16B16 SFloat", "R16G16B16A16 SFloat", "R32 SFloat", "R32G32 SFloat", "R32G32B32 SFloat",
+    "R32G32B32A32 SFloat", "Luminance8 UNorm", "Alpha8 UNorm", "Alpha16 UNorm", "B8G8R8 SRGB", "B8G8R8A8 SRGB",
+    "B8G8R8 UNorm", "B8G8R8A8 UNorm", "B8G8R8 SNorm", "B8G8R8A8 SNorm", "B8G8R8 UInt", "B8G8R8A8 UInt",
+    "B8G8R8 SInt", "B8G8R8A8 SInt", "R4G4B4A4 UNormPack16", "B4G4R4A4 UNormPack16", "R5G6B5 UNormPack16",
+    "B5G6R5 UNormPack16", "R5G5B5A1 UNormPack16", "B5G5R5A1 UNormPack16", "A1R5G5B5 UNormPack16",
+    "E5B9G9R9 UFloatPack32", "B10G11R11 UFloatPack32", "A2B10G10R10 UNormPack32", "A2B10G10R10 UIntPack32",
+    "A2B10G10R10 SIntPack32", "A2R10G10B10 UNormPack32", "A2R10G10B10 UIntPack32", "A2R10G10B10 SIntPack32",
+    "A2R10G10B10 XRSRGBPack32", "A2R10G10B10 XRUNormPack32", "R10G10B10 XRSRGBPack32", "R10G10B10 XRUNormPack32",
+    "A10R10G10B10 XRSRGBPack32", "A10R10G10B10 XRUNormPack32", "A8R8G8B8 SRGB", "A8R8G8B8 UNorm",
+    "A32R32G32B32 SFloat", "D16 UNorm", "D24 UNorm", "D24 UNorm S8 UInt", "D32 SFloat", "D32 SFloat S8 UInt",
+    "S8 UInt", "RGBA DXT1 SRGB", "RGBA DXT1 UNorm", "RGBA DXT3 SRGB", "RGBA DXT3 UNorm", "RGBA DXT5 SRGB",
+    "RGBA DXT5 UNorm", "R BC4 UNorm", "R BC4 SNorm", "RG BC5 UNorm", "RG BC5 SNorm", "RGB BC6H UFloat",
+    "RGB BC6H SFloat", "RGBA BC7 SRGB", "RGBA BC7 UNorm", "RGB PVRTC 2Bpp SRGB", "RGB PVRTC 2Bpp UNorm",
+    "RGB PVRTC 4Bpp SRGB", "RGB PVRTC 4Bpp UNorm", "RGBA PVRTC 2Bpp SRGB", "RGBA PVRTC 2Bpp UNorm",
+    "RGBA PVRTC 4Bpp SRGB", "RGBA PVRTC 4Bpp UNorm", "RGB ETC UNorm", "RGB ETC2 SRGB", "RGB ETC2 UNorm",
+    "RGB A1 ETC2 SRGB", "RGB A1 ETC2 UNorm", "RGBA ETC2 SRGB", "RGBA ETC2 UNorm", "R EAC UNorm", "R EAC SNorm",
+    "RG EAC UNorm", "RG EAC SNorm", "RGBA ASTC4X4 SRGB", "RGBA ASTC4X4 UNorm", "RGBA ASTC5X5 SRGB",
+    "RGBA ASTC5X5 UNorm", "RGBA ASTC6X6 SRGB", "RGBA ASTC6X6 UNorm", "RGBA ASTC8X8 SRGB", "RGBA ASTC8X8 UNorm",
+    "RGBA ASTC10X10 SRGB", "RGBA ASTC10X10 UNorm", "RGBA ASTC12X12 SRGB", "RGBA ASTC12X12 UNorm", "YUV", "DepthAuto",
+    "ShadowAuto", "VideoAuto", "RGBA ASTC4X4 UFloat", "RGBA ASTC5X5 UFloat", "RGBA ASTC6X6 UFloat",
+    "RGBA ASTC8X8 UFloat", "RGBA ASTC10X10 UFloat", "RGBA ASTC12X12 UFloat",
+};
 } // namespace GraphicsFormatCpp
 
 const GraphicsFormatDesc& GetGraphicsFormatDesc(int32_t format)
@@ -304,4 +336,19 @@ bool IsSetPixels32Format(int32_t format)
 bool IsReadPixelsFormat(int32_t format)
 {
     return GraphicsFormatCpp::Contains(GraphicsFormatCpp::kReadPixels, format);
+}
+
+const char* GetGraphicsFormatDisplayName(int32_t format)
+{
+    return GraphicsFormatCpp::kDisplayNames[IsValidGraphicsFormat(format) ? format : 0];
+}
+
+size_t ComputeGraphicsFormatImageSize(int32_t width, int32_t height, int32_t format)
+{
+    const GraphicsFormatDesc& desc = GetGraphicsFormatDesc(format);
+    if (width <= 0 || height <= 0 || desc.blockWidth == 0 || desc.blockHeight == 0)
+        return 0;
+    const size_t columns = (static_cast<size_t>(width) + desc.blockWidth - 1) / desc.blockWidth;
+    const size_t rows = (static_cast<size_t>(height) + desc.blockHeight - 1) / desc.blockHeight;
+    return columns * rows * desc.blockBytes;
 }

@@ -52,3 +52,9 @@ public:
     // The random-write target named nameID, as the 32-bit value the device binds.
     virtual bool FindRandomWrite(int32_t nameID, int32_t& value, ShaderPropertyFound& found) const = 0;
 };
+
+// How the device layer reaches the lookup of a shader property sheet (the shader system installs
+// it, null to remove it); null when none is installed: the sheet then supplies nothing.
+using ShaderPropertySheetLookupFunc = const ShaderPropertyLookup* (*)(const ShaderPropertySheet& sheet);
+void SetShaderPropertySheetLookup(ShaderPropertySheetLookupFunc lookup);
+const ShaderPropertyLookup* GetShaderPropertySheetLookup(const ShaderPropertySheet& sheet);

@@ -1,7 +1,7 @@
 #pragma once
 // Renderer (class ID 25, abstract): the component that would draw its game object with a list of
 // materials. It holds what scripts and stored data give it, its enabled switch and its material
-// slots; nothing is drawn and no renderer scene exists.
+// slots; nothing is drawn, and it does not take part in the renderer scene or its culling.
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/Component.h"

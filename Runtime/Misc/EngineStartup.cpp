@@ -24,6 +24,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -34,17 +35,18 @@
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
 #include "Runtime/Bootstrap/Argv.h"
@@ -352,19 +354,30 @@ void SendDeviceEventToPlugins(int32_t renderer, int32_t eventType)
     SendGfxDeviceEventToPlugins(renderer, eventType, nullptr);
 }
 
-// The built-in shader parameter names before any device or shader asks for them, and the device
-// layer's way to property IDs; both go after the device.
+// The device layer's way to property IDs; it goes after the device. The property-name registry
+// (with the built-in parameter tables it reads) lives from the runtime statics to their shutdown.
 bool StartShaderPropertyNames(const StartupOptions&)
 {
-    InitializeBuiltinShaderParamNames();
-    SetGfxPropertyNameResolver(&FastPropertyName::Init);
+    SetGfxPropertyNameResolver(&FastPropertyName::ToID);
     return true;
 }
 
 void StopShaderPropertyNames()
 {
     SetGfxPropertyNameResolver(nullptr);
-    CleanupBuiltinShaderParamNames();
+}
+
+// The global keywords and shader properties every pass combines with its material's; the device
+// layer's global textures land in it.
+bool StartShaderPassContext(const StartupOptions&)
+{
+    CreateShaderPassContext();
+    return true;
+}
+
+void StopShaderPassContext()
+{
+    DestroyShaderPassContext();
 }
 
 // The real devices by renderer type. The null device is the device of runs that asked for no
@@ -377,6 +390,8 @@ void RegisterGfxDeviceCreators()
     RegisterRealGfxDeviceCreator(kGfxRendererNull, noAPIFound ? nullptr : &CreateNullGfxDevice);
     for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceCreator(renderer, &CreateGfxDeviceGLES);
+    // The device layer makes programs through the factory, which hands GL program types here.
+    RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
     // Modes 1 to 4 put the threaded client in front of the real device.
     SetGfxDeviceClientCreator(&CreateClientGfxDevice);
 }
@@ -384,6 +399,8 @@ void RegisterGfxDeviceCreators()
 // The device the platform layer's chosen API asks for, through the creator table; its start fills
 // the capabilities the format and system-information queries read (the default colour format
 // follows the project's colour space, so the player settings come first).
+void StopGraphicsDevice();
+
 bool StartGraphicsDevice(const StartupOptions&)
 {
     RegisterGfxDeviceCreators();
@@ -397,6 +414,17 @@ bool StartGraphicsDevice(const StartupOptions&)
     }
     PrintConsoleMessage("Graphics device: %s, threading mode %d\n", GetRendererName(device->GetRenderer()),
                         static_cast<int>(GetGfxThreadingMode()));
+    // Read once the device has filled the record; unmet requirements stop graphics with their message.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.UpdateRenderPathSupport(GetPhysicalMemoryMB());
+    PrintConsoleMessage("%s\n", caps.GetSummaryLine().c_str());
+    const core::string unmet = caps.GetRequirementsMessage();
+    if (!unmet.empty())
+    {
+        ErrorString(unmet.c_str());
+        StopGraphicsDevice();
+        return false;
+    }
     return true;
 }
 
@@ -462,6 +490,7 @@ const Step kSteps[] = {
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
     {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
     {"shader property names", StartupStage::EngineGraphics, &StartShaderPropertyNames, &StopShaderPropertyNames},
+    {"shader pass context", StartupStage::EngineGraphics, &StartShaderPassContext, &StopShaderPassContext},
     {"graphics device", StartupStage::EngineGraphics, &StartGraphicsDevice, &StopGraphicsDevice},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
     {"game manager assets", StartupStage::EngineGraphics, &LoadGameManagerAssetsStep, nullptr},
@@ -509,8 +538,8 @@ bool InitializeEngineGraphics()
     if (s_GraphicsInitialized)
         return true;
     PrintConsoleMessage("Initialize engine version: %s\n", GetBuildVersion());
-    // The render-scale state, the shader limits and the default shader pass context would be created
-    // here; this engine has no shader system.
+    // The render-scale state and the shader limits would be created here; the shared shader pass
+    // context has a start-up step of its own.
     GetTypeManager().CallPostInitializeCallbacks();
     GetMessageHandler().ResolveCallbacks();
     // Entries only: each object loads from the default resource file when first looked up, and a

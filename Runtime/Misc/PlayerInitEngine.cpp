@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
+#include "Runtime/Shaders/ShaderStatics.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -62,6 +63,7 @@ void RegisterRuntimeStatics()
     RegisterProfilerManagerStatics();
     RegisterSparseTextureStatics();
     RegisterCRC32Table();
+    RegisterShaderStatics();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();
     RegisterMemoryPoolList();

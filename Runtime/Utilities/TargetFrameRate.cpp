@@ -5,7 +5,7 @@
 namespace TargetFrameRateCpp
 {
 std::atomic<int32_t> s_FramesPerSecond{-1};
-std::atomic<TargetFrameRateListener> s_Listener{nullptr};
+std::atomic<const TargetFrameRateListener*> s_Listener{nullptr};
 } // namespace TargetFrameRateCpp
 
 int32_t GetTargetFrameRate()
@@ -16,11 +16,17 @@ int32_t GetTargetFrameRate()
 void SetTargetFrameRate(int32_t framesPerSecond)
 {
     TargetFrameRateCpp::s_FramesPerSecond.store(framesPerSecond, std::memory_order_relaxed);
-    if (TargetFrameRateListener listener = TargetFrameRateCpp::s_Listener.load())
-        listener(framesPerSecond);
+    if (const TargetFrameRateListener* listener = TargetFrameRateCpp::s_Listener.load())
+        listener->onChange(listener->context, framesPerSecond);
 }
 
-void SetTargetFrameRateListener(TargetFrameRateListener listener)
+void SetTargetFrameRateListener(const TargetFrameRateListener* listener)
 {
     TargetFrameRateCpp::s_Listener.store(listener);
+}
+
+void RemoveTargetFrameRateListener(const TargetFrameRateListener* listener)
+{
+    const TargetFrameRateListener* expected = listener;
+    TargetFrameRateCpp::s_Listener.compare_exchange_strong(expected, nullptr);
 }

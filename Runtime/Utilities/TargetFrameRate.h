@@ -11,6 +11,14 @@
 int32_t GetTargetFrameRate();
 void SetTargetFrameRate(int32_t framesPerSecond);
 
-// Called with every new rate; null removes it.
-using TargetFrameRateListener = void (*)(int32_t framesPerSecond);
-void SetTargetFrameRateListener(TargetFrameRateListener listener);
+// Hears every new rate: onChange(context, rate). The context lets an object listen; whoever installs
+// a listener keeps it alive while it is installed.
+struct TargetFrameRateListener
+{
+    void (*onChange)(void* context, int32_t framesPerSecond) = nullptr;
+    void* context = nullptr;
+};
+// Null removes the listener.
+void SetTargetFrameRateListener(const TargetFrameRateListener* listener);
+// Removes the listener only if it is this one (a listener installed since stays).
+void RemoveTargetFrameRateListener(const TargetFrameRateListener* listener);

@@ -14,17 +14,17 @@ double PlatformSecondsSinceStart()
     return std::chrono::duration<double>(Clock::now() - s_Start).count();
 }
 
-std::atomic<EngineClockSource> s_Source{nullptr};
+std::atomic<const EngineClockSource*> s_Source{nullptr};
 } // namespace TimeSinceStartupCpp
 
 double GetTimeSinceStartup()
 {
     using namespace TimeSinceStartupCpp;
-    const EngineClockSource source = s_Source.load(std::memory_order_acquire);
-    return source != nullptr ? source() : PlatformSecondsSinceStart();
+    const EngineClockSource* source = s_Source.load(std::memory_order_acquire);
+    return source != nullptr ? source->read(source->context) : PlatformSecondsSinceStart();
 }
 
-EngineClockSource SetEngineClockSource(EngineClockSource source)
+const EngineClockSource* SetEngineClockSource(const EngineClockSource* source)
 {
     return TimeSinceStartupCpp::s_Source.exchange(source, std::memory_order_acq_rel);
 }

@@ -5,10 +5,15 @@
 //
 // Threads: any thread; the source is replaced only while no other thread reads the clock.
 
-// Returns seconds since the engine's start.
-using EngineClockSource = double (*)();
+// A replacement clock: read(context) returns seconds since the engine's start. The context lets an
+// object serve as the clock; whoever installs a source keeps it alive while it is installed.
+struct EngineClockSource
+{
+    double (*read)(void* context) = nullptr;
+    void* context = nullptr;
+};
 
 double GetTimeSinceStartup();
 
 // Null restores the platform clock. Returns the source that was installed before.
-EngineClockSource SetEngineClockSource(EngineClockSource source);
+const EngineClockSource* SetEngineClockSource(const EngineClockSource* source);

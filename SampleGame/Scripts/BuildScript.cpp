@@ -166,7 +166,20 @@ core::string ParseLine(const Words& words, BuildStep& step, bool& isStep)
             return Format("start takes at most a step count from 1 to %d: start [<steps>]", kMaxBuildScriptCount);
         return core::string();
     }
-    return Format("unknown command \"%.*s\" (drag, wait or start)", static_cast<int>(command.size()), command.data());
+    if (command == "click")
+    {
+        if (arguments == 0)
+            return "click takes an object's path: click <object path>";
+        step.kind = BuildStepKind::Click;
+        for (size_t i = 1; i < words.size(); ++i)
+        {
+            if (i > 1)
+                step.path += ' ';
+            step.path.append(words[i].data(), words[i].size());
+        }
+        return core::string();
+    }
+    return Format("unknown command \"%.*s\" (click, drag, wait or start)", static_cast<int>(command.size()), command.data());
 }
 } // namespace BuildScriptCpp
 

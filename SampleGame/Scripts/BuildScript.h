@@ -1,9 +1,10 @@
 #pragma once
 // The build script, the sample's text format that builds a bridge by touch (the player's -buildscript
-// option; the format is in the top-level README): drag, wait and start, one a line. Its lines come
+// option; the format is in the top-level README): click, drag, wait and start, one a line. Its lines come
 // through the replay scripts' one reader (StandIns/UIKit/ScriptFile.h); a line that does not read
 // refuses the whole script with the file and line before any step is played. Whether a named joint
-// exists is the level's to say: the run driver finds out when the step comes. Main thread.
+// exists, or an object a click names, is the scene's to say: the run driver finds out when the step
+// comes. Main thread.
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstddef>
@@ -16,6 +17,7 @@ enum class BuildStepKind : int32_t
     Drag = 0,
     Wait = 1,
     Start = 2,
+    Click = 3,
 };
 
 // One end of a drag: a joint's name, or (name empty) a grid point.
@@ -33,6 +35,7 @@ struct BuildStep
     BuildStepEnd from;
     BuildStepEnd to;
     int32_t count = 0; // wait: frames; start: steps
+    std::string path;  // click: the object's path, its words joined by single blanks
 };
 
 constexpr int32_t kDefaultStartSteps = 1500;

@@ -4,6 +4,7 @@
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Game/LevelRuntime/ArrivalCandidate.h"
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeController.h"
@@ -23,10 +24,13 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
 #include "SampleGame/Scripts/RunHost.h"
+#include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Toggle.h"
 #include "StandIns/ScriptRuntime/Path.h"
 
 #include <cinttypes>
@@ -86,15 +90,32 @@ void RunDriver::Update()
     switch (m_Phase)
     {
     case kLoading:
+        if (!FindInScene<StateBroadcaster>())
+        {
+            if (ReadBuildScript())
+                m_Phase = kMenu;
+            break;
+        }
         FindScene();
         if (m_Phase == kLoading && ReadBuildScript())
             LoadLevel();
+        break;
+    case kMenu:
+        PlayMenuStep();
         break;
     case kAwaitingObjects:
         if (m_HaveObjects)
             CheckObjects();
         break;
     case kSettling:
+        if (m_StepFrame == 0)
+        {
+            // The scene counts as started once its start sequence is done.
+            Ref<SceneStartSequencer> sequencer = FindInScene<SceneStartSequencer>();
+            if (sequencer && sequencer->get_State() != SequencerState::Done)
+                break;
+            QuarnEngine::Debug::Log(Text("Run driver: the level scene started, its start sequence done"));
+        }
         ++m_StepFrame;
         if (m_StepFrame == settleFrames)
             m_Broadcaster->EnterBuilding(true);
@@ -102,7 +123,7 @@ void RunDriver::Update()
         if (m_StepFrame >= 2 * settleFrames && RunHost::get_BuildScriptPath())
         {
             m_Phase = kPlaying;
-            m_StepIndex = 0;
+            m_StepIndex = static_cast<int32_t>(MenuStepCount(m_Script));
             m_StepFrame = 0;
         }
         break;
@@ -250,6 +271,11 @@ void RunDriver::PlayStep()
             if (!PlayDrag(m_StepIndex))
                 return;
         }
+        else if (step.kind == BuildStepKind::Click)
+        {
+            if (!Click(m_StepIndex))
+                return;
+        }
         else
         {
             StartRun(m_StepIndex);
@@ -258,6 +284,75 @@ void RunDriver::PlayStep()
         ++m_StepIndex;
         m_StepFrame = 0;
     }
+}
+
+size_t RunDriver::MenuStepCount(const std::vector<BuildStep>& script)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < script.size(); ++i)
+    {
+        if (script[i].kind == BuildStepKind::Click)
+            count = i + 1;
+        else if (script[i].kind != BuildStepKind::Wait)
+            break;
+    }
+    return count;
+}
+
+void RunDriver::PlayMenuStep()
+{
+    // The menu's objects (the level list among them) exist once its start sequence is done.
+    Ref<SceneStartSequencer> sequencer = FindInScene<SceneStartSequencer>();
+    if (sequencer && sequencer->get_State() != SequencerState::Done)
+        return;
+    if (!RunHost::get_BuildScriptPath())
+        return;
+    const size_t menuSteps = MenuStepCount(m_Script);
+    if (menuSteps == 0)
+    {
+        Fail(Text("Build script " + TextOf(RunHost::get_BuildScriptPath()) +
+                  ": the run starts in the menu, and the script has no click to leave it by"));
+        return;
+    }
+    // One click a frame; the last one asks for the level scene, whose load ends this scene and its driver.
+    while (m_Phase == kMenu && static_cast<size_t>(m_StepIndex) < menuSteps)
+    {
+        const BuildStep& step = m_Script[static_cast<size_t>(m_StepIndex)];
+        if (step.kind == BuildStepKind::Wait && m_StepFrame < step.count)
+        {
+            ++m_StepFrame;
+            return;
+        }
+        if (step.kind == BuildStepKind::Click && !Click(m_StepIndex))
+            return;
+        ++m_StepIndex;
+        m_StepFrame = 0;
+        if (step.kind == BuildStepKind::Click)
+            return;
+    }
+}
+
+bool RunDriver::Click(int32_t step)
+{
+    const std::string& path = m_Script[static_cast<size_t>(step)].path;
+    Ref<QuarnEngine::GameObject> target = QuarnEngine::GameObject::Find(Text(path));
+    if (!target)
+    {
+        Fail(Text(TextOf(StepPlace(step)) + "no active object is at \"" + path + "\" to click"));
+        return false;
+    }
+    if (Ref<QuarnEngine::UI::Button> button = target->GetComponent<QuarnEngine::UI::Button>())
+    {
+        button->Press();
+        return true;
+    }
+    if (Ref<QuarnEngine::UI::Toggle> toggle = target->GetComponent<QuarnEngine::UI::Toggle>())
+    {
+        toggle->set_isOn(true);
+        return true;
+    }
+    Fail(Text(TextOf(StepPlace(step)) + "the object at \"" + path + "\" has no button or toggle to click"));
+    return false;
 }
 
 bool RunDriver::PlayDrag(int32_t step)
@@ -376,11 +471,9 @@ void RunDriver::RecordAttempt()
         QuarnEngine::Debug::LogWarning(Text("Run driver: the save data is not loaded yet, the attempt is not recorded"));
         return;
     }
-    // The catalogue's entries reach their records through the progress store; the sample has no
-    // catalogue to make it.
-    Ref<LevelProgressStore> progress = LevelProgressStore::get_Instance();
-    if (!progress || progress->get_SaveData().Get() != saves.Get())
-        LevelProgressStore::set_Instance(ScriptRuntime::New<LevelProgressStore>(saves));
+    // The level's entry reaches its record through the progress store, which the menu's catalogue made
+    // (made here for a run that started in the level scene).
+    SampleCatalogue::UseSaveGameStore();
     m_Level->IncrementCounter();
     QuarnEngine::Debug::Log(Text("Run driver: attempt " + std::to_string(m_Level->GetCounter()) + " of the level \"" +
                                  TextOf(m_Level->id) + "\" recorded in the save data"));

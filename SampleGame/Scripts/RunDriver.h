@@ -1,9 +1,13 @@
 #pragma once
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run
-// (the run and its outcome: SampleGame/README.md). In the level scene it reads the build script and
-// the level file the host names (RunHost.h), hands the level to the level source, waits for the level
-// object loader to build its objects from the level's bundle, enters building as the level
-// session would, then plays the script's steps a frame at a time: a drag is a touch on the screen,
+// (the run and its outcome: SampleGame/README.md). In the menu scene (a scene without a state
+// broadcaster) it waits for the scene's start sequence, then plays the build script's menu part: its
+// leading click and wait steps up to the last click, which is to load the level scene; the level
+// scene's driver goes on after them. A click runs the named object's button click path or switches its
+// toggle on. In the level scene it reads the build script and the level file the host names
+// (RunHost.h), hands the level to the level source, waits for the level object loader to build its
+// objects from the level's bundle and for the scene's start sequence, enters building as the level
+// session would, then plays the script's steps after the menu part a frame at a time: a drag is a touch on the screen,
 // moved at most dragStep pixels a frame, that the pointer input and the link builder turn into a link.
 // Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
 // line) and quits with status 1 without an outcome. Main thread.
@@ -43,6 +47,7 @@ public:
     static constexpr int32_t kDone = 4;
     static constexpr int32_t kFailed = 5;
     static constexpr int32_t kAwaitingObjects = 6;
+    static constexpr int32_t kMenu = 7;
     SCRIPT_HIDDEN static constexpr const char* kSampleLevel = "/Levels/sample.level";
 
     void Update();
@@ -53,6 +58,8 @@ public:
     void OnStepFinished();
     // The loader's ObjectsLoaded.
     void OnObjectsLoaded();
+    // The count of the script's steps that belong to the menu scene.
+    SCRIPT_HIDDEN static size_t MenuStepCount(const std::vector<BuildStep>& script);
 
     // Frames between the level's load and the building state, and between that and the first step.
     int32_t settleFrames = 3;
@@ -94,6 +101,10 @@ private:
     // Every record of the level has its object, or the run fails naming the file.
     void CheckObjects();
     void PlayStep();
+    // The menu part's steps once the menu scene has started; then nothing until the scene goes.
+    void PlayMenuStep();
+    // False (failed) when the path names no active object, or one without a button or toggle.
+    bool Click(int32_t step);
     // The drag's frames: false while it goes on.
     bool PlayDrag(int32_t step);
     bool BeginDrag(int32_t step);

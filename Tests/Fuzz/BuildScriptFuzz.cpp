@@ -2,7 +2,8 @@
 // parsing never reads out of bounds, and an accepted script holds only steps in their ranges: drags
 // whose ends are joint names (no comma, blank or comment sign) or grid points (multiples of 0.5
 // within 10000 of the origin), waits of 0 to 1000000 frames, at most one start (1 to 1000000 steps)
-// and only as the last step, on lines that rise down the file; a refused script changes nothing the
+// and only as the last step, clicks naming a path (no blank at either end, no run of blanks, no tab,
+// line end, comment sign or NUL), on lines that rise down the file; a refused script changes nothing the
 // caller holds.
 //
 // Input: the script's text.
@@ -58,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case BuildStepKind::Start:
             FUZZ_CHECK(step.count >= 1 && step.count <= kMaxBuildScriptCount);
             FUZZ_CHECK(i + 1 == steps.size());
+            break;
+        case BuildStepKind::Click:
+            FUZZ_CHECK(!step.path.empty() && step.path.front() != ' ' && step.path.back() != ' ');
+            FUZZ_CHECK(step.path.find("  ") == std::string::npos);
+            FUZZ_CHECK(step.path.find_first_of("\t\r\n#") == std::string::npos);
+            FUZZ_CHECK(step.path.find('\0') == std::string::npos);
             break;
         default:
             FUZZ_CHECK(false);

@@ -34,6 +34,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
@@ -79,7 +80,7 @@ Fixed& StartOnce()
     // As the game's tests start: every script module the game's classes and the test classes come from,
     // and a script manager listing their images, so that objects get their wrappers.
     StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-                            &QuarnEngine::RegisterAssetBundleModuleScripts, &Ostrevan::RegisterStandardScripts,
+                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Ostrevan::RegisterStandardScripts,
                             &OstrevanDiagnostics::RegisterDiagnosticsScripts, &GamePhysics::RegisterGamePhysicsScripts,
                             &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
                             &OstrevanFiles::RegisterFileSystemScripts, &GestureKit::RegisterGestureKitScripts,
@@ -92,7 +93,7 @@ Fixed& StartOnce()
     names.push_back(core::string("QuarnEngine.dll"));
     kinds.push_back(0);
     for (const char* image : {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                              "QuarnEngine.AssetBundleModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
+                              "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                               "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
                               "Brenvik.dll", "GameTests.dll"})
     {

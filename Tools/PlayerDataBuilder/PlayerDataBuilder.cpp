@@ -27,6 +27,7 @@
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
+#include "Tools/PlayerDataBuilder/SampleMenu.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
@@ -40,7 +41,8 @@ constexpr const char* kManagersFile = "globalgamemanagers";
 constexpr const char* kAssetsFile = "globalgamemanagers.assets";
 constexpr const char* kResourcesFile = "resources.assets";
 constexpr const char* kBootScene = "level0";
-constexpr const char* kLevelScene = "level1";
+constexpr const char* kMenuScene = "level1";
+constexpr const char* kLevelScene = "level2";
 constexpr const char* kLevelFolder = "/Raw/Levels";
 constexpr const char* kLevelFile = "/Raw/Levels/sample.level";
 
@@ -76,7 +78,7 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     kinds.push_back(0);
     for (const char* module :
          {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-          "QuarnEngine.AssetBundleModule.dll"})
+          "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);
@@ -171,9 +173,9 @@ SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
     return made;
 }
 
-// The boot scene's roots: "Boot", whose boot scene loader loads the level scene once the services it
+// The boot scene's roots: "Boot", whose boot scene loader loads the menu scene once the services it
 // lists finished their initialisation, and those services, kept across scene loads: the save game
-// store (the player's progress and settings, loaded before the level scene starts to load and saved on
+// store (the player's progress and settings, loaded before the menu scene starts to load and saved on
 // the pause and the quit). The boot scene without its loader has no services either.
 std::vector<GameObject*> MakeBootScene(MadeObjects& objects, bool corrupt, bool withLoader)
 {
@@ -229,6 +231,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     MonoManager& scripts = StartScriptManager(objects);
     const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
+    const std::vector<GameObject*> menuRoots = sample ? MakeSampleMenu(objects) : std::vector<GameObject*>();
     const std::vector<GameObject*> bootRoots =
         options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options.corruptSceneObject, sample);
     ResourceManager& resources = SampleResources(objects);
@@ -262,8 +265,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     std::vector<const PlannedFile*> files = {&assets, &bootScene, &bootShared};
 
     PlannedFile resourceFile(kResourcesFile, {kAssetsFile});
-    PlannedFile levelScene(kLevelScene, {kAssetsFile, kResourcesFile});
-    PlannedFile levelShared("sharedassets1.assets");
+    PlannedFile levelScene(options.menuScenes ? kMenuScene : kLevelScene, {kAssetsFile, kResourcesFile});
+    PlannedFile levelShared(options.menuScenes ? "sharedassets1.assets" : "sharedassets2.assets");
+    PlannedFile menuScene(kMenuScene, {kAssetsFile, kResourcesFile});
+    PlannedFile menuShared("sharedassets1.assets");
     if (options.menuScenes)
     {
         // Listed last made first, as the level scene below: the sequencer wakes before its steps look it up.
@@ -284,7 +289,12 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         std::reverse(levelObjects.begin(), levelObjects.end());
         levelScene.Add(levelObjects, catalog);
         levelShared.Add(objects.Make<PreloadData>(), catalog);
-        files.insert(files.end(), {&resourceFile, &levelScene, &levelShared});
+        // The menu's objects wake in the order made too: the sequencer before the builder registers.
+        std::vector<Object*> menuObjects = CollectHierarchies(menuRoots);
+        std::reverse(menuObjects.begin(), menuObjects.end());
+        menuScene.Add(menuObjects, catalog);
+        menuShared.Add(objects.Make<PreloadData>(), catalog);
+        files.insert(files.end(), {&resourceFile, &menuScene, &menuShared, &levelScene, &levelShared});
     }
 
     bool written = true;

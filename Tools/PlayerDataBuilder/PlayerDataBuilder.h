@@ -1,7 +1,7 @@
 #pragma once
 // Writes the player's sample data folder, file by file as SampleGame/README.md lists them: the managers
 // of "globalgamemanagers" at local file ID slot + 1, the preload data and script assets, the resources'
-// material and level hash table, the boot and level scenes with their shared assets, the sample level
+// material and level hash table, the boot, menu and level scenes with their shared assets, the sample level
 // file and the level's prefab bundle.
 // Every serialized file is of the current format for target platform 9 with type trees, and names the
 // engine's own version. The object model and the script runtime with the script modules must be started
@@ -14,7 +14,8 @@
 struct PlayerDataOptions
 {
     // The build settings' scene list.
-    std::vector<std::string> scenes = {"Assets/Scenes/level0.quarn", "Assets/Scenes/Main.quarn"};
+    std::vector<std::string> scenes = {"Assets/Scenes/level0.quarn", "Assets/Scenes/Main.quarn",
+                                       "Assets/Scenes/Level.quarn"};
     // The build settings' graphics API list, engine renderer numbers in preference order (11 OpenGL
     // ES 3, 8 OpenGL ES 2, 16 Metal).
     std::vector<int32_t> graphicsAPIs = {11, 8};

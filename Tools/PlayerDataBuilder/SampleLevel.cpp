@@ -191,7 +191,7 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
 
     // The level scene: one root whose resolver offers every component below it to the library's
     // lookups, whatever order the scene's objects wake in.
-    Ref<ScriptGameObject> sceneHolder = MakeHolder("level1", objects);
+    Ref<ScriptGameObject> sceneHolder = MakeHolder("level2", objects);
     Ref<ScriptGameObject> sceneRoot = Make("Level Scene", sceneHolder->get_transform());
     sceneRoot->AddComponent<Ostrevan::EagerComponentResolver>();
     // No start delay: the scene loads during start-up, before stepped frames begin, and the stepped clock

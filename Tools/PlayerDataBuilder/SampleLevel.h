@@ -1,6 +1,6 @@
 #pragma once
 // The sample level as the data builder writes it (SampleGame/README.md), made from the level scene
-// builder's layout: the level scene "Main" (file "level1": the builder's scene without the level
+// builder's layout: the level scene "Level" (file "level2": the builder's scene without the level
 // objects, with the game camera, the pointer input, building by drag, the simulation pause, the level
 // object loader and the run driver), the level objects' prefabs by key (for the level's prefab bundle), the
 // level document whose nodes place them with the vehicles' saved arrival numbers, the level hash table

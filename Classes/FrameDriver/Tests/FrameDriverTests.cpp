@@ -113,7 +113,7 @@ TEST_F(FrameDriverTest, FollowsTheEnginesTargetFrameRateAtOnceWhileConnected)
     m_Hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
     SetTargetFrameRate(-1);
     FrameDriver driver(FrameDriverMode::Stepped, m_Hooks);
-    ConnectTargetFrameRateToFrameDriver(&driver);
+    driver.ConnectTargetFrameRate();
     const struct
     {
         int32_t target;
@@ -127,12 +127,47 @@ TEST_F(FrameDriverTest, FollowsTheEnginesTargetFrameRateAtOnceWhileConnected)
     }
     // The stepped clock moves by the new period from the next tick on.
     SetTargetFrameRate(20);
-    const double before = GetSteppedEngineClock();
+    const double before = driver.GetSteppedClock();
     driver.Run(2);
-    EXPECT_NEAR(GetSteppedEngineClock() - before, 2.0 / 20.0, 1e-9);
-    ConnectTargetFrameRateToFrameDriver(nullptr);
+    EXPECT_NEAR(driver.GetSteppedClock() - before, 2.0 / 20.0, 1e-9);
+    EXPECT_EQ(GetTimeSinceStartup(), driver.GetSteppedClock());
+    driver.DisconnectTargetFrameRate();
     SetTargetFrameRate(50);
     EXPECT_EQ(driver.GetFramesPerSecond(), 20) << "a disconnected driver keeps its rate";
+    SetTargetFrameRate(saved);
+}
+
+TEST_F(FrameDriverTest, TwoDriversEachKeepTheirOwnClockAndTheRateReachesTheConnectedOne)
+{
+    const int32_t saved = GetTargetFrameRate();
+    SetTargetFrameRate(-1);
+    FrameDriver outer(FrameDriverMode::Stepped, m_Hooks);
+    outer.CallbackFramerateChange(30);
+    outer.ConnectTargetFrameRate();
+    {
+        FrameDriver inner(FrameDriverMode::Stepped, m_Hooks);
+        inner.CallbackFramerateChange(20);
+        inner.ConnectTargetFrameRate();
+        SetTargetFrameRate(50);
+        EXPECT_EQ(inner.GetFramesPerSecond(), 50);
+        EXPECT_EQ(outer.GetFramesPerSecond(), 30) << "only the last connected driver hears the rate";
+        // The engine clock is the inner driver's while it lives; the outer one's stands still.
+        const double outerBefore = outer.GetSteppedClock();
+        const double innerBefore = inner.GetSteppedClock();
+        inner.Run(5);
+        EXPECT_NEAR(inner.GetSteppedClock() - innerBefore, 5.0 / 50.0, 1e-9);
+        EXPECT_EQ(GetTimeSinceStartup(), inner.GetSteppedClock());
+        EXPECT_EQ(outer.GetSteppedClock(), outerBefore);
+        // Disconnecting a driver that was replaced leaves the replacement connected.
+        outer.DisconnectTargetFrameRate();
+        SetTargetFrameRate(40);
+        EXPECT_EQ(inner.GetFramesPerSecond(), 40);
+        EXPECT_EQ(outer.GetFramesPerSecond(), 30);
+    }
+    // The inner driver gave the engine clock back to the outer one and disconnected itself.
+    EXPECT_EQ(GetTimeSinceStartup(), outer.GetSteppedClock());
+    SetTargetFrameRate(60);
+    EXPECT_EQ(outer.GetFramesPerSecond(), 30);
     SetTargetFrameRate(saved);
 }
 
@@ -298,26 +333,26 @@ TEST(PlayerRenderingAPI, ChoosesFirstCreatableApiFromTheBuildListInOrder)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "first renderer " << (c.renderers.empty() ? -1 : c.renderers[0]));
-        ResetPlayerRenderingAPI();
-        const RenderingAPI chosen = SelectPlayerRenderingAPI(c.renderers.data(), c.renderers.size(), creators);
+        PlayerRenderingAPI renderingAPI;
+        const RenderingAPI chosen = renderingAPI.Select(c.renderers.data(), c.renderers.size(), creators);
         EXPECT_EQ(chosen, c.expected);
+        renderingAPI.Reset();
     }
-    ResetPlayerRenderingAPI();
 }
 
 TEST(PlayerRenderingAPI, ReadingBeforeChoosingAndChoosingTwiceAreReported)
 {
-    ResetPlayerRenderingAPI();
+    PlayerRenderingAPI renderingAPI;
     LogCapture log;
-    EXPECT_EQ(GetPlayerRenderingAPI(), kRenderingAPINone);
+    EXPECT_EQ(renderingAPI.Get(), kRenderingAPINone);
     EXPECT_TRUE(log.HasEntryContaining("[QuarnAppController renderingAPI] called before"));
     RenderingAPICreators creators;
     creators.createMetalDevice = CreateNoMetal;
     creators.createGLESContext = [](int) -> GLESContext* { return nullptr; };
     const int32_t metalOnly[] = {16};
-    EXPECT_EQ(SelectPlayerRenderingAPI(metalOnly, 1, creators), kRenderingAPINone);
+    EXPECT_EQ(renderingAPI.Select(metalOnly, 1, creators), kRenderingAPINone);
     EXPECT_FALSE(log.HasEntryContaining("called twice"));
-    EXPECT_EQ(SelectPlayerRenderingAPI(metalOnly, 1, creators), kRenderingAPINone); // runs again anyway
+    EXPECT_EQ(renderingAPI.Select(metalOnly, 1, creators), kRenderingAPINone); // runs again anyway
     EXPECT_TRUE(log.HasEntryContaining("[QuarnAppController selectRenderingApi] called twice"));
-    ResetPlayerRenderingAPI();
+    renderingAPI.Reset();
 }

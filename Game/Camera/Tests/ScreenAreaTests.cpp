@@ -279,6 +279,42 @@ TEST_F(ScreenAreaTest, ConfirmStoresTheAreaCancelLeavesTheStoredValuesAndBothRet
     EXPECT_EQ(TakeLoads(), std::vector<std::string>{"sync Menu"});
 }
 
+TEST_F(ScreenAreaTest, ThePadsConfirmButtonStoresTheAreaItsCancelButtonDoesNotAndOnlyAPressFinishes)
+{
+    using Brenvik::InputPhase;
+    Ref<ScreenAreaCalibration> calibration = MakeCalibration();
+    TakeLoads();
+    StoreArea(0.0f, 0.0f, 0.9f, 0.9f);
+    calibration->area = AreaRect(0.05f, 0.1f, 0.85f, 0.8f);
+    struct Case
+    {
+        int32_t button;
+        InputPhase phase;
+    };
+    // Held and released confirm and cancel presses, and the pad's other buttons, leave the scene alone.
+    for (const Case& c : {Case{ScreenAreaCalibration::kConfirmPadButton, InputPhase::Held},
+                          Case{ScreenAreaCalibration::kConfirmPadButton, InputPhase::Released},
+                          Case{ScreenAreaCalibration::kCancelPadButton, InputPhase::Released}, Case{1, InputPhase::Pressed},
+                          Case{6, InputPhase::Pressed}, Case{10, InputPhase::Pressed}})
+    {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << " phase " << static_cast<int>(c.phase));
+        calibration->HandlePadButton(c.button, 0, c.phase);
+        EXPECT_TRUE(TakeLoads().empty());
+    }
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(S(ScreenArea::kWidthKey)), 0.9f);
+
+    calibration->HandlePadButton(ScreenAreaCalibration::kCancelPadButton, 0, InputPhase::Pressed);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(S(ScreenArea::kWidthKey)), 0.9f) << "cancel leaves the stored values";
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(S(ScreenArea::kXKey)), 0.0f);
+    EXPECT_EQ(TakeLoads(), std::vector<std::string>{"sync Menu"});
+
+    calibration->HandlePadButton(ScreenAreaCalibration::kConfirmPadButton, 2, InputPhase::Pressed);
+    ExpectRect(AreaRect(PlayerPrefs::GetFloat(S(ScreenArea::kXKey)), PlayerPrefs::GetFloat(S(ScreenArea::kYKey)),
+                        PlayerPrefs::GetFloat(S(ScreenArea::kWidthKey)), PlayerPrefs::GetFloat(S(ScreenArea::kHeightKey))),
+               0.05f, 0.1f, 0.85f, 0.8f);
+    EXPECT_EQ(TakeLoads(), std::vector<std::string>{"sync Menu"});
+}
+
 namespace
 {
 class ScreenAreaInputTest : public InputSceneFixture

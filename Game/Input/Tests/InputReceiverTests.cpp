@@ -138,6 +138,34 @@ TEST_F(InputReceiverTest, PadButtonsRaiseTheirActionsWithTheirPhaseAndButtonTwoN
     }
 }
 
+TEST_F(InputReceiverTest, AReceiverThatClaimsAPadButtonHearsItInPlaceOfItsActionAndTheOthersKeepTheirs)
+{
+    Ref<RecordingReceiver> receiver = MakeReceiver("pad");
+    receiver->claimedPadButton = 3;
+    receiver->set_enabled(true);
+    struct Case
+    {
+        int32_t button;
+        InputPhase phase;
+        Lines heard;
+    };
+    const Case cases[] = {
+        {3, InputPhase::Pressed, {"1 pad button 3 pressed [pad]"}},
+        {3, InputPhase::Released, {"1 pad button 3 released [pad]"}},
+        {4, InputPhase::Pressed, {"1 Secondary pressed [pad]"}},
+        {0, InputPhase::Pressed, {}},
+        {11, InputPhase::Pressed, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        m_Mode->SetMode(0);
+        receiver->HandlePadButton(c.button, 1, c.phase);
+        EXPECT_EQ(receiver->Take(), c.heard);
+        EXPECT_EQ(m_Mode->get_Mode(), 2) << "the pad is reported whoever takes the button";
+    }
+}
+
 TEST_F(InputReceiverTest, MappedButtonsRaiseTheirActionOnReleaseUnlessAModifierIsRequired)
 {
     Ref<RecordingReceiver> receiver = MakeReceiver("keys");

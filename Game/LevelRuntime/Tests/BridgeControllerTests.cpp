@@ -153,7 +153,7 @@ TEST_F(BridgeControllerTest, ForwardMarkerMaterialTakesTheFlagOfTheMainCameraWhe
     cameraObject.SetActive(false);
     cameraObject.SetActive(true); // a tagged object joins the tagged list on activation
     MakeBridgeScene();
-    const int32_t property = FastPropertyName::Init(Brenvik::LevelNames::kForwardProperty);
+    const int32_t property = FastPropertyName::ToID(Brenvik::LevelNames::kForwardProperty);
     struct Case
     {
         int32_t platform;

@@ -8,12 +8,6 @@
 
 namespace GameTests
 {
-void CloneHookLog::PerformOnClone(Ref<System::Object> source, Ref<System::Object> target)
-{
-    Ref<DamageState> copied = ScriptRuntime::As<DamageState>(target);
-    calls.push_back(copied ? copied->hooked : -1);
-}
-
 namespace
 {
 class CloneCopyTest : public SimulationSceneFixture

@@ -2,9 +2,10 @@
 // clone follows at the partner and swaps in once the centre of mass has crossed, the passage ends when
 // both sets have left the portals and is counted only after a swap; the least upward exit speed; the
 // inactive clone reused; the wrong portal; vehicles of kind 3 staying out; a lone portal leading nowhere;
-// the sounds following the passage.
+// the sounds and the portals' particle emission following the passage.
 #include "Game/LevelPresentation/PortalPassageStatistics.h"
 #include "Game/LevelRuntime/Portal.h"
+#include "Game/LevelRuntime/PortalParticles.h"
 #include "Game/LevelRuntime/PortalSounds.h"
 #include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
 #include "Game/LevelRuntime/Vehicle.h"
@@ -17,9 +18,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/Quaternion.h"
 
 #include <cmath>
+#include <vector>
 
 namespace GameTests
 {
@@ -72,6 +75,14 @@ public:
         trigger->isTrigger = true;
         Ref<Portal> portal = object->AddComponent<Portal>();
         portal->pairNumber = pair;
+        if (m_WithParticles)
+        {
+            // The effect below the portal, as a level scene carries it.
+            Ref<QuarnEngine::GameObject> effect = Make("portal particles", object);
+            Ref<QuarnEngine::ParticleSystem> particles = effect->AddComponent<QuarnEngine::ParticleSystem>();
+            effect->AddComponent<Brenvik::PortalParticles>()->particles = particles;
+            m_Particles.push_back(particles);
+        }
         object->SetActive(true);
         return portal;
     }
@@ -116,6 +127,8 @@ public:
     }
 
     TagManager* m_Tags = nullptr;
+    bool m_WithParticles = false;
+    std::vector<Ref<QuarnEngine::ParticleSystem>> m_Particles; // in the order the portals were made
     Ref<Portal> m_Entry;
     Ref<Portal> m_Exit;
     Ref<Brenvik::PortalPassageStatistics> m_Statistics;
@@ -165,6 +178,40 @@ TEST_F(VehicleTransitTest, AVehicleDrivesThroughAPairAndEmergesAtThePartner)
         RunFrame();
     EXPECT_GT(vehicle->GetCenterOfMass().x, kExitX + 1.0f);
     EXPECT_NEAR(vehicle->GetCenterOfMass().y, Body(vehicle->get_bodies(), 0)->get_position().y, 0.5f);
+}
+
+// Each portal's effect emits exactly while a vehicle is inside that portal: off before the vehicle
+// arrives, on at both mouths during the passage, off at each once the vehicle has left it.
+TEST_F(VehicleTransitTest, APortalsParticlesEmitExactlyWhileAVehicleIsInside)
+{
+    m_WithParticles = true;
+    Ref<Vehicle> vehicle = StartScene();
+    ASSERT_EQ(m_Particles.size(), 2u);
+    const Ref<Portal> portals[] = {m_Entry, m_Exit};
+    bool everOn[] = {false, false};
+    int32_t mismatches = 0;
+    auto check = [&] {
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const bool emitting = m_Particles[i]->get_emission().get_enabled();
+            mismatches += emitting != portals[i]->HasVehicles() ? 1 : 0;
+            everOn[i] = everOn[i] || emitting;
+        }
+    };
+    check();
+    EXPECT_FALSE(m_Particles[0]->get_emission().get_enabled()) << "no vehicle inside before the passage";
+    bool passed = false;
+    ASSERT_TRUE(RunUntil([&] {
+        check();
+        passed = passed || m_Swaps > 0;
+        return passed && !vehicle->HasClone();
+    })) << "the vehicle passes through and leaves both portals";
+    check();
+    EXPECT_EQ(mismatches, 0) << "the flag follows the vehicles inside at every frame";
+    EXPECT_TRUE(everOn[0]);
+    EXPECT_TRUE(everOn[1]);
+    EXPECT_FALSE(m_Particles[0]->get_emission().get_enabled());
+    EXPECT_FALSE(m_Particles[1]->get_emission().get_enabled());
 }
 
 // Half way into the entry, then backwards out of it: the centre of mass never crosses.

@@ -7,12 +7,15 @@
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/Tests/CatalogSceneFixture.h"
 #include "Game/Menus/LevelGroupStepButton.h"
+#include "Game/Localization/LocalizationService.h"
+#include "Game/Menus/LevelItemLabel.h"
 #include "Game/Menus/LevelItemPanels.h"
 #include "Game/Menus/LevelItemToggle.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Game/Menus/StartLevelButton.h"
 #include "Game/Tests/LogCounting.h"
 #include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +166,60 @@ TEST_F(LevelStartTest, GroupStepButtonsAreNotInteractableAndDoNothingAtTheFirstA
         EXPECT_EQ(m_Catalog->get_CurrentGroup().Get(), Group(c.groupAfterClick).Get());
     }
 }
+
+TEST_F(LevelStartTest, ALevelItemLabelShowsTheNumberOrTheTitleByItsMode)
+{
+    Ref<Brenvik::LocalizationService> texts = Make("texts")->AddComponent<Brenvik::LocalizationService>();
+    texts->keys->Add(Text("a1"));
+    texts->texts->Add(Text("First Steps"));
+    Ref<Brenvik::LevelEntry> a1 = ScriptRuntime::Cast<Brenvik::LevelEntry>(Entry("a1").Get());
+    const std::string number = std::to_string(a1->get_SequenceNumber());
+    const std::string numberText = a1->get_NumberText()->ToUtf8();
+    Ref<CatalogEntry> notALevel = Ref<CatalogEntry>(MakeLevel(0, false, true).Get());
+    struct Case
+    {
+        const char* what;
+        Ref<CatalogEntry> item;
+        int32_t mode;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"0, a level: its number", Entry("a1"), 0, number},
+        {"0, not a level: the fixed text", notALevel, 0, "-"},
+        {"1: nothing", Entry("a1"), 1, ""},
+        {"2, a level: its title looked up", Entry("a1"), 2, "First Steps"},
+        {"2, a key the table lacks shows as itself", Entry("a2"), 2, "a2"},
+        {"2, not a level: its title unchanged", notALevel, 2, notALevel->get_Id()->ToUtf8()},
+        {"3, a level: its number text and title", Entry("a1"), 3, numberText + " First Steps"},
+        {"3, not a level: its title unchanged", notALevel, 3, notALevel->get_Id()->ToUtf8()},
+        {"7: as 1", Entry("a1"), 7, ""},
+        {"0, no item: nothing", Ref<CatalogEntry>(), 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<GameObject> go = Make("label");
+        go->SetActive(false);
+        Ref<QuarnEngine::UI::Text> text = go->AddComponent<QuarnEngine::UI::Text>();
+        text->set_text(Text("before"));
+        go->AddComponent<Brenvik::EntryView>()->SetModel(ScriptRuntime::Cast<PlayableEntry>(c.item.Get()));
+        Ref<Brenvik::LevelItemLabel> label = go->AddComponent<Brenvik::LevelItemLabel>();
+        label->mode = c.mode;
+        go->SetActive(true);
+        for (int frame = 0; frame < 10; ++frame)
+            RunFrame();
+        EXPECT_EQ(label->texts.Get(), texts.Get());
+        EXPECT_EQ(text->get_text()->ToUtf8(), c.shown);
+    }
+    // A key listed without its text, or with a null one, shows as itself too; a null key as nothing.
+    texts->keys->Add(Text("a2"));
+    EXPECT_EQ(texts->Localize(Text("a2"))->ToUtf8(), "a2");
+    texts->texts->Add(Ref<System::String>());
+    EXPECT_EQ(texts->Localize(Text("a2"))->ToUtf8(), "a2");
+    EXPECT_EQ(texts->Localize(Ref<System::String>())->ToUtf8(), "");
+    EXPECT_EQ(texts->Localize(Text("a1"))->ToUtf8(), "First Steps");
+}
+
 TEST_F(LevelStartTest, PanelsFollowTheirItemOrTheCatalogue)
 {
     Solve("a1", 1);

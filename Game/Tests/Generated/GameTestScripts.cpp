@@ -23,6 +23,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
     {
         Image* image = RegisterImage("GameTests.dll");
         DefineClass<::GameTests::RecordingReceiver>(image, "GameTests", "RecordingReceiver")
+            .Field("claimedPadButton", &::GameTests::RecordingReceiver::claimedPadButton)
             .Constructor()
             .Method<&::GameTests::RecordingReceiver::OnLeftStick>("OnLeftStick", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnRightStick>("OnRightStick", kMethodPublic | kMethodVirtual)
@@ -31,6 +32,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::RecordingReceiver::OnSecondTrigger>("OnSecondTrigger", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnAxis>("OnAxis", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnButton>("OnButton", kMethodPublic | kMethodVirtual)
+            .Method<&::GameTests::RecordingReceiver::OnPadButton>("OnPadButton", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnPointerMoved>("OnPointerMoved", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnPrimaryMouseButton>("OnPrimaryMouseButton", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnSecondaryMouseButton>("OnSecondaryMouseButton", kMethodPublic | kMethodVirtual)

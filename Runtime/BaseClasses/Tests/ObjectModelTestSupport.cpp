@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -268,6 +269,8 @@ void EnsureObjectModelForTests()
         Transform::InitializeClass();
         RectTransform::CleanupClass();
         RectTransform::InitializeClass();
+        // The awake order's table is filed by type index too: built again for the new numbering.
+        SetupAwakeOrderTable();
     }
     // The shared environment ran the class callbacks before these classes were registered.
     if (GetActiveGameObjectLists() == nullptr)

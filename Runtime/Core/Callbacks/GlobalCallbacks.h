@@ -52,6 +52,8 @@ struct GlobalCallbacks
     // The engine's sequences, on the main thread: the graphics start-up has run; the teardown of
     // every object starts, has destroyed the scene objects, and has finished.
     CallbackArray<> engineGraphicsInitialized;
+    // The capability record changed (its render-path answers were recomputed).
+    CallbackArray<> graphicsCapsChanged;
     CallbackArray<> objectsCleanupStarting;
     CallbackArray<> sceneObjectsCleanedUp;
     CallbackArray<> objectsCleanupFinished;

@@ -177,7 +177,8 @@ std::vector<int32_t> g_RatesHeard;
 TEST_F(ApplicationScript, TargetFrameRateSetFromScriptIsTheEnginesAndReachesTheDisplayLinkAtOnce)
 {
     g_RatesHeard.clear();
-    SetTargetFrameRateListener([](int32_t rate) { g_RatesHeard.push_back(rate); });
+    static const TargetFrameRateListener listener{[](void*, int32_t rate) { g_RatesHeard.push_back(rate); }, nullptr};
+    SetTargetFrameRateListener(&listener);
     const int32_t rates[] = {60, 0, -1, 240, INT_MIN, INT_MAX, 30};
     for (int32_t rate : rates)
     {

@@ -123,17 +123,18 @@ Transform& TransformOf(GameObject& gameObject)
 namespace GameCodeTestSupportCpp
 {
 double s_FakeNow = 1000.0;
-double ReadFakeClock()
+double ReadFakeClock(void*)
 {
     return s_FakeNow;
 }
-EngineClockSource s_PreviousClock = nullptr;
+const EngineClockSource s_FakeClock{&ReadFakeClock, nullptr};
+const EngineClockSource* s_PreviousClock = nullptr;
 } // namespace GameCodeTestSupportCpp
 
 FakeEngineClock::FakeEngineClock()
 {
     GameCodeTestSupportCpp::s_FakeNow = 1000.0;
-    GameCodeTestSupportCpp::s_PreviousClock = SetEngineClockSource(&GameCodeTestSupportCpp::ReadFakeClock);
+    GameCodeTestSupportCpp::s_PreviousClock = SetEngineClockSource(&GameCodeTestSupportCpp::s_FakeClock);
 }
 
 FakeEngineClock::~FakeEngineClock()

@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +232,155 @@ TEST(NullDeviceCaps, ClaimsWhatItCanKeepAndNothingItWouldHaveToDraw)
     EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatHDR), kR16G16B16A16_SFloat);
     FillNullDeviceCaps(caps, true);
     EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatColor), kR8G8B8A8_SRGB) << "linear colour space";
+}
+
+// The unmet-requirement message over the null device's record, changed per case.
+TEST(GraphicsCaps, RequirementsMessageNamesTheMissingVersionOrLinearSupportWhenUnmet)
+{
+    struct Case
+    {
+        int32_t renderer;
+        int32_t requiredLevel;
+        int32_t major;
+        int32_t minor;
+        bool linearSupport;
+        int32_t colorSpace;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kGfxRendererNull, 2, 0, 0, false, 1, ""},
+        {kGfxRendererOpenGLES3, 2, 0, 0, true, 0, "Your GPU (TestGPU) or driver doesn't support OpenGL ES 3"},
+        {kGfxRendererOpenGLES3, 2, 3, 0, true, 0, ""},
+        {kGfxRendererOpenGLES3, 2, 2, 0, true, 0,
+         "OpenGL ES 3.0 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 2.0"},
+        {kGfxRendererOpenGLES2, 1, 1, 1, true, 0,
+         "OpenGL ES 2.0 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 1.1"},
+        {kGfxRendererOpenGLES3, 3, 3, 0, true, 0,
+         "OpenGL ES 3.1 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 3.0"},
+        {kGfxRendererOpenGLES3, 4, 3, 1, true, 0, ""},
+        {kGfxRendererOpenGLES3, 5, 3, 1, true, 0,
+         "OpenGL ES 3.2 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 3.1"},
+        {kGfxRendererOpenGLES3, 5, 3, 2, true, 0, ""},
+        {kGfxRendererOpenGLES3, 0, 1, 0, true, 0, ""},
+        {kGfxRendererOpenGLCore, 0, 3, 1, true, 0,
+         "OpenGL 3.2 is required. Your GPU (TestGPU) or OpenGL drivers only supports OpenGL 3.1"},
+        {kGfxRendererOpenGLCore, 0, 3, 2, true, 0, ""},
+        // Linear colour space without linear support comes before any version check.
+        {kGfxRendererOpenGLES3, 2, 2, 0, false, 1, "Your GPU (TestGPU) or driver doesn't support linear rendering"},
+        {kGfxRendererOpenGLES3, 2, 3, 0, false, 0, ""},
+        {kGfxRendererMetal, 5, 0, 0, true, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        ScopedActiveColorSpace space(c.colorSpace);
+        GraphicsCaps caps;
+        FillNullDeviceCaps(caps, false);
+        caps.m_RendererType = c.renderer;
+        caps.m_RendererString = "TestGPU";
+        caps.m_RequiredGLESLevel = c.requiredLevel;
+        caps.m_GLMajorVersion = c.major;
+        caps.m_GLMinorVersion = c.minor;
+        caps.m_HasLinearRendering = c.linearSupport;
+        EXPECT_EQ(caps.GetRequirementsMessage(), core::string(c.message));
+    }
+}
+
+TEST(GraphicsCaps, DeferredPathsNeedFeaturesMemoryAndTargetsWhenRenderPathsAreUpdated)
+{
+    struct Case
+    {
+        uint32_t shaderCaps;
+        bool deviceFlag;
+        uint32_t memoryMB;
+        int32_t targets;
+        int32_t renderer;
+        bool secondFlag;
+        bool lighting;
+        bool shading;
+    };
+    const Case cases[] = {
+        {0x7F, true, 0, 8, kGfxRendererOpenGLES3, false, false, false},
+        {0x80, false, 0, 8, kGfxRendererOpenGLES3, false, false, false},
+        {0x80, true, 0, 8, kGfxRendererOpenGLES3, false, true, true},
+        {0x80, true, 449, 8, kGfxRendererOpenGLES3, false, false, false},
+        {0x80, true, 450, 3, kGfxRendererOpenGLES3, false, true, false},
+        {0x80, true, 450, 4, kGfxRendererMetal, false, true, false},
+        {0x80, true, 450, 4, kGfxRendererMetal, true, true, true},
+    };
+    int invoked = 0;
+    void (*count)(void*) = [](void* userData) { ++*static_cast<int*>(userData); };
+    GetGlobalCallbacks().graphicsCapsChanged.Register(count, &invoked);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.memoryMB);
+        GraphicsCaps caps;
+        caps.m_ShaderCaps = c.shaderCaps;
+        caps.m_HasDeferredDeviceSupport = c.deviceFlag;
+        caps.m_SupportedRenderTargetCount = c.targets;
+        caps.m_RendererType = c.renderer;
+        caps.m_HasDeferredShadingDeviceSupport = c.secondFlag;
+        caps.UpdateRenderPathSupport(c.memoryMB);
+        EXPECT_EQ(caps.m_SupportsDeferredLighting, c.lighting);
+        EXPECT_EQ(caps.m_SupportsDeferredShading, c.shading);
+    }
+    GetGlobalCallbacks().graphicsCapsChanged.Unregister(count, &invoked);
+    EXPECT_EQ(invoked, 7);
+}
+
+TEST(GraphicsCaps, MetalDefaultsFollowColourSpaceAndTheRenderableHDRFormatWhenInitialised)
+{
+    struct Case
+    {
+        bool linear;
+        int32_t hdrMode;
+        int32_t renderable; // the one HDR candidate that renders, 0 none
+        int32_t color;
+        int32_t hdr;
+    };
+    const Case cases[] = {
+        {false, 2, 74, 8, 74}, {true, 2, 74, 4, 74}, {false, 1, 74, 8, 8},
+        {false, 2, 48, 8, 48}, {false, 0, 52, 8, 52}, {false, 2, 0, 8, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.renderable);
+        GraphicsCaps caps;
+        for (uint32_t& usages : caps.m_FormatUsages)
+            usages = 0;
+        if (c.renderable != 0)
+            caps.m_FormatUsages[c.renderable] = 1u << kFormatUsageRender;
+        caps.InitDefaultFormats(c.linear, c.hdrMode);
+        EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatColor), c.color);
+        EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatHDR), c.hdr);
+        EXPECT_EQ(caps.GetDefaultFormat(2), 92);
+        EXPECT_EQ(caps.GetDefaultFormat(3), 90);
+        EXPECT_EQ(caps.GetDefaultFormat(4), 141);
+    }
+}
+
+TEST(GraphicsCaps, TextureFormatListsHoldTheirValuesWhenAsked)
+{
+    GraphicsCaps caps;
+    EXPECT_TRUE(IsTextureFormatInListA(59));
+    EXPECT_FALSE(IsTextureFormatInListA(2));
+    EXPECT_TRUE(IsTextureFormatInListB(73));
+    EXPECT_FALSE(IsTextureFormatInListB(10));
+    EXPECT_TRUE(IsTextureFormatInListBOrCompressed(10)) << "DXT1 is compressed";
+    EXPECT_TRUE(IsTextureFormatInListC(89, caps));
+    EXPECT_FALSE(IsTextureFormatInListC(69, caps));
+    caps.m_HasDecodableASTCHDR = true;
+    EXPECT_TRUE(IsTextureFormatInListC(69, caps));
+}
+
+TEST(GraphicsCaps, ClearedStringsAreEmptyWhenTheDeviceShutsDown)
+{
+    GraphicsCaps caps;
+    EXPECT_EQ(caps.m_ActiveTier, 2) << "a new record's tier";
+    EXPECT_EQ(caps.m_SupportedRenderTargetCount, 1);
+    caps.m_RendererString = "A renderer name long enough to leave the small buffer";
+    caps.m_VendorString = "vendor";
+    caps.ClearStrings();
+    EXPECT_TRUE(caps.m_RendererString.empty());
+    EXPECT_TRUE(caps.m_VendorString.empty());
 }

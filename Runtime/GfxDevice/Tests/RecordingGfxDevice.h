@@ -4,8 +4,10 @@
 // beginning a write on a buffer being written, ending a write that did not begin, releasing a
 // buffer being written, touching a released one. The render-target calls (SetRenderTargetsImpl,
 // Clear, both resolves), texture deletions and, once RecordGlobalTextures is called, the global
-// textures the device sets are recorded in order in calls.
+// textures the device sets are recorded in order in calls, with every texture's sampler state and
+// 2D upload (its bytes copied).
 #include "Runtime/GfxDevice/GfxGlobalTextureHook.h"
+#include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 
 #include <cstring>
@@ -35,6 +37,8 @@ public:
             ResolveDepth,
             DeleteTexture,
             GlobalTexture,
+            SetTextureParams,
+            UploadTexture2D,
         };
         Kind kind = Kind::SetRenderTargets;
         RenderTargetSetup targets;                 // SetRenderTargets
@@ -47,6 +51,13 @@ public:
         int32_t propertyID = -1;                   // GlobalTexture
         TextureID texture;                         // GlobalTexture, DeleteTexture
         TextureDimension dimension = kTexDimNone;  // GlobalTexture
+        GfxTextureParams params;                   // SetTextureParams (texture too)
+        int32_t width = 0;                         // UploadTexture2D (texture too)
+        int32_t height = 0;
+        int32_t format = 0;
+        int32_t mipCount = 0;
+        uint64_t uploadFlags = 0;
+        std::vector<unsigned char> bytes;
     };
 
     RecordingGfxDevice() { SetSupportsPreMappedBuffers(true); }
@@ -151,6 +162,30 @@ public:
         call.texture = texture;
         calls.push_back(call);
         GfxDeviceNull::DeleteTexture(texture);
+    }
+    void SetTextureParams(TextureID texture, const GfxTextureParams& params) override
+    {
+        Call call;
+        call.kind = Call::Kind::SetTextureParams;
+        call.texture = texture;
+        call.params = params;
+        calls.push_back(call);
+    }
+    void UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint64_t uploadFlags,
+                         int32_t colorSpace) override
+    {
+        Call call;
+        call.kind = Call::Kind::UploadTexture2D;
+        call.texture = texture;
+        call.width = width;
+        call.height = height;
+        call.format = format;
+        call.mipCount = mipCount;
+        call.uploadFlags = uploadFlags;
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        call.bytes.assign(bytes, bytes + dataSize);
+        calls.push_back(call);
     }
     // Installs the global texture setter (GfxGlobalTextureHook.h) that records into this device,
     // until the device goes.

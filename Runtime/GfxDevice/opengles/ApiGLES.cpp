@@ -743,6 +743,15 @@ void ApiGLES::DrawElements(GfxPrimitiveType topology, size_t indexOffset, int32_
         glDrawElements(mode, indexCount, type, offset);
 }
 
+void ApiGLES::DrawArrays(GfxPrimitiveType topology, int32_t firstVertex, int32_t vertexCount, int32_t instanceCount)
+{
+    const uint32_t mode = m_ProgramUsesTessellation != 0 ? static_cast<uint32_t>(GL_PATCHES) : TopologyMode(topology);
+    if (instanceCount > 1)
+        glDrawArraysInstanced(mode, firstVertex, vertexCount, instanceCount);
+    else
+        glDrawArrays(mode, firstVertex, vertexCount);
+}
+
 void ApiGLES::DrawArraysIndirect(GfxPrimitiveType topology, uint32_t argsBuffer, uint32_t argsOffset)
 {
     BindDrawIndirectBuffer(argsBuffer);
@@ -778,4 +787,9 @@ void ApiGLES::Clear(uint32_t mask, const float colour[4], bool alphaOnly, int32_
     glClear(mask);
     if (alphaOnly)
         glColorMask(1, 1, 1, 1);
+}
+
+uint32_t GetCompareFunctionGLES(CompareFunction function)
+{
+    return ApiGLESCpp::CompareFunctionGL(function);
 }

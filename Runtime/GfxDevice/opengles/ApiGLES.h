@@ -125,6 +125,9 @@ struct SamplingSettingsGLES
     int32_t compareMode = 2; // 0 compare less-or-equal, 1 no compare, other: left alone
 };
 
+// The GL compare function of a compare kind (kind 0, disabled, compares always).
+uint32_t GetCompareFunctionGLES(CompareFunction function);
+
 class ApiGLES : public ApiGLESEntryPoints
 {
 public:
@@ -227,6 +230,7 @@ public:
     void DrawElements(GfxPrimitiveType topology, size_t indexOffset, int32_t indexCount, int32_t baseVertex,
                       int32_t instanceCount, uint32_t indexFormat);
     void DrawArraysIndirect(GfxPrimitiveType topology, uint32_t argsBuffer, uint32_t argsOffset);
+    void DrawArrays(GfxPrimitiveType topology, int32_t firstVertex, int32_t vertexCount, int32_t instanceCount);
     void DrawElementsIndirect(GfxPrimitiveType topology, uint32_t argsBuffer, uint32_t argsOffset,
                               uint32_t indexFormat);
     // Nothing for an empty mask; the colour mask is not cached.

@@ -43,6 +43,18 @@ void ConstantBufferSetGLES::SetBinding(int32_t index, int32_t binding)
         m_Entries[index].record->binding = static_cast<int16_t>(binding);
 }
 
+void ConstantBufferSetGLES::Unbind(int32_t index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < m_Entries.size())
+        m_Entries[index].record->binding = -1;
+}
+
+void ConstantBufferSetGLES::UnbindAll()
+{
+    for (Entry& entry : m_Entries)
+        entry.record->binding = -1;
+}
+
 void ConstantBufferSetGLES::Update(int32_t index, size_t offset, const void* data, size_t size)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_Entries.size())

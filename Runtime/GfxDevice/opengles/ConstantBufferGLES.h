@@ -42,7 +42,10 @@ public:
     // (or zeros) with storage from the pool.
     uint32_t FindOrCreate(uint64_t key, const void* data, size_t length);
     uint32_t Find(uint64_t key) const;
+    // A negative binding leaves the record as it is (Unbind unbinds).
     void SetBinding(int32_t index, int32_t binding);
+    void Unbind(int32_t index);
+    void UnbindAll();
     // Marks the record dirty only when the bytes change; an index outside the set does nothing.
     void Update(int32_t index, size_t offset, const void* data, size_t size);
     // All three records of that size must exist.

@@ -65,8 +65,9 @@ struct TextureRecordGLES
     int32_t depth = 1;
     int32_t mipCount = 1;
     uint32_t internalFormat = 0; // GL internal format of a render surface's texture
-    uint64_t reserved1 = 0;
-    uint64_t reserved2 = 0;
+    uint64_t writeSerial = 0; // the barrier serial of the last shader write; 0 when never written
+    uint32_t viewName = 0;    // the sRGB texture's view for image binding; deleted with the texture
+    uint32_t reserved = 0;
 };
 static_assert(sizeof(TextureRecordGLES) == 48, "texture records are 48 bytes");
 

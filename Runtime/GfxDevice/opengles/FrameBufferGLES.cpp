@@ -590,6 +590,9 @@ void FramebufferStateGLES::ApplyScissor()
 void FramebufferStateGLES::ClearTarget(bool color, bool depth, bool stencil, const float colour[4],
                                        int32_t stencilValue, float depthValue)
 {
+    if (m_Hooks != nullptr &&
+        m_Hooks->ClearWithState(color, depth, stencil, colour, stencilValue, m_BoundSet.colorCount, depthValue))
+        return;
     const uint32_t mask = (color ? GL_COLOR_BUFFER_BIT : 0u) | (depth ? GL_DEPTH_BUFFER_BIT : 0u) |
                           (stencil ? GL_STENCIL_BUFFER_BIT : 0u);
     m_Api.Clear(mask, colour, false, stencilValue, depthValue);
@@ -930,6 +933,7 @@ void FramebufferTableGLES::ReleaseAll()
     {
         FramebufferContextGLES& record = *entry.second;
         record.state.ForgetCachedObjects();
+        record.state.GetBlitter().Forget();
         record.api->BindVertexArray(record.defaultVertexArray.name, record.defaultVertexArray.context);
     }
     m_CurrentHandle = 0;

@@ -15,6 +15,7 @@
 // other states are touched by ForgetSurface alone (their GL objects go when they become current).
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/BlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -59,6 +60,9 @@ public:
     // A set was bound: drain the pending mips, then queue its automatic-mip colour surfaces.
     virtual void OnTargetApplied(const RenderTargetSetup& bound) = 0;
     virtual void OnSurfaceDestroyed(const RenderSurfaceBase* surface) = 0;
+    // Clears the bound target with every write mask of the cleared buffers on; false leaves the
+    // clear to the state, under GL's current masks.
+    virtual bool ClearWithState(bool, bool, bool, const float[4], int32_t, uint32_t, float) { return false; }
 };
 
 enum class FramebufferSourceGLES : int32_t
@@ -143,8 +147,11 @@ public:
     RenderSurfaceGLES* GetDefaultDepthSurface() { return &m_DefaultDepth; }
     size_t GetPendingTextureDeleteCount() const { return m_PendingTextureDeletes.size(); }
     size_t GetPendingRenderbufferDeleteCount() const { return m_PendingRenderbufferDeletes.size(); }
+    BlitterGLES& GetBlitter() { return m_Blitter; }
+    ApiGLES& GetApi() { return m_Api; }
 
 private:
+    friend struct FramebufferCopyGLES;
     ContextBoundName CreateFramebuffer(const RenderTargetSetup& setup);
     void ApplyStoreActions();
     void Reestablish();
@@ -181,6 +188,7 @@ private:
     dynamic_array<uint32_t> m_PendingTextureDeletes;
     dynamic_array<uint32_t> m_PendingRenderbufferDeletes;
     ContextBoundName m_ResolveFramebuffer{0, ~0ull};
+    BlitterGLES m_Blitter;
 };
 
 // One GL context's record.

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/SetupPlatformGLESContext.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -234,6 +235,11 @@ void GfxDeviceGLES::InvalidateState()
     m_Framebuffers.GetCurrentState().Invalidate();
     ApplyFrontFace();
     SetSRGBWrite(m_SRGBWrite);
+    // GL's program state is no longer known: every built-in goes again with the next draw.
+    m_MatricesDirty = true;
+    m_BuiltinChanges = 0x7;
+    if (m_Program != nullptr)
+        m_Program->MarkForRebind();
 }
 
 void GfxDeviceGLES::BeforePluginRender()

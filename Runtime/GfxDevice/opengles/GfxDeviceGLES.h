@@ -12,6 +12,7 @@
 // of the GL context (the graphics worker when threaded). No locks: context ownership, handed over
 // through AcquireThreadOwnership and ReleaseThreadOwnership, is the synchronisation.
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 
 class BufferGLES;
+class GlslGpuProgramGLES;
 
 class alignas(64) GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl, private FramebufferHooksGLES
 {
@@ -98,6 +100,28 @@ public:
                          int32_t depth, int32_t format, uint64_t mipCountAndFlags) override;
     void DeleteTexture(TextureID texture) override;
     bool SupportsTextureStreaming() const override;
+    // --- textures (GfxDeviceGLESTextures.cpp) ---
+    void UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width, int32_t height,
+                              int32_t sliceCount, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size, int32_t cubeCount,
+                                int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                           int32_t sourceY, int32_t width, int32_t height, TextureID destination,
+                           int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                           int32_t destinationY) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    // updateDescription is a GfxPluginTextureUpdate.
+    void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DestroyRenderTarget(void*& renderTarget) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
@@ -129,6 +153,47 @@ public:
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
     void BeforeDrawCall() override;
+    void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+    void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                               uint32_t instanceCount) override;
+    // The per-record loop of a buffer draw, once per eye pass (doubleInstances: both eyes at once).
+    void DrawStereoBuffers(GfxBuffer* indexBuffer, uint32_t indexFormat, GfxBuffer* const* vertexBuffers,
+                           const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                           int32_t rangeCount, VertexDeclaration* declaration, uint32_t maxVertices,
+                           bool doubleInstances);
+
+    // --- render targets, resolves and read-backs (GfxDeviceGLESTargets.cpp) ---
+    void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void SetDrawBuffers(int32_t rightEye) override;
+    // Another surface shares the surface's GL texture under the ID (0: only counted).
+    void RegisterRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID texture);
+    void DiscardRenderSurfaceContents(RenderSurfaceBase* surface);
+    // Drops the bound target's depth and stencil (never its colours) where GL can.
+    void InvalidateActiveRenderTarget();
+    // The back buffer as RGBA8, top row first; false when it has no size.
+    bool ReadBackBufferRGBA8(dynamic_array<uint8_t>& pixels, int32_t& width, int32_t& height);
+    uint32_t GetRenderTargetChangeCount() const { return m_RenderTargetChanges; }
+
+    // --- program binding, constant buffers and built-in matrices (GfxDeviceGLESPrograms.cpp) ---
+    void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                          const GpuProgramParameters* const parameters[kShaderStageCount],
+                          const uint8_t* const parameterValues[kShaderStageCount]) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer,
+                                  size_t size) override;
+    // The record index of the key's constant buffer (made when absent), with the data copied in.
+    uint32_t RegisterConstantBuffer(uint64_t key, const void* data, size_t size);
+    // Each new key's record takes its old key's binding; the instancing array size is kept for the
+    // next draws' variant selection.
+    void RemapConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int32_t count,
+                              uint32_t instancingArraySize);
+    void AfterDrawCall();
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_Program; }
+    uint32_t GetParameterStamp() const { return m_ParameterStamp; }
 
     // --- single-pass stereo (ISinglePassStereoImpl) ---
     void ApplyViewport(const RectInt& rect) override;
@@ -164,12 +229,46 @@ private:
     // The pending mip list: render textures whose mips are regenerated before their next use.
     void OnTargetApplied(const RenderTargetSetup& bound) override;
     void OnSurfaceDestroyed(const RenderSurfaceBase* surface) override;
+    bool ClearWithState(bool color, bool depth, bool stencil, const float colour[4], int32_t stencilValue,
+                        uint32_t targetCount, float depthValue) override;
     void DrainPendingMips();
+    void AssignRenderSurfaceTextureID(RenderSurfaceBase* surface);
+    bool CreateSurfaceWithFormat(RenderSurfaceBase* surface, int32_t graphicsFormat);
+    // GL's sRGB writes: on when asked for and the bound targets allow them.
+    void ApplySRGBWrite();
+    void CountBufferUpload(const GfxBuffer& buffer, size_t bytes);
+    uint32_t CurrentChannelMask() const;
+    void CheckGeometryTopology(GfxPrimitiveType topology);
+    // The buffer draw the stereo support's DrawPending runs.
+    struct PendingDrawGLES
+    {
+        GfxBuffer* indexBuffer = nullptr;
+        uint32_t indexFormat = 0;
+        GfxBuffer* const* vertexBuffers = nullptr;
+        const uint32_t* strides = nullptr;
+        int32_t streamCount = 0;
+        const DrawBuffersRange* ranges = nullptr;
+        int32_t rangeCount = 0;
+        VertexDeclaration* declaration = nullptr;
+        uint32_t maxVertices = 0;
+    };
+    PendingDrawGLES m_PendingDraw;
 
 public:
     size_t GetPendingMipCount() const { return m_PendingMips.size(); }
 
 private:
+    // The upload of every dimension: layers (faces, slices) of mip chains, layerStride apart.
+    void UploadTextureLayers(TextureID texture, uint32_t target, int32_t format, const void* data, size_t dataSize,
+                             size_t layerStride, int32_t width, int32_t height, int32_t depth, int32_t mipCount);
+    // The record of an ID with a GL name of the target, made fresh when it was made with another.
+    TextureRecordGLES* PrepareTextureRecord(TextureID texture, uint32_t target);
+    // A debug label of the object kind (ObjectLabelKind) where the context has labels.
+    void LabelObject(int32_t kind, uint32_t name, const char* text);
+    // The two records of a copy, or false with the copy's error reported.
+    bool FindCopyRecords(TextureID source, TextureID destination, const TextureRecordGLES*& from,
+                         const TextureRecordGLES*& to);
+
     void CreateDefaultStateObjects();
     void ApplyFrontFace();
     void ReportUnsupportedOnce(int32_t operation, const char* name);
@@ -190,11 +289,29 @@ private:
     dynamic_array<BufferGLES*> m_Buffers;
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
+    const DeviceRasterState* m_RequestedRasterState = nullptr; // before bias and forced culling
     RenderSurfaceGLES m_BackBufferColorRecord{};
     RenderSurfaceGLES m_BackBufferDepthRecord{};
+    // The program binding's records: one per built-in object matrix (GpuProgramParams' slots).
+    struct BuiltinRecordGLES
+    {
+        uint8_t used = 0;
+        const GpuProgramParams::BuiltinMatrixSlot* slot = nullptr;
+    };
+    void WriteBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
+    GlslGpuProgramGLES* m_Program = nullptr;
+    const GpuProgramParams* m_ProgramParams = nullptr;
+    BuiltinRecordGLES m_Builtins[GpuProgramParams::kBuiltinMatrixSlotCount];
+    uint32_t m_ParameterStamp = 0;
+    uint32_t m_InstancingArraySize = 0;
+    uint32_t m_BuiltinChanges = 0; // GfxMatrixChangedBits and the program binding's own
+    bool m_MatricesDirty = true;
     uint32_t m_StereoConstantSlots[2] = {ConstantBufferSetGLES::kNotFound, ConstantBufferSetGLES::kNotFound};
     uint64_t m_ReportedUnsupported = 0; // one bit per operation reported
     uint32_t m_Frames = 0;
+    uint32_t m_RenderTargetChanges = 0;
+    bool m_TargetForbidsSRGB = false;
+    bool m_ReportedTopologyMismatch = false;
     bool m_SRGBWrite = false;
     bool m_Initialized = false;
 };

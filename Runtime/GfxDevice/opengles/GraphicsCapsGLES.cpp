@@ -568,6 +568,9 @@ void ProbeLimits(Probe& p)
 
     caps.m_MaxTextureUnits = Smaller(p.Integer(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     caps.m_MaxTextureSize = p.Integer(GL_MAX_TEXTURE_SIZE);
+    caps.m_NPOTSupport = g.npotSupport;
+    caps.m_HasMirrorOnceWrap = g.hasMirrorOnceWrap;
+    caps.m_KeepsStoredMipCount = true;
     caps.m_MaxCubeMapSize = p.Integer(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     caps.m_MaxRenderBufferSize = p.Integer(GL_MAX_RENDERBUFFER_SIZE);
     caps.m_MaxTextureArraySlices =
@@ -718,6 +721,12 @@ void InitGraphicsCapsGLES(ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& ca
     InitFormatTables(api.GetFormatTables(), capsGLES, level);
     FillFormatCapsGLES(api, caps, capsGLES);
     ApplyFormatSampleCounts(api, caps, capsGLES);
+    // What the shader system reads of the probe: the context version, uniform buffers and sRGB.
+    caps.m_GLMajorVersion = capsGLES.glMajorVersion;
+    caps.m_GLMinorVersion = capsGLES.glMinorVersion;
+    caps.m_HasConstantBuffers = capsGLES.hasUniformBuffers;
+    caps.m_MinConstantBufferOffsetAlignment = capsGLES.hasUniformBuffers ? capsGLES.uniformBufferOffsetAlignment : 0;
+    caps.m_HasLinearRendering = capsGLES.hasSRGBTextures;
 
     if (capsGLES.useBindBufferWorkaround && api.glBindBuffer != &WrappedBindBuffer)
     {

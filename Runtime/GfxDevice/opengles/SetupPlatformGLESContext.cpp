@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/opengles/SetupPlatformGLESContext.h"
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/GLESBlitProgram.h"
+#include "Runtime/GfxDevice/opengles/BlitterGLES.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
@@ -32,7 +32,8 @@ bool SetupPlatformGLESContext(int requestedMajorVersion)
     if (s_ResetCameraAspects != nullptr)
         s_ResetCameraAspects();
 
-    GetGLESBlitProgram() = GLESBlitProgram();
+    // The old context's objects are not reachable from the new one: forgotten, not deleted.
+    GetPlatformBlitterGLES().Forget();
     return s_SelectionContext != nullptr;
 }
 
@@ -81,14 +82,10 @@ bool CheckContextLostGLES(bool& lost)
 
 void ReleasePlatformObjectsGLES()
 {
-    GLESBlitProgram& blit = GetGLESBlitProgram();
-    if (gApiGLES != nullptr && blit.IsBuilt())
-    {
-        gApiGLES->DeleteProgram(blit.program);
-        gApiGLES->DeleteBuffer(blit.vertexBuffer);
-        gApiGLES->DeleteBuffer(blit.indexBuffer);
-    }
-    blit = GLESBlitProgram();
+    BlitterGLES& blit = GetPlatformBlitterGLES();
+    if (gApiGLES != nullptr && blit.IsPrepared())
+        blit.Destroy(*gApiGLES);
+    blit.Forget();
 }
 
 void SetPresentFrameHookGLES(PresentFrameHookGLES hook)

@@ -75,7 +75,7 @@ TEST_F(RendererScriptingTest, OwnMaterialIsCopiedOnceWhenFirstAsked)
     MeshRenderer& renderer = MakeLoose<MeshRenderer>();
     Material& asset = MakeLoose<Material>();
     asset.SetName("Wood");
-    const int32_t glow = FastPropertyName::Init("_RendererTestGlow");
+    const int32_t glow = FastPropertyName::ToID("_RendererTestGlow");
     asset.SetFloat(glow, 0.5f);
     renderer.SetMaterial(&asset, 0);
 

@@ -11,10 +11,11 @@ namespace InputTestSupportCpp
 {
 double s_Now = 0.0;
 
-double ReadFakeClock()
+double ReadFakeClock(void*)
 {
     return s_Now;
 }
+const EngineClockSource s_FakeClock{&ReadFakeClock, nullptr};
 
 // The object model (the engine's classes, the managers among them) and the converting reader's
 // conversions, once per test process.
@@ -35,7 +36,7 @@ const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironm
 FakeEngineClock::FakeEngineClock()
 {
     InputTestSupportCpp::s_Now = 1000.0;
-    m_Previous = SetEngineClockSource(&InputTestSupportCpp::ReadFakeClock);
+    m_Previous = SetEngineClockSource(&InputTestSupportCpp::s_FakeClock);
 }
 
 FakeEngineClock::~FakeEngineClock()

@@ -24,7 +24,7 @@ public:
     double Now() const;
 
 private:
-    EngineClockSource m_Previous;
+    const EngineClockSource* m_Previous;
 };
 
 // A manager of class T created, registered and put in its slot; destroyed at scope end (which

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -343,9 +344,11 @@ void QualitySettings::SetVSyncCount(int32_t value)
 
 void QualitySettings::ApplySettings(int32_t previousIndex, bool applyExpensiveChanges)
 {
-    // The texture anisotropy and mip limit, the LOD bias and maximum level and the texture streaming
-    // budgets reach their systems here once those exist; the renderers read the rest of the current
-    // level themselves.
+    // The texture module's switch re-applies every texture's sampler settings when the mode changes.
+    // The mip limit, the LOD bias and maximum level and the texture streaming budgets have no system
+    // to reach; the renderers read the rest of the current level themselves.
+    if (GetLevelCount() > 0)
+        Texture::SetAnisotropicFilteringMode(GetCurrent().anisotropicTextures, false);
     if (!applyExpensiveChanges || previousIndex < 0 || previousIndex >= GetLevelCount())
         return;
     const QualitySetting& previous = m_QualitySettings[previousIndex];

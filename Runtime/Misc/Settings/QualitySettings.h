@@ -4,8 +4,9 @@
 // rendering limits (shadows, anti-aliasing, vertical synchronisation, texture and LOD limits,
 // particle and streaming budgets) that the systems which render read from the current level. The
 // chosen level is remembered in the player preferences; applying a level re-requests the screen's
-// resolution when its anti-aliasing or synchronisation changes. The texture, LOD and streaming
-// limits a level also carries have no engine system to reach.
+// resolution when its anti-aliasing or synchronisation changes, and its anisotropic-textures mode
+// reaches every texture. The texture mip, LOD and streaming limits a level also carries have no
+// engine system to reach.
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"

@@ -4,15 +4,16 @@ namespace FakeLoopClockCpp
 {
 double s_Now = 1000.0;
 
-double ReadClock()
+double ReadClock(void*)
 {
     return s_Now;
 }
+const EngineClockSource s_Clock{&ReadClock, nullptr};
 } // namespace FakeLoopClockCpp
 
 FakeLoopClock::FakeLoopClock()
 {
-    m_Previous = SetEngineClockSource(FakeLoopClockCpp::ReadClock);
+    m_Previous = SetEngineClockSource(&FakeLoopClockCpp::s_Clock);
 }
 
 FakeLoopClock::~FakeLoopClock()

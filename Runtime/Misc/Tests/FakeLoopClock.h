@@ -13,5 +13,5 @@ public:
     void Advance(double seconds);
 
 private:
-    EngineClockSource m_Previous;
+    const EngineClockSource* m_Previous;
 };

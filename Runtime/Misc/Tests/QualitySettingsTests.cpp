@@ -3,7 +3,12 @@
 // does: the preference it leaves, the level a later load starts on, the screen set up again.
 #include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
@@ -525,4 +530,37 @@ TEST_F(QualitySettingsTest, ExpensiveChangesSetTheScreenUpAgainOnlyWhenSamplingO
     settings->SetVSyncCount(9);
     EXPECT_TRUE(screen.IsResolutionRefreshPending());
     EXPECT_EQ(settings->GetCurrent().vSyncCount, 4);
+}
+
+TEST_F(QualitySettingsTest, ALevelsAnisotropicModeReachesEveryTexture)
+{
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    for (uint32_t& usages : GetGraphicsCaps().m_FormatUsages)
+        usages = ~0u; // every format filters
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    texture->SetAnisoLevel(4);
+    {
+        ScopedSettings<QualitySettings> settings;
+        // The built-in levels: 0 (Very Low) turns anisotropy off, 2 (Medium) leaves it to each
+        // texture, 4 (Very High) forces at least 9.
+        const int32_t cases[][2] = {{4, 9}, {0, 1}, {2, 4}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << c[0]);
+            device.calls.clear();
+            settings->SetCurrentIndex(c[0], false);
+            const auto sent = device.CallsOf(RecordingGfxDevice::Call::Kind::SetTextureParams);
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back().texture, texture->GetTextureID());
+            EXPECT_EQ(sent.back().params.anisotropy, c[1]);
+        }
+    }
+    DestroySingleObject(texture);
+    Texture::SetAnisotropicFilteringMode(1, true);
+    GetGraphicsCaps().Reset();
+    SetGfxDevice(previous);
 }

@@ -23,11 +23,12 @@ namespace
 {
 double s_Now = 1000.0;
 double s_AdvancePerRead = 0.0; // real time passing between reads within a frame, when a test asks
-double ReadClock()
+double ReadClock(void*)
 {
     s_Now += s_AdvancePerRead;
     return s_Now;
 }
+const EngineClockSource kClock{&ReadClock, nullptr};
 constexpr double kFramePeriod = 1.0 / 30.0;
 
 class Environment : public testing::Environment
@@ -44,7 +45,7 @@ public:
         RegisterAllBindings(); // the natives the script API calls, as the runtime's start-up registers them
         RegisterPlayerCallbacks();
         InstallAsyncOperationCoroutineHooks();
-        SetEngineClockSource(&ReadClock);
+        SetEngineClockSource(&kClock);
     }
 };
 

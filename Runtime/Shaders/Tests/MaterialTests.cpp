@@ -11,8 +11,8 @@ using MaterialTest = GraphicsObjectTest;
 TEST_F(MaterialTest, FloatsReadBackPerPropertyWhenSetAndOverwritten)
 {
     Material& material = MakeLoose<Material>();
-    const int32_t glow = FastPropertyName::Init("_MaterialTestGlow");
-    const int32_t fade = FastPropertyName::Init("_MaterialTestFade");
+    const int32_t glow = FastPropertyName::ToID("_MaterialTestGlow");
+    const int32_t fade = FastPropertyName::ToID("_MaterialTestFade");
     material.SetFloat(glow, 0.25f);
     material.SetFloat(fade, 3.0f);
     material.SetFloat(glow, -1.5f);
@@ -23,8 +23,8 @@ TEST_F(MaterialTest, FloatsReadBackPerPropertyWhenSetAndOverwritten)
 TEST_F(MaterialTest, UnknownPropertyReadsZeroWhenNeverSet)
 {
     Material& material = MakeLoose<Material>();
-    material.SetFloat(FastPropertyName::Init("_MaterialTestSet"), 7.0f);
-    for (int32_t id : {FastPropertyName::Init("_MaterialTestNeverSet"), FastPropertyName::kNoProperty})
+    material.SetFloat(FastPropertyName::ToID("_MaterialTestSet"), 7.0f);
+    for (int32_t id : {FastPropertyName::ToID("_MaterialTestNeverSet"), FastPropertyName::kNoProperty})
     {
         SCOPED_TRACE(id);
         EXPECT_FALSE(material.HasFloat(id));
@@ -36,7 +36,7 @@ TEST_F(MaterialTest, CopyTakesNameAndValuesButNoOwnerWhenMade)
 {
     Material& source = MakeLoose<Material>();
     source.SetName("Wood");
-    const int32_t glow = FastPropertyName::Init("_MaterialTestGlow");
+    const int32_t glow = FastPropertyName::ToID("_MaterialTestGlow");
     source.SetFloat(glow, 0.5f);
     source.SetOwnerRendererID(42);
     Material* copy = Material::CreateMaterialCopy(source);

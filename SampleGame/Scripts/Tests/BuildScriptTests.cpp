@@ -1,7 +1,8 @@
-// The build script's reader: the three commands with their arguments and defaults, grid points and
+// The build script's reader: the four commands with their arguments and defaults, grid points and
 // joint names, comments and blank lines; every line that does not read refuses the whole script with
 // the file, the line and the reason.
 #include "SampleGame/Scripts/BuildScript.h"
+#include "SampleGame/Scripts/RunDriver.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,50 @@ TEST(BuildScript, ReadsDragsWaitsAndStartWithTheirArgumentsDefaultsAndLines)
     EXPECT_TRUE(Parse("# nothing but a comment").empty());
 }
 
+// A click's path is the rest of its line: its words joined by single blanks, a comment left out.
+TEST(BuildScript, ReadsAClickWithItsObjectsPath)
+{
+    using namespace BuildScriptTestsLocal;
+    const std::vector<BuildStep> steps = Parse("click Level List/Headers/sample/Levels/sample/Toggle\n"
+                                               "click\tStart   Button  # the menu's\n"
+                                               "drag a b\n"
+                                               "click /Pause\n"
+                                               "start\n");
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, BuildStepKind::Click);
+    EXPECT_EQ(steps[0].line, 1);
+    EXPECT_EQ(steps[0].path, "Level List/Headers/sample/Levels/sample/Toggle");
+    EXPECT_EQ(steps[1].path, "Start Button");
+    EXPECT_EQ(steps[2].kind, BuildStepKind::Drag);
+    EXPECT_EQ(steps[3].kind, BuildStepKind::Click);
+    EXPECT_EQ(steps[3].path, "/Pause");
+}
+
+// The steps the menu scene's driver plays: the leading clicks and waits up to the last click of them;
+// the level scene's driver goes on after them.
+TEST(BuildScript, TheMenuPartIsTheLeadingClicksAndWaitsUpToTheLastClick)
+{
+    using namespace BuildScriptTestsLocal;
+    struct Case
+    {
+        const char* text;
+        size_t menuSteps;
+    };
+    const Case cases[] = {
+        {"click a\nclick b\ndrag c d\nstart\n", 2},
+        {"wait 3\nclick a\nwait 5\nclick b\nwait 2\ndrag c d\n", 4},
+        {"click a\ndrag c d\nclick b\n", 1},
+        {"drag c d\nclick a\n", 0},
+        {"wait 2\nstart\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SampleGame::RunDriver::MenuStepCount(Parse(c.text)), c.menuSteps);
+    }
+}
+
 // A coordinate is read exactly as its digits say, in every form of a decimal number (a point, an
 // exponent, leading and trailing zeros), so a value on the grid reads whatever its form.
 TEST(BuildScript, ReadsEveryFormOfAGridValueToThatValue)
@@ -91,7 +136,9 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         const char* reason; // after "bridge.txt:"
     };
     const Case cases[] = {
-        {"jump a b\n", "1: unknown command \"jump\" (drag, wait or start)"},
+        {"jump a b\n", "1: unknown command \"jump\" (click, drag, wait or start)"},
+        {"wait 1\nclick\n", "2: click takes an object's path: click <object path>"},
+        {"click   # a comment only\n", "1: click takes an object's path"},
         {"wait 2\nDRAG a b\n", "2: unknown command \"DRAG\""},
         {"drag left-anchor\n", "1: drag takes a start and an end"},
         {"drag a b c\n", "1: drag takes a start and an end"},

@@ -6,8 +6,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "StandIns/GLES/GLESContext.h"
+#include "StandIns/GLES/GLESDisplay.h"
+#include "StandIns/GLES/RenderingAPISelection.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,27 @@
         if (!GLESContext::IsPlatformAvailable())                                                               \
             GTEST_SKIP() << "no EGL surfaceless display: the OpenGL ES stand-in cannot make a context here";  \
     } while (false)
+
+// OpenGL ES 3 chosen as the player chooses it, on a fresh main display (the device tests' start);
+// false when the choice did not hold.
+inline bool ChooseGLES3AsThePlayerDoes()
+{
+    GetMainDisplay().DestroyRendering();
+    const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
+    if (SelectRenderingAPI(apis, 1) != kRenderingAPIOpenGLES3)
+        return false;
+    SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
+    return true;
+}
+
+// Leaves no current context, main display rendering or API choice behind.
+inline void ForgetGLES3Choice()
+{
+    GLESContext::SetCurrentContext(nullptr);
+    GetMainDisplay().DestroyRendering();
+    ResetRenderingAPISelection();
+    ResetSelectedGraphicsAPI();
+}
 
 // A current OpenGL ES 3 context for the scope.
 class ScopedGLESContext

@@ -69,10 +69,7 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        GetMainDisplay().DestroyRendering();
-        const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
-        ASSERT_EQ(SelectRenderingAPI(apis, 1), kRenderingAPIOpenGLES3);
-        SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
         s_Events.clear();
         s_Deletions = 0;
         SetGfxDevicePluginEventDispatch(&RecordPluginEvent);
@@ -81,10 +78,7 @@ protected:
     {
         Destroy();
         SetGfxDevicePluginEventDispatch(nullptr);
-        GLESContext::SetCurrentContext(nullptr);
-        GetMainDisplay().DestroyRendering();
-        ResetRenderingAPISelection();
-        ResetSelectedGraphicsAPI();
+        ForgetGLES3Choice();
     }
     GfxDeviceGLES& Create(int32_t renderer = kGfxRendererOpenGLES3)
     {
@@ -202,6 +196,16 @@ TEST_F(DeviceTest, ANewTargetsViewportWaitsForTheNextDraw)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 100);
 
+    // A render texture first: setting the target that is already active changes nothing.
+    RenderSurfaceHandle texture = created.CreateColorRenderSurface(created.CreateOwnedTextureID(), 8, 8, 1, 1, -1,
+                                                                   kTexDim2D, 0);
+    RenderTargetSetup other;
+    other.color[0] = texture.object;
+    other.colorCount = 1;
+    created.SetRenderTargetsImpl(other);
+    created.BeforeDrawCall();
+    created.SetViewport(RectInt{0, 0, 100, 50});
+
     RenderTargetSetup setup;
     setup.color[0] = created.GetBackBufferColorSurface().object;
     setup.depth = created.GetBackBufferDepthSurface().object;
@@ -217,6 +221,7 @@ TEST_F(DeviceTest, ANewTargetsViewportWaitsForTheNextDraw)
     EXPECT_EQ(viewport[2], 20);
     EXPECT_EQ(created.GetApi().GetInteger(GL_FRAMEBUFFER_BINDING), static_cast<int32_t>(surface->framebuffer));
     EXPECT_EQ(created.GetFramebufferState().GetDefaultFramebuffer().name, surface->framebuffer);
+    created.ReleaseRenderSurfaceData(texture);
 }
 
 TEST_F(DeviceTest, AnAutoMipTargetHasItsMipsMadeWhenTheNextTargetIsApplied)

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/SetupPlatformGLESContext.h"
 
-#include "Runtime/GfxDevice/opengles/GLESBlitProgram.h"
+#include "Runtime/GfxDevice/opengles/BlitterGLES.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
@@ -29,8 +29,7 @@ struct SetupFixture : testing::Test
         GetMainDisplay().DestroyRendering();
         s_AspectResets = 0;
         SetResetCameraAspectsHook(&CountAspectReset);
-        GetGLESBlitProgram().program = 7; // as if built in an earlier context
-        GetGLESBlitProgram().vertexBuffer = 8;
+        GetPlatformBlitterGLES().Adopt(7, 8, 9); // as if built in an earlier context
     }
     ~SetupFixture() override
     {
@@ -59,8 +58,7 @@ TEST_F(SetupFixture, MakesTheMainDisplaysContextCurrentWhenOpenGLESWasSelected)
     EXPECT_EQ(GLESContext::GetCurrentContext(), main);
     EXPECT_EQ(ClearAndReadPixel(0.0f, 1.0f, 0.0f, 1.0f), 0xFF00FF00u);
     EXPECT_EQ(s_AspectResets, 1);
-    EXPECT_FALSE(GetGLESBlitProgram().IsBuilt());
-    EXPECT_EQ(GetGLESBlitProgram().vertexBuffer, 0u);
+    EXPECT_FALSE(GetPlatformBlitterGLES().IsPrepared());
 }
 
 TEST_F(SetupFixture, KeepsTheExistingSurfaceAndIgnoresTheRequestedVersionWhenRunAgain)
@@ -94,7 +92,7 @@ TEST_F(SetupFixture, RunsEveryStepAndClearsTheCurrentContextWhenMetalWasSelected
     EXPECT_EQ(GetMainDisplay().GetSurfaceGLES(), nullptr);
     EXPECT_EQ(GLESContext::GetCurrentContext(), nullptr); // a null main context is still made current
     EXPECT_EQ(s_AspectResets, 1);
-    EXPECT_FALSE(GetGLESBlitProgram().IsBuilt());
+    EXPECT_FALSE(GetPlatformBlitterGLES().IsPrepared());
     GLESContext::Release(leftover);
 }
 

@@ -370,7 +370,7 @@ std::atomic<uint64_t> s_Nanoseconds{0};
 std::atomic<bool>* s_TimingStarted = nullptr;
 std::atomic<bool> s_SleepEntered{false};
 
-double FakeSeconds()
+double FakeSeconds(void*)
 {
     return static_cast<double>(s_Nanoseconds.load()) / 1e9;
 }
@@ -393,7 +393,8 @@ TEST_F(GfxDeviceWorkerRules, EndStatsTimingTakesTheWorkersIdleTimeOut)
     TestWatchdog watchdog("idle time");
     s_Nanoseconds.store(1000000000ull);
     s_SleepEntered.store(false);
-    const EngineClockSource previousClock = SetEngineClockSource(&FakeSeconds);
+    const EngineClockSource fakeClock{&FakeSeconds, nullptr};
+    const EngineClockSource* previousClock = SetEngineClockSource(&fakeClock);
     GfxDeviceWorker::SetIdleTickSource(&FakeTicks);
     SetGfxThreadingMode(GfxThreadingMode::Threaded);
     GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, 65536u);

@@ -493,6 +493,10 @@ using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectP
 using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
+// QuarnEngine.ParticleSystem/EmissionModule::get_enabled_Injected
+using QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected = bool(ScriptingObjectPtr particleSystem);
+// QuarnEngine.ParticleSystem/EmissionModule::set_enabled_Injected
+using QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected = void(ScriptingObjectPtr particleSystem, bool value);
 // QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal
 using QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal = bool(int32_t layer1, int32_t layer2);
 // QuarnEngine.Physics2D::get_queriesHitTriggers
@@ -1253,6 +1257,12 @@ namespace ParticleSystemBindings
 {
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
 } // namespace ParticleSystemBindings
+
+namespace EmissionModuleBindings
+{
+ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected get_enabled_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected set_enabled_Injected;
+} // namespace EmissionModuleBindings
 
 namespace Physics2DBindings
 {

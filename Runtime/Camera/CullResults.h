@@ -1,0 +1,111 @@
+#pragma once
+// The results of one camera's culling, built on the stack of one camera render: the culling
+// parameters, the renderer cull lists, one visible-index list per list, the renderers that get
+// "OnWillRenderObject", the visible renderers of each renderer type and the fences of the jobs that
+// fill them. The per-cull arrays come from the temporary job allocator and live until the record
+// goes; SyncAllJobs (also run first by the destructor) waits for every fence it holds.
+//
+// Also here: the per-renderer-type visibility callbacks, the hooks through which light,
+// shadow-caster and reflection-probe culling are started, and CullScene, which runs all culling of
+// one camera once its parameters are ready.
+//
+// Threads: main thread; jobs write only the lists their fences cover.
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Shader;
+
+// What a per-type visibility callback is told about the view that sees the renderers.
+struct RendererTypeVisibilityView
+{
+    int32_t cameraType = 0;
+    Matrix4x4f viewMatrix;
+    Matrix4x4f worldToCameraMatrix;
+    Matrix4x4f cullingMatrix;
+    Quaternionf rotation;
+    Vector3f velocity;
+    float farPlaneWidth = 0.0f;
+    float nearClip = 0.0f;
+    float farClip = 0.0f;
+    uint8_t orthographic = 0;
+    uint8_t fromLight = 0;
+};
+
+// (visible renderers of the type, their count, the view).
+using RendererTypeVisibilityCallbacks = CallbackArray<BaseRenderer* const*, size_t, const RendererTypeVisibilityView&>;
+// The process-wide array of one renderer type. Main thread.
+RendererTypeVisibilityCallbacks& GetRendererTypeVisibilityCallbacks(RendererType type);
+
+class CullResults;
+// Where light, shadow-caster and reflection-probe culling start from CullScene; a null hook does
+// nothing.
+struct CullingHooks
+{
+    void (*cullLights)(CullResults& results) = nullptr;
+    void (*cullShadowCasters)(CullResults& results) = nullptr;
+    void (*cullReflectionProbes)(CullResults& results) = nullptr;
+};
+CullingHooks& GetCullingHooks();
+
+class CullResults
+{
+public:
+    CullResults();
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    // Waits for every job fence the record holds.
+    void SyncAllJobs();
+
+    // Makes the list and output arrays for listCount lists (all empty), freeing those of an earlier cull.
+    void AllocateLists(int32_t listCount);
+    void AllocateVisibleList(int32_t list, size_t capacity);
+
+    JobFence occlusionQueryFence;
+    JobFence sceneCullingFence;
+    JobFence activeLightsFence;
+    JobFence lightCullingFence;
+    CullingOutput output;
+    JobFence visibilityFilteringFence;
+    dynamic_array<BaseRenderer*> willRenderObject;
+    dynamic_array<BaseRenderer*> renderersByType[kRendererTypeCount];
+    JobFence reflectionProbeFollowUpFence;
+    JobFence reflectionProbeCullingFence;
+    SceneCullingParameters parameters;
+    RendererCullList* cullLists = nullptr;
+    dynamic_array<LODDataRecord> lodData;
+    JobFence shadowCasterCullingFence;
+    const Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    bool culled = false;
+
+private:
+    void FreeLists();
+};
+
+// Runs the culling of the prepared parameters: the renderer lists on job workers, the visibility
+// callback filtering after them, the light, shadow and probe hooks, the renderer scene's
+// "OnBecameVisible" notifications, the "OnWillRenderObject" messages and a last update of the
+// renderers' bounds. Main thread.
+void CullScene(CullResults& results);
+// The renderer scene, the renderer update manager, their player-loop steps ("UpdateAllRenderers",
+// "RendererNotifyInvisible") and the "Culling" and "Camera.Render" markers; made and unmade with the
+// camera class. Main thread.
+void RegisterCullingStatics();
+void UnregisterCullingStatics();
+struct ProfilerMarker;
+const ProfilerMarker& GetCameraRenderMarker();
+// Sends "OnWillRenderObject" to each renderer in order with the renderer scene locked.
+void SendOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
+// Runs each renderer type's callbacks with its non-empty visible list.
+void InvokeRendererTypeVisibilityCallbacks(const dynamic_array<BaseRenderer*> (&renderersByType)[kRendererTypeCount],
+                                           const RendererTypeVisibilityView& view);

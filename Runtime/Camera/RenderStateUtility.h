@@ -1,0 +1,87 @@
+#pragma once
+// Small operations on the graphics device's matrix and viewport state and on view matrices: pixel and
+// orthographic projections, whole-pixel rectangles, frustum planes from a matrix, scoped save and
+// restore of the device matrices, and point projection for cameras.
+//
+// Threads: the thread that owns the device (the main thread); the pure functions on any thread.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+
+#include <cstdint>
+
+class GfxDevice;
+
+// Projection = orthographic (x .. x + width, y .. y + height, -1 .. 100); the view becomes identity
+// when setView.
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView);
+// Projection = orthographic (0 .. 1, 0 .. 1, near .. far); view = identity.
+void LoadOrthoMatrix(GfxDevice& device, float nearPlane, float farPlane);
+// The viewport and pixel matrix of the screen (this platform has one display).
+void SetupPixelCorrectCoordinates(int32_t display);
+void SetViewportFromRect(const Rectf& rect);
+// x and y rounded half up; width and height from the rounded far edges.
+RectInt RectToPixelRect(const Rectf& rect);
+
+// Left, right, bottom, top, near, far (index 5), each normalised; inside when n.p + d >= 0.
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, Vector4f (&planes)[6]);
+// The same with the far plane normalised robustly (components of at most 1e-16 count as 0).
+void ExtractProjectionPlanesSafeFar(const Matrix4x4f& matrix, Vector4f (&planes)[6]);
+// Stores the six planes of projection x view in the device's built-in camera clip planes.
+void UpdateViewProjectionAndFrustumPlanes(GfxDevice& device);
+
+// Restores the device's projection, then view, then world matrix when the scope ends.
+class SavedDeviceMatrices
+{
+public:
+    explicit SavedDeviceMatrices(GfxDevice& device);
+    ~SavedDeviceMatrices();
+    SavedDeviceMatrices(const SavedDeviceMatrices&) = delete;
+    SavedDeviceMatrices& operator=(const SavedDeviceMatrices&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World;
+    Matrix4x4f m_View;
+    Matrix4x4f m_Projection;
+};
+
+// Restores the device's projection, then view matrix when the scope ends.
+class SavedViewProjection
+{
+public:
+    explicit SavedViewProjection(GfxDevice& device);
+    ~SavedViewProjection();
+    SavedViewProjection(const SavedViewProjection&) = delete;
+    SavedViewProjection& operator=(const SavedViewProjection&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View;
+    Matrix4x4f m_Projection;
+};
+
+// Switches a single-pass stereo render mode (2 or 3) off for the scope and back at its end.
+class ScopedStereoSuspend
+{
+public:
+    explicit ScopedStereoSuspend(GfxDevice& device);
+    ~ScopedStereoSuspend();
+    ScopedStereoSuspend(const ScopedStereoSuspend&) = delete;
+    ScopedStereoSuspend& operator=(const ScopedStereoSuspend&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    int32_t m_SuspendedMode = 0;
+};
+
+// A world point to screen pixels with z the distance in front of the camera; false and (0, 0, 0) when
+// the point lies on the camera plane (|w| <= 1e-7).
+bool ProjectPoint(const Vector3f& point, const Matrix4x4f& cameraToWorld, const Matrix4x4f& worldToClip,
+                  const Rectf& viewport, Vector3f& out);
+// A screen point (z: distance in front of the camera) back to the world; false and (0, 0, 0) when it
+// cannot be unprojected.
+bool UnprojectPoint(const Vector3f& point, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld,
+                    const RectInt& viewport, Vector3f& out);

@@ -1,0 +1,53 @@
+#pragma once
+// The culling tests' renderer kind: no game object, its handlers and counters in place of the
+// messages, and an optional transform for the renderer update manager.
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+
+#include <cstring>
+#include <functional>
+
+// Entries whose message contains the text.
+inline size_t CountLogEntries(const LogCapture& log, const char* text)
+{
+    size_t count = 0;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        count += std::strstr(entry.message.c_str(), text) != nullptr ? 1 : 0;
+    return count;
+}
+
+class TestRenderer : public BaseRenderer
+{
+public:
+    explicit TestRenderer(RendererType type = RendererType::MeshRenderer) : BaseRenderer(type) {}
+    ~TestRenderer() override { RemoveFromScene(); }
+
+    Transform* GetRendererTransform() const override { return m_Transform; }
+    bool WantsWillRenderObject() const override { return m_WantsWillRenderObject; }
+    void RendererBecameVisible() override
+    {
+        BaseRenderer::RendererBecameVisible();
+        ++m_BecameVisible;
+        if (m_OnBecameVisible)
+            m_OnBecameVisible();
+    }
+    void RendererBecameInvisible() override
+    {
+        BaseRenderer::RendererBecameInvisible();
+        ++m_BecameInvisible;
+    }
+    void SendWillRenderObject() override
+    {
+        ++m_WillRenderObject;
+        if (m_OnWillRenderObject)
+            m_OnWillRenderObject();
+    }
+
+    Transform* m_Transform = nullptr;
+    bool m_WantsWillRenderObject = false;
+    int m_BecameVisible = 0;
+    int m_BecameInvisible = 0;
+    int m_WillRenderObject = 0;
+    std::function<void()> m_OnBecameVisible;
+    std::function<void()> m_OnWillRenderObject;
+};

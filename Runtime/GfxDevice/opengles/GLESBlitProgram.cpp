@@ -1,7 +1,0 @@
-#include "Runtime/GfxDevice/opengles/GLESBlitProgram.h"
-
-GLESBlitProgram& GetGLESBlitProgram()
-{
-    static GLESBlitProgram s_Program;
-    return s_Program;
-}

@@ -1,0 +1,123 @@
+// 2D textures uploaded through the OpenGL ES device on the real context of the GL stand-in (Mesa,
+// llvmpipe) and read back by drawing the device's GL texture one texel per pixel.
+#include "Runtime/Graphics/Texture2D.h"
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Tests/GLTextureReadback.h"
+#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+
+#include <astcenc.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+class Texture2DGLESDeviceTest : public GraphicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(m_Device, nullptr);
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(m_Device);
+        m_Readback = std::make_unique<GLTextureReadback>();
+    }
+    void TearDown() override
+    {
+        GraphicsObjectTest::TearDown();
+        m_Readback.reset();
+        if (m_Device != nullptr)
+        {
+            SetGfxDevice(m_Previous);
+            QUARN_DELETE(m_Device, kMemGfxDevice);
+        }
+        m_Device = nullptr;
+        ForgetGLES3Choice();
+    }
+    GLuint NameOf(const Texture& texture) const
+    {
+        return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    GfxDevice* m_Previous = nullptr;
+    std::unique_ptr<GLTextureReadback> m_Readback;
+};
+
+TEST_F(Texture2DGLESDeviceTest, RGBA32ChainReadsBackTheUploadedBytes)
+{
+    Texture2D& texture = MakeLoose<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(64, 64, kTexFormatRGBA32, kTextureCreateMipmaps, 1, -1));
+    SharedTextureData* data = texture.GetTextureDataForWrite();
+    for (size_t i = 0; i < data->GetImageSize(); ++i)
+        data->GetData()[i] = static_cast<uint8_t>((i * 7 + (i >> 8)) & 0xFF);
+    texture.UploadTexture();
+    const GLuint name = NameOf(texture);
+    ASSERT_NE(name, 0u);
+    for (int32_t level : {0, 4, 5, 6})
+    {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        const int32_t size = 64 >> level;
+        const std::vector<uint8_t> read = m_Readback->Read(name, level, size, size);
+        EXPECT_EQ(0, memcmp(read.data(), data->GetImageData(0, level), read.size()));
+    }
+}
+
+TEST_F(Texture2DGLESDeviceTest, ASTCSixBySixReadsBackAsTheCodecDecodesIt)
+{
+    const int32_t width = 12, height = 12, block = 6;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>((i * 11) & 0xFF);
+    astcenc_config config;
+    ASSERT_EQ(astcenc_config_init(ASTCENC_PRF_LDR, block, block, 1, ASTCENC_PRE_FAST, 0, &config), ASTCENC_SUCCESS);
+    astcenc_context* context = nullptr;
+    ASSERT_EQ(astcenc_context_alloc(&config, 1, &context), ASTCENC_SUCCESS);
+    void* slices[1] = {pixels.data()};
+    astcenc_image image{width, height, 1, ASTCENC_TYPE_U8, slices};
+    const astcenc_swizzle swizzle{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+    std::vector<uint8_t> compressed(CalculateImageSize(width, height, kTexFormatASTC_6x6));
+    ASSERT_EQ(astcenc_compress_image(context, &image, &swizzle, compressed.data(), compressed.size(), 0), ASTCENC_SUCCESS);
+    astcenc_context_free(context);
+
+    Texture2D& texture = MakeLoose<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(width, height, kTexFormatASTC_6x6, 0, 1, 1));
+    memcpy(texture.GetTextureDataForWrite()->GetData(), compressed.data(), compressed.size());
+    texture.UploadTexture();
+    const GLuint name = NameOf(texture);
+    ASSERT_NE(name, 0u);
+    std::vector<uint8_t> expected(pixels.size());
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_6x6, kTexFormatRGBA32, width, height, compressed.data(),
+                                              width, height, expected.data()));
+    // Mesa decodes to 16-bit floats that the RGBA8 target rounds: a channel may differ by one step.
+    const std::vector<uint8_t> read = m_Readback->Read(name, 0, width, height);
+    ASSERT_EQ(read.size(), expected.size());
+    int maxDifference = 0;
+    for (size_t i = 0; i < read.size(); ++i)
+        maxDifference = std::max(maxDifference, std::abs(static_cast<int>(read[i]) - static_cast<int>(expected[i])));
+    EXPECT_LE(maxDifference, 1);
+}
+
+TEST_F(Texture2DGLESDeviceTest, PVRTCTextureLogsOnceAndGetsNoDeviceTexture)
+{
+    ASSERT_FALSE(GetGraphicsCaps().IsFormatSupported(117, 0, kFormatNoFallback)) << "llvmpipe has no PVRTC";
+    LogCapture capture;
+    Texture2D& texture = MakeLoose<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(16, 16, kTexFormatPVRTC_RGBA4, 0, 1, 1));
+    texture.UploadTexture();
+    texture.UploadTexture();
+    size_t failures = 0;
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+        failures += entry.message.find("Unable to decompress") != core::string::npos ? 1 : 0;
+    EXPECT_EQ(failures, 1u);
+    EXPECT_EQ(NameOf(texture), 0u);
+}

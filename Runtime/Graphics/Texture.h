@@ -1,0 +1,163 @@
+#pragma once
+// Texture (class ID 27, abstract): the engine object behind every sampled image. It owns what every
+// texture kind shares: the device texture ID (taken from the process's texture-ID pool when made,
+// given back when destroyed), the sampler settings and how they reach the device, the colour-space
+// and encoding tags, the fallback format of uploads, where streamed pixels lie in a companion
+// resource file, and the process-wide controls that act on every texture (the ID-to-texture map,
+// the master texture limit, the anisotropic filtering mode). Stored as NamedObject's fields, then
+// "m_ForcedFallbackFormat" (int) and "m_DownscaleFallback" (bool, padded to 4).
+//
+// Threads: main thread, except the upload-done flag (see OnAsyncUploadComplete).
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+
+#include <atomic>
+#include <cstdint>
+
+// A texture kept ready for binding by the light code, light culling and the forward render loop:
+// its own ID (not the unscaled one), dimension, stereo usage, whether it is a render texture that
+// asks for special binding, {texel width, texel height, device width, device height} and its HDR
+// decode constants.
+struct TextureBindingDesc
+{
+    uint32_t textureID = 0;
+    uint32_t dimension = 0;
+    uint32_t stereoUsage = 0;
+    uint8_t specialBinding = 0;
+    Vector4f size;
+    Vector4f hdrDecode;
+};
+
+class Texture;
+// Fills the record from the texture; a null texture sets only the ID, to 0.
+void FillTextureBindingDesc(TextureBindingDesc& desc, const Texture* texture);
+
+class Texture : public NamedObject
+{
+    QUARN_DECLARE_OBJECT(Texture, NamedObject)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    Texture(MemLabelId label, ObjectCreationMode mode);
+
+    // Filter mode into 0..2, the wrap modes into 0..3.
+    void CheckConsistency() override;
+    // The encoding tags back to 0.
+    void Reset() override;
+    // A texture with a device texture names it after itself.
+    void SetName(const char* name) override;
+    // Leaves the ID map and gives the texture ID back to the device.
+    void PreDestroyCleanup() override;
+
+    // Sends the sampler settings to the device for the texture ID.
+    virtual void ApplySettings();
+    // The ID of the texture at its own size (2D textures padded on the device keep a second one).
+    virtual TextureID GetUnscaledTextureID() const { return m_TexID; }
+    virtual int32_t GetGLWidth() const { return GetDataWidth(); }
+    virtual int32_t GetGLHeight() const { return GetDataHeight(); }
+    virtual Vector2f GetTexelSize() const { return Vector2f(m_TexelSizeX, m_TexelSizeY); }
+    virtual bool HasMipMap() const { return m_MipCount != 1; }
+    virtual int32_t GetMipmapCount() const { return m_MipCount; }
+    // The shadow sampling mode the settings are applied with (ShadowSamplingMode).
+    virtual int32_t GetSamplerKind() const { return kShadowSamplingNone; }
+    virtual bool IsNonPowerOfTwoAllowed() const { return false; }
+    virtual bool IsReloadable() const { return true; }
+    virtual int32_t GetDataWidth() const = 0;
+    virtual int32_t GetDataHeight() const = 0;
+    virtual TextureDimension GetDimension() const = 0;
+    virtual int32_t GetStereoUsage() const { return 0; }
+    // Waits for a queued upload of streamed pixels; false (with an error when streamed data exists
+    // but no upload was queued) when there is nothing to wait for.
+    virtual bool AwaitAsyncUpload();
+    virtual bool GetIsReadable() const { return true; }
+    virtual bool GetIgnoreMasterTextureLimit() const { return false; }
+    virtual void SetIgnoreMasterTextureLimit(bool ignore) {}
+    // Device unload and upload, for the process-wide reloads (the kinds that upload override them).
+    virtual void UnloadFromGfxDevice(bool force) {}
+    virtual void UploadToGfxDevice() {}
+
+    TextureID GetTextureID() const { return m_TexID; }
+    const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
+    GLTextureSettings& GetSettingsForEdit() { return m_TextureSettings; }
+    int32_t GetFilterMode() const { return m_TextureSettings.m_FilterMode; }
+    int32_t GetAnisoLevel() const { return m_TextureSettings.m_Aniso; }
+    float GetMipMapBias() const { return m_TextureSettings.m_MipBias; }
+    int32_t GetWrapModeU() const { return m_TextureSettings.m_WrapU; }
+    int32_t GetWrapModeV() const { return m_TextureSettings.m_WrapV; }
+    int32_t GetWrapModeW() const { return m_TextureSettings.m_WrapW; }
+    // Each setter re-applies the settings only when the value changed.
+    void SetFilterMode(int32_t mode);
+    void SetAnisoLevel(int32_t level);
+    void SetMipMapBias(float bias);
+    // All three coordinates; re-applies when any of them differs.
+    void SetWrapMode(int32_t mode);
+    void SetWrapModeU(int32_t mode);
+    void SetWrapModeV(int32_t mode);
+    void SetWrapModeW(int32_t mode);
+
+    // The encoding kind (selects the HDR decode constants).
+    int32_t GetLightmapFormat() const { return m_LightmapFormat; }
+    void SetLightmapFormat(int32_t kind);
+    // 1 when the pixels are sRGB-encoded.
+    int32_t GetColorSpace() const { return m_ColorSpace; }
+    void SetColorSpace(int32_t colorSpace);
+    // Stores without re-applying (for kinds that apply once they are complete).
+    void SetStoredColorSpaceNoApply(int32_t colorSpace) { m_ColorSpace = colorSpace; }
+    // The colour space the device samples with: the stored one in linear rendering, else 0.
+    int32_t GetActiveTextureColorSpace() const;
+
+    int32_t GetForcedFallbackFormat() const { return m_ForcedFallbackFormat; }
+    bool GetDownscaleFallback() const { return m_DownscaleFallback; }
+    bool IsUploadedToGfxDevice() const { return m_UploadedToGfxDevice; }
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+
+    // The completion callback of a queued upload (any thread): sets the upload-done flag.
+    void OnAsyncUploadComplete();
+
+    // The texture registered under the ID, or null.
+    static Texture* FindTextureByID(TextureID id);
+    // The process-wide master texture limit: the number of top mip levels uploads skip.
+    static void SetMasterTextureLimit(int32_t limit, bool reload);
+    static int32_t GetMasterTextureLimit();
+    // Mode 0: anisotropy off, 1: per texture, 2: forced on (at least 9). Every texture re-applies.
+    static void SetAnisotropicFilteringMode(int32_t mode, bool force);
+    static int32_t GetAnisotropicFilteringMode();
+    // Unloads and/or uploads every texture again.
+    static void ReloadAll(bool unload, bool reload, bool forceUnload);
+    // True when mipmaps is false, or the device has full non-power-of-two support.
+    static bool IsNonPowerOfTwoSupported(bool mipmaps);
+
+protected:
+    ~Texture() override;
+
+    // Stores the value and re-applies the settings when it differs from the stored one.
+    template <class T> void StoreAndApply(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        ApplySettings();
+    }
+    // Enters the ID map under the ID (once uploaded or awaiting an upload).
+    void RegisterTextureID(TextureID id);
+    void UnregisterTextureID(TextureID id);
+
+    GLTextureSettings m_TextureSettings;
+    TextureID m_TexID;
+    int32_t m_LightmapFormat = 0;
+    int32_t m_ColorSpace = 0;
+    int32_t m_ForcedFallbackFormat = kTexFormatRGBA32;
+    bool m_DownscaleFallback = false;
+    bool m_UploadedToGfxDevice = false;
+    float m_TexelSizeX = 1.0f;
+    float m_TexelSizeY = 1.0f;
+    int32_t m_MipCount = 1;
+    StreamingInfo m_StreamData;
+    uint64_t m_AsyncUploadHandle = 0; // 0: no queued upload
+    std::atomic<int32_t> m_AsyncUploadDone{0};
+};

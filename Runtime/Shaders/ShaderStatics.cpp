@@ -1,0 +1,34 @@
+#include "Runtime/Shaders/ShaderStatics.h"
+
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+namespace ShaderStaticsCpp
+{
+constexpr int32_t kShaderUtilityOrder = -1;
+InitCleanupNode s_UtilityNode;
+
+// The tags after the keyword tables; the keywords are freed after the tags on the way down, so
+// the clean-up releases the tags first.
+void InitializeShaderUtilities(void*)
+{
+    InitializeShaderKeywords();
+    ShaderTags::Initialize();
+}
+
+void CleanupShaderUtilities(void*)
+{
+    ShaderTags::Cleanup();
+    CleanupShaderKeywords();
+}
+} // namespace ShaderStaticsCpp
+using namespace ShaderStaticsCpp;
+
+void RegisterShaderStatics()
+{
+    InitCleanupRegistry::Add(s_UtilityNode, &InitializeShaderUtilities, &CleanupShaderUtilities, kShaderUtilityOrder,
+                             nullptr);
+    RegisterFastPropertyNameStatics();
+}

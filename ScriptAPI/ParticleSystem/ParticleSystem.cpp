@@ -1,0 +1,36 @@
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
+
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+
+namespace QuarnEngine
+{
+namespace ParticleSystemCpp
+{
+using namespace ScriptBindingTypes;
+using ScriptRuntime::InternalCall;
+
+constinit InternalCall<QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected> s_get_enabled(
+    "QuarnEngine.ParticleSystem/EmissionModule::get_enabled_Injected(QuarnEngine.ParticleSystem/EmissionModule&)");
+constinit InternalCall<QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected> s_set_enabled(
+    "QuarnEngine.ParticleSystem/EmissionModule::set_enabled_Injected(QuarnEngine.ParticleSystem/EmissionModule&,System.Boolean)");
+} // namespace ParticleSystemCpp
+
+using namespace ParticleSystemCpp;
+
+ParticleSystem::EmissionModule ParticleSystem::get_emission()
+{
+    EmissionModule emission{};
+    emission.m_ParticleSystem = this;
+    return emission;
+}
+
+bool ParticleSystem::EmissionModule::get_enabled()
+{
+    return s_get_enabled(m_ParticleSystem.Get());
+}
+
+void ParticleSystem::EmissionModule::set_enabled(bool value)
+{
+    s_set_enabled(m_ParticleSystem.Get(), value);
+}
+} // namespace QuarnEngine

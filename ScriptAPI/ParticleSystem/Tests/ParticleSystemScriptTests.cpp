@@ -1,0 +1,94 @@
+// The particle system from script code over the particle-system module's natives: a script's
+// GetComponent finds the engine's particle system (its wrapper a class of the particle-system image,
+// which the scripting manager maps only because the class lives there), the emission module switches
+// the system's stored flag, and a destroyed system or a module of none raises.
+#include "Generated/ScriptBindingRegistration.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
+
+namespace ParticleSystemScriptTests
+{
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+using ScriptParticles = QuarnEngine::ParticleSystem;
+
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        ScriptRuntime::Initialize();
+        QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterParticleSystemModuleScripts();
+        RegisterAllBindings();
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+class ParticleSystemScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    ParticleSystemScriptTest() : ScriptAPIFixture({"QuarnEngine.ParticleSystemModule.dll"}) {}
+
+    // A game object carrying an engine particle system, as script code sees the object.
+    Ref<QuarnEngine::GameObject> MakeEffect(::ParticleSystem*& system)
+    {
+        GameObject& go = MakeGameObject("Sparks");
+        system = static_cast<::ParticleSystem*>(AddComponent(go, ::ParticleSystem::GetTypeStatic()));
+        return WrapperOf<QuarnEngine::GameObject>(&go);
+    }
+};
+
+TEST_F(ParticleSystemScriptTest, GetComponentFromScriptReturnsTheEngineSystemAsAParticleSystemModuleClass)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<QuarnEngine::GameObject> sparks = MakeEffect(native);
+    ASSERT_NE(native, nullptr);
+    Ref<ScriptParticles> system = sparks->GetComponent<ScriptParticles>();
+    ASSERT_TRUE(system);
+    EXPECT_EQ(&GetNativeOfScriptObject<::ParticleSystem>(system.Get()), native);
+    EXPECT_STREQ(system.Get()->GetClass()->GetImage()->GetFileName(), "QuarnEngine.ParticleSystemModule.dll");
+
+    Ref<QuarnEngine::GameObject> plain = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Plain"));
+    EXPECT_FALSE(plain->GetComponent<ScriptParticles>()) << "nothing on an object without one";
+    Ref<ScriptParticles> added = plain->AddComponent<ScriptParticles>();
+    ASSERT_TRUE(added) << "script code adds the engine component";
+    EXPECT_NE(&GetNativeOfScriptObject<::ParticleSystem>(added.Get()), native);
+}
+
+TEST_F(ParticleSystemScriptTest, TheEmissionModuleSwitchesTheSystemsStoredFlag)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    ASSERT_TRUE(system);
+    ScriptParticles::EmissionModule emission = system->get_emission();
+    EXPECT_TRUE(emission.get_enabled()) << "a new system emits";
+    emission.set_enabled(false);
+    EXPECT_FALSE(native->GetEmissionEnabled());
+    EXPECT_FALSE(system->get_emission().get_enabled()) << "a module taken later sees the same flag";
+    system->get_emission().set_enabled(true);
+    EXPECT_TRUE(native->GetEmissionEnabled());
+}
+
+TEST_F(ParticleSystemScriptTest, ADestroyedSystemOrAModuleOfNoneRaisesNullReference)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    ASSERT_TRUE(system);
+    ScriptParticles::EmissionModule emission = system->get_emission();
+    DestroySingleObject(native);
+    EXPECT_EQ(RaisedBy([&] { emission.set_enabled(true); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { emission.get_enabled(); }).className, "NullReferenceException");
+    ScriptParticles::EmissionModule none{};
+    EXPECT_EQ(RaisedBy([&] { none.set_enabled(true); }).className, "NullReferenceException");
+}
+} // namespace ParticleSystemScriptTests

@@ -1,0 +1,21 @@
+#pragma once
+// The sample's menu scene "Main" (file "level1"), the scene the boot scene's loader loads: the level
+// selection over the sample catalogue, one group (kSampleGroupKey) holding the sample level, built by
+// the level list builder when the scene's start sequence runs (no start delay), each level item with its
+// toggle, its start button (loading the level scene "Level") and its label (number and title, the title
+// from the scene's text table); the main camera; the scene loader; and the run driver, which plays the build script's
+// clicks. Everything is made below an inactive holder, so nothing wakes before it is written; the holder
+// belongs to the objects given. Needs the script runtime with the game's modules. Main thread.
+#include "Tools/PlayerDataBuilder/DataFileBuilder.h"
+
+#include <vector>
+
+class GameObject;
+
+constexpr const char* kSampleGroupKey = "Crossings";
+// The level item's toggle and start button, as a build script's click names them.
+constexpr const char* kSampleLevelToggle = "Level List/Headers/Crossings/Levels/sample/Toggle";
+constexpr const char* kSampleLevelStart = "Level List/Headers/Crossings/Levels/sample/Start";
+
+// The scene's roots, in the order made.
+std::vector<GameObject*> MakeSampleMenu(MadeObjects& objects);
