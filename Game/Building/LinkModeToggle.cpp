@@ -15,6 +15,7 @@
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
@@ -44,6 +45,7 @@ void LinkModeToggle::Start()
     FindIfUnset(inputGate);
     FindIfUnset(selection);
     FindIfUnset(buildSettings);
+    FindIfUnset(permissions);
     if (!inputMode && InputModeController::DoesInstanceExist())
         inputMode = InputModeController::get_Instance();
     Subscribe();
@@ -100,6 +102,13 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
     if (ElementPicker::DoesInstanceExist() && selection)
         selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 1, 1.0f));
     ToggleLinkMode(screenPoint);
+}
+
+bool LinkModeToggle::ToggleHighlightedLink(QuarnEngine::Vector2 screenPoint)
+{
+    if (!permissions || !permissions->get_Permission19())
+        return false;
+    return ToggleLinkMode(QuarnEngine::Vector3{screenPoint.x, screenPoint.y, 0.0f});
 }
 
 bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)

@@ -430,3 +430,139 @@ void SelectionController::EndMove()
     NotifyChanged();
 }
 } // namespace Brenvik
+
+namespace Brenvik
+{
+bool SelectionController::HasMoveParts()
+{
+    return controller && linkBuilder && buildSettings && selectionMode && selection && gestures;
+}
+
+bool SelectionController::PickUpJoint(Ref<System::Object> part)
+{
+    Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(part);
+    if (!HasMoveParts() || !joint || joint->anchored || IsMoveActive() || !IsBuildingState())
+        return false;
+    selection->SetPicked(joint);
+    return true;
+}
+
+bool SelectionController::StartJointMove()
+{
+    if (!HasMoveParts() || IsMoveActive() || !IsBuildingState())
+        return false;
+    BeginMove();
+    return IsMoveActive();
+}
+
+bool SelectionController::IsMovedJointGone()
+{
+    return !move->joint || !Object::IsNativeObjectAlive(move->joint) || !move->joint->get_IsAlive();
+}
+
+bool SelectionController::MoveJoint(Ref<System::Object> target, Vector2 screenPosition)
+{
+    if (!HasMoveParts() || !IsMoveActive())
+        return false;
+    if (IsMovedJointGone())
+    {
+        EndMove();
+        return false;
+    }
+    Vector2 point{};
+    if (Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(target))
+        point = joint->GetPosition();
+    else if (!GridPointAt(screenPosition, ScriptRuntime::Out(point)))
+        return true;
+    move->moved = true;
+    MoveJointTo(point);
+    return true;
+}
+
+bool SelectionController::GridPointAt(Vector2 screenPosition, ScriptRuntime::Out<Vector2> gridPoint)
+{
+    if (!gestures)
+        return false;
+    gridPoint = GridPointOf(gestures->ScreenToWorld(Vector3{screenPosition.x, screenPosition.y, 0.0f}));
+    return true;
+}
+
+Ref<System::Object> SelectionController::JointNear(Vector2 screenPosition, float radius)
+{
+    if (!controller || !gestures)
+        return {};
+    const Vector3 world = gestures->ScreenToWorld(Vector3{screenPosition.x, screenPosition.y, 0.0f});
+    const Vector2 point = ModelUnits::ToModel(Vector2{world.x, world.y});
+    Vector2 found{};
+    Ref<BridgeJoint> nearest = controller->FindNearestJoint(point, radius, ScriptRuntime::Out(found));
+    Ref<BridgeJoint> moving = get_MovingJoint();
+    if (!nearest || nearest.Get() != moving.Get())
+        return nearest;
+    // The moved joint stands under the pointer; a joint it could be dropped on shares its grid point.
+    Ref<BridgeJoint> other = controller->FindJointAt(false, false, moving, LinkBuilder::SnapToGrid(point));
+    if (other && Vector2::Distance(other->GetPosition(), point) <= radius)
+        return other;
+    return {};
+}
+
+int32_t SelectionController::PlaceJoint(bool alternate, Vector2 screenPosition,
+                                        ScriptRuntime::Out<Ref<System::Object>> target)
+{
+    if (!HasMoveParts() || !IsMoveActive())
+        return JointPlaceResults::kNothing;
+    if (IsMovedJointGone())
+    {
+        EndMove();
+        return JointPlaceResults::kNothing;
+    }
+    Vector2 grid{};
+    GridPointAt(screenPosition, ScriptRuntime::Out(grid));
+    if (Ref<BridgeJoint> other = controller->FindJointAt(false, false, move->joint, grid))
+    {
+        CancelMove();
+        target = Ref<System::Object>(other);
+        return JointPlaceResults::kDroppedOnJoint;
+    }
+    if (!move->moved || grid == move->startPosition)
+    {
+        CancelMove();
+        return JointPlaceResults::kPutBack;
+    }
+    MoveJointTo(grid);
+    const bool dropInvalid = (alternate || removeInvalidOnCommit) && buildSettings->commitInvalidJointMove;
+    if (!move->AllLinksValid() && !dropInvalid)
+    {
+        CancelMove();
+        return JointPlaceResults::kPutBack;
+    }
+    const bool keepRemoveInvalid = removeInvalidOnCommit;
+    removeInvalidOnCommit = dropInvalid;
+    CommitMove();
+    removeInvalidOnCommit = keepRemoveInvalid;
+    return JointPlaceResults::kPlaced;
+}
+
+void SelectionController::CancelJointMove()
+{
+    if (!controller || !selectionMode || !IsMoveActive())
+        return;
+    // A joint destroyed under the move has no place to go back to.
+    if (IsMovedJointGone())
+        EndMove();
+    else
+        CancelMove();
+}
+
+bool SelectionController::RemoveBridgePart(Ref<System::Object> part)
+{
+    Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(part);
+    if (!controller || !element || !IsBuildingState())
+        return false;
+    if (element->GetElementKind() == BridgeElement::kJointKind && element->anchored)
+        return false;
+    controller->RemoveElement(element, true, false);
+    if (selection && selection->picked.Get() == part.Get())
+        selection->SetPicked(nullptr);
+    return true;
+}
+} // namespace Brenvik

@@ -4,10 +4,12 @@
 // finger has travelled minDragDistance centimetres, its links following and validated at every grid
 // step; the release commits the move (links rebuilt at their new places, drivable ones first, and one
 // undo group recorded) when every link is valid, or when invalid links may be dropped, and otherwise
-// puts the joint and its links back. A level-state change cancels a move in progress. (Not the level
+// puts the joint and its links back. A level-state change cancels a move in progress. It is also the
+// joint mover's site: the building pointer handlers pick up, move, place and remove through it. (Not the level
 // session's selection manager, Session::SelectionController, which holds the selected element.)
 // Main thread only; the gesture callbacks arrive in the gesture source's update.
 #include "Game/Input/GestureSource.h"
+#include "Game/Input/IJointMoveSite.h"
 #include "Game/LevelRuntime/JointMove.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Vector2.h"
@@ -31,7 +33,7 @@ namespace Session
 class SelectionController;
 }
 
-class SelectionController final : public StateListenerBehaviour
+class SelectionController final : public StateListenerBehaviour, public IJointMoveSite
 {
     SCRIPT_CLASS(SelectionController, StateListenerBehaviour)
 
@@ -75,6 +77,15 @@ public:
     void RecordMoveUndo();
     void EndMove();
 
+    bool PickUpJoint(Ref<System::Object> part) override;
+    bool StartJointMove() override;
+    bool MoveJoint(Ref<System::Object> target, Vector2 screenPosition) override;
+    bool GridPointAt(Vector2 screenPosition, ScriptRuntime::Out<Vector2> gridPoint) override;
+    Ref<System::Object> JointNear(Vector2 screenPosition, float radius) override;
+    int32_t PlaceJoint(bool alternate, Vector2 screenPosition, ScriptRuntime::Out<Ref<System::Object>> target) override;
+    void CancelJointMove() override;
+    bool RemoveBridgePart(Ref<System::Object> part) override;
+
     bool removeInvalidOnCommit = false;
     Ref<BridgeController> controller;
     Ref<LinkBuilder> linkBuilder;
@@ -110,6 +121,8 @@ private:
     SCRIPT_HIDDEN void Warn(bool& warned, const char* text);
     SCRIPT_HIDDEN void SubscribeGestures();
     SCRIPT_HIDDEN void FollowJoint();
+    SCRIPT_HIDDEN bool HasMoveParts();
+    SCRIPT_HIDDEN bool IsMovedJointGone();
 
     Ref<GestureSource::PressCallback> m_OnLongPress;
     Ref<GestureSource::DragCallback> m_OnDrag;

@@ -13,19 +13,19 @@ using ScriptRuntime::Ref;
 
 namespace
 {
-constexpr double kStep = 0.0625; // exact in binary, above 1/31 s
+constexpr double kSampleStep = 0.0625; // exact in binary, above 1/31 s
 const Vector2 kRestScreen{10, 10};
 const Vector2 kRestGrid{1, 1};
 const Vector2 kDriftScreen{30, 10};
 const Vector2 kDriftGrid{1.5f, 1};
 
-// Samples every kStep from 1 s: `restSteps` on the rest point, then `driftSteps` on the drift point.
+// Samples every kSampleStep from 1 s: `restSteps` on the rest point, then `driftSteps` on the drift point.
 void Rest(PointerHistory& history, int restSteps, int driftSteps)
 {
     double t = 1.0;
-    for (int i = 0; i < restSteps; ++i, t += kStep)
+    for (int i = 0; i < restSteps; ++i, t += kSampleStep)
         history.AddSampleAt(t, kRestScreen.x, kRestScreen.y, kRestGrid.x, kRestGrid.y);
-    for (int i = 0; i < driftSteps; ++i, t += kStep)
+    for (int i = 0; i < driftSteps; ++i, t += kSampleStep)
         history.AddSampleAt(t, kDriftScreen.x, kDriftScreen.y, kDriftGrid.x, kDriftGrid.y);
 }
 } // namespace
@@ -39,7 +39,7 @@ TEST(PointerHistory, KeepsOneSamplePerThirtyFirstOfASecondAndTheNewestThirtyTwo)
     history->AddSampleAt(1.04, 1, 0, 1, 0);
     EXPECT_EQ(history->get_Count(), 2);
     for (int i = 2; i < 40; ++i)
-        history->AddSampleAt(1.0 + kStep * i, static_cast<float>(i), 0, 0, 0);
+        history->AddSampleAt(1.0 + kSampleStep * i, static_cast<float>(i), 0, 0, 0);
     EXPECT_EQ(history->get_Count(), PointerHistory::kCapacity);
     EXPECT_EQ(history->GetSample(0).screenX, 39.0f);
     EXPECT_EQ(history->GetSample(31).screenX, 8.0f);
@@ -55,7 +55,7 @@ TEST(PointerHistory, GetSampleClampsItsIndex)
     EXPECT_EQ(none.screenX, 0.0f);
     EXPECT_EQ(none.time, 0.0);
     for (int i = 0; i < 5; ++i)
-        history->AddSampleAt(1.0 + kStep * i, static_cast<float>(i), 0, 0, 0);
+        history->AddSampleAt(1.0 + kSampleStep * i, static_cast<float>(i), 0, 0, 0);
     struct Case
     {
         int back;
