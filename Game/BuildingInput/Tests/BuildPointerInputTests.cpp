@@ -24,8 +24,6 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 
 #include <algorithm>
 #include <functional>
@@ -68,13 +66,7 @@ public:
     {
         LinkBuilderFixture::SetUp();
         MakeBuilderScene();
-        if (GetScreenManagerPtr() == nullptr)
-        {
-            CreateScreenManager(); // the finger offset is a physical size
-            m_MadeScreen = true;
-        }
-        ReportResizeView(800, 800, 3);
-        SetCurrentResolution(800, 800);
+        MakeDeviceScreen(); // the finger offset is a physical size
         Ref<QuarnEngine::GameObject> host = Make("building input");
         host->SetActive(false);
         m_Gestures = host->AddComponent<Brenvik::GestureSource>();
@@ -127,12 +119,6 @@ public:
         m_Touch = nullptr;
         m_A = m_B = m_M = nullptr;
         LinkBuilderFixture::TearDown();
-        if (m_MadeScreen)
-        {
-            ResetScreenState();
-            DestroyScreenManager();
-            m_MadeScreen = false;
-        }
     }
 
     static Vector2 At(Vector2 model)
@@ -187,7 +173,6 @@ public:
     Ref<BridgeJoint> m_A, m_B, m_M;
     std::vector<Segment> m_Before;
     int m_Ended = 0;
-    bool m_MadeScreen = false;
 };
 } // namespace
 
