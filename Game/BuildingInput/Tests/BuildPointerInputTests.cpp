@@ -353,3 +353,40 @@ TEST_F(BuildPointerInputTest, AJointDestroyedDuringAMoveEndsItQuietly)
     EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
 }
 } // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(BuildPointerInputTest, HandlersWithoutTheirReferencesDoNothing)
+{
+    for (Brenvik::BuildPointerInput* input :
+         {static_cast<Brenvik::BuildPointerInput*>(m_Mouse.Get()), static_cast<Brenvik::BuildPointerInput*>(m_Touch.Get())})
+    {
+        input->jointMover = nullptr;
+        input->permissions = nullptr;
+        input->inputBlocker = nullptr;
+        input->highlight = nullptr;
+    }
+    m_Mouse->linkToggler = nullptr;
+    m_Mouse->inputGate = nullptr;
+    m_Mouse->overlayState = nullptr;
+    m_Touch->inputGate = nullptr;
+    m_Touch->overlayState = nullptr;
+    Hover(m_M);
+    const Vector2 at = At(Vector2{2, 0});
+    m_Mouse->OnButtonRelease(0, at);
+    m_Mouse->OnDoubleClick(0, at, At(Vector2{2, -0.5f}));
+    m_Mouse->OnButtonRelease(99, at);
+    m_Mouse->OnCancelCode(1, nullptr, at);
+    m_Mouse->OnDeleteClick(0, at, at);
+    m_Touch->OnSelectGesture(0, nullptr, at);
+    m_Touch->OnDrag(0, at, at);
+    m_Touch->OnRelease(0, at);
+    m_Touch->OnDeletePress(0, at);
+    EXPECT_FALSE(m_Mover->get_IsMoving());
+    EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
+    EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
+    EXPECT_FALSE(m_Mouse->UsesFingerOffset());
+    EXPECT_EQ(m_Mouse->GetDescription()->ToString()->ToUtf8(), "mouse building input");
+    EXPECT_EQ(m_Touch->GetDescription()->ToString()->ToUtf8().rfind("touch building input, touches 0", 0), 0u);
+}
+} // namespace GameTests
