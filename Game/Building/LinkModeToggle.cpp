@@ -15,6 +15,7 @@
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
@@ -44,6 +45,7 @@ void LinkModeToggle::Start()
     FindIfUnset(inputGate);
     FindIfUnset(selection);
     FindIfUnset(buildSettings);
+    FindIfUnset(permissions);
     if (!inputMode && InputModeController::DoesInstanceExist())
         inputMode = InputModeController::get_Instance();
     Subscribe();
@@ -102,13 +104,20 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
     ToggleLinkMode(screenPoint);
 }
 
+bool LinkModeToggle::ToggleHighlightedLink(QuarnEngine::Vector2 screenPoint)
+{
+    if (!permissions || !permissions->get_Permission19())
+        return false;
+    return ToggleLinkMode(QuarnEngine::Vector3{screenPoint.x, screenPoint.y, 0.0f});
+}
+
 bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
 {
     const int32_t state = StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : 0;
     if (!LevelStates::IsBuilding(state) || !controller || !buildSettings ||
         !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !selection)
         return false;
-    Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->selected);
+    Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->picked);
     if (!link || link->GetElementKind() != BridgeElement::kLinkKind)
         return false;
     if (!link || !LinkTypes::IsRigid(link->LinkType) || !link->GetJoint(0) || !link->GetJoint(1))

@@ -4,6 +4,7 @@
 // as one undo step, with a sound for each direction. Ropes never switch. It also prepares the per-type
 // link counters of the cost count. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class ElementPicker;
 class GestureSource;
 class InputModeController;
 class LinkTypeCounter;
+class TutorialPermissions;
 namespace Session
 {
 class SelectionController;
@@ -46,6 +48,8 @@ public:
     void OnTap(bool handled, QuarnEngine::Vector3 screenPoint);
     // Switches the selected link's mode; false when nothing switched.
     bool ToggleLinkMode(QuarnEngine::Vector3 screenPoint);
+    // The building pointer's click: the highlighted link switches only while tutorial permission 19 is set.
+    bool ToggleHighlightedLink(QuarnEngine::Vector2 screenPoint);
 
     Ref<BridgeController> controller;
     Ref<GestureSource> gestures;
@@ -55,6 +59,7 @@ public:
     // The scene's selection: a tap's pick becomes it, and the toggle switches what it holds.
     Ref<Session::SelectionController> selection;
     Ref<InputModeController> inputMode;
+    Ref<TutorialPermissions> permissions;
     SCRIPT_EVENT(ModeToggled, System::Action<>)
 
 private:

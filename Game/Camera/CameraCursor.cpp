@@ -1,6 +1,7 @@
 #include "Game/Camera/CameraCursor.h"
 
 #include "Game/Decoration/CursorIndicator.h"
+#include "Game/LevelPresentation/VirtualPointer.h"
 
 namespace Brenvik
 {
@@ -19,9 +20,10 @@ void CameraCursor::PulseForCameraMove()
 
 void CameraCursor::MovePointerBy(QuarnEngine::Vector2 delta)
 {
-    if (!PointerPositionHolder::DoesInstanceExist())
+    if (!VirtualPointer::DoesInstanceExist())
         return;
-    Ref<PointerPositionHolder> pointer = PointerPositionHolder::get_Instance();
-    pointer->SetPosition(pointer->get_Position() + delta);
+    Ref<VirtualPointer> pointer = VirtualPointer::get_Instance();
+    const Vector2 moved = pointer->get_Point() + delta;
+    pointer->SetPoint(moved.x, moved.y);
 }
 } // namespace Brenvik

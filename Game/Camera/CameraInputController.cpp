@@ -1,4 +1,6 @@
 #include "Game/Camera/CameraInputController.h"
+
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Game/LevelState/LevelStates.h"
 
 #include "Game/Camera/CameraCursor.h"
@@ -45,7 +47,7 @@ Ref<System::Collections::IEnumerator> CameraInputController::Initialize()
                                   ResolveComponent<CameraInputOverride>(this, interactionOverride),
                                   ResolveComponent<FrameRateController>(this, frameRateController),
                                   ResolveComponent<RunFinishDetector>(this, runFinishDetector)),
-        Ostrevan::RoutineSet::Of5(ResolveComponent<CameraPermissions>(this, permissions),
+        Ostrevan::RoutineSet::Of5(ResolveComponent<TutorialPermissions>(this, permissions),
                                   ResolveComponent<CameraMover>(this, cameraMover),
                                   ResolveComponent<PointerInputController>(this, pointerInput),
                                   ResolveComponent<EditorInteractionState>(this, buildingInteraction),
@@ -224,7 +226,7 @@ void CameraInputController::HandleZoom(bool force, float amount)
         return;
     const bool touching = PointerInputController::get_IsTouching();
     if (!force && (IsInputBlocked() || (touching && levelController->dragging) || inputGate->blocked ||
-                   !permissions->zoomAllowed))
+                   !permissions->get_Permission14()))
         return;
     lastMoveForced = force;
     frameRateController->NotifyActivity(true);
@@ -255,7 +257,7 @@ void CameraInputController::HandleZoom(bool force, float amount)
 
 void CameraInputController::HandlePan(bool force, Vector2 position, Vector2 delta)
 {
-    if (!force && (IsInputBlocked() || inputGate->blocked || !panEnabled || !permissions->panAllowed))
+    if (!force && (IsInputBlocked() || inputGate->blocked || !panEnabled || !permissions->get_Permission15()))
         return;
     const Vector3 here = gameCamera->ScreenToWorld(position);
     const Vector3 before = gameCamera->ScreenToWorld(position - delta);

@@ -21,6 +21,7 @@
 
 namespace Brenvik
 {
+class TutorialPermissions;
 class CameraMover;
 class CameraViewPoint;
 
@@ -75,7 +76,8 @@ public:
     Ref<PointerInputController> pointerInput;
     Ref<EditorInteractionState> buildingInteraction;
     Ref<InputModeController> deviceTracker;
-    Ref<CameraPermissions> permissions;
+    // Permission 14 lets the player zoom, 15 pan.
+    Ref<TutorialPermissions> permissions;
     QuarnEngine::Vector2 edgeScrollVelocity{0.0f, 0.0f};
     Ref<CameraBoundsController> currentBounds;
     Ref<CameraMover> cameraMover;

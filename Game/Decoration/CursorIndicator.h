@@ -1,8 +1,7 @@
 #pragma once
 // CursorIndicator: the on-screen cursor indicator that the pointer input controller uses: its screen
 // position (where the pad's pointer is) and its pulse, recorded (kind, strength, how many), as nothing
-// draws the indicator. PointerPositionHolder: the scene's shared pointer position, kept inside the
-// screen; a change notifies its change listeners' refresh through the behaviour base. Main thread.
+// draws the indicator. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Vector2.h"
 
@@ -24,18 +23,5 @@ public:
     int32_t pulses = 0;
     int32_t lastPulseKind = 0;
     float lastPulseStrength = 0.0f;
-};
-
-class PointerPositionHolder final : public Ostrevan::Singleton<PointerPositionHolder>
-{
-    SCRIPT_CLASS(PointerPositionHolder, Ostrevan::Singleton<PointerPositionHolder>)
-
-public:
-    Vector2 get_Position() const { return position; }
-    // Clamps into the screen (0 to width, 0 to height; a screen of no size yet does not clamp) and
-    // stores; whether the position changed.
-    bool SetPosition(Vector2 value);
-
-    Vector2 position{};
 };
 } // namespace Brenvik

@@ -1,6 +1,7 @@
 #include "Game/Input/EditorInputGate.h"
 
 #include "Game/Input/PointerInputController.h"
+#include "ScriptAPI/Time.h"
 
 namespace Brenvik
 {
@@ -14,5 +15,15 @@ void InteractionRig::RaiseRigEvent()
 {
     if (Ref<System::Action<>> handlers = RigEvent)
         handlers->Invoke();
+}
+
+bool EditorInteractionState::get_IsInputAllowed() const
+{
+    return !blocked && QuarnEngine::Time::get_frameCount() - lastInterruptionFrame >= kSettleFrames;
+}
+
+void EditorInteractionState::RecordInterruption()
+{
+    lastInterruptionFrame = QuarnEngine::Time::get_frameCount();
 }
 } // namespace Brenvik

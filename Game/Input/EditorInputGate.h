@@ -5,6 +5,8 @@
 // resets the controller's gesture state. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
+#include <cstdint>
+
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
@@ -28,8 +30,15 @@ public:
     // One a level: the camera input controller finds it by type.
     bool IsSingletonObject() override { return true; }
     bool get_IsIdle() const { return IsIdleSettled; }
+    // Building input is allowed unless blocked, and from the second frame after the last interruption
+    // (a frame that started or ended an edit elsewhere must not also act on the building).
+    bool get_IsInputAllowed() const;
+    void RecordInterruption();
 
     bool IsIdleSettled = true;
+    bool blocked = false;
+    SCRIPT_HIDDEN static constexpr int32_t kSettleFrames = 2;
+    int32_t lastInterruptionFrame = -kSettleFrames;
 };
 
 class InteractionRig : public Ostrevan::ExtendedBehaviour

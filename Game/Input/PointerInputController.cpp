@@ -4,6 +4,7 @@
 #include "Game/App/HoverHighlight.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Decoration/CursorIndicator.h"
+#include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Input/JointMover.h"
@@ -99,7 +100,7 @@ Vector2 PointerInputController::get_PointerPosition()
 
 Vector2 PointerInputController::get_SharedPointerPosition()
 {
-    return PointerPositionHolder::DoesInstanceExist() ? PointerPositionHolder::get_Instance()->get_Position()
+    return VirtualPointer::DoesInstanceExist() ? VirtualPointer::get_Instance()->get_Point()
                                                       : Vector2{};
 }
 
@@ -308,7 +309,7 @@ void PointerInputController::OnRigEvent()
 
 void PointerInputController::MovePointer(Vector2 position, float activity)
 {
-    if (!PointerPositionHolder::DoesInstanceExist() || !PointerPositionHolder::get_Instance()->SetPosition(position))
+    if (!VirtualPointer::DoesInstanceExist() || !VirtualPointer::get_Instance()->SetPoint(position.x, position.y))
     {
         pointerHeldTime = 0.0f;
         return;
@@ -683,8 +684,8 @@ void PointerInputController::OnRightStick(int32_t, Vector2 value)
     if (get_CurrentInputDevice() == InputDevice::MouseKeyboard)
         delta = delta * 1.3f;
     RaisePanned(Vector2{}, delta);
-    if (PointerPositionHolder::DoesInstanceExist())
-        PointerPositionHolder::get_Instance()->NotifyChanged();
+    if (VirtualPointer::DoesInstanceExist())
+        VirtualPointer::get_Instance()->NotifyChanged();
     lastPanFrame = frameCount;
 }
 

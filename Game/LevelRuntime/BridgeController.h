@@ -5,6 +5,7 @@
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
 // and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
 #include "Game/LevelRuntime/ContactBroadPhase.h"
+#include "Game/LevelRuntime/IBridgeSite.h"
 #include "Game/Events/GameEvent.h"
 #include "Game/LevelRuntime/LinkTypeSettings.h"
 #include "Game/LevelRuntime/LinkTypes.h"
@@ -55,7 +56,7 @@ public:
     float bendLimit = 20.0f;
 };
 
-class BridgeController final : public Ostrevan::Singleton<BridgeController>
+class BridgeController final : public Ostrevan::Singleton<BridgeController>, public IBridgeSite
 {
     SCRIPT_CLASS(BridgeController, Ostrevan::Singleton<BridgeController>)
 
@@ -203,6 +204,9 @@ public:
     // Nearest real elements; a maxDistance above 0 excludes farther ones; ties keep list order.
     Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> jointPoint);
     Ref<BridgeLink> FindNearestLink(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> linkPoint);
+    // IBridgeSite: the nearest joint, and the nearest point on any link, at any distance.
+    Ref<System::Object> FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint) override;
+    Ref<System::Object> FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint) override;
     static Vector2 ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point);
     // Editing: removal and undo (BridgeRemoval.cpp).
     void RemoveElement(Ref<BridgeElement> element, bool record, bool continuePrevious);

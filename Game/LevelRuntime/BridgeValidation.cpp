@@ -259,6 +259,16 @@ Ref<BridgeLink> BridgeController::FindNearestLink(Vector2 point, float maxDistan
     return link;
 }
 
+Ref<System::Object> BridgeController::FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint)
+{
+    return FindNearestJoint(bridgePoint, std::numeric_limits<float>::infinity(), jointPoint);
+}
+
+Ref<System::Object> BridgeController::FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint)
+{
+    return FindNearestLink(bridgePoint, std::numeric_limits<float>::infinity(), linkPoint);
+}
+
 Vector2 BridgeController::ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point)
 {
     const Vector2 ab = b - a;

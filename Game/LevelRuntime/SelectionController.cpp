@@ -3,11 +3,11 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelData/ModelUnits.h"
+#include "Game/LevelPresentation/PointerHistory.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
-#include "Game/LevelRuntime/DragTrail.h"
 #include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
@@ -53,7 +53,7 @@ using namespace SelectionControllerDetail;
 void SelectionController::Ctor()
 {
     StateListenerBehaviour::Ctor();
-    dragTrail = ScriptRuntime::New<DragTrail>(kTrailSamples);
+    pointerHistory = ScriptRuntime::New<PointerHistory>();
     rebuiltInfos = ScriptRuntime::New<JointMove::LinkInfos>();
 }
 
@@ -200,7 +200,7 @@ void SelectionController::OnLongPress(int32_t state, Ref<System::String> gesture
     }
     if (state != GestureSource::kGestureEnded || selectionMode->get_Active() || !IsBuildingState())
         return;
-    Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(selection->selected);
+    Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(selection->picked);
     if (!element || element->GetElementKind() != BridgeElement::kJointKind || element->anchored)
         return;
     if (uiHitTest->IsOverUi(screenPoint.x, screenPoint.y))
@@ -213,7 +213,7 @@ void SelectionController::BeginMove()
 {
     if (!buildSettings->jointMoveEnabled || linkBuilder->IsDragging())
         return;
-    Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->selected);
+    Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->picked);
     if (!joint)
         return;
     Ref<JointMove::Links> links = ScriptRuntime::New<JointMove::Links>();
@@ -251,11 +251,11 @@ void SelectionController::MoveTo(Vector3 worldPoint)
     const Vector2 point = GridPointOf(worldPoint);
     if (move->moved)
     {
-        dragTrail->Record(Vector3{dragCurrent.x, dragCurrent.y, 0.0f}, point);
+        pointerHistory->AddSample(dragCurrent.x, dragCurrent.y, point.x, point.y);
         MoveJointTo(point);
         return;
     }
-    dragTrail->Clear();
+    pointerHistory->Clear();
     controller->ClearPreview();
     const float threshold = minDragDistance * Ostrevan::ScreenUtility::DotsPerCentimeter();
     if (Vector2::Distance(dragStart, dragCurrent) >= threshold)
@@ -316,10 +316,16 @@ void SelectionController::OnDragEnd(int32_t state, Vector3 screenPoint)
     else
     {
         const Vector3 world = gestures->ScreenToWorld(screenPoint);
-        dragTrail->Record(screenPoint, GridPointOf(world));
+        const Vector2 grid = GridPointOf(world);
+        pointerHistory->AddSample(screenPoint.x, screenPoint.y, grid.x, grid.y);
         const bool heldBack = GlobalInputFlag::DoesInstanceExist() && GlobalInputFlag::get_Instance()->isSet;
         if (!heldBack)
-            MoveTo(WorldPointOf(dragTrail->StableReleasePoint(move->joint->GetPosition())));
+        {
+            const Vector2 release{screenPoint.x, screenPoint.y};
+            const Vector2 rested = pointerHistory->GetStablePosition(release);
+            MoveTo(rested == release ? WorldPointOf(move->joint->GetPosition())
+                                     : gestures->ScreenToWorld(Vector3{rested.x, rested.y, 0.0f}));
+        }
         // The resting point can differ from where the links were last found valid.
         if (committable())
             CommitMove();
@@ -422,5 +428,141 @@ void SelectionController::EndMove()
     RaiseLinkSelections(ended->links);
     RaiseMove(MoveEnded, nullptr);
     NotifyChanged();
+}
+} // namespace Brenvik
+
+namespace Brenvik
+{
+bool SelectionController::HasMoveParts()
+{
+    return controller && linkBuilder && buildSettings && selectionMode && selection && gestures;
+}
+
+bool SelectionController::PickUpJoint(Ref<System::Object> part)
+{
+    Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(part);
+    if (!HasMoveParts() || !joint || joint->anchored || IsMoveActive() || !IsBuildingState())
+        return false;
+    selection->SetPicked(joint);
+    return true;
+}
+
+bool SelectionController::StartJointMove()
+{
+    if (!HasMoveParts() || IsMoveActive() || !IsBuildingState())
+        return false;
+    BeginMove();
+    return IsMoveActive();
+}
+
+bool SelectionController::IsMovedJointGone()
+{
+    return !move->joint || !Object::IsNativeObjectAlive(move->joint) || !move->joint->get_IsAlive();
+}
+
+bool SelectionController::MoveJoint(Ref<System::Object> target, Vector2 screenPosition)
+{
+    if (!HasMoveParts() || !IsMoveActive())
+        return false;
+    if (IsMovedJointGone())
+    {
+        EndMove();
+        return false;
+    }
+    Vector2 point{};
+    if (Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(target))
+        point = joint->GetPosition();
+    else if (!GridPointAt(screenPosition, ScriptRuntime::Out(point)))
+        return true;
+    move->moved = true;
+    MoveJointTo(point);
+    return true;
+}
+
+bool SelectionController::GridPointAt(Vector2 screenPosition, ScriptRuntime::Out<Vector2> gridPoint)
+{
+    if (!gestures)
+        return false;
+    gridPoint = GridPointOf(gestures->ScreenToWorld(Vector3{screenPosition.x, screenPosition.y, 0.0f}));
+    return true;
+}
+
+Ref<System::Object> SelectionController::JointNear(Vector2 screenPosition, float radius)
+{
+    if (!controller || !gestures)
+        return {};
+    const Vector3 world = gestures->ScreenToWorld(Vector3{screenPosition.x, screenPosition.y, 0.0f});
+    const Vector2 point = ModelUnits::ToModel(Vector2{world.x, world.y});
+    Vector2 found{};
+    Ref<BridgeJoint> nearest = controller->FindNearestJoint(point, radius, ScriptRuntime::Out(found));
+    Ref<BridgeJoint> moving = get_MovingJoint();
+    if (!nearest || nearest.Get() != moving.Get())
+        return nearest;
+    // The moved joint stands under the pointer; a joint it could be dropped on shares its grid point.
+    Ref<BridgeJoint> other = controller->FindJointAt(false, false, moving, LinkBuilder::SnapToGrid(point));
+    if (other && Vector2::Distance(other->GetPosition(), point) <= radius)
+        return other;
+    return {};
+}
+
+int32_t SelectionController::PlaceJoint(bool alternate, Vector2 screenPosition,
+                                        ScriptRuntime::Out<Ref<System::Object>> target)
+{
+    if (!HasMoveParts() || !IsMoveActive())
+        return JointPlaceResults::kNothing;
+    if (IsMovedJointGone())
+    {
+        EndMove();
+        return JointPlaceResults::kNothing;
+    }
+    Vector2 grid{};
+    GridPointAt(screenPosition, ScriptRuntime::Out(grid));
+    if (Ref<BridgeJoint> other = controller->FindJointAt(false, false, move->joint, grid))
+    {
+        CancelMove();
+        target = Ref<System::Object>(other);
+        return JointPlaceResults::kDroppedOnJoint;
+    }
+    if (!move->moved || grid == move->startPosition)
+    {
+        CancelMove();
+        return JointPlaceResults::kPutBack;
+    }
+    MoveJointTo(grid);
+    const bool dropInvalid = (alternate || removeInvalidOnCommit) && buildSettings->commitInvalidJointMove;
+    if (!move->AllLinksValid() && !dropInvalid)
+    {
+        CancelMove();
+        return JointPlaceResults::kPutBack;
+    }
+    const bool keepRemoveInvalid = removeInvalidOnCommit;
+    removeInvalidOnCommit = dropInvalid;
+    CommitMove();
+    removeInvalidOnCommit = keepRemoveInvalid;
+    return JointPlaceResults::kPlaced;
+}
+
+void SelectionController::CancelJointMove()
+{
+    if (!controller || !selectionMode || !IsMoveActive())
+        return;
+    // A joint destroyed under the move has no place to go back to.
+    if (IsMovedJointGone())
+        EndMove();
+    else
+        CancelMove();
+}
+
+bool SelectionController::RemoveBridgePart(Ref<System::Object> part)
+{
+    Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(part);
+    if (!controller || !element || !IsBuildingState())
+        return false;
+    if (element->GetElementKind() == BridgeElement::kJointKind && element->anchored)
+        return false;
+    controller->RemoveElement(element, true, false);
+    if (selection && selection->picked.Get() == part.Get())
+        selection->SetPicked(nullptr);
+    return true;
 }
 } // namespace Brenvik

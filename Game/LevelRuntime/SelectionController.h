@@ -4,10 +4,12 @@
 // finger has travelled minDragDistance centimetres, its links following and validated at every grid
 // step; the release commits the move (links rebuilt at their new places, drivable ones first, and one
 // undo group recorded) when every link is valid, or when invalid links may be dropped, and otherwise
-// puts the joint and its links back. A level-state change cancels a move in progress. (Not the level
+// puts the joint and its links back. A level-state change cancels a move in progress. It is also the
+// joint mover's site: the building pointer handlers pick up, move, place and remove through it. (Not the level
 // session's selection manager, Session::SelectionController, which holds the selected element.)
 // Main thread only; the gesture callbacks arrive in the gesture source's update.
 #include "Game/Input/GestureSource.h"
+#include "Game/Input/IJointMoveSite.h"
 #include "Game/LevelRuntime/JointMove.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Vector2.h"
@@ -20,7 +22,7 @@ namespace Brenvik
 {
 class BridgeController;
 class BuildingSettings;
-class DragTrail;
+class PointerHistory;
 class EditorInteractionState;
 class InputModeController;
 class LinkBuilder;
@@ -31,7 +33,7 @@ namespace Session
 class SelectionController;
 }
 
-class SelectionController final : public StateListenerBehaviour
+class SelectionController final : public StateListenerBehaviour, public IJointMoveSite
 {
     SCRIPT_CLASS(SelectionController, StateListenerBehaviour)
 
@@ -44,7 +46,6 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kMoveCommitSound = "joint_put_down";
     // The input mode in which building input is ignored.
     static constexpr int32_t kIgnoredInputMode = 3;
-    static constexpr int32_t kTrailSamples = 32;
 
     void Ctor();
     // The eight references and the input mode where unset, then the wait for the state broadcaster.
@@ -76,6 +77,15 @@ public:
     void RecordMoveUndo();
     void EndMove();
 
+    bool PickUpJoint(Ref<System::Object> part) override;
+    bool StartJointMove() override;
+    bool MoveJoint(Ref<System::Object> target, Vector2 screenPosition) override;
+    bool GridPointAt(Vector2 screenPosition, ScriptRuntime::Out<Vector2> gridPoint) override;
+    Ref<System::Object> JointNear(Vector2 screenPosition, float radius) override;
+    int32_t PlaceJoint(bool alternate, Vector2 screenPosition, ScriptRuntime::Out<Ref<System::Object>> target) override;
+    void CancelJointMove() override;
+    bool RemoveBridgePart(Ref<System::Object> part) override;
+
     bool removeInvalidOnCommit = false;
     Ref<BridgeController> controller;
     Ref<LinkBuilder> linkBuilder;
@@ -88,7 +98,7 @@ public:
     // "The minimal distance in centimeters you have to drag in order to initially move the joint."
     float minDragDistance = 0.3f;
     Ref<JointMove> move;
-    Ref<DragTrail> dragTrail;
+    Ref<PointerHistory> pointerHistory;
     Ref<InputModeController> inputMode;
     Vector2 lastGridPoint{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     SCRIPT_EVENT(MoveStarted, MoveCallback)
@@ -111,6 +121,8 @@ private:
     SCRIPT_HIDDEN void Warn(bool& warned, const char* text);
     SCRIPT_HIDDEN void SubscribeGestures();
     SCRIPT_HIDDEN void FollowJoint();
+    SCRIPT_HIDDEN bool HasMoveParts();
+    SCRIPT_HIDDEN bool IsMovedJointGone();
 
     Ref<GestureSource::PressCallback> m_OnLongPress;
     Ref<GestureSource::DragCallback> m_OnDrag;

@@ -70,7 +70,7 @@ void PointerSceneFixture::Build(bool desktop)
     SetDesktop(desktop);
     m_Mode->SetMode(desktop ? 1 : 0);
     Make("gestures")->AddComponent<GestureKit::GestureDriver>();
-    Make("pointer position")->AddComponent<PointerPositionHolder>();
+    Make("pointer position")->AddComponent<VirtualPointer>();
     m_Cursor = Make("cursor")->AddComponent<CursorIndicator>();
     m_Mover = Make("joint mover")->AddComponent<JointMover>();
     m_SecondaryMode = Make("secondary mode")->AddComponent<SecondaryModeSource>();

@@ -4,6 +4,7 @@
 #include "Game/Building/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Decoration/CursorIndicator.h"
+#include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/Input/PointerHandlers.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
@@ -107,7 +108,7 @@ void MakePointerInput(const Ref<QuarnEngine::Transform>& holder)
 {
     Ref<ScriptGameObject> input = Make("Input", holder);
     input->AddComponent<GestureKit::GestureDriver>();
-    input->AddComponent<PointerPositionHolder>();
+    input->AddComponent<VirtualPointer>();
     input->AddComponent<InputModeController>();
 
     Ref<ScriptGameObject> pointer = Make("Pointer", holder);

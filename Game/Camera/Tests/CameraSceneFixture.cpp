@@ -1,5 +1,6 @@
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 
+#include "Game/App/UiStateModel.h"
 #include "Game/Camera/ExtentMarker.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -85,13 +86,15 @@ template <class Base> void CameraScene<Base>::MakeControlRig(float width, float 
     Ref<QuarnEngine::GameObject> flags = this->Make("camera flags");
     m_Gate = flags->AddComponent<Brenvik::CameraInputGate>();
     flags->AddComponent<Brenvik::CameraInputOverride>();
-    m_Permissions = flags->AddComponent<Brenvik::CameraPermissions>();
+    m_Permissions = flags->AddComponent<Brenvik::TutorialPermissions>();
+    m_Permissions->SetAll(true);
+    flags->AddComponent<Brenvik::UiStateModel>();
     flags->AddComponent<Brenvik::FrameRateController>();
     m_Cursor = QuarnEngine::Object::FindObjectOfType<Brenvik::CursorIndicator>();
     if (!m_Cursor)
         m_Cursor = flags->AddComponent<Brenvik::CursorIndicator>();
-    m_Pointer = Brenvik::PointerPositionHolder::DoesInstanceExist() ? Brenvik::PointerPositionHolder::get_Instance()
-                                                                     : flags->AddComponent<Brenvik::PointerPositionHolder>();
+    m_Pointer = Brenvik::VirtualPointer::DoesInstanceExist() ? Brenvik::VirtualPointer::get_Instance()
+                                                                     : flags->AddComponent<Brenvik::VirtualPointer>();
     MakeCameraRig(-10.0f, 90.0f, [this](QuarnEngine::GameObject& rig) {
         m_View->minHalfHeight = 5.0f;
         m_View->maxHalfHeight = 100.0f;

@@ -10,9 +10,11 @@
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/WholeAreaCameraBounds.h"
 #include "Game/Decoration/CursorIndicator.h"
+#include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 
 #include <functional>
@@ -52,9 +54,9 @@ public:
     Ref<Brenvik::CameraBoundsController> m_BuildingBounds;
     Ref<Brenvik::CameraBoundsController> m_SimulationBounds;
     Ref<Brenvik::CameraInputGate> m_Gate;
-    Ref<Brenvik::CameraPermissions> m_Permissions;
+    Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::CursorIndicator> m_Cursor;
-    Ref<Brenvik::PointerPositionHolder> m_Pointer;
+    Ref<Brenvik::VirtualPointer> m_Pointer;
 
 private:
     void* m_PreviousSource = nullptr;

@@ -17,7 +17,7 @@ using QuarnEngine::Vector2;
 using Brenvik::InputAction;
 using Brenvik::InputDevice;
 using Brenvik::InputPhase;
-using Brenvik::PointerPositionHolder;
+using Brenvik::VirtualPointer;
 
 namespace
 {
@@ -76,8 +76,8 @@ TEST_F(PointerDesktopTest, MouseLinesGiveTheirEventsInOrderWhenPlayedThroughTheI
 TEST_F(PointerDesktopTest, TheLeftStickStopsAndRestartsItsBuildUpWhenAtTheScreenEdge)
 {
     UseScreen(1280, 720);
-    PointerPositionHolder::get_Instance()->SetPosition(Vector2{1276.0f, 360.0f});
-    m_Mode->SetMode(2);
+    m_Mode->SetMode(2); // recentres the pointer, so the edge point comes after
+    VirtualPointer::get_Instance()->SetPoint(1276.0f, 360.0f);
     float lastX = 0.0f;
     int framesAtEdge = 0;
     for (int frame = 0; frame < 30; ++frame)
@@ -129,7 +129,7 @@ TEST_F(PointerDesktopTest, KeysPanAtLengthOneAndMoreThanThePadWhenTheMouseAndKey
 
 TEST_F(PointerDesktopTest, AQuickSecondaryGivesADoubleTapAtThePressWhenReleasedWithinTheTapTime)
 {
-    PointerPositionHolder::get_Instance()->SetPosition(Vector2{300.0f, 200.0f});
+    VirtualPointer::get_Instance()->SetPoint(300.0f, 200.0f);
     m_Controller->OnAction(0, InputAction::Secondary, InputPhase::Pressed);
     RunFrame();
     m_Controller->OnAction(0, InputAction::Secondary, InputPhase::Released);

@@ -41,7 +41,7 @@ public:
     float OneStep()
     {
         UseScreen(1280, 720);
-        Brenvik::PointerPositionHolder::get_Instance()->SetPosition(Vector2{640.0f, 360.0f});
+        Brenvik::VirtualPointer::get_Instance()->SetPoint(640.0f, 360.0f);
         m_Mode->SetMode(2);
         RunFrame();
         m_Controller->HandleLeftStick(0, Vector2{-1.0f, 0.0f});

@@ -1,5 +1,7 @@
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
 
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "ScriptAPI/Camera.h"
 
 namespace GameTests
@@ -11,6 +13,23 @@ void LinkBuilderFixture::TearDown()
     m_Builder = nullptr;
     m_Settings = nullptr;
     BridgeSceneFixture::TearDown();
+    if (m_MadeScreen)
+    {
+        ResetScreenState();
+        DestroyScreenManager();
+        m_MadeScreen = false;
+    }
+}
+
+void LinkBuilderFixture::MakeDeviceScreen()
+{
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        CreateScreenManager();
+        m_MadeScreen = true;
+    }
+    ReportResizeView(800, 800, 3);
+    SetCurrentResolution(800, 800);
 }
 
 void LinkBuilderFixture::MakeBuilderScene(const std::function<void(Brenvik::BridgeController&)>& configure)

@@ -18,6 +18,8 @@ public:
     // The scene in state 2; the builder is started (type 2 selected).
     void MakeBuilderScene(const std::function<void(Brenvik::BridgeController&)>& configure = {});
     static QuarnEngine::Vector3 ScreenOf(QuarnEngine::Vector2 model);
+    // A screen of 800 x 800 pixels with a density, for sizes given in centimetres; gone at tear-down.
+    void MakeDeviceScreen();
     // A real joint that stays: an anchored joint at the point.
     Ref<Brenvik::BridgeJoint> Joint(QuarnEngine::Vector2 point);
 
@@ -27,5 +29,6 @@ public:
 private:
     CameraScreenSizeSource m_PreviousScreen{};
     bool m_ScreenSet = false;
+    bool m_MadeScreen = false;
 };
 } // namespace GameTests

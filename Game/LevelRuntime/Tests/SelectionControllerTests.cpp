@@ -14,8 +14,6 @@
 #include "Game/Session/SelectionController.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "ScriptAPI/RectTransform.h"
 #include "ScriptAPI/UI/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
@@ -67,13 +65,7 @@ public:
     void MakeMoveScene(bool drivableFirstLink = false)
     {
         MakeBuilderScene();
-        if (GetScreenManagerPtr() == nullptr)
-        {
-            CreateScreenManager(); // the drag threshold is a physical size: the screen's density counts
-            m_MadeScreen = true;
-        }
-        ReportResizeView(800, 800, 3);
-        SetCurrentResolution(800, 800);
+        MakeDeviceScreen(); // the drag threshold is a physical size: the screen's density counts
         ASSERT_GT(Ostrevan::ScreenUtility::DotsPerCentimeter(), 0.0f);
         GetTagManagerIfExists()->RegisterTag(TagManager::kFirstUserTag, Brenvik::UiHitTester::kExcludedTag);
         Make("events")->AddComponent<QuarnEngine::UI::EventSystem>();
@@ -121,12 +113,6 @@ public:
         m_Canvas = nullptr;
         m_A = m_B = m_M = nullptr;
         LinkBuilderFixture::TearDown();
-        if (m_MadeScreen)
-        {
-            ResetScreenState();
-            DestroyScreenManager();
-            m_MadeScreen = false;
-        }
     }
 
     // The finger held on the joint: the press's pick selects it, then the long press is recognised.
@@ -184,7 +170,6 @@ public:
     std::vector<Ref<JointMove>> m_Started;
     std::vector<Ref<JointMove>> m_Ended;
     int m_Updates = 0;
-    bool m_MadeScreen = false;
 };
 
 const std::vector<LinkShape> kBefore = {{2, false, {0, 0}, {2, 0}}, {2, false, {2, 0}, {4, 0}}};
@@ -199,7 +184,7 @@ TEST_F(SelectionControllerTest, ReleaseBeforeTheDragThresholdRestoresJointAndLin
     EXPECT_EQ(m_Started[0]->startPosition, (Vector2{2, 0}));
     EXPECT_EQ(m_Started[0]->startLinks->Count(), 2);
     EXPECT_EQ(m_Movement->get_MovingJoint().Get(), m_M.Get());
-    EXPECT_FALSE(m_Selection->selected) << "the picked joint is no longer the selection while it moves";
+    EXPECT_FALSE(m_Selection->picked) << "the picked joint is no longer the selection while it moves";
     DragBy(kThresholdPixels - 2.0f);
     EXPECT_EQ(m_M->GetPosition(), (Vector2{2, 0})) << "not yet past the threshold";
     Release(m_PressPoint + Vector3{kThresholdPixels - 2.0f, 0.0f, 0.0f});

@@ -1,0 +1,392 @@
+// The building pointer handlers on a built bridge in state 2: the mouse selects, moves and places a
+// joint (one undo group), the drop code commits invalid links away, a drop on another joint continues
+// with it, the overlay, blocker and tutorial permissions stop what they stop, a link switches only with
+// its permission; the touch style selects by the primary gesture, drags and places with its finger
+// offset; the controller's events reach them through the mapping; a joint destroyed under a move.
+#include "Game/App/UiStateModel.h"
+#include "Game/Building/LinkModeToggle.h"
+#include "Game/BuildingInput/BuildInputBlocker.h"
+#include "Game/BuildingInput/BuildPointerInput.h"
+#include "Game/BuildingInput/OverlayState.h"
+#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/GestureSource.h"
+#include "Game/Input/JointMover.h"
+#include "Game/Input/PointerInputController.h"
+#include "Game/Input/PointerNames.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/ElementPicker.h"
+#include "Game/LevelRuntime/SelectionController.h"
+#include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
+#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/Session/InputModeController.h"
+#include "Game/Session/SelectionController.h"
+#include "Game/Tests/LogCounting.h"
+#include "Game/Tutorials/TutorialPermissions.h"
+#include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace GameTests
+{
+using Brenvik::BridgeJoint;
+using Brenvik::BridgeLink;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace
+{
+struct Segment
+{
+    Vector2 a, b;
+    bool drivable;
+    bool operator==(const Segment&) const = default;
+};
+
+std::string Describe(const std::vector<Segment>& segments)
+{
+    std::string text;
+    for (const Segment& s : segments)
+        text += std::to_string(s.a.x) + "," + std::to_string(s.a.y) + "-" + std::to_string(s.b.x) + "," +
+                std::to_string(s.b.y) + (s.drivable ? "d; " : "; ");
+    return text;
+}
+
+// A free joint M at (2, 0) between anchored joints A (0, 0) and B (4, 0) by two links, with the joint
+// mover over the bridge's joint move controller, the tutorial permissions (17 on), the blocker, the
+// overlay, the input gate, the link toggle and both handler styles.
+class BuildPointerInputTest : public LinkBuilderFixture
+{
+public:
+    void SetUp() override
+    {
+        LinkBuilderFixture::SetUp();
+        MakeBuilderScene();
+        MakeDeviceScreen(); // the finger offset is a physical size
+        Ref<QuarnEngine::GameObject> host = Make("building input");
+        host->SetActive(false);
+        m_Gestures = host->AddComponent<Brenvik::GestureSource>();
+        m_Gestures->rayCamera = m_Controller->rayCamera;
+        host->AddComponent<Brenvik::ElementPicker>();
+        m_Mode = host->AddComponent<Brenvik::SelectionMode>();
+        m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
+        m_Selection = host->AddComponent<Brenvik::Session::SelectionController>();
+        if (!Brenvik::InputModeController::DoesInstanceExist())
+            host->AddComponent<Brenvik::InputModeController>();
+        m_Movement = host->AddComponent<Brenvik::SelectionController>();
+        host->AddComponent<Brenvik::UiStateModel>();
+        m_Permissions = host->AddComponent<Brenvik::TutorialPermissions>();
+        m_Blocker = host->AddComponent<Brenvik::BuildInputBlocker>();
+        m_Overlay = host->AddComponent<Brenvik::OverlayState>();
+        m_Toggle = host->AddComponent<Brenvik::LinkModeToggle>();
+        m_Mover = host->AddComponent<Brenvik::JointMover>();
+        m_Mouse = host->AddComponent<Brenvik::MouseBuildPointerInput>();
+        m_Touch = host->AddComponent<Brenvik::TouchBuildPointerInput>();
+        const auto ended = System::Action<>::FromLambda([this] { ++m_Ended; });
+        m_Mouse->add_interactionEnded(ended);
+        m_Touch->add_interactionEnded(ended);
+        host->SetActive(true);
+        for (int frame = 0; frame < 4; ++frame)
+            RunFrame();
+        m_Permissions->set_Permission17(true);
+        m_Ended = 0;
+        m_A = Joint(Vector2{0, 0});
+        m_B = Joint(Vector2{4, 0});
+        Link(2, Vector2{0, 0}, Vector2{2, 0});
+        Link(2, Vector2{2, 0}, Vector2{4, 0});
+        m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
+        ASSERT_TRUE(m_M);
+        m_Controller->undoHistory->Clear();
+        m_Before = Segments();
+    }
+    void TearDown() override
+    {
+        m_Gestures = nullptr;
+        m_Mode = nullptr;
+        m_Gate = nullptr;
+        m_Selection = nullptr;
+        m_Movement = nullptr;
+        m_Permissions = nullptr;
+        m_Blocker = nullptr;
+        m_Overlay = nullptr;
+        m_Toggle = nullptr;
+        m_Mover = nullptr;
+        m_Mouse = nullptr;
+        m_Touch = nullptr;
+        m_A = m_B = m_M = nullptr;
+        LinkBuilderFixture::TearDown();
+    }
+
+    static Vector2 At(Vector2 model)
+    {
+        const Vector3 s = ScreenOf(model);
+        return Vector2{s.x, s.y};
+    }
+    // A touch position whose finger-offset point is the model point.
+    static Vector2 FingerAt(Vector2 model)
+    {
+        return At(model) - Vector2{0.0f, Brenvik::BuildPointerInput::kFingerOffsetCm * Ostrevan::ScreenUtility::DotsPerCentimeter()};
+    }
+    void Hover(Ref<System::Object> part) { m_Selection->SetPicked(part); }
+    // The mouse picks M up with a primary release and drags it to the model point.
+    void MouseMove(Vector2 to)
+    {
+        Hover(m_M);
+        m_Mouse->OnButtonRelease(0, At(m_M->GetPosition()));
+        m_Mouse->OnDoubleClick(0, At(Vector2{2, 0}), At(to));
+    }
+    std::vector<Segment> Segments()
+    {
+        std::vector<Segment> segments;
+        for (int32_t i = 0; i < m_Controller->links->Count(); ++i)
+        {
+            Ref<BridgeLink> link = (*m_Controller->links)[i];
+            Vector2 a = link->GetJoint(0)->GetPosition();
+            Vector2 b = link->GetJoint(1)->GetPosition();
+            if (std::tie(b.x, b.y) < std::tie(a.x, a.y))
+                std::swap(a, b);
+            segments.push_back(Segment{a, b, link->IsDrivable});
+        }
+        std::sort(segments.begin(), segments.end(), [](const Segment& l, const Segment& r) {
+            return std::tie(l.a.x, l.a.y, l.b.x, l.b.y) < std::tie(r.a.x, r.a.y, r.b.x, r.b.y);
+        });
+        return segments;
+    }
+    int UndoSteps() { return m_Controller->undoHistory->get_StepCount(); }
+
+    Ref<Brenvik::GestureSource> m_Gestures;
+    Ref<Brenvik::SelectionMode> m_Mode;
+    Ref<Brenvik::EditorInteractionState> m_Gate;
+    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::SelectionController> m_Movement;
+    Ref<Brenvik::TutorialPermissions> m_Permissions;
+    Ref<Brenvik::BuildInputBlocker> m_Blocker;
+    Ref<Brenvik::OverlayState> m_Overlay;
+    Ref<Brenvik::LinkModeToggle> m_Toggle;
+    Ref<Brenvik::JointMover> m_Mover;
+    Ref<Brenvik::MouseBuildPointerInput> m_Mouse;
+    Ref<Brenvik::TouchBuildPointerInput> m_Touch;
+    Ref<BridgeJoint> m_A, m_B, m_M;
+    std::vector<Segment> m_Before;
+    int m_Ended = 0;
+};
+} // namespace
+
+TEST_F(BuildPointerInputTest, TheMouseSelectsMovesAndPlacesAJointAsOneUndoGroup)
+{
+    EXPECT_EQ(CountOf(m_Log, LogType::Error) + CountOf(m_Log, LogType::Exception), 0);
+    MouseMove(Vector2{2, -0.5f});
+    ASSERT_TRUE(m_Mover->get_IsMoving());
+    EXPECT_EQ(m_Mover->get_MovedPartIfMoving().Get(), ScriptRuntime::ObjectOf(m_M.Get()));
+    EXPECT_EQ(m_M->GetPosition(), (Vector2{2, -0.5f})) << "the joint follows the pointer";
+    m_Mouse->OnButtonRelease(0, At(Vector2{2, -0.5f}));
+    EXPECT_FALSE(m_Mover->get_IsMoving());
+    EXPECT_FALSE(m_Mode->get_Active());
+    EXPECT_EQ(m_Ended, 1) << "a placed joint ends the interaction";
+    const std::vector<Segment> after = {{{0, 0}, {2, -0.5f}, false}, {{2, -0.5f}, {4, 0}, false}};
+    EXPECT_EQ(Segments(), after) << Describe(Segments());
+    EXPECT_EQ(UndoSteps(), 1);
+    m_Controller->Undo();
+    EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
+}
+
+TEST_F(BuildPointerInputTest, MouseReleasesAndGatesAsATable)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(BuildPointerInputTest&)> before;
+        int button;            // the release that would place
+        Vector2 to;            // where the joint is dragged
+        bool moving;           // a move is in progress afterwards
+        std::vector<Segment> after; // empty: the bridge as before
+        int ended;
+    };
+    const Case cases[] = {
+        {"a middle-button release is nothing", {}, 2, {2, -0.5f}, true, {}, 0},
+        {"an invalid place puts the joint back", {}, 0, {0, -0.5f}, false, {}, 0},
+        {"the drop code commits the invalid link away",
+         [](BuildPointerInputTest& t) { t.m_Settings->commitInvalidJointMove = true; }, 99, {0, -0.5f}, false,
+         {{{0, -0.5f}, {0, 0}, false}}, 1},
+        {"a blocked release waits", [](BuildPointerInputTest& t) { t.m_Blocker->blocked = true; }, 0, {2, -0.5f},
+         true, {}, 0},
+        {"the suspended overlay stops the release",
+         [](BuildPointerInputTest& t) { t.m_Overlay->state = Brenvik::OverlayStates::kSuspended; }, 0, {2, -0.5f},
+         true, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MouseMove(c.to);
+        ASSERT_TRUE(m_Mover->get_IsMoving());
+        if (c.before)
+            c.before(*this);
+        m_Mouse->OnButtonRelease(c.button, At(c.to));
+        EXPECT_EQ(m_Mover->get_IsMoving(), c.moving);
+        m_Mover->EndMove(); // a move still in progress goes back
+        EXPECT_EQ(Segments(), c.after.empty() ? m_Before : c.after) << Describe(Segments());
+        EXPECT_EQ(m_Ended, c.ended);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(BuildPointerInputTest, ADropOnAnotherJointContinuesTheMoveWithIt)
+{
+    Link(2, Vector2{4, 0}, Vector2{3, 1});
+    Ref<BridgeJoint> other = m_Controller->FindRealJointAt(Vector2{3, 1});
+    ASSERT_TRUE(other);
+    m_Controller->undoHistory->Clear();
+    MouseMove(Vector2{3, 1});
+    m_Mouse->OnButtonRelease(0, At(Vector2{3, 1}));
+    EXPECT_EQ(m_M->GetPosition(), (Vector2{2, 0})) << "the dropped joint went back";
+    ASSERT_TRUE(m_Mover->get_IsMoving());
+    EXPECT_EQ(m_Mover->get_MovedPartIfMoving().Get(), ScriptRuntime::ObjectOf(other.Get()));
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(m_Ended, 0);
+}
+
+TEST_F(BuildPointerInputTest, PermissionsGateMovingDeletingAndSwitching)
+{
+    Ref<BridgeLink> link = (*m_Controller->links)[0];
+    // Without 17 a joint is not picked up; the release goes to the link toggle instead.
+    m_Permissions->set_Permission17(false);
+    MouseMove(Vector2{2, -0.5f});
+    EXPECT_FALSE(m_Mover->get_IsMoving());
+    EXPECT_EQ(m_M->GetPosition(), (Vector2{2, 0}));
+    // A link is switched by the release only with 19.
+    int toggled = 0;
+    m_Toggle->add_ModeToggled(System::Action<>::FromLambda([&] { ++toggled; }));
+    for (const bool allowed : {false, true})
+    {
+        Hover(link);
+        m_Permissions->set_Permission19(allowed);
+        m_Mouse->OnButtonRelease(0, At(Vector2{1, 0}));
+        EXPECT_EQ(toggled, allowed ? 1 : 0);
+    }
+    // A click deletes the highlighted part only with 18.
+    link = (*m_Controller->links)[0];
+    const int32_t count = m_Controller->links->Count();
+    for (const bool allowed : {false, true})
+    {
+        Hover(link);
+        m_Permissions->set_Permission18(allowed);
+        m_Mouse->OnDeleteClick(0, At(Vector2{1, 0}), At(Vector2{1, 0}));
+        EXPECT_EQ(m_Controller->links->Count(), allowed ? count - 1 : count);
+    }
+}
+
+TEST_F(BuildPointerInputTest, TheTouchSelectsDragsWithItsFingerOffsetAndPlaces)
+{
+    ASSERT_GT(Ostrevan::ScreenUtility::DotsPerCentimeter(), 0.0f);
+    EXPECT_EQ(m_Touch->AdjustForFinger(Vector2{10, 10}).y,
+              10 + 0.7f * Ostrevan::ScreenUtility::DotsPerCentimeter());
+    EXPECT_EQ(m_Mouse->AdjustForFinger(Vector2{10, 10}), (Vector2{10, 10}));
+    Hover(m_M);
+    m_Touch->OnSelectGesture(0, nullptr, At(Vector2{2, 0}));
+    EXPECT_TRUE(m_Touch->selectionReady);
+    m_Touch->OnDrag(0, At(Vector2{2, 0}), At(Vector2{2, 0}));
+    ASSERT_TRUE(m_Mover->get_IsMoving()) << "the first drag step starts the move";
+    m_Touch->OnDrag(0, At(Vector2{2, 0}), FingerAt(Vector2{2, -1}));
+    EXPECT_EQ(m_M->GetPosition(), (Vector2{2, -1})) << "the joint stands above the finger";
+    // The suspended overlay stops drags, not the release.
+    m_Overlay->state = Brenvik::OverlayStates::kSuspended;
+    m_Touch->OnDrag(0, At(Vector2{2, 0}), FingerAt(Vector2{2, -0.5f}));
+    EXPECT_EQ(m_M->GetPosition(), (Vector2{2, -1}));
+    m_Touch->OnRelease(0, FingerAt(Vector2{2, -1}));
+    EXPECT_FALSE(m_Mover->get_IsMoving());
+    EXPECT_EQ(m_Ended, 1);
+    const std::vector<Segment> after = {{{0, 0}, {2, -1}, false}, {{2, -1}, {4, 0}, false}};
+    EXPECT_EQ(Segments(), after) << Describe(Segments());
+    m_Controller->Undo();
+    EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
+}
+
+TEST_F(BuildPointerInputTest, TheControllersEventsReachTheHandlersThroughTheMapping)
+{
+    Ref<Brenvik::PointerInputController> source = Make("pointer")->AddComponent<Brenvik::PointerInputController>();
+    m_Touch->Attach(source);
+    EXPECT_TRUE(m_Touch->IsEngaged());
+    Hover(m_M);
+    source->GestureRecognized->Invoke(4, System::String::FromUtf8(Brenvik::PointerNames::kShortPressGesture).Get(),
+                                      At(Vector2{2, 0}));
+    EXPECT_FALSE(m_Touch->selectionReady) << "only the primary gesture selects";
+    source->GestureRecognized->Invoke(4, System::String::FromUtf8(Brenvik::PointerNames::kPrimaryGesture).Get(),
+                                      At(Vector2{2, 0}));
+    EXPECT_TRUE(m_Touch->selectionReady);
+    source->Dragged->Invoke(At(Vector2{2, 0}), At(Vector2{2, 0}), Vector2{});
+    source->Dragged->Invoke(At(Vector2{2, 0}), FingerAt(Vector2{2, -1}), Vector2{});
+    source->PointerReleased->Invoke(0, FingerAt(Vector2{2, -1}));
+    EXPECT_EQ(m_Ended, 1);
+    EXPECT_EQ(Segments().front(), (Segment{{0, 0}, {2, -1}, false})) << Describe(Segments());
+    m_Touch->Detach(source);
+
+    // The mouse: a secondary-button release cancels the move in progress.
+    m_Mouse->Attach(source);
+    Hover(m_A); // anchored: never picked up
+    Ref<BridgeJoint> moved = m_Controller->FindRealJointAt(Vector2{2, -1});
+    ASSERT_TRUE(moved);
+    Hover(moved);
+    source->PointerReleased->Invoke(0, At(Vector2{2, -1}));
+    ASSERT_TRUE(m_Mover->get_IsMoving());
+    source->Dragged->Invoke(At(Vector2{2, -1}), At(Vector2{2, -0.5f}), Vector2{});
+    EXPECT_EQ(moved->GetPosition(), (Vector2{2, -0.5f}));
+    source->PointerReleased->Invoke(Brenvik::PointerButtons::kSecondary, At(Vector2{2, -0.5f}));
+    EXPECT_FALSE(m_Mover->get_IsMoving());
+    EXPECT_EQ(moved->GetPosition(), (Vector2{2, -1})) << "the cancel put it back";
+    m_Mouse->Detach(source);
+}
+
+TEST_F(BuildPointerInputTest, AJointDestroyedDuringAMoveEndsItQuietly)
+{
+    MouseMove(Vector2{2, -0.5f});
+    ASSERT_TRUE(m_Mover->get_IsMoving());
+    m_M->DestroyElement(false); // as the bridge removes its parts
+    m_Mouse->OnDoubleClick(0, At(Vector2{2, 0}), At(Vector2{2, -1}));
+    EXPECT_FALSE(m_Mover->get_IsMoving());
+    EXPECT_FALSE(m_Mode->get_Active());
+    m_Mouse->OnButtonRelease(0, At(Vector2{2, -1}));
+    EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(BuildPointerInputTest, HandlersWithoutTheirReferencesDoNothing)
+{
+    for (Brenvik::BuildPointerInput* input :
+         {static_cast<Brenvik::BuildPointerInput*>(m_Mouse.Get()), static_cast<Brenvik::BuildPointerInput*>(m_Touch.Get())})
+    {
+        input->jointMover = nullptr;
+        input->permissions = nullptr;
+        input->inputBlocker = nullptr;
+        input->highlight = nullptr;
+    }
+    m_Mouse->linkToggler = nullptr;
+    m_Mouse->inputGate = nullptr;
+    m_Mouse->overlayState = nullptr;
+    m_Touch->inputGate = nullptr;
+    m_Touch->overlayState = nullptr;
+    Hover(m_M);
+    const Vector2 at = At(Vector2{2, 0});
+    m_Mouse->OnButtonRelease(0, at);
+    m_Mouse->OnDoubleClick(0, at, At(Vector2{2, -0.5f}));
+    m_Mouse->OnButtonRelease(99, at);
+    m_Mouse->OnCancelCode(1, nullptr, at);
+    m_Mouse->OnDeleteClick(0, at, at);
+    m_Touch->OnSelectGesture(0, nullptr, at);
+    m_Touch->OnDrag(0, at, at);
+    m_Touch->OnRelease(0, at);
+    m_Touch->OnDeletePress(0, at);
+    EXPECT_FALSE(m_Mover->get_IsMoving());
+    EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
+    EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
+    EXPECT_FALSE(m_Mouse->UsesFingerOffset());
+    EXPECT_EQ(m_Mouse->GetDescription()->ToString()->ToUtf8(), "mouse building input");
+    EXPECT_EQ(m_Touch->GetDescription()->ToString()->ToUtf8().rfind("touch building input, touches 0", 0), 0u);
+}
+} // namespace GameTests

@@ -1,0 +1,43 @@
+#pragma once
+// Script classes of the building input's tests: a bridge site of plain joint points and link segments
+// (bridge coordinates), whose parts are small objects naming their index and kind, searched as the
+// bridge controller searches its joints and links.
+#include "Game/LevelRuntime/IBridgeSite.h"
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace GameTests
+{
+using ScriptRuntime::Ref;
+
+class TestBridgePart final : public System::Object
+{
+    SCRIPT_CLASS(TestBridgePart, System::Object)
+
+public:
+    int32_t index = 0;
+    bool isLink = false;
+};
+
+class TestBridgeSite final : public Ostrevan::ExtendedBehaviour, public Brenvik::IBridgeSite
+{
+    SCRIPT_CLASS(TestBridgeSite, Ostrevan::ExtendedBehaviour)
+
+public:
+    bool IsSingletonObject() override { return true; }
+    Ref<System::Object> FindNearestJointPart(QuarnEngine::Vector2 bridgePoint,
+                                             ScriptRuntime::Out<QuarnEngine::Vector2> jointPoint) override;
+    Ref<System::Object> FindNearestLinkPoint(QuarnEngine::Vector2 bridgePoint,
+                                             ScriptRuntime::Out<QuarnEngine::Vector2> linkPoint) override;
+    // Adds a part at world coordinates (halved into bridge coordinates).
+    SCRIPT_HIDDEN Ref<TestBridgePart> AddJoint(QuarnEngine::Vector2 world);
+    SCRIPT_HIDDEN Ref<TestBridgePart> AddLink(QuarnEngine::Vector2 worldA, QuarnEngine::Vector2 worldB);
+
+    SCRIPT_HIDDEN std::vector<QuarnEngine::Vector2> joints;
+    SCRIPT_HIDDEN std::vector<std::pair<QuarnEngine::Vector2, QuarnEngine::Vector2>> links;
+    SCRIPT_HIDDEN std::vector<Ref<TestBridgePart>> jointParts;
+    SCRIPT_HIDDEN std::vector<Ref<TestBridgePart>> linkParts;
+};
+} // namespace GameTests
