@@ -3,6 +3,7 @@
 // it, on a fresh main display, and set as the process's device.
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
