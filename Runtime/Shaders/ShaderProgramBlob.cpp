@@ -131,22 +131,22 @@ bool ReadParameter(EntryReader& reader, ParameterRecord& record)
 template <typename MatrixList, typename VectorList>
 void AddParameter(const ParameterRecord& record, const core::string& name, MatrixList& matrices, VectorList& vectors)
 {
-    if (record.isMatrix != 0)
-    {
-        SerializedMatrixParameter& p = matrices.emplace_back();
+    auto fill = [&](SerializedValueParameter& p) {
         p.name = name;
         p.index = record.index;
         p.arraySize = record.arraySize;
         p.type = record.type;
+    };
+    if (record.isMatrix != 0)
+    {
+        SerializedMatrixParameter& p = matrices.emplace_back();
+        fill(p);
         p.rowCount = record.rows;
     }
     else
     {
         SerializedVectorParameter& p = vectors.emplace_back();
-        p.name = name;
-        p.index = record.index;
-        p.arraySize = record.arraySize;
-        p.type = record.type;
+        fill(p);
         p.dim = record.columns;
     }
 }

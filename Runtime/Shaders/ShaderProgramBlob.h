@@ -56,23 +56,23 @@ struct ShaderBindChannel
     int32_t target = -1;
 };
 
-struct SerializedVectorParameter
+// What vector and matrix parameters share.
+struct SerializedValueParameter
 {
     core::string name;
     int32_t nameIndex = -1;
     int32_t index = 0;
     int32_t arraySize = 0;
     int32_t type = 0;
+};
+
+struct SerializedVectorParameter : SerializedValueParameter
+{
     int32_t dim = 0;
 };
 
-struct SerializedMatrixParameter
+struct SerializedMatrixParameter : SerializedValueParameter
 {
-    core::string name;
-    int32_t nameIndex = -1;
-    int32_t index = 0;
-    int32_t arraySize = 0;
-    int32_t type = 0;
     int32_t rowCount = 0;
 };
 
