@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/StereoConstantBuffers.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace ShaderStaticsCpp
@@ -31,4 +32,5 @@ void RegisterShaderStatics()
     InitCleanupRegistry::Add(s_UtilityNode, &InitializeShaderUtilities, &CleanupShaderUtilities, kShaderUtilityOrder,
                              nullptr);
     RegisterFastPropertyNameStatics();
+    RegisterStereoConstantBufferStatics();
 }

@@ -1,0 +1,278 @@
+#include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kStatePropertyHashSeed = 0x8f37154bu;
+// Under this many bytes the hashed values are gathered on the stack.
+constexpr size_t kStackGatherBytes = 2000;
+
+FloatVal ToFloatVal(const SerializedShaderFloatValue& stored)
+{
+    if (stored.name.empty())
+        return FloatVal::Constant(stored.val);
+    const FastPropertyName id(stored.name.c_str());
+    return id.IsValid() ? FloatVal::Property(id.index) : FloatVal::Constant(stored.val);
+}
+
+void ToStencilOp(const SerializedStencilOp& stored, ShaderStencilOpVals& out)
+{
+    out.comp = ToFloatVal(stored.comp);
+    out.pass = ToFloatVal(stored.pass);
+    out.fail = ToFloatVal(stored.fail);
+    out.zFail = ToFloatVal(stored.zFail);
+}
+
+// The first float of the property in the first sheet, then the second; 0 when neither has it.
+float FindFloat(int32_t nameID, const ShaderPropertyLookup* first, const ShaderPropertyLookup* second)
+{
+    if (nameID == -1)
+        return 0.0f;
+    ShaderPropertyFound found;
+    for (const ShaderPropertyLookup* sheet : {first, second})
+    {
+        if (sheet != nullptr && sheet->FindValues(ShaderValueKind::Float, nameID, found) && found.data != nullptr)
+        {
+            float value = 0.0f;
+            std::memcpy(&value, found.data, sizeof(value));
+            return value;
+        }
+    }
+    return 0.0f;
+}
+
+float Resolve(const FloatVal& v, const ShaderPropertyLookup* first, const ShaderPropertyLookup* second)
+{
+    return v.IsConstant() ? v.value : FindFloat(v.nameID, first, second);
+}
+
+// Truncated to int, then clamped; NaN and out-of-range floats give the low end.
+int32_t ClampedInt(float value, int32_t low, int32_t high)
+{
+    if (!(value > static_cast<float>(low)))
+        return low;
+    if (value >= static_cast<float>(high))
+        return high;
+    return std::clamp(static_cast<int32_t>(value), low, high);
+}
+
+int32_t TruncatedInt(float value)
+{
+    if (!(value > -2147483648.0f))
+        return value == value ? INT32_MIN : 0;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+void ResolveFace(const ShaderStencilOpVals& op, const ShaderPropertyLookup* first, const ShaderPropertyLookup* second,
+                 StencilFaceDesc& face, bool& enabled)
+{
+    if (op.IsDefault())
+        return;
+    face.func = static_cast<CompareFunction>(ClampedInt(Resolve(op.comp, first, second), 0, 8));
+    face.passOp = static_cast<uint8_t>(ClampedInt(Resolve(op.pass, first, second), 0, 7));
+    face.failOp = static_cast<uint8_t>(ClampedInt(Resolve(op.fail, first, second), 0, 7));
+    face.depthFailOp = static_cast<uint8_t>(ClampedInt(Resolve(op.zFail, first, second), 0, 7));
+    enabled = true;
+}
+} // namespace
+
+bool ShaderStencilOpVals::IsDefault() const
+{
+    const ShaderStencilOpVals defaults;
+    return comp == defaults.comp && pass == defaults.pass && fail == defaults.fail && zFail == defaults.zFail;
+}
+
+ShaderPassState::ShaderPassState()
+{
+    for (auto& target : m_Blend)
+        for (FloatVal& value : target)
+            value = FloatVal::Constant(0.0f);
+}
+
+void ShaderPassState::Build(const SerializedShaderState& state, dynamic_array<int32_t>& referencedProperties)
+{
+    m_SeparateMRTBlend = state.rtSeparateBlend;
+    for (int32_t rt = 0; rt < RenderTargetsInUse(); ++rt)
+    {
+        const SerializedShaderRTBlendState& b = state.rtBlend[rt];
+        m_Blend[rt][kSrcBlend] = ToFloatVal(b.srcBlend);
+        m_Blend[rt][kDestBlend] = ToFloatVal(b.destBlend);
+        m_Blend[rt][kSrcBlendAlpha] = ToFloatVal(b.srcBlendAlpha);
+        m_Blend[rt][kDestBlendAlpha] = ToFloatVal(b.destBlendAlpha);
+        m_Blend[rt][kBlendOp] = ToFloatVal(b.blendOp);
+        m_Blend[rt][kBlendOpAlpha] = ToFloatVal(b.blendOpAlpha);
+        m_Blend[rt][kColMask] = ToFloatVal(b.colMask);
+    }
+    m_AlphaToMask = ToFloatVal(state.alphaToMask);
+    m_ZTest = ToFloatVal(state.zTest);
+    m_ZWrite = ToFloatVal(state.zWrite);
+    m_Culling = ToFloatVal(state.culling);
+    m_OffsetUnits = ToFloatVal(state.offsetUnits);
+    m_OffsetFactor = ToFloatVal(state.offsetFactor);
+    m_ZClip = ToFloatVal(state.zClip);
+    m_StencilReadMask = ToFloatVal(state.stencilReadMask);
+    m_StencilWriteMask = ToFloatVal(state.stencilWriteMask);
+    m_StencilRef = ToFloatVal(state.stencilRef);
+    if (m_StencilRef.IsOrdinaryProperty())
+        referencedProperties.push_back(m_StencilRef.nameID);
+    ToStencilOp(state.stencilOp, m_StencilOp);
+    ToStencilOp(state.stencilOpFront, m_StencilOpFront);
+    ToStencilOp(state.stencilOpBack, m_StencilOpBack);
+    m_GpuProgramID = state.gpuProgramID;
+
+    const FloatVal one = FloatVal::Constant(1.0f);
+    if (state.isShadowCaster && m_OffsetFactor == one && m_OffsetUnits == one)
+    {
+        m_OffsetFactor = FloatVal::Constant(0.0f);
+        m_OffsetUnits = FloatVal::Constant(0.0f);
+    }
+}
+
+ShaderPassStateDescs ShaderPassState::ResolveDescs(const ShaderPropertyLookup* first,
+                                                   const ShaderPropertyLookup* second) const
+{
+    ShaderPassStateDescs d;
+    for (int32_t rt = 0; rt < RenderTargetsInUse(); ++rt)
+    {
+        RenderTargetBlendDesc& b = d.blend.renderTargets[rt];
+        const FloatVal* v = m_Blend[rt];
+        b.srcBlend = static_cast<uint8_t>(ClampedInt(Resolve(v[kSrcBlend], first, second), 0, 10));
+        b.dstBlend = static_cast<uint8_t>(ClampedInt(Resolve(v[kDestBlend], first, second), 0, 10));
+        b.srcBlendAlpha = static_cast<uint8_t>(ClampedInt(Resolve(v[kSrcBlendAlpha], first, second), 0, 10));
+        b.dstBlendAlpha = static_cast<uint8_t>(ClampedInt(Resolve(v[kDestBlendAlpha], first, second), 0, 10));
+        b.blendOp = static_cast<uint8_t>(ClampedInt(Resolve(v[kBlendOp], first, second), 0, 35));
+        b.blendOpAlpha = static_cast<uint8_t>(ClampedInt(Resolve(v[kBlendOpAlpha], first, second), 0, 35));
+        b.writeMask = static_cast<uint8_t>(ClampedInt(Resolve(v[kColMask], first, second), 0, 15));
+    }
+    d.blend.separateMRTBlend = m_SeparateMRTBlend;
+    d.blend.alphaToMask = Resolve(m_AlphaToMask, first, second) != 0.0f;
+
+    d.depth.depthWrite = Resolve(m_ZWrite, first, second) != 0.0f;
+    d.depth.depthFunc = static_cast<CompareFunction>(ClampedInt(Resolve(m_ZTest, first, second), 0, 8));
+
+    d.raster.cullMode = static_cast<CullMode>(ClampedInt(Resolve(m_Culling, first, second), 0, 2));
+    d.raster.depthBias = static_cast<float>(TruncatedInt(Resolve(m_OffsetUnits, first, second)));
+    d.raster.slopeScaledDepthBias = Resolve(m_OffsetFactor, first, second);
+    d.raster.depthClip = TruncatedInt(Resolve(m_ZClip, first, second)) > 0;
+
+    d.stencil.readMask = static_cast<uint8_t>(TruncatedInt(Resolve(m_StencilReadMask, first, second)));
+    d.stencil.writeMask = static_cast<uint8_t>(TruncatedInt(Resolve(m_StencilWriteMask, first, second)));
+    const ShaderStencilOpVals* front = &m_StencilOpFront;
+    const ShaderStencilOpVals* back = &m_StencilOpBack;
+    if (!m_StencilOp.IsDefault())
+    {
+        switch (d.raster.cullMode)
+        {
+            case CullMode::Front:
+                back = &m_StencilOp;
+                break;
+            case CullMode::Back:
+                front = &m_StencilOp;
+                break;
+            default:
+                front = back = &m_StencilOp;
+                break;
+        }
+    }
+    ResolveFace(*front, first, second, d.stencil.front, d.stencil.stencilEnable);
+    ResolveFace(*back, first, second, d.stencil.back, d.stencil.stencilEnable);
+    return d;
+}
+
+ShaderPassState::CacheEntry ShaderPassState::ResolveDeviceStates(GfxDevice& device, const ShaderPropertyLookup* first,
+                                                                 const ShaderPropertyLookup* second) const
+{
+    const ShaderPassStateDescs d = ResolveDescs(first, second);
+    CacheEntry entry;
+    entry.blend = device.CreateBlendState(d.blend);
+    entry.depth = device.CreateDepthState(d.depth);
+    entry.raster = device.CreateRasterState(d.raster);
+    entry.stencil = device.CreateStencilState(d.stencil);
+    return entry;
+}
+
+bool ShaderPassState::PrepareStates(GfxDevice& device, uint32_t hash, const ShaderPropertyLookup* first,
+                                    const ShaderPropertyLookup* second)
+{
+    for (const CacheEntry& entry : m_StateCache)
+        if (entry.hash == hash)
+            return false;
+    CacheEntry entry = ResolveDeviceStates(device, first, second);
+    entry.hash = hash;
+    m_StateCache.push_back(entry);
+    return true;
+}
+
+const ShaderPassState::CacheEntry* ShaderPassState::FindStates(uint32_t hash) const
+{
+    for (const CacheEntry& entry : m_StateCache)
+        if (entry.hash == hash)
+            return &entry;
+    return m_StateCache.empty() ? nullptr : &m_StateCache[0];
+}
+
+void ShaderPassState::CollectPropertyIds(const ShaderPropertySheet& defaults, dynamic_array<int32_t>& shaderWide)
+{
+    m_PropertyIds.clear();
+    m_UsesUndeclaredProperties = false;
+    auto visit = [&](const FloatVal& v) {
+        if (!v.IsOrdinaryProperty())
+            return;
+        if (std::find(m_PropertyIds.begin(), m_PropertyIds.end(), v.nameID) == m_PropertyIds.end())
+            m_PropertyIds.push_back(v.nameID);
+        if (defaults.FindPropertyIndex(v.nameID, ShaderPropertyKind::Float) < 0)
+            m_UsesUndeclaredProperties = true;
+    };
+    for (int32_t rt = 0; rt < RenderTargetsInUse(); ++rt)
+    {
+        const FloatVal* b = m_Blend[rt];
+        for (BlendValue value : {kSrcBlend, kDestBlend, kSrcBlendAlpha, kDestBlendAlpha, kColMask, kBlendOp, kBlendOpAlpha})
+            visit(b[value]);
+    }
+    visit(m_AlphaToMask);
+    for (const FloatVal* v : {&m_ZWrite, &m_ZTest, &m_Culling, &m_OffsetUnits, &m_OffsetFactor, &m_ZClip,
+                              &m_StencilReadMask, &m_StencilWriteMask})
+        visit(*v);
+    for (const ShaderStencilOpVals* op : {&m_StencilOp, &m_StencilOpFront, &m_StencilOpBack})
+        for (const FloatVal* v : {&op->comp, &op->pass, &op->fail, &op->zFail})
+            visit(*v);
+    for (int32_t id : m_PropertyIds)
+        if (std::find(shaderWide.begin(), shaderWide.end(), id) == shaderWide.end())
+            shaderWide.push_back(id);
+}
+
+float ShaderPassState::ResolveStencilRef(const ShaderPropertyLookup* first, const ShaderPropertyLookup* second) const
+{
+    return Resolve(m_StencilRef, first, second);
+}
+
+uint32_t ComputeStatePropertyHash(const dynamic_array<int32_t>& propertyIds, const ShaderPropertyLookup* material,
+                                  const ShaderPropertyLookup* global)
+{
+    if (propertyIds.empty())
+        return 0;
+    const size_t bytes = propertyIds.size() * sizeof(float);
+    float stackValues[kStackGatherBytes / sizeof(float)];
+    dynamic_array<float> heapValues{kMemTempAlloc};
+    float* values = stackValues;
+    if (bytes >= kStackGatherBytes)
+    {
+        heapValues.resize_uninitialized(propertyIds.size());
+        values = heapValues.data();
+    }
+    for (size_t i = 0; i < propertyIds.size(); ++i)
+        values[i] = FindFloat(propertyIds[i], material, global);
+    return XXH32(values, bytes, kStatePropertyHashSeed);
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The render state of a pass: blending per render target, depth, rasterisation and stencil, each
+// value a constant or a shader property resolved at draw time against a material's sheet and the
+// global sheet, clamped into the device's state descriptions. Device state objects are cached per
+// hash of the property values a material supplies.
+//
+// Threads: built and resolved on the main thread.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class GfxDevice;
+class ShaderPropertyLookup;
+class ShaderPropertySheet;
+
+// A constant, or the name id of the property whose first float gives the value.
+struct FloatVal
+{
+    int32_t nameID = -1; // -1: a constant
+    float value = 0.0f;  // the constant; 0 when a property is named
+
+    static FloatVal Constant(float v) { return FloatVal{-1, v}; }
+    static FloatVal Property(int32_t id) { return FloatVal{id, 0.0f}; }
+    bool IsConstant() const { return nameID == -1; }
+    bool IsOrdinaryProperty() const { return nameID >= 0 && static_cast<uint32_t>(nameID) < 0x40000000u; }
+    friend bool operator==(const FloatVal&, const FloatVal&) = default;
+};
+
+// One stored state value: the float, and the name of the property that drives it (empty: none).
+struct SerializedShaderFloatValue
+{
+    float val = 0.0f;
+    core::string name;
+};
+
+struct SerializedShaderRTBlendState
+{
+    SerializedShaderFloatValue srcBlend, destBlend, srcBlendAlpha, destBlendAlpha, blendOp, blendOpAlpha, colMask;
+};
+
+struct SerializedStencilOp
+{
+    SerializedShaderFloatValue comp, pass, fail, zFail;
+};
+
+// The state of a pass as shader data stores it.
+struct SerializedShaderState
+{
+    SerializedShaderRTBlendState rtBlend[kMaxSupportedRenderTargets];
+    bool rtSeparateBlend = false;
+    SerializedShaderFloatValue alphaToMask;
+    SerializedShaderFloatValue zClip, zTest, zWrite, culling, offsetFactor, offsetUnits;
+    SerializedShaderFloatValue stencilRef, stencilReadMask, stencilWriteMask;
+    SerializedStencilOp stencilOp, stencilOpFront, stencilOpBack;
+    int32_t gpuProgramID = -1;
+    bool isShadowCaster = false; // the pass's LightMode tag is "SHADOWCASTER"
+};
+
+struct ShaderStencilOpVals
+{
+    FloatVal comp = FloatVal::Constant(8.0f); // always
+    FloatVal pass, fail, zFail;               // keep
+    bool IsDefault() const;
+};
+
+// The four device descriptions one resolution gives.
+struct ShaderPassStateDescs
+{
+    BlendStateDesc blend;
+    DepthStateDesc depth;
+    RasterStateDesc raster;
+    StencilStateDesc stencil;
+};
+
+class ShaderPassState
+{
+public:
+    enum BlendValue
+    {
+        kSrcBlend,
+        kDestBlend,
+        kSrcBlendAlpha,
+        kDestBlendAlpha,
+        kBlendOp,
+        kBlendOpAlpha,
+        kColMask,
+        kBlendValueCount
+    };
+    struct CacheEntry
+    {
+        uint32_t hash = 0;
+        const DeviceBlendState* blend = nullptr;
+        const DeviceDepthState* depth = nullptr;
+        const DeviceRasterState* raster = nullptr;
+        const DeviceStencilState* stencil = nullptr;
+    };
+
+    ShaderPassState();
+
+    // Maps stored values to constants and property references; a shadow caster whose offset factor
+    // and units are both the constant 1 draws without depth offset. Ordinary properties the stencil
+    // reference names are appended to `referencedProperties`.
+    void Build(const SerializedShaderState& state, dynamic_array<int32_t>& referencedProperties);
+
+    // Every value resolved against the two sheets (either may be null) and clamped.
+    ShaderPassStateDescs ResolveDescs(const ShaderPropertyLookup* first, const ShaderPropertyLookup* second) const;
+    // The descriptions made into device objects.
+    CacheEntry ResolveDeviceStates(GfxDevice& device, const ShaderPropertyLookup* first,
+                                   const ShaderPropertyLookup* second) const;
+    // False when the hash is cached; otherwise adds its entry and gives true.
+    bool PrepareStates(GfxDevice& device, uint32_t hash, const ShaderPropertyLookup* first,
+                       const ShaderPropertyLookup* second);
+    // The entry of the hash, or the first entry (null when none was prepared).
+    const CacheEntry* FindStates(uint32_t hash) const;
+
+    // Notes the ordinary properties the values name, and whether the shader's default sheet lacks
+    // any of them as a float; appends those missing from `shaderWide`.
+    void CollectPropertyIds(const ShaderPropertySheet& defaults, dynamic_array<int32_t>& shaderWide);
+
+    float ResolveStencilRef(const ShaderPropertyLookup* first, const ShaderPropertyLookup* second) const;
+
+    const dynamic_array<int32_t>& GetPropertyIds() const { return m_PropertyIds; }
+    bool UsesUndeclaredProperties() const { return m_UsesUndeclaredProperties; }
+    int32_t GetGpuProgramID() const { return m_GpuProgramID; }
+    const FloatVal& GetBlend(int32_t target, BlendValue value) const { return m_Blend[target][value]; }
+    const FloatVal& GetOffsetFactor() const { return m_OffsetFactor; }
+    const FloatVal& GetOffsetUnits() const { return m_OffsetUnits; }
+    size_t GetCacheSize() const { return m_StateCache.size(); }
+
+private:
+    int32_t RenderTargetsInUse() const { return m_SeparateMRTBlend ? kMaxSupportedRenderTargets : 1; }
+
+    dynamic_array<CacheEntry> m_StateCache{kMemShader};
+    FloatVal m_StencilRef;
+    dynamic_array<int32_t> m_PropertyIds{kMemShader};
+    bool m_UsesUndeclaredProperties = false;
+    FloatVal m_Blend[kMaxSupportedRenderTargets][kBlendValueCount];
+    FloatVal m_AlphaToMask;
+    bool m_SeparateMRTBlend = false;
+    FloatVal m_ZWrite, m_ZTest;
+    FloatVal m_Culling, m_OffsetUnits, m_OffsetFactor;
+    FloatVal m_ZClip = FloatVal::Constant(1.0f);
+    FloatVal m_StencilReadMask = FloatVal::Constant(255.0f);
+    FloatVal m_StencilWriteMask = FloatVal::Constant(255.0f);
+    ShaderStencilOpVals m_StencilOp, m_StencilOpFront, m_StencilOpBack;
+    int32_t m_GpuProgramID = -1;
+};
+
+// The 32-bit xxHash (seed 0x8f37154b) of the first 4 bytes of each property's value, found in the
+// material's sheet, then the global one (zero when neither has it); 0 for an empty list.
+uint32_t ComputeStatePropertyHash(const dynamic_array<int32_t>& propertyIds, const ShaderPropertyLookup* material,
+                                  const ShaderPropertyLookup* global);
