@@ -173,56 +173,58 @@ void SceneStateReactions::HandleLayerChange(Ref<System::String> layer, Ref<Syste
 bool SceneStateReactions::FindRequest(Ref<System::String> previous, Ref<System::String> next,
                                       ScriptRuntime::Out<Ref<SceneStateRequest>> request)
 {
-    request = Ref<SceneStateRequest>();
-    if (!requests)
-        return false;
+    Ref<CatalogEntry> open = SceneStateReactionsCpp::FirstOpen(SceneStateReactionsCpp::kScopeAll);
+    const int32_t catalogValue = SceneStateReactionsCpp::Is(next, kStateNameB) ? SourceNumber(open) : Position(open);
+    Ref<SceneStateRequest> chosen = SelectRequest(requests, previous, next, catalogValue);
+    request = chosen;
+    return static_cast<bool>(chosen);
+}
+
+Ref<SceneStateRequest> SceneStateReactions::SelectRequest(Ref<System::Array<SceneStateRequest>> candidates,
+                                                          Ref<System::String> previous, Ref<System::String> next,
+                                                          int32_t catalogValue)
+{
+    using SceneStateReactionsCpp::Is;
+    using SceneStateReactionsCpp::Same;
+    if (!candidates)
+        return Ref<SceneStateRequest>();
     auto matchesChange = [&](const Ref<SceneStateRequest>& candidate)
     {
-        return candidate && SceneStateReactionsCpp::Same(candidate->toState, next) &&
-               (SceneStateReactionsCpp::Is(candidate->fromState, kAnyStateName) ||
-                SceneStateReactionsCpp::Same(candidate->fromState, previous));
+        return candidate && Same(candidate->toState, next) &&
+               (Is(candidate->fromState, kAnyStateName) || Same(candidate->fromState, previous));
     };
-    if (SceneStateReactionsCpp::Is(next, kStateNameB))
+    if (Is(next, kStateNameB))
     {
-        const int32_t number = SourceNumber(SceneStateReactionsCpp::FirstOpen(SceneStateReactionsCpp::kScopeAll));
         Ref<SceneStateRequest> first;
-        for (const Ref<SceneStateRequest>& candidate : *requests)
+        for (const Ref<SceneStateRequest>& candidate : *candidates)
         {
             if (!matchesChange(candidate))
                 continue;
-            if (candidate->state == number)
-            {
-                request = candidate;
-                return true;
-            }
+            if (candidate->state == catalogValue)
+                return candidate;
             if (!first)
                 first = candidate;
         }
-        if (!first)
-            return false;
-        first->state = number;
-        request = first;
-        return true;
+        if (first)
+            first->state = catalogValue;
+        return first;
     }
-    const int32_t position = Position(SceneStateReactionsCpp::FirstOpen(SceneStateReactionsCpp::kScopeAll));
     bool exactFound = false;
-    for (const Ref<SceneStateRequest>& candidate : *requests)
-        if (matchesChange(candidate) && candidate->minPosition <= position &&
-            SceneStateReactionsCpp::Same(candidate->fromState, previous))
+    for (const Ref<SceneStateRequest>& candidate : *candidates)
+        if (matchesChange(candidate) && candidate->minPosition <= catalogValue && Same(candidate->fromState, previous))
             exactFound = true;
-    // The highest minPosition wins; the first of equal ones (a stable sort's first).
+    // The highest minPosition wins, the first of equal ones (a stable sort's first).
     Ref<SceneStateRequest> best;
-    for (const Ref<SceneStateRequest>& candidate : *requests)
+    for (const Ref<SceneStateRequest>& candidate : *candidates)
     {
-        if (!matchesChange(candidate) || candidate->minPosition > position)
+        if (!matchesChange(candidate) || candidate->minPosition > catalogValue)
             continue;
-        if (exactFound && !SceneStateReactionsCpp::Same(candidate->fromState, previous))
+        if (exactFound && !Same(candidate->fromState, previous))
             continue;
         if (!best || candidate->minPosition > best->minPosition)
             best = candidate;
     }
-    request = best;
-    return static_cast<bool>(best);
+    return best;
 }
 
 void SceneStateReactions::OnRunFinished()

@@ -38,6 +38,11 @@ public:
     void OnRunFinished();
     bool FindRequest(Ref<System::String> previous, Ref<System::String> next,
                      ScriptRuntime::Out<Ref<SceneStateRequest>> request);
+    // FindRequest's choice, given the catalogue's value: the first open entry's source number when next is
+    // kStateNameB (the chosen request is rewritten to it), its position otherwise. Null for none.
+    static Ref<SceneStateRequest> SelectRequest(Ref<System::Array<SceneStateRequest>> candidates,
+                                                Ref<System::String> previous, Ref<System::String> next,
+                                                int32_t catalogValue);
     Ref<System::Collections::IEnumerable> RunFinishedRoutine();
     Ref<System::Collections::IEnumerable> DelayedApply(Ref<SceneStateRequest> request, float delay);
     Ref<System::Collections::IEnumerable> FlashThenApply(Ref<SceneStateRequest> request, float hold, float wait);
