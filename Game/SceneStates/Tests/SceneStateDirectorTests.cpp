@@ -150,7 +150,8 @@ public:
             RunFrame();
         ASSERT_EQ(m_Director->get_Status(), 2);
         ASSERT_EQ(m_Director->animatedObjects->Count(), 2);
-        m_Director->add_StateReached(Brenvik::SceneStateHandler::FromLambda([](int32_t state) { s_Reached.push_back(state); }));
+        m_Director->add_StateReached(
+            Brenvik::SceneStateHandler::FromLambda([](int32_t state) { s_Reached.push_back(state); }));
         for (::Animator* native : m_Animators)
             native->ClearCalls();
     }
@@ -192,7 +193,8 @@ public:
     {
         int32_t variant = -100;
         for (const ::Animator::Call& call : m_Animators[index]->GetCalls())
-            if (call.kind == ::Animator::CallKind::SetInteger && call.nameHash == ::Animator::StringToHash(Names::kVariantParameter))
+            if (call.kind == ::Animator::CallKind::SetInteger &&
+                call.nameHash == ::Animator::StringToHash(Names::kVariantParameter))
                 variant = call.intValue;
         return variant;
     }
