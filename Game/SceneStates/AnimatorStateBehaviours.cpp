@@ -120,7 +120,8 @@ void RandomFloatWindows::OnStateUpdate(Ref<Animator> animator, AnimatorStateInfo
             if (window->start <= fraction && fraction <= window->end)
             {
                 inWindow = true;
-                AnimatorStateBehavioursCpp::SetSharedFloat(animator, QuarnEngine::Random::Range(window->min, window->max));
+                AnimatorStateBehavioursCpp::SetSharedFloat(animator,
+                                                           QuarnEngine::Random::Range(window->min, window->max));
             }
             continue;
         }

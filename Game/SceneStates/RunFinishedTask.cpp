@@ -12,7 +12,8 @@ Ref<System::Object> RunFinishedTask::OnInitialize()
 
 Ref<System::Collections::IEnumerator> RunFinishedTask::InitializeSteps()
 {
-    co_yield Ostrevan::RoutineSet::Of(TaskBehaviour::OnInitialize(), ResolveComponent<RunFinishDetector>(this, finishDetector));
+    co_yield Ostrevan::RoutineSet::Of(TaskBehaviour::OnInitialize(),
+                                      ResolveComponent<RunFinishDetector>(this, finishDetector));
 }
 
 Ref<System::Collections::IEnumerator> RunFinishedTask::RunRoutine(int32_t)
