@@ -1,4 +1,4 @@
-#include "Game/SceneStates/BodyStateLogger.h"
+#include "Game/LevelRuntime/BodyStateLogger.h"
 
 #include "Game/Events/GameEvent.h"
 #include "ScriptAPI/Debug.h"
