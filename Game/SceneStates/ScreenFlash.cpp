@@ -13,7 +13,7 @@ bool Installed()
     if (s_Hooks)
         return true;
     QuarnEngine::Debug::LogError(
-        Ref<System::Object>(System::String::FromUtf8("Screen flash: no screen fader is installed")));
+        ScriptRuntime::Ref<System::Object>(System::String::FromUtf8("Screen flash: no screen fader is installed")));
     return false;
 }
 } // namespace
