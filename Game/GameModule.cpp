@@ -1,6 +1,7 @@
 #include "Game/GameModule.h"
 
 #include "Game/Menus/SceneReturnSource.h"
+#include "Game/Menus/ScreenFlashSource.h"
 #include "Game/Simulation/SimulationClockSource.h"
 
 namespace Brenvik
@@ -12,5 +13,7 @@ void RegisterGameScripts()
     InstallSimulationClock();
     // The level object loader goes back to the menu through the scene loader, above it.
     InstallSceneReturn();
+    // The scene-state components flash the screen through the menus' screen fader.
+    InstallScreenFlash();
 }
 } // namespace Brenvik

@@ -1701,6 +1701,11 @@ void Register_QuarnEngine_Renderer__get_enabled()
     ScriptingRegisterBinding("QuarnEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&RendererBindings::get_enabled));
 }
 
+void Register_QuarnEngine_Renderer__SetMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::SetMaterial", reinterpret_cast<const void*>(&RendererBindings::SetMaterial));
+}
+
 void Register_QuarnEngine_Renderer__set_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::set_enabled", reinterpret_cast<const void*>(&RendererBindings::set_enabled));
@@ -1709,6 +1714,11 @@ void Register_QuarnEngine_Renderer__set_enabled()
 void Register_QuarnEngine_Renderer__GetMaterial()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetMaterial", reinterpret_cast<const void*>(&RendererBindings::GetMaterial));
+}
+
+void Register_QuarnEngine_Renderer__GetSharedMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::GetSharedMaterial", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterial));
 }
 
 void Register_QuarnEngine_RenderSettings__set_ambientIntensity()
@@ -2629,8 +2639,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
     Register_QuarnEngine_Renderer__get_enabled();
+    Register_QuarnEngine_Renderer__SetMaterial();
     Register_QuarnEngine_Renderer__set_enabled();
     Register_QuarnEngine_Renderer__GetMaterial();
+    Register_QuarnEngine_Renderer__GetSharedMaterial();
     Register_QuarnEngine_RenderSettings__set_ambientIntensity();
     Register_QuarnEngine_RenderTexture__Create();
     Register_QuarnEngine_RenderTexture__IsCreated();

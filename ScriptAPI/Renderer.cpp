@@ -13,6 +13,10 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__
     s_SetEnabled("QuarnEngine.Renderer::set_enabled(System.Boolean)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial>
     s_GetMaterial("QuarnEngine.Renderer::GetMaterial()");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterial>
+    s_GetSharedMaterial("QuarnEngine.Renderer::GetSharedMaterial()");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__SetMaterial>
+    s_SetMaterial("QuarnEngine.Renderer::SetMaterial(QuarnEngine.Material)");
 } // namespace RendererCpp
 
 bool Renderer::get_enabled()
@@ -28,5 +32,15 @@ void Renderer::set_enabled(bool value)
 ScriptRuntime::Ref<Material> Renderer::get_material()
 {
     return ScriptRuntime::Ref<Material>::FromObject(RendererCpp::s_GetMaterial.Get()(this));
+}
+
+ScriptRuntime::Ref<Material> Renderer::get_sharedMaterial()
+{
+    return ScriptRuntime::Ref<Material>::FromObject(RendererCpp::s_GetSharedMaterial.Get()(this));
+}
+
+void Renderer::set_sharedMaterial(ScriptRuntime::Ref<Material> material)
+{
+    RendererCpp::s_SetMaterial.Get()(this, material.Get());
 }
 } // namespace QuarnEngine

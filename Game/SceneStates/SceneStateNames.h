@@ -16,6 +16,9 @@ inline constexpr const char* kVariantTrigger = "NextVariant";
 inline constexpr const char* kResetTrigger = "Reset";
 inline constexpr const char* kSignalParameter = "Signal";
 inline constexpr const char* kSignalTrigger = "Signalled";
+// The float the state behaviours randomise (1 is its rest value) and the bool that mutes their sounds.
+inline constexpr const char* kSharedFloatParameter = "Pace";
+inline constexpr const char* kMutingParameter = "Muted"; // bool
 // The sequence animator's.
 inline constexpr const char* kSequenceParameter = "Sequence";
 inline constexpr const char* kBeginTrigger = "Begin";

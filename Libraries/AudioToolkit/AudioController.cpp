@@ -66,6 +66,17 @@ Ref<AudioObject> AudioController::PlayAtPosition(Ref<System::String> itemName, Q
     return PlayAt(itemName, {}, worldPosition);
 }
 
+Ref<AudioObject> AudioController::PlayItem(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
+                                           QuarnEngine::Vector3 worldPosition, float, float, float)
+{
+    return PlayAt(itemName, parent, worldPosition);
+}
+
+Ref<AudioObject> AudioController::PlayDelayed(Ref<System::String> itemName, float, float)
+{
+    return Play(itemName);
+}
+
 Ref<AudioObject> AudioController::PlayMusic(Ref<System::String> itemName, float, float, float)
 {
     playlistActive = false;

@@ -27,6 +27,12 @@ public:
     static Ref<AudioObject> PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
                                    QuarnEngine::Vector3 worldPosition);
     static Ref<AudioObject> PlayAtPosition(Ref<System::String> itemName, QuarnEngine::Vector3 worldPosition);
+    // Recorded as Play records, at the placement PlayAt takes; volume, delay and start time are kept for
+    // the mixer.
+    static Ref<AudioObject> PlayItem(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
+                                     QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime);
+    // At the audio listener after the delay (kept for the mixer), recorded as Play records.
+    static Ref<AudioObject> PlayDelayed(Ref<System::String> itemName, float volume, float delay);
     // The item as the music track, recorded as Play records: the track playing before is stopped (the
     // mixer will cross-fade them), and the playlist flag is cleared. Volume, delay and start time are
     // kept for the mixer.

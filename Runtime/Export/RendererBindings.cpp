@@ -1,5 +1,6 @@
-// The natives of the script class QuarnEngine.Renderer: the enabled switch and the renderer's own
-// material. A null receiver or a destroyed renderer raises NullReferenceException. Main thread.
+// The natives of the script class QuarnEngine.Renderer: the enabled switch, the renderer's own
+// material and its first material slot (a null or destroyed material empties the slot). A null receiver
+// or a destroyed renderer raises NullReferenceException. Main thread.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScripting.h"
@@ -22,5 +23,16 @@ void set_enabled(ScriptingObjectPtr self, bool value)
 ScriptingObjectPtr GetMaterial(ScriptingObjectPtr self)
 {
     return GetOrCreateScriptingWrapper(RendererScripting::GetMaterial(GetNativeOfScriptObject<Renderer>(self)));
+}
+
+ScriptingObjectPtr GetSharedMaterial(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(GetNativeOfScriptObject<Renderer>(self).GetMaterial(0).Resolve());
+}
+
+void SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    Material* native = material == nullptr ? nullptr : ScriptingObjectWithIntPtrField<Material>(material).GetPtr();
+    GetNativeOfScriptObject<Renderer>(self).SetMaterial(PPtr<Material>(native), 0);
 }
 } // namespace RendererBindings

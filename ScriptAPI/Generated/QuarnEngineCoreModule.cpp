@@ -1996,7 +1996,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Constructor()
             .Method<&::QuarnEngine::Renderer::get_enabled>("get_enabled")
             .Method<&::QuarnEngine::Renderer::set_enabled>("set_enabled")
-            .Method<&::QuarnEngine::Renderer::get_material>("get_material");
+            .Method<&::QuarnEngine::Renderer::get_material>("get_material")
+            .Method<&::QuarnEngine::Renderer::get_sharedMaterial>("get_sharedMaterial")
+            .Method<&::QuarnEngine::Renderer::set_sharedMaterial>("set_sharedMaterial");
         DefineClass<::QuarnEngine::MeshRenderer>(image, "QuarnEngine", "MeshRenderer")
             .Constructor();
         DefineClass<::QuarnEngine::MissingObjectReferenceException>(image, "QuarnEngine", "MissingObjectReferenceException")

@@ -190,7 +190,8 @@ TEST_F(AnimationEventSoundsTest, EntriesDueAtOncePlayInTheFirstFrameAndOverlapsA
 
 TEST_F(AnimationEventSoundsTest, ASecondSetOfOneNameIsRefusedWithAnErrorAndTheFirstKept)
 {
-    MakeSounds({Set("Open", {Sound("first", 0.0f)}), Set("Open", {Sound("second", 0.0f)}), Set("Close", {Sound("close", 0.0f)})});
+    MakeSounds({Set("Open", {Sound("first", 0.0f)}), Set("Open", {Sound("second", 0.0f)}),
+                Set("Close", {Sound("close", 0.0f)})});
     EXPECT_EQ(CountLogged("a second sound set is named \"Open\""), 1);
     EXPECT_TRUE(QuarnEngine::Object::op_Implicit(m_Sounds->animator)) << "the set-up went on to the animator";
     Event("Open");

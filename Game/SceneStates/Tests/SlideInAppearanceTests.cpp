@@ -137,8 +137,8 @@ TEST_F(SlideInAppearanceTest, AnEntryOutsideTheRangeKeepsTheRenderersHiddenWhile
         bool shown;
     };
     const Case cases[] = {
-        {"below", 0, false, false},     {"at the lowest", 1, false, true}, {"at the highest", 10, false, true},
-        {"above", 11, false, false},    {"no level entry selected", 5, true, false},
+        {"below", 0, false, false},  {"at the lowest", 1, false, true},           {"at the highest", 10, false, true},
+        {"above", 11, false, false}, {"no level entry selected", 5, true, false},
     };
     for (const Case& c : cases)
     {
@@ -146,7 +146,8 @@ TEST_F(SlideInAppearanceTest, AnEntryOutsideTheRangeKeepsTheRenderersHiddenWhile
         Ref<SlideInAppearance> slider = MakeSlider({1.0f, 0.0f, 0.0f});
         Start(slider);
         m_Entry->set_SequenceNumber(c.sequenceNumber);
-        m_LevelSelection->selected = c.plainObjectSelected ? Ref<System::Object>(System::String::FromUtf8("a group")) : Ref<System::Object>(m_Entry);
+        m_LevelSelection->selected = c.plainObjectSelected ? Ref<System::Object>(System::String::FromUtf8("a group"))
+                                                           : Ref<System::Object>(m_Entry);
         RunFrames(60);
         ExpectNear(PositionOf(slider), {10.0f, 20.0f, 0.0f});
         EXPECT_EQ(RenderersShown(), c.shown);

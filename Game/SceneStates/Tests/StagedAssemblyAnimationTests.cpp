@@ -117,9 +117,8 @@ TEST_F(StagedAssemblyTest, PiecesAndGroupsComeFromNamesWithThreeOrMoreParts)
 
 TEST_F(StagedAssemblyTest, GroupsStartGroupDelayApartAndMissingOnesCostNoWait)
 {
-    Ref<StagedAssemblyAnimation> assembly = MakeAssembly({"a-0-up", "b-1-down", "x-3-up"}, [](StagedAssemblyAnimation& m) {
-        m.groupDelay = 0.5f;
-    });
+    Ref<StagedAssemblyAnimation> assembly =
+        MakeAssembly({"a-0-up", "b-1-down", "x-3-up"}, [](StagedAssemblyAnimation& m) { m.groupDelay = 0.5f; });
     assembly->PrepareState(1);
     EXPECT_TRUE(Near(Where(0), Vector3{0.0f, 4.0f, 0.0f})) << "up: the vertical distance above";
     EXPECT_TRUE(Near(Where(1), Vector3{10.0f, -4.0f, 0.0f}));
@@ -145,9 +144,8 @@ TEST_F(StagedAssemblyTest, GroupsStartGroupDelayApartAndMissingOnesCostNoWait)
 
 TEST_F(StagedAssemblyTest, OnlyGroupTwoStartsAtOnceAndNegativeGroupsArePlacedButNeverAnimated)
 {
-    Ref<StagedAssemblyAnimation> assembly = MakeAssembly({"x-2-up", "n-0-up"}, [](StagedAssemblyAnimation& m) {
-        m.groupDelay = 0.5f;
-    });
+    Ref<StagedAssemblyAnimation> assembly =
+        MakeAssembly({"x-2-up", "n-0-up"}, [](StagedAssemblyAnimation& m) { m.groupDelay = 0.5f; });
     // Names cannot write a negative group ('-' separates): move the second piece to group -1 by hand.
     Ref<AssemblyPiece> negative = (*Group(*assembly, 0))[0];
     assembly->groups->Remove(0);
@@ -173,11 +171,14 @@ TEST_F(StagedAssemblyTest, OnlyGroupTwoStartsAtOnceAndNegativeGroupsArePlacedBut
 
 TEST_F(StagedAssemblyTest, ADirectionRotatedSidewaysTakesTheHorizontalDistanceWithTheVerticalCurve)
 {
-    Ref<StagedAssemblyAnimation> assembly = MakeAssembly({"a-0-up"}, [](StagedAssemblyAnimation& m) {
-        m.stateSettings->Add(Record(1, false, true, Vector3{0.0f, 0.0f, 90.0f}));
-        m.verticalCurve = AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 0.5f);
-        m.horizontalCurve = AnimationCurve::Linear(0.0f, 0.25f, 1.0f, 0.25f);
-    });
+    Ref<StagedAssemblyAnimation> assembly =
+        MakeAssembly({"a-0-up"},
+                     [](StagedAssemblyAnimation& m)
+                     {
+                         m.stateSettings->Add(Record(1, false, true, Vector3{0.0f, 0.0f, 90.0f}));
+                         m.verticalCurve = AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 0.5f);
+                         m.horizontalCurve = AnimationCurve::Linear(0.0f, 0.25f, 1.0f, 0.25f);
+                     });
     assembly->PrepareState(1);
     EXPECT_TRUE(Near(Where(0), Vector3{-2.0f, 0.0f, 0.0f})) << "up turned 90 degrees: left, the horizontal distance";
     assembly->AnimateToState(1);
@@ -187,11 +188,13 @@ TEST_F(StagedAssemblyTest, ADirectionRotatedSidewaysTakesTheHorizontalDistanceWi
 
 TEST_F(StagedAssemblyTest, InstantAndHiddenStatesJumpEveryPieceHomeWithoutAFlyIn)
 {
-    Ref<StagedAssemblyAnimation> assembly = MakeAssembly({"a-0-up", "b-1-down"}, [](StagedAssemblyAnimation& m) {
-        m.stateSettings->Add(Record(2, true, true));
-        m.stateSettings->Add(Record(3, false, false));
-        m.groupDelay = 1.0f;
-    });
+    Ref<StagedAssemblyAnimation> assembly = MakeAssembly({"a-0-up", "b-1-down"},
+                                                         [](StagedAssemblyAnimation& m)
+                                                         {
+                                                             m.stateSettings->Add(Record(2, true, true));
+                                                             m.stateSettings->Add(Record(3, false, false));
+                                                             m.groupDelay = 1.0f;
+                                                         });
     for (int32_t state : {2, 3})
     {
         SCOPED_TRACE(state);

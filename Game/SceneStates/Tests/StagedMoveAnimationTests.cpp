@@ -79,14 +79,17 @@ public:
 
 TEST_F(StagedMoveTest, StateLookupsFollowTheFirstRecordOfEachStateAndTheDefaultsWithoutOne)
 {
-    Ref<StagedMoveAnimation> move = MakeMove<StagedMoveAnimation>(Vector3{1.0f, 0.0f, 0.0f}, [](StagedMoveAnimation& m) {
-        m.defaultDelay = 0.25f;
-        m.visibleByDefault = false;
-        m.stateSettings->Add(Record(1, 0.5f, false, true, Vector3{0.0f, 0.0f, 90.0f}));
-        m.stateSettings->Add(Record(1, 9.0f, true, false)); // a second record of state 1: ignored
-        m.stateSettings->Add(Record(2, 3.0f, false, false, Vector3{0.0f, 0.0f, 45.0f}));
-        m.stateSettings->Add(Record(3, 0.0f, true, true));
-    });
+    Ref<StagedMoveAnimation> move = MakeMove<StagedMoveAnimation>(
+        Vector3{1.0f, 0.0f, 0.0f},
+        [](StagedMoveAnimation& m)
+        {
+            m.defaultDelay = 0.25f;
+            m.visibleByDefault = false;
+            m.stateSettings->Add(Record(1, 0.5f, false, true, Vector3{0.0f, 0.0f, 90.0f}));
+            m.stateSettings->Add(Record(1, 9.0f, true, false)); // a second record of state 1: ignored
+            m.stateSettings->Add(Record(2, 3.0f, false, false, Vector3{0.0f, 0.0f, 45.0f}));
+            m.stateSettings->Add(Record(3, 0.0f, true, true));
+        });
     struct Case
     {
         int32_t state;
@@ -116,10 +119,8 @@ TEST_F(StagedMoveTest, StateLookupsFollowTheFirstRecordOfEachStateAndTheDefaults
 TEST_F(StagedMoveTest, AGatedParticipantTakesPartOnlyWhileItsEntryIsFirstOpenWithStatusOne)
 {
     Build({LevelOf("a1", "A", 0), LevelOf("e1", "bonus-east", 0), LevelOf("e2", "bonus-east", 0, {"e1"})});
-    Ref<LevelGatedParticipant> gated =
-        MakeMove<LevelGatedParticipant>(Vector3{1.0f, 0.0f, 0.0f}, [](LevelGatedParticipant& m) {
-            m.GatedEntryId = Text("e2");
-        });
+    Ref<LevelGatedParticipant> gated = MakeMove<LevelGatedParticipant>(
+        Vector3{1.0f, 0.0f, 0.0f}, [](LevelGatedParticipant& m) { m.GatedEntryId = Text("e2"); });
     EXPECT_FALSE(gated->IsVisibleInState(1)) << "e1 is the first open entry of section 1";
     Solve("e1", 1);
     EXPECT_FALSE(gated->IsVisibleInState(1)) << "e2 is first open but has no status yet";
@@ -132,17 +133,20 @@ TEST_F(StagedMoveTest, AGatedParticipantTakesPartOnlyWhileItsEntryIsFirstOpenWit
 
 TEST_F(StagedMoveTest, AnOvershootingCurveNeverCarriesTheObjectPastItsPlace)
 {
-    Ref<StagedMoveAnimation> move = MakeMove<StagedMoveAnimation>(Vector3{1.0f, 0.0f, 0.0f}, [](StagedMoveAnimation& m) {
-        auto keys = System::Array<QuarnEngine::Keyframe>::New(3);
-        const float points[3][2] = {{0.0f, 0.0f}, {0.5f, 1.6f}, {1.0f, 1.0f}};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            QuarnEngine::Keyframe key{};
-            key.Ctor(points[i][0], points[i][1]);
-            (*keys)[i] = key;
-        }
-        m.horizontalCurve = ScriptRuntime::New<AnimationCurve>(keys);
-    });
+    Ref<StagedMoveAnimation> move =
+        MakeMove<StagedMoveAnimation>(Vector3{1.0f, 0.0f, 0.0f},
+                                      [](StagedMoveAnimation& m)
+                                      {
+                                          auto keys = System::Array<QuarnEngine::Keyframe>::New(3);
+                                          const float points[3][2] = {{0.0f, 0.0f}, {0.5f, 1.6f}, {1.0f, 1.0f}};
+                                          for (int32_t i = 0; i < 3; ++i)
+                                          {
+                                              QuarnEngine::Keyframe key{};
+                                              key.Ctor(points[i][0], points[i][1]);
+                                              (*keys)[i] = key;
+                                          }
+                                          m.horizontalCurve = ScriptRuntime::New<AnimationCurve>(keys);
+                                      });
     move->PrepareState(1);
     EXPECT_FLOAT_EQ(Where(*move).x, 5.0f) << "the horizontal distance away";
     move->AnimateToState(1);
@@ -171,10 +175,13 @@ TEST_F(StagedMoveTest, AVerticalDirectionUsesTheVerticalDistanceAndCurveAndAnyOt
     for (const Case& c : cases)
     {
         SCOPED_TRACE("direction " + std::to_string(c.direction.x) + "," + std::to_string(c.direction.y));
-        Ref<StagedMoveAnimation> move = MakeMove<StagedMoveAnimation>(c.direction, [](StagedMoveAnimation& m) {
-            m.verticalCurve = AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 0.5f);
-            m.horizontalCurve = AnimationCurve::Linear(0.0f, 0.25f, 1.0f, 0.25f);
-        });
+        Ref<StagedMoveAnimation> move =
+            MakeMove<StagedMoveAnimation>(c.direction,
+                                          [](StagedMoveAnimation& m)
+                                          {
+                                              m.verticalCurve = AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 0.5f);
+                                              m.horizontalCurve = AnimationCurve::Linear(0.0f, 0.25f, 1.0f, 0.25f);
+                                          });
         move->PrepareState(1);
         EXPECT_FLOAT_EQ(Where(*move).x, c.start.x);
         EXPECT_FLOAT_EQ(Where(*move).y, c.start.y);
@@ -190,9 +197,8 @@ TEST_F(StagedMoveTest, AVerticalDirectionUsesTheVerticalDistanceAndCurveAndAnyOt
 
 TEST_F(StagedMoveTest, AnInstantStateIsPlacedAndDoneWithoutTheArrivalPause)
 {
-    Ref<StagedMoveAnimation> move = MakeMove<StagedMoveAnimation>(Vector3{1.0f, 0.0f, 0.0f}, [](StagedMoveAnimation& m) {
-        m.stateSettings->Add(Record(1, 0.0f, true, true));
-    });
+    Ref<StagedMoveAnimation> move = MakeMove<StagedMoveAnimation>(
+        Vector3{1.0f, 0.0f, 0.0f}, [](StagedMoveAnimation& m) { m.stateSettings->Add(Record(1, 0.0f, true, true)); });
     move->PrepareState(1);
     move->AnimateToState(1);
     EXPECT_LE(RunUntilDone(*move), 2);
@@ -209,9 +215,11 @@ TEST_F(StagedMoveTest, AnInstantStateIsPlacedAndDoneWithoutTheArrivalPause)
 
 TEST_F(StagedMoveTest, AnObjectScaledByTwoInXStartsTwiceTheDistanceAway)
 {
-    Ref<StagedMoveAnimation> move = MakeMove<StagedMoveAnimation>(Vector3{1.0f, 0.0f, 0.0f}, [](StagedMoveAnimation& m) {
-        m.get_transform()->set_localScale(Vector3{2.0f, 1.0f, 1.0f});
-    });
+    Ref<StagedMoveAnimation> move =
+        MakeMove<StagedMoveAnimation>(Vector3{1.0f, 0.0f, 0.0f},
+                                      [](StagedMoveAnimation& m) {
+                                          m.get_transform()->set_localScale(Vector3{2.0f, 1.0f, 1.0f});
+                                      });
     move->PrepareState(1);
     EXPECT_FLOAT_EQ(Where(*move).x, 7.0f) << "3 + 2 x 2";
     move->PlaceAtTargets(1);

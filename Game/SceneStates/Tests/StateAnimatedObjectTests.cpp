@@ -98,10 +98,7 @@ public:
     {
         return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
     }
-    static float AngleZ(const Ref<QuarnEngine::GameObject>& go)
-    {
-        return go->get_transform()->get_eulerAngles().z;
-    }
+    static float AngleZ(const Ref<QuarnEngine::GameObject>& go) { return go->get_transform()->get_eulerAngles().z; }
 
     ::Animator* m_Animator = nullptr;
     Ref<QuarnEngine::GameObject> m_Besides; // put under the stage beside the animated object
@@ -183,7 +180,8 @@ TEST_F(StateAnimatedTest, EffectsSpawnAtTheirTargetsAndTheOnesWithAPathAreCleare
     Ref<QuarnEngine::GameObject> lost = (*animated->spawnedEffects)[2];
     EXPECT_EQ(attached->get_transform()->get_parent().Get(), m_Arm->get_transform().Get());
     EXPECT_TRUE(Near(attached->get_transform()->get_localPosition(), Vector3{0.0f, 1.0f, 0.0f}));
-    EXPECT_TRUE(Near(placed->get_transform()->get_position(), m_Arm->get_transform()->get_position() + Vector3{0.0f, 0.0f, 5.0f}));
+    EXPECT_TRUE(Near(placed->get_transform()->get_position(),
+                     m_Arm->get_transform()->get_position() + Vector3{0.0f, 0.0f, 5.0f}));
     EXPECT_NEAR(AngleZ(placed), 90.0f, 1e-3f) << "rotated like its target";
     EXPECT_TRUE(placed->get_transform()->get_parent().IsNull());
     EXPECT_TRUE(Near(lost->get_transform()->get_position(), Vector3{7.0f, 0.0f, 0.0f}));
@@ -208,10 +206,10 @@ TEST_F(StateAnimatedTest, OnceMarkedEffectsOfTheSequenceSpawnOnceUntilEnd)
     Ref<QuarnEngine::GameObject> prefab = MakePrefab();
     const std::string burst = std::string("Burst") + Names::kOnceMarkerA;
     const std::string other = std::string("Flash") + Names::kOnceMarkerA;
-    Ref<SequenceAnimator> sequence = MakeAnimated<SequenceAnimator>(
-        Effects({Effect(burst.c_str(), "Arm", true, false, Vector3{}, prefab),
-                 Effect(burst.c_str(), "Arm", true, false, Vector3{}, prefab),
-                 Effect(other.c_str(), "Arm", true, false, Vector3{}, prefab)}));
+    Ref<SequenceAnimator> sequence =
+        MakeAnimated<SequenceAnimator>(Effects({Effect(burst.c_str(), "Arm", true, false, Vector3{}, prefab),
+                                                Effect(burst.c_str(), "Arm", true, false, Vector3{}, prefab),
+                                                Effect(other.c_str(), "Arm", true, false, Vector3{}, prefab)}));
     sequence->SpawnEffect(System::String::FromUtf8(burst.c_str()));
     EXPECT_EQ(sequence->spawnedEffects->Count(), 2) << "two records of one event both spawn";
     sequence->SpawnEffect(System::String::FromUtf8(burst.c_str()));

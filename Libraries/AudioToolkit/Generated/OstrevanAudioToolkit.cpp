@@ -41,6 +41,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::AudioController::Play>("Play")
             .Method<&::OstrevanAudio::AudioController::PlayAt>("PlayAt")
             .Method<&::OstrevanAudio::AudioController::PlayAtPosition>("PlayAtPosition")
+            .Method<&::OstrevanAudio::AudioController::PlayItem>("PlayItem")
+            .Method<&::OstrevanAudio::AudioController::PlayDelayed>("PlayDelayed")
             .Method<&::OstrevanAudio::AudioController::PlayMusic>("PlayMusic")
             .Method<&::OstrevanAudio::AudioController::get_MusicTrack>("get_MusicTrack")
             .Method<&::OstrevanAudio::AudioController::Stop>("Stop")

@@ -67,11 +67,27 @@ TEST_F(RendererScriptTest, EnabledSwitchReadsBackWhenSet)
     EXPECT_TRUE(renderer->get_enabled());
 }
 
+TEST_F(RendererScriptTest, TheFirstSlotsMaterialIsSharedReadBackAndEmptiedByNull)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    EXPECT_TRUE(renderer->get_sharedMaterial().IsNull()) << "an empty slot";
+    ::Material* native = ::Material::CreateMaterial("Slot");
+    Keep(native);
+    Ref<ScriptMaterial> material = WrapperOf<ScriptMaterial>(native);
+    renderer->set_sharedMaterial(material);
+    EXPECT_EQ(renderer->get_sharedMaterial().Get(), material.Get());
+    EXPECT_EQ(GetNativeOfScriptObject<::MeshRenderer>(renderer.Get()).GetMaterial(0).Resolve(), native)
+        << "the reference itself, no copy";
+    renderer->set_sharedMaterial(Ref<ScriptMaterial>());
+    EXPECT_TRUE(renderer->get_sharedMaterial().IsNull());
+}
+
 TEST_F(RendererScriptTest, DestroyedRendererRaisesNullReferenceWhenUsed)
 {
     Ref<ScriptRenderer> renderer = MakeRenderer();
     DestroySingleObject(&GetNativeOfScriptObject<::MeshRenderer>(renderer.Get()));
     EXPECT_EQ(RaisedBy([&] { renderer->get_enabled(); }).className, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { renderer->get_material(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { renderer->get_sharedMaterial(); }).className, "NullReferenceException");
 }
 } // namespace RendererScriptTests

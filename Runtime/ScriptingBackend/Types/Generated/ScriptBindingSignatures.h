@@ -713,10 +713,14 @@ using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr se
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.Renderer::get_enabled
 using QuarnEngine_Renderer__get_enabled = bool(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::SetMaterial
+using QuarnEngine_Renderer__SetMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material);
 // QuarnEngine.Renderer::set_enabled
 using QuarnEngine_Renderer__set_enabled = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Renderer::GetMaterial
 using QuarnEngine_Renderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::GetSharedMaterial
+using QuarnEngine_Renderer__GetSharedMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.RenderSettings::set_ambientIntensity
 using QuarnEngine_RenderSettings__set_ambientIntensity = void(float value);
 // QuarnEngine.RenderTexture::Create
@@ -1471,8 +1475,10 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDe
 namespace RendererBindings
 {
 ScriptBindingTypes::QuarnEngine_Renderer__get_enabled get_enabled;
+ScriptBindingTypes::QuarnEngine_Renderer__SetMaterial SetMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__set_enabled set_enabled;
 ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial GetMaterial;
+ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterial GetSharedMaterial;
 } // namespace RendererBindings
 
 namespace RenderSettingsBindings

@@ -1,0 +1,51 @@
+#pragma once
+// SizeValuesPanel: a developer panel over a playable entry's layout: two text fields edit its width and
+// height (a text that is not a number is refused with an error and the value keeps its number) and a
+// button writes both into the layout, which must be loaded. Drawn through the developer GUI. Main thread.
+#include "Game/LevelState/PlayableEntry.h"
+#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/StandardScripts/Models/ModelView.h"
+
+namespace Brenvik
+{
+class SizeValuesPanel final : public Ostrevan::ModelView<PlayableEntry>
+{
+    SCRIPT_CLASS(SizeValuesPanel, Ostrevan::ModelView<PlayableEntry>)
+
+public:
+    SCRIPT_HIDDEN static constexpr float kGap = 5.0f;
+
+    QuarnEngine::Vector2 HalfSize();
+    // Three rows when expanded; the cursor moves on by the gap either way.
+    OstrevanDiagnostics::DebugGuiLayout DrawDebugRows(bool expanded, OstrevanDiagnostics::DebugGuiLayout cursor);
+    static Ref<PlayableEntry> AsPlayableEntry(Ref<System::Object> value);
+
+    float editedWidth = 0.0f;
+    float editedHeight = 0.0f;
+
+private:
+    // The field's text parsed, or value with an error log.
+    SCRIPT_HIDDEN static float Edited(Ref<System::String> shown, Ref<System::String> edited, float value);
+};
+
+// Scene data of the size panels: a size that defaults to (1, 1).
+class SCRIPT_ATTR(Serializable) SizeValuesRecord final : public System::Object
+{
+    SCRIPT_CLASS(SizeValuesRecord, System::Object)
+
+public:
+    void Ctor();
+
+    QuarnEngine::Vector2 size{1.0f, 1.0f};
+};
+
+// Scene data of the size panels without defaults.
+class SCRIPT_ATTR(Serializable) SizeValuesNote final : public System::Object
+{
+    SCRIPT_CLASS(SizeValuesNote, System::Object)
+
+public:
+    Ref<System::String> label;
+    float value = 0.0f;
+};
+} // namespace Brenvik
