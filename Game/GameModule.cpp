@@ -1,5 +1,6 @@
 #include "Game/GameModule.h"
 
+#include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Simulation/SimulationClockSource.h"
 
@@ -12,5 +13,7 @@ void RegisterGameScripts()
     InstallSimulationClock();
     // The level object loader goes back to the menu through the scene loader, above it.
     InstallSceneReturn();
+    // The language tables pick key variants by the input layer's pointer-device check, above them.
+    InstallLocalizationPointerCheck();
 }
 } // namespace Brenvik
