@@ -1,16 +1,21 @@
 // Language tables and the localization service: the text format's rows, fields, quotes and keys; the key
 // variants by device; the missing key and the missing table; the service's language names, its one
 // loading of the text assets and its choice of English at start.
+#include "Game/Localization/LanguageSelector.h"
 #include "Game/Localization/LanguageTable.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
+#include "Game/Tests/SaveStoreFixture.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Mono/TextAsset.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <stdlib.h>
 #include <string>
 
 namespace GameTests
@@ -27,8 +32,26 @@ public:
     void TearDown() override
     {
         LanguageTable::SetPointerDeviceCheck(nullptr);
+        ClearSystemLanguageOverride();
         MenuSceneFixture::TearDown();
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder);
     }
+    // A scene's settings holding this saved language, initialised.
+    void MakeSettings(const char* savedLanguage)
+    {
+        char folder[] = "/tmp/language-selection-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Folder = folder;
+        Ref<Brenvik::SaveGameStore> store = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.sav");
+        store->get_gameObject()->SetActive(true);
+        Ref<Brenvik::GameSettings> settings = Make("settings")->AddComponent<Brenvik::GameSettings>();
+        for (int frame = 0; frame < 5 && settings->get_Status() != 2; ++frame)
+            RunFrame();
+        ASSERT_EQ(settings->get_Status(), 2);
+        settings->set_Language(Text(savedLanguage));
+    }
+    std::string m_Folder;
     static std::map<std::string, std::string> EntriesOf(const Ref<LanguageTable>& table)
     {
         std::map<std::string, std::string> out;
@@ -230,6 +253,82 @@ TEST_F(LocalizationTest, WithoutEnglishOrSourcesNothingIsChosen)
         service->languageSources->Add(Source("English", Asset("en", "@yes\tYes")));
         EXPECT_FALSE(service->SetLanguage(Text("English")));
         QuarnEngine::Object::DestroyImmediate(go);
+    }
+}
+TEST_F(LocalizationTest, TheSelectorTriesTheSavedTheDeviceTheFallbackThenEnglish)
+{
+    struct Case
+    {
+        const char* what;
+        const char* saved;
+        int32_t device;
+        const char* fallback;
+        const char* chosen;
+    };
+    constexpr int32_t kGerman = 15;
+    constexpr int32_t kFrench = 14;
+    constexpr int32_t kSimplifiedChinese = 40;
+    const Case cases[] = {
+        {"the saved language", "German", kFrench, "English", "German"},
+        {"the automatic marker: the device's", "Automatic", kGerman, "English", "German"},
+        {"a saved language without a table: the device's", "Klingon", kGerman, "English", "German"},
+        {"nothing saved, a device language without a table: the fallback", "", kFrench, "Chinese", "Chinese"},
+        {"neither with a table: English", "", kFrench, "Elvish", "English"},
+        {"no fallback: English", "", kFrench, "", "English"},
+        {"a saved simplified Chinese names the Chinese table", "ChineseSimplified", kFrench, "English", "Chinese"},
+        {"the device's simplified Chinese has no table of its name", "", kSimplifiedChinese, "English", "English"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetSystemLanguageOverride(c.device);
+        MakeSettings(c.saved);
+        Ref<QuarnEngine::GameObject> go = Make("texts");
+        go->SetActive(false);
+        Ref<TextAssetLocalization> service = go->AddComponent<TextAssetLocalization>();
+        for (const char* language : {"English", "German", "Chinese"})
+            service->languageSources->Add(Source(language, Asset(language, "@yes\tyes")));
+        Ref<Brenvik::LanguageSelector> selector = go->AddComponent<Brenvik::LanguageSelector>();
+        selector->fallbackLanguage = Text(c.fallback);
+        go->SetActive(true);
+        RunFrames(10);
+        EXPECT_EQ(selector->localization.Get(), service.Get());
+        ASSERT_FALSE(service->get_CurrentLanguageName().IsNull());
+        EXPECT_EQ(service->get_CurrentLanguageName()->ToUtf8(), c.chosen);
+        QuarnEngine::Object::DestroyImmediate(go);
+        QuarnEngine::Object::DestroyImmediate(Brenvik::GameSettings::get_Instance()->get_gameObject());
+        QuarnEngine::Object::DestroyImmediate(Brenvik::SaveGameStore::get_Instance()->get_gameObject());
+        RunFrame();
+    }
+}
+
+TEST_F(LocalizationTest, LocalesGiveTheGamesLanguageNames)
+{
+    using Brenvik::LanguageSelector;
+    EXPECT_EQ(LanguageSelector::LanguagePart(Text("de-AT"))->ToUtf8(), "de");
+    EXPECT_EQ(LanguageSelector::RegionPart(Text("de-AT"))->ToUtf8(), "AT");
+    EXPECT_EQ(LanguageSelector::LanguagePart(Text("d"))->ToUtf8(), "d");
+    EXPECT_EQ(LanguageSelector::RegionPart(Text("de-"))->ToUtf8(), "");
+    struct Case
+    {
+        const char* locale;
+        bool traditionalFlag;
+        const char* name;
+        int logs;
+    };
+    const Case cases[] = {
+        {"de-AT", false, "German", 0},       {"KR", false, "Korean", 0},
+        {"pt-BR@euro", false, "Portuguese", 0}, {"xx", false, "English", 1},
+        {"", false, "", 0},                  {"@x", false, "", 0},
+        {"zh-TW", false, "ChineseTraditional", 0}, {"zh-CN", false, "Chinese", 0},
+        {"zh-Hant", true, "ChineseTraditional", 0}, {"zh-TW", true, "Chinese", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        LogCapture log;
+        EXPECT_EQ(LanguageSelector::LanguageNameFromLocale(Text(c.locale), c.traditionalFlag)->ToUtf8(), c.name);
+        EXPECT_EQ(CountOf(log, LogType::Log), c.logs);
     }
 }
 } // namespace LocalizationTests
