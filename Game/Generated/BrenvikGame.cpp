@@ -3221,8 +3221,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::LanguageTable::Load>("Load")
             .Method<&::Brenvik::LanguageTable::AddEntry>("AddEntry")
             .Method<&::Brenvik::LanguageTable::Translate>("Translate")
-            .Method<&::Brenvik::LanguageTable::Clear>("Clear")
-            .Method<&::Brenvik::LanguageTable::Find>("Find", kMethodPrivate);
+            .Method<&::Brenvik::LanguageTable::Clear>("Clear");
         DefineClass<::Brenvik::LocalizationService>(image, "Brenvik", "LocalizationService")
             .Field("noPointerKeyPrefix", &::Brenvik::LocalizationService::noPointerKeyPrefix)
             .Field("platformKeyPrefix", &::Brenvik::LocalizationService::platformKeyPrefix)

@@ -153,11 +153,22 @@ void LanguageTable::AddEntry(Ref<System::String> key, Ref<System::String> text)
                                                                 "\" has white space around it; it is trimmed."));
 }
 
-Ref<System::String> LanguageTable::Find(Ref<System::String> prefix, Ref<System::String> rest)
+Ref<System::String> LanguageTable::Find(std::u16string_view prefix, std::u16string_view rest, const Ref<System::String>& whole)
 {
-    Ref<System::String> candidate = System::String::Concat(prefix.Get(), rest.Get())->ToLower();
+    // One new string a candidate at most: none when the whole key is its own lower-cased candidate.
+    std::u16string candidate;
+    candidate.reserve(prefix.size() + rest.size());
+    candidate.append(prefix).append(rest);
+    bool changed = false;
+    for (char16_t& unit : candidate)
+    {
+        const char16_t lower = ScriptRuntime::ToLowerInvariant(unit);
+        changed = changed || lower != unit;
+        unit = lower;
+    }
+    Ref<System::String> key = whole && !changed && prefix.empty() ? whole : System::String::New(candidate);
     Ref<System::String> text;
-    return entries->TryGetValue(candidate, ScriptRuntime::Out(text)) ? text : Ref<System::String>();
+    return entries->TryGetValue(key, ScriptRuntime::Out(text)) ? text : Ref<System::String>();
 }
 
 Ref<System::String> LanguageTable::Translate(Ref<System::String> key)
@@ -169,17 +180,16 @@ Ref<System::String> LanguageTable::Translate(Ref<System::String> key)
         return System::String::Empty();
     }
     // A key without the prefix is looked up as it is, and its variants by the whole key.
-    Ref<System::String> keyPrefix = SCRIPT_STR(LocalizationService::kKeyPrefix);
-    Ref<System::String> rest = key->StartsWith(keyPrefix->View())
-                                   ? key->Substring(keyPrefix->GetLength(), key->GetLength() - keyPrefix->GetLength())
-                                   : key;
+    const std::u16string_view whole = key->View();
+    const std::u16string_view keyPrefix = SCRIPT_STR(LocalizationService::kKeyPrefix)->View();
+    const std::u16string_view rest = whole.starts_with(keyPrefix) ? whole.substr(keyPrefix.size()) : whole;
     Ref<System::String> text;
     if (!LanguageTableDetail::s_PointerDeviceCheck())
-        text = Find(SCRIPT_STR(LocalizationService::kNoPointerKeyPrefix), rest);
+        text = Find(SCRIPT_STR(LocalizationService::kNoPointerKeyPrefix)->View(), rest, nullptr);
     if (text.IsNull())
-        text = Find(SCRIPT_STR(LocalizationService::kPlatformKeyPrefix), rest);
+        text = Find(SCRIPT_STR(LocalizationService::kPlatformKeyPrefix)->View(), rest, nullptr);
     if (text.IsNull())
-        text = Find(Ref<System::String>(), key);
+        text = Find(std::u16string_view(), whole, key);
     if (!text.IsNull())
         return text;
     QuarnEngine::Debug::LogError(System::String::FromUtf8("Language table " + LanguageTableDetail::Utf8(m_Name) +

@@ -8,6 +8,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Brenvik
@@ -65,7 +66,8 @@ public:
     Ref<LocalizationService> owner;
 
 private:
-    Ref<System::String> Find(Ref<System::String> prefix, Ref<System::String> rest);
+    // The text of the lower-cased prefix + rest; whole, when given, is that key as the caller holds it.
+    SCRIPT_HIDDEN Ref<System::String> Find(std::u16string_view prefix, std::u16string_view rest, const Ref<System::String>& whole);
 
     Ref<System::String> m_Name;
     Ref<System::String> m_Culture;
