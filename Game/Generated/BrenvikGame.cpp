@@ -3233,6 +3233,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("texts", &::Brenvik::LocalizationService::texts)
             .Constructor()
             .Method<&::Brenvik::LocalizationService::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::LocalizationService::Awake>("Awake", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::LocalizationService::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::LocalizationService::Localize>("Localize")
             .Method<&::Brenvik::LocalizationService::LocalizeText>("LocalizeText", kMethodPublic | kMethodVirtual)

@@ -29,6 +29,15 @@ void LocalizationService::Ctor()
     Ostrevan::ExtendedBehaviour::Ctor();
 }
 
+void LocalizationService::Awake()
+{
+    Ostrevan::ExtendedBehaviour::Awake();
+    if (keys.IsNull() || keys->Count() == 0)
+        return;
+    RegisterSceneTexts();
+    SelectEnglishWhenUnset();
+}
+
 Ref<System::Object> LocalizationService::OnInitialize()
 {
     Ref<System::Object> base = Ostrevan::ExtendedBehaviour::OnInitialize();
@@ -51,7 +60,7 @@ void LocalizationService::RegisterSceneTexts()
 
 void LocalizationService::SelectEnglishWhenUnset()
 {
-    if (CurrentLanguageName.IsNull() && GetLanguageTable(SCRIPT_STR(kEnglish)))
+    if (System::String::IsNullOrEmpty(CurrentLanguageName.Get()) && GetLanguageTable(SCRIPT_STR(kEnglish)))
         SetLanguage(SCRIPT_STR(kEnglish));
 }
 

@@ -28,6 +28,8 @@ public:
 
     void Ctor();
     bool IsSingletonObject() override { return true; }
+    // The scene's pairs are a table from the start, before any component asks for a text.
+    void Awake() override;
     Ref<System::Object> OnInitialize() override;
 
     Ref<System::String> Localize(Ref<System::String> key) { return LocalizeText(key); }

@@ -213,6 +213,8 @@ TEST_F(LocalizationTest, TextAssetSourcesLoadOnceOnFirstUse)
         service->languageSources->Add(Source("English", Asset("en", "@yes\tYes")));
         service->languageSources->Add(Source("Test Pseudo", Asset("pseudo", "@yes\t[Yes]")));
         service->includeAllSources = first != FirstUse::Start;
+        // Scene data reads an unset name as the empty text: that is no choice either.
+        service->CurrentLanguageName = System::String::Empty();
         EXPECT_FALSE(service->get_IsInitialized());
         if (first == FirstUse::SetLanguage)
             EXPECT_TRUE(service->SetLanguage(Text("German")));
