@@ -1,5 +1,6 @@
 #include "Game/GameModule.h"
 
+#include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
 #include "Game/Simulation/SimulationClockSource.h"
@@ -15,5 +16,7 @@ void RegisterGameScripts()
     InstallSceneReturn();
     // The scene-state components flash the screen through the menus' screen fader.
     InstallScreenFlash();
+    // The language tables pick key variants by the input layer's pointer-device check, above them.
+    InstallLocalizationPointerCheck();
 }
 } // namespace Brenvik

@@ -27,7 +27,7 @@ Ref<System::String> LevelItemLabel::Format(Ref<EntryView> from)
     case kNumberAndTitle: {
         if (!level)
             return item->get_Id();
-        // Without a text table the key is the best text there is, as for a key the table lacks.
+        // Without a text service the key is the best text there is.
         Ref<System::String> title = texts ? texts->Localize(level->get_Id()) : level->get_Id();
         if (mode == kTitle)
             return title;

@@ -87,8 +87,28 @@ size_t GetPreferredLanguageTag(char* tag, size_t size)
     return length;
 }
 
+namespace SystemInfoCpp
+{
+constexpr int32_t kNoLanguageOverride = -1;
+std::atomic<int32_t> s_LanguageOverride{kNoLanguageOverride};
+} // namespace SystemInfoCpp
+
+void SetSystemLanguageOverride(int32_t code)
+{
+    SystemInfoCpp::s_LanguageOverride.store(code < 0 || code > kSystemLanguageUnknown ? kSystemLanguageUnknown : code,
+                                            std::memory_order_release);
+}
+
+void ClearSystemLanguageOverride()
+{
+    SystemInfoCpp::s_LanguageOverride.store(SystemInfoCpp::kNoLanguageOverride, std::memory_order_release);
+}
+
 int32_t GetSystemLanguage()
 {
+    if (const int32_t code = SystemInfoCpp::s_LanguageOverride.load(std::memory_order_acquire);
+        code != SystemInfoCpp::kNoLanguageOverride)
+        return code;
     static std::once_flag s_Once;
     static int32_t s_Code = -1;
     std::call_once(s_Once, [] {

@@ -18,8 +18,13 @@ int32_t LanguageCodeFromTag(const char* tag);
 // ("@euro") cut off and "_" turned into "-". "C" and "POSIX" name no language: the tag is empty.
 // Returns the tag's length (cut to size - 1).
 size_t GetPreferredLanguageTag(char* tag, size_t size);
-// LanguageCodeFromTag of the preferred tag, computed once per process.
+// LanguageCodeFromTag of the preferred tag, computed once per process; an override, while one is set,
+// is answered instead.
 int32_t GetSystemLanguage();
+// Tests and the device profile: answer this language code from now on (out of 0..42 counts as 42);
+// Clear returns to the host's language.
+void SetSystemLanguageOverride(int32_t code);
+void ClearSystemLanguageOverride();
 
 // Calls visit for every loaded executable image in load order, except the main program (empty
 // name) and the kernel's virtual shared object.

@@ -12,7 +12,10 @@
 
 namespace System
 {
-bool Enum::IsDefined(ScriptRuntime::Ref<Type> enumType, ScriptRuntime::Ref<Object> value)
+namespace
+{
+// The member value names: by name when value is a string, else by its bytes; null when none.
+ScriptRuntime::Field* FindMember(const ScriptRuntime::Ref<Type>& enumType, const ScriptRuntime::Ref<Object>& value)
 {
     using namespace ScriptRuntime;
     if (enumType.IsNull())
@@ -22,7 +25,6 @@ bool Enum::IsDefined(ScriptRuntime::Ref<Type> enumType, ScriptRuntime::Ref<Objec
     Class* enumClass = enumType->GetRuntimeClass();
     if (enumClass == nullptr || !enumClass->IsEnum())
         ThrowArgument("Type provided must be an Enum.", "enumType");
-
     Class* valueClass = value->GetClass();
     const bool byName = valueClass == GetCorlibClass(CorlibClass::String);
     if (!byName && valueClass != enumClass && valueClass != enumClass->GetEnumUnderlyingClass())
@@ -35,8 +37,20 @@ bool Enum::IsDefined(ScriptRuntime::Ref<Type> enumType, ScriptRuntime::Ref<Objec
             continue;
         if (byName ? name == field->GetName()
                    : std::memcmp(field->GetStaticAddress(), UnboxAddress(value.Get()), static_cast<size_t>(size)) == 0)
-            return true;
+            return field;
     }
-    return false;
+    return nullptr;
+}
+} // namespace
+
+bool Enum::IsDefined(ScriptRuntime::Ref<Type> enumType, ScriptRuntime::Ref<Object> value)
+{
+    return FindMember(enumType, value) != nullptr;
+}
+
+ScriptRuntime::Ref<String> Enum::GetName(ScriptRuntime::Ref<Type> enumType, ScriptRuntime::Ref<Object> value)
+{
+    const ScriptRuntime::Field* member = FindMember(enumType, value);
+    return member != nullptr ? String::FromUtf8(member->GetName()) : ScriptRuntime::Ref<String>();
 }
 } // namespace System

@@ -16,5 +16,8 @@ public:
     // member's name. A null argument raises ArgumentNullException; a type that is no enumeration, or
     // a value of another type, ArgumentException.
     static bool IsDefined(ScriptRuntime::Ref<Type> enumType, ScriptRuntime::Ref<Object> value);
+    // Enum.GetName: the name of the member value is (boxed as the enumeration or its underlying type),
+    // null when none is; the arguments are refused as IsDefined refuses them.
+    static ScriptRuntime::Ref<String> GetName(ScriptRuntime::Ref<Type> enumType, ScriptRuntime::Ref<Object> value);
 };
 } // namespace System

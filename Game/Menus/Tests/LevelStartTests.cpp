@@ -169,9 +169,12 @@ TEST_F(LevelStartTest, GroupStepButtonsAreNotInteractableAndDoNothingAtTheFirstA
 
 TEST_F(LevelStartTest, ALevelItemLabelShowsTheNumberOrTheTitleByItsMode)
 {
-    Ref<Brenvik::LocalizationService> texts = Make("texts")->AddComponent<Brenvik::LocalizationService>();
+    Ref<GameObject> textsObject = Make("texts");
+    textsObject->SetActive(false);
+    Ref<Brenvik::LocalizationService> texts = textsObject->AddComponent<Brenvik::LocalizationService>();
     texts->keys->Add(Text("a1"));
     texts->texts->Add(Text("First Steps"));
+    textsObject->SetActive(true);
     Ref<Brenvik::LevelEntry> a1 = ScriptRuntime::Cast<Brenvik::LevelEntry>(Entry("a1").Get());
     const std::string number = std::to_string(a1->get_SequenceNumber());
     const std::string numberText = a1->get_NumberText()->ToUtf8();
@@ -188,7 +191,7 @@ TEST_F(LevelStartTest, ALevelItemLabelShowsTheNumberOrTheTitleByItsMode)
         {"0, not a level: the fixed text", notALevel, 0, "-"},
         {"1: nothing", Entry("a1"), 1, ""},
         {"2, a level: its title looked up", Entry("a1"), 2, "First Steps"},
-        {"2, a key the table lacks shows as itself", Entry("a2"), 2, "a2"},
+        {"2, a key the table lacks shows the marker and itself", Entry("a2"), 2, std::string(Brenvik::LocalizationService::kMissingTextMarker) + "a2"},
         {"2, not a level: its title unchanged", notALevel, 2, notALevel->get_Id()->ToUtf8()},
         {"3, a level: its number text and title", Entry("a1"), 3, numberText + " First Steps"},
         {"3, not a level: its title unchanged", notALevel, 3, notALevel->get_Id()->ToUtf8()},
@@ -211,11 +214,12 @@ TEST_F(LevelStartTest, ALevelItemLabelShowsTheNumberOrTheTitleByItsMode)
         EXPECT_EQ(label->texts.Get(), texts.Get());
         EXPECT_EQ(text->get_text()->ToUtf8(), c.shown);
     }
-    // A key listed without its text, or with a null one, shows as itself too; a null key as nothing.
+    // The scene's pairs form the English table at initialisation: a pair added later is not in it, and
+    // a null key shows as nothing.
     texts->keys->Add(Text("a2"));
-    EXPECT_EQ(texts->Localize(Text("a2"))->ToUtf8(), "a2");
-    texts->texts->Add(Ref<System::String>());
-    EXPECT_EQ(texts->Localize(Text("a2"))->ToUtf8(), "a2");
+    texts->texts->Add(Text("Second"));
+    EXPECT_EQ(texts->get_CurrentLanguageName()->ToUtf8(), "English");
+    EXPECT_EQ(texts->Localize(Text("a2"))->ToUtf8(), std::string(Brenvik::LocalizationService::kMissingTextMarker) + "a2");
     EXPECT_EQ(texts->Localize(Ref<System::String>())->ToUtf8(), "");
     EXPECT_EQ(texts->Localize(Text("a1"))->ToUtf8(), "First Steps");
 }

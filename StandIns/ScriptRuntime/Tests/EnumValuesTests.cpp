@@ -37,6 +37,14 @@ TEST_F(EnumValuesTest, MembersAreDefinedWhenBoxedAsTheEnumTheirUnderlyingTypeOrN
     EXPECT_FALSE(System::Enum::IsDefined(kind, Box(static_cast<ScriptRuntimeTests::Outer::Kind>(2))));
 }
 
+TEST_F(EnumValuesTest, GetNameNamesAMemberOrNothing)
+{
+    const Ref<System::Type> mover = TypeOf<Sample::MoverState>();
+    EXPECT_EQ(System::Enum::GetName(mover, Box(static_cast<Sample::MoverState>(2)))->ToUtf8(), "Arrived");
+    EXPECT_EQ(System::Enum::GetName(mover, Box(2))->ToUtf8(), "Arrived") << "the underlying type";
+    EXPECT_TRUE(System::Enum::GetName(mover, Box(static_cast<Sample::MoverState>(3))).IsNull());
+}
+
 TEST_F(EnumValuesTest, BadArgumentsRaiseTheArgumentExceptions)
 {
     const auto raised = [](auto call) -> std::string
