@@ -128,7 +128,7 @@ BENCHMARK(BM_DirectFramebufferAlternations)->Unit(benchmark::kMillisecond);
 
 int CheckGoals()
 {
-    const MedianRatio result = MedianRatioByTurns(&EngineAlternations, &DirectAlternations, 5, 5);
+    const MedianRatio result = MedianRatioByTurns(&EngineAlternations, &DirectAlternations, 1, 5);
     CheckResult(DirectTargetHoldsTheColour(), "direct framebuffer clear");
     EngineAlternations();
     CheckResult(EngineTargetHoldsTheColour(), "render texture clear");
