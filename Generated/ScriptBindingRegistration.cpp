@@ -1766,6 +1766,11 @@ void Register_QuarnEngine_RenderTexture__Release()
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::Release", reinterpret_cast<const void*>(&RenderTextureBindings::Release));
 }
 
+void Register_QuarnEngine_RenderTexture__SetActive()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::SetActive", reinterpret_cast<const void*>(&RenderTextureBindings::SetActive));
+}
+
 void Register_QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::SetRenderTextureDescriptor_Injected", reinterpret_cast<const void*>(&RenderTextureBindings::SetRenderTextureDescriptor_Injected));
@@ -1809,6 +1814,11 @@ void Register_QuarnEngine_RenderTexture__set_width()
 void Register_QuarnEngine_RenderTexture__get_graphicsFormat()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_graphicsFormat", reinterpret_cast<const void*>(&RenderTextureBindings::get_graphicsFormat));
+}
+
+void Register_QuarnEngine_RenderTexture__GetActive()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::GetActive", reinterpret_cast<const void*>(&RenderTextureBindings::GetActive));
 }
 
 void Register_QuarnEngine_Resources__UnloadAsset()
@@ -2652,6 +2662,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RenderTexture__GetDescriptor_Injected();
     Register_QuarnEngine_RenderTexture__Internal_Create();
     Register_QuarnEngine_RenderTexture__Release();
+    Register_QuarnEngine_RenderTexture__SetActive();
     Register_QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected();
     Register_QuarnEngine_RenderTexture__SetSRGBReadWrite();
     Register_QuarnEngine_RenderTexture__set_antiAliasing();
@@ -2661,6 +2672,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RenderTexture__set_useMipMap();
     Register_QuarnEngine_RenderTexture__set_width();
     Register_QuarnEngine_RenderTexture__get_graphicsFormat();
+    Register_QuarnEngine_RenderTexture__GetActive();
     Register_QuarnEngine_Resources__UnloadAsset();
     Register_QuarnEngine_Resources__UnloadUnusedAssets();
     Register_QuarnEngine_Resources__GetBuiltinResource();

@@ -35,6 +35,9 @@ constinit InternalCall<Types::QuarnEngine_RenderTexture__GetDescriptor_Injected>
     "QuarnEngine.RenderTexture::GetDescriptor_Injected(QuarnEngine.RenderTextureDescriptor&)");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected> s_SetDescriptor(
     "QuarnEngine.RenderTexture::SetRenderTextureDescriptor_Injected(QuarnEngine.RenderTextureDescriptor&)");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__GetActive> s_GetActive("QuarnEngine.RenderTexture::GetActive()");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__SetActive> s_SetActive(
+    "QuarnEngine.RenderTexture::SetActive(QuarnEngine.RenderTexture)");
 
 // The engine's descriptor has this struct's layout (checked where the natives live).
 ::RenderTextureDescriptor* AsNative(RenderTextureDescriptor& desc)
@@ -152,5 +155,15 @@ RenderTextureDescriptor RenderTexture::get_descriptor()
 void RenderTexture::set_descriptor(RenderTextureDescriptor desc)
 {
     s_SetDescriptor.Get()(this, AsNative(desc));
+}
+
+ScriptRuntime::Ref<RenderTexture> RenderTexture::get_active()
+{
+    return ScriptRuntime::Ref<RenderTexture>::FromObject(s_GetActive.Get()());
+}
+
+void RenderTexture::set_active(ScriptRuntime::Ref<RenderTexture> value)
+{
+    s_SetActive.Get()(value.Get());
 }
 } // namespace QuarnEngine

@@ -2,8 +2,9 @@
 // QuarnEngine.RenderTexture and QuarnEngine.RenderTextureDescriptor: a texture the device renders
 // into, made by script with its size or a whole descriptor, created and released explicitly. The
 // descriptor is the engine's 48 bytes, copied in and out whole. Setting a size, format or descriptor
-// while the texture is created is refused by the engine with an error. A destroyed texture raises
-// NullReferenceException. Main thread.
+// while the texture is created is refused by the engine with an error. RenderTexture.active is the
+// texture drawing goes into (null: the screen's back buffer); setting it creates the texture when
+// needed. A destroyed texture raises NullReferenceException. Main thread.
 #include "ScriptAPI/GraphicsFormat.h"
 #include "ScriptAPI/Texture.h"
 
@@ -68,5 +69,7 @@ public:
     void set_antiAliasing(int32_t value);
     RenderTextureDescriptor get_descriptor();
     void set_descriptor(RenderTextureDescriptor desc);
+    static ScriptRuntime::Ref<RenderTexture> get_active();
+    static void set_active(ScriptRuntime::Ref<RenderTexture> value);
 };
 } // namespace QuarnEngine

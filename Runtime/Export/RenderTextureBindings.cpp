@@ -1,7 +1,8 @@
 // The natives of the script class QuarnEngine.RenderTexture: a new render texture for its script
 // object, creation and release of its surfaces, its size, colour format, mipmap, sample-count and
-// sRGB settings, and its 48-byte descriptor copied in and out whole. A null receiver or a destroyed
-// texture raises NullReferenceException. Main thread.
+// sRGB settings, its 48-byte descriptor copied in and out whole, and the active render texture
+// (RenderTexture.active; null is the back buffer). A null receiver or a destroyed texture raises
+// NullReferenceException. Main thread.
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -106,5 +107,16 @@ void GetDescriptor_Injected(ScriptingObjectPtr self, RenderTextureDescriptor* re
 void SetRenderTextureDescriptor_Injected(ScriptingObjectPtr self, RenderTextureDescriptor* desc)
 {
     GetNativeOfScriptObject<RenderTexture>(self).SetRenderTextureDescFromScript(*desc);
+}
+
+ScriptingObjectPtr GetActive()
+{
+    RenderTexture* active = RenderTexture::GetActive(0);
+    return active != nullptr ? GetOrCreateScriptingWrapper(active) : nullptr;
+}
+
+void SetActive(ScriptingObjectPtr rt)
+{
+    RenderTexture::SetActive(rt != nullptr ? &GetNativeOfScriptObject<RenderTexture>(rt) : nullptr);
 }
 } // namespace RenderTextureBindings

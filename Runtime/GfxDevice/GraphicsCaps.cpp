@@ -66,6 +66,8 @@ void GraphicsCaps::Reset()
     m_DefaultDepthFormat = kGraphicsFormatNone;
     m_ActiveTier = 2; // the highest of the three tiers until a device picks one
     m_UsesReverseZ = false;
+    m_ClearsInsideScissor = true;
+    m_RequiresQuadClears = false;
     m_KeepsDeviceClipSpace = false;
     for (uint32_t& usages : m_FormatUsages)
         usages = GraphicsCapsCpp::kUnfilledUsages;

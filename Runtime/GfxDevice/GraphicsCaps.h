@@ -191,6 +191,10 @@ public:
     // The device takes projections in the clip space they come in (OpenGL's, depth -1 to 1): the
     // device projection only flips depth for reversed depth; other devices map depth to 0 to 1.
     bool m_KeepsDeviceClipSpace;
+    // Clear touches only the pixels inside an enabled scissor rectangle (OpenGL ES does).
+    bool m_ClearsInsideScissor;
+    // Clears must be drawn as quads with the clear shader (Clear is not usable on the device).
+    bool m_RequiresQuadClears;
     uint32_t m_FormatUsages[kGraphicsFormatCount]; // bit n: usage n
     int32_t m_DefaultFormats[kDefaultFormatKindCount];
 

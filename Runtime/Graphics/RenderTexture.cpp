@@ -973,17 +973,6 @@ int32_t RenderTexture::GetScaledHeight() const
 
 // --- process-wide ---
 
-RenderTexture* RenderTexture::GetActive()
-{
-    GfxDevice* device = GetUncheckedGfxDevice();
-    if (device == nullptr)
-        return nullptr;
-    RenderSurfaceHandle surface = device->GetActiveRenderColorSurface(0);
-    if (!surface.IsValid())
-        surface = device->GetActiveRenderDepthSurface();
-    return surface.IsValid() ? RenderTextureMap::Query(surface.object) : nullptr;
-}
-
 void RenderTexture::ReleaseAll()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())

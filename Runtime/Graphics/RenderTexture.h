@@ -205,8 +205,16 @@ public:
                                    const RenderTexture* texture = nullptr);
     // The format the device can render instead; 0 (with an error) when it has none.
     static int32_t ResolveColorFormat(int32_t format, bool fallbackAllowed, int32_t instanceID = 0);
-    // The texture behind the device's active colour (or else depth) surface; null for the back buffer.
-    static RenderTexture* GetActive();
+    // The texture behind the device's active colour surface index (or, when that is none, the active
+    // depth surface); null for the back buffer. Index 0 is the script's RenderTexture.active.
+    static RenderTexture* GetActive(int32_t index = 0);
+    // Makes the texture (created first when needed; the back buffer when that fails or for null) the
+    // only target, the mip level clamped to its chain. Flags: RenderTargetCallerFlags.
+    static bool SetActive(RenderTexture* texture, int32_t mipLevel = 0, int32_t cubeFace = -1,
+                          int32_t depthSlice = -1, uint32_t callerFlags = 0);
+    // Projections into the texture are inverted: it allows the flip and the device's texture rows
+    // are not OpenGL's.
+    static bool NeedsVerticalFlip(const RenderTexture* texture);
     // Releases every live render texture after making the back buffer active.
     static void ReleaseAll();
     static size_t GetLiveCount();

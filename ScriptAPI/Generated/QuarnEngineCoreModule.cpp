@@ -2683,7 +2683,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::RenderTexture::set_autoGenerateMips>("set_autoGenerateMips")
             .Method<&::QuarnEngine::RenderTexture::set_antiAliasing>("set_antiAliasing")
             .Method<&::QuarnEngine::RenderTexture::get_descriptor>("get_descriptor")
-            .Method<&::QuarnEngine::RenderTexture::set_descriptor>("set_descriptor");
+            .Method<&::QuarnEngine::RenderTexture::set_descriptor>("set_descriptor")
+            .Method<&::QuarnEngine::RenderTexture::get_active>("get_active")
+            .Method<&::QuarnEngine::RenderTexture::set_active>("set_active");
         DefineClass<::QuarnEngine::ResourceRequest>(image, "QuarnEngine", "ResourceRequest")
             .Field("m_Path", &::QuarnEngine::ResourceRequest::m_Path)
             .Field("m_Type", &::QuarnEngine::ResourceRequest::m_Type)

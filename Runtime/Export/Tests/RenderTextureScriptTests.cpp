@@ -1,11 +1,12 @@
 // Render textures from script code over their natives: the descriptor's bytes in and out, creation
-// and release on the recording device, and a setter refused while created.
+// and release on the recording device, a setter refused while created, and RenderTexture.active.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/RenderTexture.h"
@@ -83,5 +84,29 @@ TEST_F(RenderTextureScriptTest, CreateRefusesSettersUntilReleased)
     texture->set_width(128);
     EXPECT_EQ(texture->get_width(), 128);
     EXPECT_EQ(texture->get_graphicsFormat(), GraphicsFormat::R8G8B8A8_UNorm);
+}
+
+// RenderTexture.active over a device that remembers its targets: setting creates the texture and
+// reads back as the same script object; null is the back buffer.
+TEST_F(RenderTextureScriptTest, ActiveIsSetCreatesAndReadsBackAndNullIsTheBackBuffer)
+{
+    SurfaceDevice device;
+    SetGfxDevice(&device);
+    ScriptDescriptor desc;
+    desc.Ctor(32, 16, GraphicsFormat::R8G8B8A8_UNorm, 24);
+    Ref<ScriptRenderTexture> texture = NewTexture(desc);
+    EXPECT_TRUE(ScriptRenderTexture::get_active().IsNull());
+
+    ScriptRenderTexture::set_active(texture);
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(ScriptRenderTexture::get_active().Get(), texture.Get());
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0).object,
+              GetNativeOfScriptObject<::RenderTexture>(texture.Get()).GetColorSurface().object);
+
+    ScriptRenderTexture::set_active(Ref<ScriptRenderTexture>());
+    EXPECT_TRUE(ScriptRenderTexture::get_active().IsNull());
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, device.GetBackBufferColorSurface().object);
+    texture->Release();
+    SetGfxDevice(&m_Device);
 }
 } // namespace RenderTextureScriptTests

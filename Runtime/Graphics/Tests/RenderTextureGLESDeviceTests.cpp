@@ -1,7 +1,9 @@
 // Render textures on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a clear
-// rendered into one and read back through the device, its GL objects gone after release, and a
-// second creation at a new size.
+// rendered into one and read back through the device, its GL objects gone after release, a second
+// creation at a new size, and the clear of the current target after SetActive.
 #include "Runtime/Graphics/RenderTexture.h"
+
+#include "Runtime/Graphics/RenderTargets.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -11,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -115,4 +118,42 @@ TEST_F(RenderTextureGLESDeviceTest, ClearReadBackReleaseAndCreateAgainAtANewSize
     EXPECT_EQ(second[(128 * 16 - 1) * 4 + 1], 0x00);
     texture.Release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The clear of the current target through the device path: made active by SetActive, cleared by
+// BlitToCurrentTarget, the colour read back through the device and the depth through GL.
+TEST_F(RenderTextureGLESDeviceTest, BlitToCurrentTargetClearsTheActiveTextureColourAndDepth)
+{
+    RenderTexture& texture = MakeLoose<RenderTexture>();
+    texture.SetWidth(16);
+    texture.SetHeight(8);
+    texture.SetDepthFormat(kRTDepth24);
+    ASSERT_TRUE(RenderTexture::SetActive(&texture));
+    ASSERT_TRUE(texture.IsCreated()) << "SetActive creates";
+    EXPECT_EQ(RenderTexture::GetActive(), &texture);
+    EXPECT_EQ(m_Device->GetViewport(), (RectInt{0, 0, 16, 8}));
+
+    BlitToCurrentTarget(kGfxClearColor | kGfxClearDepth, ColorRGBAf(1.0f, 0.0f, 0.2f, 0.6f), 0, 0.25f);
+    const std::vector<uint8_t> pixels = Read(16, 8);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(pixels[i], 0xFF) << "pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 1], 0x00);
+        ASSERT_EQ(pixels[i + 2], 0x33);
+        ASSERT_EQ(pixels[i + 3], 0x99);
+    }
+    GLint drawFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    ASSERT_NE(drawFramebuffer, 0) << "the texture's framebuffer is bound";
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    // The 24-bit depth with 8 stencil bits below it (GL_NV_read_depth_stencil).
+    GLuint packed = 0;
+    glReadPixels(3, 2, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &packed);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const double depth = static_cast<double>(packed >> 8) / ((1 << 24) - 1);
+    EXPECT_NEAR(depth, 0.25, 1.0 / ((1 << 24) - 1)) << "within one step of 24-bit depth";
+
+    // Back to the back buffer: nothing active, the texture stays as it was.
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
 }

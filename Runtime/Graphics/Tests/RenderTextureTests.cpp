@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
 #include "Runtime/Graphics/RenderTextureMap.h"
+#include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
@@ -11,63 +12,6 @@
 
 namespace RenderTextureTestsCpp
 {
-// The recording device with the surface bookkeeping a real device has: live surfaces counted, the
-// bound targets remembered (GetActive and the release warnings read them).
-class SurfaceDevice : public RecordingGfxDevice
-{
-public:
-    bool CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t format) override
-    {
-        surface->colorSurface = 1;
-        colorFormats.push_back(format);
-        return Track(surface);
-    }
-    bool CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat) override
-    {
-        surface->colorSurface = 0;
-        return Track(surface);
-    }
-    void DestroyRenderSurface(RenderSurfaceBase* surface) override
-    {
-        live.erase(surface);
-        if (m_Active.color[0] == surface || m_Active.depth == surface)
-            ++destroyedWhileBound;
-    }
-    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override
-    {
-        m_Active = setup;
-        RecordingGfxDevice::SetRenderTargetsImpl(setup);
-    }
-    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override
-    {
-        if (index < 0 || static_cast<uint32_t>(index) >= m_Active.colorCount)
-            return RenderSurfaceHandle();
-        return RenderSurfaceHandle(m_Active.color[index]);
-    }
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_Active.depth); }
-
-    std::set<RenderSurfaceBase*> live;
-    std::vector<uint32_t> colorFormats;
-    int32_t destroyedWhileBound = 0;
-    bool failDepth = false;
-
-private:
-    bool Track(RenderSurfaceBase* surface)
-    {
-        live.insert(surface);
-        return !(failDepth && surface->colorSurface == 0);
-    }
-    RenderTargetSetup m_Active;
-};
-
-size_t CountContaining(const LogCapture& capture, const char* text)
-{
-    size_t count = 0;
-    for (const CapturedLogEntry& entry : capture.GetEntries())
-        if (entry.message.find(text) != core::string::npos)
-            ++count;
-    return count;
-}
 
 void SetAllUsages(GraphicsCaps& caps, int32_t format, uint32_t usages)
 {
@@ -162,7 +106,7 @@ TEST_F(RenderTextureTest, InvalidDescriptorsAreRefusedWithTheirMessageAndMakeNoS
         c.change(desc);
         LogCapture capture;
         EXPECT_FALSE(RenderTexture::ValidateDescriptor(desc, GetGraphicsCaps()));
-        EXPECT_EQ(CountContaining(capture, c.message), 1u);
+        EXPECT_EQ(CountLogEntriesContaining(capture, c.message), 1u);
         EXPECT_EQ(capture.GetEntries().size(), 1u);
     }
     // Through the object: the descriptor's own bytes, then Create.
@@ -267,7 +211,7 @@ TEST_F(RenderTextureTest, SettersAreRefusedWhileCreatedAndTakeEffectAfterRelease
             LogCapture capture;
             c.set(texture);
             EXPECT_FALSE(c.changed(texture));
-            EXPECT_EQ(CountContaining(capture, c.refusal), 1u);
+            EXPECT_EQ(CountLogEntriesContaining(capture, c.refusal), 1u);
             EXPECT_EQ(capture.GetEntries().size(), 1u);
         }
         texture.Release();
@@ -284,7 +228,7 @@ TEST_F(RenderTextureTest, SRGBSwitchConvertsTheFormatEvenWhenRefusedAndMipCountZ
     ASSERT_TRUE(texture.Create());
     LogCapture capture;
     texture.SetSRGBReadWrite(true);
-    EXPECT_EQ(CountContaining(capture, "Setting sRGB mode of already created"), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "Setting sRGB mode of already created"), 1u);
     EXPECT_EQ(texture.GetColorFormat(), GetSRGBFormat(8));
     EXPECT_EQ(texture.GetRenderTextureDesc().flags & kRTFlagSRGB, 0u);
     texture.Release();
@@ -305,7 +249,7 @@ TEST_F(RenderTextureTest, UnsupportedColourFormatFallsBackWithOneWarning)
     texture.SetColorFormat(wanted);
     LogCapture capture;
     ASSERT_TRUE(texture.Create());
-    EXPECT_EQ(CountContaining(capture, "is not supported on this platform, using"), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "is not supported on this platform, using"), 1u);
     EXPECT_EQ(m_Surfaces.colorFormats.back(), static_cast<uint32_t>(compatible));
 }
 
@@ -317,7 +261,7 @@ TEST_F(RenderTextureTest, NoRenderableFallbackFailsWithNoPartialSurfaces)
     EXPECT_FALSE(texture.Create());
     EXPECT_FALSE(texture.IsCreated());
     EXPECT_TRUE(m_Surfaces.live.empty());
-    EXPECT_GE(CountContaining(capture, "doesn't have a compatible format"), 1u);
+    EXPECT_GE(CountLogEntriesContaining(capture, "doesn't have a compatible format"), 1u);
 }
 
 TEST_F(RenderTextureTest, AFailedDepthSurfaceLeavesNoColourSurfaceBehind)
@@ -329,7 +273,7 @@ TEST_F(RenderTextureTest, AFailedDepthSurfaceLeavesNoColourSurfaceBehind)
     EXPECT_FALSE(texture.IsCreated());
     EXPECT_TRUE(m_Surfaces.live.empty());
     EXPECT_EQ(RenderTextureMap::Size(), 0u);
-    EXPECT_EQ(CountContaining(capture, "RenderTexture.Create failed"), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "RenderTexture.Create failed"), 1u);
 }
 
 TEST_F(RenderTextureTest, AntiAliasingIsReducedToWhatTheFormatsAcceptOnlyWithADepthBuffer)
@@ -376,14 +320,14 @@ TEST_F(RenderTextureTest, DepthFormatWithoutDepthBufferWarnsAndGets16Bits)
     texture.SetDepthFormat(kRTDepthNone);
     LogCapture capture;
     ASSERT_TRUE(texture.Create());
-    EXPECT_EQ(CountContaining(capture, "Changing to a 16 bit depth buffer."), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "Changing to a 16 bit depth buffer."), 1u);
     EXPECT_EQ(texture.GetDepthFormat(), kRTDepth16);
     EXPECT_EQ(texture.GetDepthSurface().object->textureID.m_ID, texture.GetTextureID().m_ID);
     texture.Release();
     texture.SetDimension(kTexDim3D);
     capture.Clear();
     EXPECT_FALSE(texture.Create());
-    EXPECT_EQ(CountContaining(capture, "3D textures with depth are not supported."), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "3D textures with depth are not supported."), 1u);
 }
 
 TEST_F(RenderTextureTest, GenerateMipsNamesWhatIsMissing)
@@ -391,11 +335,11 @@ TEST_F(RenderTextureTest, GenerateMipsNamesWhatIsMissing)
     RenderTexture& texture = Make();
     LogCapture capture;
     texture.GenerateMips();
-    EXPECT_EQ(CountContaining(capture, "is not rendered into yet"), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "is not rendered into yet"), 1u);
     texture.SetMipMap(true);
     ASSERT_TRUE(texture.Create());
     texture.GenerateMips();
-    EXPECT_EQ(CountContaining(capture, "RenderTexture.GenerateMips failed:  mipmaps for this render texture are generated "
+    EXPECT_EQ(CountLogEntriesContaining(capture, "RenderTexture.GenerateMips failed:  mipmaps for this render texture are generated "
                                        "automatically"),
               1u);
     EXPECT_EQ(texture.GetMipmapCount(), 9);
@@ -413,7 +357,7 @@ TEST_F(RenderTextureTest, ReleasingTheActiveTextureWarnsAndLeavesTheBackBufferAc
     EXPECT_EQ(RenderTexture::GetActive(), &texture);
     LogCapture capture;
     texture.Release();
-    EXPECT_EQ(CountContaining(capture, "Releasing render texture that is set to be RenderTexture.active!"), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "Releasing render texture that is set to be RenderTexture.active!"), 1u);
     EXPECT_EQ(m_Surfaces.destroyedWhileBound, 0);
     EXPECT_EQ(m_Surfaces.GetActiveRenderColorSurface(0).object, m_Surfaces.GetBackBufferColorSurface().object);
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);

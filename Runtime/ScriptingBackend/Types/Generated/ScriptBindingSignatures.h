@@ -739,6 +739,8 @@ using QuarnEngine_RenderTexture__GetDescriptor_Injected = void(ScriptingObjectPt
 using QuarnEngine_RenderTexture__Internal_Create = void(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::Release
 using QuarnEngine_RenderTexture__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::SetActive
+using QuarnEngine_RenderTexture__SetActive = void(ScriptingObjectPtr rt);
 // QuarnEngine.RenderTexture::SetRenderTextureDescriptor_Injected
 using QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected = void(ScriptingObjectPtr self, RenderTextureDescriptor* desc);
 // QuarnEngine.RenderTexture::SetSRGBReadWrite
@@ -757,6 +759,8 @@ using QuarnEngine_RenderTexture__set_useMipMap = void(ScriptingObjectPtr self, b
 using QuarnEngine_RenderTexture__set_width = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.RenderTexture::get_graphicsFormat
 using QuarnEngine_RenderTexture__get_graphicsFormat = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::GetActive
+using QuarnEngine_RenderTexture__GetActive = ScriptingObjectPtr();
 // QuarnEngine.Resources::UnloadAsset
 using QuarnEngine_Resources__UnloadAsset = void(ScriptingObjectPtr assetToUnload);
 // QuarnEngine.Resources::UnloadUnusedAssets
@@ -1496,6 +1500,7 @@ ScriptBindingTypes::QuarnEngine_RenderTexture__get_width get_width;
 ScriptBindingTypes::QuarnEngine_RenderTexture__GetDescriptor_Injected GetDescriptor_Injected;
 ScriptBindingTypes::QuarnEngine_RenderTexture__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_RenderTexture__Release Release;
+ScriptBindingTypes::QuarnEngine_RenderTexture__SetActive SetActive;
 ScriptBindingTypes::QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected SetRenderTextureDescriptor_Injected;
 ScriptBindingTypes::QuarnEngine_RenderTexture__SetSRGBReadWrite SetSRGBReadWrite;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_antiAliasing set_antiAliasing;
@@ -1505,6 +1510,7 @@ ScriptBindingTypes::QuarnEngine_RenderTexture__set_height set_height;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_useMipMap set_useMipMap;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_width set_width;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_graphicsFormat get_graphicsFormat;
+ScriptBindingTypes::QuarnEngine_RenderTexture__GetActive GetActive;
 } // namespace RenderTextureBindings
 
 namespace ResourcesBindings

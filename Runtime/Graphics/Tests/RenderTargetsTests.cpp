@@ -1,0 +1,345 @@
+#include "Runtime/Graphics/RenderTargets.h"
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/null/NullDynamicVBO.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureMap.h"
+#include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+
+#include <cstring>
+#include <functional>
+
+namespace RenderTargetsTestsCpp
+{
+
+// The clear shader as the quad clear sees it: its pass count and the passes applied.
+class RecordingClearShader : public ClearQuadShader
+{
+public:
+    int32_t GetPassCount() const override { return passCount; }
+    void ApplyPass(GfxDevice&, int32_t pass) override { applied.push_back(pass); }
+    int32_t passCount = 8;
+    std::vector<int32_t> applied;
+};
+} // namespace RenderTargetsTestsCpp
+
+using namespace RenderTargetsTestsCpp;
+
+class RenderTargetsTest : public TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        SetGfxDevice(&m_Surfaces);
+        RenderTextureCaps& rt = GetGraphicsCaps().m_RenderTextures;
+        rt.maxSize = 4096;
+        rt.hasMultisampled = true;
+        rt.hasNativeDepth = true;
+    }
+    void TearDown() override
+    {
+        SetClearQuadShader(nullptr);
+        GraphicsObjectTest::TearDown();
+        GetGraphicsCaps().Reset();
+        SetGfxDevice(&m_Device);
+        TextureTest::TearDown();
+    }
+    RenderTexture& Make(int32_t size = 64)
+    {
+        RenderTexture& texture = MakeLoose<RenderTexture>();
+        texture.SetWidth(size);
+        texture.SetHeight(size);
+        return texture;
+    }
+    RenderTexture& MakeCreated(int32_t size = 64)
+    {
+        RenderTexture& texture = Make(size);
+        EXPECT_TRUE(texture.Create());
+        return texture;
+    }
+    RenderTargetSetup LastSetup() const
+    {
+        const std::vector<RecordingGfxDevice::Call> calls =
+            m_Surfaces.CallsOf(RecordingGfxDevice::Call::Kind::SetRenderTargets);
+        return calls.empty() ? RenderTargetSetup() : calls.back().targets;
+    }
+    size_t Resolves() const { return m_Surfaces.CallsOf(RecordingGfxDevice::Call::Kind::ResolveColor).size(); }
+    RenderSurfaceBase* BackColor() { return m_Surfaces.GetBackBufferColorSurface().object; }
+    RenderSurfaceBase* BackDepth() { return m_Surfaces.GetBackBufferDepthSurface().object; }
+
+    SurfaceDevice m_Surfaces;
+};
+
+// Each case makes some targets active; the device must receive these surfaces, actions and mip
+// level, and GetActive must find the texture again through the map (index 1 of a single target: the
+// owner of the depth surface). Fresh surfaces are pending "don't care" loads.
+TEST_F(RenderTargetsTest, SetupsReachTheDeviceAndTheActiveTextureIsFoundAgain)
+{
+    struct Expect
+    {
+        RenderSurfaceBase* color0;
+        RenderSurfaceBase* color1;
+        RenderSurfaceBase* depth;
+        uint32_t colorCount;
+        int32_t mipLevel;
+        uint8_t colorLoad;
+        uint8_t colorStore;
+        uint8_t depthLoad;
+        uint8_t depthStore;
+        RenderTexture* active0;
+        RenderTexture* active1;
+        size_t errors;
+        size_t warnings;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<Expect()> run;
+    };
+    const Case cases[] = {
+        {"back buffer",
+         [&] {
+             RenderTexture::SetActive(nullptr);
+             return Expect{BackColor(), nullptr, BackDepth(), 1, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0};
+         }},
+        {"one texture",
+         [&] {
+             RenderTexture& t = MakeCreated();
+             RenderTexture::SetActive(&t);
+             return Expect{t.GetColorSurface().object, nullptr, t.GetDepthSurface().object, 1, 0, 2, 0, 2, 0, &t, &t,
+                           0, 0};
+         }},
+        {"two colour targets and depth",
+         [&] {
+             RenderTexture& a = MakeCreated();
+             RenderTexture& b = MakeCreated();
+             RenderSurfaceBase* colors[] = {a.GetColorSurface().object, b.GetColorSurface().object};
+             SetActiveRenderTargets(2, colors, a.GetDepthSurface().object, &a, 0, -1, -1, 0);
+             return Expect{colors[0], colors[1], a.GetDepthSurface().object, 2, 0, 2, 0, 2, 0, &a, &b, 0, 0};
+         }},
+        {"mip 3 of a texture with 2 mips",
+         [&] {
+             RenderTexture& t = Make();
+             t.SetMipMap(true);
+             t.SetMipCount(2);
+             EXPECT_TRUE(t.Create());
+             RenderTexture::SetActive(&t, 3);
+             return Expect{t.GetColorSurface().object, nullptr, t.GetDepthSurface().object, 1, 1, 2, 0, 2, 0, &t, &t,
+                           0, 0};
+         }},
+        {"creation fails",
+         [&] {
+             m_Surfaces.failDepth = true;
+             RenderTexture& t = Make();
+             RenderTexture::SetActive(&t);
+             m_Surfaces.failDepth = false;
+             return Expect{BackColor(), nullptr, BackDepth(), 1, 0, 0, 0, 0, 0, nullptr, nullptr, 1, 0};
+         }},
+        {"discard store action with no load",
+         [&] {
+             RenderTexture& t = MakeCreated();
+             RenderSurfaceBase* color = t.GetColorSurface().object;
+             color->loadAction = kLoadActionDontCare;
+             color->storeAction = kStoreActionMemoryless;
+             RenderTexture::SetActive(&t);
+             EXPECT_EQ(color->loadAction, kLoadActionLoad) << "pending actions are consumed";
+             EXPECT_EQ(color->storeAction, kStoreActionStore);
+             return Expect{color, nullptr, t.GetDepthSurface().object, 1, 0, 2, 3, 2, 0, &t, &t, 0, 0};
+         }},
+        {"memoryless depth",
+         [&] {
+             RenderTexture& t = MakeCreated();
+             RenderSurfaceBase* depth = t.GetDepthSurface().object;
+             depth->flags |= kSurfaceMemoryless;
+             depth->loadAction = kLoadActionLoad;
+             RenderTexture::SetActive(&t);
+             depth->flags &= ~kSurfaceMemoryless;
+             return Expect{t.GetColorSurface().object, nullptr, depth, 1, 0, 2, 0, 2, 3, &t, &t, 0, 2};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        const Expect e = c.run();
+        const RenderTargetSetup s = LastSetup();
+        EXPECT_EQ(s.colorCount, e.colorCount) << c.name;
+        EXPECT_EQ(s.color[0], e.color0) << c.name;
+        EXPECT_EQ(s.color[1], e.color1) << c.name;
+        EXPECT_EQ(s.depth, e.depth) << c.name;
+        EXPECT_EQ(s.mipLevel, e.mipLevel) << c.name;
+        EXPECT_EQ(s.colorLoadAction[0], e.colorLoad) << c.name;
+        EXPECT_EQ(s.colorStoreAction[0], e.colorStore) << c.name;
+        EXPECT_EQ(s.depthLoadAction, e.depthLoad) << c.name;
+        EXPECT_EQ(s.depthStoreAction, e.depthStore) << c.name;
+        EXPECT_EQ(RenderTexture::GetActive(0), e.active0) << c.name;
+        EXPECT_EQ(RenderTexture::GetActive(1), e.active1) << c.name;
+        EXPECT_EQ(CountLogEntriesContaining(capture, "RenderTexture.Create failed"), e.errors) << c.name;
+        EXPECT_EQ(CountLogEntriesContaining(capture, "as it is memoryless"), e.warnings) << c.name;
+    }
+}
+
+TEST_F(RenderTargetsTest, CallerFlagsBecomeSetupBitsAndMemorylessColourIsCorrected)
+{
+    EXPECT_EQ(MapRenderTargetFlags(0x1), 0u);
+    EXPECT_EQ(MapRenderTargetFlags(0x2), 0x8u);
+    EXPECT_EQ(MapRenderTargetFlags(0x4), 0x1u);
+    EXPECT_EQ(MapRenderTargetFlags(0x8), 0x2u);
+    EXPECT_EQ(MapRenderTargetFlags(0x10 | 0x20), 0x30u);
+
+    RenderTexture& t = MakeCreated(16);
+    RenderSurfaceBase* color = t.GetColorSurface().object;
+    color->flags |= kSurfaceMemoryless;
+    LogCapture capture;
+    const RenderTargetSetup s = MakeRenderTargetSetup(1, &color, t.GetDepthSurface().object, 5, -1, -1, 0x4);
+    EXPECT_EQ(s.mipLevel, 4) << "16 x 16 has five levels";
+    EXPECT_EQ(s.flags, kSetupColorDontLoad);
+    EXPECT_EQ(s.colorLoadAction[0], kLoadActionDontCare) << "caller bit 2";
+    EXPECT_EQ(s.colorStoreAction[0], kStoreActionMemoryless);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "Ignoring color surface store action as it is memoryless"), 1u);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "Ignoring color surface load action"), 0u) << "already 2 from bit 2";
+    color->loadAction = kLoadActionLoad;
+    MakeRenderTargetSetup(1, &color, nullptr, 0, -1, -1, 0);
+    EXPECT_EQ(CountLogEntriesContaining(capture, "Ignoring color surface load action as it is memoryless"), 1u);
+    color->flags &= ~kSurfaceMemoryless;
+}
+
+TEST_F(RenderTargetsTest, MultisampledTexturesAreResolvedWhenTheyStopBeingTargets)
+{
+    RenderTexture& a = Make();
+    a.SetAntiAliasing(4);
+    ASSERT_TRUE(a.Create());
+    RenderTexture& b = MakeCreated();
+
+    RenderTexture::SetActive(&a);
+    EXPECT_EQ(Resolves(), 0u);
+    RenderTexture::SetActive(&b);
+    EXPECT_EQ(Resolves(), 1u) << "replaced as target";
+
+    RenderTexture::SetActive(&a);
+    RenderTexture::SetActive(&a);
+    EXPECT_EQ(Resolves(), 1u) << "kept as target";
+    RenderTexture::SetActive(&a, 0, -1, -1, kRTCallerResolveStillBound);
+    EXPECT_EQ(Resolves(), 2u) << "kept, with setup bit 3";
+    RenderTexture::SetActive(&b, 0, -1, -1, kRTCallerSkipResolve);
+    EXPECT_EQ(Resolves(), 2u) << "setup bit 5";
+
+    RenderTexture& c = Make();
+    c.SetAntiAliasing(4);
+    RenderTextureDescriptor desc = c.GetRenderTextureDesc();
+    desc.flags |= kRTFlagNoResolvedColorSurface;
+    c.SetRenderTextureDesc(desc);
+    ASSERT_TRUE(c.Create());
+    RenderTexture::SetActive(&c);
+    RenderTexture::SetActive(&b);
+    EXPECT_EQ(Resolves(), 2u) << "flag bit 8";
+}
+
+TEST_F(RenderTargetsTest, ViewportAndProjectionInversionFollowTheTarget)
+{
+    RenderTexture& t = MakeCreated(64);
+    t.SetMipMap(false);
+    RenderTexture::SetActive(&t);
+    EXPECT_EQ(m_Surfaces.GetViewport(), (RectInt{0, 0, 64, 64}));
+    EXPECT_FALSE(m_Surfaces.GetInvertProjectionMatrix()) << "OpenGL texture rows";
+    EXPECT_TRUE(t.GetOrientationFlag());
+
+    GetGraphicsCaps().m_RenderTextures.usesOpenGLTextureCoords = false;
+    RenderTexture::SetActive(&t);
+    EXPECT_TRUE(m_Surfaces.GetInvertProjectionMatrix());
+    EXPECT_FALSE(t.GetOrientationFlag());
+
+    m_Surfaces.SetViewport(RectInt{1, 2, 3, 4});
+    RenderTexture::SetActive(nullptr, 0, -1, -1, kRTCallerKeepViewport);
+    EXPECT_EQ(m_Surfaces.GetViewport(), (RectInt{1, 2, 3, 4})) << "caller bit 0";
+    EXPECT_FALSE(m_Surfaces.GetInvertProjectionMatrix()) << "never for the back buffer";
+}
+
+TEST_F(RenderTargetsTest, ClearsUseTheDeviceInsideTheViewportOrTheClearShadersQuad)
+{
+    RenderTexture& t = MakeCreated(64);
+    RenderTexture::SetActive(&t);
+    const ColorRGBAf color(0.1f, 0.2f, 0.3f, 0.4f);
+    using Kind = RecordingGfxDevice::Call::Kind;
+
+    BlitToCurrentTarget(kGfxClearAll, color, 7, 0.25f);
+    ASSERT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), 1u);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear)[0].clearDepth, 0.25f);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear)[0].clearStencil, 7u);
+    EXPECT_FALSE(m_Surfaces.IsScissorEnabled()) << "full target: no scissor";
+
+    m_Surfaces.SetViewport(RectInt{0, 0, 32, 64});
+    BlitToCurrentTarget(kGfxClearColor, color, 0, 1.0f);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), 2u);
+    EXPECT_FALSE(m_Surfaces.IsScissorEnabled()) << "scissor disabled again";
+    m_Surfaces.SetScissorRect(RectInt{5, 5, 5, 5});
+    BlitToCurrentTarget(kGfxClearColor, color, 0, 1.0f);
+    EXPECT_EQ(m_Surfaces.GetScissorRect(), (RectInt{5, 5, 5, 5})) << "scissor restored";
+    m_Surfaces.DisableScissor();
+
+    // A device that cannot clear inside a scissor rectangle draws the quad.
+    GetGraphicsCaps().m_ClearsInsideScissor = false;
+    BlitToCurrentTarget(kGfxClearColor | kGfxClearDepth, color, 0, 0.005f);
+    EXPECT_TRUE(m_Surfaces.immediateDraws.empty()) << "no clear shader: nothing";
+    RecordingClearShader shader;
+    SetClearQuadShader(&shader);
+    shader.passCount = 7;
+    BlitToCurrentTarget(kGfxClearColor, color, 0, 0.0f);
+    EXPECT_TRUE(m_Surfaces.immediateDraws.empty()) << "an incomplete clear shader: nothing";
+    shader.passCount = 8;
+
+    Matrix4x4f view;
+    view.SetOrtho(-2.0f, 2.0f, -2.0f, 2.0f, 0.5f, 9.0f);
+    m_Surfaces.SetViewMatrix(view);
+    const Matrix4x4f projection = m_Surfaces.GetProjectionMatrix();
+    BlitToCurrentTarget(kGfxClearColor | kGfxClearDepth, color, 0, 0.005f);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), 3u) << "no device clear on the quad path";
+    ASSERT_EQ(shader.applied, std::vector<int32_t>{3});
+    ASSERT_EQ(m_Surfaces.immediateDraws.size(), 1u);
+    const SurfaceDevice::ImmediateDraw& draw = m_Surfaces.immediateDraws[0];
+    EXPECT_EQ(draw.type, GfxPrimitiveType::Quads);
+    EXPECT_EQ(draw.color, color);
+    const float z = 1.0f - 101.0f * 0.005f;
+    const Vector3f corners[] = {{0, 0, z}, {0, 1, z}, {1, 1, z}, {1, 0, z}};
+    ASSERT_EQ(draw.vertices.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(draw.vertices[i], corners[i]) << "corner " << i;
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    EXPECT_EQ(std::memcmp(&draw.view, &Matrix4x4f::Identity, sizeof(Matrix4x4f)), 0);
+    EXPECT_EQ(std::memcmp(&draw.projection, &ortho, sizeof(Matrix4x4f)), 0);
+    EXPECT_EQ(std::memcmp(&m_Surfaces.GetViewMatrix(), &view, sizeof(Matrix4x4f)), 0) << "view restored";
+    EXPECT_EQ(std::memcmp(&m_Surfaces.GetProjectionMatrix(), &projection, sizeof(Matrix4x4f)), 0);
+
+    BlitToCurrentTarget(kGfxClearColor, color, 0, -1.0f);
+    EXPECT_EQ(m_Surfaces.immediateDraws.back().vertices[0].z, 1.0f) << "z at most 1";
+}
+
+TEST_F(RenderTargetsTest, ScreenQuadChunkHoldsTheRectanglesTextureCoordinates)
+{
+    struct Case
+    {
+        bool flipV;
+        float vBottom;
+        float vTop;
+    };
+    for (const Case c : {Case{false, 0.0f, 1.0f}, Case{true, 1.0f, 0.0f}})
+    {
+        ASSERT_TRUE(FillScreenQuad(m_Surfaces, c.flipV, 0.25f, 0.0f, 0.5f, 1.0f));
+        const float expected[4][5] = {
+            {0, 0, 0.1f, 0.25f, c.vBottom},
+            {0, 1, 0.1f, 0.25f, c.vTop},
+            {1, 1, 0.1f, 0.75f, c.vTop},
+            {1, 0, 0.1f, 0.75f, c.vBottom},
+        };
+        const NullDynamicVBO* vbo = static_cast<const NullDynamicVBO*>(m_Surfaces.GetDynamicVBO());
+        ASSERT_NE(vbo, nullptr);
+        EXPECT_EQ(vbo->GetLastChunk().vertexCount, 4u);
+        EXPECT_EQ(vbo->GetLastChunk().vertexStride, 20u);
+        EXPECT_EQ(vbo->GetLastChunk().indexCount, 0u);
+        EXPECT_EQ(std::memcmp(vbo->GetVertexBytes(), expected, sizeof(expected)), 0) << "flipV " << c.flipV;
+        DrawScreenQuad(m_Surfaces, (1u << 0) | (1u << 4));
+    }
+}
