@@ -558,6 +558,12 @@ TEST_F(BuildPointerEndToEndTest, ScriptsMoveDeleteAndSwitchWithinThePermissionsB
         EXPECT_EQ(toggled, c.toggled);
         EXPECT_EQ(m_Ended, c.ended);
         EXPECT_EQ(CountOf(m_Log, LogType::Error) + CountOf(m_Log, LogType::Exception), 0);
+        if (c.after == moved)
+        {
+            EXPECT_EQ(UndoSteps(), 1) << "a placed move is one undo group";
+            m_Controller->Undo();
+            EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
+        }
         TearDown();
         SetUp();
     }
