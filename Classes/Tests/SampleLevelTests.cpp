@@ -6,6 +6,7 @@
 // the save file after SIGTERM stopped the player mid-run.
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Game/Building/LinkDragInput.h"
+#include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelData/LevelHashTable.h"
@@ -149,10 +150,15 @@ template <class T> T* ScriptOf(GameObject* owner)
     if (builder == nullptr || !builder->plane || !builder->rayCamera ||
         ScriptOf<Brenvik::LinkDragInput>(building) == nullptr)
         Fail(13, "the link builder lost its plane or its camera rays");
-    Brenvik::PointerInputController* pointer = ScriptOf<Brenvik::PointerInputController>(FindGameObjectNamed("Pointer"));
-    // Its handler objects are settings of an interface type, which scene data does not hold.
+    GameObject* pointerObject = FindGameObjectNamed("Pointer");
+    Brenvik::PointerInputController* pointer = ScriptOf<Brenvik::PointerInputController>(pointerObject);
+    // Its handler objects are settings of an interface type, which scene data does not hold: the controller
+    // takes the two on its object.
     if (pointer == nullptr || !pointer->panSpeedCurve || !pointer->pointerSpeedCurve)
         Fail(14, "the pointer input controller lost its curves");
+    if (ScriptOf<Brenvik::TouchBuildPointerInput>(pointerObject) == nullptr ||
+        ScriptOf<Brenvik::MouseBuildPointerInput>(pointerObject) == nullptr)
+        Fail(26, "the pointer input controller's object lacks the building pointer handlers");
     GameObject* camera = FindGameObjectNamed("Main Camera");
     Brenvik::GameCamera* gameCamera = ScriptOf<Brenvik::GameCamera>(camera);
     if (camera == nullptr || camera->GetTag() != 5 || gameCamera == nullptr || gameCamera->position.x != 6.0f)

@@ -163,6 +163,17 @@ Ref<System::Object> PointerInputController::OnInitialize()
     selection = Detail::Find<Session::SelectionController>();
     secondaryModeSource = Detail::Find<SecondaryModeSource>();
     jointMover = Detail::Find<JointMover>();
+    // Scene data holds no setting of an interface type: unset handlers are the ones on this object, in
+    // its order, the touch handler first.
+    if (!touchHandler || !pointerHandler)
+    {
+        Ref<System::Array<IPointerHandler>> own = get_gameObject()->GetComponents<IPointerHandler>();
+        const int32_t count = own ? own->Length() : 0;
+        if (!touchHandler && count > 0)
+            touchHandler = (*own)[0];
+        if (!pointerHandler && count > 1)
+            pointerHandler = (*own)[1];
+    }
     if (!settings && GameSettings::DoesInstanceExist())
         settings = GameSettings::get_Instance();
     if (interactionRig)

@@ -22,25 +22,36 @@ void InputSceneFixture::SetUp()
 {
     SimulationSceneFixture::SetUp();
     SetDesktop(true);
-    m_Layer = Make("input");
-    m_Layer->SetActive(false); // the switches are set before the settings initialise
-    m_Layer->AddComponent<GamepadEventHub>();
-    m_Layer->AddComponent<MouseEventHub>();
-    m_Layer->AddComponent<KeyboardEventHub>();
-    Ref<InputSettings> settings = m_Layer->AddComponent<InputSettings>();
-    settings->gamepadInputEnabled = settings->keyboardInputEnabled = settings->mouseInputEnabled = true;
-    m_Layer->AddComponent<KeyboardAndMouseDispatcher>();
-    m_Layer->AddComponent<GamepadManager>();
-    m_Layer->SetActive(true);
+    m_Layer = MakeInputLayer(*this);
     m_Mode = Make("mode")->AddComponent<Brenvik::InputModeController>();
     RunFrame();
     m_Log.Clear();
 }
 
-void InputSceneFixture::TearDown()
+Ref<QuarnEngine::GameObject> InputSceneFixture::MakeInputLayer(SimulationSceneFixture& scene)
+{
+    Ref<QuarnEngine::GameObject> layer = scene.Make("input");
+    layer->SetActive(false); // the switches are set before the settings initialise
+    layer->AddComponent<GamepadEventHub>();
+    layer->AddComponent<MouseEventHub>();
+    layer->AddComponent<KeyboardEventHub>();
+    Ref<InputSettings> settings = layer->AddComponent<InputSettings>();
+    settings->gamepadInputEnabled = settings->keyboardInputEnabled = settings->mouseInputEnabled = true;
+    layer->AddComponent<KeyboardAndMouseDispatcher>();
+    layer->AddComponent<GamepadManager>();
+    layer->SetActive(true);
+    return layer;
+}
+
+void InputSceneFixture::ClearInputLayer()
 {
     InputSettings::ClearAllListeners();
     InputSettings::hubs = nullptr;
+}
+
+void InputSceneFixture::TearDown()
+{
+    ClearInputLayer();
     m_Layer = nullptr;
     m_Mode = nullptr;
     SimulationSceneFixture::TearDown();

@@ -22,6 +22,9 @@ protected:
 
 public:
     static void SetDesktop(bool desktop);
+    // The input-state layer of this scene on a new object of the scene, and its clearing at tear-down.
+    static Ref<QuarnEngine::GameObject> MakeInputLayer(SimulationSceneFixture& scene);
+    static void ClearInputLayer();
     // A disabled receiver on its own object.
     Ref<RecordingReceiver> MakeReceiver(const char* name);
 

@@ -79,20 +79,10 @@ void PointerSceneFixture::Build(bool desktop)
     m_States = MakeLevelState(0);
     m_States->ChangeState(2, true);
 
-    Ref<QuarnEngine::GameObject> pointer = Make("pointer");
-    pointer->SetActive(false);
-    Ref<QuarnEngine::GameObject> primary = Make(PointerNames::kPrimaryGesture, pointer);
-    primary->AddComponent<DragRecognizer>()->fingersRequired = 1;
-    primary->AddComponent<PressRecognizer>()->holdTime = 0.3f;
-    Make(PointerNames::kPanGesture, pointer)->AddComponent<DragRecognizer>()->fingersRequired = 2;
-    Make(PointerNames::kShortPressGesture, pointer)->AddComponent<PressRecognizer>()->holdTime = 0.15f;
-    m_TouchHandler = pointer->AddComponent<TouchPointerHandler>();
-    m_DeviceHandler = pointer->AddComponent<DevicePointerHandler>();
-    m_Controller = pointer->AddComponent<PointerInputController>();
-    m_Controller->touchHandler = m_TouchHandler;
-    m_Controller->pointerHandler = m_DeviceHandler;
-    m_Controller->pointerSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
-    m_Controller->panSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
+    m_Controller = MakeController(*this);
+    Ref<QuarnEngine::GameObject> pointer = m_Controller->get_gameObject();
+    m_TouchHandler = pointer->GetComponent<TouchPointerHandler>();
+    m_DeviceHandler = pointer->GetComponent<DevicePointerHandler>();
 
     PointerInputController* c = m_Controller.Get();
     Lines* lines = &m_Lines;
@@ -120,7 +110,33 @@ void PointerSceneFixture::Build(bool desktop)
     m_Log.Clear();
 }
 
+Ref<PointerInputController> PointerSceneFixture::MakeController(SimulationSceneFixture& scene)
+{
+    Ref<QuarnEngine::GameObject> pointer = scene.Make("pointer");
+    pointer->SetActive(false);
+    Ref<QuarnEngine::GameObject> primary = scene.Make(PointerNames::kPrimaryGesture, pointer);
+    primary->AddComponent<DragRecognizer>()->fingersRequired = 1;
+    primary->AddComponent<PressRecognizer>()->holdTime = 0.3f;
+    scene.Make(PointerNames::kPanGesture, pointer)->AddComponent<DragRecognizer>()->fingersRequired = 2;
+    scene.Make(PointerNames::kShortPressGesture, pointer)->AddComponent<PressRecognizer>()->holdTime = 0.15f;
+    Ref<TouchPointerHandler> touch = pointer->AddComponent<TouchPointerHandler>();
+    Ref<DevicePointerHandler> device = pointer->AddComponent<DevicePointerHandler>();
+    Ref<PointerInputController> controller = pointer->AddComponent<PointerInputController>();
+    controller->touchHandler = touch;
+    controller->pointerHandler = device;
+    controller->pointerSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
+    controller->panSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
+    return controller;
+}
+
 Lines PointerSceneFixture::Play(const char* script, int frames, const std::function<void(int)>& eachFrame)
+{
+    PlayFrames(*this, script, frames, eachFrame);
+    return Take();
+}
+
+void PointerSceneFixture::PlayFrames(SimulationSceneFixture& scene, const char* script, int frames,
+                                     const std::function<void(int)>& eachFrame)
 {
     TouchScriptPlayer player;
     EXPECT_TRUE(player.LoadText(script, std::strlen(script), "pointer.touches"));
@@ -136,11 +152,10 @@ Lines PointerSceneFixture::Play(const char* script, int frames, const std::funct
     {
         player.DeliverUntil(frame * 0.02 + 1e-6, GetScriptedInputDeliveries());
         ProcessTouchesForFrame();
-        RunFrame();
+        scene.RunFrame();
         if (eachFrame)
             eachFrame(frame);
     }
-    return Take();
 }
 
 void PointerSceneFixture::UseScreen(uint32_t width, uint32_t height)

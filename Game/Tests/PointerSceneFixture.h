@@ -39,6 +39,12 @@ protected:
 public:
     // Builds the scene; the desktop switch as given (off: the device's default profile).
     void Build(bool desktop);
+    // The controller with its gesture children and handler objects on an inactive object of the scene;
+    // the caller activates it.
+    static Ref<Brenvik::PointerInputController> MakeController(SimulationSceneFixture& scene);
+    // Plays the script into the shell's deliveries in 0.02 s frames until its end, then frames more.
+    static void PlayFrames(SimulationSceneFixture& scene, const char* script, int frames,
+                           const std::function<void(int)>& eachFrame = {});
     // Plays the script until its end and frames more frames; returns the lines recorded. eachFrame, when
     // given, runs after every frame with the frame's number (0 first).
     Lines Play(const char* script, int frames = 5, const std::function<void(int)>& eachFrame = {});

@@ -1,11 +1,16 @@
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 
-#include "Game/Input/EditorInputGate.h"
+#include "Game/App/UiStateModel.h"
 #include "Game/Building/LinkDragInput.h"
+#include "Game/Building/LinkModeToggle.h"
+#include "Game/BuildingInput/BuildInputBlocker.h"
+#include "Game/BuildingInput/BuildPointerInput.h"
+#include "Game/BuildingInput/OverlayState.h"
+#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/JointMover.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Decoration/CursorIndicator.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
-#include "Game/Input/PointerHandlers.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/LevelPresentation/CameraViewController.h"
@@ -20,9 +25,11 @@
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/SelectionController.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Simulation/SimulationPauseRule.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
@@ -103,7 +110,7 @@ Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
 }
 
 // The gesture kit's driver, the shared pointer position, the input mode, and the pointer input
-// controller with its gesture children and handler objects.
+// controller with its gesture children and the building pointer handlers.
 void MakePointerInput(const Ref<QuarnEngine::Transform>& holder)
 {
     Ref<ScriptGameObject> input = Make("Input", holder);
@@ -118,11 +125,11 @@ void MakePointerInput(const Ref<QuarnEngine::Transform>& holder)
     Make(PointerNames::kPanGesture, pointer->get_transform())->AddComponent<GestureKit::DragRecognizer>()->fingersRequired = 2;
     Make(PointerNames::kShortPressGesture, pointer->get_transform())->AddComponent<GestureKit::PressRecognizer>()->holdTime =
         0.15f;
-    Ref<TouchPointerHandler> touch = pointer->AddComponent<TouchPointerHandler>();
-    Ref<DevicePointerHandler> device = pointer->AddComponent<DevicePointerHandler>();
+    Ref<TouchBuildPointerInput> touch = pointer->AddComponent<TouchBuildPointerInput>();
+    Ref<MouseBuildPointerInput> mouse = pointer->AddComponent<MouseBuildPointerInput>();
     Ref<PointerInputController> controller = pointer->AddComponent<PointerInputController>();
     controller->touchHandler = touch;
-    controller->pointerHandler = device;
+    controller->pointerHandler = mouse;
     controller->pointerSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
     controller->panSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
 }
@@ -140,6 +147,15 @@ void MakeBuilding(const Ref<QuarnEngine::Transform>& holder, const LevelScene& s
     builder->plane = plane->get_transform();
     builder->rayCamera = rays;
     building->AddComponent<LinkDragInput>();
+    // What the building pointer handlers look up: the joint mover, the gates on their input, the hover
+    // highlight, the tutorial permissions (with the screen states they read) and the link toggle.
+    building->AddComponent<JointMover>();
+    building->AddComponent<BuildInputBlocker>();
+    building->AddComponent<OverlayState>();
+    building->AddComponent<Session::SelectionController>();
+    building->AddComponent<UiStateModel>();
+    building->AddComponent<TutorialPermissions>();
+    building->AddComponent<LinkModeToggle>();
 }
 
 void MakePause(const Ref<QuarnEngine::Transform>& holder)

@@ -8,8 +8,10 @@
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/BuildingInput/OverlayState.h"
+#include "Game/Decoration/CursorIndicator.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
+#include "Game/Input/InputReceiver.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
@@ -22,10 +24,16 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "StandIns/GestureKit/FingerEvents.h"
+#include "StandIns/GestureKit/GestureDriver.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -388,5 +396,176 @@ TEST_F(BuildPointerInputTest, HandlersWithoutTheirReferencesDoNothing)
     EXPECT_FALSE(m_Mouse->UsesFingerOffset());
     EXPECT_EQ(m_Mouse->GetDescription()->ToString()->ToUtf8(), "mouse building input");
     EXPECT_EQ(m_Touch->GetDescription()->ToString()->ToUtf8().rfind("touch building input, touches 0", 0), 0u);
+}
+} // namespace GameTests
+
+// End to end: the same bridge with the real pointer input controller, its gesture children and handler
+// objects, the gesture kit's driver and the input-state layer; touch and mouse scripts played through the
+// shell's deliveries in stepped frames reach the building handlers, within the tutorial permissions.
+namespace GameTests
+{
+namespace
+{
+std::string Number(float value)
+{
+    return std::to_string(static_cast<int>(std::lround(value)));
+}
+
+// A script line at the time for the screen point: a finger (touch phase) or the mouse (primary held or
+// not). The shell's touches count y from the top of the 800-point screen, the mouse from the bottom.
+std::string TouchLine(double time, int phase, Vector2 screen)
+{
+    return std::to_string(time) + " 1 " + std::to_string(phase) + " " + Number(screen.x) + " " + Number(800.0f - screen.y) +
+           "\n";
+}
+std::string MouseLine(double time, Vector2 screen, bool held)
+{
+    return std::to_string(time) + " mouse " + Number(screen.x) + " " + Number(screen.y) +
+           (held ? " 1 0 0 0\n" : " 0 0 0 0\n");
+}
+
+class BuildPointerEndToEndTest : public BuildPointerInputTest
+{
+public:
+    void TearDown() override
+    {
+        m_Pointer = nullptr;
+        InputSceneFixture::ClearInputLayer();
+        BuildPointerInputTest::TearDown();
+        Brenvik::InputReceiver::activeReceivers = nullptr;
+        ResetDeviceProfile();
+        GestureKit::GestureRecognizer::recognizers = nullptr;
+        GestureKit::FingerEvents::FingerDown = nullptr;
+        GestureKit::FingerEvents::FingerUp = nullptr;
+        GestureKit::FingerEvents::PinchMove = nullptr;
+        SetTouchScreenGeometry(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    // The input path for the mouse (a desktop) or for touch (a device), the style's handler attached.
+    void Start(bool desktop)
+    {
+        InputSceneFixture::SetDesktop(desktop);
+        SetTouchScreenGeometry(800.0f, 800.0f, 800.0f, 800.0f);
+        InputSceneFixture::MakeInputLayer(*this);
+        Brenvik::InputModeController::get_Instance()->SetMode(desktop ? 1 : 0);
+        Make("gestures")->AddComponent<GestureKit::GestureDriver>();
+        Make("pointer position")->AddComponent<Brenvik::VirtualPointer>();
+        Make("cursor")->AddComponent<Brenvik::CursorIndicator>();
+        Make("secondary mode")->AddComponent<Brenvik::SecondaryModeSource>();
+        m_Pointer = PointerSceneFixture::MakeController(*this);
+        m_Pointer->get_gameObject()->SetActive(true);
+        RunFrame();
+        if (desktop)
+            m_Mouse->Attach(m_Pointer);
+        else
+            m_Touch->Attach(m_Pointer);
+    }
+    // What the hover highlight holds: the joint under the model point, else the link whose middle it is.
+    void HoverAt(Vector2 model)
+    {
+        Ref<System::Object> part = m_Controller->FindRealJointAt(model);
+        for (int32_t i = 0; !part && i < m_Controller->links->Count(); ++i)
+        {
+            Ref<BridgeLink> link = (*m_Controller->links)[i];
+            if ((link->GetJoint(0)->GetPosition() + link->GetJoint(1)->GetPosition()) * 0.5f == model)
+                part = link;
+        }
+        Hover(part);
+    }
+
+    Ref<Brenvik::PointerInputController> m_Pointer;
+};
+
+// The scripts of the cases: from and to are model points.
+std::string MouseClick(Vector2 at)
+{
+    const Vector2 s = BuildPointerInputTest::At(at);
+    return MouseLine(0.00, s, false) + MouseLine(0.02, s, true) + MouseLine(0.08, s, false);
+}
+// A click picks the joint up, a held drag carries it, the release places it.
+std::string MouseMoveAndPlace(Vector2 from, Vector2 to)
+{
+    const Vector2 a = BuildPointerInputTest::At(from);
+    const Vector2 b = BuildPointerInputTest::At(to);
+    const Vector2 half = (a + b) * 0.5f;
+    return MouseClick(from) + MouseLine(0.20, a, true) + MouseLine(0.24, half, true) + MouseLine(0.28, b, true) +
+           MouseLine(0.40, b, false);
+}
+// A held finger selects, its drag carries the joint above it, the lift places it.
+std::string TouchHoldAndDrag(Vector2 from, Vector2 to)
+{
+    const Vector2 a = BuildPointerInputTest::At(from);
+    const Vector2 b = BuildPointerInputTest::FingerAt(to);
+    const Vector2 half = (a + b) * 0.5f;
+    return TouchLine(0.00, 0, a) + TouchLine(0.50, 1, a + Vector2{0, 1}) + TouchLine(0.54, 1, half) +
+           TouchLine(0.58, 1, b) + TouchLine(0.62, 1, b) + TouchLine(0.80, 3, b);
+}
+std::string TouchTap(Vector2 at)
+{
+    const Vector2 s = BuildPointerInputTest::At(at);
+    return TouchLine(0.00, 0, s) + TouchLine(0.06, 3, s);
+}
+} // namespace
+
+TEST_F(BuildPointerEndToEndTest, ScriptsMoveDeleteAndSwitchWithinThePermissionsByMouseAndTouch)
+{
+    const Vector2 link{1, 0};
+    struct Case
+    {
+        const char* name;
+        bool desktop;
+        bool may17, may18, may19; // move, delete, switch
+        Vector2 hover;
+        std::string script;
+        std::vector<Segment> after;
+        int toggled;
+        int ended;
+    };
+    const std::vector<Segment> moved = {{{0, 0}, {2, -0.5f}, false}, {{2, -0.5f}, {4, 0}, false}};
+    const std::vector<Segment> linkGone = {{{2, 0}, {4, 0}, false}};
+    const Case cases[] = {
+        {"the mouse moves and places a joint", true, true, false, false, {2, 0},
+         MouseMoveAndPlace({2, 0}, {2, -0.5f}), moved, 0, 1},
+        {"without moving the mouse leaves it", true, false, false, false, {2, 0},
+         MouseMoveAndPlace({2, 0}, {2, -0.5f}), m_Before, 0, 0},
+        {"the mouse deletes a link", true, false, true, false, link, MouseClick(link), linkGone, 0, 0},
+        {"the mouse deletes a joint and its links", true, false, true, false, {2, 0}, MouseClick({2, 0}),
+         {}, 0, 0},
+        {"the mouse switches a link", true, false, false, true, link, MouseClick(link),
+         {{{0, 0}, {2, 0}, true}, {{2, 0}, {4, 0}, false}}, 1, 0},
+        {"without switching the click does nothing", true, false, false, false, link, MouseClick(link), m_Before, 0, 0},
+        {"a touch moves and places a joint", false, true, false, false, {2, 0},
+         TouchHoldAndDrag({2, 0}, {2, -0.5f}), moved, 0, 1},
+        {"without moving a touch leaves it", false, false, false, false, {2, 0},
+         TouchHoldAndDrag({2, 0}, {2, -0.5f}), m_Before, 0, 0},
+        {"a touch deletes a link", false, false, true, false, link, TouchTap(link), linkGone, 0, 0},
+        {"a touch deletes a joint and its links", false, false, true, false, {2, 0}, TouchTap({2, 0}), {}, 0, 0},
+        {"without deleting a touch leaves it", false, true, false, true, link, TouchTap(link), m_Before, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start(c.desktop);
+        int toggled = 0;
+        m_Toggle->add_ModeToggled(System::Action<>::FromLambda([&] { ++toggled; }));
+        m_Permissions->set_Permission17(c.may17);
+        m_Permissions->set_Permission18(c.may18);
+        m_Permissions->set_Permission19(c.may19);
+        HoverAt(c.hover);
+        ASSERT_TRUE(m_Selection->get_Picked());
+        PointerSceneFixture::PlayFrames(*this, c.script.c_str(), 5);
+        EXPECT_FALSE(m_Mover->get_IsMoving());
+        EXPECT_EQ(Segments(), c.after) << Describe(Segments());
+        EXPECT_EQ(toggled, c.toggled);
+        EXPECT_EQ(m_Ended, c.ended);
+        EXPECT_EQ(CountOf(m_Log, LogType::Error) + CountOf(m_Log, LogType::Exception), 0);
+        if (c.after == moved)
+        {
+            EXPECT_EQ(UndoSteps(), 1) << "a placed move is one undo group";
+            m_Controller->Undo();
+            EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
+        }
+        TearDown();
+        SetUp();
+    }
 }
 } // namespace GameTests

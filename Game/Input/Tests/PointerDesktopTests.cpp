@@ -194,6 +194,21 @@ TEST_F(PointerDesktopTest, HandlerSelectionFollowsTheDeviceWhenTheModeChanges)
     EXPECT_EQ(notified, 1) << "the old handler no longer passes notifications on";
 }
 
+TEST_F(PointerDesktopTest, AControllerWithoutHandlerSettingsTakesTheTwoOnItsObjectTouchFirst)
+{
+    Ref<Brenvik::PointerInputController> bare = MakeController(*this);
+    bare->touchHandler = nullptr;
+    bare->pointerHandler = nullptr;
+    Ref<QuarnEngine::GameObject> object = bare->get_gameObject();
+    object->SetActive(true);
+    RunFrame();
+    Ref<System::Object> touch = ScriptRuntime::ObjectOf(object->GetComponent<Brenvik::TouchPointerHandler>().Get());
+    Ref<System::Object> device = ScriptRuntime::ObjectOf(object->GetComponent<Brenvik::DevicePointerHandler>().Get());
+    EXPECT_EQ(bare->touchHandler.GetObject(), touch);
+    EXPECT_EQ(bare->pointerHandler.GetObject(), device);
+    EXPECT_EQ(bare->currentHandler.GetObject(), device) << "the desktop's handler is attached";
+}
+
 TEST_F(PointerDesktopTest, DeviceChangesNoLongerReachTheControllerOnceItIsDestroyedHoweverOftenItWasActivated)
 {
     for (int i = 0; i < 3; ++i)
