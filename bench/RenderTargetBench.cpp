@@ -4,7 +4,6 @@
 // direct OpenGL ES calls on two prebuilt framebuffers of the same context. Goal: at most 1.5 times
 // the direct calls. Interleaved repetitions, medians; `--check-goals` times the two in turn and exits
 // 1 when the goal is missed. After its timing each side reads its last target's clear colour back.
-#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -17,10 +16,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "StandIns/GLES/GLESContext.h"
-#include "StandIns/GLES/GLESDisplay.h"
-#include "StandIns/GLES/RenderingAPISelection.h"
 #include "bench/CheckResult.h"
+#include "bench/GLESPlayerDevice.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 
@@ -143,26 +140,9 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::ObjectModel);
     GetMessageHandler().ResolveCallbacks();
-    if (!GLESContext::IsPlatformAvailable())
-    {
-        fprintf(stderr, "RenderTargetBench: no OpenGL ES context can be made here\n");
-        return 1;
-    }
-    GetMainDisplay().DestroyRendering();
-    const RenderingAPI apis[] = {kRenderingAPIOpenGLES3};
-    if (SelectRenderingAPI(apis, 1) != kRenderingAPIOpenGLES3)
-    {
-        fprintf(stderr, "RenderTargetBench: OpenGL ES 3 could not be chosen\n");
-        return 1;
-    }
-    SetSelectedGraphicsAPI(kSelectedGraphicsAPIOpenGLES3);
-    s_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+    s_Device = MakePlayerDeviceGLES("RenderTargetBench");
     if (s_Device == nullptr)
-    {
-        fprintf(stderr, "RenderTargetBench: the OpenGL ES device could not be made\n");
         return 1;
-    }
-    SetGfxDevice(s_Device);
     for (RenderTexture*& texture : s_Textures)
     {
         texture = Object::Produce<RenderTexture>();
@@ -189,9 +169,6 @@ int main(int argc, char** argv)
         texture = nullptr;
     }
     DeleteRaw();
-    SetGfxDevice(nullptr);
-    QUARN_DELETE(s_Device, kMemGfxDevice);
-    s_Device = nullptr;
-    GetMainDisplay().DestroyRendering();
+    DestroyPlayerDeviceGLES(s_Device);
     return result;
 }
