@@ -577,6 +577,10 @@ public:
     virtual void EndRenderPassImpl();
 
     // --- non-virtual entries ---
+    // Temporary-memory geometry jobs through the engine's queue: each job fills job memory that is
+    // uploaded into its compute buffer when the slot is ended. The fence callback may be null.
+    void ScheduleCPUGeometryJobs(CPUGeometryJobFunc function, GeometryJobFenceCallback fenceCallback,
+                                 const CPUGeometryJobInstruction* instructions, uint32_t count);
     // A colour surface given as depth or a depth surface as colour is refused with an error and
     // nothing is applied; otherwise the device keeps the setup's face, mip level and slice.
     void SetRenderTargets(const RenderTargetSetup& setup);

@@ -1,10 +1,11 @@
-// The common layer's geometry: geometry jobs, which run when they are scheduled (the device waits
-// for nothing afterwards), and dynamic batching into the device's dynamic vertex buffer.
+// The common layer's geometry: geometry jobs through the engine's queue (GeometryJob.h), always
+// on job workers, and dynamic batching into the device's dynamic vertex buffer.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/BatchGeometry.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
@@ -34,57 +35,30 @@ void GfxDevice::DrawDynamicGeometry(const DynamicVBOChunk& vertices, uint32_t ve
 void GfxDevice::ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions,
                                      uint32_t count)
 {
-    if (function == nullptr)
-        return;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const GeometryJobInstruction& job = instructions[i];
-        if (job.data == nullptr)
-            continue;
-        GeometryJobData& data = *job.data;
-        data.vertexData = job.vertexBuffer != nullptr ? BeginBufferWrite(job.vertexBuffer, job.vertexOffset, job.vertexBytes)
-                                                      : nullptr;
-        data.indexData = job.indexBuffer != nullptr ? BeginBufferWrite(job.indexBuffer, job.indexOffset, job.indexBytes)
-                                                    : nullptr;
-        data.vertexBytes = data.vertexData != nullptr ? job.vertexBytes : 0;
-        data.indexBytes = data.indexData != nullptr ? job.indexBytes : 0;
-        function(&data);
-        if (data.vertexData != nullptr)
-            EndBufferWrite(job.vertexBuffer, job.vertexBytes);
-        if (data.indexData != nullptr)
-            EndBufferWrite(job.indexBuffer, job.indexBytes);
-    }
+    GetGeometryJobTasks().ScheduleGeometryJobs(*this, function, instructions, count, true);
 }
 
-int32_t GfxDevice::ScheduleDynamicVBOGeometryJobs(GeometryJobFence, DynamicVBOGeometryJobFunc function,
+void GfxDevice::ScheduleCPUGeometryJobs(CPUGeometryJobFunc function, GeometryJobFenceCallback fenceCallback,
+                                        const CPUGeometryJobInstruction* instructions, uint32_t count)
+{
+    GetGeometryJobTasks().ScheduleCPUGeometryJobs(*this, function, fenceCallback, instructions, count, true);
+}
+
+int32_t GfxDevice::ScheduleDynamicVBOGeometryJobs(GeometryJobFence fence, DynamicVBOGeometryJobFunc function,
                                                   DynamicVBOGeometryJobCompletion completion,
                                                   DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count,
                                                   const DynamicVBOChunk* vertexChunk, const DynamicVBOChunk* indexChunk)
 {
-    // Each sub-job writes after the one before it, in the chunks' mapped memory.
-    uint8_t* vertexWrite = vertexChunk != nullptr ? static_cast<uint8_t*>(vertexChunk->mapped) : nullptr;
-    uint8_t* indexWrite = indexChunk != nullptr ? static_cast<uint8_t*>(indexChunk->mapped) : nullptr;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        DynamicVBOGeometryJobDescriptor& descriptor = descriptors[i];
-        descriptor.vertexData = vertexWrite;
-        descriptor.indexData = indexWrite;
-        if (vertexWrite != nullptr)
-            vertexWrite += static_cast<size_t>(descriptor.vertexCount) * descriptor.vertexStride;
-        if (indexWrite != nullptr)
-            indexWrite += static_cast<size_t>(descriptor.indexCount) * descriptor.indexStride;
-    }
-    if (function != nullptr)
-        for (uint32_t i = 0; i < count; ++i)
-            function(descriptors, i);
-    if (completion != nullptr)
-        completion(descriptors);
+    GetGeometryJobTasks().ScheduleDynamicVBOGeometryJobs(*this, fence, function, completion, nullptr, descriptors,
+                                                         count, vertexChunk, indexChunk, true);
     return 0;
 }
 
 void GfxDevice::WaitGeometryJob(GeometryJobFence& fence)
 {
-    // Jobs ran when they were scheduled: there is nothing left to wait for.
+    if (fence == kNoGeometryJob)
+        return;
+    GetGeometryJobTasks().EndGeometryJob(*this, fence);
     fence = kNoGeometryJob;
 }
 
@@ -98,7 +72,10 @@ void GfxDevice::BeginGeometryJobFrame()
         hooks.retirePassedGPUFences();
 }
 
-void GfxDevice::ExecuteGeometryJobs(uint32_t) {}
+void GfxDevice::ExecuteGeometryJobs(uint32_t count)
+{
+    GetGeometryJobTasks().EndGeometryJobs(*this, count);
+}
 
 // --- dynamic batching ---
 

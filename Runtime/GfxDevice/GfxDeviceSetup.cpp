@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -318,6 +319,7 @@ void DestroyGfxDevice()
         s_RealGfxDevice = nullptr;
     QUARN_DELETE(device, device->GetMemoryLabel());
     s_MainGfxDevice = nullptr;
+    ReleaseGeometryJobTasks();
     if (s_Hooks.releaseShaderDeviceData != nullptr)
         s_Hooks.releaseShaderDeviceData();
     ClearGfxResourceIDMaps();
@@ -365,10 +367,11 @@ void ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint point)
     device->BeginGeometryJobFrame();
     if (s_Hooks.recycleDynamicGeometryBuffers != nullptr)
         s_Hooks.recycleDynamicGeometryBuffers();
-    // The jobs the device scheduled ran when they were scheduled: none is pending to kick.
-    device->ExecuteGeometryJobs(0);
+    GeometryJobTasks& tasks = GetGeometryJobTasks();
+    tasks.KickPendingJobs(*device);
     device->FlushPendingCallbacks();
-    s_GeometryJobsFrameFence = device->InsertCPUFence();
+    tasks.PutFrameFence(*device);
+    s_GeometryJobsFrameFence = tasks.GetFlushFence();
     if (GetGraphicsCaps().m_HasGPUFences && s_Hooks.retirePassedGPUFences != nullptr)
         s_Hooks.retirePassedGPUFences();
 }

@@ -282,6 +282,28 @@ struct DynamicVBOGeometryJobDescriptor
 using DynamicVBOGeometryJobFunc = void (*)(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index);
 using DynamicVBOGeometryJobCompletion = void (*)(DynamicVBOGeometryJobDescriptor* descriptors);
 
+struct ComputeBufferID;
+struct JobFence;
+
+// A compute buffer a temporary-memory job fills; without a device buffer nothing is uploaded.
+struct GeometryJobComputeBuffer
+{
+    ComputeBufferID* deviceBuffer = nullptr;
+};
+
+// One job of ScheduleCPUGeometryJobs: the first pointer-sized word of its data receives the
+// temporary memory (null when there is no destination or the memory could not be had).
+struct CPUGeometryJobInstruction
+{
+    GeometryJobFence slot = kNoGeometryJob;
+    void* data = nullptr;
+    GeometryJobComputeBuffer* destination = nullptr;
+    uint32_t byteCount = 0;
+};
+using CPUGeometryJobFunc = void (*)(void* data);
+// Told the fence of a scheduled job (empty when the job ran at once).
+using GeometryJobFenceCallback = void (*)(const JobFence& fence);
+
 // Frame timing, skinning, plugin and program types that the operations pass through by pointer;
 // their own headers (and the subsystems that own them) define them.
 class FrameTimingManager;

@@ -5,7 +5,12 @@
 // buffer being written, touching a released one. The render-target calls (SetRenderTargetsImpl,
 // Clear, both resolves), texture deletions and, once RecordGlobalTextures is called, the global
 // textures the device sets are recorded in order in calls, with every texture's sampler state and
-// 2D upload (its bytes copied).
+// 2D upload (its bytes copied). Buffer writes are counted per buffer and can be refused; CPU fences
+// are numbered from 1 and recorded with their waits; compute-buffer uploads are copied; whether a
+// program is active is the test's to say. UseRecordingDynamicVBO gives the device a dynamic vertex
+// buffer that keeps every chunk it draws.
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxGlobalTextureHook.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
@@ -24,6 +29,91 @@ public:
         std::vector<unsigned char> bytes;
         bool mapped = false;
         bool initialised = false;
+        int writesBegun = 0;
+        int writesEnded = 0;
+        size_t lastCommitted = 0; // bytes the last ended write committed
+    };
+
+    // A drawn chunk of the recording dynamic vertex buffer, its vertices copied.
+    struct DrawnChunk
+    {
+        int32_t renderMode = -1;
+        uint32_t vertexStride = 0;
+        uint32_t vertexCount = 0;
+        VertexDeclaration* declaration = nullptr;
+        std::vector<unsigned char> vertices;
+    };
+
+    // Chunks in heap memory of exactly the size asked; a refused chunk is counted.
+    class RecordingDynamicVBO : public DynamicVBO
+    {
+    public:
+        explicit RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
+        bool AcquireChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexStride, uint32_t indexCount,
+                          GfxPrimitiveType renderMode, DynamicVBOChunkMemory& out) override
+        {
+            out = DynamicVBOChunkMemory();
+            ++m_Device.chunksAsked;
+            if (m_Device.chunksToRefuse > 0)
+            {
+                --m_Device.chunksToRefuse;
+                return false;
+            }
+            if (m_Acquired)
+                ++m_Device.misuses;
+            m_Vertices.assign(static_cast<size_t>(vertexStride) * vertexCount, 0);
+            m_Indices.assign(indexCount, 0);
+            out.vertices = m_Vertices.data();
+            out.indices = indexCount > 0 ? m_Indices.data() : nullptr;
+            m_LastChunk = DynamicVBOChunkRecord();
+            m_LastChunk.vertexStride = vertexStride;
+            m_LastChunk.indexStride = indexStride;
+            m_LastChunk.vertexCount = vertexCount;
+            m_LastChunk.indexCount = indexCount;
+            m_LastChunk.renderMode = static_cast<int32_t>(renderMode);
+            m_Acquired = true;
+            m_Released = false;
+            return true;
+        }
+        void ReleaseChunk(uint32_t vertexCount, uint32_t indexCount) override
+        {
+            if (!m_Acquired || vertexCount > m_LastChunk.vertexCount || indexCount > m_LastChunk.indexCount)
+                ++m_Device.misuses;
+            m_LastChunk.vertexCount = vertexCount;
+            m_LastChunk.indexCount = indexCount;
+            m_Acquired = false;
+            m_Released = true;
+            ++m_Device.chunksReleased;
+        }
+        void DrawChunk(VertexDeclaration* declaration) override
+        {
+            if (!m_Released)
+                ++m_Device.misuses;
+            DrawnChunk drawn;
+            drawn.renderMode = m_LastChunk.renderMode;
+            drawn.vertexStride = m_LastChunk.vertexStride;
+            drawn.vertexCount = m_LastChunk.vertexCount;
+            drawn.declaration = declaration;
+            drawn.vertices.assign(m_Vertices.begin(),
+                                  m_Vertices.begin() + static_cast<size_t>(drawn.vertexStride) * drawn.vertexCount);
+            m_Device.drawnChunks.push_back(drawn);
+        }
+        void RecycleBuffers() override {}
+
+    private:
+        RecordingGfxDevice& m_Device;
+        std::vector<unsigned char> m_Vertices;
+        std::vector<uint16_t> m_Indices;
+        bool m_Acquired = false;
+        bool m_Released = false;
+    };
+
+    // One upload of SetComputeBufferData.
+    struct ComputeUpload
+    {
+        ComputeBufferID* buffer = nullptr;
+        size_t offset = 0;
+        std::vector<unsigned char> bytes;
     };
 
     // One recorded call; the fields of its kind are set.
@@ -99,7 +189,13 @@ public:
         Buffer* b = Find(buffer);
         if (b == nullptr)
             return nullptr;
+        if (refuseWrites)
+        {
+            ++refusedWrites;
+            return nullptr;
+        }
         ++maps;
+        ++b->writesBegun;
         if (b->mapped)
             ++misuses; // a real API refuses to map a mapped buffer
         b->mapped = true;
@@ -107,12 +203,14 @@ public:
             ++misuses;
         return b->bytes.data() + offset;
     }
-    void EndBufferWrite(GfxBuffer* buffer, size_t) override
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override
     {
         Buffer* b = Find(buffer);
         if (b == nullptr)
             return;
         ++unmaps;
+        ++b->writesEnded;
+        b->lastCommitted = bytesWritten;
         if (!b->mapped)
             ++misuses;
         b->mapped = false;
@@ -187,6 +285,30 @@ public:
         call.bytes.assign(bytes, bytes + dataSize);
         calls.push_back(call);
     }
+    uint32_t InsertCPUFence() override
+    {
+        insertedFences.push_back(++m_LastFence);
+        return m_LastFence;
+    }
+    void WaitOnCPUFence(uint32_t fence) override { waitedFences.push_back(fence); }
+    void SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset) override
+    {
+        ComputeUpload upload;
+        upload.buffer = buffer;
+        upload.offset = offset;
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        upload.bytes.assign(bytes, bytes + size);
+        computeUploads.push_back(upload);
+    }
+    bool HasActiveProgramStage(ShaderStage stage) override
+    {
+        programStagesAsked.push_back(stage);
+        return programActive;
+    }
+    // Before the first GetDynamicVBO.
+    void UseRecordingDynamicVBO() { SetDynamicVBOFactory(&MakeRecordingDynamicVBO); }
+    RecordingDynamicVBO* GetRecordingDynamicVBO() { return static_cast<RecordingDynamicVBO*>(GetDynamicVBO()); }
+
     // Installs the global texture setter (GfxGlobalTextureHook.h) that records into this device,
     // until the device goes.
     void RecordGlobalTextures()
@@ -222,8 +344,23 @@ public:
     int unmaps = 0;
     int misuses = 0;
     std::vector<Call> calls;
+    bool refuseWrites = false;
+    int refusedWrites = 0;
+    std::vector<uint32_t> insertedFences;
+    std::vector<uint32_t> waitedFences;
+    std::vector<ComputeUpload> computeUploads;
+    bool programActive = false;
+    std::vector<ShaderStage> programStagesAsked;
+    int chunksToRefuse = 0; // the next this many chunks are refused
+    int chunksAsked = 0;
+    int chunksReleased = 0;
+    std::vector<DrawnChunk> drawnChunks;
 
 private:
+    static DynamicVBO* MakeRecordingDynamicVBO(GfxDevice& device)
+    {
+        return QUARN_NEW_ARGS(RecordingDynamicVBO, device.GetMemoryLabel(), static_cast<RecordingGfxDevice&>(device));
+    }
     static void RecordGlobalTexture(int32_t propertyID, TextureID texture, TextureDimension dimension)
     {
         if (s_GlobalTextureRecorder == nullptr)
@@ -257,4 +394,5 @@ private:
     }
 
     std::set<GfxBuffer*> m_Live;
+    uint32_t m_LastFence = 0;
 };
