@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
-#include "Runtime/GfxDevice/GfxDeviceImmediateState.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
@@ -108,7 +108,7 @@ GfxDevice::GfxDevice(MemLabelId label)
 {
     m_RegisteredBuffers.m_Prev = &m_RegisteredBuffers;
     m_RegisteredBuffers.m_Next = &m_RegisteredBuffers;
-    m_Immediate = QUARN_NEW_ARGS(GfxDeviceImmediateState, label, label);
+    m_Immediate = QUARN_NEW_ARGS(ImmediateModeState, label, *this);
     InitBuiltinState();
     InitRenderPasses();
 }
@@ -164,7 +164,7 @@ void GfxDevice::InvalidateState()
     m_UserBackfaceMode = false;
     m_ForcedCullMode = CullMode::Unknown;
     m_StateChanged = true;
-    m_Immediate->Reset();
+    m_Immediate->ResetCurrentVertex();
 }
 
 void GfxDevice::BeforePluginRender()
@@ -547,27 +547,27 @@ void GfxDevice::ReleaseThreadOwnership() {}
 
 void GfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    m_Immediate->AddVertex(Vector3f(x, y, z));
+    m_Immediate->Vertex(x, y, z);
 }
 
 void GfxDevice::ImmediateNormal(float x, float y, float z)
 {
-    m_Immediate->SetNormal(Vector3f(x, y, z));
+    m_Immediate->Normal(x, y, z);
 }
 
 void GfxDevice::ImmediateColor(float r, float g, float b, float a)
 {
-    m_Immediate->SetColor(ColorRGBAf(r, g, b, a));
+    m_Immediate->Color(r, g, b, a);
 }
 
 void GfxDevice::ImmediateTexCoord(float x, float y, float z)
 {
-    m_Immediate->SetAllTexCoords(Vector3f(x, y, z));
+    m_Immediate->TexCoord(x, y, z);
 }
 
 void GfxDevice::ImmediateTexCoordIndexed(int32_t unit, float x, float y, float z)
 {
-    m_Immediate->SetTexCoord(unit, Vector3f(x, y, z));
+    m_Immediate->TexCoordIndexed(static_cast<uint32_t>(unit), x, y, z);
 }
 
 void GfxDevice::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
@@ -575,18 +575,8 @@ void GfxDevice::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
     m_Immediate->Begin(type, channelMask);
 }
 
-// The primitive is one draw of its vertices.
 void GfxDevice::ImmediateEnd()
 {
-    if (!m_Immediate->IsBuilding())
-        return;
-    const uint32_t vertices = static_cast<uint32_t>(m_Immediate->GetVertices().size());
-    if (vertices > 0)
-    {
-        IncrementDrawCounter();
-        m_Stats.vertices += vertices;
-        m_Stats.primitives += GetPrimitiveCount(m_Immediate->GetType(), vertices);
-    }
     m_Immediate->End();
 }
 

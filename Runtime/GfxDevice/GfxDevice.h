@@ -29,7 +29,7 @@
 
 class DynamicVBO;
 class GfxDevice;
-class GfxDeviceImmediateState;
+class ImmediateModeState;
 struct DynamicVBOChunk;
 
 // Frame events the device sends to its frame callbacks.
@@ -431,7 +431,7 @@ public:
     virtual void AcquireThreadOwnership();
     virtual void ReleaseThreadOwnership();
 
-    // --- immediate mode: primitives collected vertex by vertex ---
+    // --- immediate mode: primitives given vertex by vertex (DrawImmediate.h) ---
     virtual void ImmediateVertex(float x, float y, float z);
     virtual void ImmediateNormal(float x, float y, float z);
     virtual void ImmediateColor(float r, float g, float b, float a);
@@ -706,7 +706,7 @@ protected:
     // Makes the device's kind of dynamic vertex buffer on first use (GetDynamicVBO).
     using DynamicVBOFactory = DynamicVBO* (*)(GfxDevice& device);
     void SetDynamicVBOFactory(DynamicVBOFactory factory) { m_DynamicVBOFactory = factory; }
-    GfxDeviceImmediateState& GetImmediateState() { return *m_Immediate; }
+    ImmediateModeState& GetImmediateState() { return *m_Immediate; }
 
 private:
     struct DynamicBatchState
@@ -778,7 +778,7 @@ private:
     int32_t m_MaxBufferedFrames = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr; // owned copies (SetBackBufferSurfaces)
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
-    GfxDeviceImmediateState* m_Immediate = nullptr; // owned
+    ImmediateModeState* m_Immediate = nullptr; // owned
     FrameTimingManager* m_FrameTimingManager = nullptr;
     dynamic_array<void*> m_FrameTemporaries;
     int32_t m_CurrentSubPass = -1;

@@ -4,7 +4,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDeviceImmediateState.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
@@ -243,7 +243,7 @@ void GfxDevice::CreateDefaultVertexBuffers()
 
 void GfxDevice::ReleaseDeviceResources()
 {
-    m_Immediate->Reset();
+    m_Immediate->ResetCurrentVertex();
     for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
     {
         if (buffer != nullptr)

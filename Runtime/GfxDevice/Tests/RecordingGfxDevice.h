@@ -305,6 +305,11 @@ public:
         programStagesAsked.push_back(stage);
         return programActive;
     }
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override
+    {
+        declarationsAsked.push_back(channels);
+        return GfxDeviceNull::GetVertexDeclaration(channels);
+    }
     // Before the first GetDynamicVBO.
     void UseRecordingDynamicVBO() { SetDynamicVBOFactory(&MakeRecordingDynamicVBO); }
     RecordingDynamicVBO* GetRecordingDynamicVBO() { return static_cast<RecordingDynamicVBO*>(GetDynamicVBO()); }
@@ -355,6 +360,7 @@ public:
     int chunksAsked = 0;
     int chunksReleased = 0;
     std::vector<DrawnChunk> drawnChunks;
+    std::vector<VertexChannelsInfo> declarationsAsked;
 
 private:
     static DynamicVBO* MakeRecordingDynamicVBO(GfxDevice& device)
