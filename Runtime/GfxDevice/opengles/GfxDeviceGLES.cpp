@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DynamicVBOGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
@@ -38,6 +39,10 @@ int32_t RendererForLevel(GLContextLevel level)
         return kGfxRendererOpenGLCore;
     return kGfxRendererNull;
 }
+DynamicVBO* MakeDynamicVBO(GfxDevice& device)
+{
+    return QUARN_NEW_ARGS(DynamicVBOGLES, device.GetMemoryLabel(), device);
+}
 } // namespace GfxDeviceGLESCpp
 
 GfxDeviceGLES::GfxDeviceGLES(MemLabelId label)
@@ -45,6 +50,7 @@ GfxDeviceGLES::GfxDeviceGLES(MemLabelId label)
       m_StencilStates(label), m_RasterStates(label), m_Buffers(label)
 {
     SetThreadable(true);
+    SetDynamicVBOFactory(&GfxDeviceGLESCpp::MakeDynamicVBO);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
