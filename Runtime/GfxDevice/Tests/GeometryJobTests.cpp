@@ -157,6 +157,13 @@ TEST_F(GeometryJobTest, SlotsGrowInStepsOf128FromTheHighestIndexScheduled)
         EXPECT_FALSE(tasks.GetSlot(c.slot).active);
         EXPECT_EQ(job.runs.load(), 1);
     }
+    // An index nobody reserved has no slot: its job is not run.
+    GeometryJobTasks unreserved;
+    FillJob orphan;
+    const GeometryJobInstruction none = Instruction(kNoGeometryJob, orphan, nullptr, 0);
+    unreserved.ScheduleGeometryJobs(device, &Fill, &none, 1, true);
+    EXPECT_EQ(orphan.runs.load(), 0);
+    EXPECT_EQ(device.maps, 0);
     GeometryJobTasks tasks;
     tasks.EnsureCapacity(300);
     tasks.EnsureCapacity(10);
@@ -264,6 +271,39 @@ TEST_F(GeometryJobTest, TheDynamicBufferFormMapsOneRangeAndAlignsEachDescriptorT
         EXPECT_EQ(base[0], 1);
         EXPECT_EQ(local.misuses, 0);
     }
+}
+
+TEST_F(GeometryJobTest, TheDynamicBufferFormWithARefusedMappingHandsOutNoPointersAndUnmapsNothing)
+{
+    GeometryJobTasks tasks;
+    GfxBuffer* vertices = MakeBuffer(device, 256);
+    GfxBuffer* indices = MakeBuffer(device, 64, kGfxBufferTargetIndex);
+    device.refuseWrites = true;
+    DynamicVBOChunk vertexChunk;
+    vertexChunk.buffer = vertices;
+    DynamicVBOChunk indexChunk;
+    indexChunk.buffer = indices;
+    DynamicVBOGeometryJobDescriptor descriptors[2];
+    for (DynamicVBOGeometryJobDescriptor& d : descriptors)
+    {
+        d.vertexCount = 4;
+        d.vertexStride = 16;
+        d.indexCount = 6;
+        d.indexStride = 2;
+    }
+    s_Completions = 0;
+    tasks.ScheduleDynamicVBOGeometryJobs(device, 0, &StoreIndex, &CountCompletion, nullptr, descriptors, 2,
+                                         &vertexChunk, &indexChunk, true);
+    EXPECT_EQ(device.refusedWrites, 2);
+    for (const DynamicVBOGeometryJobDescriptor& d : descriptors)
+    {
+        EXPECT_EQ(d.vertexData, nullptr);
+        EXPECT_EQ(d.indexData, nullptr);
+    }
+    EXPECT_EQ(s_Completions, 1) << "the jobs still run";
+    tasks.EndGeometryJob(device, 0);
+    EXPECT_EQ(device.unmaps, 0);
+    EXPECT_EQ(device.misuses, 0);
 }
 
 TEST_F(GeometryJobTest, TemporaryMemoryIsUploadedOnlyIntoADestinationWithADeviceBufferAndAlwaysFreed)
