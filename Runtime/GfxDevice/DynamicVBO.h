@@ -69,5 +69,11 @@ public:
     const DynamicVBOChunkRecord& GetLastChunk() const { return m_LastChunk; }
 
 protected:
+    // The record of a granted chunk, as every buffer keeps it.
+    void RecordAcquiredChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexStride, uint32_t indexCount,
+                             GfxPrimitiveType renderMode);
+    // The counts written, never more than acquired.
+    void RecordReleasedCounts(uint32_t vertexCount, uint32_t indexCount);
+
     DynamicVBOChunkRecord m_LastChunk;
 };

@@ -42,6 +42,17 @@ void RunDescriptorCompletion(void* userData)
         slot.completion(slot.descriptors);
 }
 
+// The highest reserved slot index of the instructions (0 when none).
+template <class Instruction>
+uint32_t HighestSlot(const Instruction* instructions, uint32_t count, GeometryJobFence Instruction::*slot)
+{
+    uint32_t highest = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (instructions[i].*slot != kNoGeometryJob && instructions[i].*slot > highest)
+            highest = instructions[i].*slot;
+    return highest;
+}
+
 // A zero stride (which callers must not give) aligns nothing rather than dividing by zero.
 uint64_t AlignUp(uint64_t offset, uint32_t stride)
 {
@@ -112,16 +123,22 @@ void GeometryJobTasks::EnsureCapacity(uint32_t count)
     }
 }
 
+GeometryJobSlot& GeometryJobTasks::StartSlot(uint32_t index, GeometryJobSlotKind kind)
+{
+    GeometryJobSlot& slot = SlotAt(index);
+    slot.kind = kind;
+    slot.active = true;
+    slot.firstBuffer = slot.secondBuffer = nullptr;
+    slot.firstSize = slot.secondSize = 0;
+    return slot;
+}
+
 void GeometryJobTasks::ScheduleGeometryJobs(GfxDevice& device, GeometryJobFunc function,
                                             const GeometryJobInstruction* instructions, uint32_t count, bool async)
 {
     if (function == nullptr || instructions == nullptr || count == 0)
         return;
-    uint32_t highest = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (instructions[i].fence != kNoGeometryJob && instructions[i].fence > highest)
-            highest = instructions[i].fence;
-    EnsureCapacity(highest + 1);
+    EnsureCapacity(GeometryJobCpp::HighestSlot(instructions, count, &GeometryJobInstruction::fence) + 1);
     JobBatchDispatcher dispatcher(JobBatchDispatcher::kNoDefaultDependency, kJobsPerBatch);
     SpinLock::AutoLockShared lock(m_SlotsLock);
     for (uint32_t i = 0; i < count; ++i)
@@ -130,11 +147,7 @@ void GeometryJobTasks::ScheduleGeometryJobs(GfxDevice& device, GeometryJobFunc f
         // An index nobody reserved has no slot to end the job's writes.
         if (instruction.fence == kNoGeometryJob)
             continue;
-        GeometryJobSlot& slot = SlotAt(instruction.fence);
-        slot.kind = GeometryJobSlotKind::MappedBuffers;
-        slot.active = true;
-        slot.firstBuffer = slot.secondBuffer = nullptr;
-        slot.firstSize = slot.secondSize = 0;
+        GeometryJobSlot& slot = StartSlot(instruction.fence, GeometryJobSlotKind::MappedBuffers);
         void* vertices = nullptr;
         if (instruction.vertexBuffer != nullptr)
         {
@@ -184,11 +197,7 @@ void GeometryJobTasks::ScheduleCPUGeometryJobs(GfxDevice& device, CPUGeometryJob
 {
     if (function == nullptr || instructions == nullptr || count == 0)
         return;
-    uint32_t highest = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (instructions[i].slot != kNoGeometryJob && instructions[i].slot > highest)
-            highest = instructions[i].slot;
-    EnsureCapacity(highest + 1);
+    EnsureCapacity(GeometryJobCpp::HighestSlot(instructions, count, &CPUGeometryJobInstruction::slot) + 1);
     JobBatchDispatcher dispatcher(JobBatchDispatcher::kNoDefaultDependency, kJobsPerBatch);
     SpinLock::AutoLockShared lock(m_SlotsLock);
     for (uint32_t i = 0; i < count; ++i)
@@ -196,11 +205,7 @@ void GeometryJobTasks::ScheduleCPUGeometryJobs(GfxDevice& device, CPUGeometryJob
         const CPUGeometryJobInstruction& instruction = instructions[i];
         if (instruction.slot == kNoGeometryJob)
             continue;
-        GeometryJobSlot& slot = SlotAt(instruction.slot);
-        slot.kind = GeometryJobSlotKind::TemporaryMemory;
-        slot.active = true;
-        slot.firstBuffer = slot.secondBuffer = nullptr;
-        slot.firstSize = slot.secondSize = 0;
+        GeometryJobSlot& slot = StartSlot(instruction.slot, GeometryJobSlotKind::TemporaryMemory);
         void* memory = nullptr;
         if (instruction.destination != nullptr)
         {
@@ -277,9 +282,7 @@ void GeometryJobTasks::ScheduleDynamicVBOGeometryJobs(GfxDevice& device, Geometr
     EnsureCapacity(slotIndex + 1);
     JobBatchDispatcher dispatcher(JobBatchDispatcher::kNoDefaultDependency, kJobsPerBatch);
     SpinLock::AutoLockShared lock(m_SlotsLock);
-    GeometryJobSlot& slot = SlotAt(slotIndex);
-    slot.kind = GeometryJobSlotKind::MappedBuffers;
-    slot.active = true;
+    GeometryJobSlot& slot = StartSlot(slotIndex, GeometryJobSlotKind::MappedBuffers);
     // An already-mapped chunk is recorded too: ending the job unmaps it.
     slot.firstBuffer = vertexBase != nullptr ? vertexChunk->buffer : nullptr;
     slot.secondBuffer = indexBase != nullptr ? indexChunk->buffer : nullptr;

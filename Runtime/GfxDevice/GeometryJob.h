@@ -94,6 +94,8 @@ public:
 private:
     // The slot of the index; the caller holds m_SlotsLock shared and the index is below capacity.
     GeometryJobSlot& SlotAt(uint32_t index) { return m_Blocks[index / kSlotGrowth][index % kSlotGrowth]; }
+    // The slot marked active for a job of the kind, its memory cleared; m_SlotsLock held shared.
+    GeometryJobSlot& StartSlot(uint32_t index, GeometryJobSlotKind kind);
     // Waits for the slot's job, then under m_EndLock unmaps or uploads once; m_SlotsLock held shared.
     void EndSlot(GfxDevice& device, GeometryJobSlot& slot);
 

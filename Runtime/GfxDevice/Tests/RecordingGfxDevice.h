@@ -65,12 +65,7 @@ public:
             m_Indices.assign(indexCount, 0);
             out.vertices = m_Vertices.data();
             out.indices = indexCount > 0 ? m_Indices.data() : nullptr;
-            m_LastChunk = DynamicVBOChunkRecord();
-            m_LastChunk.vertexStride = vertexStride;
-            m_LastChunk.indexStride = indexStride;
-            m_LastChunk.vertexCount = vertexCount;
-            m_LastChunk.indexCount = indexCount;
-            m_LastChunk.renderMode = static_cast<int32_t>(renderMode);
+            RecordAcquiredChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode);
             m_Acquired = true;
             m_Released = false;
             return true;
@@ -79,8 +74,7 @@ public:
         {
             if (!m_Acquired || vertexCount > m_LastChunk.vertexCount || indexCount > m_LastChunk.indexCount)
                 ++m_Device.misuses;
-            m_LastChunk.vertexCount = vertexCount;
-            m_LastChunk.indexCount = indexCount;
+            RecordReleasedCounts(vertexCount, indexCount);
             m_Acquired = false;
             m_Released = true;
             ++m_Device.chunksReleased;

@@ -21,13 +21,7 @@ bool NullDynamicVBO::AcquireChunk(uint32_t vertexStride, uint32_t vertexCount, u
         m_Indices.resize_uninitialized(indexCount);
     out.vertices = m_Vertices.data();
     out.indices = indexCount > 0 ? m_Indices.data() : nullptr;
-    m_LastChunk = DynamicVBOChunkRecord();
-    m_LastChunk.vertexStride = vertexStride;
-    m_LastChunk.indexStride = indexStride;
-    m_LastChunk.vertexCount = vertexCount;
-    m_LastChunk.indexCount = indexCount;
-    m_LastChunk.renderMode = static_cast<int32_t>(renderMode);
-    m_LastChunk.hasIndices = indexCount > 0;
+    RecordAcquiredChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode);
     m_Acquired = true;
     m_Released = false;
     return true;
@@ -37,8 +31,7 @@ void NullDynamicVBO::ReleaseChunk(uint32_t vertexCount, uint32_t indexCount)
 {
     if (!m_Acquired)
         return;
-    m_LastChunk.vertexCount = vertexCount < m_LastChunk.vertexCount ? vertexCount : m_LastChunk.vertexCount;
-    m_LastChunk.indexCount = indexCount < m_LastChunk.indexCount ? indexCount : m_LastChunk.indexCount;
+    RecordReleasedCounts(vertexCount, indexCount);
     m_Acquired = false;
     m_Released = true;
 }

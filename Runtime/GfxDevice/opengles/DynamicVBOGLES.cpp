@@ -56,13 +56,7 @@ bool DynamicVBOGLES::AcquireChunk(uint32_t vertexStride, uint32_t vertexCount, u
     }
     out.vertices = vertices;
     out.indices = static_cast<uint16_t*>(indices);
-    m_LastChunk = DynamicVBOChunkRecord();
-    m_LastChunk.vertexStride = vertexStride;
-    m_LastChunk.indexStride = indexStride;
-    m_LastChunk.vertexCount = vertexCount;
-    m_LastChunk.indexCount = indexCount;
-    m_LastChunk.renderMode = static_cast<int32_t>(renderMode);
-    m_LastChunk.hasIndices = indexCount > 0;
+    RecordAcquiredChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode);
     m_LastChunk.vertexChunk.buffer = m_Vertices;
     m_LastChunk.vertexChunk.size = static_cast<uint32_t>(vertexBytes);
     m_LastChunk.vertexChunk.kind = kDynamicVBOChunkVertices;
@@ -81,10 +75,7 @@ void DynamicVBOGLES::ReleaseChunk(uint32_t vertexCount, uint32_t indexCount)
 {
     if (!m_Acquired)
         return;
-    if (vertexCount < m_LastChunk.vertexCount)
-        m_LastChunk.vertexCount = vertexCount;
-    if (indexCount < m_LastChunk.indexCount)
-        m_LastChunk.indexCount = indexCount;
+    RecordReleasedCounts(vertexCount, indexCount);
     m_Device.EndBufferWrite(m_Vertices, size_t{m_LastChunk.vertexCount} * m_LastChunk.vertexStride);
     if (m_LastChunk.hasIndices)
         m_Device.EndBufferWrite(m_Indices, size_t{m_LastChunk.indexCount} * sizeof(uint16_t));

@@ -64,13 +64,7 @@ public:
     {
         ShaderPropertyTestSheet sheet;
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), tint, 1);
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        if (m_Params != nullptr)
-            FillParamValuesFromPropertySheet(*m_Params, sheet, values, ShaderStage::Vertex);
-        GpuProgram* stagePrograms[kShaderStageCount] = {m_Program};
-        const GpuProgramParameters* stageParams[kShaderStageCount] = {m_Params};
-        const uint8_t* stageValues[kShaderStageCount] = {values.data()};
-        m_Device.SetShadersWorker(stagePrograms, stageParams, stageValues);
+        BindGlslTestProgram(m_Device, m_Program, m_Params, sheet);
     }
     bool IsSupported() const { return m_Program->IsSupported(); }
 

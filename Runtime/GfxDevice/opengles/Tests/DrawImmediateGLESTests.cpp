@@ -34,13 +34,6 @@ constexpr const char* kImmediateProgram =
     "void main() { fragColor = vColor; }\n"
     "#endif\n";
 
-std::string StageText(const char* stage)
-{
-    const std::string text = kImmediateProgram;
-    const size_t line = text.find('\n') + 1;
-    return text.substr(0, line) + "#define " + stage + "\n" + text.substr(line);
-}
-
 ImmediateVertexRecord Record(float x, float y, float r, float g, float b)
 {
     ImmediateVertexRecord v{};
@@ -94,19 +87,10 @@ std::vector<ImmediateVertexRecord> Lines()
 // The vertices drawn straight through GL, read back bottom row first.
 std::vector<uint8_t> DrawRaw(GfxPrimitiveType type, const std::vector<ImmediateVertexRecord>& vertices)
 {
-    GLuint color = 0, depth = 0, framebuffer = 0, array = 0, buffer = 0, indices = 0;
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSize, kSize);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const std::string vertexText = StageText("VERTEX");
-    const std::string fragmentText = StageText("FRAGMENT");
+    RawTargetGLES target(kSize);
+    GLuint array = 0, buffer = 0, indices = 0;
+    const std::string vertexText = GlslStageText(kImmediateProgram, "VERTEX");
+    const std::string fragmentText = GlslStageText(kImmediateProgram, "FRAGMENT");
     const GLuint program = LinkRawProgramGLES(vertexText.c_str(), fragmentText.c_str(), "_glesVertex", "_glesColor");
     glGenVertexArrays(1, &array);
     glBindVertexArray(array);
@@ -119,17 +103,7 @@ std::vector<uint8_t> DrawRaw(GfxPrimitiveType type, const std::vector<ImmediateV
                           reinterpret_cast<const void*>(offsetof(ImmediateVertexRecord, color)));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
-    glViewport(0, 0, kSize, kSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    target.Clear();
     glUseProgram(program);
     const GLsizei count = static_cast<GLsizei>(vertices.size());
     switch (type)
@@ -157,19 +131,14 @@ std::vector<uint8_t> DrawRaw(GfxPrimitiveType type, const std::vector<ImmediateV
         glDrawArrays(GL_TRIANGLES, 0, count);
         break;
     }
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint8_t> pixels = target.Read();
     glUseProgram(0);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteBuffers(1, &buffer);
     if (indices != 0)
         glDeleteBuffers(1, &indices);
     glDeleteVertexArrays(1, &array);
     glDeleteProgram(program);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &color);
     return pixels;
 }
 
@@ -206,16 +175,7 @@ protected:
     }
     void Bind(GlslGpuProgramGLES& program, const GpuProgramParams* params)
     {
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        if (params != nullptr)
-        {
-            ShaderPropertyTestSheet sheet;
-            FillParamValuesFromPropertySheet(*params, sheet, values, ShaderStage::Vertex);
-        }
-        GpuProgram* stagePrograms[kShaderStageCount] = {&program};
-        const GpuProgramParameters* stageParams[kShaderStageCount] = {params};
-        const uint8_t* stageValues[kShaderStageCount] = {values.data()};
-        device->SetShadersWorker(stagePrograms, stageParams, stageValues);
+        BindGlslTestProgram(*device, &program, params, ShaderPropertyTestSheet());
     }
     // A cleared 64 x 64 colour and depth target with the first frame's states.
     void StartFrame()

@@ -71,26 +71,14 @@ constexpr const char* kProgram =
 // The stage's text for GL: the shared text with the stage's name defined after the version line.
 inline std::string StageText(const char* stage)
 {
-    const std::string text = kProgram;
-    const size_t line = text.find('\n') + 1;
-    return text.substr(0, line) + "#define " + stage + "\n" + text.substr(line);
+    return GlslStageText(kProgram, stage);
 }
 
 // The frame drawn straight through GL, read back bottom row first.
 inline std::vector<uint8_t> DrawRaw()
 {
-    GLuint color = 0, depth = 0, framebuffer = 0, array = 0, vertices = 0, indices = 0;
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSize, kSize);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-
+    RawTargetGLES target(kSize);
+    GLuint array = 0, vertices = 0, indices = 0;
     const std::string vertexText = StageText("VERTEX");
     const std::string fragmentText = StageText("FRAGMENT");
     const GLuint program = LinkRawProgramGLES(vertexText.c_str(), fragmentText.c_str(), "_glesVertex", "_glesColor");
@@ -109,33 +97,18 @@ inline std::vector<uint8_t> DrawRaw()
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
 
-    glViewport(0, 0, kSize, kSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    target.Clear();
     glUseProgram(program);
     glUniform4fv(glGetUniformLocation(program, "_Tint"), 1, kTint);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Indices().size()), GL_UNSIGNED_SHORT, nullptr);
 
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint8_t> pixels = target.Read();
     glUseProgram(0);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteBuffers(1, &vertices);
     glDeleteBuffers(1, &indices);
     glDeleteVertexArrays(1, &array);
     glDeleteProgram(program);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &color);
     return pixels;
 }
 } // namespace GLESFirstFrame

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -30,6 +31,19 @@ inline void EndGlslProgramTests()
     RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
     SetGfxPropertyNameResolver(nullptr);
     CleanupBuiltinShaderParamNames();
+}
+
+// Makes the program current on the device, its parameters filled from the lookup.
+inline void BindGlslTestProgram(GfxDeviceGLES& device, GpuProgram* program, const GpuProgramParams* params,
+                                const ShaderPropertyLookup& sheet)
+{
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    if (params != nullptr)
+        FillParamValuesFromPropertySheet(*params, sheet, values, ShaderStage::Vertex);
+    GpuProgram* stagePrograms[kShaderStageCount] = {program};
+    const GpuProgramParameters* stageParams[kShaderStageCount] = {params};
+    const uint8_t* stageValues[kShaderStageCount] = {values.data()};
+    device.SetShadersWorker(stagePrograms, stageParams, stageValues);
 }
 
 class GlslTestPrograms

@@ -63,14 +63,7 @@ protected:
     {
         ShaderPropertyTestSheet sheet;
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), kTint, 1);
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        const GpuProgramParams* params = programs.programs[index].record->params;
-        if (params != nullptr)
-            FillParamValuesFromPropertySheet(*params, sheet, values, ShaderStage::Vertex);
-        GpuProgram* stagePrograms[kShaderStageCount] = {programs.programs[index].program};
-        const GpuProgramParameters* stageParams[kShaderStageCount] = {params};
-        const uint8_t* stageValues[kShaderStageCount] = {values.data()};
-        device->SetShadersWorker(stagePrograms, stageParams, stageValues);
+        BindGlslTestProgram(*device, programs.programs[index].program, programs.programs[index].record->params, sheet);
     }
     GfxBuffer* Buffer(uint32_t target, const void* data, size_t size, uint32_t stride)
     {
