@@ -1,5 +1,10 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
+#include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,4 +33,111 @@ TEST(RenderNodeQueue, FillsPagesAndReleasesThemWhenTheFrameEnds)
         queue.Clear();
         EXPECT_EQ(queue.GetPageCount(), 0);
     }
+}
+
+TEST(RenderNodeQueue, NewRendererDataBlockHoldsTheDefaultsWhenMade)
+{
+    TestRenderer renderer(RendererType::SpriteRenderer);
+    const RendererDataBlock& block = renderer.GetDataBlock();
+    EXPECT_EQ(block.sortingData, 0xFFFFF00080008000ull);
+    EXPECT_EQ(renderer.GetSortingHighBits(), 0xFFFFFu);
+    EXPECT_EQ(renderer.GetSortingLowBits(), 0u);
+    EXPECT_EQ(block.lightmapST, Vector4f(1, 1, 0, 0));
+    EXPECT_EQ(block.realtimeLightmapST, Vector4f(1, 1, 0, 0));
+    EXPECT_EQ(renderer.GetLightmapIndex(0), -1);
+    EXPECT_EQ(renderer.GetLightmapIndex(1), -1);
+    EXPECT_EQ(block.rendererFlags, 3u | 0x40540u);
+    EXPECT_EQ(block.blockWord1, 1u);
+    renderer.SetSortingHighBits(0x12345);
+    renderer.SetSortingLowBits(0xABC);
+    EXPECT_EQ(renderer.GetSortingData(), 0x12345ABC80008000ull);
+
+    RenderNodeQueue queue(kMemRenderer);
+    queue.GetNodeArray().resize_uninitialized(1);
+    RenderNode& node = queue.GetNode(0);
+    std::memset(static_cast<void*>(&node), 0xCD, sizeof(node));
+    BaseRenderer::FillRenderNodeTransform(renderer, 0x2ABCDu, node);
+    EXPECT_EQ(std::memcmp(&node, &block, kRendererDataBlockSize), 0);
+    EXPECT_EQ(node.zeroWord, 0u);
+    EXPECT_EQ(node.lodFade, 0xABCDu);
+    EXPECT_EQ(node.lodFadeMode, 2u);
+    EXPECT_EQ(node.lightProbeProxyVolumeIndex, -1);
+    EXPECT_EQ(node.probeAnchorIndex, -1);
+    EXPECT_EQ(node.renderer, &renderer);
+    EXPECT_EQ(node.materials, nullptr);
+    EXPECT_EQ(node.drawFlags, 0u);
+    queue.GetNodeArray().resize_uninitialized(0);
+}
+
+TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
+{
+    Material* material = MakeTestMaterial("Counted", 3000);
+    ShaderPropertySheet* single = MakeTestSheet(1.0f);
+    ShaderPropertySheet* first = MakeTestSheet(2.0f);
+    ShaderPropertySheet* second = MakeTestSheet(3.0f);
+    TestRenderer one(RendererType::MeshRenderer);
+    one.m_Materials = {material->GetInstanceID(), 0};
+    one.SetCustomProperties(single);
+    TestRenderer two(RendererType::MeshRenderer);
+    two.m_Materials = {material->GetInstanceID(), material->GetInstanceID()};
+
+    static int s_NodeCleanups = 0;
+    static int s_SlotCalls = 0;
+    RenderNodeQueue queue(kMemRenderer);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        s_NodeCleanups = 0;
+        s_SlotCalls = 0;
+        queue.GetNodeArray().resize_uninitialized(2);
+        ASSERT_EQ(one.AddAsRenderNode(queue, RenderNodeRequest{0, 0}), 0);
+        ASSERT_EQ(two.AddAsRenderNode(queue, RenderNodeRequest{0, 1}), 1);
+        ShaderPropertySheet* sheets[2] = {first, second};
+        ReleaseRenderNodeReferences(queue.GetNode(1)); // replaced by the per-material form below
+        BaseRenderer::FlattenSharedMaterials(two, queue.GetDataCursor(), queue.GetNode(1));
+        BaseRenderer::FillRenderNodeCustomProperties(sheets, 2, queue.GetDataCursor(), queue.GetNode(1));
+        queue.GetNode(1).cleanupCallback = [](RenderNodeQueue&, uint32_t index) { s_NodeCleanups += 1 + int(index); };
+        EXPECT_TRUE(queue.AddCleanupSlot(13, [](void* data) { s_SlotCalls += *static_cast<int*>(data); }, &frame));
+
+        SharedMaterialData* snapshot = material->AcquireSharedMaterialData();
+        EXPECT_EQ(snapshot->GetRefCount(), 1 + 3 + 1) << "the material, three slots, this test";
+        EXPECT_EQ(queue.GetNode(0).materials[1].sharedMaterialData, GetDefaultSharedMaterialData());
+        EXPECT_EQ(queue.GetNode(0).materials[1].customRenderQueue, -1);
+        EXPECT_EQ(single->GetRefCount(), 2);
+        EXPECT_EQ(first->GetRefCount(), 2);
+        EXPECT_NE(queue.GetNode(1).customPropertiesFlags & kRenderNodeSeveralCustomProperties, 0u);
+        const int32_t defaultCount = GetDefaultSharedMaterialData()->GetRefCount();
+
+        queue.Clear(frame == 0);
+        EXPECT_EQ(queue.GetNodeCount(), 0u);
+        EXPECT_EQ(queue.GetPageCount(), 0);
+        EXPECT_EQ(snapshot->GetRefCount(), 2);
+        EXPECT_EQ(GetDefaultSharedMaterialData()->GetRefCount(), defaultCount - 1);
+        EXPECT_EQ(single->GetRefCount(), 1);
+        EXPECT_EQ(first->GetRefCount(), 1);
+        EXPECT_EQ(second->GetRefCount(), 1);
+        EXPECT_EQ(s_NodeCleanups, 2);
+        EXPECT_EQ(s_SlotCalls, frame);
+        snapshot->Release();
+        queue.Clear();
+        EXPECT_EQ(s_SlotCalls, frame) << "a slot runs once";
+    }
+    for (ShaderPropertySheet* sheet : {single, first, second})
+        sheet->Release();
+    DestroyTestMaterial(material);
+}
+
+TEST(RenderNodeQueue, CleanupSlotIsRefusedWhenTheTypesSevenAreTaken)
+{
+    LogCapture log;
+    RenderNodeQueue queue(kMemRenderer);
+    auto nothing = [](void*) {};
+    for (int i = 0; i < RenderNodeQueue::kCleanupSlotsPerType; ++i)
+        EXPECT_TRUE(queue.AddCleanupSlot(13, nothing, nullptr));
+    EXPECT_FALSE(queue.AddCleanupSlot(13, nothing, nullptr));
+    EXPECT_FALSE(queue.AddCleanupSlot(16, nothing, nullptr));
+    EXPECT_EQ(CountLogEntries(log, "clean-up slots of the renderer type are all taken"), 1u);
+    EXPECT_EQ(CountLogEntries(log, "unknown renderer type"), 1u);
+    queue.Clear();
+    EXPECT_TRUE(queue.AddCleanupSlot(13, nothing, nullptr)) << "Clear empties the slots";
 }

@@ -63,6 +63,11 @@ public:
     int32_t GetMaterialInstanceID(int32_t slot) const override { return m_Materials[slot]; }
 
     std::vector<int32_t> m_Materials;
+    // Per-material property sheets (the "several" form) for the kinds that use them.
+    std::vector<ShaderPropertySheet*> m_Sheets;
+    uint32_t m_MeshWord = 0;
+    // The registered test kinds send the renderer to the main thread.
+    bool m_DeferPreparation = false;
     bool m_RefuseNode = false;
     int m_AddAsRenderNode = 0;
     Transform* m_Transform = nullptr;
