@@ -29,6 +29,19 @@ uint32_t RepresentativeMask(uint32_t availableMask, uint32_t missingClass)
 }
 } // namespace MeshRenderingDataCpp
 
+DrawBuffersRange ToDrawBuffersRange(const SubMeshDrawRange& range)
+{
+    DrawBuffersRange out;
+    out.topology = range.topology;
+    out.firstIndexByte = range.firstByte;
+    out.indexCount = range.indexCount;
+    out.baseVertex = range.baseVertex;
+    out.firstVertex = range.firstVertex;
+    out.vertexCount = range.vertexCount;
+    out.instanceCount = 1;
+    return out;
+}
+
 MeshRenderingData* MeshRenderingData::Create(GfxDevice& device, Mesh& mesh, MemLabelId label)
 {
     MeshVertexStreams streams;
@@ -72,14 +85,7 @@ bool MeshRenderingData::SetupDrawBuffers(GfxDevice& device, uint32_t vertexChann
     }
     AddDefaultStream(device, out.streams.vertexBuffers, out.streams.strides, out.streams.streamCount,
                      MeshVertexStreams::kMaxStreams, m_VertexCount, vertexChannels, available);
-    out.range = DrawBuffersRange();
-    out.range.topology = range.topology;
-    out.range.firstIndexByte = range.firstByte;
-    out.range.indexCount = range.indexCount;
-    out.range.baseVertex = range.baseVertex;
-    out.range.firstVertex = range.firstVertex;
-    out.range.vertexCount = range.vertexCount;
-    out.range.instanceCount = 1;
+    out.range = ToDrawBuffersRange(range);
     out.declaration = m_Declarations[GetMissingChannelClass(vertexChannels, m_ChannelMask) & 15u];
     return true;
 }

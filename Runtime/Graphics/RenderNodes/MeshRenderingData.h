@@ -24,6 +24,9 @@ struct MeshDrawBuffers
     VertexDeclaration* declaration = nullptr;
 };
 
+// One instance of the sub-mesh's range, as the device draws it.
+DrawBuffersRange ToDrawBuffersRange(const SubMeshDrawRange& range);
+
 class MeshRenderingData final : public ThreadSharedObject<MeshRenderingData>
 {
 public:

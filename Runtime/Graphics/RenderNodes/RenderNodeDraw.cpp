@@ -139,13 +139,7 @@ void DrawMeshSubMeshImmediate(GfxDevice& device, uint32_t vertexChannels, Mesh& 
     MeshDrawBuffers buffers;
     buffers.streams = streams;
     buffers.declaration = declaration;
-    buffers.range.topology = range.topology;
-    buffers.range.firstIndexByte = range.firstByte;
-    buffers.range.indexCount = range.indexCount;
-    buffers.range.baseVertex = range.baseVertex;
-    buffers.range.firstVertex = range.firstVertex;
-    buffers.range.vertexCount = range.vertexCount;
-    buffers.range.instanceCount = 1;
+    buffers.range = ToDrawBuffersRange(range);
     RenderNodeDrawCpp::IssueDraw(device, buffers);
 }
 
