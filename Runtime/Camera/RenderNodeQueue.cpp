@@ -6,6 +6,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/Thread.h"
 
 void* RenderNodeDataCursor::Allocate(size_t size)
 {
@@ -15,6 +16,19 @@ void* RenderNodeDataCursor::Allocate(size_t size)
         return data;
     m_Current.Begin(*m_Pages, rounded > PageAllocator::kDefaultPageSize ? rounded : PageAllocator::kDefaultPageSize);
     return m_Current.Append(rounded);
+}
+
+void ReleaseSharedGfxData(SharedGfxData* data)
+{
+    if (data == nullptr)
+        return;
+    // Only the main thread speaks to the device; a job worker's reference is never the one a
+    // threaded device waits on, so it is dropped at once.
+    GfxDevice* device = Thread::CurrentThreadIsMainThread() ? GetUncheckedGfxDevice() : nullptr;
+    if (device != nullptr)
+        device->ReleaseSharedData(data);
+    else
+        data->Release();
 }
 
 void ReleaseRenderNodeReferences(RenderNode& node)
@@ -60,18 +74,9 @@ void RenderNodeQueue::Clear(bool keepMemory)
         m_Nodes.resize_uninitialized(0);
     else
         m_Nodes.clear_dealloc();
-    if (!m_DeferredReleases.empty())
-    {
-        GfxDevice* device = GetUncheckedGfxDevice();
-        for (SharedGfxData* data : m_DeferredReleases)
-        {
-            if (device != nullptr)
-                device->ReleaseSharedData(data);
-            else
-                data->Release();
-        }
-        m_DeferredReleases.clear();
-    }
+    for (SharedGfxData* data : m_DeferredReleases)
+        ReleaseSharedGfxData(data);
+    m_DeferredReleases.clear();
     m_Cursor.Reset();
     m_Pages.FreeAllPages();
     m_PreparedNodeCount = 0;

@@ -98,5 +98,8 @@ private:
     CleanupSlot m_CleanupSlots[kRendererTypeSlots][kCleanupSlotsPerType];
 };
 
+// Drops one reference of a record shared with render jobs: through the device on the main thread,
+// directly without a device or on any other thread. Any thread.
+void ReleaseSharedGfxData(SharedGfxData* data);
 // Drops the references a node's property sheets and material slots hold (not its kind's own data).
 void ReleaseRenderNodeReferences(RenderNode& node);

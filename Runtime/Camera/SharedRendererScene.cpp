@@ -3,8 +3,6 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Jobs/Jobs.h"
 
 #include <new>
@@ -25,12 +23,7 @@ void RetainSharedRendererScene(SharedRendererScene& scene)
 
 void ReleaseSharedRendererScene(SharedRendererScene* scene)
 {
-    if (scene == nullptr)
-        return;
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-        device->ReleaseSharedData(scene);
-    else
-        scene->Release();
+    ReleaseSharedGfxData(scene);
 }
 
 SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()

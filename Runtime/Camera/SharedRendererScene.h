@@ -56,6 +56,6 @@ public:
 
 // Takes one more reference. Any thread.
 void RetainSharedRendererScene(SharedRendererScene& scene);
-// Drops one reference through the device (directly without one); the last one frees the snapshot.
-// Any thread.
+// Drops one reference, on the main thread through the device (directly without one or on another
+// thread); the last one frees the snapshot. Any thread.
 void ReleaseSharedRendererScene(SharedRendererScene* scene);

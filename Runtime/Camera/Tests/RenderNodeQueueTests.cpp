@@ -141,3 +141,44 @@ TEST(RenderNodeQueue, CleanupSlotIsRefusedWhenTheTypesSevenAreTaken)
     queue.Clear();
     EXPECT_TRUE(queue.AddCleanupSlot(13, nothing, nullptr)) << "Clear empties the slots";
 }
+
+TEST(RenderNodeQueue, ProbeFillFollowsTheLightProbeUsageWhenNoProbesExist)
+{
+    struct Case
+    {
+        uint32_t usage;
+        int32_t proxyIndex;
+        uint32_t storedUsage;
+        int32_t sampleIndex;
+        int32_t cacheAfter;
+    };
+    const Case cases[] = {
+        {0, -1, 0, -1, 5}, // off: nothing sampled, the cache kept
+        {1, -1, 1, -1, -1}, // sampled: no probes, nothing found
+        {2, -1, 1, -1, -1}, // proxy volume without a volume: stored and handled as 1
+        {2, 3, 2, -1, -1},
+        {3, -1, 3, 5, 5}, // the cached index alone
+        {5, -1, 5, -1, 5},
+    };
+    TestRenderer renderer(RendererType::MeshRenderer);
+    RenderNode node;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "usage " << c.usage << " proxy " << c.proxyIndex);
+        renderer.GetDataBlock().rendererFlags =
+            (renderer.GetDataBlock().rendererFlags & ~RendererFlags::kLightProbeUsageMask) |
+            (c.usage << RendererFlags::kLightProbeUsageShift);
+        BaseRenderer::FillRenderNodeTransform(renderer, 0, node);
+        int32_t cache = 5;
+        BaseRenderer::FillRenderNodeProbes(0, cache, c.proxyIndex, node);
+        EXPECT_EQ((node.rendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift,
+                  c.storedUsage);
+        EXPECT_EQ(node.lightProbeSample.tetrahedronIndex, c.sampleIndex);
+        EXPECT_EQ(cache, c.cacheAfter);
+        EXPECT_EQ(node.lightProbeProxyVolumeIndex, c.proxyIndex);
+        EXPECT_EQ(node.probeAnchorIndex, -1);
+        EXPECT_EQ(node.probeAnchorBounds.m_Center, node.worldAABB.m_Center);
+        BaseRenderer::ClearRenderNodeProbes(node);
+        EXPECT_EQ(node.rendererFlags & (0x1Fu << 13), 0u);
+    }
+}
