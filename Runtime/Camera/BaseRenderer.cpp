@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
@@ -164,6 +167,26 @@ void BaseRenderer::RendererBecameInvisible()
 void BaseRenderer::SendWillRenderObject()
 {
     BaseRendererCpp::SendToGameObject(GetRendererGameObject(), kOnWillRenderObject);
+}
+
+void BaseRenderer::InvokeVisibilityCallbacksForCurrentCamera()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return;
+    RendererTypeVisibilityView view;
+    view.cameraType = camera->GetCameraType();
+    view.worldToCameraMatrix = camera->GetWorldToCameraMatrix();
+    view.viewMatrix = view.worldToCameraMatrix;
+    view.cullingMatrix = camera->GetProjectionMatrix();
+    view.cullingMatrix *= view.worldToCameraMatrix;
+    view.velocity = camera->GetVelocity();
+    view.nearClip = camera->GetNear();
+    view.farClip = camera->GetFar();
+    view.orthographic = camera->GetOrthographic() ? 1 : 0;
+    BaseRenderer* self = this;
+    GetRendererTypeVisibilityCallbacks(m_Type).Invoke(&self, 1, view);
 }
 
 int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue&, const RenderNodeRequest&)

@@ -142,6 +142,10 @@ public:
     // Sends "OnWillRenderObject" to the game object.
     virtual void SendWillRenderObject();
 
+    // Runs this renderer type's visibility callbacks with this renderer alone and a view of the render
+    // manager's current camera; nothing without a current camera.
+    virtual void InvokeVisibilityCallbacksForCurrentCamera();
+
     // --- render nodes ---
     // Writes this renderer's node at request.outputIndex of the queue's nodes and returns that index,
     // or -1 when the renderer makes no node (the base makes none). Main thread.

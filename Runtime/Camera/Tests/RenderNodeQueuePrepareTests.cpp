@@ -331,3 +331,27 @@ TEST(RenderNodeQueuePrepare, LODFadeValueFollowsTheGroupMaskWhenCrossFadingOrSin
         EXPECT_EQ(ComputeLODFadeValue(c.nodeMask, c.groupMask, c.fade), c.expected);
     }
 }
+
+TEST(RenderNodeQueuePrepare, PreparingAgainReleasesTheEarlierNodesWhenTheQueueWasNotCleared)
+{
+    Material* material = MakeTestMaterial("Again", 2000);
+    TestRenderer renderer(RendererType::IntermediateRenderer);
+    renderer.m_Materials = {material->GetInstanceID()};
+    TestCull cull;
+    cull.nodes = {{SceneNode{&renderer}}};
+    cull.bounds = {{AABB()}};
+    cull.visible = {{0}};
+    CullResults results;
+    LoadTestCull(cull, results);
+    RenderNodeQueue queue(kMemRenderer);
+    SharedMaterialData* snapshot = material->AcquireSharedMaterialData();
+    for (int round = 0; round < 3; ++round)
+    {
+        PrepareRenderNodeQueue(results, 0, queue);
+        EXPECT_EQ(snapshot->GetRefCount(), 3) << "the material, the test and the one node, round " << round;
+    }
+    queue.Clear();
+    EXPECT_EQ(snapshot->GetRefCount(), 2);
+    snapshot->Release();
+    DestroyTestMaterial(material);
+}

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Shaders/Material.h"
@@ -181,4 +183,37 @@ TEST(RenderNodeQueue, ProbeFillFollowsTheLightProbeUsageWhenNoProbesExist)
         BaseRenderer::ClearRenderNodeProbes(node);
         EXPECT_EQ(node.rendererFlags & (0x1Fu << 13), 0u);
     }
+}
+
+namespace
+{
+using RenderNodeCameraTest = CameraTest;
+} // namespace
+
+TEST_F(RenderNodeCameraTest, VisibilityCallbacksSeeTheRendererAloneWhenACameraIsCurrent)
+{
+    static int s_Calls = 0;
+    static BaseRenderer* s_Seen = nullptr;
+    static float s_Far = 0.0f;
+    auto callback = [](BaseRenderer* const* renderers, size_t count, const RendererTypeVisibilityView& view) {
+        ++s_Calls;
+        s_Seen = count == 1 ? renderers[0] : nullptr;
+        s_Far = view.farClip;
+    };
+    RendererTypeVisibilityCallbacks& callbacks = GetRendererTypeVisibilityCallbacks(RendererType::SpriteRenderer);
+    callbacks.Register(callback);
+    TestRenderer renderer(RendererType::SpriteRenderer);
+    RenderManager& manager = *GetRenderManagerPtr();
+    Camera* previous = manager.GetCurrentCamera();
+    manager.SetCurrentCamera(nullptr);
+    renderer.InvokeVisibilityCallbacksForCurrentCamera();
+    EXPECT_EQ(s_Calls, 0) << "no current camera";
+    Camera& camera = MakeCamera("Current");
+    manager.SetCurrentCamera(&camera);
+    renderer.InvokeVisibilityCallbacksForCurrentCamera();
+    manager.SetCurrentCamera(previous);
+    callbacks.Unregister(callback);
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_EQ(s_Seen, &renderer);
+    EXPECT_EQ(s_Far, camera.GetFar());
 }
