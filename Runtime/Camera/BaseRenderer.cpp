@@ -96,6 +96,9 @@ void BaseRenderer::SetLOD(uint32_t groupIndex, uint8_t mask, uint16_t dataIndex)
 void BaseRenderer::SetShadowCastingMode(ShadowCastingMode mode)
 {
     m_ShadowCastingMode = mode;
+    // The nodes carry the mode in their flags word (3: shadows only, never drawn by a camera).
+    m_Data.rendererFlags = (m_Data.rendererFlags & ~(3u << RendererFlags::kShadowCastingShift)) |
+                           (static_cast<uint32_t>(mode) << RendererFlags::kShadowCastingShift);
     UpdateSceneNode();
 }
 

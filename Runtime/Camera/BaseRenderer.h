@@ -125,7 +125,12 @@ public:
     ShadowCastingMode GetShadowCastingMode() const { return m_ShadowCastingMode; }
     void SetShadowCastingMode(ShadowCastingMode mode);
     bool GetDynamicOccludee() const { return m_DynamicOccludee; }
-    void SetDynamicOccludee(bool occludee) { m_DynamicOccludee = occludee; }
+    void SetDynamicOccludee(bool occludee)
+    {
+        m_DynamicOccludee = occludee;
+        m_Data.rendererFlags = occludee ? m_Data.rendererFlags | RendererFlags::kDynamicOccludee
+                                        : m_Data.rendererFlags & ~RendererFlags::kDynamicOccludee;
+    }
     // Whether the renderer's game object handles "OnWillRenderObject" (asked when it enters the scene).
     virtual bool WantsWillRenderObject() const;
 

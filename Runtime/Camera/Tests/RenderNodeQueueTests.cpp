@@ -50,6 +50,11 @@ TEST(RenderNodeQueue, NewRendererDataBlockHoldsTheDefaultsWhenMade)
     EXPECT_EQ(renderer.GetLightmapIndex(1), -1);
     EXPECT_EQ(block.rendererFlags, 3u | 0x40540u);
     EXPECT_EQ(block.blockWord1, 1u);
+    renderer.SetShadowCastingMode(ShadowCastingMode::ShadowsOnly);
+    renderer.SetDynamicOccludee(false);
+    EXPECT_EQ(block.rendererFlags, 3u | 0x400u | 0x100u | 0xC0u) << "the flags word follows the renderer's settings";
+    renderer.SetShadowCastingMode(ShadowCastingMode::On);
+    renderer.SetDynamicOccludee(true);
     renderer.SetSortingHighBits(0x12345);
     renderer.SetSortingLowBits(0xABC);
     EXPECT_EQ(renderer.GetSortingData(), 0x12345ABC80008000ull);
