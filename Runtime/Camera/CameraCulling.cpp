@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
@@ -89,6 +90,7 @@ void UnregisterCullingStatics()
         slots[kEarlyUpdateRendererNotifyInvisible] = nullptr;
     DestroyRendererUpdateManager();
     DestroyRendererScene();
+    ReleaseRendererTypeCallbacks();
 }
 
 const ProfilerMarker& GetCameraRenderMarker()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"
 
@@ -67,6 +68,9 @@ CullResults::~CullResults()
 
 void CullResults::FreeLists()
 {
+    // The snapshot belongs to the cull these lists came from.
+    ReleaseSharedRendererScene(sharedRendererScene);
+    sharedRendererScene = nullptr;
     if (output.visible != nullptr)
     {
         for (int32_t list = 0; list < output.listCount; ++list)

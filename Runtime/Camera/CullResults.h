@@ -22,6 +22,7 @@
 #include <cstdint>
 
 class Shader;
+class SharedRendererScene;
 
 // What a per-type visibility callback is told about the view that sees the renderers.
 struct RendererTypeVisibilityView
@@ -65,6 +66,9 @@ public:
 
     // Waits for every job fence the record holds.
     void SyncAllJobs();
+    // The snapshot of this cull, made and filled on first use (SharedRendererScene.h); the record
+    // holds one reference until it goes. Main thread.
+    SharedRendererScene* GetOrCreateSharedRendererScene();
 
     // Makes the list and output arrays for listCount lists (all empty), freeing those of an earlier cull.
     void AllocateLists(int32_t listCount);
@@ -87,6 +91,7 @@ public:
     const Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;
     bool culled = false;
+    SharedRendererScene* sharedRendererScene = nullptr;
 
 private:
     void FreeLists();

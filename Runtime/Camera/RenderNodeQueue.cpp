@@ -1,19 +1,111 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
-RenderNodeQueue::RenderNodeQueue(MemLabelId label) : m_Pages("RenderNodeQueue", label) {}
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/Thread.h"
 
-void* RenderNodeQueue::AllocateNodeData(size_t size)
+void* RenderNodeDataCursor::Allocate(size_t size)
 {
     // Every piece keeps the page's 16-byte alignment for the next one.
-    const size_t rounded = (size + kNodeDataAlignment - 1) & ~(kNodeDataAlignment - 1);
+    const size_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
     if (void* data = m_Current.Append(rounded))
         return data;
-    m_Current.Begin(m_Pages, rounded > PageAllocator::kDefaultPageSize ? rounded : PageAllocator::kDefaultPageSize);
+    m_Current.Begin(*m_Pages, rounded > PageAllocator::kDefaultPageSize ? rounded : PageAllocator::kDefaultPageSize);
     return m_Current.Append(rounded);
 }
 
-void RenderNodeQueue::Clear()
+void ReleaseSharedGfxData(SharedGfxData* data)
 {
-    m_Current = PageAllocatedArray();
+    if (data == nullptr)
+        return;
+    // Only the main thread speaks to the device; a job worker's reference is never the one a
+    // threaded device waits on, so it is dropped at once.
+    GfxDevice* device = Thread::CurrentThreadIsMainThread() ? GetUncheckedGfxDevice() : nullptr;
+    if (device != nullptr)
+        device->ReleaseSharedData(data);
+    else
+        data->Release();
+}
+
+void ReleaseRenderNodeReferences(RenderNode& node)
+{
+    if ((node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) != 0)
+    {
+        RenderNodeCustomProperties* entries = static_cast<RenderNodeCustomProperties*>(node.customProperties);
+        for (int32_t i = 0; i < node.materialCount; ++i)
+            if (entries[i].sheet != nullptr)
+                entries[i].sheet->Release();
+    }
+    else if (node.customProperties != nullptr)
+        static_cast<ShaderPropertySheet*>(node.customProperties)->Release();
+    node.customProperties = nullptr;
+    node.customPropertiesFlags = 0;
+    if (node.materials != nullptr)
+        for (int32_t i = 0; i < node.materialCount; ++i)
+            if (node.materials[i].sharedMaterialData != nullptr)
+                node.materials[i].sharedMaterialData->Release();
+    node.materials = nullptr;
+}
+
+RenderNodeQueue::RenderNodeQueue(MemLabelId label)
+    : m_Nodes(label), m_Pages("RenderNodeQueue", label), m_Cursor(m_Pages), m_DeferredReleases(label)
+{
+}
+
+RenderNodeQueue::~RenderNodeQueue()
+{
+    Clear(false);
+}
+
+void RenderNodeQueue::Clear(bool keepMemory)
+{
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        RenderNode& node = m_Nodes[i];
+        if (node.cleanupCallback != nullptr)
+            node.cleanupCallback(*this, static_cast<uint32_t>(i));
+        ReleaseRenderNodeReferences(node);
+    }
+    if (keepMemory)
+        m_Nodes.resize_uninitialized(0);
+    else
+        m_Nodes.clear_dealloc();
+    for (SharedGfxData* data : m_DeferredReleases)
+        ReleaseSharedGfxData(data);
+    m_DeferredReleases.clear();
+    m_Cursor.Reset();
     m_Pages.FreeAllPages();
+    m_PreparedNodeCount = 0;
+    m_ProjectorNodeCount = 0;
+    for (CleanupSlot(&slots)[kCleanupSlotsPerType] : m_CleanupSlots)
+        for (CleanupSlot& slot : slots)
+        {
+            if (slot.function != nullptr)
+                slot.function(slot.data);
+            slot = CleanupSlot();
+        }
+}
+
+bool RenderNodeQueue::AddCleanupSlot(int rendererType, CleanupFunction function, void* data)
+{
+    QUARN_FAIL_RETURN_IF(rendererType < 0 || rendererType >= kRendererTypeSlots, false,
+                         "Render node queue clean-up slot for an unknown renderer type");
+    CleanupSlot* free = nullptr;
+    for (CleanupSlot& slot : m_CleanupSlots[rendererType])
+        if (free == nullptr && slot.function == nullptr)
+            free = &slot;
+    QUARN_FAIL_RETURN_IF(free == nullptr, false, "Render node queue clean-up slots of the renderer type are all taken");
+    free->function = function;
+    free->data = data;
+    return true;
+}
+
+void RenderNodeQueue::AddDeferredRelease(SharedGfxData* data)
+{
+    if (data != nullptr)
+        m_DeferredReleases.push_back(data);
 }

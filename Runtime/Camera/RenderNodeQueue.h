@@ -1,32 +1,105 @@
 #pragma once
-// The per-frame store of render-node data: renderers prepared for drawing write their node
-// records here, in 32 KB pages taken from a PageAllocator named "RenderNodeQueue" under the queue's
-// memory label; at the end of the frame every page goes back at once. The node records and their
-// draw callbacks are not here: only the memory they live in.
+// The render nodes of one camera (or one shadow pass) for one frame: the node array, the 32 KB pages
+// of a PageAllocator named "RenderNodeQueue" under the queue's memory label for the nodes' side data
+// (material arrays, property-sheet arrays, per-kind data), records whose release waits for the
+// queue's clear, the counts of nodes made by the preparation and appended by projectors, and for
+// each renderer type 7 cleanup slots {function, data}. Clear releases what the nodes hold (their
+// kind's clean-up callback, their property sheets, their materials' shared data) before the pages
+// go back, so nothing a node points at is freed while the node can still be read.
 //
-// Threads: one preparing thread per queue (pages may be taken from several threads, but the
-// current page belongs to the thread that fills it).
+// Threads: one preparing thread owns the queue; preparation jobs write disjoint node ranges and take
+// side data through cursors of their own (RenderNodeDataCursor).
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Allocator/PageAllocator.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
+#include <cstdint>
+
+struct SharedGfxData;
+
+// A thread's run of side data in the queue's pages: 16-byte aligned pieces, a new 32 KB page when
+// the current one is full, a page of the request's own size when it is larger. One thread.
+class RenderNodeDataCursor
+{
+public:
+    static constexpr size_t kAlignment = 16;
+
+    RenderNodeDataCursor() = default;
+    explicit RenderNodeDataCursor(PageAllocator& pages) : m_Pages(&pages) {}
+
+    void* Allocate(size_t size);
+    void Reset() { m_Current = PageAllocatedArray(); }
+
+private:
+    PageAllocator* m_Pages = nullptr;
+    PageAllocatedArray m_Current;
+};
 
 class RenderNodeQueue
 {
 public:
-    static constexpr size_t kNodeDataAlignment = 16;
+    static constexpr size_t kNodeDataAlignment = RenderNodeDataCursor::kAlignment;
+    static constexpr int kCleanupSlotsPerType = 7;
+    static constexpr int kRendererTypeSlots = 16;
+
+    // Called once by Clear with the data it was registered with.
+    using CleanupFunction = void (*)(void* data);
+    struct CleanupSlot
+    {
+        CleanupFunction function = nullptr;
+        void* data = nullptr;
+    };
 
     explicit RenderNodeQueue(MemLabelId label);
+    // Clears, then frees the node array.
+    ~RenderNodeQueue();
+    RenderNodeQueue(const RenderNodeQueue&) = delete;
+    RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
-    // size bytes, 16-byte aligned, alive until Clear. A request larger than a page gets a page of
-    // its own size.
-    void* AllocateNodeData(size_t size);
-    // The frame is over: every page is freed.
-    void Clear();
-
+    // size bytes, 16-byte aligned, alive until Clear, from the queue's own cursor.
+    void* AllocateNodeData(size_t size) { return m_Cursor.Allocate(size); }
+    // The queue's own cursor, for the main thread's fill operations.
+    RenderNodeDataCursor& GetDataCursor() { return m_Cursor; }
+    PageAllocator& GetPageAllocator() { return m_Pages; }
     int GetPageCount() const { return m_Pages.GetPageCount(); }
 
+    // Releases every node's references and the slots' data, then every page. keepMemory keeps the
+    // node array's capacity for the next frame.
+    void Clear(bool keepMemory = false);
+
+    size_t GetNodeCount() const { return m_Nodes.size(); }
+    RenderNode* GetNodes() { return m_Nodes.data(); }
+    const RenderNode* GetNodes() const { return m_Nodes.data(); }
+    RenderNode& GetNode(size_t index) { return m_Nodes[index]; }
+    const RenderNode& GetNode(size_t index) const { return m_Nodes[index]; }
+    dynamic_array<RenderNode>& GetNodeArray() { return m_Nodes; }
+
+    // Nodes made by the last preparation (the main part), and those projectors appended after them.
+    uint32_t GetPreparedNodeCount() const { return m_PreparedNodeCount; }
+    void SetPreparedNodeCount(uint32_t count) { m_PreparedNodeCount = count; }
+    uint32_t GetProjectorNodeCount() const { return m_ProjectorNodeCount; }
+    void SetProjectorNodeCount(uint32_t count) { m_ProjectorNodeCount = count; }
+
+    // Runs the function with the data at the next Clear. False, after logging, when the type's 7
+    // slots are taken or the type is out of range.
+    bool AddCleanupSlot(int rendererType, CleanupFunction function, void* data);
+    // A record (one reference held) that the next Clear releases through the device.
+    void AddDeferredRelease(SharedGfxData* data);
+
 private:
+    dynamic_array<RenderNode> m_Nodes;
     PageAllocator m_Pages;
-    PageAllocatedArray m_Current;
+    RenderNodeDataCursor m_Cursor;
+    dynamic_array<SharedGfxData*> m_DeferredReleases;
+    uint32_t m_PreparedNodeCount = 0;
+    uint32_t m_ProjectorNodeCount = 0;
+    CleanupSlot m_CleanupSlots[kRendererTypeSlots][kCleanupSlotsPerType];
 };
+
+// Drops one reference of a record shared with render jobs: through the device on the main thread,
+// directly without a device or on any other thread. Any thread.
+void ReleaseSharedGfxData(SharedGfxData* data);
+// Drops the references a node's property sheets and material slots hold (not its kind's own data).
+void ReleaseRenderNodeReferences(RenderNode& node);

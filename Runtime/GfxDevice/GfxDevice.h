@@ -302,6 +302,7 @@ public:
     virtual void EndDynamicBatch(uint32_t transformType);
     virtual void IncrementDrawCounter();
     virtual void ReleaseSharedMeshData(SharedMeshData* data);
+    // Drops one reference of a record shared with render jobs (SharedGfxData.h); null does nothing.
     virtual void ReleaseSharedData(SharedGfxData* data);
     virtual void ReleaseSharedPropertySheet(ShaderPropertySheet* sheet);
 

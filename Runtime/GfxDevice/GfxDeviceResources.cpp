@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -268,7 +269,11 @@ void GfxDevice::ReleaseDeviceResources()
 // The shared objects' reference counts belong to their own layers (meshes, shader sheets), which
 // sit above the device; the base has no part in their lifetime.
 void GfxDevice::ReleaseSharedMeshData(SharedMeshData*) {}
-void GfxDevice::ReleaseSharedData(SharedGfxData*) {}
+void GfxDevice::ReleaseSharedData(SharedGfxData* data)
+{
+    if (data != nullptr)
+        data->Release();
+}
 void GfxDevice::ReleaseSharedPropertySheet(ShaderPropertySheet*) {}
 
 DynamicVBO* GfxDevice::GetDynamicVBO()

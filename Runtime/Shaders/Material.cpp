@@ -2,7 +2,32 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
+#include <new>
+
 QUARN_IMPLEMENT_OBJECT(Material, 21, "", TypeFlags::None)
+
+Material::~Material()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+}
+
+SharedMaterialData* Material::AcquireSharedMaterialData()
+{
+    if (m_SharedData == nullptr || m_SharedDataStale)
+    {
+        // Nodes holding the old snapshot keep it alive; the material takes a new one.
+        if (m_SharedData != nullptr)
+            m_SharedData->Release();
+        void* memory = AllocateWithLabel(sizeof(SharedMaterialData), kMemMaterial, alignof(SharedMaterialData),
+                                         __FILE__, __LINE__);
+        m_SharedData = new (memory) SharedMaterialData(kMemMaterial);
+        m_SharedData->materialInstanceID = GetInstanceID();
+        m_SharedDataStale = false;
+    }
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
 
 Material* Material::CreateMaterial(const char* name)
 {
@@ -19,7 +44,10 @@ Material* Material::CreateMaterialCopy(const Material& source)
 {
     Material* copy = CreateMaterial(source.GetName());
     if (copy != nullptr)
+    {
         copy->m_Floats = source.m_Floats;
+        copy->m_CustomRenderQueue = source.m_CustomRenderQueue;
+    }
     return copy;
 }
 
@@ -43,7 +71,9 @@ void Material::SetFloat(int32_t propertyID, float value)
         if (id == propertyID)
         {
             stored = value;
+            m_SharedDataStale = true;
             return;
         }
     m_Floats.emplace_back(propertyID, value);
+    m_SharedDataStale = true;
 }

@@ -3,14 +3,26 @@
 // exist, kept by property identifier (FastPropertyName) in the order first set; nothing draws with
 // them and they are not stored with the material yet (the saved-property form comes with shaders).
 // A material made as a renderer's own copy records that renderer's instance ID, so the renderer
-// hands the same copy out again instead of copying once more.
+// hands the same copy out again instead of copying once more. What render nodes keep of a material
+// is its SharedMaterialData: a counted snapshot made again after a change, so nodes prepared before
+// the change keep what they were prepared with.
 //
-// Threads: main thread.
+// Threads: main thread; jobs only read a current snapshot and its count.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <utility>
+
+// The snapshot of a material that render nodes hold (atomic count): never changed once made.
+class SharedMaterialData final : public ThreadSharedObject<SharedMaterialData>
+{
+public:
+    explicit SharedMaterialData(MemLabelId label) : ThreadSharedObject<SharedMaterialData>(label) {}
+    // The material it was made from; 0 for the default snapshot of nodes without a material.
+    int32_t materialInstanceID = 0;
+};
 
 class Material final : public NamedObject
 {
@@ -32,12 +44,25 @@ public:
     int32_t GetOwnerRendererID() const { return m_OwnerRendererID; }
     void SetOwnerRendererID(int32_t rendererID) { m_OwnerRendererID = rendererID; }
 
+    // The render queue set on the material; -1 uses the shader's.
+    int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
+    void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
+
+    // The current snapshot with a reference for the caller, made first when missing or stale.
+    // Main thread.
+    SharedMaterialData* AcquireSharedMaterialData();
+    // The snapshot when it is current, else null; never makes one. Jobs, while the main thread waits.
+    SharedMaterialData* GetSharedMaterialDataIfCurrent() const { return m_SharedDataStale ? nullptr : m_SharedData; }
+
 protected:
-    ~Material() override = default;
+    ~Material() override;
 
 private:
     const float* FindFloat(int32_t propertyID) const;
 
     dynamic_array<std::pair<int32_t, float>> m_Floats{kMemMaterial};
     int32_t m_OwnerRendererID = 0;
+    int32_t m_CustomRenderQueue = -1;
+    SharedMaterialData* m_SharedData = nullptr;
+    bool m_SharedDataStale = true;
 };

@@ -1,0 +1,127 @@
+#pragma once
+// Turning the visible renderers of a cull into render nodes. Each renderer kind registers, per
+// renderer type, a job function and a main-thread function (RegisterRendererTypeCallbacks); the
+// visible entries of every cull list but list 5 are taken as one sequence, split into blocks of at
+// least 128 entries (at most 16 jobs), and each job calls the job function of the type at its
+// current entry, which prepares a run of entries of that type into the nodes from the block's start
+// on. What needs the main thread (a mesh to upload, a material snapshot to make) is deferred. A merge
+// step moves the blocks' nodes together in block order; the main thread then prepares the deferred
+// entries after them, job by job, in order. The queue's node order is therefore the visible order
+// for any worker count.
+//
+// Types without registered functions use the defaults: the job function defers every entry whose
+// scene node is not disabled, and the main-thread function is the renderer's AddAsRenderNode.
+//
+// Threads: Begin, End, registration and the deferred entries on the main thread; the job functions on
+// job workers, each writing only its block's nodes through its own side-data cursor.
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Jobs/BlockRange.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CullResults;
+struct RenderNodeQueuePrepareContext;
+
+// Fewest visible entries one preparation job takes.
+constexpr size_t kRenderNodePrepareMinimumPerJob = 128;
+constexpr int kMaxRenderNodePrepareJobs = 16;
+// Preparation flags (the camera passes both).
+constexpr uint32_t kPrepareAddProjectorNodes = 1u << 0;
+constexpr uint32_t kPrepareComputeProbes = 1u << 1;
+
+// The state of one preparation job.
+struct RenderNodeQueuePrepareJobContext
+{
+    RenderNode* outputNodes = nullptr;
+    uint32_t outputIndex = 0;     // the next node to write
+    uint32_t firstOutputIndex = 0; // the block's start
+    int32_t listIndex = 0;
+    int32_t position = 0;    // in the list's visible indices
+    int32_t endPosition = 0; // one past the job's last position in this list
+    RenderNodeDataCursor cursor;
+    const int32_t* visibleIndices = nullptr;
+    const SceneNode* nodes = nullptr;
+    const AABB* bounds = nullptr;
+    size_t nodeCount = 0;
+    dynamic_array<uint64_t> deferred{kMemTempJobAlloc}; // list index << 32 | position
+    RenderNodeQueuePrepareContext* context = nullptr;
+};
+
+// Prepares a run of the current entries (all of one type) and advances position; returns at the
+// first entry of another type or at endPosition.
+using RenderNodePrepareFunction = void (*)(RenderNodeQueuePrepareJobContext& job);
+// Per-type data for the preparation (null for none), handed back to the end function.
+using RenderNodePrepareBeginFunction = void* (*)(RenderNodeQueuePrepareContext& context);
+using RenderNodePrepareEndFunction = void (*)(RenderNodeQueuePrepareContext& context, void* typeData);
+using RendererTypeReleaseFunction = void (*)();
+
+struct RendererTypeCallbacks
+{
+    RenderNodePrepareBeginFunction prepareBegin = nullptr;
+    RenderNodePrepareEndFunction prepareEnd = nullptr;
+    RenderNodePrepareFunction mainThreadPrepare = nullptr;
+    RenderNodePrepareFunction jobPrepare = nullptr;
+    RendererTypeReleaseFunction release = nullptr;
+};
+
+// A later registration for the same type replaces the entry (nulls bring the defaults back). Main
+// thread, at start-up.
+void RegisterRendererTypeCallbacks(RendererType type, RenderNodePrepareFunction mainThreadPrepare,
+                                   RenderNodePrepareFunction jobPrepare,
+                                   RenderNodePrepareBeginFunction prepareBegin = nullptr,
+                                   RenderNodePrepareEndFunction prepareEnd = nullptr,
+                                   RendererTypeReleaseFunction release = nullptr);
+const RendererTypeCallbacks& GetRendererTypeCallbacks(RendererType type);
+// Calls every registered release function and empties the table. Main thread, at shut-down.
+void ReleaseRendererTypeCallbacks();
+
+struct RenderNodeQueuePrepareContext
+{
+    RenderNodeQueue* queue = nullptr;
+    uint32_t previousNodeCount = 0;
+    const CullingOutput* output = nullptr;
+    const RendererCullList* cullLists = nullptr;
+    int32_t listCount = 0;
+    const LODDataRecord* lodData = nullptr;
+    size_t lodDataCount = 0;
+    uint32_t jobCount = 0;
+    RenderNodeQueuePrepareJobContext jobs[kMaxRenderNodePrepareJobs];
+    JobFence fence;
+    // Fences the jobs wait for; prepareBegin functions add theirs.
+    dynamic_array<JobFence> dependencies{kMemTempJobAlloc};
+    BlockRange ranges[kMaxBlockRanges];
+    uint32_t flags = 0;
+    void* typeData[kRendererTypeCount] = {};
+    uint32_t totalEntries = 0;
+
+    // Null when nothing is visible (the queue keeps its content); otherwise the context with the jobs
+    // scheduled. Main thread.
+    static RenderNodeQueuePrepareContext* Begin(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
+    // Waits for the jobs, prepares the deferred entries, trims the node array and frees the context.
+    // True when the node count differs from before. Main thread.
+    static bool End(RenderNodeQueuePrepareContext* context);
+};
+
+// Begin and End; true when the node count changed. Main thread.
+bool PrepareRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
+
+// Queues the job's current entry for the main thread (the caller advances the position).
+void DeferRenderNode(RenderNodeQueuePrepareJobContext& job);
+// The scene node of the job's current entry.
+inline const SceneNode& GetCurrentSceneNode(const RenderNodeQueuePrepareJobContext& job)
+{
+    return job.nodes[job.visibleIndices[job.position]];
+}
+// Disabled nodes (removal queued in the renderer scene) are skipped without reading their renderer,
+// which may already be gone.
+inline bool IsSceneNodeDisabled(const SceneNode& node)
+{
+    return (node.flags & SceneNodeFlags::kDisabled) != 0;
+}
+// The packed LOD fade value of the job's current entry from the cull's LOD data.
+uint32_t GetCurrentLODFade(const RenderNodeQueuePrepareJobContext& job);

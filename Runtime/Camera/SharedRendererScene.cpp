@@ -1,0 +1,42 @@
+#include "Runtime/Camera/SharedRendererScene.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Jobs/Jobs.h"
+
+#include <new>
+
+SharedRendererScene::SharedRendererScene(MemLabelId label) : SharedGfxData(label), queue(label), loopQueue(label) {}
+
+SharedRendererScene::~SharedRendererScene()
+{
+    // The fences belong to jobs that read the nodes: they finish before the nodes go.
+    SyncFence(perObjectLightsFence);
+    SyncFence(perObjectReflectionProbesFence);
+}
+
+void RetainSharedRendererScene(SharedRendererScene& scene)
+{
+    scene.AddRef();
+}
+
+void ReleaseSharedRendererScene(SharedRendererScene* scene)
+{
+    ReleaseSharedGfxData(scene);
+}
+
+SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
+{
+    if (sharedRendererScene != nullptr)
+        return sharedRendererScene;
+    void* memory =
+        AllocateWithLabel(sizeof(SharedRendererScene), kMemRenderer, alignof(SharedRendererScene), __FILE__, __LINE__);
+    sharedRendererScene = new (memory) SharedRendererScene(kMemRenderer);
+    PrepareRenderNodeQueue(*this, kPrepareAddProjectorNodes | kPrepareComputeProbes, sharedRendererScene->queue);
+    // The copies come after the jobs that compute them; their records are empty on this host.
+    SyncFence(activeLightsFence);
+    SyncFence(reflectionProbeCullingFence);
+    SyncFence(reflectionProbeFollowUpFence);
+    return sharedRendererScene;
+}

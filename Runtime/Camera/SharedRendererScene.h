@@ -1,0 +1,61 @@
+#pragma once
+// The shared renderer-scene snapshot of one cull: what the camera's render loops draw from. Made at
+// most once per CullResults (GetOrCreateSharedRendererScene), it holds the render nodes of the cull
+// (the main queue), a second queue the render loops fill for their own passes, and the copies of the
+// lights, reflection probes, render settings and lightmap data that the loops read while the scene
+// may change. It is reference counted (atomic, starting at 1 for the cull results) and outlives the
+// cull results while a render loop holds it; every owner drops its reference through
+// ReleaseSharedRendererScene, which goes through the device, so a threaded device frees it only
+// after replaying what it recorded before.
+//
+// On this host no light, reflection-probe, render-settings or lightmap copy has content: their
+// records are empty.
+//
+// Threads: made on the main thread; references are taken and dropped on any thread.
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/Jobs/JobFence.h"
+
+#include <cstdint>
+
+class CullResults;
+
+// The copied scene inputs, each empty here.
+struct SharedActiveLightsCopy
+{
+    uint32_t lightCount = 0;
+};
+struct SharedReflectionProbesCopy
+{
+    uint32_t probeCount = 0;
+};
+struct SharedRenderSettingsCopy
+{
+    uint32_t fogMode = 0;
+};
+struct SharedLightmapCopy
+{
+    uint32_t lightmapCount = 0;
+};
+
+class SharedRendererScene final : public SharedGfxData
+{
+public:
+    explicit SharedRendererScene(MemLabelId label);
+    ~SharedRendererScene() override;
+
+    RenderNodeQueue queue;
+    RenderNodeQueue loopQueue;
+    SharedActiveLightsCopy activeLights;
+    JobFence perObjectLightsFence;
+    SharedReflectionProbesCopy visibleReflectionProbes;
+    JobFence perObjectReflectionProbesFence;
+    SharedRenderSettingsCopy renderSettings;
+    SharedLightmapCopy lightmaps;
+};
+
+// Takes one more reference. Any thread.
+void RetainSharedRendererScene(SharedRendererScene& scene);
+// Drops one reference, on the main thread through the device (directly without one or on another
+// thread); the last one frees the snapshot. Any thread.
+void ReleaseSharedRendererScene(SharedRendererScene* scene);
