@@ -3,6 +3,7 @@
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/String.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,25 @@ std::wstring CodePoints(std::u16string_view units)
     }
     return points;
 }
+
+// std::regex compiles and matches groups by recursion, so a deep nesting could run out of stack; the
+// class library parses far deeper, but no caller here needs more than a few levels.
+constexpr int kMaxGroupDepth = 64;
+
+int GroupDepth(std::u16string_view pattern)
+{
+    int depth = 0, deepest = 0;
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (pattern[i] == u'\\')
+            ++i;
+        else if (pattern[i] == u'(')
+            deepest = std::max(deepest, ++depth);
+        else if (pattern[i] == u')' && depth > 0)
+            --depth;
+    }
+    return deepest;
+}
 } // namespace RegexDetail
 
 void Regex::Ctor(ScriptRuntime::Ref<String> pattern)
@@ -37,6 +57,8 @@ void Regex::Ctor(ScriptRuntime::Ref<String> pattern)
     Object::Ctor();
     if (pattern.IsNull())
         ScriptRuntime::ThrowArgumentNull("pattern");
+    if (RegexDetail::GroupDepth(pattern->View()) > RegexDetail::kMaxGroupDepth)
+        ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': groups nested too deeply", "pattern");
     try
     {
         m_Compiled = std::wregex(RegexDetail::CodePoints(pattern->View()), std::regex_constants::ECMAScript);

@@ -1,5 +1,6 @@
 // The regular expression: ECMAScript patterns searched anywhere in the input, on code points (a pair of
-// surrogates is one character), and the exceptions of a bad pattern and of null arguments.
+// surrogates is one character), and the exceptions of a bad pattern (groups nested past 64 among them)
+// and of null arguments.
 #include "StandIns/ScriptRuntime/Regex.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
@@ -40,7 +41,8 @@ TEST(Regex, IsMatchSearchesAnywhereInTheInputWithTheEcmaScriptGrammar)
 TEST(Regex, ABadPatternRaisesArgumentExceptionNamingItAndNullsRaiseArgumentNullException)
 {
     EnsureRuntime();
-    for (const char* pattern : {"[a-", "(unclosed", "*"})
+    const std::string deep = std::string(65, '(') + "a" + std::string(65, ')');
+    for (const char* pattern : {"[a-", "(unclosed", "*", deep.c_str()})
     {
         SCOPED_TRACE(pattern);
         try
