@@ -4,7 +4,8 @@
 // text's code points (an unpaired surrogate stays one code point). Only construction and IsMatch; no
 // options or time-out. A pattern std::regex does not accept raises ArgumentException, and so does a
 // search that passes the matcher's own limits, or groups nested deeper than 64; a null pattern or input
-// raises ArgumentNullException. The matcher recurses along the input, so inputs are kept short (a
+// raises ArgumentNullException. The matcher backtracks and recurses along the input, with no time-out:
+// nested repeats take time exponential in the input's length, so callers search short texts (a
 // character, a name). Immutable once made, as the class library's instances are.
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"

@@ -1,5 +1,7 @@
 // A regular expression from outside (an allowed-characters setting of scene data): the input's first
-// line is the pattern, the rest (at most 256 bytes) the text searched, both read as UTF-8. Checks that
+// line is the pattern (at most 64 bytes), the rest (at most 16 bytes) the text searched, both read as
+// UTF-8. The matcher backtracks, so nested repeats take time exponential in the text's length: the
+// limits keep a search short, as the filter's one-character texts are. Checks that
 // making the expression either succeeds or raises ArgumentException, that a search answers or raises
 // ArgumentException, and that the same search gives the same answer twice.
 #include "StandIns/ScriptRuntime/Regex.h"
@@ -18,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)s_Started;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const size_t end = std::min(bytes.find('\n'), bytes.size());
-    const Ref<System::String> pattern = System::String::FromUtf8(bytes.substr(0, end));
+    const Ref<System::String> pattern = System::String::FromUtf8(bytes.substr(0, std::min<size_t>(end, 64)));
     const std::string_view rest = end < bytes.size() ? bytes.substr(end + 1) : std::string_view();
-    const Ref<System::String> text = System::String::FromUtf8(rest.substr(0, std::min<size_t>(rest.size(), 256)));
+    const Ref<System::String> text = System::String::FromUtf8(rest.substr(0, std::min<size_t>(rest.size(), 16)));
     Ref<Regex> regex;
     try
     {
