@@ -6,6 +6,7 @@
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
@@ -23,6 +24,7 @@ inline void RegisterGameModules()
     QuarnEngine::RegisterAnimationModuleScripts();
     QuarnEngine::RegisterAssetBundleModuleScripts();
     QuarnEngine::RegisterParticleSystemModuleScripts();
+    Veldtype::RegisterVeldtypeScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
@@ -34,7 +36,7 @@ inline void RegisterGameModules()
 inline void Start()
 {
     StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                                       "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Ostrevan.Diagnostics.dll",
+                                       "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.Diagnostics.dll",
                                        "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "GamePhysics.dll",
                                        "Brenvik.dll"},
                                       &RegisterGameModules);

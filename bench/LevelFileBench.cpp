@@ -9,6 +9,7 @@
 #include "Game/GameModule.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
@@ -89,6 +90,7 @@ LevelData& Shared()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        Veldtype::RegisterVeldtypeScripts();
         Ostrevan::RegisterStandardScripts();
         OstrevanDiagnostics::RegisterDiagnosticsScripts();
         RegisterLevelModelScripts();

@@ -2,12 +2,14 @@
 // BoundLabel<T>: a label showing text made from one source component. The source is resolved (and
 // tracked, so its changes refresh the label) in the initialisation, by name when sourceName is set; each
 // refresh formats the source (Format, which subclasses supply), resolves the text's escape pairs and
-// writes it into the UI text on the same object, re-enabling that text when the string changed so a
-// canvas rebuild picks it up. Without a UI text nothing is written. Main thread.
+// writes it into the text mesh text on the same object (the empty text first, so it rebuilds), else
+// into the UI text there, re-enabling that text so a canvas rebuild picks it up; either only when the
+// string changed. Without a text nothing is written. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
+#include "Packages/Veldtype/VLD_Text.h"
 #include "ScriptAPI/UI/Text.h"
 
 namespace Brenvik
@@ -21,14 +23,19 @@ template <class T> class BoundLabel : public Ostrevan::ExtendedBehaviour
 public:
     Ref<System::Object> OnInitialize() override
     {
-        label = GetComponent<QuarnEngine::UI::Text>();
+        meshLabel = GetComponent<Veldtype::VLD_Text>();
+        if (!meshLabel)
+            label = GetComponent<QuarnEngine::UI::Text>();
         Ref<System::Object> base = Ostrevan::ExtendedBehaviour::OnInitialize();
         return Ostrevan::RoutineSet::Of(base, ResolveComponent<T>(this, source, sourceName));
     }
     void OnRefresh() override
     {
         Ostrevan::ExtendedBehaviour::OnRefresh();
-        WriteText(label, Format(source));
+        if (meshLabel)
+            WriteText(meshLabel, Format(source));
+        else
+            WriteText(label, Format(source));
     }
     // The text shown for the source (which may be null when it was not found).
     virtual Ref<System::String> Format(Ref<T> from) = 0;
@@ -50,9 +57,24 @@ public:
         }
     }
 
+    // Escape pairs resolved; a new string is written after the empty one.
+    SCRIPT_HIDDEN static void WriteText(Ref<Veldtype::VLD_Text> target, Ref<System::String> text)
+    {
+        if (target.IsNull())
+            return;
+        Ref<System::String> shown = Ostrevan::StringQuote::Unescape(text);
+        if (shown.IsNull())
+            shown = System::String::Empty();
+        if (System::String::Equals(target->get_text().Get(), shown.Get()))
+            return;
+        target->SetText(System::String::Empty());
+        target->SetText(shown);
+    }
+
     Ref<System::String> sourceName;
     Ref<T> source;
     Ref<QuarnEngine::UI::Text> label;
+    Ref<Veldtype::VLD_Text> meshLabel;
 };
 } // namespace Brenvik
 

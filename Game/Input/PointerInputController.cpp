@@ -18,6 +18,9 @@
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Time.h"
+#include "ScriptAPI/UI/EventSystem.h"
+#include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/UI/Slider.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/FingerEvents.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
@@ -761,9 +764,23 @@ void PointerInputController::OnAction(int32_t, InputAction action, InputPhase ph
 
 // ---- keyboard ----
 
+namespace PointerInputControllerKeys
+{
+// Keys belong to a selected text field or slider, which reads them itself.
+bool SelectedControlTakesKeys()
+{
+    Ref<QuarnEngine::UI::EventSystem> system = QuarnEngine::UI::EventSystem::get_current();
+    Ref<QuarnEngine::GameObject> selected = system ? system->get_currentSelectedGameObject() : Ref<QuarnEngine::GameObject>();
+    return selected && (selected->GetComponent<QuarnEngine::UI::InputField>() ||
+                        selected->GetComponent<QuarnEngine::UI::Slider>());
+}
+} // namespace PointerInputControllerKeys
+
 void PointerInputController::OnAxis(Ref<System::String> name, float value)
 {
     using namespace PointerNames;
+    if (PointerInputControllerKeys::SelectedControlTakesKeys())
+        return;
     float other = 0.0f;
     if (Detail::Named(name, kHorizontalAxis))
     {
@@ -784,6 +801,8 @@ void PointerInputController::OnAxis(Ref<System::String> name, float value)
 void PointerInputController::OnButton(Ref<System::String> name, InputPhase phase)
 {
     using namespace PointerNames;
+    if (PointerInputControllerKeys::SelectedControlTakesKeys())
+        return;
     InputReceiver::OnButton(name, phase);
     const bool released = phase == InputPhase::Released;
     const int32_t state = LevelState();

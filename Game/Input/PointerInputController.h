@@ -5,8 +5,8 @@
 // finished level state, turns held presses into named gestures, remaps releases by the joint mover's
 // state, and selects a pointer handler object by the current input device. It is an input receiver:
 // mouse, keyboard and pad reach it only while it is the active receiver, and so do the kit's events,
-// which it subscribes to while active; OnAxis and OnButton take every key (no UI input field or slider
-// exists to keep them). Main thread.
+// which it subscribes to while active; OnAxis and OnButton leave every key to a selected UI input
+// field or slider. Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/PointerTypes.h"
 #include "Game/Session/GameSettings.h"

@@ -3,8 +3,21 @@
 #include "ScriptAPI/UI/CanvasGroup.h"
 #include "ScriptAPI/UI/EventSystem.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace QuarnEngine::UI
 {
+namespace
+{
+// Enabled controls in the order they were enabled. Main thread.
+std::vector<Selectable*>& EnabledSelectables()
+{
+    static std::vector<Selectable*> s_Selectables;
+    return s_Selectables;
+}
+} // namespace
+
 Selectable::Selectable() : m_Colors(ColorBlock::get_defaultColorBlock())
 {
 }
@@ -94,8 +107,19 @@ void Selectable::OnDeselect(ScriptRuntime::Ref<BaseEventData>)
     EvaluateAndTransition();
 }
 
+ScriptRuntime::Ref<System::Collections::Generic::List<Selectable>> Selectable::get_allSelectables()
+{
+    auto list = ScriptRuntime::New<System::Collections::Generic::List<Selectable>>();
+    for (Selectable* selectable : EnabledSelectables())
+        list->Add(ScriptRuntime::Ref<Selectable>(selectable));
+    return list;
+}
+
 void Selectable::OnEnable()
 {
+    std::vector<Selectable*>& enabled = EnabledSelectables();
+    if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
+        enabled.push_back(this);
     if (ScriptRuntime::Ref<EventSystem> system = EventSystem::get_current())
         m_HasSelection = system->get_currentSelectedGameObject() == get_gameObject();
     EvaluateAndTransition();
@@ -103,6 +127,8 @@ void Selectable::OnEnable()
 
 void Selectable::OnDisable()
 {
+    std::vector<Selectable*>& enabled = EnabledSelectables();
+    enabled.erase(std::remove(enabled.begin(), enabled.end(), this), enabled.end());
     m_PointerDown = false;
     m_HasSelection = false;
     m_State = SelectionState::Normal;

@@ -3,11 +3,13 @@
 // default colour set and colour-tint transition. IsInteractable also asks the canvas groups above
 // (CanvasGroup); get_interactable is the control's own flag alone. Its state (normal, pressed, selected, disabled) follows
 // pointer presses, selection and enabling; with colour tint each change of state, and each new colour
-// set, tints the target graphic with that state's colour times the multiplier. Main thread.
+// set, tints the target graphic with that state's colour times the multiplier. The enabled controls are
+// listed (allSelectables) in the order they were enabled. Main thread.
 #include "ScriptAPI/FeatureValueTypes/UIValueTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/UI/EventData.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "StandIns/ScriptRuntime/List.h"
 
 namespace QuarnEngine::UI
 {
@@ -63,6 +65,8 @@ public:
     void OnCanvasGroupChanged() { EvaluateAndTransition(); }
     // Makes this control the event system's selection (nothing without one or while it is selecting).
     virtual void Select();
+    // Every enabled selectable control, in the order they were enabled; a new list each call.
+    static ScriptRuntime::Ref<System::Collections::Generic::List<Selectable>> get_allSelectables();
 
     // The primary button marks the control pressed; an interactable, navigable control takes the selection.
     virtual void OnPointerDown(ScriptRuntime::Ref<PointerEventData> eventData);

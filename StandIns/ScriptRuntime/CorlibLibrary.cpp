@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/Decimal.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
 #include "StandIns/ScriptRuntime/Random.h"
+#include "StandIns/ScriptRuntime/Regex.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/Stream.h"
@@ -81,6 +82,13 @@ void RegisterCorlibLibraryClasses(Image* corlib)
             &StringBuilder::Append)>("Append")
         .Method<&StringBuilder::get_Length>("get_Length")
         .Method<&StringBuilder::ToString>("ToString", kMethodPublic | kMethodVirtual);
+    using System::Text::RegularExpressions::Regex;
+    DefineClass<Regex>(corlib, "System.Text.RegularExpressions", "Regex")
+        .Constructor<&Regex::Ctor>()
+        .Method<static_cast<bool (Regex::*)(ScriptRuntime::Ref<System::String>)>(&Regex::IsMatch)>("IsMatch")
+        .Method<static_cast<bool (*)(ScriptRuntime::Ref<System::String>, ScriptRuntime::Ref<System::String>)>(
+            &Regex::IsMatch)>("IsMatch")
+        .Method<&Regex::ToString>("ToString", kMethodPublic | kMethodVirtual);
     RegisterCorlibIOClasses(corlib);
     using System::IO::TextWriter;
     DefineClass<TextWriter>(corlib, "System.IO", "TextWriter")

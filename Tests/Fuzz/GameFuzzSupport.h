@@ -4,6 +4,7 @@
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
@@ -28,6 +29,7 @@ inline void StartOnce()
     ScriptRuntime::Initialize();
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
+    Veldtype::RegisterVeldtypeScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();

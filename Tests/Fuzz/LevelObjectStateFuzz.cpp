@@ -22,6 +22,7 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
@@ -80,7 +81,7 @@ Fixed& StartOnce()
     // As the game's tests start: every script module the game's classes and the test classes come from,
     // and a script manager listing their images, so that objects get their wrappers.
     StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Ostrevan::RegisterStandardScripts,
+                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts,
                             &OstrevanDiagnostics::RegisterDiagnosticsScripts, &GamePhysics::RegisterGamePhysicsScripts,
                             &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
                             &OstrevanFiles::RegisterFileSystemScripts, &GestureKit::RegisterGestureKitScripts,
@@ -93,7 +94,7 @@ Fixed& StartOnce()
     names.push_back(core::string("QuarnEngine.dll"));
     kinds.push_back(0);
     for (const char* image : {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                              "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
+                              "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                               "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
                               "Brenvik.dll", "GameTests.dll"})
     {

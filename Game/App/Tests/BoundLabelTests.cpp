@@ -1,9 +1,10 @@
 // Labels: the UI text marking itself dirty only for a new string, the reusable text buffer, and the bound
 // label writing its source's formatted text with escape pairs resolved (an unknown pair kept), found by
-// name when asked.
+// name when asked, into the text mesh text when the object has one.
 #include "Game/App/TextBuilder.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"
+#include "Packages/Veldtype/VLD_Text.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,32 @@ TEST_F(BoundLabelTest, TheSourcesTextIsWrittenWithItsEscapePairsResolvedAndUnkno
     EXPECT_EQ(label->formats, formats + 1);
     EXPECT_FALSE(text->IsVerticesDirty()) << "the same text marks nothing";
     EXPECT_FALSE(text->IsLayoutDirty());
+}
+TEST_F(BoundLabelTest, ALabelOverATextMeshTextWritesItNotTheUiTextAndAnUnchangedTextMarksNothing)
+{
+    Ref<LabelTextSource> source = Make("source")->AddComponent<LabelTextSource>();
+    source->value = Text("a\\nb");
+    Ref<GameObject> go = Make("label", source->get_gameObject());
+    go->SetActive(false);
+    Ref<UiText> uiText = go->AddComponent<UiText>();
+    Ref<Veldtype::VLD_Text> meshText = go->AddComponent<Veldtype::VLD_Text>();
+    Ref<EchoLabel> label = go->AddComponent<EchoLabel>();
+    go->SetActive(true);
+    RunFrame();
+    RunFrame();
+    ASSERT_EQ(label->source.Get(), source.Get());
+    EXPECT_EQ(meshText->get_text()->ToUtf8(), "a\nb");
+    EXPECT_TRUE(meshText->IsVerticesDirty());
+    EXPECT_EQ(uiText->get_text()->ToUtf8(), "") << "the UI text is left alone";
+
+    meshText->ClearDirty();
+    label->OnRefresh();
+    EXPECT_FALSE(meshText->IsVerticesDirty()) << "the same text marks nothing";
+    EXPECT_FALSE(meshText->IsLayoutDirty());
+    source->value = Text("c");
+    label->OnRefresh();
+    EXPECT_EQ(meshText->get_text()->ToUtf8(), "c");
+    EXPECT_TRUE(meshText->IsLayoutDirty());
 }
 } // namespace BoundLabelTests
 } // namespace GameTests

@@ -20,6 +20,7 @@ template <class T> struct ScriptRuntime::ClassTemplateDescription<::Brenvik::Bou
             .Field("sourceName", &::Brenvik::BoundLabel<T>::sourceName)
             .Field("source", &::Brenvik::BoundLabel<T>::source)
             .Field("label", &::Brenvik::BoundLabel<T>::label)
+            .Field("meshLabel", &::Brenvik::BoundLabel<T>::meshLabel)
             .Constructor()
             .template Method<&::Brenvik::BoundLabel<T>::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .template Method<&::Brenvik::BoundLabel<T>::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)

@@ -1,0 +1,112 @@
+// The text mesh package's text (a new text marks vertices and layout, the held one nothing) and its
+// dropdown (the value compared before the clamp, the caption following the current option, nothing
+// without options).
+#include "Packages/Veldtype/VLD_Dropdown.h"
+#include "Packages/Veldtype/VLD_Text.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "ScriptAPI/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace VeldtypeTests
+{
+namespace
+{
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(StartScriptTestRuntime({&Veldtype::RegisterVeldtypeScripts})); }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+using ScriptRuntime::Ref;
+using Veldtype::VLD_Dropdown;
+using Veldtype::VLD_Text;
+
+class VeldtypeTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+public:
+    VeldtypeTest() : ScriptAPIFixture({"Veldtype.TextMesh.dll"}) {}
+    void TearDown() override
+    {
+        for (Ref<QuarnEngine::GameObject>& made : m_Made)
+            if (made)
+                QuarnEngine::Object::DestroyImmediate(made);
+        m_Made.clear();
+        ScriptAPIFixture::TearDown();
+    }
+    template <class T> Ref<T> Add(const char* name)
+    {
+        m_Made.push_back(ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name)));
+        return m_Made.back()->AddComponent<T>();
+    }
+    static Ref<System::String> S(const char* text) { return System::String::FromUtf8(text); }
+
+    std::vector<Ref<QuarnEngine::GameObject>> m_Made;
+};
+} // namespace
+
+TEST_F(VeldtypeTest, SetTextMarksVerticesAndLayoutOnlyWhenTheTextChanges)
+{
+    Ref<VLD_Text> text = Add<VLD_Text>("text");
+    const struct
+    {
+        const char* set;
+        bool marked;
+        const char* shown;
+    } steps[] = {{"", false, ""}, {"abc", true, "abc"}, {"abc", false, "abc"}, {nullptr, true, ""}, {nullptr, false, ""}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.set ? step.set : "null");
+        text->ClearDirty();
+        text->SetText(step.set ? S(step.set) : Ref<System::String>());
+        EXPECT_EQ(text->IsVerticesDirty(), step.marked);
+        EXPECT_EQ(text->IsLayoutDirty(), step.marked);
+        EXPECT_EQ(text->get_text()->ToUtf8(), step.shown);
+    }
+    text->set_text(S("by the property"));
+    EXPECT_EQ(text->get_text()->ToUtf8(), "by the property");
+}
+
+TEST_F(VeldtypeTest, ADropdownsValueIsComparedBeforeTheClampAndShowsItsOptionInTheCaption)
+{
+    Ref<VLD_Dropdown> dropdown = Add<VLD_Dropdown>("dropdown");
+    Ref<VLD_Text> caption = Add<VLD_Text>("caption");
+    dropdown->set_captionText(caption);
+    std::vector<int32_t> heard;
+    dropdown->get_onValueChanged()->AddListener(
+        System::Action<int32_t>::FromLambda([&heard](int32_t value) { heard.push_back(value); }));
+    dropdown->set_value(1);
+    EXPECT_EQ(dropdown->get_value(), 0) << "without options nothing changes";
+    EXPECT_EQ(caption->get_text()->ToUtf8(), "");
+
+    auto texts = ScriptRuntime::New<System::Collections::Generic::List<System::String>>();
+    for (const char* option : {"low", "middle", "high"})
+        texts->Add(S(option));
+    dropdown->AddOptions(texts);
+    EXPECT_EQ(dropdown->get_options()->Count(), 3);
+    EXPECT_EQ(caption->get_text()->ToUtf8(), "low");
+    const struct
+    {
+        int32_t set;
+        int32_t value;
+        std::vector<int32_t> raised;
+    } steps[] = {{7, 2, {2}}, {2, 2, {}}, {7, 2, {2}}, {-4, 0, {0}}, {1, 1, {1}}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.set);
+        heard.clear();
+        dropdown->set_value(step.set);
+        EXPECT_EQ(dropdown->get_value(), step.value);
+        EXPECT_EQ(heard, step.raised);
+    }
+    EXPECT_EQ(caption->get_text()->ToUtf8(), "middle");
+    dropdown->ClearOptions();
+    EXPECT_EQ(caption->get_text()->ToUtf8(), "");
+}
+} // namespace VeldtypeTests
