@@ -44,6 +44,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -65,7 +66,7 @@ void RegisterEngineClasses()
     // LineRenderer (Core): not in this build
     RenderSettings::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
-    // Shader (Core): not in this build
+    Shader::RegisterClass("Core");
     NamedObject::RegisterClass("Core");
     Material::RegisterClass("Core");
     // Projector (Core): not in this build
@@ -169,7 +170,7 @@ const EngineClassListEntry kEntries[] = {
     {"LineRenderer", 120, "", "Renderer", false, "Core", false},
     {"RenderSettings", 104, "", "LevelGameManager", false, "Core", true},
     {"LevelGameManager", 3, "", "GameManager", true, "Core", true},
-    {"Shader", 48, "", "NamedObject", false, "Core", false},
+    {"Shader", 48, "", "NamedObject", false, "Core", true},
     {"NamedObject", 130, "", "EditorExtension", true, "Core", true},
     {"Material", 21, "", "NamedObject", false, "Core", true},
     {"Projector", 119, "", "Behaviour", false, "Core", false},
