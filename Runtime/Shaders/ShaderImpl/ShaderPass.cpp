@@ -2,6 +2,9 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -447,5 +450,37 @@ PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shade
     }
     if (error)
         return PassVariantSelection::DrawDefaultShader;
+    return PassVariantSelection::Draw;
+}
+
+PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
+                                              const ShaderPropertySheet* properties)
+{
+    SubProgram* variants[kProgramSlotCount] = {};
+    const PassVariantSelection selection = SelectVariants(device, shader, keywords, variants);
+    SubProgram* vertex = variants[kProgramSlotVertex];
+    if (selection != PassVariantSelection::Draw || vertex == nullptr || vertex->GetGpuProgram() == nullptr)
+        return selection == PassVariantSelection::Draw ? PassVariantSelection::DrawNothing : selection;
+    const ShaderPropertyLookup* lookup = properties;
+    const ShaderPassState::CacheEntry states = m_State.ResolveDeviceStates(device, lookup, nullptr);
+    device.SetBlendState(states.blend);
+    device.SetDepthState(states.depth);
+    device.SetRasterState(states.raster);
+    device.SetStencilState(states.stencil, static_cast<int32_t>(m_State.ResolveStencilRef(lookup, nullptr)));
+    // One GLSL program holds both stages: the vertex slot's carries the draw.
+    constexpr int32_t stage = static_cast<int32_t>(ShaderStage::Vertex);
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    programs[stage] = vertex->GetGpuProgram();
+    parameters[stage] = vertex->GetParams();
+    dynamic_array<uint8_t> prepared(kMemTempAlloc);
+    if (parameters[stage] != nullptr && lookup != nullptr)
+        FillParamValuesFromPropertySheet(*parameters[stage], *lookup, prepared, ShaderStage::Vertex);
+    values[stage] = prepared.empty() ? nullptr : prepared.data();
+    if (device.IsThreadable())
+        static_cast<GfxThreadableDevice&>(device).SetShadersWorker(programs, parameters, values);
+    else
+        device.SetShadersMainThread(programs, parameters, properties, nullptr);
     return PassVariantSelection::Draw;
 }

@@ -169,6 +169,11 @@ public:
     PassVariantSelection SelectVariants(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                         SubProgram* out[6]);
 
+    // Selects the variants and sets the device's render state and program for a draw, with the
+    // property values of `properties` (may be null). Anything but Draw sets nothing.
+    PassVariantSelection ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
+                                      const ShaderPropertySheet* properties);
+
     PassProgram* GetProgram(int32_t slot) const { return m_Programs[slot]; }
     bool IsBroken() const { return m_Broken; }
     int32_t GetRefCount() const { return m_RefCount; }
