@@ -45,6 +45,7 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ShaderClearQuad.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -555,6 +556,7 @@ bool InitializeEngineGraphics()
     Shader::SetShaderResourceLookup(&FindBuiltinShader);
     Shader::InitializeGlobalMaximumLOD();
     Shader::RegisterPlayerLoopSteps();
+    InstallShaderClearQuad();
     // The vertex formats, the error shader and the graphics settings' shader warm-up come with the
     // renderer.
     s_GraphicsInitialized = true;

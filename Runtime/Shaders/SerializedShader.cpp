@@ -1,8 +1,6 @@
 #include "Runtime/Shaders/SerializedShader.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -42,7 +40,7 @@ int32_t InstanceIDOf(const Shader* shader)
 
 bool IsNullDevice()
 {
-    return !IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull;
+    return GetGraphicsCaps().m_RendererType == kGfxRendererNull;
 }
 
 bool MatchesName(Shader& shader, const char* name)

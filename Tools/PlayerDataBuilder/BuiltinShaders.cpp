@@ -35,13 +35,15 @@ std::string ErrorShaderText()
            "void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n#endif\n";
 }
 
-// The clear quad comes in clip space with the clear colour as its vertex colour.
+// The clear quad comes through the clear's orthographic matrices with the clear colour as its vertex
+// colour.
 std::string ClearShaderText()
 {
-    return "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\n"
-           "out mediump vec4 vColor;\n"
-           "void main() { vColor = _glesColor; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n#endif\n"
-           "#ifdef FRAGMENT\nin mediump vec4 vColor;\nout mediump vec4 fragColor;\n"
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nout mediump vec4 vColor;\nvoid main() {\n"
+           "vColor = _glesColor;\n" +
+           kTransform +
+           "}\n#endif\n#ifdef FRAGMENT\nin mediump vec4 vColor;\nout mediump vec4 fragColor;\n"
            "void main() { fragColor = vColor; }\n#endif\n";
 }
 

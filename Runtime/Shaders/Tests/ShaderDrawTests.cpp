@@ -261,3 +261,90 @@ TEST_F(ShaderDrawTest, AShaderWithNoVariantLeftDrawsNothingAndTheRecheckShowsThe
     Shader::RecheckQueuedShaders();
     EXPECT_FALSE(shader.IsSupported()) << "the recheck keeps it so";
 }
+
+TEST_F(ShaderDrawTest, BadStoredInputIsLoggedOrIgnoredAndNeverStopsTheLoad)
+{
+    const std::string good = SourceNamed("Internal-ErrorShader.shader").passes[0].source;
+    struct Case
+    {
+        const char* what;
+        void (*change)(SerializedShader& form, std::vector<uint8_t>& entry);
+        const char* logged; // null: ignored without a message
+        bool supported;
+    };
+    const Case cases[] = {
+        {"unknown pass type", [](SerializedShader& f, std::vector<uint8_t>&) {
+             SerializedPass odd;
+             odd.m_Type = 5;
+             f.m_SubShaders[0].m_Passes.push_back(odd);
+         }, nullptr, true},
+        {"property type 7", [](SerializedShader& f, std::vector<uint8_t>&) {
+             SerializedProperty odd;
+             odd.m_Name = "_Odd";
+             odd.m_Type = 7;
+             f.m_PropInfo.m_Props.push_back(odd);
+         }, nullptr, true},
+        {"a program mask bit with no program", [](SerializedShader& f, std::vector<uint8_t>&) {
+             f.m_SubShaders[0].m_Passes[0].m_ProgramMask |= 1u << kProgramSlotGeometry;
+         }, "ERROR: Shader Shader is not supported on this GPU", false},
+        {"a blob index past the entry count", [](SerializedShader& f, std::vector<uint8_t>&) {
+             f.m_SubShaders[0].m_Passes[0].programs[kProgramSlotVertex].m_SubPrograms[0].blobIndex = 7;
+         }, "Failed to find expected binary shader data in 'Test/Bad'.", true},
+        {"a blob entry cut inside a string", [](SerializedShader&, std::vector<uint8_t>& entry) {
+             entry.resize(40); // inside the code text
+         }, "Failed to load GpuProgram from binary shader data in 'Test/Bad'.", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shader& shader = NewShader();
+        SerializedShader& form = *shader.GetParsedForm();
+        form.m_Name = "Test/Bad";
+        SerializedPass pass;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+        {
+            SerializedSubProgram program;
+            program.blobIndex = 0;
+            program.gpuProgramType = 4;
+            pass.programs[slot].m_SubPrograms.push_back(program);
+        }
+        SerializedSubShader subShader;
+        subShader.m_Passes.push_back(pass);
+        form.m_SubShaders.push_back(subShader);
+        std::vector<uint8_t> entry = MakeGlslBlobEntry(good, {});
+        c.change(form, entry);
+        const std::vector<uint8_t> blob = MakeProgramBlob({entry});
+        shader.GetDecompressedBlob().assign(blob.begin(), blob.end());
+        LogCapture capture;
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        EXPECT_EQ(shader.IsSupported(), c.supported);
+        core::string all = capture.GetConsoleText();
+        for (const CapturedLogEntry& logged : capture.GetEntries())
+            all += logged.message;
+        if (c.logged != nullptr)
+            EXPECT_NE(all.find(c.logged), core::string::npos) << all.c_str();
+    }
+}
+
+TEST_F(ShaderDrawTest, ATruncatedRecordLoadsAsTheDefaultFormWithTheReadLogged)
+{
+    const BuiltinShaderSource& source = SourceNamed("Unlit-VertexColor.shader");
+    Shader& written = NewShader();
+    FillBuiltinShader(written, source);
+    const std::vector<uint8_t> data = WriteBuiltinShaderData(written, source);
+    for (size_t cut : {data.size() / 2, data.size() - 7, size_t{3}})
+    {
+        SCOPED_TRACE(cut);
+        ByteBuffer bytes(kMemTempAlloc);
+        bytes.assign(data.begin(), data.begin() + cut);
+        Shader& shader = NewShader();
+        LogCapture capture;
+        ReadObject(shader, bytes);
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        EXPECT_FALSE(capture.GetEntries().empty() && capture.GetConsoleText().empty()) << "the cut is reported";
+        EXPECT_EQ(shader.GetParsedForm(), nullptr);
+    }
+}
