@@ -262,10 +262,12 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
             op->pass = Const(built.stencilWrite ? 2.0f : 0.0f); // replace, or keep
         }
         pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        // One GLSL text holds both stages: the vertex program carries it, the fragment program is
+        // empty (the device makes an empty program usable and compiles nothing for it).
         for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
         {
             SerializedSubProgram program;
-            program.blobIndex = static_cast<uint32_t>(i);
+            program.blobIndex = slot == kProgramSlotVertex ? static_cast<uint32_t>(i) : 0xFFFFFFFFu;
             program.gpuProgramType = kGlslES30ProgramType;
             pass.programs[slot].m_SubPrograms.push_back(program);
         }
