@@ -3,7 +3,8 @@
 // chosen, which makes its GLSL program on the OpenGL ES device (compile and link on Mesa's llvmpipe,
 // uniform reflection); then the shaders are destroyed. The peer compiles and links the same GLSL
 // texts with direct GL calls, one program per pass, and deletes them. Goal: at most 1.2 times the
-// peer (compilation dominates both). Interleaved repetitions, medians; `--check-goals` times the two
+// peer (compilation dominates both: Mesa's on-disk shader cache is turned off, as on a first start
+// where nothing is cached). Interleaved repetitions, medians; `--check-goals` times the two
 // in turn and exits 1 when the goal is missed. Each side checks afterwards that its last programs
 // linked.
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -31,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -160,6 +162,7 @@ int CheckGoals()
 
 int main(int argc, char** argv)
 {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     RunStartup(StartupStage::ObjectModel);
     GetMessageHandler().ResolveCallbacks();
     if (!ShaderTags::IsInitialized())
