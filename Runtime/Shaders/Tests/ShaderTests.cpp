@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -412,4 +413,50 @@ TEST_F(ShaderTest, DefaultPropertiesTakeTheStoredValues)
     const int32_t scalar = sheet.FindPropertyIndex(FastPropertyName::ToID("_DefaultsCutoff"), ShaderPropertyKind::Float);
     ASSERT_GE(scalar, 0);
     EXPECT_EQ(sheet.GetFloat(scalar), 0.5f);
+}
+
+TEST_F(ShaderTest, ConvertingReadTakesTheOldKeywordListOfAVersion2SubProgram)
+{
+    Shader& source = MakeLoose<Shader>();
+    SerializedShader& form = *source.GetParsedForm();
+    form.m_Name = "Test/OldKeywords";
+    SerializedPass pass;
+    pass.m_ProgramMask = 1u << kProgramSlotVertex;
+    SerializedSubProgram program;
+    program.keywords.Enable(source.GetKeywordSpace().globalMap->Create("SHADER_TEST_OLD_KEYWORD"));
+    pass.programs[kProgramSlotVertex].m_SubPrograms.push_back(program);
+    SerializedSubShader sub;
+    sub.m_Passes.push_back(pass);
+    form.m_SubShaders.push_back(sub);
+
+    TypeTree tree;
+    GenerateObjectTree(source, tree);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    // The layout of data stored before the keyword lists were split: version 2, one list.
+    TypeTreeData& data = tree.GetData();
+    int versioned = 0;
+    for (TypeTreeNode& node : data.m_Nodes)
+    {
+        if (std::strcmp(TypeTree_GetString(data, node.m_TypeStrOffset), "SerializedSubProgram") == 0)
+        {
+            node.m_Version = 2;
+            ++versioned;
+        }
+    }
+    ASSERT_EQ(versioned, 5) << "one element type per stage slot";
+    int level = -1;
+    for (const TypeTreeNode& node : data.m_Nodes)
+        if (std::strcmp(TypeTree_GetString(data, node.m_NameStrOffset), "m_GlobalKeywordIndices") == 0)
+            level = node.m_Level;
+    ASSERT_TRUE(RenameStoredField(tree, level, "m_GlobalKeywordIndices", "m_KeywordIndices"));
+
+    Shader& copy = MakeLoose<Shader>();
+    SafeReadObject(copy, tree, bytes);
+    const SerializedSubProgram& read = copy.GetParsedForm()->m_SubShaders[0].m_Passes[0].programs[kProgramSlotVertex]
+                                           .m_SubPrograms[0];
+    EXPECT_EQ(read.globalKeywordIndices.size(), 1u);
+    EXPECT_TRUE(read.localKeywordIndices.empty());
+    EXPECT_EQ(read.keywords, program.keywords);
+    EXPECT_EQ(copy.GetParsedForm()->m_Name, "Test/OldKeywords");
 }
