@@ -29,6 +29,8 @@ ShaderLabShader* s_SharedDefaultForm = nullptr;
 dynamic_array<int32_t> s_RecheckQueue(kMemShader);
 int32_t s_GlobalMaximumLOD = INT_MAX;
 bool s_GlobalMaximumLODSet = false;
+// Set while the default shader is being looked up (its own parse must not look it up again).
+bool s_LookingUpDefault = false;
 
 Shader* LookUp(const char* name, int32_t& cachedID)
 {
@@ -199,6 +201,8 @@ void Shader::Parse()
     {
         PrintConsoleMessage("WARNING: Shader ");
         PrintConsoleMessage("Unsupported: '%s' - Setting to default shader.\n", m_ShaderName.c_str());
+        if (s_SharedDefaultForm == nullptr && !s_LookingUpDefault)
+            GetDefaultShader();
         form = s_SharedDefaultForm;
     }
     m_RuntimeShader = form;
@@ -279,7 +283,11 @@ void Shader::SetShaderResourceLookup(ShaderResourceLookup lookup)
 Shader* Shader::GetDefaultShader()
 {
     using namespace ShaderCpp;
+    if (s_LookingUpDefault)
+        return nullptr;
+    s_LookingUpDefault = true;
     Shader* shader = LookUp(kErrorShaderName, s_DefaultShaderID);
+    s_LookingUpDefault = false;
     if (shader != nullptr && s_SharedDefaultForm == nullptr)
         s_SharedDefaultForm = shader->m_RuntimeShader;
     return shader;
@@ -381,6 +389,8 @@ void Shader::RecheckQueuedShaders()
             shader->m_ShadowCasterPass = shader->m_RuntimeShader->FindShadowCasterPass(shader->m_ShadowCasterPassIndex);
         if (shader->m_RuntimeShader->GetSubShaderCount() == 0)
         {
+            if (s_SharedDefaultForm == nullptr)
+                GetDefaultShader();
             shader->DeleteRuntimeForm();
             shader->m_RuntimeShader = s_SharedDefaultForm;
             shader->m_ShadowCasterPass = nullptr;

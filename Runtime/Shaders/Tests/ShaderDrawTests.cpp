@@ -348,3 +348,31 @@ TEST_F(ShaderDrawTest, ATruncatedRecordLoadsAsTheDefaultFormWithTheReadLogged)
         EXPECT_EQ(shader.GetParsedForm(), nullptr);
     }
 }
+
+namespace
+{
+Shader* s_ErrorShaderForLookup = nullptr;
+Shader* LookUpErrorShader(const char* name)
+{
+    return std::strcmp(name, Shader::kErrorShaderName) == 0 ? s_ErrorShaderForLookup : nullptr;
+}
+} // namespace
+
+TEST_F(ShaderDrawTest, AnUnusableShaderShowsTheErrorShaderAndDrawsMagenta)
+{
+    s_ErrorShaderForLookup = &LoadBuiltin("Internal-ErrorShader.shader");
+    Shader::SetShaderResourceLookup(&LookUpErrorShader);
+    LogCapture capture;
+    Shader& broken = LoadVariants({{kBrokenGlsl, {}}});
+    SubProgram* variants[6] = {};
+    broken.GetShaderLabShader()->GetSubShader(0).GetPass(0)->SelectVariants(*device, &broken, ShaderKeywordSet(),
+                                                                            variants);
+    Shader::RecheckQueuedShaders();
+    EXPECT_FALSE(broken.IsSupported());
+    EXPECT_EQ(broken.GetShaderLabShader(), s_ErrorShaderForLookup->GetShaderLabShader())
+        << "the default form is the error shader's";
+    EXPECT_EQ(Pixel(DrawQuad(broken, nullptr), kSize / 2, kSize / 2), (std::vector<uint8_t>{255, 0, 255, 255}));
+    Shader::CleanupDefaultShaders();
+    Shader::SetShaderResourceLookup(nullptr);
+    s_ErrorShaderForLookup = nullptr;
+}
