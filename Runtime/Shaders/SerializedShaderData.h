@@ -167,15 +167,8 @@ struct SerializedShaderState
         {
             if (transfer.IsVersionAtMost(1))
             {
-                // Version 1 kept one blend state at state level: it becomes render target 0's.
-                SerializedShaderRTBlendState& b = rtBlend[0];
-                transfer.Transfer(b.srcBlend, "srcBlend");
-                transfer.Transfer(b.destBlend, "destBlend");
-                transfer.Transfer(b.srcBlendAlpha, "srcBlendAlpha");
-                transfer.Transfer(b.destBlendAlpha, "destBlendAlpha");
-                transfer.Transfer(b.blendOp, "blendOp");
-                transfer.Transfer(b.blendOpAlpha, "blendOpAlpha");
-                transfer.Transfer(b.colMask, "colMask");
+                // Version 1 kept one blend state's fields at state level: they become render target 0's.
+                rtBlend[0].Transfer(transfer);
                 rtSeparateBlend = false;
             }
         }
