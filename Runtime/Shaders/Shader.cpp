@@ -9,6 +9,7 @@
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
@@ -344,6 +345,9 @@ Shader* Shader::FindShaderByName(const char* name)
 {
     if (name == nullptr)
         return nullptr;
+    if (const ScriptMapper* mapper = GetScriptMapper())
+        return mapper->FindShader(core::string(name));
+    // Without the registry (data without one, tests) the loaded shaders are searched by name.
     dynamic_array<Object*> shaders(kMemTempAlloc);
     FindObjectsOfType(Shader::GetTypeStatic(), shaders, true);
     const char* current = LookupLegacyShaderName(name);

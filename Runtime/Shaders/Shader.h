@@ -97,7 +97,8 @@ public:
     static void CleanupDefaultShaders();
     static int32_t GetGlobalMaximumLOD();
     static void InitializeGlobalMaximumLOD();
-    // A loaded shader of the name (or of the current name of an old one), or null.
+    // The shader of the name through the shader-name registry (ScriptMapper), or, when there is none,
+    // the loaded shader of the name (or of the current name of an old one); null for none.
     static Shader* FindShaderByName(const char* name);
 
     static void QueueForRecheck(Shader* shader);

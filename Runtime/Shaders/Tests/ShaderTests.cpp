@@ -4,7 +4,9 @@
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/Shader.h"
@@ -459,4 +461,43 @@ TEST_F(ShaderTest, ConvertingReadTakesTheOldKeywordListOfAVersion2SubProgram)
     EXPECT_TRUE(read.localKeywordIndices.empty());
     EXPECT_EQ(read.keywords, program.keywords);
     EXPECT_EQ(copy.GetParsedForm()->m_Name, "Test/OldKeywords");
+}
+
+TEST_F(ShaderTest, ScriptMapperFindsByNameThenByOldNameAndPassesOverHiddenShaders)
+{
+    ScriptMapper& mapper = MakeLoose<ScriptMapper>();
+    Shader& first = Load(Form("Test/Mapped", {RunnableSubShader()}));
+    Shader& second = Load(Form("Test/Mapped", {RunnableSubShader()}));
+    Shader& legacy = Load(Form("Legacy Shaders/Diffuse", {RunnableSubShader()}));
+    mapper.AddShader(first);
+    mapper.AddShader(second);
+    mapper.AddShader(legacy);
+    Shader& higher = first.GetInstanceID() > second.GetInstanceID() ? first : second;
+    Shader& lower = &higher == &first ? second : first;
+    EXPECT_EQ(mapper.FindShader("Test/Mapped"), &higher) << "the higher instance ID";
+    higher.SetHideFlags(ScriptMapper::kHiddenShaderFlags);
+    EXPECT_EQ(mapper.FindShader("Test/Mapped"), &lower) << "a hidden shader loses";
+    for (const char* old : {"Diffuse", " Diffuse"})
+        EXPECT_EQ(mapper.FindShader(old), &legacy) << old;
+    EXPECT_EQ(mapper.FindShader("diffuse"), nullptr);
+
+    // Through the registry in its slot the build lookup finds it too, and records it once.
+    SetManagerInContext(kScriptMapperSlot, &mapper);
+    dynamic_array<PPtr<Shader>> recorded(kMemShader);
+    ShaderBuildContext open{&recorded, false, nullptr};
+    EXPECT_EQ(FindShaderForBuild("Diffuse", open), &legacy);
+    EXPECT_EQ(FindShaderForBuild("Diffuse", open), &legacy);
+    EXPECT_EQ(recorded.size(), 1u);
+    SetManagerInContext(kScriptMapperSlot, nullptr);
+
+    // The stored form keeps the references and rebuilds the names; option bit 25 leaves them out.
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(mapper, bytes);
+    ScriptMapper& copy = MakeLoose<ScriptMapper>();
+    ReadObject(copy, bytes);
+    EXPECT_EQ(copy.GetShaderCount(), 3u);
+    EXPECT_EQ(copy.FindShader("Legacy Shaders/Diffuse"), &legacy);
+    ByteBuffer without(kMemTempAlloc);
+    WriteObject(mapper, without, ScriptMapper::kNoShadersOptionBit);
+    EXPECT_EQ(without.size(), 1u) << "only the preload flag";
 }
