@@ -44,6 +44,8 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -65,7 +67,7 @@ void RegisterEngineClasses()
     // LineRenderer (Core): not in this build
     RenderSettings::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
-    // Shader (Core): not in this build
+    Shader::RegisterClass("Core");
     NamedObject::RegisterClass("Core");
     Material::RegisterClass("Core");
     // Projector (Core): not in this build
@@ -141,7 +143,7 @@ void RegisterEngineClasses()
     BuildSettings::RegisterClass("Core");
     RuntimeInitializeOnLoadManager::RegisterClass("Core");
     ResourceManager::RegisterClass("Core");
-    // ScriptMapper (Core): not in this build
+    ScriptMapper::RegisterClass("Core");
     MonoManager::RegisterClass("Core");
     Physics2DSettings::RegisterClass("Physics2D");
     // LightProbes (Core): not in this build
@@ -169,7 +171,7 @@ const EngineClassListEntry kEntries[] = {
     {"LineRenderer", 120, "", "Renderer", false, "Core", false},
     {"RenderSettings", 104, "", "LevelGameManager", false, "Core", true},
     {"LevelGameManager", 3, "", "GameManager", true, "Core", true},
-    {"Shader", 48, "", "NamedObject", false, "Core", false},
+    {"Shader", 48, "", "NamedObject", false, "Core", true},
     {"NamedObject", 130, "", "EditorExtension", true, "Core", true},
     {"Material", 21, "", "NamedObject", false, "Core", true},
     {"Projector", 119, "", "Behaviour", false, "Core", false},
@@ -245,7 +247,7 @@ const EngineClassListEntry kEntries[] = {
     {"BuildSettings", 141, "", "GlobalGameManager", false, "Core", true},
     {"RuntimeInitializeOnLoadManager", 300, "", "GlobalGameManager", false, "Core", true},
     {"ResourceManager", 147, "", "GlobalGameManager", false, "Core", true},
-    {"ScriptMapper", 94, "", "GlobalGameManager", false, "Core", false},
+    {"ScriptMapper", 94, "", "GlobalGameManager", false, "Core", true},
     {"MonoManager", 116, "", "GlobalGameManager", false, "Core", true},
     {"Physics2DSettings", 19, "", "GlobalGameManager", false, "Physics2D", true},
     {"LightProbes", 258, "", "NamedObject", false, "Core", false},

@@ -1966,9 +1966,24 @@ void Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromTy
     ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObjectInstanceFromType));
 }
 
+void Register_QuarnEngine_Shader__get_isSupported()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::get_isSupported", reinterpret_cast<const void*>(&ShaderBindings::get_isSupported));
+}
+
 void Register_QuarnEngine_Shader__PropertyToID()
 {
     ScriptingRegisterBinding("QuarnEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&ShaderBindings::PropertyToID));
+}
+
+void Register_QuarnEngine_Shader__get_disableBatching()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::get_disableBatching", reinterpret_cast<const void*>(&ShaderBindings::get_disableBatching));
+}
+
+void Register_QuarnEngine_Shader__Find()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::Find", reinterpret_cast<const void*>(&ShaderBindings::Find));
 }
 
 void Register_QuarnEngine_SystemInfo__HasRenderTextureNative()
@@ -2702,7 +2717,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Screen__get_resolutions();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
+    Register_QuarnEngine_Shader__get_isSupported();
     Register_QuarnEngine_Shader__PropertyToID();
+    Register_QuarnEngine_Shader__get_disableBatching();
+    Register_QuarnEngine_Shader__Find();
     Register_QuarnEngine_SystemInfo__HasRenderTextureNative();
     Register_QuarnEngine_SystemInfo__IsFormatSupported();
     Register_QuarnEngine_SystemInfo__SupportsComputeShaders();

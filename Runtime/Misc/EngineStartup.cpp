@@ -45,7 +45,9 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ShaderClearQuad.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
@@ -528,6 +530,12 @@ void CleanupFrom(int firstRan, StartupStage stage)
 
 namespace EngineGraphicsCpp
 {
+// The built-in shaders come from the default resource file.
+Shader* FindBuiltinShader(const char* name)
+{
+    return static_cast<Shader*>(GetBuiltinResource(Shader::GetTypeStatic(), name));
+}
+
 // Makes both graphics operations idempotent; set once the graphics sequence has run.
 bool s_GraphicsInitialized = false;
 } // namespace EngineGraphicsCpp
@@ -545,6 +553,10 @@ bool InitializeEngineGraphics()
     // Entries only: each object loads from the default resource file when first looked up, and a
     // missing file makes that lookup report and give null without stopping the start-up.
     InitializeBuiltinResources();
+    Shader::SetShaderResourceLookup(&FindBuiltinShader);
+    Shader::InitializeGlobalMaximumLOD();
+    Shader::RegisterPlayerLoopSteps();
+    InstallShaderClearQuad();
     // The vertex formats, the error shader and the graphics settings' shader warm-up come with the
     // renderer.
     s_GraphicsInitialized = true;
@@ -556,6 +568,8 @@ bool InitializeEngineGraphics()
 
 bool CleanupEngineGraphics()
 {
+    Shader::CleanupDefaultShaders();
+    Shader::SetShaderResourceLookup(nullptr);
     ClearBuiltinResources();
     EngineGraphicsCpp::s_GraphicsInitialized = false;
     return true;

@@ -50,10 +50,30 @@ enum class ShaderBlobBindingKind : uint32_t
     Sampler = 4,
 };
 
+// A 32-bit enumeration stored as one signed byte.
+template <class TransferFunction> void TransferAsSInt8(TransferFunction& transfer, int32_t& value, const char* name)
+{
+    int8_t stored = static_cast<int8_t>(value);
+    transfer.Transfer(stored, name);
+    if constexpr (TransferFunction::IsReadingAny())
+        value = stored;
+}
+
+#define QUARN_SHADER_RECORD(Name)                                                                                  \
+    static const char* GetTypeString() { return Name; }                                                            \
+    static constexpr bool kMayHoldReferences = false;
+
 struct ShaderBindChannel
 {
     int32_t source = 0;
     int32_t target = -1;
+
+    QUARN_SHADER_RECORD("ShaderBindChannel")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferAsSInt8(transfer, source, "source");
+        TransferAsSInt8(transfer, target, "target");
+    }
 };
 
 // What vector and matrix parameters share.
@@ -69,11 +89,33 @@ struct SerializedValueParameter
 struct SerializedVectorParameter : SerializedValueParameter
 {
     int32_t dim = 0;
+
+    QUARN_SHADER_RECORD("VectorParameter")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(nameIndex, "m_NameIndex");
+        transfer.Transfer(index, "m_Index");
+        transfer.Transfer(arraySize, "m_ArraySize");
+        TransferAsSInt8(transfer, type, "m_Type");
+        TransferAsSInt8(transfer, dim, "m_Dim");
+        transfer.Align();
+    }
 };
 
 struct SerializedMatrixParameter : SerializedValueParameter
 {
     int32_t rowCount = 0;
+
+    QUARN_SHADER_RECORD("MatrixParameter")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(nameIndex, "m_NameIndex");
+        transfer.Transfer(index, "m_Index");
+        transfer.Transfer(arraySize, "m_ArraySize");
+        TransferAsSInt8(transfer, type, "m_Type");
+        TransferAsSInt8(transfer, rowCount, "m_RowCount");
+        transfer.Align();
+    }
 };
 
 struct SerializedTextureParameter
@@ -84,6 +126,17 @@ struct SerializedTextureParameter
     int32_t samplerIndex = 0;
     bool multiSampled = false;
     int32_t dim = 0;
+
+    QUARN_SHADER_RECORD("TextureParameter")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(nameIndex, "m_NameIndex");
+        transfer.Transfer(index, "m_Index");
+        transfer.Transfer(samplerIndex, "m_SamplerIndex");
+        transfer.Transfer(multiSampled, "m_MultiSampled");
+        TransferAsSInt8(transfer, dim, "m_Dim");
+        transfer.Align();
+    }
 };
 
 struct SerializedBufferBinding
@@ -91,6 +144,13 @@ struct SerializedBufferBinding
     core::string name;
     int32_t nameIndex = -1;
     int32_t index = 0;
+
+    QUARN_SHADER_RECORD("BufferBinding")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(nameIndex, "m_NameIndex");
+        transfer.Transfer(index, "m_Index");
+    }
 };
 
 struct SerializedUAVParameter
@@ -99,12 +159,27 @@ struct SerializedUAVParameter
     int32_t nameIndex = -1;
     int32_t index = 0;
     int32_t originalIndex = 0;
+
+    QUARN_SHADER_RECORD("UAVParameter")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(nameIndex, "m_NameIndex");
+        transfer.Transfer(index, "m_Index");
+        transfer.Transfer(originalIndex, "m_OriginalIndex");
+    }
 };
 
 struct SerializedSamplerParameter
 {
     uint32_t sampler = 0;
     int32_t bindPoint = 0;
+
+    QUARN_SHADER_RECORD("SamplerParameter")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(sampler, "sampler");
+        transfer.Transfer(bindPoint, "bindPoint");
+    }
 };
 
 struct SerializedStructParameter
@@ -116,6 +191,17 @@ struct SerializedStructParameter
     int32_t structSize = 0;
     dynamic_array<SerializedVectorParameter> vectorMembers{kMemShader};
     dynamic_array<SerializedMatrixParameter> matrixMembers{kMemShader};
+
+    QUARN_SHADER_RECORD("StructParameter")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(nameIndex, "m_NameIndex");
+        transfer.Transfer(index, "m_Index");
+        transfer.Transfer(arraySize, "m_ArraySize");
+        transfer.Transfer(structSize, "m_StructSize");
+        transfer.Transfer(vectorMembers, "m_VectorMembers");
+        transfer.Transfer(matrixMembers, "m_MatrixMembers");
+    }
 };
 
 struct SerializedConstantBuffer
@@ -126,9 +212,35 @@ struct SerializedConstantBuffer
     dynamic_array<SerializedMatrixParameter> matrixParams{kMemShader};
     dynamic_array<SerializedVectorParameter> vectorParams{kMemShader};
     dynamic_array<SerializedStructParameter> structParams{kMemShader};
+
+    QUARN_SHADER_RECORD("ConstantBuffer")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(nameIndex, "m_NameIndex");
+        transfer.Transfer(matrixParams, "m_MatrixParams");
+        transfer.Transfer(vectorParams, "m_VectorParams");
+        transfer.Transfer(structParams, "m_StructParams");
+        transfer.Transfer(size, "m_Size");
+    }
 };
 
-// One compiled program variant as stored; from a blob entry, its names are the entry's strings.
+// The vertex input bindings of a sub-program as one stored record.
+struct ParserBindChannelsRef
+{
+    dynamic_array<ShaderBindChannel>& channels;
+    uint32_t& sourceMap;
+
+    QUARN_SHADER_RECORD("ParserBindChannels")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(channels, "m_Channels");
+        transfer.Align();
+        transfer.Transfer(sourceMap, "m_SourceMap");
+    }
+};
+
+// One compiled program variant as stored (record version 3); from a blob entry, its names are the
+// entry's strings and it carries its code. Keyword index lists index the pass's name table.
 struct SerializedSubProgram
 {
     uint32_t blobIndex = 0xFFFFFFFFu;
@@ -146,7 +258,44 @@ struct SerializedSubProgram
     dynamic_array<SerializedBufferBinding> constantBufferBindings{kMemShader};
     dynamic_array<SerializedUAVParameter> uavParams{kMemShader};
     dynamic_array<SerializedSamplerParameter> samplers{kMemShader};
+    dynamic_array<uint16_t> globalKeywordIndices{kMemShader};
+    dynamic_array<uint16_t> localKeywordIndices{kMemShader};
+    int32_t shaderRequirements = 0;
+
+    QUARN_SHADER_RECORD("SerializedSubProgram")
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(blobIndex, "m_BlobIndex");
+        ParserBindChannelsRef bindings{channels, sourceMap};
+        transfer.Transfer(bindings, "m_Channels");
+        bool readOldKeywords = false;
+        if constexpr (TransferFunction::IsSafeReading())
+            readOldKeywords = transfer.IsVersionAtMost(2);
+        if (readOldKeywords)
+        {
+            transfer.Transfer(globalKeywordIndices, "m_KeywordIndices");
+        }
+        else
+        {
+            transfer.Transfer(globalKeywordIndices, "m_GlobalKeywordIndices");
+            transfer.Transfer(localKeywordIndices, "m_LocalKeywordIndices");
+        }
+        TransferAsSInt8(transfer, shaderHardwareTier, "m_ShaderHardwareTier");
+        TransferAsSInt8(transfer, gpuProgramType, "m_GpuProgramType");
+        transfer.Align();
+        transfer.Transfer(vectorParams, "m_VectorParams");
+        transfer.Transfer(matrixParams, "m_MatrixParams");
+        transfer.Transfer(textureParams, "m_TextureParams");
+        transfer.Transfer(bufferParams, "m_BufferParams");
+        transfer.Transfer(constantBuffers, "m_ConstantBuffers");
+        transfer.Transfer(constantBufferBindings, "m_ConstantBufferBindings");
+        transfer.Transfer(uavParams, "m_UAVParams");
+        transfer.Transfer(samplers, "m_Samplers");
+        transfer.Transfer(shaderRequirements, "m_ShaderRequirements");
+    }
 };
+#undef QUARN_SHADER_RECORD
 
 // The five per-platform arrays of a stored shader (the compressed ones live for one read).
 struct ShaderPlatformBlobs

@@ -112,6 +112,12 @@ void PlannedFile::Add(const std::vector<Object*>& added, DataCatalog& catalog)
         Add(*object, catalog);
 }
 
+void PlannedFile::AddAt(Object& object, int64_t pathID, DataCatalog& catalog)
+{
+    objects.emplace_back(&object, pathID);
+    catalog.Place(object, name, pathID);
+}
+
 bool WritePlannedFile(const std::string& folder, const PlannedFile& planned, const DataCatalog& catalog,
                       std::string* error)
 {
@@ -132,7 +138,9 @@ bool WritePlannedFile(const std::string& folder, const PlannedFile& planned, con
             }
             scriptType = file.AddScriptType(place->second.first, place->second.second);
         }
-        std::vector<uint8_t> data = WriteObjectData(*object, references);
+        const auto given = planned.writtenData.find(object);
+        std::vector<uint8_t> data =
+            given != planned.writtenData.end() ? given->second : WriteObjectData(*object, references);
         if (object == planned.corrupted)
             data = CorruptMarkedString(std::move(data));
         file.Add(*object, pathID, std::move(data), scriptType);

@@ -77,10 +77,14 @@ struct PlannedFile
     std::vector<std::pair<Object*, int64_t>> objects;
     // An object whose data gets a string length that runs past its end (see CorruptMarkedString).
     Object* corrupted = nullptr;
+    // Objects written from these bytes instead of by their own transfer.
+    std::map<const Object*, std::vector<uint8_t>> writtenData;
 
     // Appends the object at the next path ID (1 for the first) and places it in the catalog.
     void Add(Object& object, DataCatalog& catalog);
     void Add(const std::vector<Object*>& objects, DataCatalog& catalog);
+    // Appends the object at the given path ID.
+    void AddAt(Object& object, int64_t pathID, DataCatalog& catalog);
 };
 
 // Writes the planned file into the folder: every object by its own transfer, references through the

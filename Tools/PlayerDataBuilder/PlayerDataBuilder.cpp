@@ -24,6 +24,8 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
@@ -40,6 +42,24 @@ namespace PlayerDataBuilderCpp
 constexpr const char* kManagersFile = "globalgamemanagers";
 constexpr const char* kAssetsFile = "globalgamemanagers.assets";
 constexpr const char* kResourcesFile = "resources.assets";
+// The built-in resources' file, as the player finds it in its data folder.
+constexpr const char* kDefaultResourcesFile = "quarn default resources";
+
+// The built-in shaders at their table identifiers, each source checked first.
+bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, std::string* error)
+{
+    for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
+    {
+        for (const BuiltinShaderPass& pass : source.passes)
+            if (!ValidateGlslSource(pass.source, error))
+                return false;
+        Shader& shader = objects.Make<Shader>();
+        FillBuiltinShader(shader, source);
+        file.writtenData[&shader] = WriteBuiltinShaderData(shader, source);
+        file.AddAt(shader, source.identifier, catalog);
+    }
+    return true;
+}
 constexpr const char* kBootScene = "level0";
 constexpr const char* kMenuScene = "level1";
 constexpr const char* kLevelScene = "level2";
@@ -296,6 +316,11 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         menuShared.Add(objects.Make<PreloadData>(), catalog);
         files.insert(files.end(), {&resourceFile, &menuScene, &menuShared, &levelScene, &levelShared});
     }
+
+    PlannedFile defaultResources(kDefaultResourcesFile);
+    if (!PlanBuiltinShaders(defaultResources, objects, catalog, error))
+        return false;
+    files.push_back(&defaultResources);
 
     bool written = true;
     for (const PlannedFile* file : files)

@@ -37,9 +37,8 @@ TEST(BuiltinResources, LookupLogsAndGivesNullWhenTheDefaultResourceFileIsAbsent)
     }
     InitializeBuiltinResources();
     EXPECT_TRUE(AreBuiltinResourcesReady());
-    EXPECT_EQ(GetBuiltinResourceCount(), 67u);
-    // No class of the table's is part of this build and no default resource file exists here:
-    // every lookup reports the name and gives null.
+    EXPECT_EQ(GetBuiltinResourceCount(), 70u);
+    // No default resource file exists here: every lookup reports the name and gives null.
     EXPECT_EQ(GetBuiltinResource(Transform::GetTypeStatic(), core::string("Arial.ttf")), nullptr);
     EXPECT_TRUE(log.HasEntryContaining("The resource Arial.ttf could not be loaded from the resource file!"));
     EXPECT_EQ(GetBuiltinResourceInstanceID(Transform::GetTypeStatic(), "Arial.ttf"), 0);

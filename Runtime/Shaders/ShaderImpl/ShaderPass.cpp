@@ -2,9 +2,14 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassProgram.h"
 
 #include <xxhash.h>
 
@@ -275,4 +280,207 @@ uint32_t ComputeStatePropertyHash(const dynamic_array<int32_t>& propertyIds, con
     for (size_t i = 0; i < propertyIds.size(); ++i)
         values[i] = FindFloat(propertyIds[i], material, global);
     return XXH32(values, bytes, kStatePropertyHashSeed);
+}
+
+namespace
+{
+// A selection gives up after this many failed sweeps.
+constexpr int32_t kMaxSelectionRetries = 9;
+} // namespace
+
+ShaderPass* ShaderPass::Create(ShaderPassKind kind)
+{
+    return new (QUARN_MALLOC_ALIGNED(kMemShader, sizeof(ShaderPass), 64)) ShaderPass(kind);
+}
+
+ShaderPass::~ShaderPass()
+{
+    for (PassProgram*& program : m_Programs)
+        if (program != nullptr)
+            program->Release();
+}
+
+void ShaderPass::Release()
+{
+    if (--m_RefCount > 0)
+        return;
+    this->~ShaderPass();
+    QUARN_FREE(kMemShader, this);
+}
+
+int32_t ShaderPass::FindTag(int32_t name) const
+{
+    const auto it = m_Tags.find(name);
+    return it != m_Tags.end() ? it->second : 0;
+}
+
+void ShaderPass::SetProgram(int32_t slot, PassProgram* program)
+{
+    if (program == nullptr || !program->IsUsable())
+    {
+        m_Broken = true;
+        return;
+    }
+    {
+        ReadWriteLock::AutoWriteLock lock(m_FailedLock);
+        for (const ShaderKeywordSet& set : program->GetFailedKeywords())
+            if (std::find(m_FailedVariants.begin(), m_FailedVariants.end(), set) == m_FailedVariants.end())
+                m_FailedVariants.push_back(set);
+    }
+    program->AddRef();
+    if (m_Programs[slot] != nullptr)
+        m_Programs[slot]->Release();
+    m_Programs[slot] = program;
+}
+
+bool ShaderPass::AnyProgramHolds(const dynamic_array<ShaderKeywordSet>& sets) const
+{
+    for (PassProgram* program : m_Programs)
+        if (program != nullptr && program->HoldsVariantIn(sets))
+            return true;
+    return false;
+}
+
+void ShaderPass::ReconcileFailedVariants()
+{
+    dynamic_array<ShaderKeywordSet> failed(kMemTempAlloc);
+    {
+        ReadWriteLock::AutoReadLock lock(m_FailedLock);
+        failed = m_FailedVariants;
+    }
+    if (failed.empty() || !AnyProgramHolds(failed))
+        return;
+    for (PassProgram* program : m_Programs)
+    {
+        if (program == nullptr)
+            continue;
+        program->RemoveVariants(failed);
+        if (!program->IsUsable())
+            m_Broken = true;
+    }
+}
+
+bool ShaderPass::IsSupported() const
+{
+    if (m_Kind == ShaderPassKind::Grab)
+        return true;
+    const PassProgram* vertex = m_Programs[kProgramSlotVertex];
+    const PassProgram* fragment = m_Programs[kProgramSlotFragment];
+    return !m_Broken && vertex != nullptr && vertex->IsUsable() && fragment != nullptr && fragment->IsUsable();
+}
+
+PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
+                                                SubProgram* out[6])
+{
+    bool error = false;
+    bool failed = false;
+    int32_t retries = 0;
+    for (;;)
+    {
+        bool sweepFailed = false;
+        for (int32_t slot = 0; slot < kProgramSlotCount; ++slot)
+            out[slot] = nullptr;
+        for (int32_t slot = 0; slot < kProgramSlotCount; ++slot)
+        {
+            PassProgram* program = m_Programs[slot];
+            if (program == nullptr)
+                continue;
+            ShaderKeywordSet failedVariant;
+            VariantLookupStatus status;
+            out[slot] = program->LookupVariant(device, keywords, failedVariant, status);
+            if (status == VariantLookupStatus::Found)
+                continue;
+            sweepFailed = true;
+            for (PassProgram* other : m_Programs)
+            {
+                if (other == nullptr)
+                    continue;
+                other->AddFailedKeywords(keywords);
+                other->AddFailedKeywords(failedVariant);
+            }
+            if (retries < kMaxSelectionRetries)
+            {
+                ++retries;
+                slot = -1; // the sweep starts again at the first stage
+                for (int32_t s = 0; s < kProgramSlotCount; ++s)
+                    out[s] = nullptr;
+            }
+            else
+            {
+                error = true;
+            }
+        }
+        if (!sweepFailed)
+            break;
+        {
+            ReadWriteLock::AutoWriteLock lock(m_FailedLock);
+            for (PassProgram* program : m_Programs)
+            {
+                if (program == nullptr)
+                    continue;
+                for (const ShaderKeywordSet& set : program->GetFailedKeywords())
+                    if (std::find(m_FailedVariants.begin(), m_FailedVariants.end(), set) == m_FailedVariants.end())
+                        m_FailedVariants.push_back(set);
+            }
+        }
+        dynamic_array<ShaderKeywordSet> failedSets(kMemTempAlloc);
+        {
+            ReadWriteLock::AutoReadLock lock(m_FailedLock);
+            failedSets = m_FailedVariants;
+        }
+        if (!AnyProgramHolds(failedSets))
+        {
+            failed = true;
+            error = error || m_Broken;
+            break;
+        }
+        ReconcileFailedVariants();
+        if (++retries > kMaxSelectionRetries)
+        {
+            failed = true;
+            error = true;
+            break;
+        }
+        error = error || m_Broken;
+    }
+    if (failed && error)
+    {
+        Shader::QueueForRecheck(shader);
+        return PassVariantSelection::DrawNothing;
+    }
+    if (error)
+        return PassVariantSelection::DrawDefaultShader;
+    return PassVariantSelection::Draw;
+}
+
+PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
+                                              const ShaderPropertySheet* properties)
+{
+    SubProgram* variants[kProgramSlotCount] = {};
+    const PassVariantSelection selection = SelectVariants(device, shader, keywords, variants);
+    SubProgram* vertex = variants[kProgramSlotVertex];
+    if (selection != PassVariantSelection::Draw || vertex == nullptr || vertex->GetGpuProgram() == nullptr)
+        return selection == PassVariantSelection::Draw ? PassVariantSelection::DrawNothing : selection;
+    const ShaderPropertyLookup* lookup = properties;
+    const ShaderPassState::CacheEntry states = m_State.ResolveDeviceStates(device, lookup, nullptr);
+    device.SetBlendState(states.blend);
+    device.SetDepthState(states.depth);
+    device.SetRasterState(states.raster);
+    device.SetStencilState(states.stencil, static_cast<int32_t>(m_State.ResolveStencilRef(lookup, nullptr)));
+    // One GLSL program holds both stages: the vertex slot's carries the draw.
+    constexpr int32_t stage = static_cast<int32_t>(ShaderStage::Vertex);
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    programs[stage] = vertex->GetGpuProgram();
+    parameters[stage] = vertex->GetParams();
+    dynamic_array<uint8_t> prepared(kMemTempAlloc);
+    if (parameters[stage] != nullptr && lookup != nullptr)
+        FillParamValuesFromPropertySheet(*parameters[stage], *lookup, prepared, ShaderStage::Vertex);
+    values[stage] = prepared.empty() ? nullptr : prepared.data();
+    if (device.IsThreadable())
+        static_cast<GfxThreadableDevice&>(device).SetShadersWorker(programs, parameters, values);
+    else
+        device.SetShadersMainThread(programs, parameters, properties, nullptr);
+    return PassVariantSelection::Draw;
 }

@@ -1,18 +1,26 @@
 #pragma once
-// The render state of a pass: blending per render target, depth, rasterisation and stencil, each
-// value a constant or a shader property resolved at draw time against a material's sheet and the
-// global sheet, clamped into the device's state descriptions. Device state objects are cached per
-// hash of the property values a material supplies.
+// A pass of a runtime shader and its render state: blending per render target, depth,
+// rasterisation and stencil, each value a constant or a shader property resolved at draw time
+// against a material's sheet and the global sheet, clamped into the device's state descriptions.
+// Device state objects are cached per hash of the property values a material supplies. A normal
+// pass holds a stage program per stage slot and chooses their variants for each draw.
 //
 // Threads: built and resolved on the main thread.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Threads/Primitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <map>
 
 class GfxDevice;
+class PassProgram;
+class Shader;
+class SubProgram;
 class ShaderPropertyLookup;
 class ShaderPropertySheet;
 
@@ -27,36 +35,6 @@ struct FloatVal
     bool IsConstant() const { return nameID == -1; }
     bool IsOrdinaryProperty() const { return nameID >= 0 && static_cast<uint32_t>(nameID) < 0x40000000u; }
     friend bool operator==(const FloatVal&, const FloatVal&) = default;
-};
-
-// One stored state value: the float, and the name of the property that drives it (empty: none).
-struct SerializedShaderFloatValue
-{
-    float val = 0.0f;
-    core::string name;
-};
-
-struct SerializedShaderRTBlendState
-{
-    SerializedShaderFloatValue srcBlend, destBlend, srcBlendAlpha, destBlendAlpha, blendOp, blendOpAlpha, colMask;
-};
-
-struct SerializedStencilOp
-{
-    SerializedShaderFloatValue comp, pass, fail, zFail;
-};
-
-// The state of a pass as shader data stores it.
-struct SerializedShaderState
-{
-    SerializedShaderRTBlendState rtBlend[kMaxSupportedRenderTargets];
-    bool rtSeparateBlend = false;
-    SerializedShaderFloatValue alphaToMask;
-    SerializedShaderFloatValue zClip, zTest, zWrite, culling, offsetFactor, offsetUnits;
-    SerializedShaderFloatValue stencilRef, stencilReadMask, stencilWriteMask;
-    SerializedStencilOp stencilOp, stencilOpFront, stencilOpBack;
-    int32_t gpuProgramID = -1;
-    bool isShadowCaster = false; // the pass's LightMode tag is "SHADOWCASTER"
 };
 
 struct ShaderStencilOpVals
@@ -153,3 +131,75 @@ private:
 // material's sheet, then the global one (zero when neither has it); 0 for an empty list.
 uint32_t ComputeStatePropertyHash(const dynamic_array<int32_t>& propertyIds, const ShaderPropertyLookup* material,
                                   const ShaderPropertyLookup* global);
+
+// Outcomes of a pass's variant selection.
+enum class PassVariantSelection : int32_t
+{
+    Draw = 0,             // with the variants found
+    DrawDefaultShader = 1, // with the default shader's first pass
+    DrawNothing = 2,
+};
+
+// Kinds of a runtime pass (a serialized use pass becomes the passes it names).
+enum class ShaderPassKind : int32_t
+{
+    Normal = 0,
+    Grab = 2,
+};
+
+// Shared by the subshaders that list it (UsePass and fallback copies); the last Release destroys it.
+class ShaderPass
+{
+public:
+    static ShaderPass* Create(ShaderPassKind kind);
+    ShaderPass(const ShaderPass&) = delete;
+    ShaderPass& operator=(const ShaderPass&) = delete;
+
+    void AddRef() { ++m_RefCount; }
+    void Release();
+
+    // A usable program's failed sets join the pass's; an unusable one breaks the pass.
+    void SetProgram(int32_t slot, PassProgram* program);
+    // Variants whose keywords failed in any stage are dropped from every stage.
+    void ReconcileFailedVariants();
+    // A grab pass always is; a normal pass needs usable vertex and fragment programs.
+    bool IsSupported() const;
+    // The variant of every stage for the draw's keywords (`out` gets six, null for no program); a
+    // selection that gives up queues `shader` for a recheck.
+    PassVariantSelection SelectVariants(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
+                                        SubProgram* out[6]);
+
+    // Selects the variants and sets the device's render state and program for a draw, with the
+    // property values of `properties` (may be null). Anything but Draw sets nothing.
+    PassVariantSelection ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
+                                      const ShaderPropertySheet* properties);
+
+    PassProgram* GetProgram(int32_t slot) const { return m_Programs[slot]; }
+    bool IsBroken() const { return m_Broken; }
+    int32_t GetRefCount() const { return m_RefCount; }
+    // The value id of a tag of the pass, 0 when absent.
+    int32_t FindTag(int32_t name) const;
+
+    ShaderPassState m_State;
+    int32_t m_LightModeIndex = 0;
+    int32_t m_GpuProgramId = -1;
+    core::string m_Name;
+    ShaderPassKind m_Kind = ShaderPassKind::Normal;
+    uint32_t m_PassFlags = 0;
+    std::map<int32_t, int32_t> m_Tags;
+    int32_t m_GrabTextureName = -1;
+    dynamic_array<int32_t> m_ReferencedProperties{kMemShader};
+    bool m_HasInstancingVariant = false;
+    bool m_HasProceduralInstancingVariant = false;
+
+private:
+    explicit ShaderPass(ShaderPassKind kind) : m_Kind(kind) {}
+    ~ShaderPass();
+    bool AnyProgramHolds(const dynamic_array<ShaderKeywordSet>& sets) const;
+
+    int32_t m_RefCount = 1;
+    PassProgram* m_Programs[6] = {};
+    dynamic_array<ShaderKeywordSet> m_FailedVariants{kMemShader};
+    mutable ReadWriteLock m_FailedLock;
+    bool m_Broken = false;
+};

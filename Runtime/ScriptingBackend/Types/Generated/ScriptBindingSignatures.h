@@ -819,8 +819,14 @@ using QuarnEngine_Screen__get_resolutions = ScriptingArrayPtr();
 using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
 // QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
 using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = ScriptingObjectPtr(ScriptingSystemTypePtr type, bool applyDefaultsAndReset);
+// QuarnEngine.Shader::get_isSupported
+using QuarnEngine_Shader__get_isSupported = bool(ScriptingObjectPtr self);
 // QuarnEngine.Shader::PropertyToID
 using QuarnEngine_Shader__PropertyToID = int32_t(ScriptingStringPtr name);
+// QuarnEngine.Shader::get_disableBatching
+using QuarnEngine_Shader__get_disableBatching = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Shader::Find
+using QuarnEngine_Shader__Find = ScriptingObjectPtr(ScriptingStringPtr name);
 // QuarnEngine.SystemInfo::HasRenderTextureNative
 using QuarnEngine_SystemInfo__HasRenderTextureNative = bool(int32_t format);
 // QuarnEngine.SystemInfo::IsFormatSupported
@@ -1568,7 +1574,10 @@ ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObjectInstance
 
 namespace ShaderBindings
 {
+ScriptBindingTypes::QuarnEngine_Shader__get_isSupported get_isSupported;
 ScriptBindingTypes::QuarnEngine_Shader__PropertyToID PropertyToID;
+ScriptBindingTypes::QuarnEngine_Shader__get_disableBatching get_disableBatching;
+ScriptBindingTypes::QuarnEngine_Shader__Find Find;
 } // namespace ShaderBindings
 
 namespace SystemInfoBindings

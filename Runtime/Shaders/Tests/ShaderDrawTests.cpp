@@ -1,0 +1,378 @@
+// Shaders on the OpenGL ES device through Mesa: the built-in shaders as the data builder writes them,
+// read back by the shader's own transfer and drawn into a render target; keyword variants chosen at
+// draw time, a variant whose GLSL does not compile excluded in favour of the next best, and a shader
+// with none left showing the default form after the recheck.
+#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassProgram.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kSize = 16;
+
+struct QuadVertex
+{
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+const char* const kBrokenGlsl = "#version 300 es\n#ifdef VERTEX\nvoid main() { this is not glsl; }\n#endif\n"
+                                "#ifdef FRAGMENT\nout mediump vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+
+const BuiltinShaderSource& SourceNamed(const char* resource)
+{
+    for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
+        if (std::strcmp(source.resourceName, resource) == 0)
+            return source;
+    return GetBuiltinShaderSources().front();
+}
+
+class ShaderDrawTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        StartGlslProgramTests();
+        GLESDeviceTest::SetUp();
+        if (!ShaderTags::IsInitialized())
+            ShaderTags::Initialize();
+    }
+    void TearDown() override
+    {
+        for (int32_t id : made)
+            if (Object* object = InstanceIDToObject(id))
+                DestroySingleObject(object);
+        made.clear();
+        if (device != nullptr)
+            for (GfxBuffer* buffer : buffers)
+                device->ReleaseBuffer(buffer);
+        buffers.clear();
+        GLESDeviceTest::TearDown();
+        EndGlslProgramTests();
+    }
+
+    Shader& NewShader()
+    {
+        Shader* shader = Object::Produce<Shader>();
+        shader->Reset();
+        made.push_back(shader->GetInstanceID());
+        return *shader;
+    }
+    // The built-in shader written as the data builder writes it, then read and parsed.
+    Shader& LoadBuiltin(const char* resource)
+    {
+        const BuiltinShaderSource& source = SourceNamed(resource);
+        Shader& written = NewShader();
+        FillBuiltinShader(written, source);
+        const std::vector<uint8_t> data = WriteBuiltinShaderData(written, source);
+        ByteBuffer bytes(kMemTempAlloc);
+        bytes.assign(data.begin(), data.end());
+        Shader& shader = NewShader();
+        EXPECT_EQ(ReadObject(shader, bytes), bytes.size());
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        return shader;
+    }
+    // A shader of one pass whose two stages each hold a variant per (code, keywords) pair.
+    Shader& LoadVariants(const std::vector<std::pair<std::string, std::vector<std::string>>>& variants)
+    {
+        Shader& shader = NewShader();
+        SerializedShader& form = *shader.GetParsedForm();
+        form.m_Name = "Test/Variants";
+        SerializedPass pass;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        std::vector<std::vector<uint8_t>> entries;
+        for (size_t i = 0; i < variants.size(); ++i)
+        {
+            entries.push_back(MakeGlslBlobEntry(variants[i].first, variants[i].second));
+            for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+            {
+                SerializedSubProgram program;
+                program.blobIndex = static_cast<uint32_t>(i);
+                program.gpuProgramType = 4;
+                pass.programs[slot].m_SubPrograms.push_back(program);
+            }
+        }
+        SerializedSubShader subShader;
+        subShader.m_Passes.push_back(pass);
+        form.m_SubShaders.push_back(subShader);
+        const std::vector<uint8_t> blob = MakeProgramBlob(entries);
+        shader.GetDecompressedBlob().assign(blob.begin(), blob.end());
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        return shader;
+    }
+    ShaderKeywordSet Keywords(std::initializer_list<const char*> names)
+    {
+        ShaderKeywordSet set;
+        for (const char* name : names)
+            set.Enable(GetShaderGlobalKeywordMap()->Create(name));
+        return set;
+    }
+    // A quad over the middle of the target in white vertex colour, drawn with the shader's first
+    // pass; the target's pixels, bottom row first.
+    std::vector<uint8_t> DrawQuad(Shader& shader, const ShaderPropertySheet* properties)
+    {
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        device->SetWorldMatrix(Matrix4x4f::Identity);
+        device->SetViewMatrix(Matrix4x4f::Identity);
+        device->SetProjectionMatrix(Matrix4x4f::Identity);
+        ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+        EXPECT_EQ(pass->ApplyForDraw(*device, &shader, ShaderKeywordSet(), properties), PassVariantSelection::Draw);
+        const QuadVertex vertices[4] = {{-0.5f, -0.5f, 0.0f, 255, 255, 255, 255},
+                                        {0.5f, -0.5f, 0.0f, 255, 255, 255, 255},
+                                        {0.5f, 0.5f, 0.0f, 255, 255, 255, 255},
+                                        {-0.5f, 0.5f, 0.0f, 255, 255, 255, 255}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        GfxBuffer* vertexBuffer = Buffer(kGfxBufferTargetVertex, vertices, sizeof(vertices), sizeof(QuadVertex));
+        GfxBuffer* indexBuffer = Buffer(kGfxBufferTargetIndex, indices, sizeof(indices), 2);
+        VertexChannelsInfo channels{};
+        channels.channels[0] = ChannelInfo{0, 0, static_cast<uint8_t>(VertexFormat::Float32), 3};
+        channels.channels[3] = ChannelInfo{0, 12, static_cast<uint8_t>(VertexFormat::UNorm8), 4};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        GfxBuffer* streams[1] = {vertexBuffer};
+        const uint32_t strides[1] = {sizeof(QuadVertex)};
+        device->DrawBuffers(indexBuffer, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1,
+                            device->GetVertexDeclaration(channels));
+        return Read(0, 0, kSize, kSize);
+    }
+    GfxBuffer* Buffer(uint32_t target, const void* data, size_t size, uint32_t stride)
+    {
+        GfxBufferDesc desc;
+        desc.size = static_cast<uint32_t>(size);
+        desc.target = target;
+        desc.stride = stride;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->SetBufferData(buffer, data, size);
+        buffers.push_back(buffer);
+        return buffer;
+    }
+    static std::vector<uint8_t> Pixel(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+    {
+        const size_t i = (static_cast<size_t>(y) * kSize + x) * 4;
+        return std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4);
+    }
+
+    std::vector<int32_t> made;
+    std::vector<GfxBuffer*> buffers;
+};
+} // namespace
+
+TEST_F(ShaderDrawTest, BuiltinUnlitShaderDrawsItsColourAndTheErrorShaderMagenta)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ASSERT_TRUE(unlit.IsSupported());
+    ShaderPropertySheet* sheet = QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader);
+    sheet->SetVector(FastPropertyName::ToID("_Color"), Vector4f(0.2f, 0.4f, 0.8f, 1.0f), 0);
+    const std::vector<uint8_t> drawn = DrawQuad(unlit, sheet);
+    sheet->Release();
+    EXPECT_EQ(Pixel(drawn, kSize / 2, kSize / 2), (std::vector<uint8_t>{51, 102, 204, 255}));
+    EXPECT_EQ(Pixel(drawn, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the quad";
+
+    Shader& error = LoadBuiltin("Internal-ErrorShader.shader");
+    ASSERT_NE(error.GetShaderLabShader(), nullptr);
+    EXPECT_EQ(Pixel(DrawQuad(error, nullptr), kSize / 2, kSize / 2), (std::vector<uint8_t>{255, 0, 255, 255}));
+}
+
+TEST_F(ShaderDrawTest, ClearShaderHasEightPassesAndEveryBuiltinCompilesOnMesa)
+{
+    Shader& clear = LoadBuiltin("Internal-Clear.shader");
+    ASSERT_TRUE(clear.IsSupported());
+    EXPECT_EQ(clear.GetShaderLabShader()->GetSubShader(0).GetPassCount(), 8);
+    for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
+    {
+        SCOPED_TRACE(source.resourceName);
+        Shader& shader = LoadBuiltin(source.resourceName);
+        ASSERT_TRUE(shader.IsSupported());
+        SubProgram* variants[6] = {};
+        ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+        EXPECT_EQ(pass->SelectVariants(*device, &shader, ShaderKeywordSet(), variants), PassVariantSelection::Draw);
+        ASSERT_NE(variants[kProgramSlotVertex], nullptr);
+        EXPECT_TRUE(variants[kProgramSlotVertex]->GetGpuProgram()->IsSupported());
+    }
+}
+
+TEST_F(ShaderDrawTest, TheBestVariantIsChosenForTheDrawKeywords)
+{
+    const std::string good = SourceNamed("Internal-ErrorShader.shader").passes[0].source;
+    Shader& shader = LoadVariants({{good, {}}, {good, {"VARIANT_A"}}, {good, {"VARIANT_A", "VARIANT_B"}}});
+    ASSERT_TRUE(shader.IsSupported());
+    ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    SubProgram* variants[6] = {};
+    ASSERT_EQ(pass->SelectVariants(*device, &shader, Keywords({"VARIANT_A", "VARIANT_C"}), variants),
+              PassVariantSelection::Draw);
+    EXPECT_EQ(variants[kProgramSlotVertex]->GetKeywords(), Keywords({"VARIANT_A"}));
+    EXPECT_EQ(variants[kProgramSlotFragment]->GetKeywords(), Keywords({"VARIANT_A"}));
+}
+
+TEST_F(ShaderDrawTest, AVariantThatFailsToCompileIsExcludedAndTheNextBestUsed)
+{
+    const std::string good = SourceNamed("Internal-ErrorShader.shader").passes[0].source;
+    Shader& shader = LoadVariants({{good, {}}, {kBrokenGlsl, {"VARIANT_BROKEN"}}});
+    ASSERT_TRUE(shader.IsSupported());
+    ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    LogCapture capture;
+    SubProgram* variants[6] = {};
+    ASSERT_EQ(pass->SelectVariants(*device, &shader, Keywords({"VARIANT_BROKEN"}), variants),
+              PassVariantSelection::Draw);
+    EXPECT_TRUE(variants[kProgramSlotVertex]->GetKeywords().IsEmpty()) << "the next best variant";
+    const core::string console = capture.GetConsoleText();
+    EXPECT_NE(console.find("Creation of internal variant of shader 'Test/Variants' failed"), core::string::npos)
+        << "the compile failure is printed with Mesa's info log: " << console.c_str();
+    EXPECT_EQ(Shader::GetRecheckQueueSize(), 0u);
+    // The failed variant is gone: the same request finds the good one at once.
+    ASSERT_EQ(pass->SelectVariants(*device, &shader, Keywords({"VARIANT_BROKEN"}), variants),
+              PassVariantSelection::Draw);
+    EXPECT_EQ(pass->GetProgram(kProgramSlotVertex)->GetVariantCount(), 1u);
+}
+
+TEST_F(ShaderDrawTest, AShaderWithNoVariantLeftDrawsNothingAndTheRecheckShowsTheDefaultForm)
+{
+    Shader& shader = LoadVariants({{kBrokenGlsl, {}}});
+    ASSERT_TRUE(shader.IsSupported());
+    ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    LogCapture capture;
+    SubProgram* variants[6] = {};
+    EXPECT_EQ(pass->SelectVariants(*device, &shader, ShaderKeywordSet(), variants), PassVariantSelection::DrawNothing);
+    EXPECT_EQ(Shader::GetRecheckQueueSize(), 1u);
+    Shader::RecheckQueuedShaders();
+    EXPECT_FALSE(shader.IsSupported());
+    EXPECT_EQ(shader.GetShaderLabShader(), Shader::GetSharedDefaultForm());
+    Shader::RecheckQueuedShaders();
+    EXPECT_FALSE(shader.IsSupported()) << "the recheck keeps it so";
+}
+
+TEST_F(ShaderDrawTest, BadStoredInputIsLoggedOrIgnoredAndNeverStopsTheLoad)
+{
+    const std::string good = SourceNamed("Internal-ErrorShader.shader").passes[0].source;
+    struct Case
+    {
+        const char* what;
+        void (*change)(SerializedShader& form, std::vector<uint8_t>& entry);
+        const char* logged; // null: ignored without a message
+        bool supported;
+    };
+    const Case cases[] = {
+        {"unknown pass type", [](SerializedShader& f, std::vector<uint8_t>&) {
+             SerializedPass odd;
+             odd.m_Type = 5;
+             f.m_SubShaders[0].m_Passes.push_back(odd);
+         }, nullptr, true},
+        {"property type 7", [](SerializedShader& f, std::vector<uint8_t>&) {
+             SerializedProperty odd;
+             odd.m_Name = "_Odd";
+             odd.m_Type = 7;
+             f.m_PropInfo.m_Props.push_back(odd);
+         }, nullptr, true},
+        {"a program mask bit with no program", [](SerializedShader& f, std::vector<uint8_t>&) {
+             f.m_SubShaders[0].m_Passes[0].m_ProgramMask |= 1u << kProgramSlotGeometry;
+         }, "ERROR: Shader Shader is not supported on this GPU", false},
+        {"a blob index past the entry count", [](SerializedShader& f, std::vector<uint8_t>&) {
+             f.m_SubShaders[0].m_Passes[0].programs[kProgramSlotVertex].m_SubPrograms[0].blobIndex = 7;
+         }, "Failed to find expected binary shader data in 'Test/Bad'.", true},
+        {"a blob entry cut inside a string", [](SerializedShader&, std::vector<uint8_t>& entry) {
+             entry.resize(40); // inside the code text
+         }, "Failed to load GpuProgram from binary shader data in 'Test/Bad'.", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shader& shader = NewShader();
+        SerializedShader& form = *shader.GetParsedForm();
+        form.m_Name = "Test/Bad";
+        SerializedPass pass;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+        {
+            SerializedSubProgram program;
+            program.blobIndex = 0;
+            program.gpuProgramType = 4;
+            pass.programs[slot].m_SubPrograms.push_back(program);
+        }
+        SerializedSubShader subShader;
+        subShader.m_Passes.push_back(pass);
+        form.m_SubShaders.push_back(subShader);
+        std::vector<uint8_t> entry = MakeGlslBlobEntry(good, {});
+        c.change(form, entry);
+        const std::vector<uint8_t> blob = MakeProgramBlob({entry});
+        shader.GetDecompressedBlob().assign(blob.begin(), blob.end());
+        LogCapture capture;
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        EXPECT_EQ(shader.IsSupported(), c.supported);
+        core::string all = capture.GetConsoleText();
+        for (const CapturedLogEntry& logged : capture.GetEntries())
+            all += logged.message;
+        if (c.logged != nullptr)
+            EXPECT_NE(all.find(c.logged), core::string::npos) << all.c_str();
+    }
+}
+
+TEST_F(ShaderDrawTest, ATruncatedRecordLoadsAsTheDefaultFormWithTheReadLogged)
+{
+    const BuiltinShaderSource& source = SourceNamed("Unlit-VertexColor.shader");
+    Shader& written = NewShader();
+    FillBuiltinShader(written, source);
+    const std::vector<uint8_t> data = WriteBuiltinShaderData(written, source);
+    for (size_t cut : {data.size() / 2, data.size() - 7, size_t{3}})
+    {
+        SCOPED_TRACE(cut);
+        ByteBuffer bytes(kMemTempAlloc);
+        bytes.assign(data.begin(), data.begin() + cut);
+        Shader& shader = NewShader();
+        LogCapture capture;
+        ReadObject(shader, bytes);
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        EXPECT_FALSE(capture.GetEntries().empty() && capture.GetConsoleText().empty()) << "the cut is reported";
+        EXPECT_EQ(shader.GetParsedForm(), nullptr);
+    }
+}
+
+namespace
+{
+Shader* s_ErrorShaderForLookup = nullptr;
+Shader* LookUpErrorShader(const char* name)
+{
+    return std::strcmp(name, Shader::kErrorShaderName) == 0 ? s_ErrorShaderForLookup : nullptr;
+}
+} // namespace
+
+TEST_F(ShaderDrawTest, AnUnusableShaderShowsTheErrorShaderAndDrawsMagenta)
+{
+    s_ErrorShaderForLookup = &LoadBuiltin("Internal-ErrorShader.shader");
+    Shader::SetShaderResourceLookup(&LookUpErrorShader);
+    LogCapture capture;
+    Shader& broken = LoadVariants({{kBrokenGlsl, {}}});
+    SubProgram* variants[6] = {};
+    broken.GetShaderLabShader()->GetSubShader(0).GetPass(0)->SelectVariants(*device, &broken, ShaderKeywordSet(),
+                                                                            variants);
+    Shader::RecheckQueuedShaders();
+    EXPECT_FALSE(broken.IsSupported());
+    EXPECT_EQ(broken.GetShaderLabShader(), s_ErrorShaderForLookup->GetShaderLabShader())
+        << "the default form is the error shader's";
+    EXPECT_EQ(Pixel(DrawQuad(broken, nullptr), kSize / 2, kSize / 2), (std::vector<uint8_t>{255, 0, 255, 255}));
+    Shader::CleanupDefaultShaders();
+    Shader::SetShaderResourceLookup(nullptr);
+    s_ErrorShaderForLookup = nullptr;
+}

@@ -1,0 +1,329 @@
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgramBlob.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Compression/Compression.h"
+#include "Runtime/Utilities/Compression/ICompressor.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace BuiltinShadersCpp
+{
+// The newest entry layout, and the program kind of GLSL ES 3.00 text.
+constexpr uint32_t kEntryStamp = 201806140u;
+constexpr int32_t kGlslES30ProgramType = 4;
+
+// Object space through the built-in matrices.
+constexpr const char* kTransform = "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n";
+constexpr const char* kMatrices = "uniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n";
+
+std::string ErrorShaderText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices + "in highp vec4 _glesVertex;\nvoid main() {\n" +
+           kTransform +
+           "}\n#endif\n#ifdef FRAGMENT\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n#endif\n";
+}
+
+// The clear quad comes through the clear's orthographic matrices with the clear colour as its vertex
+// colour.
+std::string ClearShaderText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nout mediump vec4 vColor;\nvoid main() {\n"
+           "vColor = _glesColor;\n" +
+           kTransform +
+           "}\n#endif\n#ifdef FRAGMENT\nin mediump vec4 vColor;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = vColor; }\n#endif\n";
+}
+
+std::string UnlitTextureColorText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+           "out mediump vec4 vColor;\nout highp vec2 vUV;\nvoid main() {\n"
+           "vColor = _glesColor; vUV = _glesMultiTexCoord0;\n" +
+           kTransform +
+           "}\n#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nuniform mediump vec4 _Color;\n"
+           "in mediump vec4 vColor;\nin highp vec2 vUV;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = texture(_MainTex, vUV) * vColor * _Color; }\n#endif\n";
+}
+
+std::string UnlitVertexColorText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nout mediump vec4 vColor;\nvoid main() {\n"
+           "vColor = _glesColor;\n" +
+           kTransform +
+           "}\n#endif\n#ifdef FRAGMENT\nuniform mediump vec4 _Color;\nin mediump vec4 vColor;\n"
+           "out mediump vec4 fragColor;\nvoid main() { fragColor = vColor * _Color; }\n#endif\n";
+}
+
+std::string BlitText()
+{
+    return "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\n"
+           "out highp vec2 vUV;\n"
+           "void main() { vUV = _glesMultiTexCoord0; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n#endif\n"
+           "#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nin highp vec2 vUV;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = texture(_MainTex, vUV); }\n#endif\n";
+}
+
+BuiltinShaderPass Pass(const char* name, std::string source)
+{
+    BuiltinShaderPass pass;
+    pass.name = name;
+    pass.source = std::move(source);
+    return pass;
+}
+
+// Eight clear passes: bit 0 writes colour, bit 1 depth, bit 2 stencil.
+std::vector<BuiltinShaderPass> ClearPasses()
+{
+    std::vector<BuiltinShaderPass> passes;
+    for (uint32_t flags = 0; flags < 8; ++flags)
+    {
+        BuiltinShaderPass pass = Pass("", ClearShaderText());
+        pass.name = "CLEAR" + std::to_string(flags);
+        pass.colorMask = (flags & 1u) != 0 ? 15u : 0u;
+        pass.depthWrite = (flags & 2u) != 0;
+        pass.stencilWrite = (flags & 4u) != 0;
+        passes.push_back(pass);
+    }
+    return passes;
+}
+
+SerializedShaderFloatValue Const(float value)
+{
+    return SerializedShaderFloatValue{value, {}};
+}
+
+void AppendWord(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void AppendString(std::vector<uint8_t>& bytes, const std::string& text)
+{
+    AppendWord(bytes, static_cast<uint32_t>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+}
+
+std::vector<uint8_t> CompressLz4(const std::vector<uint8_t>& data)
+{
+    ICompressor* compressor = CreateCompressor(CompressionType::Lz4, kMemTempAlloc);
+    std::vector<uint8_t> out(compressor->GetMaxCompressedSize(data.size()));
+    size_t size = out.size();
+    const bool compressed = compressor->Compress(data.data(), data.size(), out.data(), &size, 1);
+    QUARN_DELETE(compressor, kMemTempAlloc);
+    out.resize(compressed ? size : 0);
+    return out;
+}
+
+// The stage's text for a GLSL checker: the stage's name defined after the version line.
+std::string StageText(const std::string& source, const char* stage)
+{
+    const size_t line = source.find('\n') + 1;
+    return source.substr(0, line) + "#define " + stage + "\n" + source.substr(line);
+}
+
+bool RunValidator(const std::string& text, const char* extension, std::string* error)
+{
+    char path[] = "/tmp/quarn-shader-XXXXXX.vert";
+    const int fd = mkstemps(path, 5);
+    if (fd < 0)
+    {
+        if (error != nullptr)
+            *error = "cannot make a temporary file for glslangValidator";
+        return false;
+    }
+    close(fd);
+    std::string file = path;
+    file.replace(file.size() - 4, 4, extension);
+    std::rename(path, file.c_str());
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+    }
+    const std::string command = "glslangValidator '" + file + "' 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+            output += buffer;
+        status = pclose(pipe);
+    }
+    std::remove(file.c_str());
+    const bool ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok && error != nullptr)
+        *error = "glslangValidator rejected a built-in shader stage:\n" + output;
+    return ok;
+}
+} // namespace BuiltinShadersCpp
+
+const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
+{
+    using namespace BuiltinShadersCpp;
+    static const std::vector<BuiltinShaderSource> sources = {
+        {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}},
+        {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}},
+        {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}},
+        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {Pass("", UnlitVertexColorText())}, {"_Color"}},
+        {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}},
+    };
+    return sources;
+}
+
+std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords)
+{
+    using namespace BuiltinShadersCpp;
+    std::vector<uint8_t> entry;
+    AppendWord(entry, kEntryStamp);
+    AppendWord(entry, kGlslES30ProgramType);
+    for (int i = 0; i < 4; ++i)
+        AppendWord(entry, 0);
+    AppendWord(entry, static_cast<uint32_t>(keywords.size()));
+    for (const std::string& keyword : keywords)
+        AppendString(entry, keyword);
+    AppendWord(entry, 0); // local keywords
+    AppendString(entry, code);
+    AppendWord(entry, 0); // source mask
+    AppendWord(entry, 0); // channel bindings
+    AppendWord(entry, 0); // constant buffers
+    AppendWord(entry, 0); // resource bindings
+    return entry;
+}
+
+std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& entries)
+{
+    using namespace BuiltinShadersCpp;
+    std::vector<uint8_t> blob;
+    AppendWord(blob, static_cast<uint32_t>(entries.size()));
+    uint32_t offset = static_cast<uint32_t>(4 + 8 * entries.size());
+    for (const std::vector<uint8_t>& entry : entries)
+    {
+        AppendWord(blob, offset);
+        AppendWord(blob, static_cast<uint32_t>(entry.size()));
+        offset += static_cast<uint32_t>(entry.size());
+    }
+    for (const std::vector<uint8_t>& entry : entries)
+        blob.insert(blob.end(), entry.begin(), entry.end());
+    return blob;
+}
+
+void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
+{
+    using namespace BuiltinShadersCpp;
+    shader.SetName(source.resourceName);
+    SerializedShader& form = *shader.GetParsedForm();
+    form = SerializedShader();
+    form.m_Name = source.shaderName;
+    for (const std::string& name : source.colorProperties)
+    {
+        SerializedProperty property;
+        property.m_Name = name;
+        property.m_Type = static_cast<int32_t>(SerializedPropertyType::Color);
+        for (float& v : property.m_DefValue)
+            v = 1.0f;
+        form.m_PropInfo.m_Props.push_back(property);
+    }
+    SerializedSubShader subShader;
+    for (size_t i = 0; i < source.passes.size(); ++i)
+    {
+        const BuiltinShaderPass& built = source.passes[i];
+        SerializedPass pass;
+        pass.m_State.m_Name = built.name;
+        for (SerializedShaderRTBlendState& blend : pass.m_State.rtBlend)
+            blend.colMask = Const(static_cast<float>(built.colorMask));
+        pass.m_State.zWrite = Const(built.depthWrite ? 1.0f : 0.0f);
+        pass.m_State.zTest = Const(built.depthTest);
+        pass.m_State.zClip = Const(1.0f);
+        pass.m_State.culling = Const(0.0f);
+        pass.m_State.stencilReadMask = Const(255.0f);
+        pass.m_State.stencilWriteMask = Const(255.0f);
+        pass.m_State.stencilRef = Const(0.0f);
+        for (SerializedStencilOp* op : {&pass.m_State.stencilOp, &pass.m_State.stencilOpFront, &pass.m_State.stencilOpBack})
+        {
+            op->comp = Const(8.0f);
+            op->pass = Const(built.stencilWrite ? 2.0f : 0.0f); // replace, or keep
+        }
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        // One GLSL text holds both stages: the vertex program carries it, the fragment program is
+        // empty (the device makes an empty program usable and compiles nothing for it).
+        for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+        {
+            SerializedSubProgram program;
+            program.blobIndex = slot == kProgramSlotVertex ? static_cast<uint32_t>(i) : 0xFFFFFFFFu;
+            program.gpuProgramType = kGlslES30ProgramType;
+            pass.programs[slot].m_SubPrograms.push_back(program);
+        }
+        subShader.m_Passes.push_back(pass);
+    }
+    form.m_SubShaders.push_back(subShader);
+}
+
+std::vector<uint8_t> WriteBuiltinShaderData(Shader& shader, const BuiltinShaderSource& source)
+{
+    using namespace BuiltinShadersCpp;
+    std::vector<std::vector<uint8_t>> entries;
+    for (const BuiltinShaderPass& pass : source.passes)
+        entries.push_back(MakeGlslBlobEntry(pass.source, pass.keywords));
+    const std::vector<uint8_t> blob = MakeProgramBlob(entries);
+    const std::vector<uint8_t> compressed = CompressLz4(blob);
+
+    ShaderPlatformBlobs blobs;
+    blobs.platforms.push_back(kShaderCompPlatformGLES3Plus);
+    blobs.offsets.push_back(0);
+    blobs.compressedLengths.push_back(static_cast<uint32_t>(compressed.size()));
+    blobs.decompressedLengths.push_back(static_cast<uint32_t>(blob.size()));
+    blobs.compressedBlob.assign(compressed.begin(), compressed.end());
+
+    // The shader's own write stores no blob (a clone carries none): the fields are written here in the
+    // order the shader's transfer reads them.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    StreamedBinaryWrite write;
+    MemoryCacheWriter sink(bytes);
+    write.GetCachedWriter().InitWrite(sink);
+    core::string name = shader.GetName();
+    write.Transfer(name, "m_Name");
+    SerializedShader& form = *shader.GetParsedForm();
+    for (SerializedSubShader& subShader : form.m_SubShaders)
+        for (SerializedPass& pass : subShader.m_Passes)
+            RebuildSerializedPassNameTable(pass, shader.GetKeywordSpace());
+    write.Transfer(form, "m_ParsedForm");
+    write.Transfer(blobs.platforms, "platforms");
+    write.Transfer(blobs.offsets, "offsets");
+    write.Transfer(blobs.compressedLengths, "compressedLengths");
+    write.Transfer(blobs.decompressedLengths, "decompressedLengths");
+    write.Transfer(blobs.compressedBlob, "compressedBlob");
+    dynamic_array<PPtr<Shader>> dependencies(kMemTempAlloc);
+    write.Transfer(dependencies, "m_Dependencies");
+    std::map<core::string, ShaderTextureReference> textures;
+    write.Transfer(textures, "m_NonModifiableTextures");
+    bool baked = true;
+    write.Transfer(baked, "m_ShaderIsBaked");
+    write.Align();
+    write.GetCachedWriter().CompleteWriting();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool ValidateGlslSource(const std::string& source, std::string* error)
+{
+    using namespace BuiltinShadersCpp;
+    return RunValidator(StageText(source, "VERTEX"), "vert", error) &&
+           RunValidator(StageText(source, "FRAGMENT"), "frag", error);
+}

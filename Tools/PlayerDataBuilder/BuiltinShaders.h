@@ -1,0 +1,49 @@
+#pragma once
+// The built-in shaders of the default resource file: our own GLSL ES 3.00 text (both stages in one
+// text, between "#ifdef VERTEX" and "#ifdef FRAGMENT"), each written as a stored Shader whose program
+// blob holds one LZ4 chunk for the OpenGL ES 3 compiler platform. Every source is checked with
+// glslangValidator before it is written, so a broken built-in fails the build. Main thread, with the
+// object model started.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Shader;
+
+// One pass of a built-in shader.
+struct BuiltinShaderPass
+{
+    std::string name;
+    std::string source;          // both stages
+    std::vector<std::string> keywords; // the variant's global keywords
+    uint32_t colorMask = 15;
+    bool depthWrite = false;
+    float depthTest = 8.0f; // always
+    bool stencilWrite = false;
+};
+
+struct BuiltinShaderSource
+{
+    const char* resourceName; // the row of the built-in resource table
+    int64_t identifier;       // its path ID in the default resource file
+    std::string shaderName;   // the name scripts find it by
+    std::vector<BuiltinShaderPass> passes;
+    std::vector<std::string> colorProperties; // vector properties with a white default
+};
+
+const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
+
+// The program code of one variant entry of a blob (the entry layout the engine reads).
+std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords);
+// The decompressed blob: entry count, (offset, length) per entry, then the entries.
+std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& entries);
+
+// Fills a made shader's stored form from the source: one subshader, a pass per source pass whose
+// vertex and fragment programs name blob entry i for pass i.
+void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source);
+// The shader's object data as the file stores it, with the blob of the source's passes as its one
+// platform chunk (OpenGL ES 3, LZ4).
+std::vector<uint8_t> WriteBuiltinShaderData(Shader& shader, const BuiltinShaderSource& source);
+
+// Runs glslangValidator over both stages of the text; false with the validator's output in `error`.
+bool ValidateGlslSource(const std::string& source, std::string* error);
