@@ -23,7 +23,7 @@ void CameraCursor::MovePointerBy(QuarnEngine::Vector2 delta)
     if (!VirtualPointer::DoesInstanceExist())
         return;
     Ref<VirtualPointer> pointer = VirtualPointer::get_Instance();
-    const Vector2 moved = pointer->get_Point() + delta;
+    const QuarnEngine::Vector2 moved = pointer->get_Point() + delta;
     pointer->SetPoint(moved.x, moved.y);
 }
 } // namespace Brenvik
