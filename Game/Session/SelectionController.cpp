@@ -64,32 +64,29 @@ void SelectionController::SetPicked(Ref<System::Object> part)
     NotifyChanged();
 }
 
-void SelectionController::SetSelected(Ref<System::Object> object)
+void SelectionController::Store(Ref<System::Object>& field, Ref<System::Object> value)
 {
-    if (selected.Get() == object.Get())
+    if (field.Get() == value.Get())
         return;
-    const bool alive = IsAlive(object);
-    if (alive && !CanSelect(object))
+    const bool alive = IsAlive(value);
+    if (alive && !CanSelect(value))
         return;
-    selected = object;
+    field = value;
     if (alive)
         SetPicked(nullptr);
     NotifyChanged();
 }
 
+void SelectionController::SetSelected(Ref<System::Object> object)
+{
+    Store(selected, object);
+}
+
 void SelectionController::SetFocused(Ref<System::Object> target)
 {
-    const bool alive = IsAlive(target);
     // No focus while building a level made with the editor.
-    if (alive && LevelState() == SelectionRules::kEditorBuildingState)
+    if (IsAlive(target) && LevelState() == SelectionRules::kEditorBuildingState)
         return;
-    if (focused.Get() == target.Get())
-        return;
-    if (alive && !CanSelect(target))
-        return;
-    focused = target;
-    if (alive)
-        SetPicked(nullptr);
-    NotifyChanged();
+    Store(focused, target);
 }
 } // namespace Brenvik::Session

@@ -69,5 +69,7 @@ public:
 private:
     // The source's state; 0 without one.
     SCRIPT_HIDDEN int32_t LevelState();
+    // Stores a selection or focus the rules accept; a live one clears the pick.
+    SCRIPT_HIDDEN void Store(Ref<System::Object>& field, Ref<System::Object> value);
 };
 } // namespace Brenvik::Session
