@@ -350,6 +350,26 @@ TEST_F(ControllerCursorTest, TheAreasBelowFindItPickThroughItAndMoveItWithTheCam
     EXPECT_NEAR(shown.y, kPointer.y, 2.0f);
 }
 
+// The pointer input controller finds the scene's cursor when it starts and updates it as the mouse
+// moves, presses and releases.
+class PointerCursorTest : public PointerSceneFixture
+{
+};
+
+TEST_F(PointerCursorTest, TheMousesMovesPressesAndReleasesUpdateTheCursor)
+{
+    Ref<TestCursor> cursor = Make("cursor")->AddComponent<TestCursor>();
+    Build(true);
+    Play("0.00 mouse 200 150 0 0 0 0\n"
+         "0.10 mouse 260 150 0 0 0 0\n");
+    const int moved = cursor->updates;
+    Play("0.00 mouse 260 150 1 0 0 0\n"
+         "0.10 mouse 260 150 0 0 0 0\n");
+    EXPECT_GE(cursor->updates, moved + 2) << "the press and the release";
+    EXPECT_FALSE(cursor->lastSkipJoints);
+    EXPECT_EQ(cursor->lastRadiusScale, 1.0f);
+}
+
 class BareCursorTest : public MenuSceneFixture
 {
 };
