@@ -356,7 +356,7 @@ class PointerCursorTest : public PointerSceneFixture
 {
 };
 
-TEST_F(PointerCursorTest, TheMousesMovesPressesAndReleasesUpdateTheCursor)
+TEST_F(PointerCursorTest, MouseMovesPressesAndReleasesUpdateTheCursor)
 {
     Ref<TestCursor> cursor = Make("cursor")->AddComponent<TestCursor>();
     Build(true);
