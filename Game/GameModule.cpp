@@ -1,12 +1,23 @@
 #include "Game/GameModule.h"
 
 #include "Game/Input/LocalizationPointerCheck.h"
+#include "Game/LevelEditor/PlacedObjectSet.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
+#include "Game/Session/SelectionController.h"
 #include "Game/Simulation/SimulationClockSource.h"
 
 namespace Brenvik
 {
+namespace GameModuleCpp
+{
+int32_t PlacedObjectKind(System::Object& object)
+{
+    Ref<PlacedObject> placed = ScriptRuntime::As<PlacedObject>(Ref<System::Object>(&object));
+    return placed ? placed->kind : Session::SelectionRules::kNoKind;
+}
+} // namespace GameModuleCpp
+
 void RegisterGameScripts()
 {
     RegisterGameScriptClasses();
@@ -18,5 +29,7 @@ void RegisterGameScripts()
     InstallScreenFlash();
     // The language tables pick key variants by the input layer's pointer-device check, above them.
     InstallLocalizationPointerCheck();
+    // The session's selection reads the kind of the level's placed objects, above it.
+    Session::SelectionController::SetKindReader(&GameModuleCpp::PlacedObjectKind);
 }
 } // namespace Brenvik

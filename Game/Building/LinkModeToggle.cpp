@@ -2,11 +2,11 @@
 
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
-#include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
 #include "Game/LevelRuntime/LinkTypes.h"
@@ -99,8 +99,9 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
         return;
     if (!IsGateOpen())
         return;
-    if (ElementPicker::DoesInstanceExist() && selection)
-        selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 1, 1.0f));
+    Ref<IControllerCursor> cursor = selection ? ControllerCursorLookup::Find() : nullptr;
+    if (cursor)
+        selection->SetPicked(cursor->TargetAt(Vector2{screenPoint.x, screenPoint.y}));
     ToggleLinkMode(screenPoint);
 }
 

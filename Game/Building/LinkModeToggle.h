@@ -16,7 +16,6 @@ class BridgeController;
 class BridgeElement;
 class BuildingSettings;
 class EditorInteractionState;
-class ElementPicker;
 class GestureSource;
 class InputModeController;
 class LinkTypeCounter;

@@ -4,8 +4,10 @@
 // nearest joint within a radius given in centimetres on the screen, else to the nearest point of a link
 // within 0.8 of it, else (pad mode) to a placed object of kind 4; it keeps the result as its world
 // position and tells the highlight which part is under it. The building handlers delete and pick up
-// what it highlights. CursorFollower: puts its object at the cursor (the visible cursor). One cursor per
-// level scene. Main thread.
+// what it highlights. It is also the on-screen cursor of the pointer input and the camera moves and the
+// picker of the bridge's own input (IControllerCursor). CursorFollower: puts its object at the cursor (the
+// visible cursor). One cursor per level scene. Main thread.
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
@@ -45,7 +47,7 @@ struct CursorTarget
     QuarnEngine::Vector3 snapPoint{};
 };
 
-class ControllerCursor final : public Ostrevan::Singleton<ControllerCursor>
+class ControllerCursor final : public Ostrevan::Singleton<ControllerCursor>, public IControllerCursor
 {
     SCRIPT_CLASS(ControllerCursor, Ostrevan::Singleton<ControllerCursor>)
 
@@ -64,16 +66,16 @@ public:
     QuarnEngine::Vector3 get_Position() const { return position; }
     // Stores v moved by depthOffset in z; a change notifies.
     void SetPosition(QuarnEngine::Vector3 v);
-    QuarnEngine::Vector2 get_ScreenPosition();
+    QuarnEngine::Vector2 get_ScreenPosition() override;
     float get_SnapRadiusPixels();
     // max(centimetres x factor x dots per centimetre, the floor).
     static float SnapRadiusFor(float centimetres, float factor, float dotsPerCentimeter);
 
     // The update entry point: snaps while building and allowed, else follows the pointer on the plane.
     // radiusScale scales the radius for this call only.
-    void UpdateCursor(bool skipJoints, float radiusScale);
+    void UpdateCursor(bool skipJoints, float radiusScale) override;
     // The bridge part under a screen point, or null.
-    Ref<System::Object> TargetAt(QuarnEngine::Vector2 screenPoint);
+    Ref<System::Object> TargetAt(QuarnEngine::Vector2 screenPoint) override;
     // Clears the hovered part unless building with an edit permission.
     void ClearHover();
     // The point of the level plane under a screen point.

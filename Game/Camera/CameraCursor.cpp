@@ -1,6 +1,6 @@
 #include "Game/Camera/CameraCursor.h"
 
-#include "Game/Decoration/CursorIndicator.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 
 namespace Brenvik
@@ -8,14 +8,14 @@ namespace Brenvik
 using ScriptRuntime::Ref;
 QuarnEngine::Vector2 CameraCursor::ScreenPosition()
 {
-    Ref<CursorIndicator> indicator = QuarnEngine::Object::FindObjectOfType<CursorIndicator>();
-    return indicator ? indicator->get_ScreenPosition() : QuarnEngine::Vector2{0.0f, 0.0f};
+    Ref<IControllerCursor> cursor = ControllerCursorLookup::Find();
+    return cursor ? cursor->get_ScreenPosition() : QuarnEngine::Vector2{0.0f, 0.0f};
 }
 
 void CameraCursor::PulseForCameraMove()
 {
-    if (Ref<CursorIndicator> indicator = QuarnEngine::Object::FindObjectOfType<CursorIndicator>())
-        indicator->Pulse(0, 1.0f);
+    if (Ref<IControllerCursor> cursor = ControllerCursorLookup::Find())
+        cursor->UpdateCursor(false, 1.0f);
 }
 
 void CameraCursor::MovePointerBy(QuarnEngine::Vector2 delta)
@@ -23,7 +23,7 @@ void CameraCursor::MovePointerBy(QuarnEngine::Vector2 delta)
     if (!VirtualPointer::DoesInstanceExist())
         return;
     Ref<VirtualPointer> pointer = VirtualPointer::get_Instance();
-    const Vector2 moved = pointer->get_Point() + delta;
+    const QuarnEngine::Vector2 moved = pointer->get_Point() + delta;
     pointer->SetPoint(moved.x, moved.y);
 }
 } // namespace Brenvik

@@ -3,7 +3,7 @@
 
 #include "Game/App/HoverHighlight.h"
 #include "Game/Input/EditorInputGate.h"
-#include "Game/Decoration/CursorIndicator.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
@@ -162,7 +162,7 @@ Ref<System::Object> PointerInputController::OnInitialize()
     shortPressRecognizer = Detail::RecognizerNamed<PressRecognizer>(*this, kShortPressGesture);
     uiHitTester = Detail::Find<UiHitTester>();
     deviceTracker = Detail::Find<InputModeController>();
-    cursorIndicator = Detail::Find<CursorIndicator>();
+    cursorIndicator = ControllerCursorLookup::Find();
     selection = Detail::Find<Session::SelectionController>();
     secondaryModeSource = Detail::Find<SecondaryModeSource>();
     jointMover = Detail::Find<JointMover>();
@@ -332,7 +332,7 @@ void PointerInputController::MovePointer(Vector2 position, float activity)
     {
         NotifyChanged();
         if (cursorIndicator)
-            cursorIndicator->Pulse(0, activity);
+            cursorIndicator->UpdateCursor(false, activity);
     }
 }
 
@@ -353,7 +353,7 @@ bool PointerInputController::IsPointerBlocked()
 void PointerInputController::PointerDown(int32_t button, bool pulse)
 {
     if (pulse && cursorIndicator)
-        cursorIndicator->Pulse(0, 1.0f);
+        cursorIndicator->UpdateCursor(false, 1.0f);
     const Vector2 at = get_PointerPosition();
     if (Ref<PointerHandler> handlers = PointerPressed)
         handlers->Invoke(button, at);
@@ -377,7 +377,7 @@ void PointerInputController::PointerUp(int32_t button)
     if (button == PointerButtons::kDrop && !(jointMover && jointMover->get_HasDropTarget()))
         return;
     if (cursorIndicator)
-        cursorIndicator->Pulse(0, 1.0f);
+        cursorIndicator->UpdateCursor(false, 1.0f);
     const float now = QuarnEngine::Time::get_time();
     const Vector2 at = get_PointerPosition();
     if (tapPending && now <= lastTapTime + Detail::kTapTime && button == lastTapButton &&

@@ -18,7 +18,7 @@
 
 namespace Brenvik
 {
-class CursorIndicator;
+class IControllerCursor;
 class InputModeController;
 class InteractionRig;
 class JointMover;
@@ -119,7 +119,7 @@ public:
     Ref<GestureKit::PressRecognizer> shortPressRecognizer;
     Ref<InputModeController> deviceTracker;
     Ref<StateBroadcaster> stateBroadcaster;
-    Ref<CursorIndicator> cursorIndicator;
+    Ref<IControllerCursor> cursorIndicator;
     Ref<Session::SelectionController> selection;
     Ref<InteractionRig> interactionRig;
     float pointerHeldTime = 0.0f;

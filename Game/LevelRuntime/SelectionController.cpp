@@ -3,12 +3,12 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelData/ModelUnits.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelPresentation/PointerHistory.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
-#include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/LevelRuntime/LinkTypes.h"
@@ -17,6 +17,7 @@
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "ScriptAPI/Debug.h"
@@ -70,6 +71,7 @@ Ref<System::Object> SelectionController::OnInitialize()
     FindIfUnset(selection);
     FindIfUnset(gestures);
     FindIfUnset(inputMode);
+    FindIfUnset(permissions);
     return StateListenerBehaviour::OnInitialize();
 }
 
@@ -187,11 +189,11 @@ void SelectionController::OnLongPress(int32_t state, Ref<System::String> gesture
         return;
     if ((inputMode && inputMode->get_Mode() == kIgnoredInputMode) || !IsGateOpen())
         return;
-    if (linkBuilder->IsDragging() && ElementPicker::DoesInstanceExist())
+    Ref<IControllerCursor> cursor = linkBuilder->IsDragging() ? ControllerCursorLookup::Find() : nullptr;
+    if (cursor)
     {
         // A long press during a link drag on a joint takes that joint instead of the drag.
-        Ref<BridgeJoint> joint =
-            ScriptRuntime::As<BridgeJoint>(ElementPicker::get_Instance()->PickAt(screenPoint, 0, 1.0f));
+        Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(cursor->TargetAt(Vector2{screenPoint.x, screenPoint.y}));
         if (joint)
         {
             linkBuilder->EndDrag();
@@ -211,7 +213,7 @@ void SelectionController::OnLongPress(int32_t state, Ref<System::String> gesture
 
 void SelectionController::BeginMove()
 {
-    if (!buildSettings->jointMoveEnabled || linkBuilder->IsDragging())
+    if (!buildSettings->jointMoveEnabled || linkBuilder->IsDragging() || !permissions || !permissions->get_Permission20())
         return;
     Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->picked);
     if (!joint)
@@ -332,8 +334,8 @@ void SelectionController::OnDragEnd(int32_t state, Vector3 screenPoint)
         else
             CancelMove();
     }
-    if (ElementPicker::DoesInstanceExist())
-        selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 0, 1.0f));
+    if (Ref<IControllerCursor> cursor = ControllerCursorLookup::Find())
+        selection->SetPicked(cursor->TargetAt(Vector2{screenPoint.x, screenPoint.y}));
     dragStart = Vector2{};
     dragCurrent = Vector2{};
 }
@@ -556,7 +558,7 @@ void SelectionController::CancelJointMove()
 bool SelectionController::RemoveBridgePart(Ref<System::Object> part)
 {
     Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(part);
-    if (!controller || !element || !IsBuildingState())
+    if (!controller || !element || !IsBuildingState() || !permissions || !permissions->get_Permission18())
         return false;
     if (element->GetElementKind() == BridgeElement::kJointKind && element->anchored)
         return false;

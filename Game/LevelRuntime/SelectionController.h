@@ -4,7 +4,8 @@
 // finger has travelled minDragDistance centimetres, its links following and validated at every grid
 // step; the release commits the move (links rebuilt at their new places, drivable ones first, and one
 // undo group recorded) when every link is valid, or when invalid links may be dropped, and otherwise
-// puts the joint and its links back. A level-state change cancels a move in progress. It is also the
+// puts the joint and its links back. A move starts only while tutorial permission 20 is set, and a part is
+// removed only while permission 18 is set. A level-state change cancels a move in progress. It is also the
 // joint mover's site: the building pointer handlers pick up, move, place and remove through it. (Not the level
 // session's selection manager, Session::SelectionController, which holds the selected element.)
 // Main thread only; the gesture callbacks arrive in the gesture source's update.
@@ -27,6 +28,7 @@ class EditorInteractionState;
 class InputModeController;
 class LinkBuilder;
 class SelectionMode;
+class TutorialPermissions;
 class UiHitTester;
 namespace Session
 {
@@ -48,7 +50,8 @@ public:
     static constexpr int32_t kIgnoredInputMode = 3;
 
     void Ctor();
-    // The eight references and the input mode where unset, then the wait for the state broadcaster.
+    // The eight references, the input mode and the tutorial permissions where unset, then the wait for
+    // the state broadcaster.
     Ref<System::Object> OnInitialize() override;
     void OnEnable();
     void OnActivate() override;
@@ -100,6 +103,7 @@ public:
     Ref<JointMove> move;
     Ref<PointerHistory> pointerHistory;
     Ref<InputModeController> inputMode;
+    Ref<TutorialPermissions> permissions;
     Vector2 lastGridPoint{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     SCRIPT_EVENT(MoveStarted, MoveCallback)
     SCRIPT_EVENT(MoveUpdated, MoveCallback)

@@ -4,9 +4,11 @@
 // announcing each change: a forced change (or one naming the current state) raises Event1, stateSet,
 // then Event2; an unforced change of state raises Event3 alone. A level of kind 1 builds in state 9.
 // The end of a run (the finish detector) leads to 7, or to 8 when the selected level's layout says so.
+// The session below reads the state through ILevelStateSource.
 // Main thread only.
 #include "Game/Events/GameEventOf.h"
 #include "Game/LevelState/LevelStates.h"
+#include "Game/Session/ILevelStateSource.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -23,14 +25,14 @@ using StateChange = System::Action<int32_t, int32_t>; // (previous, new)
 using StateChangeEvent = GameEvent2<int32_t, int32_t>;
 using StateSetEvent = GameEvent1<int32_t>;
 
-class StateBroadcaster final : public Ostrevan::Singleton<StateBroadcaster>
+class StateBroadcaster final : public Ostrevan::Singleton<StateBroadcaster>, public ILevelStateSource
 {
     SCRIPT_CLASS(StateBroadcaster, Ostrevan::Singleton<StateBroadcaster>)
 
 public:
     void Ctor();
 
-    int32_t get_State() const { return state; }
+    int32_t get_State() const override { return state; }
     // The one operation that changes the state. (The library's behaviour base already has a SetState of
     // the same arguments for its initialisation status, so this one has a name of its own.)
     void ChangeState(int32_t newState, bool force);

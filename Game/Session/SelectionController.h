@@ -1,38 +1,75 @@
 #pragma once
 // The level session's selection manager (in the nested namespace Session: the building
 // interaction's selection controller has the game's namespace): the hovered object, whose highlight a
-// press refreshes; the picked bridge part, the selected level object and the focused target, each change
-// announced to the change listeners. Main thread.
+// press refreshes, and the three things the player points at, kept apart: the picked bridge part, the
+// selected level object that tools act on and the focused object under the pointer. Picking clears the
+// selection and the focus; selecting or focusing clears the pick. What may be selected or focused follows
+// the level's state: anything while the level is edited (8); in the building state of a level made with
+// the level editor (9) only portals (kind 4) may be selected and nothing focused; nothing otherwise.
+// Clearing is always accepted; a refused write changes and announces nothing; every change is announced
+// to the change listeners. Main thread.
 #include "Game/App/HoverHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class ILevelStateSource;
+}
 
 namespace Brenvik::Session
 {
 using ScriptRuntime::Ref;
+
+// The level states and the object kind the selection rules name.
+namespace SelectionRules
+{
+constexpr int32_t kEditingState = 8;
+constexpr int32_t kEditorBuildingState = 9;
+constexpr int32_t kPortalKind = 4;
+// The kind of an object without one.
+constexpr int32_t kNoKind = -1;
+} // namespace SelectionRules
 
 class SelectionController : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(SelectionController, Ostrevan::ExtendedBehaviour)
 
 public:
+    // How the selection reads a level object's kind (kNoKind for an object without one). The level objects
+    // sit above the session: the game module installs it when it registers; without it nothing has a kind.
+    using KindReader = int32_t (*)(System::Object& object);
+    SCRIPT_HIDDEN static void SetKindReader(KindReader reader);
+    SCRIPT_HIDDEN static int32_t KindOf(const Ref<System::Object>& object);
+
     // One a level: the building cursor and handlers find it by type.
     bool IsSingletonObject() override { return true; }
+    // The base routine with the level state's source (found by type), one step.
+    Ref<System::Object> OnInitialize() override;
     void ClearHovered() { hovered = nullptr; }
     void ClearSelected() { SetPicked(nullptr); }
     // The bridge part under the pointer (what a pick at the pointer found, or none).
     Ref<System::Object> get_Picked() const { return picked; }
+    Ref<System::Object> get_Selected() const { return selected; }
+    Ref<System::Object> get_Focused() const { return focused; }
     void SetPicked(Ref<System::Object> part);
     // The level object under the pad's cursor, and the target it stands for.
     void SetSelected(Ref<System::Object> object);
     void SetFocused(Ref<System::Object> target);
+    // True while the level is edited, or in the editor level's building state for a portal.
+    bool CanSelect(Ref<System::Object> object);
 
     Ref<HoverHighlight> hovered;
     Ref<System::Object> picked;
     Ref<System::Object> selected;
     Ref<System::Object> focused;
+    Ref<ILevelStateSource> stateSource;
 
 private:
-    // Stores and notifies the change listeners when the value is another object.
-    SCRIPT_HIDDEN void Change(Ref<System::Object>& field, Ref<System::Object> value);
+    // The source's state; 0 without one.
+    SCRIPT_HIDDEN int32_t LevelState();
+    // Stores a selection or focus the rules accept; a live one clears the pick.
+    SCRIPT_HIDDEN void Store(Ref<System::Object>& field, Ref<System::Object> value);
 };
 } // namespace Brenvik::Session

@@ -70,4 +70,16 @@ Ref<TestBridgePart> TestBridgeSite::AddLink(Vector2 worldA, Vector2 worldB)
     linkParts.push_back(part);
     return part;
 }
+
+void TestCursor::UpdateCursor(bool skipJoints, float radiusScale)
+{
+    ++updates;
+    lastSkipJoints = skipJoints;
+    lastRadiusScale = radiusScale;
+}
+
+Ref<System::Object> TestCursor::TargetAt(Vector2 screenPoint)
+{
+    return pick ? pick(screenPoint) : Ref<System::Object>();
+}
 } // namespace GameTests

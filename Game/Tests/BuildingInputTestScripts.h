@@ -1,11 +1,14 @@
 #pragma once
 // Script classes of the building input's tests: a bridge site of plain joint points and link segments
 // (bridge coordinates), whose parts are small objects naming their index and kind, searched as the
-// bridge controller searches its joints and links.
+// bridge controller searches its joints and links; a building cursor for the areas below the building input,
+// counting its updates and picking through the test's own search.
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelRuntime/IBridgeSite.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace GameTests
@@ -39,5 +42,23 @@ public:
     SCRIPT_HIDDEN std::vector<std::pair<QuarnEngine::Vector2, QuarnEngine::Vector2>> links;
     SCRIPT_HIDDEN std::vector<Ref<TestBridgePart>> jointParts;
     SCRIPT_HIDDEN std::vector<Ref<TestBridgePart>> linkParts;
+};
+
+class TestCursor final : public Ostrevan::ExtendedBehaviour, public Brenvik::IControllerCursor
+{
+    SCRIPT_CLASS(TestCursor, Ostrevan::ExtendedBehaviour)
+
+public:
+    bool IsSingletonObject() override { return true; }
+    void UpdateCursor(bool skipJoints, float radiusScale) override;
+    // What pick answers, null without one.
+    Ref<System::Object> TargetAt(QuarnEngine::Vector2 screenPoint) override;
+    QuarnEngine::Vector2 get_ScreenPosition() override { return screenPosition; }
+
+    SCRIPT_HIDDEN std::function<Ref<System::Object>(QuarnEngine::Vector2)> pick;
+    QuarnEngine::Vector2 screenPosition{};
+    int32_t updates = 0;
+    bool lastSkipJoints = false;
+    float lastRadiusScale = 0.0f;
 };
 } // namespace GameTests

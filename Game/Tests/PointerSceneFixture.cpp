@@ -48,7 +48,6 @@ void PointerSceneFixture::TearDown()
     m_DeviceHandler = nullptr;
     m_Mover = nullptr;
     m_SecondaryMode = nullptr;
-    m_Cursor = nullptr;
     m_States = nullptr;
     m_Selection = nullptr;
     InputSceneFixture::TearDown();
@@ -71,12 +70,12 @@ void PointerSceneFixture::Build(bool desktop)
     m_Mode->SetMode(desktop ? 1 : 0);
     Make("gestures")->AddComponent<GestureKit::GestureDriver>();
     Make("pointer position")->AddComponent<VirtualPointer>();
-    m_Cursor = Make("cursor")->AddComponent<CursorIndicator>();
     m_Mover = Make("joint mover")->AddComponent<JointMover>();
     m_SecondaryMode = Make("secondary mode")->AddComponent<SecondaryModeSource>();
+    // The level state first: the selection reads it from its initialisation on.
+    m_States = MakeLevelState(0);
     m_Selection = Make("selection")->AddComponent<Session::SelectionController>();
     m_Selection->hovered = Make("hovered")->AddComponent<HoverHighlight>();
-    m_States = MakeLevelState(0);
     m_States->ChangeState(2, true);
 
     m_Controller = MakeController(*this);

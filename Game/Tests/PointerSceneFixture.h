@@ -2,11 +2,10 @@
 // A scene for the pointer input controller's tests, on the input scene: the gesture kit's driver; the
 // controller (its three gesture children: one-finger drag and 0.3 s press on the primary one, two-finger
 // drag on the pan one, 0.15 s press on the short-press one; its two handler objects) made last and
-// enabled; the shared pointer position, the cursor indicator, the joint mover and the secondary mode
+// enabled; the shared pointer position, the joint mover and the secondary mode
 // source, the selection controller with a hovered highlight, the game settings and the state
 // broadcaster in the building state. Every controller event is recorded as a line. Touch scripts
 // (desktop lines too) play in 0.02 s frames as the shell plays them, on a 1280 x 720 screen.
-#include "Game/Decoration/CursorIndicator.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/Input/PointerHandlers.h"
 #include "Game/Input/PointerInputController.h"
@@ -61,7 +60,6 @@ public:
     Ref<Brenvik::DevicePointerHandler> m_DeviceHandler;
     Ref<Brenvik::JointMover> m_Mover;
     Ref<Brenvik::SecondaryModeSource> m_SecondaryMode;
-    Ref<Brenvik::CursorIndicator> m_Cursor;
     Ref<Brenvik::StateBroadcaster> m_States;
     Ref<Brenvik::Session::SelectionController> m_Selection;
     Lines m_Lines;

@@ -9,7 +9,6 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Camera/GameCamera.h"
-#include "Game/Decoration/CursorIndicator.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"

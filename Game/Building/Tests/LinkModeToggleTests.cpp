@@ -2,7 +2,6 @@
 // ropes, taps outside the building states and held-back input switch nothing; the type counters reset.
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
-#include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/Building/LinkModeToggle.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
@@ -25,7 +24,7 @@ public:
         MakeBuilderScene();
         Ref<QuarnEngine::GameObject> host = Make("toggle");
         m_Gestures = host->AddComponent<Brenvik::GestureSource>();
-        host->AddComponent<Brenvik::ElementPicker>();
+        AddModelCursor(*host);
         m_Flag = host->AddComponent<Brenvik::GlobalInputFlag>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
         host->AddComponent<Brenvik::Session::SelectionController>();

@@ -8,7 +8,6 @@
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/BuildingInput/OverlayState.h"
-#include "Game/Decoration/CursorIndicator.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/InputReceiver.h"
@@ -16,7 +15,6 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/LevelRuntime/BridgeLink.h"
-#include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelRuntime/SelectionMode.h"
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
@@ -79,7 +77,7 @@ public:
         host->SetActive(false);
         m_Gestures = host->AddComponent<Brenvik::GestureSource>();
         m_Gestures->rayCamera = m_Controller->rayCamera;
-        host->AddComponent<Brenvik::ElementPicker>();
+        AddModelCursor(*host);
         m_Mode = host->AddComponent<Brenvik::SelectionMode>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
         m_Selection = host->AddComponent<Brenvik::Session::SelectionController>();
@@ -101,6 +99,7 @@ public:
         for (int frame = 0; frame < 4; ++frame)
             RunFrame();
         m_Permissions->set_Permission17(true);
+        m_Permissions->set_Permission20(true); // the bridge's move controller starts moves only with it
         m_Ended = 0;
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
@@ -449,7 +448,6 @@ public:
         Brenvik::InputModeController::get_Instance()->SetMode(desktop ? 1 : 0);
         Make("gestures")->AddComponent<GestureKit::GestureDriver>();
         Make("pointer position")->AddComponent<Brenvik::VirtualPointer>();
-        Make("cursor")->AddComponent<Brenvik::CursorIndicator>();
         Make("secondary mode")->AddComponent<Brenvik::SecondaryModeSource>();
         m_Pointer = PointerSceneFixture::MakeController(*this);
         m_Pointer->get_gameObject()->SetActive(true);

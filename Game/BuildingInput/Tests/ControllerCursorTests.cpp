@@ -1,11 +1,12 @@
 // The building cursor: its radius in centimetres, the joint, link and object snapping at the edges of the
 // radius, the joint skip and the one-call radius scale, following the plane outside building, and the
-// input gate's two settling frames.
+// input gate's two settling frames; the areas below reaching it as their picker and on-screen cursor.
 #include "Game/BuildingInput/ControllerCursor.h"
 
 #include "Game/App/UiStateModel.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/OverlayState.h"
+#include "Game/Camera/CameraCursor.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/PlacedObjectSet.h"
@@ -212,6 +213,9 @@ TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOf
     Ref<Brenvik::PlacedObject> first = AddObject(4, RadiiRight(0.0f));
     Ref<Brenvik::PlacedObject> second = AddObject(4, RadiiRight(0.0f));
     ASSERT_EQ(m_Objects->get_Count(), 3);
+    // The cursor offers the object to the selection in both building states; the selection takes a
+    // portal only in the editor level's building state (9).
+    m_States->ChangeState(Brenvik::LevelStates::kAltBuilding, true);
     m_Mode->SetMode(Brenvik::InputModes::kGamepad);
     Point(kPointer);
     EXPECT_EQ(m_Cursor->NearestObject(kPointer).Get(), second.Get());
@@ -230,6 +234,14 @@ TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOf
     Point(Vector2{100.0f, 100.0f});
     m_Cursor->UpdateCursor(false, 1.0f);
     EXPECT_FALSE(PointerSceneFixture::m_Selection->selected) << "nothing within the radius clears it";
+
+    m_States->ChangeState(Brenvik::LevelStates::kBuilding, true);
+    Point(kPointer);
+    m_Cursor->UpdateCursor(false, 1.0f);
+    const Vector3 at = second->get_Position();
+    EXPECT_NEAR(m_Cursor->get_Position().x, at.x, 1e-4f) << "the cursor still goes to the object in state 2";
+    EXPECT_NEAR(m_Cursor->get_Position().y, at.y, 1e-4f);
+    EXPECT_FALSE(PointerSceneFixture::m_Selection->selected) << "which the selection refuses there";
 }
 
 TEST_F(ControllerCursorTest, ABlockedInputOrAMoveOfAnotherPartClearsTheHighlight)
@@ -306,6 +318,56 @@ TEST_F(ControllerCursorTest, TheHighlightAnnouncesEachRealChangeOnce)
     m_Cursor->UpdateCursor(false, 1.0f);
     EXPECT_EQ(changes, 2);
     EXPECT_FALSE(Picked());
+}
+
+TEST_F(ControllerCursorTest, TheAreasBelowFindItPickThroughItAndMoveItWithTheCamera)
+{
+    Ref<Brenvik::IControllerCursor> found = Brenvik::ControllerCursorLookup::Find();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found.Get(), static_cast<Brenvik::IControllerCursor*>(m_Cursor.Get()));
+
+    // A pick answers what a snap would take, and leaves the highlight and the position alone.
+    Ref<TestBridgePart> joint = m_Site->AddJoint(RadiiRight(-0.9f));
+    Ref<TestBridgePart> link = m_Site->AddLink(RadiiRight(1.5f) - Vector2{0.0f, 3.0f}, RadiiRight(1.5f) + Vector2{0.0f, 3.0f});
+    const Vector3 before = m_Cursor->get_Position();
+    PointerSceneFixture::m_Selection->SetPicked(nullptr);
+    EXPECT_EQ(found->TargetAt(kPointer).Get(), static_cast<System::Object*>(joint.Get()));
+    EXPECT_EQ(found->TargetAt(kPointer + Vector2{1.3f * m_Cursor->get_SnapRadiusPixels(), 0.0f}).Get(),
+              static_cast<System::Object*>(link.Get()));
+    EXPECT_FALSE(found->TargetAt(Vector2{100.0f, 100.0f}));
+    EXPECT_FALSE(Picked());
+    EXPECT_EQ(m_Cursor->get_Position(), before);
+
+    // A camera move updates it: outside building it follows the pointer, and its screen position is the
+    // pointer's.
+    m_States->ChangeState(Brenvik::LevelStates::kSimulation, true);
+    Point(kPointer + Vector2{40.0f, 0.0f});
+    Brenvik::CameraCursor::PulseForCameraMove();
+    const Vector3 plane = m_Cursor->ProjectToPlane(kPointer + Vector2{40.0f, 0.0f});
+    EXPECT_NEAR(m_Cursor->get_Position().x, plane.x, 1e-4f);
+    const Vector2 shown = Brenvik::CameraCursor::ScreenPosition();
+    EXPECT_NEAR(shown.x, kPointer.x + 40.0f, 2.0f);
+    EXPECT_NEAR(shown.y, kPointer.y, 2.0f);
+}
+
+// The pointer input controller finds the scene's cursor when it starts and updates it as the mouse
+// moves, presses and releases.
+class PointerCursorTest : public PointerSceneFixture
+{
+};
+
+TEST_F(PointerCursorTest, MouseMovesPressesAndReleasesUpdateTheCursor)
+{
+    Ref<TestCursor> cursor = Make("cursor")->AddComponent<TestCursor>();
+    Build(true);
+    Play("0.00 mouse 200 150 0 0 0 0\n"
+         "0.10 mouse 260 150 0 0 0 0\n");
+    const int moved = cursor->updates;
+    Play("0.00 mouse 260 150 1 0 0 0\n"
+         "0.10 mouse 260 150 0 0 0 0\n");
+    EXPECT_GE(cursor->updates, moved + 2) << "the press and the release";
+    EXPECT_FALSE(cursor->lastSkipJoints);
+    EXPECT_EQ(cursor->lastRadiusScale, 1.0f);
 }
 
 class BareCursorTest : public MenuSceneFixture

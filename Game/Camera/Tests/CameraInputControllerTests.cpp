@@ -93,14 +93,14 @@ TEST_F(CameraInputControllerTest, PanMovesTheCameraOnlyAsFarAsTheBoundsAllow)
         UseArea(-c.areaWidth / 2.0f, -c.areaWidth / 2.0f, c.areaWidth, c.areaWidth);
         m_GameCamera->SetPosition(c.startX, 0.0f);
         m_Pointer->SetPoint(500.0f, 500.0f);
-        const int32_t pulses = m_Cursor->pulses;
+        const int32_t pulses = m_Cursor->updates;
         m_Input->HandlePan(false, Vector2{500.0f, 500.0f}, Vector2{c.dragPixels, 0.0f});
         EXPECT_NEAR(m_GameCamera->Position().x, c.endX, 1e-3f);
         EXPECT_NEAR(m_GameCamera->Position().y, 0.0f, 1e-3f);
         // The pointer follows the drag in proportion to the move the bounds allowed.
         EXPECT_NEAR(m_Pointer->get_Point().x, 500.0f + c.pointerMoved, 1e-2f);
         EXPECT_NEAR(m_Pointer->get_Point().y, 500.0f, 1e-2f);
-        EXPECT_GT(m_Cursor->pulses, pulses);
+        EXPECT_GT(m_Cursor->updates, pulses);
     }
 }
 

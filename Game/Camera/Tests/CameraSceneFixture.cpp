@@ -90,9 +90,9 @@ template <class Base> void CameraScene<Base>::MakeControlRig(float width, float 
     m_Permissions->SetAll(true);
     flags->AddComponent<Brenvik::UiStateModel>();
     flags->AddComponent<Brenvik::FrameRateController>();
-    m_Cursor = QuarnEngine::Object::FindObjectOfType<Brenvik::CursorIndicator>();
+    m_Cursor = QuarnEngine::Object::FindObjectOfType<TestCursor>();
     if (!m_Cursor)
-        m_Cursor = flags->AddComponent<Brenvik::CursorIndicator>();
+        m_Cursor = flags->AddComponent<TestCursor>();
     m_Pointer = Brenvik::VirtualPointer::DoesInstanceExist() ? Brenvik::VirtualPointer::get_Instance()
                                                                      : flags->AddComponent<Brenvik::VirtualPointer>();
     MakeCameraRig(-10.0f, 90.0f, [this](QuarnEngine::GameObject& rig) {

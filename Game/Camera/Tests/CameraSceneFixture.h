@@ -4,12 +4,12 @@
 // camera, the projection controller, the view controller's zoom and the game camera) at (0, 0, z),
 // initialised over a few frames. What a test made is destroyed after it. The scene sits on a scene
 // fixture of the test's (CameraScene<Base>): the simulation scene alone (CameraSceneFixture), or the
-// pointer scene, whose level state, cursor indicator and shared pointer position the camera then uses.
+// pointer scene, whose level state, cursor and shared pointer position the camera then uses.
 #include "Game/Camera/CameraInputController.h"
 #include "Game/Camera/CameraMover.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/WholeAreaCameraBounds.h"
-#include "Game/Decoration/CursorIndicator.h"
+#include "Game/Tests/BuildingInputTestScripts.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Tests/PointerSceneFixture.h"
@@ -38,7 +38,7 @@ public:
     // A level scene's camera on a screen of that size at z -10 with a 90 degree lens (half-height 10 on
     // the plane): the level state, the camera's flags and frame-rate controller, whole-area bounds for
     // building and for the simulation on children of the rig, the mover and the input controller. The
-    // base's level state, cursor indicator and shared pointer position serve when it has them.
+    // base's level state, cursor and shared pointer position serve when it has them.
     void MakeControlRig(float width, float height);
     // An active extent marker at (x, y).
     void MakeExtentMarker(float x, float y);
@@ -55,7 +55,7 @@ public:
     Ref<Brenvik::CameraBoundsController> m_SimulationBounds;
     Ref<Brenvik::CameraInputGate> m_Gate;
     Ref<Brenvik::TutorialPermissions> m_Permissions;
-    Ref<Brenvik::CursorIndicator> m_Cursor;
+    Ref<TestCursor> m_Cursor;
     Ref<Brenvik::VirtualPointer> m_Pointer;
 
 private:

@@ -1,5 +1,8 @@
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
 
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "ScriptAPI/Camera.h"
@@ -55,6 +58,22 @@ void LinkBuilderFixture::MakeBuilderScene(const std::function<void(Brenvik::Brid
     m_Builder->rayCamera = m_Controller->rayCamera;
     for (int frame = 0; frame < 2; ++frame)
         RunFrame(); // the builder starts
+}
+
+Ref<TestCursor> LinkBuilderFixture::AddModelCursor(QuarnEngine::GameObject& host)
+{
+    Ref<TestCursor> cursor = host.AddComponent<TestCursor>();
+    cursor->pick = [](QuarnEngine::Vector2 screenPoint) -> Ref<System::Object> {
+        if (!Brenvik::BridgeController::DoesInstanceExist())
+            return nullptr;
+        Ref<Brenvik::BridgeController> bridge = Brenvik::BridgeController::get_Instance();
+        const QuarnEngine::Vector2 point = bridge->ScreenToModel(QuarnEngine::Vector3{screenPoint.x, screenPoint.y, 0.0f});
+        QuarnEngine::Vector2 found{};
+        if (Ref<Brenvik::BridgeJoint> joint = bridge->FindNearestJoint(point, 0.49f, ScriptRuntime::Out<QuarnEngine::Vector2>(found)))
+            return joint;
+        return bridge->FindNearestLink(point, 0.3f, ScriptRuntime::Out<QuarnEngine::Vector2>(found));
+    };
+    return cursor;
 }
 
 QuarnEngine::Vector3 LinkBuilderFixture::ScreenOf(QuarnEngine::Vector2 model)

@@ -6,6 +6,7 @@
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Game/Tests/BuildingInputTestScripts.h"
 
 namespace GameTests
 {
@@ -22,6 +23,9 @@ public:
     void MakeDeviceScreen();
     // A real joint that stays: an anchored joint at the point.
     Ref<Brenvik::BridgeJoint> Joint(QuarnEngine::Vector2 point);
+    // A building cursor on the object whose pick under a screen point is the bridge's nearest real joint
+    // within 0.49 model units, else its nearest real link within 0.3.
+    static Ref<TestCursor> AddModelCursor(QuarnEngine::GameObject& host);
 
     Ref<Brenvik::LinkBuilder> m_Builder;
     Ref<Brenvik::BuildingSettings> m_Settings;

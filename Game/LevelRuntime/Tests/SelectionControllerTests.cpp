@@ -1,17 +1,18 @@
 // Joint movement by hand: a long press picks a selected joint up, drags move it over the grid with its
 // links validated at each step, and the release commits (links rebuilt, drivable first, one undo group)
 // or restores the bridge; state changes cancel, presses over the UI or held back never start a move, and
-// MoveEnded hears no move.
+// MoveEnded hears no move; moves start only with tutorial permission 20 and removals need 18.
+#include "Game/App/UiStateModel.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelRuntime/SelectionMode.h"
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/RectTransform.h"
@@ -55,9 +56,10 @@ std::string Describe(const std::vector<LinkShape>& shapes)
     return text;
 }
 
-// The bridge scene with the joint movement's companions: gestures over the builder's camera, the element
-// picker, the selection mode and the session's selection, the input gate and mode, a UI hit tester over
-// an event system with a screen canvas, and the controller itself. A free joint M at (2, 0) hangs
+// The bridge scene with the joint movement's companions: gestures over the builder's camera, a building
+// cursor picking as the bridge's search does, the tutorial permissions (all set), the selection mode and
+// the session's selection, the input gate and mode, a UI hit tester over an event system with a screen
+// canvas, and the controller itself. A free joint M at (2, 0) hangs
 // between anchored joints A (0, 0) and B (4, 0) by two road links.
 class SelectionControllerTest : public LinkBuilderFixture
 {
@@ -75,11 +77,14 @@ public:
         host->SetActive(false);
         m_Gestures = host->AddComponent<Brenvik::GestureSource>();
         m_Gestures->rayCamera = m_Controller->rayCamera;
-        host->AddComponent<Brenvik::ElementPicker>();
+        m_Cursor = AddModelCursor(*host);
         m_Mode = host->AddComponent<Brenvik::SelectionMode>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
         m_Selection = host->AddComponent<Brenvik::Session::SelectionController>();
         host->AddComponent<Brenvik::UiHitTester>();
+        host->AddComponent<Brenvik::UiStateModel>();
+        m_Permissions = host->AddComponent<Brenvik::TutorialPermissions>();
+        m_Permissions->SetAll(true);
         if (!Brenvik::InputModeController::DoesInstanceExist())
             host->AddComponent<Brenvik::InputModeController>();
         m_Movement = host->AddComponent<Brenvik::SelectionController>();
@@ -109,6 +114,8 @@ public:
         m_Gestures = nullptr;
         m_Selection = nullptr;
         m_Mode = nullptr;
+        m_Cursor = nullptr;
+        m_Permissions = nullptr;
         m_Gate = nullptr;
         m_Canvas = nullptr;
         m_A = m_B = m_M = nullptr;
@@ -120,7 +127,7 @@ public:
                 const char* gesture = "press")
     {
         const Vector3 at = ScreenOf(joint->GetPosition());
-        m_Selection->SetPicked(Brenvik::ElementPicker::get_Instance()->PickAt(at, 0, 1.0f));
+        m_Selection->SetPicked(m_Cursor->TargetAt(Vector2{at.x, at.y}));
         m_PressPoint = at;
         m_Gestures->RaisePressed(state, System::String::FromUtf8(gesture), at);
     }
@@ -161,6 +168,8 @@ public:
 
     Ref<Brenvik::GestureSource> m_Gestures;
     Ref<Brenvik::SelectionMode> m_Mode;
+    Ref<TestCursor> m_Cursor;
+    Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::EditorInteractionState> m_Gate;
     Ref<Brenvik::Session::SelectionController> m_Selection;
     Ref<Brenvik::SelectionController> m_Movement;
@@ -338,6 +347,8 @@ TEST_F(SelectionControllerTest, HeldBackPressesNeverStartAMove)
         {"gate closed", [](SelectionControllerTest& t) { t.m_Gate->IsIdleSettled = false; }},
         {"simulating state", [](SelectionControllerTest& t) { t.m_Broadcaster->ChangeState(3, true); }},
         {"joint movement off", [](SelectionControllerTest& t) { t.m_Settings->jointMoveEnabled = false; }},
+        {"permission 20 off", [](SelectionControllerTest& t) { t.m_Permissions->set_Permission20(false); }},
+        {"no tutorial permissions", [](SelectionControllerTest& t) { t.m_Movement->permissions = nullptr; }},
     };
     for (const Case& c : cases)
     {
@@ -357,5 +368,18 @@ TEST_F(SelectionControllerTest, HeldBackPressesNeverStartAMove)
     MakeMoveScene();
     PickUp(m_M);
     EXPECT_TRUE(Moving());
+}
+
+TEST_F(SelectionControllerTest, APartIsRemovedOnlyWhilePermission18IsSet)
+{
+    MakeMoveScene();
+    const int32_t links = m_Controller->get_LinkCount();
+    m_Permissions->set_Permission18(false);
+    EXPECT_FALSE(m_Movement->RemoveBridgePart(m_M));
+    EXPECT_EQ(m_Controller->get_LinkCount(), links);
+    EXPECT_TRUE(m_Controller->FindRealJointAt(Vector2{2, 0}));
+    m_Permissions->set_Permission18(true);
+    EXPECT_TRUE(m_Movement->RemoveBridgePart(m_M));
+    EXPECT_FALSE(m_Controller->FindRealJointAt(Vector2{2, 0}));
 }
 } // namespace GameTests

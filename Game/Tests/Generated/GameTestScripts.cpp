@@ -211,6 +211,17 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::TestBridgeSite::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::TestBridgeSite::FindNearestJointPart>("FindNearestJointPart", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::TestBridgeSite::FindNearestLinkPoint>("FindNearestLinkPoint", kMethodPublic | kMethodVirtual | kMethodFinal);
+        DefineClass<::GameTests::TestCursor>(image, "GameTests", "TestCursor")
+            .Interface<::Brenvik::IControllerCursor>()
+            .Field("screenPosition", &::GameTests::TestCursor::screenPosition)
+            .Field("updates", &::GameTests::TestCursor::updates)
+            .Field("lastSkipJoints", &::GameTests::TestCursor::lastSkipJoints)
+            .Field("lastRadiusScale", &::GameTests::TestCursor::lastRadiusScale)
+            .Constructor()
+            .Method<&::GameTests::TestCursor::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
+            .Method<&::GameTests::TestCursor::UpdateCursor>("UpdateCursor", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::TestCursor::TargetAt>("TargetAt", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::TestCursor::get_ScreenPosition>("get_ScreenPosition", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
 };
 
