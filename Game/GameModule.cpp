@@ -3,6 +3,7 @@
 #include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
+#include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/Simulation/SimulationClockSource.h"
 
 namespace Brenvik
@@ -18,5 +19,7 @@ void RegisterGameScripts()
     InstallScreenFlash();
     // The language tables pick key variants by the input layer's pointer-device check, above them.
     InstallLocalizationPointerCheck();
+    // Terrain shapes get their chain colliders from the physics components, above them.
+    InstallTerrainShapeCollider();
 }
 } // namespace Brenvik
