@@ -44,6 +44,8 @@ public:
     SCRIPT_EVENT(Dragged, EditorPointHandler)
     SCRIPT_EVENT(Released, EditorPointHandler)
 
+    // One a scene: the editor's tools find it by its type.
+    bool IsSingletonObject() override { return true; }
     // Resolves the controller (tracked) and the hit tester (optional, found in the scene).
     Ref<System::Object> OnInitialize() override;
     void OnActivate() override;

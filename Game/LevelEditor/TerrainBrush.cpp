@@ -72,9 +72,10 @@ Ref<System::Collections::IEnumerator> TerrainBrush::Initialize()
 {
     if (!pointerOverUiTest)
         pointerOverUiTest = QuarnEngine::Object::FindObjectOfType<UiHitTester>();
-    co_yield Ostrevan::RoutineSet::Of5(Ostrevan::ExtendedBehaviour::OnInitialize(),
+    if (!screenToWorld)
+        screenToWorld = QuarnEngine::Object::FindObjectOfType<GameCamera>();
+    co_yield Ostrevan::RoutineSet::Of4(Ostrevan::ExtendedBehaviour::OnInitialize(),
                                        ResolveComponent<LevelEditor>(this, levelEditor),
-                                       ResolveComponent<GameCamera>(this, screenToWorld),
                                        ResolveComponent<StateBroadcaster>(this, stateBroadcaster),
                                        ResolveComponent<EditorPointerInput>(this, inputController));
     Subscribe(true);
@@ -202,7 +203,7 @@ void TerrainBrush::set_Dragging(bool value)
 bool TerrainBrush::IsActive()
 {
     return stateBroadcaster && stateBroadcaster->get_State() == LevelEditor::kEditingState && levelEditor &&
-           levelEditor->get_Mode() == 0 && grid;
+           levelEditor->get_Mode() == 0 && grid && screenToWorld;
 }
 
 Vector2 TerrainBrush::SnapToGrid(Ref<GameCamera> converter, float x, float y)

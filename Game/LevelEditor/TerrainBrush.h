@@ -48,6 +48,10 @@ public:
     // The three types: 0 erases, 1 and 2 are solid (layer 1 has no type 1). Made once.
     static Ref<System::Collections::Generic::List<TerrainType>> get_Types();
 
+    // One a scene: the type buttons and visibility controllers find it by its type.
+    bool IsSingletonObject() override { return true; }
+    // Resolves the editor, the broadcaster and the editor's pointer input (tracked); the game camera and
+    // the hit tester are found in the scene.
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
     void OnDestroy();
