@@ -281,14 +281,13 @@ void set_bounds_Injected(ScriptingObjectPtr self, const AABB* value)
 {
     GetNativeOfScriptObject<Mesh>(self).SetBounds(*value);
 }
+
 ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
-    if (submesh < 0 || submesh >= mesh.GetSubMeshCount())
-    {
-        ErrorString(Format("Failed getting indices. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
-        return IntArrayOf(dynamic_array<uint32_t>(kMemTempAlloc));
-    }
+    QUARN_FAIL_RETURN_IF(submesh < 0 || submesh >= mesh.GetSubMeshCount(),
+                         IntArrayOf(dynamic_array<uint32_t>(kMemTempAlloc)),
+                         Format("Failed getting indices. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
     return IntArrayOf(IndicesOf(mesh, submesh, applyBaseVertex));
 }
 

@@ -1,7 +1,7 @@
-// The terrain brush driven through the editor's pointer input: one cell painted with its 2 x 2 block
-// refilled, drags clipped to the grid, rectangles outside it, the layer's types, erasing with the shapes
-// following, the cancels (gesture 9 with its flag clear, tap 1), no grid, an oversized footprint; the type
-// buttons; and the pointer mapping itself.
+// The terrain brush driven through the editor's pointer input: no drag from a press over the interface, one
+// cell painted with its 2 x 2 block refilled, drags clipped to the grid, rectangles outside it, the layer's
+// types, erasing with the shapes following, the cancels (gesture 9 with its flag clear, tap 1), no grid, an
+// oversized footprint; the type buttons; and the pointer mapping itself.
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/PointerInputController.h"
@@ -10,7 +10,12 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/TerrainBrush.h"
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
+#include "Game/Input/UiHitTester.h"
 #include "Game/Tests/PointerSceneFixture.h"
+#include "ScriptAPI/RectTransform.h"
+#include "ScriptAPI/UI/EventSystem.h"
+#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Raycasters.h"
 
 #include <string>
 #include <tuple>
@@ -30,9 +35,11 @@ class TerrainBrushTest : public TerrainScene<CameraSceneFixture>
 public:
     // The level in its editing state, the editor in terrain mode, a camera over the level area, the pointer
     // input with the editor's adapter, the layer-0 grid (pieces of footprint) and the brush.
-    void Start(std::vector<std::pair<float, float>> footprints = {{1, 1}}, bool withGrid = true)
+    void Start(std::vector<std::pair<float, float>> footprints = {{1, 1}}, bool withGrid = true, bool withUi = false)
     {
         SetScreen(800.0f, 600.0f);
+        if (withUi)
+            MakeInterface();
         m_Broadcaster = MakeLevelState(0, false, true);
         m_Editor = Make("Level Editor")->AddComponent<Brenvik::LevelEditor>();
         MakeCameraRig(-200.0f, 60.0f);
@@ -47,6 +54,24 @@ public:
         m_Broadcaster->ChangeState(Brenvik::LevelEditor::kEditingState, true);
         m_Editor->set_Mode(0);
         RunFrame();
+    }
+    // An event system over a screen canvas with two overlapping 100 x 100 pixel images from (0, 0) and
+    // (50, 0): the pixels 50..100 across, 0..100 up are over the interface. And the hit tester.
+    void MakeInterface()
+    {
+        Make("events")->AddComponent<QuarnEngine::UI::EventSystem>();
+        Ref<QuarnEngine::GameObject> canvas = Make("screen canvas");
+        canvas->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
+        for (float x : {0.0f, 50.0f})
+        {
+            Ref<QuarnEngine::GameObject> go = Make("image", canvas);
+            Ref<QuarnEngine::RectTransform> rect = go->AddComponent<QuarnEngine::RectTransform>();
+            rect->set_sizeDelta(Vector2{100.0f, 100.0f});
+            rect->set_pivot(Vector2{0.0f, 0.0f});
+            rect->get_transform()->set_position(Vector3{x, 0.0f, 0.0f});
+            go->AddComponent<QuarnEngine::UI::Image>();
+        }
+        Make("hit tester")->AddComponent<Brenvik::UiHitTester>();
     }
     // The screen point over the middle of a cell.
     Vector2 ScreenOf(float column, float row)
@@ -98,6 +123,18 @@ TEST_F(TerrainBrushTest, PressAndReleaseOnOneCellPaintsItAndRefillsItsEvenBlock)
     EXPECT_TRUE(HasPiece(4, 2)) << "inside the block of columns 4-5, rows 2-3";
     EXPECT_FALSE(HasPiece(6, 3)) << "outside it";
     EXPECT_EQ(m_Grid->shapeContainer->get_childCount(), 2);
+}
+
+TEST_F(TerrainBrushTest, APressOverTheInterfaceOpensNoDrag)
+{
+    Start({{1, 1}}, true, true);
+    ASSERT_TRUE(m_Brush->pointerOverUiTest);
+    m_Input->OnPointerPressed(Brenvik::PointerButtons::kPrimary, Vector2{70.0f, 50.0f});
+    EXPECT_FALSE(m_Brush->get_Dragging());
+    const Vector2 cell = ScreenOf(1, 1);
+    ASSERT_FALSE(m_Brush->pointerOverUiTest->IsOverUi(cell.x, cell.y));
+    Press(1, 1);
+    EXPECT_TRUE(m_Brush->get_Dragging());
 }
 
 TEST_F(TerrainBrushTest, DragsPaintOnlyInsideTheGridAndRectanglesOutsideItPaintNothing)
