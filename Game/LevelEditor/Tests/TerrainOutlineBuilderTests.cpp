@@ -3,8 +3,10 @@
 // must cover every boundary edge of the cells exactly once and enclose exactly the cells.
 #include "Game/LevelEditor/TerrainCells.h"
 #include "Game/LevelEditor/TerrainOutlineBuilder.h"
+#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -203,5 +205,44 @@ TEST_F(TerrainOutlineBuilderTest, CellsOutsideTheGridAreRefusedWithOneErrorAndNo
     for (int32_t i = 0; i < cells->cells->Length(); ++i)
         EXPECT_EQ((*cells->cells)[i].type, 0) << "a negative column never reaches the previous row";
     m_Log.Clear();
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+// The shapes' triangulation over traced outlines, concave ones and one passing a vertex twice included:
+// the triangles' areas add up to the outline's.
+TEST_F(TerrainOutlineBuilderTest, TracedOutlinesTriangulateIntoTrianglesCoveringThem)
+{
+    const std::vector<std::vector<std::string>> maps = {
+        {"#.", "##"},                   // an L
+        {"#.#", "###"},                 // a U
+        {"###", "#.#", "###"},          // a ring and its hole
+        {"##.", "#.#", ".##"},          // cells touching at corners inside one outline
+        {"#.#.#", ".#.#.", "#.###", "##..#"},
+    };
+    for (const auto& map : maps)
+    {
+        SCOPED_TRACE(map.front());
+        Ref<TerrainOutlineBuilder> builder = Traced(CellsOf(map));
+        for (int32_t o = 0; o < builder->outlines->Count(); ++o)
+        {
+            std::vector<Vector2> polygon;
+            const Outline points = PointsOf((*builder->outlines)[o]);
+            for (const auto& [x, y] : points)
+                polygon.push_back(Vector2{static_cast<float>(x), static_cast<float>(y)});
+            const std::vector<int32_t> triangles = Brenvik::TerrainShape::Triangulate(polygon);
+            ASSERT_EQ(triangles.size() % 3, 0u);
+            double covered = 0.0;
+            for (size_t t = 0; t < triangles.size(); t += 3)
+            {
+                const Vector2 a = polygon[static_cast<size_t>(triangles[t])];
+                const Vector2 b = polygon[static_cast<size_t>(triangles[t + 1])];
+                const Vector2 c = polygon[static_cast<size_t>(triangles[t + 2])];
+                covered += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
+            }
+            EXPECT_DOUBLE_EQ(covered, std::fabs(SignedArea(points))) << "outline " << o;
+        }
+    }
 }
 } // namespace GameTests
