@@ -137,7 +137,7 @@ void CheckPaint(PaintScene& scene)
         CheckResult(scene.grid->GetCellType(40, 20) == type && scene.grid->GetCellType(49, 29) == type &&
                         scene.grid->GetCellType(50, 30) == 1,
                     "the rectangle is painted and nothing past it");
-        CheckResult(scene.grid->cells->get_Item(40, 20).instance, "the refill laid a piece");
+        CheckResult(static_cast<bool>(scene.grid->cells->get_Item(40, 20).instance), "the refill laid a piece");
         CheckResult(scene.grid->shapeContainer->get_childCount() == 1, "one shape over the full grid");
     }
 }

@@ -2,15 +2,21 @@
 
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace Brenvik
 {
 namespace TerrainShapeColliderCpp
 {
+
 void ApplyCollider(TerrainShape& shape, Ref<System::Collections::Generic::List<Vector2>> points, bool closed)
 {
     Ref<QuarnEngine::GameObject> owner = shape.get_gameObject();
+    // Terrain never moves: a shape without a body of its own or above it gets a static one, which its
+    // collider then joins (a collider without a body collides with nothing).
+    if (!owner->GetComponentInParent<FarseerRigidbody>())
+        owner->AddComponent<FarseerRigidbody>(); // static: the body type's default
     Ref<FarseerChainCollider> collider = owner->GetComponent<FarseerChainCollider>();
     if (!collider)
         collider = owner->AddComponent<FarseerChainCollider>();

@@ -5,6 +5,7 @@
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
@@ -202,6 +203,9 @@ TEST_F(TerrainGridTest, ShapesFollowTheOutlinesWithLoopedCollidersAndMeshesCover
         Ref<Brenvik::FarseerChainCollider> collider = shape->get_gameObject()->GetComponent<Brenvik::FarseerChainCollider>();
         ASSERT_TRUE(collider);
         EXPECT_TRUE(collider->get_isLoop());
+        Ref<Brenvik::FarseerRigidbody> body = shape->get_gameObject()->GetComponent<Brenvik::FarseerRigidbody>();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->bodyType, 0) << "terrain is static";
         ASSERT_EQ(collider->_vertices->Count(), shape->points->Count());
         for (int32_t p = 0; p < shape->points->Count(); ++p)
             EXPECT_EQ((*collider->_vertices)[p], (*shape->points)[p]);
@@ -234,6 +238,7 @@ TEST_F(TerrainGridTest, ShapesFollowTheOutlinesWithLoopedCollidersAndMeshesCover
     EXPECT_NEAR(first.x, -138.0f + 30.0f + 0.005f, 1e-4f);
     EXPECT_NEAR(first.y, -78.0f + 30.0f + 0.005f, 1e-4f);
 
+    EXPECT_EQ(CountLogged("collider"), 0) << "every collider has its body";
     Paint(grid, 0, 0, 4, 4, 0);
     grid->RefillRegion(0, 0, 4, 4);
     EXPECT_EQ(grid->shapeContainer->get_childCount(), 1) << "painting type 0 takes the shapes along";
