@@ -1,10 +1,11 @@
 // The terrain brush driven through the editor's pointer input: no drag from a press over the interface, one
 // cell painted with its 2 x 2 block refilled, drags clipped to the grid, rectangles outside it, the layer's
 // types, erasing with the shapes following, the cancels (gesture 9 with its flag clear, tap 1), no grid, an
-// oversized footprint; the type buttons; and the pointer mapping itself.
+// oversized footprint; the rectangle view and the type buttons; and the pointer mapping itself.
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/PointerInputController.h"
+#include "Game/LevelEditor/BrushRectangleView.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
@@ -258,6 +259,32 @@ TEST_F(TerrainBrushTest, ThePointerMappingRaisesTheEditorsEvents)
     const std::vector<std::string> expected = {"moved", "press 0", "moved", "drag", "release", "gesture 8 clear",
                                                "gesture 9 clear", "tap 1", "command 0"};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(TerrainBrushTest, TheRectangleViewCoversTheDraggedCellsInTheTypesColour)
+{
+    Start();
+    Ref<QuarnEngine::GameObject> owner = Make("brush rectangle");
+    owner->SetActive(false);
+    Ref<QuarnEngine::RectTransform> rect = owner->AddComponent<QuarnEngine::RectTransform>();
+    Ref<QuarnEngine::UI::Image> image = owner->AddComponent<QuarnEngine::UI::Image>();
+    Ref<Brenvik::BrushRectangleView> view = owner->AddComponent<Brenvik::BrushRectangleView>();
+    view->scaleFactor = 2.0f;
+    owner->SetActive(true);
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    Press(3, 2);
+    m_Input->OnPointerDragged(Vector2{}, ScreenOf(1, 4), Vector2{});
+    RunFrame();
+    const Vector2 lower = m_GameCamera->WorldToScreen(Vector3{LevelArea::kMinX + 3.0f, LevelArea::kMinY + 6.0f, 0.0f});
+    const Vector2 upper = m_GameCamera->WorldToScreen(Vector3{LevelArea::kMinX + 12.0f, LevelArea::kMinY + 15.0f, 0.0f});
+    const Vector2 at = rect->get_anchoredPosition();
+    const Vector2 size = rect->get_sizeDelta();
+    EXPECT_NEAR(at.x, lower.x / 2.0f, 1e-3f);
+    EXPECT_NEAR(at.y, lower.y / 2.0f, 1e-3f);
+    EXPECT_NEAR(size.x, (upper.x - lower.x) / 2.0f, 1e-3f);
+    EXPECT_NEAR(size.y, (upper.y - lower.y) / 2.0f, 1e-3f);
+    EXPECT_EQ(image->get_color(), m_Brush->get_SelectedType()->color);
 }
 
 TEST_F(TerrainBrushTest, TypeButtonsSelectTheirTypeAndShowTheirHighlight)
