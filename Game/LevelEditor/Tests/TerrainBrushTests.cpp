@@ -287,7 +287,7 @@ TEST_F(TerrainBrushTest, TheRectangleViewCoversTheDraggedCellsInTheTypesColour)
     EXPECT_EQ(image->get_color(), m_Brush->get_SelectedType()->color);
 }
 
-TEST_F(TerrainBrushTest, TypeButtonsSelectTheirTypeAndShowTheirHighlight)
+TEST_F(TerrainBrushTest, TypeButtonsSelectTheirTypeAndTypeVisibilityFollowsIt)
 {
     Start();
     Ref<QuarnEngine::GameObject> owner = Make("type button");
@@ -299,10 +299,23 @@ TEST_F(TerrainBrushTest, TypeButtonsSelectTheirTypeAndShowTheirHighlight)
     owner->SetActive(true);
     for (int frame = 0; frame < 3; ++frame)
         RunFrame();
+    Ref<QuarnEngine::GameObject> eraserOnly = Make("eraser options");
+    eraserOnly->SetActive(false);
+    Ref<Brenvik::TerrainTypeVisibility> visibility = eraserOnly->AddComponent<Brenvik::TerrainTypeVisibility>();
+    visibility->typeIds->Add(0);
+    eraserOnly->SetActive(true);
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
     EXPECT_FALSE(button->highlight->get_activeSelf());
+    EXPECT_FALSE(visibility->get_IsVisible());
     button->OnClick();
     RunFrame();
     EXPECT_EQ(m_Brush->get_SelectedType()->id, 2);
     EXPECT_TRUE(button->highlight->get_activeSelf());
+    EXPECT_FALSE(visibility->get_IsVisible());
+    m_Brush->set_SelectedType((*TerrainBrush::get_Types())[0]);
+    RunFrame();
+    EXPECT_FALSE(button->highlight->get_activeSelf());
+    EXPECT_TRUE(visibility->get_IsVisible()) << "shown for the eraser only";
 }
 } // namespace GameTests
