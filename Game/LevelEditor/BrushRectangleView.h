@@ -9,6 +9,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class GameCamera;
 class LevelEditor;
 class StateBroadcaster;
