@@ -4,6 +4,7 @@
 #include "Game/LevelEditor/PlacedObjectSet.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
+#include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/SimulationClockSource.h"
 
@@ -31,5 +32,7 @@ void RegisterGameScripts()
     InstallLocalizationPointerCheck();
     // The session's selection reads the kind of the level's placed objects, above it.
     Session::SelectionController::SetKindReader(&GameModuleCpp::PlacedObjectKind);
+    // Terrain shapes get their chain colliders from the physics components, above them.
+    InstallTerrainShapeCollider();
 }
 } // namespace Brenvik

@@ -966,6 +966,16 @@ void Register_QuarnEngine_Mesh__get_vertexCount()
     ScriptingRegisterBinding("QuarnEngine.Mesh::get_vertexCount", reinterpret_cast<const void*>(&MeshBindings::get_vertexCount));
 }
 
+void Register_QuarnEngine_Mesh__GetIndicesImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::GetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::GetIndicesImpl));
+}
+
+void Register_QuarnEngine_Mesh__GetTrianglesImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::GetTrianglesImpl", reinterpret_cast<const void*>(&MeshBindings::GetTrianglesImpl));
+}
+
 void Register_QuarnEngine_Mesh__ClearImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::ClearImpl", reinterpret_cast<const void*>(&MeshBindings::ClearImpl));
@@ -994,6 +1004,11 @@ void Register_QuarnEngine_Mesh__RecalculateBoundsImpl()
 void Register_QuarnEngine_Mesh__SetArrayForChannelImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl));
+}
+
+void Register_QuarnEngine_Mesh__SetIndicesImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl));
 }
 
 void Register_QuarnEngine_Mesh__UploadMeshDataImpl()
@@ -2517,12 +2532,15 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__get_canAccess();
     Register_QuarnEngine_Mesh__get_subMeshCount();
     Register_QuarnEngine_Mesh__get_vertexCount();
+    Register_QuarnEngine_Mesh__GetIndicesImpl();
+    Register_QuarnEngine_Mesh__GetTrianglesImpl();
     Register_QuarnEngine_Mesh__ClearImpl();
     Register_QuarnEngine_Mesh__Internal_Create();
     Register_QuarnEngine_Mesh__MarkDynamicImpl();
     Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel();
     Register_QuarnEngine_Mesh__RecalculateBoundsImpl();
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
+    Register_QuarnEngine_Mesh__SetIndicesImpl();
     Register_QuarnEngine_Mesh__UploadMeshDataImpl();
     Register_QuarnEngine_Mesh__get_bounds_Injected();
     Register_QuarnEngine_Mesh__set_bounds_Injected();

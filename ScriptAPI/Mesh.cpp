@@ -23,6 +23,18 @@ constinit InternalCall<Types::QuarnEngine_Mesh__SetArrayForChannelImpl> s_SetArr
 constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
     "QuarnEngine.Mesh::GetAllocArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__get_subMeshCount> s_GetSubMeshCount("QuarnEngine.Mesh::get_subMeshCount()");
+constinit InternalCall<Types::QuarnEngine_Mesh__set_subMeshCount> s_SetSubMeshCount(
+    "QuarnEngine.Mesh::set_subMeshCount(System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetIndicesImpl> s_SetIndices(
+    "QuarnEngine.Mesh::SetIndicesImpl(System.Int32,QuarnEngine.MeshTopology,System.Array,System.Int32,System.Boolean,"
+    "System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetIndicesImpl> s_GetIndices(
+    "QuarnEngine.Mesh::GetIndicesImpl(System.Int32,System.Boolean)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetTrianglesImpl> s_GetTriangles(
+    "QuarnEngine.Mesh::GetTrianglesImpl(System.Int32,System.Boolean)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetTopologyImpl> s_GetTopology(
+    "QuarnEngine.Mesh::GetTopologyImpl(System.Int32)");
 
 // The channel type argument: float components (colours as four floats).
 constexpr int32_t kFloatChannel = 0;
@@ -107,5 +119,47 @@ void Mesh::set_colors(ScriptRuntime::Ref<System::Array<Color>> colors)
     if (CanAccess(Rendering::VertexAttribute::Color))
         s_SetArrayForChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Color), kFloatChannel, 4,
                                    ArrayOf(colors), colors ? colors->Length() : 0);
+}
+
+int32_t Mesh::get_subMeshCount()
+{
+    return s_GetSubMeshCount.Get()(this);
+}
+
+void Mesh::set_subMeshCount(int32_t value)
+{
+    s_SetSubMeshCount.Get()(this, value);
+}
+
+void Mesh::SetIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology, int32_t submesh)
+{
+    if (indices.IsNull())
+        ScriptRuntime::ThrowArgumentNull("indices");
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_SetIndices.Get()(this, submesh, static_cast<int32_t>(topology), ArrayOf(indices), indices->Length(), true, 0);
+}
+
+void Mesh::SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh)
+{
+    SetIndices(triangles, MeshTopology::Triangles, submesh);
+}
+
+ScriptRuntime::Ref<System::Array<int32_t>> Mesh::GetIndices(int32_t submesh)
+{
+    if (!CanAccess(Rendering::VertexAttribute::Position))
+        return System::Array<int32_t>::New(0);
+    return ScriptRuntime::Ref<System::Array<int32_t>>::FromObject(s_GetIndices.Get()(this, submesh, true));
+}
+
+ScriptRuntime::Ref<System::Array<int32_t>> Mesh::GetTriangles(int32_t submesh)
+{
+    if (!CanAccess(Rendering::VertexAttribute::Position))
+        return System::Array<int32_t>::New(0);
+    return ScriptRuntime::Ref<System::Array<int32_t>>::FromObject(s_GetTriangles.Get()(this, submesh, true));
+}
+
+MeshTopology Mesh::GetTopology(int32_t submesh)
+{
+    return static_cast<MeshTopology>(s_GetTopology.Get()(this, submesh));
 }
 } // namespace QuarnEngine

@@ -4,7 +4,9 @@
 // as an empty array). A mesh that is not readable
 // logs the channel it was asked for and reads empty, writes nothing. Channels other than positions and
 // colours are not kept: reading one gives zeros, writing one logs an error. A destroyed mesh raises
-// NullReferenceException. Main thread.
+// NullReferenceException. Sub-mesh indices are set with their topology and read back as stored or as
+// triangles (sub-mesh -1: every sub-mesh's in order); a sub-mesh out of range logs and reads empty.
+// Main thread.
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Object.h"
 #include "ScriptAPI/Vector3.h"
@@ -35,6 +37,16 @@ enum class VertexAttribute : int32_t
 };
 } // namespace Rendering
 
+// How a sub-mesh's indices make primitives, by the engine's numbers.
+enum class MeshTopology : int32_t
+{
+    Triangles = 0,
+    Quads = 2,
+    Lines = 3,
+    LineStrip = 4,
+    Points = 5,
+};
+
 class Mesh : public Object
 {
     SCRIPT_CLASS(Mesh, Object)
@@ -54,9 +66,21 @@ public:
     ScriptRuntime::Ref<System::Array<Color>> get_colors();
     void set_colors(ScriptRuntime::Ref<System::Array<Color>> colors);
 
+    int32_t get_subMeshCount();
+    // A negative count raises ArgumentException.
+    void set_subMeshCount(int32_t value);
+    // Sub-mesh -1 first leaves the mesh one sub-mesh and sets that one. Indices at or past the vertex
+    // count are refused with an error and change nothing.
+    void SetIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology, int32_t submesh);
+    void SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh);
+    ScriptRuntime::Ref<System::Array<int32_t>> GetIndices(int32_t submesh);
+    ScriptRuntime::Ref<System::Array<int32_t>> GetTriangles(int32_t submesh);
+    MeshTopology GetTopology(int32_t submesh);
+
 private:
     SCRIPT_HIDDEN bool CanAccess(Rendering::VertexAttribute channel);
 };
 } // namespace QuarnEngine
 
 SCRIPT_ENUM(QuarnEngine::Rendering::VertexAttribute)
+SCRIPT_ENUM(QuarnEngine::MeshTopology)

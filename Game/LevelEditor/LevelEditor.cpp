@@ -2,7 +2,6 @@
 
 #include "Game/LevelEditor/IEditorResettable.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/LevelState/UserLevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
@@ -80,8 +79,7 @@ void LevelEditor::OnRefresh()
     Ostrevan::Singleton<LevelEditor>::OnRefresh();
     if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, levelProvider) || !levelProvider->get_HasLevel())
         return;
-    // Levels made in the level editor are the player's own.
-    if (!ScriptRuntime::As<UserLevelEntry>(levelProvider->get_CurrentLevel()) || !stateBroadcaster)
+    if (!levelProvider->IsEditorLevel() || !stateBroadcaster)
         return;
     if (!m_OnStateChanged)
         m_OnStateChanged = System::Action<int32_t>::Bind<&LevelEditor::OnStateChanged>(this);

@@ -17,6 +17,8 @@ public:
     bool get_HasLevel() { return static_cast<bool>(currentLevel); }
     Ref<PlayableEntry> get_CurrentLevel() { return currentLevel; }
     void set_CurrentLevel(Ref<PlayableEntry> value) { currentLevel = value; }
+    // Levels made in the level editor are the player's own.
+    bool IsEditorLevel();
 
     Ref<PlayableEntry> currentLevel;
 };

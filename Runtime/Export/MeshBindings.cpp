@@ -1,6 +1,7 @@
 // The natives of the script class QuarnEngine.Mesh: a new mesh for its script object, the vertex count,
 // and the channels as arrays converted to and from the mesh's stored formats; a channel the mesh lacks
-// reads as zeros. Bone channels are set through bone weights, not here. A null receiver or a destroyed
+// reads as zeros; the sub-meshes' indices set with their topology and read back as indices or as a
+// triangle list. Bone channels are set through bone weights, not here. A null receiver or a destroyed
 // mesh raises NullReferenceException. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -54,6 +56,64 @@ size_t CountOf(ScriptingArrayPtr values, int32_t arraySize)
 {
     const int32_t length = ScriptingArrayLength(values);
     return static_cast<size_t>(arraySize < 0 ? 0 : (arraySize < length ? arraySize : length));
+}
+
+// The sub-mesh's stored indices, each plus its base vertex when asked.
+dynamic_array<uint32_t> IndicesOf(const Mesh& mesh, int32_t submesh, bool applyBaseVertex)
+{
+    dynamic_array<uint32_t> out(kMemTempAlloc);
+    const SharedMeshData& data = mesh.GetSharedMeshData();
+    const SubMesh& subMesh = mesh.GetSubMesh(submesh);
+    const size_t first = subMesh.firstByte / data.GetIndexSize();
+    const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
+    out.reserve(subMesh.indexCount);
+    for (size_t i = 0; i < subMesh.indexCount; ++i)
+        out.push_back(data.GetIndex(first + i) + offset);
+    return out;
+}
+
+// The sub-mesh's primitives as a triangle list: quads split along their first diagonal, strips unrolled
+// with every other triangle turned back and degenerate ones dropped; lines and points make none.
+void AppendTriangles(const Mesh& mesh, int32_t submesh, bool applyBaseVertex, dynamic_array<uint32_t>& out)
+{
+    const dynamic_array<uint32_t> indices = IndicesOf(mesh, submesh, applyBaseVertex);
+    const size_t n = indices.size();
+    switch (mesh.GetSubMesh(submesh).topology)
+    {
+    case MeshTopology::Triangles:
+        out.insert(out.end(), indices.begin(), indices.begin() + (n - n % 3));
+        break;
+    case MeshTopology::Quads:
+        for (size_t q = 0; q + 3 < n; q += 4)
+        {
+            const uint32_t quad[6] = {indices[q], indices[q + 1], indices[q + 2],
+                                      indices[q], indices[q + 2], indices[q + 3]};
+            out.insert(out.end(), quad, quad + 6);
+        }
+        break;
+    case MeshTopology::TriangleStrip:
+        for (size_t i = 0; i + 2 < n; ++i)
+        {
+            const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a == b || b == c || a == c)
+                continue;
+            const uint32_t tri[3] = {a, (i & 1) != 0 ? c : b, (i & 1) != 0 ? b : c};
+            out.insert(out.end(), tri, tri + 3);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+ScriptingArrayPtr IntArrayOf(const dynamic_array<uint32_t>& values)
+{
+    ScriptingArrayPtr array =
+        NewArray(GetCommonScriptingClasses().int32, sizeof(int32_t), static_cast<int32_t>(values.size()));
+    if (!values.empty())
+        std::memcpy(ScriptingArrayGetElementAddress(array, sizeof(int32_t), 0), values.data(),
+                    values.size() * sizeof(uint32_t));
+    return array;
 }
 } // namespace MeshBindingsCpp
 
@@ -220,5 +280,53 @@ void get_bounds_Injected(ScriptingObjectPtr self, AABB* ret)
 void set_bounds_Injected(ScriptingObjectPtr self, const AABB* value)
 {
     GetNativeOfScriptObject<Mesh>(self).SetBounds(*value);
+}
+
+ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)
+{
+    const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    QUARN_FAIL_RETURN_IF(submesh < 0 || submesh >= mesh.GetSubMeshCount(),
+                         IntArrayOf(dynamic_array<uint32_t>(kMemTempAlloc)),
+                         Format("Failed getting indices. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
+    return IntArrayOf(IndicesOf(mesh, submesh, applyBaseVertex));
+}
+
+ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)
+{
+    const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    if (submesh == -1)
+        for (int32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
+            AppendTriangles(mesh, s, applyBaseVertex, triangles);
+    else if (submesh < 0 || submesh >= mesh.GetSubMeshCount())
+        ErrorString(Format("Failed getting triangles. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
+    else
+        AppendTriangles(mesh, submesh, applyBaseVertex, triangles);
+    return IntArrayOf(triangles);
+}
+
+void SetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices,
+                    int32_t arraySize, bool, int32_t baseVertex)
+{
+    Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    QUARN_FAIL_RETURN_VOID_IF(topology < 0 || topology > static_cast<int32_t>(MeshTopology::Points),
+                              Format("Mesh '%s': topology %d is none of the engine's", mesh.GetName(), topology).c_str());
+    const size_t count = indices != nullptr ? CountOf(indices, arraySize) : 0;
+    const int32_t* values = ElementsOf<int32_t>(indices);
+    dynamic_array<uint32_t> stored(kMemTempAlloc);
+    stored.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        // A negative index would wrap to a huge one; the mesh's range check then refuses it.
+        const int64_t index = static_cast<int64_t>(values[i]) + baseVertex;
+        stored.push_back(index < 0 ? ~0u : static_cast<uint32_t>(index));
+    }
+    if (submesh == -1)
+    {
+        mesh.SetSubMeshCount(1);
+        submesh = 0;
+    }
+    // The mesh recomputes its bounds with every index change, so the bounds flag asks for nothing more.
+    mesh.SetIndices(stored.data(), stored.size(), submesh, static_cast<MeshTopology>(topology));
 }
 } // namespace MeshBindings

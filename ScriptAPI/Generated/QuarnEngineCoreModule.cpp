@@ -1978,6 +1978,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .EnumValue("TexCoord7", ::QuarnEngine::Rendering::VertexAttribute::TexCoord7)
             .EnumValue("BlendWeight", ::QuarnEngine::Rendering::VertexAttribute::BlendWeight)
             .EnumValue("BlendIndices", ::QuarnEngine::Rendering::VertexAttribute::BlendIndices);
+        DefineClass<::QuarnEngine::MeshTopology>(image, "QuarnEngine", "MeshTopology")
+            .EnumValue("Triangles", ::QuarnEngine::MeshTopology::Triangles)
+            .EnumValue("Quads", ::QuarnEngine::MeshTopology::Quads)
+            .EnumValue("Lines", ::QuarnEngine::MeshTopology::Lines)
+            .EnumValue("LineStrip", ::QuarnEngine::MeshTopology::LineStrip)
+            .EnumValue("Points", ::QuarnEngine::MeshTopology::Points);
         DefineClass<::QuarnEngine::Mesh>(image, "QuarnEngine", "Mesh")
             .Constructor()
             .Method<&::QuarnEngine::Mesh::get_vertexCount>("get_vertexCount")
@@ -1987,7 +1993,14 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Mesh::set_vertices>("set_vertices")
             .Method<&::QuarnEngine::Mesh::GetVertices>("GetVertices")
             .Method<&::QuarnEngine::Mesh::get_colors>("get_colors")
-            .Method<&::QuarnEngine::Mesh::set_colors>("set_colors");
+            .Method<&::QuarnEngine::Mesh::set_colors>("set_colors")
+            .Method<&::QuarnEngine::Mesh::get_subMeshCount>("get_subMeshCount")
+            .Method<&::QuarnEngine::Mesh::set_subMeshCount>("set_subMeshCount")
+            .Method<&::QuarnEngine::Mesh::SetIndices>("SetIndices")
+            .Method<&::QuarnEngine::Mesh::SetTriangles>("SetTriangles")
+            .Method<&::QuarnEngine::Mesh::GetIndices>("GetIndices")
+            .Method<&::QuarnEngine::Mesh::GetTriangles>("GetTriangles")
+            .Method<&::QuarnEngine::Mesh::GetTopology>("GetTopology");
         DefineClass<::QuarnEngine::MeshFilter>(image, "QuarnEngine", "MeshFilter")
             .Constructor()
             .Method<&::QuarnEngine::MeshFilter::get_sharedMesh>("get_sharedMesh")

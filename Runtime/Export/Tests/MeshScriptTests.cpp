@@ -1,6 +1,6 @@
 // Meshes and mesh filters from script code over their natives: a new mesh, positions and colours as
 // arrays and lists, the colour count rule, the filter's own copy, and
-// the null rules.
+// the null rules, and sub-mesh indices set and read back as indices and as triangles.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,9 +13,13 @@
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MeshFilter.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace MeshScriptTests
 {
 using QuarnEngine::Color;
+using QuarnEngine::MeshTopology;
 using QuarnEngine::Vector3;
 using QuarnEngine::Rendering::VertexAttribute;
 using ScriptAPIFixtures::RaisedBy;
@@ -138,5 +142,79 @@ TEST_F(MeshScriptTest, SubMeshCountBoundsAndUploadNativesReachTheMesh)
     EXPECT_FALSE(MeshBindings::get_canAccess(self)) << "no longer readable";
     EXPECT_EQ(GetNativeOfScriptObject<::Mesh>(self).GetSharedMeshData().m_VertexData.GetData(), nullptr)
         << "the CPU copy is freed";
+}
+namespace
+{
+Ref<System::Array<int32_t>> Ints(std::initializer_list<int32_t> values)
+{
+    Ref<System::Array<int32_t>> array = System::Array<int32_t>::New(static_cast<int32_t>(values.size()));
+    int32_t i = 0;
+    for (int32_t v : values)
+        (*array)[i++] = v;
+    return array;
+}
+std::vector<int32_t> Values(const Ref<System::Array<int32_t>>& array)
+{
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < array->Length(); ++i)
+        out.push_back((*array)[i]);
+    return out;
+}
+} // namespace
+
+TEST_F(MeshScriptTest, IndicesReadBackAsStoredAndAsTrianglesPerTopology)
+{
+    struct Case
+    {
+        const char* name;
+        MeshTopology topology;
+        std::vector<int32_t> indices;
+        std::vector<int32_t> triangles;
+    };
+    const Case cases[] = {
+        {"triangles", MeshTopology::Triangles, {0, 1, 2, 2, 3, 0}, {0, 1, 2, 2, 3, 0}},
+        {"quad", MeshTopology::Quads, {0, 1, 2, 3}, {0, 1, 2, 0, 2, 3}},
+        {"lines", MeshTopology::Lines, {0, 1, 1, 2}, {}},
+        {"none", MeshTopology::Triangles, {}, {}},
+    };
+    Ref<ScriptMesh> mesh = NewMesh();
+    Ref<System::Array<Vector3>> square = System::Array<Vector3>::New(4);
+    (*square)[1] = Vector3{1, 0, 0};
+    (*square)[2] = Vector3{1, 1, 0};
+    (*square)[3] = Vector3{0, 1, 0};
+    mesh->set_vertices(square);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<System::Array<int32_t>> given = System::Array<int32_t>::New(static_cast<int32_t>(c.indices.size()));
+        for (size_t i = 0; i < c.indices.size(); ++i)
+            (*given)[static_cast<int32_t>(i)] = c.indices[i];
+        mesh->SetIndices(given, c.topology, 0);
+        EXPECT_EQ(mesh->GetTopology(0), c.topology);
+        EXPECT_EQ(Values(mesh->GetIndices(0)), c.indices);
+        EXPECT_EQ(Values(mesh->GetTriangles(0)), c.triangles);
+    }
+    EXPECT_EQ(m_Log.GetEntries().size(), 0u);
+}
+
+TEST_F(MeshScriptTest, SubMeshMinusOneLeavesOneSubMeshAndReadsEverySubMeshInOrder)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    Ref<System::Array<Vector3>> square = System::Array<Vector3>::New(4);
+    mesh->set_vertices(square);
+    mesh->set_subMeshCount(2);
+    mesh->SetTriangles(Ints({0, 1, 2}), 0);
+    mesh->SetTriangles(Ints({2, 3, 0}), 1);
+    EXPECT_EQ(Values(mesh->GetTriangles(-1)), (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+    mesh->set_subMeshCount(3);
+    mesh->SetTriangles(Ints({3, 2, 1}), -1);
+    EXPECT_EQ(mesh->get_subMeshCount(), 1);
+    EXPECT_EQ(Values(mesh->GetTriangles(0)), (std::vector<int32_t>{3, 2, 1}));
+
+    mesh->SetTriangles(Ints({0, 1, 4}), 0);
+    EXPECT_TRUE(m_Log.HasEntryContaining("referencing out of bounds vertices"));
+    EXPECT_EQ(Values(mesh->GetTriangles(0)), (std::vector<int32_t>{3, 2, 1})) << "a refused set changes nothing";
+    EXPECT_EQ(mesh->GetIndices(5)->Length(), 0);
+    EXPECT_TRUE(m_Log.HasEntryContaining("Failed getting indices. Submesh index is out of bounds"));
 }
 } // namespace MeshScriptTests

@@ -419,6 +419,10 @@ using QuarnEngine_Mesh__get_canAccess = bool(ScriptingObjectPtr self);
 using QuarnEngine_Mesh__get_subMeshCount = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::get_vertexCount
 using QuarnEngine_Mesh__get_vertexCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::GetIndicesImpl
+using QuarnEngine_Mesh__GetIndicesImpl = ScriptingArrayPtr(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex);
+// QuarnEngine.Mesh::GetTrianglesImpl
+using QuarnEngine_Mesh__GetTrianglesImpl = ScriptingArrayPtr(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex);
 // QuarnEngine.Mesh::ClearImpl
 using QuarnEngine_Mesh__ClearImpl = void(ScriptingObjectPtr self, bool keepVertexLayout);
 // QuarnEngine.Mesh::Internal_Create
@@ -431,6 +435,8 @@ using QuarnEngine_Mesh__PrintErrorCantAccessChannel = void(ScriptingObjectPtr se
 using QuarnEngine_Mesh__RecalculateBoundsImpl = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::SetArrayForChannelImpl
 using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values, int32_t arraySize);
+// QuarnEngine.Mesh::SetIndicesImpl
+using QuarnEngine_Mesh__SetIndicesImpl = void(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
 // QuarnEngine.Mesh::UploadMeshDataImpl
 using QuarnEngine_Mesh__UploadMeshDataImpl = void(ScriptingObjectPtr self, bool markNoLongerReadable);
 // QuarnEngine.Mesh::get_bounds_Injected
@@ -1266,12 +1272,15 @@ ScriptBindingTypes::QuarnEngine_Mesh__HasChannel HasChannel;
 ScriptBindingTypes::QuarnEngine_Mesh__get_canAccess get_canAccess;
 ScriptBindingTypes::QuarnEngine_Mesh__get_subMeshCount get_subMeshCount;
 ScriptBindingTypes::QuarnEngine_Mesh__get_vertexCount get_vertexCount;
+ScriptBindingTypes::QuarnEngine_Mesh__GetIndicesImpl GetIndicesImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__GetTrianglesImpl GetTrianglesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__ClearImpl ClearImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_Mesh__MarkDynamicImpl MarkDynamicImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCantAccessChannel;
 ScriptBindingTypes::QuarnEngine_Mesh__RecalculateBoundsImpl RecalculateBoundsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__SetIndicesImpl SetIndicesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__get_bounds_Injected get_bounds_Injected;
 ScriptBindingTypes::QuarnEngine_Mesh__set_bounds_Injected set_bounds_Injected;

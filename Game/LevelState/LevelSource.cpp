@@ -1,0 +1,11 @@
+#include "Game/LevelState/LevelSource.h"
+
+#include "Game/LevelState/UserLevelEntry.h"
+
+namespace Brenvik
+{
+bool LevelSource::IsEditorLevel()
+{
+    return static_cast<bool>(ScriptRuntime::As<UserLevelEntry>(currentLevel));
+}
+} // namespace Brenvik
