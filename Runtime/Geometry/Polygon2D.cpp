@@ -1,6 +1,6 @@
 #include "Runtime/Geometry/Polygon2D.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 #include <cmath>
 
@@ -54,11 +54,8 @@ bool Polygon2D::SetPath(int index, const Vector2f* points, size_t count)
 {
     if (index == 0 && m_Paths.empty())
         SetPathCount(1);
-    if (index < 0 || static_cast<size_t>(index) >= m_Paths.size())
-    {
-        ErrorString("Failed setting path. Index is out of bounds.");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(index < 0 || static_cast<size_t>(index) >= m_Paths.size(), false,
+                         "Failed setting path. Index is out of bounds.");
     Path& path = m_Paths[static_cast<size_t>(index)];
     path.clear_dealloc();
     path.set_memory_label(m_Paths.get_memory_label());
