@@ -33,6 +33,10 @@ namespace ColliderOutlineBench
 {
 constexpr int kPolygonPoints = 64;
 constexpr int kEdgePoints = 1000;
+// Calls between two flushes of the worlds: one, as a game steps its world every fixed update (an
+// unflushed buffer makes every destroyed fixture's look-up longer, on both sides alike).
+constexpr int kPolygonCallsBetweenFlushes = 1;
+constexpr int kEdgeCallsBetweenFlushes = 1;
 
 std::vector<Vector2f> StarOutline()
 {
@@ -173,6 +177,31 @@ void PeerEdge(Scene& scene)
     }
 }
 
+// Box2D keeps every new proxy in its move buffer until the world next steps, and a destroyed fixture's
+// proxy is looked up there: both worlds are stepped by zero time between calls, outside the timing.
+void FlushWorlds(Scene& scene)
+{
+    scene.world.Step(0.0f, 0, 0);
+    GetPhysicsManager2D()->GetDefaultScene()->GetWorld()->Step(0.0f, 0, 0);
+}
+
+template <class Work> void RunFlushed(benchmark::State& state, Scene& scene, Work work, int callsBetweenFlushes)
+{
+    int sinceFlush = 0;
+    for (auto _ : state)
+    {
+        work(scene);
+        if (++sinceFlush == callsBetweenFlushes)
+        {
+            state.PauseTiming();
+            FlushWorlds(scene);
+            state.ResumeTiming();
+            sinceFlush = 0;
+        }
+    }
+    FlushWorlds(scene);
+}
+
 void SubjectPolygon(Scene& scene)
 {
     scene.polygon->SetPoints(scene.star.data(), scene.star.size());
@@ -195,35 +224,28 @@ bool SidesAgree(Scene& scene)
     const b2ChainShape& chain = *static_cast<const b2ChainShape*>(scene.edge->GetFixtures()[0]->GetShape());
     CheckResult(scene.edge->GetFixtures().size() == 2 && chain.m_count == kEdgePoints,
                 "the edge collider did not make two chains of every point");
+    FlushWorlds(scene);
     return true;
 }
 
 void BM_PolygonCollider2DSetPoints(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    for (auto _ : state)
-        SubjectPolygon(scene);
+    RunFlushed(state, GetScene(), &SubjectPolygon, kPolygonCallsBetweenFlushes);
 }
 
 void BM_GluTessellationAndFixturesPeer(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    for (auto _ : state)
-        PeerPolygon(scene);
+    RunFlushed(state, GetScene(), &PeerPolygon, kPolygonCallsBetweenFlushes);
 }
 
 void BM_EdgeCollider2DSetPoints(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    for (auto _ : state)
-        SubjectEdge(scene);
+    RunFlushed(state, GetScene(), &SubjectEdge, kEdgeCallsBetweenFlushes);
 }
 
 void BM_Box2DChainsPeer(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    for (auto _ : state)
-        PeerEdge(scene);
+    RunFlushed(state, GetScene(), &PeerEdge, kEdgeCallsBetweenFlushes);
 }
 
 BENCHMARK(BM_PolygonCollider2DSetPoints)->Unit(benchmark::kMicrosecond);
@@ -231,12 +253,30 @@ BENCHMARK(BM_GluTessellationAndFixturesPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdgeCollider2DSetPoints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Box2DChainsPeer)->Unit(benchmark::kMicrosecond);
 
+// Subject and peer by turns, each round of calls followed by the flush: the median of the subject's
+// times and of the ratios.
+template <class Subject, class Peer>
+MedianRatio FlushedByTurns(Scene& scene, Subject subject, Peer peer, int callsBetweenFlushes)
+{
+    std::vector<double> subjects;
+    std::vector<double> ratios;
+    const auto flush = [&] { FlushWorlds(scene); };
+    for (int repetition = 0; repetition < 7; ++repetition)
+    {
+        const double time = MedianMicroseconds(subject, callsBetweenFlushes, flush);
+        subjects.push_back(time);
+        ratios.push_back(time / MedianMicroseconds(peer, callsBetweenFlushes, flush));
+    }
+    return MedianRatio{MedianOf(subjects), MedianOf(ratios)};
+}
+
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    const MedianRatio polygon =
-        MedianRatioByTurns([&] { SubjectPolygon(scene); }, [&] { PeerPolygon(scene); }, 50, 7);
-    const MedianRatio edge = MedianRatioByTurns([&] { SubjectEdge(scene); }, [&] { PeerEdge(scene); }, 50, 7);
+    const MedianRatio polygon = FlushedByTurns(scene, [&] { SubjectPolygon(scene); }, [&] { PeerPolygon(scene); },
+                                               kPolygonCallsBetweenFlushes);
+    const MedianRatio edge = FlushedByTurns(scene, [&] { SubjectEdge(scene); }, [&] { PeerEdge(scene); },
+                                            kEdgeCallsBetweenFlushes);
     const bool met = polygon.ratio <= 1.5 && edge.ratio <= 1.5;
     std::fprintf(stderr, "64-point polygon outline rebuilt in %.1f us, %.2fx the peer: goal %s\n", polygon.subject,
                  polygon.ratio, polygon.ratio <= 1.5 ? "met" : "NOT met");

@@ -130,7 +130,8 @@ using namespace ColliderOutlines2DCpp;
 bool BuildPolygonPieces(const Polygon2D& outline, const Matrix4x4f& shapeTransform, const Vector2f& offset,
                         Collider2D::ShapeList& shapes)
 {
-    Tessellator tessellator;
+    // One tessellator per thread, kept: its working storage serves every outline the thread builds.
+    thread_local Tessellator tessellator;
     if (tessellator.Get() == nullptr)
         return false;
     dynamic_array<Vector2f> mapped(kMemTempAlloc);

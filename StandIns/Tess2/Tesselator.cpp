@@ -5,8 +5,77 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
+
+namespace Tess2Cpp
+{
+// An open-addressing map from 64-bit keys to non-negative ints, for the keys of one tessellation: no
+// allocation per entry, storage kept between tessellations. The all-ones key is never used (vertex
+// numbers and finite coordinates never make it); a removed entry keeps its key with the value -1.
+class FlatMap
+{
+public:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+
+    // Empties the map, sized for at most `entries` keys.
+    void Reset(size_t entries)
+    {
+        size_t capacity = 16;
+        while (capacity < entries * 2)
+            capacity *= 2;
+        m_Keys.assign(capacity, kEmpty);
+        m_Values.assign(capacity, -1);
+        m_Mask = capacity - 1;
+    }
+    // The value, -1 when absent.
+    int Find(uint64_t key) const { return m_Values[Slot(key)]; }
+    // Stores the value unless the key is there with a value; returns the value the key now has.
+    int Emplace(uint64_t key, int value)
+    {
+        const size_t slot = Slot(key);
+        if (m_Keys[slot] == kEmpty || m_Values[slot] < 0)
+        {
+            m_Keys[slot] = key;
+            m_Values[slot] = value;
+        }
+        return m_Values[slot];
+    }
+    void Set(uint64_t key, int value)
+    {
+        const size_t slot = Slot(key);
+        m_Keys[slot] = key;
+        m_Values[slot] = value;
+    }
+    void Erase(uint64_t key)
+    {
+        const size_t slot = Slot(key);
+        if (m_Keys[slot] == key)
+            m_Values[slot] = -1;
+    }
+
+private:
+    size_t Slot(uint64_t key) const
+    {
+        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & m_Mask;
+        while (m_Keys[slot] != kEmpty && m_Keys[slot] != key)
+            slot = (slot + 1) & m_Mask;
+        return slot;
+    }
+
+    std::vector<uint64_t> m_Keys;
+    std::vector<int> m_Values;
+    size_t m_Mask = 0;
+};
+
+// A piece being merged: up to the largest polygon size the layer serves, counter-clockwise.
+struct Piece
+{
+    static constexpr int kMaximumCorners = 32;
+    int corners[kMaximumCorners];
+    int count = 0;
+    bool alive = true;
+};
+} // namespace Tess2Cpp
 
 struct TESStesselator
 {
@@ -22,6 +91,13 @@ struct TESStesselator
     std::vector<TESSreal> vertices;
     std::vector<TESSindex> elements;
     int elementCount = 0;
+    // Working storage kept between tessellations.
+    std::vector<double> pending;
+    std::vector<size_t> pendingStarts;
+    std::vector<int> outputOf;
+    Tess2Cpp::FlatMap byPoint;
+    Tess2Cpp::FlatMap edges;
+    std::vector<Tess2Cpp::Piece> pieces;
 };
 
 namespace Tess2Cpp
@@ -87,33 +163,42 @@ double Cross(const std::vector<TESSreal>& v, int a, int b, int c)
 }
 
 // Merges neighbouring counter-clockwise polygons across shared edges while the result stays convex
-// and within polySize vertices.
+// and within polySize vertices. Its storage is the tessellator's, kept between tessellations.
 class ConvexMerger
 {
 public:
-    ConvexMerger(const std::vector<TESSreal>& vertices, int polySize) : m_Vertices(vertices), m_PolySize(polySize) {}
+    ConvexMerger(const std::vector<TESSreal>& vertices, int polySize, size_t triangles, std::vector<Piece>& pieces,
+                 FlatMap& edges)
+        : m_Vertices(vertices), m_PolySize(polySize), m_Pieces(pieces), m_Edges(edges)
+    {
+        m_Pieces.clear();
+        // Every edge a merge adds replaces two removed ones: the triangles' edges bound the keys.
+        m_Edges.Reset(3 * triangles);
+    }
 
     void Add(const int* corners, int count)
     {
-        const int polygon = static_cast<int>(m_Polygons.size());
-        m_Polygons.emplace_back(corners, corners + count);
-        m_Alive.push_back(true);
+        const int polygon = static_cast<int>(m_Pieces.size());
+        Piece& piece = m_Pieces.emplace_back();
+        piece.count = count;
         for (int i = 0; i < count; ++i)
-            m_Edges[EdgeKey(corners[i], corners[(i + 1) % count])] = polygon;
+        {
+            piece.corners[i] = corners[i];
+            m_Edges.Set(EdgeKey(corners[i], corners[(i + 1) % count]), polygon);
+        }
     }
 
     void MergeAll()
     {
-        for (size_t polygon = 0; polygon < m_Polygons.size(); ++polygon)
+        for (size_t polygon = 0; polygon < m_Pieces.size(); ++polygon)
         {
-            if (!m_Alive[polygon])
+            if (!m_Pieces[polygon].alive)
                 continue;
             bool merged = true;
             while (merged)
             {
                 merged = false;
-                const std::vector<int>& own = m_Polygons[polygon];
-                for (size_t k = 0; k < own.size() && !merged; ++k)
+                for (int k = 0; k < m_Pieces[polygon].count && !merged; ++k)
                     merged = TryMerge(static_cast<int>(polygon), k);
             }
         }
@@ -122,70 +207,66 @@ public:
     void Write(std::vector<TESSindex>& elements, int& count) const
     {
         count = 0;
-        for (size_t polygon = 0; polygon < m_Polygons.size(); ++polygon)
+        for (const Piece& piece : m_Pieces)
         {
-            if (!m_Alive[polygon])
+            if (!piece.alive)
                 continue;
-            const std::vector<int>& corners = m_Polygons[polygon];
             for (int i = 0; i < m_PolySize; ++i)
-                elements.push_back(i < static_cast<int>(corners.size()) ? corners[i] : TESS_UNDEF);
+                elements.push_back(i < piece.count ? piece.corners[i] : TESS_UNDEF);
             ++count;
         }
     }
 
 private:
-    bool TryMerge(int polygon, size_t k)
+    bool TryMerge(int polygon, int k)
     {
-        std::vector<int>& own = m_Polygons[polygon];
-        const size_t n = own.size();
-        const int a = own[k];
-        const int b = own[(k + 1) % n];
-        const auto found = m_Edges.find(EdgeKey(b, a));
-        if (found == m_Edges.end() || found->second == polygon || !m_Alive[found->second])
+        Piece& own = m_Pieces[polygon];
+        const int n = own.count;
+        const int a = own.corners[k];
+        const int b = own.corners[(k + 1) % n];
+        const int found = m_Edges.Find(EdgeKey(b, a));
+        if (found < 0 || found == polygon || !m_Pieces[found].alive)
             return false;
-        const int otherIndex = found->second;
-        const std::vector<int>& other = m_Polygons[otherIndex];
-        const size_t m = other.size();
-        if (static_cast<int>(n + m - 2) > m_PolySize)
+        Piece& other = m_Pieces[found];
+        const int m = other.count;
+        if (n + m - 2 > m_PolySize)
             return false;
-        size_t at = 0;
-        while (at < m && other[at] != b)
+        int at = 0;
+        while (at < m && other.corners[at] != b)
             ++at;
-        if (at == m || other[(at + 1) % m] != a)
+        if (at == m || other.corners[(at + 1) % m] != a)
             return false;
         // Corners around a: own's corner before a, a, other's corner after a; around b likewise.
-        const int beforeA = own[(k + n - 1) % n];
-        const int afterA = other[(at + 2) % m];
-        const int beforeB = other[(at + m - 1) % m];
-        const int afterB = own[(k + 2) % n];
+        const int beforeA = own.corners[(k + n - 1) % n];
+        const int afterA = other.corners[(at + 2) % m];
+        const int beforeB = other.corners[(at + m - 1) % m];
+        const int afterB = own.corners[(k + 2) % n];
         if (Cross(m_Vertices, beforeA, a, afterA) <= 0.0 || Cross(m_Vertices, beforeB, b, afterB) <= 0.0)
             return false;
-        std::vector<int> joined;
-        joined.reserve(n + m - 2);
-        for (size_t i = 0; i <= k; ++i)
-            joined.push_back(own[i]); // up to a
-        for (size_t i = 2; i < m; ++i)
-            joined.push_back(other[(at + i) % m]); // around the other polygon, after a, before b
-        for (size_t i = k + 1; i < n; ++i)
-            joined.push_back(own[i]); // b onwards
-        m_Edges.erase(EdgeKey(a, b));
-        m_Edges.erase(EdgeKey(b, a));
-        m_Alive[otherIndex] = false;
-        own = std::move(joined);
-        for (size_t i = 0; i < own.size(); ++i)
+        Piece joined;
+        for (int i = 0; i <= k; ++i)
+            joined.corners[joined.count++] = own.corners[i]; // up to a
+        for (int i = 2; i < m; ++i)
+            joined.corners[joined.count++] = other.corners[(at + i) % m]; // around the other, after a, before b
+        for (int i = k + 1; i < n; ++i)
+            joined.corners[joined.count++] = own.corners[i]; // b onwards
+        m_Edges.Erase(EdgeKey(a, b));
+        m_Edges.Erase(EdgeKey(b, a));
+        other.alive = false;
+        own = joined;
+        for (int i = 0; i < own.count; ++i)
         {
-            const uint64_t key = EdgeKey(own[i], own[(i + 1) % own.size()]);
+            const uint64_t key = EdgeKey(own.corners[i], own.corners[(i + 1) % own.count]);
             if (key != EdgeKey(a, b))
-                m_Edges[key] = polygon;
+                m_Edges.Set(key, polygon);
         }
         return true;
     }
 
     const std::vector<TESSreal>& m_Vertices;
     int m_PolySize;
-    std::vector<std::vector<int>> m_Polygons;
-    std::vector<bool> m_Alive;
-    std::unordered_map<uint64_t, int> m_Edges;
+    std::vector<Piece>& m_Pieces;
+    FlatMap& m_Edges;
 };
 
 uint64_t PointKey(TESSreal x, TESSreal y)
@@ -249,18 +330,22 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
     tess->vertices.clear();
     tess->elements.clear();
     tess->elementCount = 0;
-    std::vector<double> coordinates;
-    std::vector<size_t> starts;
+    // The contours are consumed; their storage stays for the next ones.
+    std::vector<double>& coordinates = tess->pending;
+    std::vector<size_t>& starts = tess->pendingStarts;
     coordinates.swap(tess->coordinates);
     starts.swap(tess->contourStarts);
+    tess->coordinates.clear();
+    tess->contourStarts.clear();
     const GLdouble winding = GluWinding(windingRule);
-    if (elementType != TESS_POLYGONS || vertexSize != 2 || polySize < 3 || winding < 0.0)
+    if (elementType != TESS_POLYGONS || vertexSize != 2 || polySize < 3 || polySize > Piece::kMaximumCorners ||
+        winding < 0.0)
         return 0;
     for (double value : coordinates)
         if (!std::isfinite(value))
             return 0;
 
-    tess->gluVertices = coordinates;
+    tess->gluVertices.assign(coordinates.begin(), coordinates.end());
     tess->triangleCorners.clear();
     tess->failed = false;
     gluTessProperty(tess->glu, GLU_TESS_WINDING_RULE, winding);
@@ -279,20 +364,23 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         return 0;
 
     // Distinct output vertices, coincident points as one.
-    std::unordered_map<uint64_t, int> byPoint;
-    std::vector<int> outputOf(tess->gluVertices.size() / 3, -1);
+    FlatMap& byPoint = tess->byPoint;
+    byPoint.Reset(tess->gluVertices.size() / 3);
+    std::vector<int>& outputOf = tess->outputOf;
+    outputOf.assign(tess->gluVertices.size() / 3, -1);
     auto output = [&](int gluVertex)
     {
         if (outputOf[gluVertex] >= 0)
             return outputOf[gluVertex];
         const TESSreal x = static_cast<TESSreal>(tess->gluVertices[3 * gluVertex]);
         const TESSreal y = static_cast<TESSreal>(tess->gluVertices[3 * gluVertex + 1]);
-        const auto inserted = byPoint.emplace(PointKey(x, y), static_cast<int>(tess->vertices.size() / 2));
-        if (inserted.second)
+        const int next = static_cast<int>(tess->vertices.size() / 2);
+        const int vertex = byPoint.Emplace(PointKey(x, y), next);
+        if (vertex == next)
             tess->vertices.insert(tess->vertices.end(), {x, y});
-        return outputOf[gluVertex] = inserted.first->second;
+        return outputOf[gluVertex] = vertex;
     };
-    ConvexMerger merger(tess->vertices, polySize);
+    ConvexMerger merger(tess->vertices, polySize, tess->triangleCorners.size() / 3, tess->pieces, tess->edges);
     const std::vector<int>& corners = tess->triangleCorners;
     for (size_t t = 0; t + 2 < corners.size(); t += 3)
     {
