@@ -231,21 +231,26 @@ bool SidesAgree(Scene& scene)
 void BM_PolygonCollider2DSetPoints(benchmark::State& state)
 {
     RunFlushed(state, GetScene(), &SubjectPolygon, kPolygonCallsBetweenFlushes);
+    CheckResult(GetScene().polygon->GetFixtures().size() == GetScene().pieces.size(), "the polygon lost pieces");
 }
 
 void BM_GluTessellationAndFixturesPeer(benchmark::State& state)
 {
     RunFlushed(state, GetScene(), &PeerPolygon, kPolygonCallsBetweenFlushes);
+    CheckResult(GetScene().peerFixtures.size() == GetScene().pieces.size() && GetScene().triangles == kPolygonPoints - 2,
+                "the peer made other pieces");
 }
 
 void BM_EdgeCollider2DSetPoints(benchmark::State& state)
 {
     RunFlushed(state, GetScene(), &SubjectEdge, kEdgeCallsBetweenFlushes);
+    CheckResult(GetScene().edge->GetFixtures().size() == 2, "the edge lost its chains");
 }
 
 void BM_Box2DChainsPeer(benchmark::State& state)
 {
     RunFlushed(state, GetScene(), &PeerEdge, kEdgeCallsBetweenFlushes);
+    CheckResult(GetScene().peerFixtures.size() == 2, "the peer made other chains");
 }
 
 BENCHMARK(BM_PolygonCollider2DSetPoints)->Unit(benchmark::kMicrosecond);
