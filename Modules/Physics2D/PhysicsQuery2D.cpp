@@ -5,6 +5,8 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Geometry/RayPlane.h"
 #include "Runtime/Geometry/SegmentCheck.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -261,6 +263,86 @@ void ContactFilter::Normalize()
 
 namespace PhysicsQuery2D
 {
+size_t GetRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                          int32_t layerMask, dynamic_array<RaycastHit2D>& hits)
+{
+    using namespace PhysicsQuery2DCpp;
+    hits.clear();
+    const bool finite = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
+                        std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+    if (!finite || std::isnan(distance))
+        return 0;
+    PhysicsScene2D* scene = QueryableScene(sceneHandle);
+    if (scene == nullptr)
+        return 0;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 0.0f))
+        return 0;
+    const Vector3f unit(direction.x / length, direction.y / length, direction.z / length);
+    const bool infinite = distance == INFINITY;
+    const float cast = infinite ? kInfiniteDistance : distance;
+    const Vector3f end(origin.x + unit.x * cast, origin.y + unit.y * cast, origin.z + unit.z * cast);
+    if (!std::isfinite(end.x) || !std::isfinite(end.y) || !(std::fabs(origin.z - end.z) > 0.000001f))
+        return 0;
+    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+    ContactFilter filter;
+    filter.m_UseTriggers = settings != nullptr && settings->GetQueriesHitTriggers();
+    filter.m_UseLayerMask = true;
+    filter.m_LayerMask = layerMask;
+    filter.m_UseDepth = true;
+    filter.m_MinDepth = origin.z;
+    filter.m_MaxDepth = end.z;
+    filter.Normalize();
+    dynamic_array<RaycastHit2D> crossed(kMemTempAlloc);
+    RunRayQuery(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), filter, true, crossed);
+    struct Crossing
+    {
+        RaycastHit2D hit;
+        Collider2D* collider;
+        float depth;
+    };
+    dynamic_array<Crossing> ordered(kMemTempAlloc);
+    for (const RaycastHit2D& hit : crossed)
+        if (Collider2D* collider = static_cast<Collider2D*>(FindLiveObject(hit.collider)))
+            ordered.push_back(Crossing{hit, collider, DepthOf(*collider)});
+    const bool towardsPositive = end.z > origin.z;
+    std::stable_sort(ordered.begin(), ordered.end(), [towardsPositive](const Crossing& a, const Crossing& b)
+                     { return towardsPositive ? a.depth < b.depth : a.depth > b.depth; });
+    const Vector3f normal(0.0f, 0.0f, towardsPositive ? 1.0f : -1.0f);
+    for (const Crossing& crossing : ordered)
+    {
+        float t = 0.0f;
+        if (!Geometry::IntersectRayPlane(origin, unit, normal, -normal.z * crossing.depth, t))
+            continue;
+        const Vector2f at(origin.x + unit.x * t, origin.y + unit.y * t);
+        if (!crossing.collider->OverlapPoint(at))
+            continue;
+        RaycastHit2D hit = crossing.hit;
+        hit.point = at;
+        hit.distance = t;
+        hit.fraction = infinite ? t : t / distance;
+        hits.push_back(hit);
+    }
+    return hits.size();
+}
+
+size_t GetRayIntersectionArray(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                               int32_t layerMask, RaycastHit2D* hits, size_t capacity)
+{
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    GetRayIntersection(sceneHandle, origin, direction, distance, layerMask, all);
+    const size_t count = std::min(capacity, all.size());
+    std::copy(all.begin(), all.begin() + count, hits);
+    return count;
+}
+
+bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                         int32_t layerMask)
+{
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    return GetRayIntersection(sceneHandle, origin, direction, distance, layerMask, hits) > 0;
+}
+
 bool Raycast(int32_t sceneHandle, const Vector2f& origin, const Vector2f& direction, float distance,
              const ContactFilter& filter, RaycastHit2D& hit)
 {

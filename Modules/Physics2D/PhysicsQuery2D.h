@@ -5,6 +5,7 @@
 // direction or point gives no results; Box2D is never handed a ray it would assert on. Main thread,
 // never during a world step.
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -64,6 +65,16 @@ size_t RaycastArray(int32_t sceneHandle, const Vector2f& origin, const Vector2f&
 // Every hit, nearest first; the number of hits.
 size_t RaycastList(int32_t sceneHandle, const Vector2f& origin, const Vector2f& direction, float distance,
                    const ContactFilter& filter, dynamic_array<RaycastHit2D>& hits);
+// The colliders a 3D ray crosses at their depths (transform z): nearest depth first along the ray,
+// each hit's point where the ray meets the collider's plane and lies inside it, its distance the ray's
+// distance there. Nothing for a ray that keeps its depth. Triggers as the settings' "m_QueriesHitTriggers".
+size_t GetRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                          int32_t layerMask, dynamic_array<RaycastHit2D>& hits);
+size_t GetRayIntersectionArray(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                               int32_t layerMask, RaycastHit2D* hits, size_t capacity);
+// Whether GetRayIntersection finds a collider.
+bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                         int32_t layerMask);
 // The colliders containing the point, by depth (transform z) ascending, equal depths in the world's
 // order; the ignored collider and the ignored body's shapes are passed over.
 size_t FindCollidersAtPoint(PhysicsScene2D& scene, const Vector2f& point, const ContactFilter& filter,

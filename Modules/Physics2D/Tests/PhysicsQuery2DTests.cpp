@@ -204,4 +204,41 @@ TEST_F(PhysicsQueryTest, InputNoQueryTakesGivesNoResults)
     dynamic_array<Collider2D*> found(kMemTempAlloc);
     EXPECT_EQ(PhysicsQuery2D::FindCollidersAtPoint(DefaultScene(), Vector2f(nan, 0), ContactFilter{}, nullptr, found), 0u);
 }
+TEST_F(PhysicsQueryTest, RaysIntoTheWorldMeetCollidersAtTheirDepths)
+{
+    GameObject& middle = Box("middle", 0, 0, 2.0f);
+    GameObject& near = Box("near", 0.2f, 0, -1.0f);
+    GameObject& far = Box("far", -0.2f, 0, 5.0f);
+    Box("aside", 10, 0, 0.0f);
+    Simulate(1);
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    EXPECT_EQ(PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1, hits), 3u);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, IDOf(near));
+    EXPECT_EQ(hits[1].collider, IDOf(middle));
+    EXPECT_EQ(hits[2].collider, IDOf(far));
+    EXPECT_FLOAT_EQ(hits[0].distance, 9.0f);
+    EXPECT_FLOAT_EQ(hits[2].distance, 15.0f);
+    EXPECT_FLOAT_EQ(hits[2].fraction, 0.15f);
+
+    // The reverse ray: the reverse order; a slanted one meets each at its own depth.
+    PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(0, 0, 10), Vector3f(0, 0, -1), INFINITY, -1, hits);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, IDOf(far));
+    EXPECT_EQ(hits[2].collider, IDOf(near));
+    EXPECT_FLOAT_EQ(hits[0].fraction, 5.0f) << "an infinite ray's fraction is its distance";
+    PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(-0.4f, 0, 0), Vector3f(0.1f, 0, 1), 100.0f, -1, hits);
+    ASSERT_EQ(hits.size(), 2u) << "the near box lies behind the start";
+    EXPECT_EQ(hits[0].collider, IDOf(middle));
+    EXPECT_NEAR(hits[0].point.x, -0.2f, 1e-4f);
+
+    RaycastHit2D two[2];
+    EXPECT_EQ(PhysicsQuery2D::GetRayIntersectionArray(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1, two, 2), 2u);
+    EXPECT_EQ(PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 100.0f, -1, hits), 0u)
+        << "a ray parallel to the plane crosses no depth";
+    EXPECT_TRUE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, 0));
+    EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(NAN, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(987654, Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+}
 } // namespace Physics2DTests
