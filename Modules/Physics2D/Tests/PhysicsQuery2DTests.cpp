@@ -8,6 +8,7 @@
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
@@ -240,5 +241,8 @@ TEST_F(PhysicsQueryTest, RaysIntoTheWorldMeetCollidersAtTheirDepths)
     EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, 0));
     EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(NAN, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
     EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(987654, Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    IPhysics2D& module = *GetPhysicsManager2DModule();
+    EXPECT_TRUE(module.TestRayIntersection(Scene(), Vector3f(0.2f, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    EXPECT_FALSE(module.TestRayIntersection(Scene(), Vector3f(3, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
 }
 } // namespace Physics2DTests
