@@ -81,6 +81,11 @@ bool PassesNormalAngle(const ContactFilter& filter, const b2Vec2& normal)
     return inside != filter.m_UseOutsideNormalAngle;
 }
 
+bool HasOneChild(const Collider2D& collider)
+{
+    return collider.GetFixtures().size() == 1 && collider.GetFixtures()[0]->GetShape()->GetChildCount() == 1;
+}
+
 PhysicsScene2D* QueryableScene(int32_t handle)
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
@@ -107,7 +112,7 @@ public:
         if (collider == nullptr || (fixture->IsSensor() && !m_HitTriggers) || collider == m_Ignored ||
             fixture->GetBody() == m_IgnoredBody || !PassesLayerAndDepth(m_Filter, *collider))
             return true;
-        if (std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
+        if (!HasOneChild(*collider) && std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
             return true;
         if (fixture->TestPoint(m_Point))
             m_Results.push_back(collider);
@@ -127,7 +132,8 @@ class Raycast2DQuery final : public b2RayCastCallback
 {
 public:
     Raycast2DQuery(const ContactFilter& filter, const b2Vec2& start, dynamic_array<RaycastHit2D>& results)
-        : m_Filter(filter), m_Start(start), m_HitTriggers(HitsTriggers(filter)), m_Results(results)
+        : m_Filter(filter), m_Start(start), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
+          m_Results(results)
     {
     }
 
@@ -144,7 +150,12 @@ public:
         hit.distance = fraction > 0.0f ? (point - m_Start).Length() : 0.0f;
         hit.fraction = fraction;
         hit.collider = collider->GetInstanceID();
-        Record(hit);
+        // Box2D reports each child of each fixture once: a collider of one single-child fixture is
+        // reported once, and needs no search for an earlier hit unless the start point found it.
+        if (!m_AfterStartHits && HasOneChild(*collider))
+            m_Results.push_back(hit);
+        else
+            Record(hit);
         return 1.0f;
     }
 
@@ -182,6 +193,7 @@ private:
     const ContactFilter& m_Filter;
     b2Vec2 m_Start;
     bool m_HitTriggers;
+    bool m_AfterStartHits; // hits of the start-point phase may meet their collider again
     dynamic_array<RaycastHit2D>& m_Results;
     std::unordered_map<int32_t, size_t> m_Index;
 };
