@@ -9,8 +9,10 @@
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -108,8 +110,8 @@ void RegisterEngineClasses()
     // Font (TextRendering): not in this build
     Rigidbody2D::RegisterClass("Physics2D");
     Collider2D::RegisterClass("Physics2D");
-    // EdgeCollider2D (Physics2D): not in this build
-    // PolygonCollider2D (Physics2D): not in this build
+    EdgeCollider2D::RegisterClass("Physics2D");
+    PolygonCollider2D::RegisterClass("Physics2D");
     PhysicsMaterial2D::RegisterClass("Physics2D");
     AnimationClip::RegisterClass("Animation");
     Motion::RegisterClass("Animation");
@@ -212,8 +214,8 @@ const EngineClassListEntry kEntries[] = {
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", false},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
     {"Collider2D", 53, "", "Behaviour", true, "Physics2D", true},
-    {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", false},
-    {"PolygonCollider2D", 60, "", "Collider2D", false, "Physics2D", false},
+    {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", true},
+    {"PolygonCollider2D", 60, "", "Collider2D", false, "Physics2D", true},
     {"PhysicsMaterial2D", 62, "", "NamedObject", false, "Physics2D", true},
     {"AnimationClip", 74, "", "Motion", false, "Animation", true},
     {"Motion", 207, "", "NamedObject", true, "Animation", true},

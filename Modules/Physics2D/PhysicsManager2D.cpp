@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
 #include "Modules/Physics2D/PhysicsContacts2D.h"
+#include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Physics2DRanges.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
@@ -288,6 +289,12 @@ void PhysicsManager2D::DestroyPhysicsScene(int32_t handle)
     m_PoseJobs.Wait();
     scene->DestroyWorld();
     QUARN_DELETE(scene, m_Label);
+}
+
+bool PhysicsManager2D::TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction,
+                                           float distance, int32_t layerMask)
+{
+    return PhysicsQuery2D::TestRayIntersection(sceneHandle, origin, direction, distance, layerMask);
 }
 
 PhysicsScene2D* PhysicsManager2D::GetPhysicsSceneFromHandle(int32_t handle) const

@@ -5,6 +5,7 @@
 // 2D physics runs (scenes keep no local 2D scene, the player loop's 2D steps do nothing). Published
 // and used on the main thread.
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstddef>
@@ -60,6 +61,10 @@ public:
     // The physics scene of the scene holding the game object's root; the default scene when that
     // scene has none of its own.
     virtual int32_t GetPhysicsSceneHandle(GameObject& gameObject) = 0;
+    // Whether a 3D ray (origin, direction, distance) meets a collider of the scene at its depth on a
+    // layer of the mask.
+    virtual bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction,
+                                     float distance, int32_t layerMask) = 0;
 };
 
 // Null while the module is not started.

@@ -42,6 +42,12 @@ const char* DescribeChainProblem(ChainProblem problem)
     return "the chain cannot be built";
 }
 
+void OpenChainGhostVertices(const Vector2f* points, size_t count, Vector2f& previous, Vector2f& next)
+{
+    previous = points[0] * 2.0f - points[1];
+    next = points[count - 1] * 2.0f - points[count - 2];
+}
+
 bool IsRadiusBuildable(float radius)
 {
     return std::isfinite(radius) && radius > 0.0f;

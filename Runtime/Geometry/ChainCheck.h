@@ -20,6 +20,9 @@ constexpr float kLinearSlop = 0.005f;
 
 ChainProblem CheckChain(const Vector2f* points, size_t count, bool loop);
 const char* DescribeChainProblem(ChainProblem problem);
+// The ghost vertices of an open chain of at least 2 points: each end segment continued straight on
+// by its own length, so the chain's ends collide as its end segments do.
+void OpenChainGhostVertices(const Vector2f* points, size_t count, Vector2f& previous, Vector2f& next);
 // A circle radius the library takes: finite and above zero.
 bool IsRadiusBuildable(float radius);
 } // namespace Geometry

@@ -76,10 +76,11 @@ void BuildChain(b2ChainShape& chain, const std::vector<b2Vec2>& points, bool loo
         chain.CreateLoop(points.data(), count);
         return;
     }
-    // The ghost vertices continue the end edges straight on.
-    const b2Vec2 previous = 2.0f * points[0] - points[1];
-    const b2Vec2 next = 2.0f * points[points.size() - 1] - points[points.size() - 2];
-    chain.CreateChain(points.data(), count, previous, next);
+    const std::vector<Vector2f> converted = GeometryPoints(points);
+    Vector2f previous;
+    Vector2f next;
+    Geometry::OpenChainGhostVertices(converted.data(), converted.size(), previous, next);
+    chain.CreateChain(points.data(), count, b2Vec2(previous.x, previous.y), b2Vec2(next.x, next.y));
 }
 } // namespace
 

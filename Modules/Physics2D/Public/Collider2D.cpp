@@ -430,10 +430,10 @@ bool Collider2D::CreateShapes(const Rigidbody2D* excluded)
     m_Fixtures.reserve(shapes.size());
     for (b2Shape* shape : shapes)
     {
-        // Outlines take the settings' skin; a circle's radius is its size. Unpublished tunables (0)
-        // leave Box2D's own values.
-        if (shape->GetType() != b2Shape::e_circle && tunables.skinRadius > 0.0f)
-            shape->m_radius = tunables.skinRadius;
+        // Outlines take the settings' skin and the class's extra thickness; a circle's radius is its
+        // size. Unpublished tunables (0) leave Box2D's own skin.
+        if (shape->GetType() != b2Shape::e_circle)
+            shape->m_radius = (tunables.skinRadius > 0.0f ? tunables.skinRadius : shape->m_radius) + GetExtraShapeRadius();
         b2FixtureDef definition;
         definition.shape = shape;
         definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
@@ -445,6 +445,8 @@ bool Collider2D::CreateShapes(const Rigidbody2D* excluded)
         definition.density = 0.0f;
         definition.isSensor = m_IsTrigger;
         b2Fixture* fixture = body->CreateFixture(&definition);
+        // Box2D's chain clone takes the vertices but not the radius.
+        fixture->GetShape()->m_radius = shape->m_radius;
         fixture->SetDensity(density);
         m_Fixtures.push_back(fixture);
     }

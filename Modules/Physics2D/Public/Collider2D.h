@@ -105,6 +105,8 @@ public:
     // transform maps to; false when the outline gives no usable shape.
     virtual bool BuildShapes(ShapeList& shapes, const Matrix4x4f& shapeTransform) = 0;
     virtual bool GetCompositePaths(Polygon2D& paths, const Matrix4x4f& transform) { return false; }
+    // Thickness an outline shape carries beyond the settings' skin radius (a circle's radius is its own).
+    virtual float GetExtraShapeRadius() const { return 0.0f; }
     // "OnSetPolygon2D".
     virtual void SetFromPolygon(const Polygon2D& polygon) {}
 

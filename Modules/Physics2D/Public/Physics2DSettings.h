@@ -98,6 +98,7 @@ public:
     void SetDefaultContactOffset(float offset) { m_DefaultContactOffset = offset; }
     void SetAngularSleepTolerance(float degreesPerSecond) { m_AngularSleepTolerance = degreesPerSecond; }
     void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
+    void SetQueriesStartInColliders(bool value) { m_QueriesStartInColliders = value; }
     void SetAutoSimulation(bool value) { m_AutoSimulation = value; }
     void SetCallbacksOnDisable(bool value) { m_CallbacksOnDisable = value; }
     void SetReuseCollisionCallbacks(bool value) { m_ReuseCollisionCallbacks = value; }

@@ -1,4 +1,5 @@
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Modules/Physics2D/Tests/OutlineTestSupport.h"
 
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
@@ -66,6 +67,7 @@ void RegisterPhysics2DTestClasses()
 {
     TestJoint2D::RegisterClass("Test");
     RegisterContactTestClasses();
+    RegisterOutlineTestClasses();
 }
 
 void TestJoint2D::InitializeClass()

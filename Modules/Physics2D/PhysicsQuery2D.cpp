@@ -1,0 +1,402 @@
+#include "Modules/Physics2D/PhysicsQuery2D.h"
+
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Geometry/RayPlane.h"
+#include "Runtime/Geometry/SegmentCheck.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace PhysicsQuery2DCpp
+{
+constexpr float kFloatMax = 3.4028235e38f;
+constexpr float kDegreesPerRadian = 57.29578f;
+// Past this many hits a map finds a collider's earlier hit.
+constexpr size_t kLinearSearchHits = 8;
+
+bool Finite(const Vector2f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+Collider2D* ColliderOf(const b2Fixture& fixture)
+{
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
+}
+
+float DepthOf(const Collider2D& collider)
+{
+    Transform* transform =
+        collider.GetGameObjectPtr() != nullptr ? collider.GetGameObject().QueryTransform() : nullptr;
+    return transform != nullptr ? transform->GetPosition().z : 0.0f;
+}
+
+bool HitsTriggers(const ContactFilter& filter)
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+    return filter.m_UseTriggers && settings != nullptr && settings->GetQueriesHitTriggers();
+}
+
+// The filter's layer and depth tests.
+bool PassesLayerAndDepth(const ContactFilter& filter, const Collider2D& collider)
+{
+    if (filter.m_UseLayerMask)
+    {
+        const uint32_t layer = collider.GetGameObjectPtr() != nullptr ? collider.GetGameObject().GetLayer() : 0;
+        if ((static_cast<uint32_t>(filter.m_LayerMask) & (1u << (layer % 32))) == 0)
+            return false;
+    }
+    if (filter.m_UseDepth)
+    {
+        const float z = DepthOf(collider);
+        const bool inside = filter.m_MinDepth <= z && z <= filter.m_MaxDepth;
+        if (inside == filter.m_UseOutsideDepth)
+            return false;
+    }
+    return true;
+}
+
+bool PassesNormalAngle(const ContactFilter& filter, const b2Vec2& normal)
+{
+    if (!filter.m_UseNormalAngle)
+        return true;
+    const float limit = ContactFilter::kAngleLimit;
+    float angle = std::atan2(normal.y, normal.x) * kDegreesPerRadian;
+    angle -= limit * std::floor(angle / limit);
+    const float lo = std::clamp(filter.m_MinNormalAngle, 0.0f, limit);
+    const float hi = std::clamp(filter.m_MaxNormalAngle, 0.0f, limit);
+    const bool inside = lo <= angle && angle <= hi;
+    return inside != filter.m_UseOutsideNormalAngle;
+}
+
+bool HasOneChild(const Collider2D& collider)
+{
+    return collider.GetFixtures().size() == 1 && collider.GetFixtures()[0]->GetShape()->GetChildCount() == 1;
+}
+
+PhysicsScene2D* QueryableScene(int32_t handle)
+{
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    if (manager == nullptr)
+        return nullptr;
+    manager->AutoSyncTransforms();
+    PhysicsScene2D* scene = manager->GetPhysicsSceneFromHandle(handle);
+    return scene != nullptr && scene->GetWorld() != nullptr && !scene->IsWorldEmpty() ? scene : nullptr;
+}
+
+class OverlapPointQuery2D final : public b2QueryCallback
+{
+public:
+    OverlapPointQuery2D(const ContactFilter& filter, const Collider2D* ignored, const b2Body* ignoredBody,
+                        const Vector2f& point, dynamic_array<Collider2D*>& results)
+        : m_Filter(filter), m_Ignored(ignored), m_IgnoredBody(ignoredBody), m_Point(point.x, point.y),
+          m_HitTriggers(HitsTriggers(filter)), m_Results(results)
+    {
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider2D* collider = ColliderOf(*fixture);
+        if (collider == nullptr || (fixture->IsSensor() && !m_HitTriggers) || collider == m_Ignored ||
+            fixture->GetBody() == m_IgnoredBody || !PassesLayerAndDepth(m_Filter, *collider))
+            return true;
+        if (!HasOneChild(*collider) && std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
+            return true;
+        if (fixture->TestPoint(m_Point))
+            m_Results.push_back(collider);
+        return true;
+    }
+
+private:
+    const ContactFilter& m_Filter;
+    const Collider2D* m_Ignored;
+    const b2Body* m_IgnoredBody;
+    b2Vec2 m_Point;
+    bool m_HitTriggers;
+    dynamic_array<Collider2D*>& m_Results;
+};
+
+class Raycast2DQuery final : public b2RayCastCallback
+{
+public:
+    Raycast2DQuery(const ContactFilter& filter, const b2Vec2& start, dynamic_array<RaycastHit2D>& results)
+        : m_Filter(filter), m_Start(start), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
+          m_Results(results)
+    {
+    }
+
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        Collider2D* collider = ColliderOf(*fixture);
+        if (collider == nullptr || (fixture->IsSensor() && !m_HitTriggers))
+            return -1.0f;
+        if (!PassesLayerAndDepth(m_Filter, *collider) || !PassesNormalAngle(m_Filter, normal))
+            return -1.0f;
+        RaycastHit2D hit;
+        hit.centroid = hit.point = Vector2f(point.x, point.y);
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.distance = fraction > 0.0f ? (point - m_Start).Length() : 0.0f;
+        hit.fraction = fraction;
+        hit.collider = collider->GetInstanceID();
+        // Box2D reports each child of each fixture once: a collider of one single-child fixture is
+        // reported once, and needs no search for an earlier hit unless the start point found it.
+        if (!m_AfterStartHits && HasOneChild(*collider))
+            m_Results.push_back(hit);
+        else
+            Record(hit);
+        return 1.0f;
+    }
+
+    // A collider's nearer hit replaces its earlier one.
+    void Record(const RaycastHit2D& hit)
+    {
+        size_t index = m_Results.size();
+        if (m_Results.size() <= kLinearSearchHits)
+        {
+            for (size_t i = 0; i < m_Results.size(); ++i)
+                if (m_Results[i].collider == hit.collider)
+                    index = i;
+        }
+        else
+        {
+            if (m_Index.empty())
+                for (size_t i = 0; i < m_Results.size(); ++i)
+                    m_Index.emplace(m_Results[i].collider, i);
+            const auto found = m_Index.find(hit.collider);
+            if (found != m_Index.end())
+                index = found->second;
+        }
+        if (index < m_Results.size())
+        {
+            if (hit.fraction < m_Results[index].fraction)
+                m_Results[index] = hit;
+            return;
+        }
+        if (!m_Index.empty())
+            m_Index.emplace(hit.collider, m_Results.size());
+        m_Results.push_back(hit);
+    }
+
+private:
+    const ContactFilter& m_Filter;
+    b2Vec2 m_Start;
+    bool m_HitTriggers;
+    bool m_AfterStartHits; // hits of the start-point phase may meet their collider again
+    dynamic_array<RaycastHit2D>& m_Results;
+    std::unordered_map<int32_t, size_t> m_Index;
+};
+
+// The ray query from start to end, the start-point phase forced or as the settings say.
+void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
+                 bool forceStartPoint, dynamic_array<RaycastHit2D>& results)
+{
+    const Vector2f ray = end - start;
+    const float squaredLength = ray.x * ray.x + ray.y * ray.y;
+    const bool castable = squaredLength > PhysicsQuery2D::kMinimumRaySquaredLength;
+    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+    if (forceStartPoint || (settings != nullptr && settings->GetQueriesStartInColliders()))
+    {
+        dynamic_array<Collider2D*> inside(kMemTempAlloc);
+        PhysicsQuery2D::FindCollidersAtPoint(scene, start, filter, nullptr, inside);
+        const float length = castable ? std::sqrt(squaredLength) : 0.0f;
+        const Vector2f against = castable ? Vector2f(-ray.x / length, -ray.y / length) : Vector2f(0.0f, 0.0f);
+        for (Collider2D* collider : inside)
+            results.push_back(RaycastHit2D{start, start, against, 0.0f, 0.0f, collider->GetInstanceID()});
+    }
+    // Box2D asserts on a ray whose squared length it computes as zero.
+    if (!castable || !Geometry::IsSegmentCastable(start, end))
+        return;
+    // The query records into the same results: a collider hit at the start keeps that hit.
+    Raycast2DQuery query(filter, b2Vec2(start.x, start.y), results);
+    scene.GetWorld()->RayCast(&query, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
+    std::stable_sort(results.begin(), results.end(),
+                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+}
+
+// The ray's hits as the script-facing forms set it up; false when the ray is not queried.
+bool CastRay(int32_t handle, const Vector2f& origin, const Vector2f& direction, float distance,
+             const ContactFilter& given, dynamic_array<RaycastHit2D>& results)
+{
+    results.clear();
+    if (!Finite(origin) || !Finite(direction) || std::isnan(distance))
+        return false;
+    PhysicsScene2D* scene = QueryableScene(handle);
+    if (scene == nullptr)
+        return false;
+    ContactFilter filter = given;
+    filter.Normalize();
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const Vector2f unit = length > 0.0f ? Vector2f(direction.x / length, direction.y / length) : Vector2f(0, 0);
+    const bool infinite = distance == INFINITY;
+    const float cast = infinite ? PhysicsQuery2D::kInfiniteDistance : distance;
+    Vector2f end = origin + unit * cast;
+    const Vector2f span = end - origin;
+    if (!std::isfinite(std::sqrt(span.x * span.x + span.y * span.y)))
+        end = origin + unit * PhysicsQuery2D::kInfiniteDistance;
+    if (!Finite(end))
+        return false;
+    RunRayQuery(*scene, origin, end, filter, false, results);
+    if (infinite)
+        for (RaycastHit2D& hit : results)
+            hit.fraction *= PhysicsQuery2D::kInfiniteDistance;
+    return true;
+}
+} // namespace PhysicsQuery2DCpp
+
+void ContactFilter::Normalize()
+{
+    using PhysicsQuery2DCpp::kFloatMax;
+    if (std::isinf(m_MinDepth))
+        m_MinDepth = m_MinDepth < 0.0f ? -kFloatMax : kFloatMax;
+    if (std::isinf(m_MaxDepth))
+        m_MaxDepth = m_MaxDepth < 0.0f ? -kFloatMax : kFloatMax;
+    if (m_MinDepth > m_MaxDepth)
+        std::swap(m_MinDepth, m_MaxDepth);
+    m_MinNormalAngle =
+        !std::isfinite(m_MinNormalAngle) || m_MinNormalAngle < 0.0f ? 0.0f : std::min(kAngleLimit, m_MinNormalAngle);
+    m_MaxNormalAngle = !std::isfinite(m_MaxNormalAngle) ? kAngleLimit
+                       : m_MaxNormalAngle < 0.0f       ? 0.0f
+                                                       : std::min(kAngleLimit, m_MaxNormalAngle);
+    if (m_MinNormalAngle > m_MaxNormalAngle)
+        std::swap(m_MinNormalAngle, m_MaxNormalAngle);
+}
+
+namespace PhysicsQuery2D
+{
+size_t GetRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                          int32_t layerMask, dynamic_array<RaycastHit2D>& hits)
+{
+    using namespace PhysicsQuery2DCpp;
+    hits.clear();
+    const bool finite = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
+                        std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+    if (!finite || std::isnan(distance))
+        return 0;
+    PhysicsScene2D* scene = QueryableScene(sceneHandle);
+    if (scene == nullptr)
+        return 0;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 0.0f))
+        return 0;
+    const Vector3f unit(direction.x / length, direction.y / length, direction.z / length);
+    const bool infinite = distance == INFINITY;
+    const float cast = infinite ? kInfiniteDistance : distance;
+    const Vector3f end(origin.x + unit.x * cast, origin.y + unit.y * cast, origin.z + unit.z * cast);
+    if (!std::isfinite(end.x) || !std::isfinite(end.y) || !(std::fabs(origin.z - end.z) > 0.000001f))
+        return 0;
+    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+    ContactFilter filter;
+    filter.m_UseTriggers = settings != nullptr && settings->GetQueriesHitTriggers();
+    filter.m_UseLayerMask = true;
+    filter.m_LayerMask = layerMask;
+    filter.m_UseDepth = true;
+    filter.m_MinDepth = origin.z;
+    filter.m_MaxDepth = end.z;
+    filter.Normalize();
+    dynamic_array<RaycastHit2D> crossed(kMemTempAlloc);
+    RunRayQuery(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), filter, true, crossed);
+    struct Crossing
+    {
+        RaycastHit2D hit;
+        Collider2D* collider;
+        float depth;
+    };
+    dynamic_array<Crossing> ordered(kMemTempAlloc);
+    for (const RaycastHit2D& hit : crossed)
+        if (Collider2D* collider = static_cast<Collider2D*>(FindLiveObject(hit.collider)))
+            ordered.push_back(Crossing{hit, collider, DepthOf(*collider)});
+    const bool towardsPositive = end.z > origin.z;
+    std::stable_sort(ordered.begin(), ordered.end(), [towardsPositive](const Crossing& a, const Crossing& b)
+                     { return towardsPositive ? a.depth < b.depth : a.depth > b.depth; });
+    const Vector3f normal(0.0f, 0.0f, towardsPositive ? 1.0f : -1.0f);
+    for (const Crossing& crossing : ordered)
+    {
+        float t = 0.0f;
+        if (!Geometry::IntersectRayPlane(origin, unit, normal, -normal.z * crossing.depth, t))
+            continue;
+        const Vector2f at(origin.x + unit.x * t, origin.y + unit.y * t);
+        if (!crossing.collider->OverlapPoint(at))
+            continue;
+        RaycastHit2D hit = crossing.hit;
+        hit.point = at;
+        hit.distance = t;
+        hit.fraction = infinite ? t : t / distance;
+        hits.push_back(hit);
+    }
+    return hits.size();
+}
+
+size_t GetRayIntersectionArray(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                               int32_t layerMask, RaycastHit2D* hits, size_t capacity)
+{
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    GetRayIntersection(sceneHandle, origin, direction, distance, layerMask, all);
+    const size_t count = std::min(capacity, all.size());
+    std::copy(all.begin(), all.begin() + count, hits);
+    return count;
+}
+
+bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                         int32_t layerMask)
+{
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    return GetRayIntersection(sceneHandle, origin, direction, distance, layerMask, hits) > 0;
+}
+
+bool Raycast(int32_t sceneHandle, const Vector2f& origin, const Vector2f& direction, float distance,
+             const ContactFilter& filter, RaycastHit2D& hit)
+{
+    hit = RaycastHit2D{};
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    PhysicsQuery2DCpp::CastRay(sceneHandle, origin, direction, distance, filter, hits);
+    if (hits.empty())
+        return false;
+    hit = hits[0];
+    return true;
+}
+
+size_t RaycastArray(int32_t sceneHandle, const Vector2f& origin, const Vector2f& direction, float distance,
+                    const ContactFilter& filter, RaycastHit2D* hits, size_t capacity)
+{
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    PhysicsQuery2DCpp::CastRay(sceneHandle, origin, direction, distance, filter, all);
+    const size_t count = std::min(capacity, all.size());
+    std::copy(all.begin(), all.begin() + count, hits);
+    return count;
+}
+
+size_t RaycastList(int32_t sceneHandle, const Vector2f& origin, const Vector2f& direction, float distance,
+                   const ContactFilter& filter, dynamic_array<RaycastHit2D>& hits)
+{
+    PhysicsQuery2DCpp::CastRay(sceneHandle, origin, direction, distance, filter, hits);
+    return hits.size();
+}
+
+size_t FindCollidersAtPoint(PhysicsScene2D& scene, const Vector2f& point, const ContactFilter& filter,
+                            const Collider2D* ignored, dynamic_array<Collider2D*>& colliders, const b2Body* ignoredBody)
+{
+    using namespace PhysicsQuery2DCpp;
+    colliders.clear();
+    if (!Finite(point) || scene.GetWorld() == nullptr || scene.IsWorldEmpty())
+        return 0;
+    OverlapPointQuery2D query(filter, ignored, ignoredBody, point, colliders);
+    b2AABB box;
+    box.lowerBound = box.upperBound = b2Vec2(point.x, point.y);
+    scene.GetWorld()->QueryAABB(&query, box);
+    std::stable_sort(colliders.begin(), colliders.end(),
+                     [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
+    return colliders.size();
+}
+} // namespace PhysicsQuery2D

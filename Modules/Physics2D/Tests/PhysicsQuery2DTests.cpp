@@ -1,0 +1,248 @@
+// The 2D queries: ray casts through boxes and the outline colliders (start points, one hit per
+// collider, infinite and zero lengths), the contact filter, point queries, and input no query takes.
+#include "Modules/Physics2D/PhysicsQuery2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
+#include "Modules/Physics2D/Tests/OutlineTestSupport.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IPhysics2D.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace Physics2DTests
+{
+class PhysicsQueryTest : public OutlineColliderTest
+{
+protected:
+    int32_t Scene() const { return DefaultScene().GetHandle(); }
+    // A static unit box (half size 0.5) at (x, y, z).
+    GameObject& Box(const char* name, float x, float y, float z = 0.0f, bool trigger = false)
+    {
+        GameObject& box = MakeColliderObject(name, x, y, TestBox{}, trigger);
+        Vector3f position = box.QueryTransform()->GetPosition();
+        position.z = z;
+        box.QueryTransform()->SetPosition(position);
+        return box;
+    }
+    std::vector<int32_t> HitIDs(const Vector2f& origin, const Vector2f& direction, float distance,
+                                const ContactFilter& filter = ContactFilter{})
+    {
+        dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+        PhysicsQuery2D::RaycastList(Scene(), origin, direction, distance, filter, hits);
+        std::vector<int32_t> ids;
+        for (const RaycastHit2D& hit : hits)
+            ids.push_back(hit.collider);
+        return ids;
+    }
+    static int32_t IDOf(GameObject& gameObject) { return ColliderOf(gameObject).GetInstanceID(); }
+};
+
+TEST_F(PhysicsQueryTest, RaysReportEachColliderOnceAtItsNearestHit)
+{
+    GameObject& near = Box("near", 2, 0);
+    GameObject& far = Box("far", 5, 0);
+    Simulate(1);
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+
+    // Crossing two boxes: both, nearest first.
+    EXPECT_EQ(HitIDs(Vector2f(0, 0), Vector2f(1, 0), 10.0f), (std::vector<int32_t>{IDOf(near), IDOf(far)}));
+    RaycastHit2D first;
+    ASSERT_TRUE(PhysicsQuery2D::Raycast(Scene(), Vector2f(0, 0), Vector2f(2, 0), 10.0f, ContactFilter{}, first));
+    EXPECT_EQ(first.collider, IDOf(near));
+    EXPECT_NEAR(first.point.x, 1.5f, 0.02f);
+    EXPECT_NEAR(first.distance, 1.5f, 0.02f);
+    EXPECT_NEAR(first.fraction, 0.15f, 0.002f);
+    EXPECT_EQ(first.normal, Vector2f(-1, 0));
+    RaycastHit2D one[1];
+    EXPECT_EQ(PhysicsQuery2D::RaycastArray(Scene(), Vector2f(0, 0), Vector2f(1, 0), 10.0f, ContactFilter{}, one, 1), 1u);
+
+    // An infinite distance: fractions are distances.
+    PhysicsQuery2D::RaycastList(Scene(), Vector2f(0, 0), Vector2f(1, 0), INFINITY, ContactFilter{}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_NEAR(hits[1].fraction, hits[1].distance, 1e-2f);
+
+    // Starting inside a box: that box first, at the start, once.
+    m_Settings->SetQueriesStartInColliders(true);
+    PhysicsQuery2D::RaycastList(Scene(), Vector2f(2, 0), Vector2f(1, 0), 10.0f, ContactFilter{}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].collider, IDOf(near));
+    EXPECT_EQ(hits[0].fraction, 0.0f);
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[0].normal, Vector2f(-1, 0));
+    EXPECT_EQ(hits[1].collider, IDOf(far));
+
+    // A zero-length ray: only what holds its start.
+    EXPECT_EQ(HitIDs(Vector2f(5, 0), Vector2f(1, 0), 0.0f), (std::vector<int32_t>{IDOf(far)}));
+    m_Settings->SetQueriesStartInColliders(false);
+    EXPECT_TRUE(HitIDs(Vector2f(5, 0), Vector2f(1, 0), 0.0f).empty());
+}
+
+TEST_F(PhysicsQueryTest, OutlineCollidersGiveOneHitWhateverTheirShapes)
+{
+    GameObject& ground = MakeObject("edge");
+    auto& edge = *static_cast<EdgeCollider2D*>(AddComponent(ground, EdgeCollider2D::GetTypeStatic()));
+    const Vector2f line[] = {{-3, 0}, {3, 0}};
+    edge.SetPoints(line, 2);
+    GameObject& ring = MakeObject("ring", 10, 0);
+    auto& polygon = *static_cast<PolygonCollider2D*>(AddComponent(ring, PolygonCollider2D::GetTypeStatic()));
+    const Vector2f outer[] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+    const Vector2f hole[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    polygon.SetPathCount(2);
+    polygon.SetPath(0, outer, 4);
+    polygon.SetPath(1, hole, 4);
+    ASSERT_GE(polygon.GetFixtures().size(), 2u);
+    Simulate(1);
+    EXPECT_EQ(HitIDs(Vector2f(0, 5), Vector2f(0, -1), 10.0f), (std::vector<int32_t>{edge.GetInstanceID()}));
+    EXPECT_EQ(HitIDs(Vector2f(0, -5), Vector2f(0, 1), 10.0f), (std::vector<int32_t>{edge.GetInstanceID()}));
+    EXPECT_EQ(HitIDs(Vector2f(10, 5), Vector2f(0, -1), 10.0f), (std::vector<int32_t>{polygon.GetInstanceID()}));
+}
+
+TEST_F(PhysicsQueryTest, FiltersDecideWhichCollidersAHitMayBe)
+{
+    GameObject& box = Box("box", 2, 0, 3.0f);
+    GameObject& trigger = Box("trigger", 4, 0, 0.0f, true);
+    box.SetLayer(5);
+    Simulate(1);
+    struct Case
+    {
+        const char* name;
+        std::function<void(ContactFilter&)> set;
+        bool hitTriggers;
+        Vector2f origin, direction;
+        std::vector<int32_t> want;
+    };
+    const int32_t b = IDOf(box);
+    const int32_t t = IDOf(trigger);
+    const Vector2f right(1, 0), left(-1, 0);
+    const Case cases[] = {
+        {"triggers off in the settings", [](ContactFilter& f) { f.m_UseTriggers = true; }, false, {0, 0}, right, {b}},
+        {"triggers on", [](ContactFilter& f) { f.m_UseTriggers = true; }, true, {0, 0}, right, {b, t}},
+        {"triggers unused by the filter", [](ContactFilter&) {}, true, {0, 0}, right, {b}},
+        {"layer mask all bits", [](ContactFilter& f) { f.m_UseLayerMask = true; f.m_LayerMask = -1; }, false, {0, 0}, right, {b}},
+        {"layer mask without the sign bit", [](ContactFilter& f) { f.m_UseLayerMask = true; f.m_LayerMask = 2147483647; }, false, {0, 0}, right, {b}},
+        {"layer mask without layer 5", [](ContactFilter& f) { f.m_UseLayerMask = true; f.m_LayerMask = ~(1 << 5); }, false, {0, 0}, right, {}},
+        {"normal pointing left, 90 to 270", [](ContactFilter& f) { f.m_UseNormalAngle = true; f.m_MinNormalAngle = 90; f.m_MaxNormalAngle = 270; }, false, {0, 0}, right, {b}},
+        {"normal pointing right, 90 to 270", [](ContactFilter& f) { f.m_UseNormalAngle = true; f.m_MinNormalAngle = 90; f.m_MaxNormalAngle = 270; }, false, {3.5f, 0}, left, {}},
+        {"normal pointing left, outside 90 to 270", [](ContactFilter& f) { f.m_UseNormalAngle = true; f.m_UseOutsideNormalAngle = true; f.m_MinNormalAngle = 90; f.m_MaxNormalAngle = 270; }, false, {0, 0}, right, {}},
+        {"depths (5, 1) as [1, 5]", [](ContactFilter& f) { f.m_UseDepth = true; f.m_MinDepth = 5; f.m_MaxDepth = 1; }, false, {0, 0}, right, {b}},
+        {"depth outside [1, 5]", [](ContactFilter& f) { f.m_UseDepth = true; f.m_UseOutsideDepth = true; f.m_MinDepth = 1; f.m_MaxDepth = 5; }, false, {0, 0}, right, {}},
+        {"infinite depth bounds", [](ContactFilter& f) { f.m_UseDepth = true; f.m_MinDepth = -INFINITY; f.m_MaxDepth = INFINITY; }, false, {0, 0}, right, {b}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Settings->SetQueriesHitTriggers(c.hitTriggers);
+        ContactFilter filter;
+        c.set(filter);
+        EXPECT_EQ(HitIDs(c.origin, c.direction, 10.0f, filter), c.want);
+    }
+}
+
+TEST_F(PhysicsQueryTest, PointQueriesFindWhatHoldsThePointByDepth)
+{
+    GameObject& back = Box("back", 0, 0, 2.0f);
+    GameObject& front = Box("front", 0.5f, 0, -1.0f);
+    GameObject& trigger = Box("trigger", 0, 0, 0.0f, true);
+    Simulate(1);
+    m_Settings->SetQueriesHitTriggers(true);
+    ContactFilter filter;
+    filter.m_UseTriggers = true;
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    EXPECT_EQ(PhysicsQuery2D::FindCollidersAtPoint(DefaultScene(), Vector2f(0.25f, 0), filter, nullptr, found), 3u);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], &ColliderOf(front));
+    EXPECT_EQ(found[1], &ColliderOf(trigger));
+    EXPECT_EQ(found[2], &ColliderOf(back));
+    // On an edge, with one ignored.
+    EXPECT_EQ(PhysicsQuery2D::FindCollidersAtPoint(DefaultScene(), Vector2f(0.5f, 0), ContactFilter{},
+                                                   &ColliderOf(back), found),
+              1u);
+    EXPECT_EQ(found[0], &ColliderOf(front));
+    // The ignored body's shapes are passed over: every static box is on the ground body.
+    EXPECT_EQ(PhysicsQuery2D::FindCollidersAtPoint(DefaultScene(), Vector2f(0.25f, 0), filter, nullptr, found,
+                                                   DefaultScene().GetGroundBody()),
+              0u);
+}
+
+TEST_F(PhysicsQueryTest, InputNoQueryTakesGivesNoResults)
+{
+    Box("box", 0, 0);
+    Simulate(1);
+    m_Settings->SetQueriesStartInColliders(true);
+    const float nan = NAN;
+    struct Case
+    {
+        const char* name;
+        int32_t handle;
+        Vector2f origin, direction;
+        float distance;
+        size_t want;
+    };
+    const int32_t scene = Scene();
+    const Case cases[] = {
+        {"NaN origin", scene, {nan, 0}, {1, 0}, 5, 0},
+        {"infinite origin", scene, {INFINITY, 0}, {1, 0}, 5, 0},
+        {"NaN direction", scene, {-3, 0}, {nan, 1}, 5, 0},
+        {"infinite direction", scene, {-3, 0}, {INFINITY, 0}, 5, 0},
+        {"NaN distance", scene, {-3, 0}, {1, 0}, nan, 0},
+        {"a ray of 1e-30 from the origin", scene, {0, 0}, {1, 0}, 1e-30f, 1},
+        {"a ray of 1e-30 outside", scene, {-3, 0}, {1, 0}, 1e-30f, 0},
+        {"unknown scene", 987654, {-3, 0}, {1, 0}, 5, 0},
+        {"the box, as a check", scene, {-3, 0}, {1, 0}, 5, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+        EXPECT_EQ(PhysicsQuery2D::RaycastList(c.handle, c.origin, c.direction, c.distance, ContactFilter{}, hits), c.want);
+    }
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    EXPECT_EQ(PhysicsQuery2D::FindCollidersAtPoint(DefaultScene(), Vector2f(nan, 0), ContactFilter{}, nullptr, found), 0u);
+}
+TEST_F(PhysicsQueryTest, RaysIntoTheWorldMeetCollidersAtTheirDepths)
+{
+    GameObject& middle = Box("middle", 0, 0, 2.0f);
+    GameObject& near = Box("near", 0.2f, 0, -1.0f);
+    GameObject& far = Box("far", -0.2f, 0, 5.0f);
+    Box("aside", 10, 0, 0.0f);
+    Simulate(1);
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    EXPECT_EQ(PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1, hits), 3u);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, IDOf(near));
+    EXPECT_EQ(hits[1].collider, IDOf(middle));
+    EXPECT_EQ(hits[2].collider, IDOf(far));
+    EXPECT_FLOAT_EQ(hits[0].distance, 9.0f);
+    EXPECT_FLOAT_EQ(hits[2].distance, 15.0f);
+    EXPECT_FLOAT_EQ(hits[2].fraction, 0.15f);
+
+    // The reverse ray: the reverse order; a slanted one meets each at its own depth.
+    PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(0, 0, 10), Vector3f(0, 0, -1), INFINITY, -1, hits);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, IDOf(far));
+    EXPECT_EQ(hits[2].collider, IDOf(near));
+    EXPECT_FLOAT_EQ(hits[0].fraction, 5.0f) << "an infinite ray's fraction is its distance";
+    PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(-0.4f, 0, 0), Vector3f(0.1f, 0, 1), 100.0f, -1, hits);
+    ASSERT_EQ(hits.size(), 2u) << "the near box lies behind the start";
+    EXPECT_EQ(hits[0].collider, IDOf(middle));
+    EXPECT_NEAR(hits[0].point.x, -0.2f, 1e-4f);
+
+    RaycastHit2D two[2];
+    EXPECT_EQ(PhysicsQuery2D::GetRayIntersectionArray(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1, two, 2), 2u);
+    EXPECT_EQ(PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 100.0f, -1, hits), 0u)
+        << "a ray parallel to the plane crosses no depth";
+    EXPECT_TRUE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, 0));
+    EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(Scene(), Vector3f(NAN, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    EXPECT_FALSE(PhysicsQuery2D::TestRayIntersection(987654, Vector3f(0, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    IPhysics2D& module = *GetPhysicsManager2DModule();
+    EXPECT_TRUE(module.TestRayIntersection(Scene(), Vector3f(0.2f, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+    EXPECT_FALSE(module.TestRayIntersection(Scene(), Vector3f(3, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
+}
+} // namespace Physics2DTests
