@@ -16,6 +16,7 @@
 
 class GfxDeviceWorker;
 class ThreadedDisplayList;
+struct ProfilerMarker;
 
 // Forwarding calls the real device's operation at once, on the calling thread. In modes 2 to 4 the
 // worker (GfxDeviceWorker) owns the real device on a thread of its own, so a forwarded call first
@@ -71,9 +72,8 @@ public:
     bool IsPresentPending() const { return m_PresentPending; }
     uint32_t GetPresentCount() const { return m_PresentCount; }
     uint32_t GetLastCPUFence() const { return m_LastCPUFence; }
-    // Tests: the fence counters as after that many fences (the worker's count follows its own
-    // commands, so only a client whose worker passed every fence may be set).
-    void SetLastCPUFenceForTests(uint32_t fence) { m_LastCPUFence = fence; }
+    // Tests, once the worker passed every fence: both fence counts as after that many fences.
+    void SetLastCPUFenceForTests(uint32_t fence);
 
     // The time manager's frame-timing hook (TimeManager::OnFrameEvent), installed by the player:
     // told 2 when the main thread starts waiting for the previous present and 3 when the wait ends.
@@ -82,6 +82,8 @@ public:
     static constexpr int32_t kFrameEventPresentWaitEnd = 3;
     static void SetFrameEventHook(FrameEventHook hook);
     static constexpr const char* kPresentWaitMarkerName = "Gfx.WaitForPresentOnGfxThread";
+    // The marker around that wait (created on first use).
+    static ProfilerMarker& GetPresentWaitMarker();
 
     // --- display lists ---
     // Display-list recording: the commands that follow go to context 1 until EndRecording. Never

@@ -19,7 +19,7 @@ std::atomic<GfxDeviceClient::FrameEventHook> s_FrameEventHook{nullptr};
 ProfilerMarker s_WaitForPresentMarker;
 bool s_MarkerCreated = false;
 
-const ProfilerMarker& WaitForPresentMarker()
+ProfilerMarker& WaitForPresentMarker()
 {
     // Main thread only (the one that records), so a plain flag keeps the marker linked once.
     if (!s_MarkerCreated)
@@ -31,7 +31,7 @@ const ProfilerMarker& WaitForPresentMarker()
     return s_WaitForPresentMarker;
 }
 
-void SendFrameEvent(int32_t event)
+void NotifyFrameTiming(int32_t event)
 {
     if (GfxDeviceClient::FrameEventHook hook = s_FrameEventHook.load(std::memory_order_acquire))
         hook(event);
@@ -44,6 +44,17 @@ uint32_t NextFence(uint32_t last)
     return next == 0 ? 1 : next;
 }
 } // namespace GfxDeviceClientFramesCpp
+
+ProfilerMarker& GfxDeviceClient::GetPresentWaitMarker()
+{
+    return GfxDeviceClientFramesCpp::WaitForPresentMarker();
+}
+
+void GfxDeviceClient::SetLastCPUFenceForTests(uint32_t fence)
+{
+    m_LastCPUFence = fence;
+    m_DeviceWorker->SetPassedFencesForTests(fence);
+}
 
 void GfxDeviceClient::SetFrameEventHook(FrameEventHook hook)
 {
@@ -61,9 +72,9 @@ void GfxDeviceClient::WaitForPreviousPresent()
     if (!m_PresentPending)
         return;
     const ProfilerMarkerScope marker(WaitForPresentMarker());
-    SendFrameEvent(kFrameEventPresentWaitBegin);
+    NotifyFrameTiming(kFrameEventPresentWaitBegin);
     m_DeviceWorker->WaitForPresent();
-    SendFrameEvent(kFrameEventPresentWaitEnd);
+    NotifyFrameTiming(kFrameEventPresentWaitEnd);
     m_PresentPending = false;
 }
 

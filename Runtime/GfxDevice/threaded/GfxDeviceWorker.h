@@ -83,6 +83,8 @@ public:
     bool IsFenceDone(uint32_t fence) const;
     void WaitOnCPUFence(uint32_t fence);
     uint32_t GetPassedFences() const { return m_PassedFences.load(std::memory_order_acquire); }
+    // Tests, while no fence command is in flight: the count as after that many fences.
+    void SetPassedFencesForTests(uint32_t fences) { m_PassedFences.store(fences, std::memory_order_release); }
     // Any thread: the real device's statistics as of the last SynchronizeStats command.
     void GetLastFrameStats(GfxDeviceStats& out);
 
