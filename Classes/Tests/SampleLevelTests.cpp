@@ -293,7 +293,7 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_GT(NumberAfter(outcome, "cost="), 0) << outcome;
     EXPECT_EQ(NumberAfter(outcome, "steps="), 1500) << outcome;
     EXPECT_NE(outcome.find(" hash="), std::string::npos) << outcome;
-    EXPECT_NE(SummaryLine(result.output).find(", 0 errors; "), std::string::npos) << result.output;
+    EXPECT_NE(SummaryLine(result.output).find(", 0 errors, graphics threading mode "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Run outcome: 4 of 4 vehicles arrived after 1500 steps"), std::string::npos)
         << result.output;
     // The road there: the menu first, its clicks load the level scene, whose loader rebuilds the objects.

@@ -563,3 +563,6 @@ private:
 // device client; threaded=%i"). Null when the real device cannot be made (no client is left).
 // flags is always 0. Installed as the device layer's client creator (SetGfxDeviceClientCreator).
 GfxDevice* CreateClientGfxDevice(int32_t renderer, uint32_t flags);
+// Graphics shutdown: when the main-thread device is a client in front of the real device, its
+// worker gives the real device back to the calling thread and ends (nothing otherwise).
+void StopGfxDeviceClientWorker();
