@@ -336,6 +336,35 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     }
 }
 
+TEST_F(SampleRun, PrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
+{
+    struct Case
+    {
+        const char* option;
+        const char* mode; // as the summary names it
+    };
+    const Case cases[] = {
+        {"-force-gfx-direct", ", graphics threading mode 0"},
+        {"-force-gfx-st", ", graphics threading mode 1"},
+        {"-force-gfx-mt", ", graphics threading mode 2"},
+    };
+    std::string first;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.option);
+        const ProcessResult result = RunLevel(m_Player, SampleBuildScript(), c.option);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        std::string summary = SummaryLine(result.output);
+        const size_t mode = summary.find(c.mode);
+        ASSERT_NE(mode, std::string::npos) << summary;
+        summary.erase(mode, std::string(c.mode).size());
+        if (first.empty())
+            first = summary;
+        EXPECT_EQ(summary, first) << "the worker thread changes nothing the run does";
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    }
+}
+
 TEST_F(SampleRun, LeavesAGapWhenOneRoadDragIsLeftOutAndTheVehiclesFallBelowTheRoad)
 {
     // The road's last link, from (4, 0) to the right anchor, left out: the truss still reaches the
