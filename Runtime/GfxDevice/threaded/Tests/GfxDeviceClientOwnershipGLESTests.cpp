@@ -58,24 +58,10 @@ GfxDevice* s_Real = nullptr;
 ThreadId s_MainThread = CurrentThread::GetID(); // the tests' thread
 
 // The device clears into a small framebuffer of the current context (the surfaceless display has
-// no default one to read back), read back through GL.
+// no default one to read back).
 uint32_t DeviceClearPixel(GfxDevice& device)
 {
-    GLuint framebuffer = 0, colour = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glViewport(0, 0, 4, 4);
-    device.Clear(kGfxClearColor, s_Colour, 1.0f, 0);
-    uint32_t pixel = 0xDEADBEEF;
-    glReadPixels(1, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteFramebuffers(1, &framebuffer);
-    return pixel;
+    return ReadPixelAfterClear([&] { device.Clear(kGfxClearColor, s_Colour, 1.0f, 0); });
 }
 
 void ClearAndRead(GfxDevice& device, bool onRenderThread)
