@@ -196,6 +196,17 @@ TEST_F(GfxDeviceClientFrames, CPUFencesSkipZeroAcrossTheWrapAndNeverBlockOnAFenc
         EXPECT_EQ(entries[0].file, "Runtime/GfxDevice/threaded/GfxDeviceClient");
     }
 
+    {
+        // A fence goes to the command queue even while a display list records: in the list it would
+        // pass only when the list runs, and the wait below would never return.
+        ASSERT_TRUE(client->BeginRecording());
+        const uint32_t inRecording = client->InsertCPUFence();
+        client->WaitOnCPUFence(inRecording);
+        EXPECT_TRUE(client->IsFenceDone(inRecording));
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+    }
+
     std::vector<uint32_t> fences;
     for (int i = 0; i < 1000; ++i)
         fences.push_back(client->InsertCPUFence());
