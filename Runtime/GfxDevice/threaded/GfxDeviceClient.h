@@ -23,7 +23,9 @@ struct ProfilerMarker;
 // takes the device from it and gives it back afterwards (one hand-over each way): correct, only
 // slower. A few operations call the real device directly even then, because it answers them safely
 // from the main thread (buffer creation, the dynamic-geometry buffers, vertex declarations,
-// skin-pose buffer allocation, the render-job queries, render-surface texture IDs).
+// skin-pose buffer allocation, the render-job queries, render-surface texture IDs). Frame begins
+// and ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
+// are recorded whenever the client records (GfxDeviceClientFrames.cpp).
 //
 // Recording: the primitives below write commands (GfxCommands.h) into the current context's
 // ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB

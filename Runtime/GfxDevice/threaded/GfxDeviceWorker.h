@@ -24,6 +24,9 @@ class ThreadedStreamBuffer;
 // It answers the main thread through three semaphores (a command executed, a present done, a CPU
 // fence passed), through results written where a command says, and through a statistics snapshot.
 //
+// Commands run without a per-command autorelease pool, also for the Metal renderer: the Metal layer
+// keeps no pool.
+//
 // Threads: made, started, stopped and destroyed by the client on the main thread. The loop and the
 // command handlers run on the worker thread (or the caller's, for a recorded list); the waits, the
 // fence checks and the statistics read are the main thread's; the GPU program queue takes requests
