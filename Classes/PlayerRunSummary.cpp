@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -88,7 +89,8 @@ core::string MakeRunSummary(int64_t framesRun)
             said += Format("; %s: %s", behaviour.GetGameObjectPtr()->GetName(), line.c_str());
     }
     return Format("Run summary: %lld frames, %zu objects (%zu game objects, %zu components, %zu of them scripts), "
-                  "%lld errors%s",
+                  "%lld errors, graphics threading mode %d%s",
                   static_cast<long long>(framesRun), gameObjects + components, gameObjects, components, scripts,
-                  static_cast<long long>(GetRunSummaryErrorCount()), said.c_str());
+                  static_cast<long long>(GetRunSummaryErrorCount()), static_cast<int>(GetGfxThreadingMode()),
+                  said.c_str());
 }

@@ -2,9 +2,11 @@
 // The one-line summary a run of a fixed number of frames ends with: the frames run, the objects of
 // the loaded scenes (game objects and components, script components among them), the errors logged
 // since the first scene began to load (a damaged scene file shows here), then what each script
-// component answering SampleGame::IRunSummary says of its run, after its game object's name:
+// component answering SampleGame::IRunSummary says of its run, after its game object's name. The
+// graphics threading mode follows the errors (runs in different modes differ only there):
 //
-//   Run summary: 1611 frames, 422 objects (102 game objects, ...), 0 errors; Run Driver: arrivals=4 ...
+//   Run summary: 1611 frames, 422 objects (102 game objects, ...), 0 errors, graphics threading mode 1;
+//   Run Driver: arrivals=4 ...
 //
 // Threads: main thread (the error count is also fed from the log's other threads).
 #include "Runtime/Core/Containers/String.h"

@@ -293,7 +293,7 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_GT(NumberAfter(outcome, "cost="), 0) << outcome;
     EXPECT_EQ(NumberAfter(outcome, "steps="), 1500) << outcome;
     EXPECT_NE(outcome.find(" hash="), std::string::npos) << outcome;
-    EXPECT_NE(SummaryLine(result.output).find(", 0 errors; "), std::string::npos) << result.output;
+    EXPECT_NE(SummaryLine(result.output).find(", 0 errors, graphics threading mode "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Run outcome: 4 of 4 vehicles arrived after 1500 steps"), std::string::npos)
         << result.output;
     // The road there: the menu first, its clicks load the level scene, whose loader rebuilds the objects.
@@ -333,6 +333,35 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
             continue;
         EXPECT_NE(first.output.find(", 1 job workers,"), std::string::npos) << first.output;
         EXPECT_NE(second.output.find(", 7 job workers,"), std::string::npos) << second.output;
+    }
+}
+
+TEST_F(SampleRun, PrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
+{
+    struct Case
+    {
+        const char* option;
+        const char* mode; // as the summary names it
+    };
+    const Case cases[] = {
+        {"-force-gfx-direct", ", graphics threading mode 0"},
+        {"-force-gfx-st", ", graphics threading mode 1"},
+        {"-force-gfx-mt", ", graphics threading mode 2"},
+    };
+    std::string first;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.option);
+        const ProcessResult result = RunLevel(m_Player, SampleBuildScript(), c.option);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        std::string summary = SummaryLine(result.output);
+        const size_t mode = summary.find(c.mode);
+        ASSERT_NE(mode, std::string::npos) << summary;
+        summary.erase(mode, std::string(c.mode).size());
+        if (first.empty())
+            first = summary;
+        EXPECT_EQ(summary, first) << "the worker thread changes nothing the run does";
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
     }
 }
 

@@ -669,7 +669,9 @@ public:
     FrameTimingManager* GetFrameTimingManager() const { return m_FrameTimingManager; }
     GeometryJobSyncPoint GetGeometryJobSyncPoint() const { return m_GeometryJobSyncPoint; }
     void SetGeometryJobSyncPoint(GeometryJobSyncPoint point) { m_GeometryJobSyncPoint = point; }
+    // Where a threaded client waits for the previous present: 0 at frame begin, 1 at frame end.
     int32_t GetPresentWaitMode() const { return m_PresentWaitMode; }
+    void SetPresentWaitMode(int32_t mode) { m_PresentWaitMode = mode; }
     // Per-frame temporary memory, freed by BeginGeometryJobFrame.
     void* AllocateFrameTemporary(size_t size);
     size_t GetFrameTemporaryCount() const { return m_FrameTemporaries.size(); }

@@ -365,15 +365,21 @@ void ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint point)
         return;
     ProfilerMarkerScope marker(s_EndGraphicsJobsMarker);
     device->BeginGeometryJobFrame();
+    EndGeometryJobsFrameWork(*device);
+    if (GetGraphicsCaps().m_HasGPUFences && s_Hooks.retirePassedGPUFences != nullptr)
+        s_Hooks.retirePassedGPUFences();
+}
+
+void EndGeometryJobsFrameWork(GfxDevice& device)
+{
+    using namespace GfxDeviceSetupCpp;
     if (s_Hooks.recycleDynamicGeometryBuffers != nullptr)
         s_Hooks.recycleDynamicGeometryBuffers();
     GeometryJobTasks& tasks = GetGeometryJobTasks();
-    tasks.KickPendingJobs(*device);
-    device->FlushPendingCallbacks();
-    tasks.PutFrameFence(*device);
+    tasks.KickPendingJobs(device);
+    device.FlushPendingCallbacks();
+    tasks.PutFrameFence(device);
     s_GeometryJobsFrameFence = tasks.GetFlushFence();
-    if (GetGraphicsCaps().m_HasGPUFences && s_Hooks.retirePassedGPUFences != nullptr)
-        s_Hooks.retirePassedGPUFences();
 }
 
 void SyncMainGfxDeviceGeometryJobs()

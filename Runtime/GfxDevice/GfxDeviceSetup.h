@@ -98,6 +98,9 @@ void ReadGeometryJobSyncPoint(GfxDevice& device, const BootConfig& config);
 // ends: BeginGeometryJobFrame, the pooled dynamic geometry recycled, pending jobs kicked,
 // FlushPendingCallbacks, the frame fence, and the passed GPU fences retired.
 void ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint point);
+// The frame work alone, on the given device (a lost device's recovery runs it at any point): the
+// pooled dynamic geometry recycled, pending jobs kicked, FlushPendingCallbacks, the frame fence.
+void EndGeometryJobsFrameWork(GfxDevice& device);
 void SyncMainGfxDeviceGeometryJobs();
 // The player-loop steps "EndGraphicsJobsAfterScriptUpdate" and "EndGraphicsJobsAfterScriptLateUpdate".
 void EndGraphicsJobsAfterScriptUpdate();

@@ -50,6 +50,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"
@@ -403,15 +404,24 @@ void RegisterGfxDeviceCreators()
 // follows the project's colour space, so the player settings come first).
 void StopGraphicsDevice();
 
+// The threaded client's present waits reach the time manager's frame timing.
+void SendPresentWaitToTimeManager(int32_t event)
+{
+    if (TimeManager* time = GetTimeManagerIfExists())
+        time->OnFrameEvent(event);
+}
+
 bool StartGraphicsDevice(const StartupOptions&)
 {
     RegisterGfxDeviceCreators();
+    GfxDeviceClient::SetFrameEventHook(&SendPresentWaitToTimeManager);
     SetGfxDevicePluginEventDispatch(&SendDeviceEventToPlugins);
     GfxDevice* device = InitializeGfxDevice();
     if (device == nullptr)
     {
         SetGfxDeviceClientCreator(nullptr);
         SetGfxDevicePluginEventDispatch(nullptr);
+        GfxDeviceClient::SetFrameEventHook(nullptr);
         return false;
     }
     PrintConsoleMessage("Graphics device: %s, threading mode %d\n", GetRendererName(device->GetRenderer()),
@@ -432,9 +442,12 @@ bool StartGraphicsDevice(const StartupOptions&)
 
 void StopGraphicsDevice()
 {
+    // The worker gives the device back and ends first, so the device goes on this thread.
+    StopGfxDeviceClientWorker();
     DestroyGfxDevice();
     SetGfxDeviceClientCreator(nullptr);
     SetGfxDevicePluginEventDispatch(nullptr);
+    GfxDeviceClient::SetFrameEventHook(nullptr);
     GetGraphicsCaps().Reset();
 }
 

@@ -224,3 +224,11 @@ GfxDevice* CreateClientGfxDevice(int32_t renderer, uint32_t flags)
     client->StartWithRealDevice(real);
     return client;
 }
+
+void StopGfxDeviceClientWorker()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr || device == GetUncheckedRealGfxDevice())
+        return;
+    static_cast<GfxDeviceClient*>(device)->StopWorkerThread();
+}

@@ -15,13 +15,17 @@
 #include <cstdint>
 
 class GfxDeviceWorker;
+class ThreadedDisplayList;
+struct ProfilerMarker;
 
 // Forwarding calls the real device's operation at once, on the calling thread. In modes 2 to 4 the
 // worker (GfxDeviceWorker) owns the real device on a thread of its own, so a forwarded call first
 // takes the device from it and gives it back afterwards (one hand-over each way): correct, only
 // slower. A few operations call the real device directly even then, because it answers them safely
 // from the main thread (buffer creation, the dynamic-geometry buffers, vertex declarations,
-// skin-pose buffer allocation, the render-job queries, render-surface texture IDs).
+// skin-pose buffer allocation, the render-job queries, render-surface texture IDs). Frame begins
+// and ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
+// are recorded whenever the client records (GfxDeviceClientFrames.cpp).
 //
 // Recording: the primitives below write commands (GfxCommands.h) into the current context's
 // ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB
@@ -67,6 +71,32 @@ public:
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serialize; }
     int32_t GetThreadOwnershipCount() const { return m_ThreadOwnershipCount; }
+    bool IsPresentPending() const { return m_PresentPending; }
+    uint32_t GetPresentCount() const { return m_PresentCount; }
+    uint32_t GetLastCPUFence() const { return m_LastCPUFence; }
+    // Tests, once the worker passed every fence: both fence counts as after that many fences.
+    void SetLastCPUFenceForTests(uint32_t fence);
+
+    // The time manager's frame-timing hook (TimeManager::OnFrameEvent), installed by the player:
+    // told 2 when the main thread starts waiting for the previous present and 3 when the wait ends.
+    using FrameEventHook = void (*)(int32_t event);
+    static constexpr int32_t kFrameEventPresentWaitBegin = 2;
+    static constexpr int32_t kFrameEventPresentWaitEnd = 3;
+    static void SetFrameEventHook(FrameEventHook hook);
+    static constexpr const char* kPresentWaitMarkerName = "Gfx.WaitForPresentOnGfxThread";
+    // The marker around that wait (created on first use).
+    static ProfilerMarker& GetPresentWaitMarker();
+
+    // --- display lists ---
+    // Display-list recording: the commands that follow go to context 1 until EndRecording. Never
+    // nested. True.
+    bool BeginRecording();
+    // Ends the recording and performs the recorded work once, with the property sheet (may be
+    // null). True when the list was kept and stored through out; false with null stored when it is
+    // not kept (it was not cacheable; this client keeps no list).
+    bool EndRecording(ThreadedDisplayList** out, const ShaderPropertySheet* properties);
+    // True exactly while a display list is recorded.
+    bool IsRecordingDisplayList() const { return m_RecordingDepth != 0; }
 
     // --- recording ---
     // The current context's queue: the command queue (null in mode 1) or the display-list buffer.
@@ -508,6 +538,8 @@ private:
     }
     // The spine's own commands always go to the command queue, whatever context is current.
     void WriteQueueCommandAndWait(GfxCommand command);
+    // Waits once for the worker to have run the last present recorded (the frame boundary's wait).
+    void WaitForPreviousPresent();
 
     GfxDevice* m_RealDevice = nullptr;
     GfxDeviceWorker* m_DeviceWorker = nullptr;
@@ -521,6 +553,11 @@ private:
     int32_t m_RecordingDepth = 0;
     int32_t m_ThreadOwnershipCount = 0;
     uint32_t m_RenderTargetCacheKey = 0;
+    // A present was recorded whose completion the main thread has not waited for.
+    bool m_PresentPending = false;
+    uint32_t m_PresentCount = 0;
+    // 0 until the first fence; 0 is never a fence.
+    uint32_t m_LastCPUFence = 0;
 };
 
 // Creates the device for the current threading mode: the real device alone in modes 0 and 5, else
@@ -528,3 +565,6 @@ private:
 // device client; threaded=%i"). Null when the real device cannot be made (no client is left).
 // flags is always 0. Installed as the device layer's client creator (SetGfxDeviceClientCreator).
 GfxDevice* CreateClientGfxDevice(int32_t renderer, uint32_t flags);
+// Graphics shutdown: when the main-thread device is a client in front of the real device, its
+// worker gives the real device back to the calling thread and ends (nothing otherwise).
+void StopGfxDeviceClientWorker();

@@ -1,9 +1,9 @@
-// The client's GfxDevice operations, second half: render surfaces and targets, textures, frames,
-// immediate mode, readback, statistics, names, plug-in events, compute, uploads, fences and render
-// passes. Every one forwards to the real device (Forward) except the render-target cache key, which
-// the client answers from its copy, and the surfaces' texture IDs, which the real device answers
-// directly. The non-virtual entries of render targets and render passes reach the real device
-// through its own entries, which keep its pass state.
+// The client's GfxDevice operations, second half: render surfaces and targets, textures, immediate
+// mode, readback, statistics, names, plug-in events, compute, uploads, GPU fences and render passes.
+// Every one forwards to the real device (Forward) except the surfaces' texture IDs, which the real
+// device answers directly; frames, presents, CPU fences and the native pointers are in
+// GfxDeviceClientFrames.cpp. The non-virtual entries of render targets and render passes reach the
+// real device through its own entries, which keep its pass state.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 // Const operations forward too: taking the device is not a change callers can see.
@@ -343,71 +343,6 @@ bool GfxDeviceClient::SupportsTextureStreaming() const
     QUARN_CLIENT_FORWARD(SupportsTextureStreaming());
 }
 
-void GfxDeviceClient::SubmitCommandBuffer()
-{
-    QUARN_CLIENT_FORWARD(SubmitCommandBuffer());
-}
-
-void GfxDeviceClient::BeginFrame()
-{
-    QUARN_CLIENT_FORWARD(BeginFrame());
-}
-
-void GfxDeviceClient::EndFrame()
-{
-    QUARN_CLIENT_FORWARD(EndFrame());
-}
-
-void GfxDeviceClient::RunOnRenderThread(GfxRenderThreadCallback callback)
-{
-    QUARN_CLIENT_FORWARD(RunOnRenderThread(callback));
-}
-
-void GfxDeviceClient::PresentFrame()
-{
-    QUARN_CLIENT_FORWARD(PresentFrame());
-}
-
-void GfxDeviceClient::PresentFrameWithParam(int32_t value)
-{
-    QUARN_CLIENT_FORWARD(PresentFrameWithParam(value));
-}
-
-bool GfxDeviceClient::IsValid() const
-{
-    QUARN_CLIENT_FORWARD(IsValid());
-}
-
-bool GfxDeviceClient::HandleInvalidState()
-{
-    QUARN_CLIENT_FORWARD(HandleInvalidState());
-}
-
-void GfxDeviceClient::Flush()
-{
-    QUARN_CLIENT_FORWARD(Flush());
-}
-
-void GfxDeviceClient::FinishRendering()
-{
-    QUARN_CLIENT_FORWARD(FinishRendering());
-}
-
-uint32_t GfxDeviceClient::InsertCPUFence()
-{
-    QUARN_CLIENT_FORWARD(InsertCPUFence());
-}
-
-bool GfxDeviceClient::IsFenceDone(uint32_t fence)
-{
-    QUARN_CLIENT_FORWARD(IsFenceDone(fence));
-}
-
-void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
-{
-    QUARN_CLIENT_FORWARD(WaitOnCPUFence(fence));
-}
-
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     QUARN_CLIENT_FORWARD(ImmediateVertex(x, y, z));
@@ -578,21 +513,6 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     QUARN_CLIENT_FORWARD(SetGpuProgramName(program, name));
-}
-
-void* GfxDeviceClient::GetNativeGfxDevice()
-{
-    QUARN_CLIENT_FORWARD(GetNativeGfxDevice());
-}
-
-void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
-{
-    QUARN_CLIENT_FORWARD(GetNativeTexturePointer(texture));
-}
-
-void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer)
-{
-    QUARN_CLIENT_FORWARD(GetNativeBufferPointer(buffer));
 }
 
 void GfxDeviceClient::IssuePluginEventAndData(GfxPluginEventFunc callback, int32_t eventID, void* data, size_t size)
@@ -930,11 +850,6 @@ void GfxDeviceClient::NextSubPassImpl()
 void GfxDeviceClient::EndRenderPassImpl()
 {
     QUARN_CLIENT_FORWARD(EndRenderPass());
-}
-
-uint32_t GfxDeviceClient::GetRenderTargetCacheKey()
-{
-    return m_RenderTargetCacheKey;
 }
 
 #undef QUARN_CLIENT_FORWARD

@@ -24,6 +24,9 @@ class ThreadedStreamBuffer;
 // It answers the main thread through three semaphores (a command executed, a present done, a CPU
 // fence passed), through results written where a command says, and through a statistics snapshot.
 //
+// Commands run without a per-command autorelease pool, also for the Metal renderer: the Metal layer
+// keeps no pool.
+//
 // Threads: made, started, stopped and destroyed by the client on the main thread. The loop and the
 // command handlers run on the worker thread (or the caller's, for a recorded list); the waits, the
 // fence checks and the statistics read are the main thread's; the GPU program queue takes requests
@@ -83,6 +86,8 @@ public:
     bool IsFenceDone(uint32_t fence) const;
     void WaitOnCPUFence(uint32_t fence);
     uint32_t GetPassedFences() const { return m_PassedFences.load(std::memory_order_acquire); }
+    // Tests, while no fence command is in flight: the count as after that many fences.
+    void SetPassedFencesForTests(uint32_t fences) { m_PassedFences.store(fences, std::memory_order_release); }
     // Any thread: the real device's statistics as of the last SynchronizeStats command.
     void GetLastFrameStats(GfxDeviceStats& out);
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-inline uint32_t ClearAndReadPixel(float r, float g, float b, float a)
+// Binds a fresh 4 x 4 framebuffer object, runs clear (whatever clears the bound framebuffer), reads
+// the pixel at (1, 2) and deletes the framebuffer again; 0xDEADBEEF when it cannot be made.
+template <class Clear> uint32_t ReadPixelAfterClear(Clear clear)
 {
     GLuint framebuffer = 0, colour = 0;
     glGenFramebuffers(1, &framebuffer);
@@ -18,12 +20,21 @@ inline uint32_t ClearAndReadPixel(float r, float g, float b, float a)
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
     {
         glViewport(0, 0, 4, 4);
-        glClearColor(r, g, b, a);
-        glClear(GL_COLOR_BUFFER_BIT);
+        clear();
         glReadPixels(1, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteRenderbuffers(1, &colour);
     glDeleteFramebuffers(1, &framebuffer);
     return pixel;
+}
+
+inline uint32_t ClearAndReadPixel(float r, float g, float b, float a)
+{
+    return ReadPixelAfterClear(
+        [&]
+        {
+            glClearColor(r, g, b, a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        });
 }

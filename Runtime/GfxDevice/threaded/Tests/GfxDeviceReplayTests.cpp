@@ -104,12 +104,19 @@ TEST_F(GfxDeviceReplay, ForwardedInModeTwoTakesTheDeviceForEachCallAndGivesTheDi
     EXPECT_FALSE(IsRealGfxDeviceThread()) << "the worker owns the device";
     auto target = program.MakeTarget(*client);
     program.RunDirect(*client, *target);
+    // The frames and presents recorded last have run once the worker answers.
+    Finish(*client);
     ExpectSameLog(expected, device->GetLog());
-    EXPECT_EQ(device->GetCallsOnOtherThreads(), 0u) << "each forwarded call ran on the main thread";
+    // Frames and presents are recorded in every threaded state, so only they run on the worker.
+    size_t frameCalls = 0;
+    for (const std::string& line : expected)
+        frameCalls += line.rfind("BeginFrame", 0) == 0 || line.rfind("EndFrame", 0) == 0 ||
+                      line.rfind("PresentFrame", 0) == 0;
+    EXPECT_GT(frameCalls, 0u);
+    EXPECT_EQ(device->GetCallsOnOtherThreads(), frameCalls) << "each forwarded call ran on the main thread";
     EXPECT_EQ(client->GetThreadOwnershipCount(), 0);
     EXPECT_TRUE(client->IsSerializing());
     // The device is the worker's again: its thread is no longer the main thread.
-    Finish(*client);
     EXPECT_FALSE(IsRealGfxDeviceThread());
     DestroyClient(client);
     EXPECT_TRUE(IsRealGfxDeviceThread()) << "after the worker ends the main thread owns the device";

@@ -392,6 +392,8 @@ Payload RecordStateOnce(GfxDeviceClient& client, Payload payload, bool& created,
 void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
 {
     using namespace ReplayProgramCpp;
+    // A caller ends only a frame it began: the client drops an EndFrame outside a frame.
+    bool frameOpen = false;
     for (const std::unique_ptr<Op>& pointer : m_Ops)
     {
         const Op& op = *pointer;
@@ -560,9 +562,12 @@ void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
             {
             case 0:
                 device.BeginFrame();
+                frameOpen = true;
                 break;
             case 1:
-                device.EndFrame();
+                if (frameOpen)
+                    device.EndFrame();
+                frameOpen = false;
                 break;
             case 2:
                 device.PresentFrame();
@@ -589,6 +594,7 @@ void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
 void ReplayProgram::RunRecorded(GfxDeviceClient& client, Target& target) const
 {
     using namespace ReplayProgramCpp;
+    bool frameOpen = false;
     for (const std::unique_ptr<Op>& pointer : m_Ops)
     {
         const Op& op = *pointer;
@@ -893,9 +899,12 @@ void ReplayProgram::RunRecorded(GfxDeviceClient& client, Target& target) const
             {
             case 0:
                 client.WriteCommand(GfxCommand::BeginFrame);
+                frameOpen = true;
                 break;
             case 1:
-                client.WriteCommand(GfxCommand::EndFrame);
+                if (frameOpen)
+                    client.WriteCommand(GfxCommand::EndFrame);
+                frameOpen = false;
                 break;
             default:
             {
