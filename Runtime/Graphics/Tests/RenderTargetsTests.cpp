@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/XRDisplay.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <cstring>
@@ -22,6 +23,29 @@ public:
     void ApplyPass(GfxDevice&, int32_t pass) override { applied.push_back(pass); }
     int32_t passCount = 8;
     std::vector<int32_t> applied;
+};
+
+// An XR display with its own left and right halves (right eye only when asked), and an answer for
+// the clear's full-target decision.
+class HalvesXRDisplay : public XRDisplay
+{
+public:
+    bool DecideFullTargetClear(bool& fullTarget) const override
+    {
+        fullTarget = claimFull;
+        return decides;
+    }
+    bool MapEyeViewport(int32_t eye, const Rectf& camera, Rectf& out) const override
+    {
+        EXPECT_EQ(camera, Rectf(0, 0, 1, 1)) << "no camera: the whole target";
+        if (eye == 1 && !rightEye)
+            return false;
+        out = eye == 0 ? Rectf(0.0f, 0.1f, 0.5f, 0.8f) : Rectf(0.5f, 0.1f, 0.5f, 0.8f);
+        return true;
+    }
+    bool rightEye = true;
+    bool decides = false;
+    bool claimFull = false;
 };
 } // namespace RenderTargetsTestsCpp
 
@@ -342,4 +366,59 @@ TEST_F(RenderTargetsTest, ScreenQuadChunkHoldsTheRectanglesTextureCoordinates)
         EXPECT_EQ(std::memcmp(vbo->GetVertexBytes(), expected, sizeof(expected)), 0) << "flipV " << c.flipV;
         DrawScreenQuad(m_Surfaces, (1u << 0) | (1u << 4));
     }
+}
+
+// Single-pass stereo keeps each eye's viewport as data: the display's rectangles scaled by the
+// target, rounded half up; nothing without an XR display or outside single-pass modes.
+TEST_F(RenderTargetsTest, EyeViewportsAreKeptForSinglePassStereo)
+{
+    RenderTexture& t = MakeCreated(64);
+    const StereoSupportExt& stereo = m_Surfaces.GetStereoSupport();
+    const RectInt untouched = stereo.GetStereoViewport(0);
+    m_Surfaces.SetStereoRenderMode(kStereoRenderModeInstanced);
+    RenderTexture::SetActive(&t);
+    EXPECT_EQ(stereo.GetStereoViewport(0), untouched) << "no XR display on this host";
+
+    HalvesXRDisplay display;
+    SetXRDisplay(&display);
+    struct Case
+    {
+        int32_t mode;
+        bool rightEye;
+        RectInt left;
+        RectInt right;
+    };
+    // 64 x 0.1 = 6.4 -> 6, 64 x 0.8 = 51.2 -> 51.
+    const RectInt before{1, 2, 3, 4};
+    const Case cases[] = {
+        {kStereoRenderModeInstanced, true, RectInt{0, 6, 32, 51}, RectInt{32, 6, 32, 51}},
+        {kStereoRenderModeMultiview, false, RectInt{0, 6, 32, 51}, before},
+        {kStereoRenderModeOff, true, before, before},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        m_Surfaces.SetStereoRenderMode(c.mode);
+        m_Surfaces.SetStereoViewport(0, before, kStereoViewportStoreOnly);
+        m_Surfaces.SetStereoViewport(1, before, kStereoViewportStoreOnly);
+        display.rightEye = c.rightEye;
+        RenderTexture::SetActive(&t);
+        EXPECT_EQ(stereo.GetStereoViewport(0), c.left);
+        EXPECT_EQ(stereo.GetStereoViewport(1), c.right);
+    }
+
+    // Double-wide stereo clears with the quad; a display claiming the decision overrides the viewport.
+    using Kind = RecordingGfxDevice::Call::Kind;
+    m_Surfaces.SetStereoRenderMode(kStereoRenderModeDoubleWide);
+    const size_t clears = m_Surfaces.CallsOf(Kind::Clear).size();
+    BlitToCurrentTarget(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 0, 1.0f);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), clears) << "no device clear in double-wide mode";
+    m_Surfaces.SetStereoRenderMode(kStereoRenderModeOff);
+    GetGraphicsCaps().m_ClearsInsideScissor = false;
+    m_Surfaces.SetViewport(RectInt{0, 0, 32, 32});
+    display.decides = true;
+    display.claimFull = true;
+    BlitToCurrentTarget(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 0, 1.0f);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), clears + 1) << "the display's full-target answer";
+    SetXRDisplay(nullptr);
 }
