@@ -15,6 +15,14 @@
 class GfxDevice;
 class RenderTexture;
 
+// One surface of a render texture (or of the back buffer) as scripts hold it (RenderBuffer): the
+// render texture's instance ID (0 for the back buffer) and the surface.
+struct ScriptingRenderBuffer
+{
+    int32_t renderTextureInstanceID = 0;
+    RenderSurfaceBase* surface = nullptr;
+};
+
 // What callers of SetActive and SetActiveRenderTargets ask.
 enum RenderTargetCallerFlags : uint32_t
 {
