@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -462,4 +463,27 @@ void DrawScreenQuad(GfxDevice& device, uint32_t channelMask)
     if (vbo == nullptr)
         return;
     vbo->DrawChunk(device.GetVertexDeclaration(ScreenQuadChannels(channelMask)));
+}
+
+void PackStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[kShaderStageCount],
+                         const GpuProgramParams* params[kShaderStageCount], const uint8_t* values[kShaderStageCount],
+                         const StageProgram stages[kShaderStageCount], const ShaderPropertyLookup* sheet,
+                         const ShaderPropertyLookup* globalSheet)
+{
+    // Offsets first: a later stage may move the buffer.
+    size_t starts[kShaderStageCount] = {};
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        const StageProgram& s = stages[stage];
+        programs[stage] = s.program;
+        params[stage] = s.program != nullptr ? s.params : nullptr;
+        if (params[stage] == nullptr)
+            continue;
+        starts[stage] = buffer.size();
+        bool perDrawValues = false;
+        params[stage]->PrepareValues(sheet, globalSheet, buffer, static_cast<ShaderStage>(stage), nullptr,
+                                     perDrawValues);
+    }
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        values[stage] = params[stage] != nullptr ? buffer.data() + starts[stage] : nullptr;
 }

@@ -1,6 +1,10 @@
 #include "Runtime/Graphics/RenderTargets.h"
 
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDevice/null/NullDynamicVBO.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
@@ -421,4 +425,74 @@ TEST_F(RenderTargetsTest, EyeViewportsAreKeptForSinglePassStereo)
     BlitToCurrentTarget(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 0, 1.0f);
     EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), clears + 1) << "the display's full-target answer";
     SetXRDisplay(nullptr);
+}
+
+namespace RenderTargetsTestsCpp
+{
+int32_t PackNameID(const char* name)
+{
+    if (std::strcmp(name, "_Scale") == 0)
+        return 1;
+    return std::strcmp(name, "_Color") == 0 ? 3 : -1;
+}
+} // namespace RenderTargetsTestsCpp
+
+// Each stage with a program gets the values its own PrepareValues writes, one after another in the
+// shared buffer after what it held; stages without a program (or without parameters) get nulls.
+TEST_F(RenderTargetsTest, StageParametersArePackedPerStageIntoTheSharedBuffer)
+{
+    SetGfxPropertyNameResolver(&PackNameID);
+    GpuProgramParams vertex;
+    vertex.AddValueParam("_Scale", 0, 0, 0, 1, -1, -1, nullptr);
+    vertex.Finalize();
+    GpuProgramParams fragment;
+    fragment.AddValueParam("_Color", 0, 0, 0, 4, -1, -1, nullptr);
+    fragment.AddValueParam("_Scale", 1, 0, 0, 1, -1, -1, nullptr);
+    fragment.Finalize();
+    ShaderPropertyTestSheet local;
+    local.SetFloats(1, {2.0f});
+    ShaderPropertyTestSheet global(ShaderPropertySource::Global);
+    const float color[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    global.SetValues(ShaderValueKind::Vector, 3, color, 1);
+
+    GpuProgram vertexProgram;
+    GpuProgram fragmentProgram;
+    GpuProgram hullProgram;
+    StageProgram stages[kShaderStageCount];
+    stages[0] = StageProgram{&vertexProgram, &vertex};
+    stages[1] = StageProgram{&fragmentProgram, &fragment};
+    stages[2] = StageProgram{nullptr, &vertex}; // parameters without a program count as none
+    stages[3] = StageProgram{&hullProgram, nullptr};
+
+    dynamic_array<uint8_t> buffer;
+    buffer.push_back(0xAB);
+    GpuProgram* programs[kShaderStageCount];
+    const GpuProgramParams* params[kShaderStageCount];
+    const uint8_t* values[kShaderStageCount];
+    PackStageParameters(buffer, programs, params, values, stages, &local, &global);
+
+    const GpuProgramParams* stageParams[2] = {&vertex, &fragment};
+    size_t offset = 1;
+    for (int32_t stage = 0; stage < 2; ++stage)
+    {
+        SCOPED_TRACE(stage);
+        dynamic_array<uint8_t> alone;
+        bool perDraw = false;
+        stageParams[stage]->PrepareValues(&local, &global, alone, static_cast<ShaderStage>(stage), nullptr, perDraw);
+        EXPECT_EQ(programs[stage], stages[stage].program);
+        EXPECT_EQ(params[stage], stageParams[stage]);
+        ASSERT_EQ(values[stage], buffer.data() + offset);
+        ASSERT_LE(offset + alone.size(), buffer.size());
+        EXPECT_EQ(std::memcmp(values[stage], alone.data(), alone.size()), 0);
+        offset += alone.size();
+    }
+    EXPECT_EQ(buffer.size(), offset);
+    EXPECT_EQ(buffer[0], 0xAB) << "what the buffer held stays";
+    EXPECT_EQ(programs[2], nullptr);
+    EXPECT_EQ(params[2], nullptr);
+    EXPECT_EQ(programs[3], &hullProgram);
+    EXPECT_EQ(params[3], nullptr);
+    for (int32_t stage = 2; stage < kShaderStageCount; ++stage)
+        EXPECT_EQ(values[stage], nullptr) << stage;
+    SetGfxPropertyNameResolver(nullptr);
 }
