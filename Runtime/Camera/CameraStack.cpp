@@ -88,40 +88,50 @@ int32_t GetQualityMSAASampleCount()
 
 void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<CameraStack>& stacks)
 {
-    dynamic_array<Camera*> kept(kMemTempAlloc);
+    // Main thread only: the scratch lists are kept between frames.
+    static dynamic_array<Camera*> s_Kept(kMemRenderer);
+    static dynamic_array<CameraStackKey> s_Keys(kMemRenderer);
+    s_Kept.clear();
     for (int32_t id : cameras)
     {
         Camera* camera = ResolveCamera(id);
         if (camera != nullptr && camera->IsActive() && camera->GetEnabled())
-            kept.push_back(camera);
+            s_Kept.push_back(camera);
     }
-    stacks.clear();
-    if (kept.empty())
-        return;
-    dynamic_array<CameraStackKey> keys(kMemTempAlloc);
-    keys.resize_uninitialized(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i)
-        CalculateCameraStackKey(*kept[i], keys[i]);
-
-    size_t stackIndex = 0;
-    stacks.resize_initialized(1);
-    for (size_t i = 0; i < kept.size(); ++i)
+    s_Keys.resize_uninitialized(s_Kept.size());
+    size_t count = s_Kept.empty() ? 0 : 1;
+    for (size_t i = 0; i < s_Kept.size(); ++i)
     {
-        if (i > 0 && !(keys[i] == keys[i - 1]))
-        {
+        CalculateCameraStackKey(*s_Kept[i], s_Keys[i]);
+        if (i > 0 && !(s_Keys[i] == s_Keys[i - 1]))
+            ++count;
+    }
+    // The records are reused, keeping their camera lists' storage.
+    stacks.resize(count);
+    for (CameraStack& stack : stacks)
+    {
+        stack.cameras.clear();
+        stack.hasImageEffects = stack.hasCommandBufferImageEffects = stack.hdr = stack.deferred = false;
+        stack.msaa = stack.dynamicResolution = stack.hasCommandBuffers = false;
+    }
+    if (count == 0)
+        return;
+
+    const bool dynamicResolutionSupported = GetGraphicsCaps().m_RenderTextures.hasDynamicResolution;
+    size_t stackIndex = 0;
+    for (size_t i = 0; i < s_Kept.size(); ++i)
+    {
+        if (i > 0 && !(s_Keys[i] == s_Keys[i - 1]))
             ++stackIndex;
-            stacks.resize_initialized(stackIndex + 1);
-        }
-        const Camera& camera = *kept[i];
+        const Camera& camera = *s_Kept[i];
         CameraStack& stack = stacks[stackIndex];
         stack.cameras.push_back(camera.GetInstanceID());
         stack.hasImageEffects |= camera.GetForceIntoRenderTexture();
         stack.hdr |= camera.GetAllowHDR();
         stack.deferred |= IsDeferredPath(camera.CalculateRenderingPath());
         stack.msaa |= camera.GetAllowMSAA();
-        stack.dynamicResolution |=
-            camera.GetAllowDynamicResolution() && GetGraphicsCaps().m_RenderTextures.hasDynamicResolution;
-        stack.key = keys[i];
+        stack.dynamicResolution |= camera.GetAllowDynamicResolution() && dynamicResolutionSupported;
+        stack.key = s_Keys[i];
     }
     const int32_t samples = GetQualityMSAASampleCount();
     const bool tierHDR = TierUsesHDR();
