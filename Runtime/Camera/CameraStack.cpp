@@ -143,6 +143,14 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
     }
 }
 
+void DropDestroyedStackTarget(RenderTexture* texture)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    CameraStackRenderingState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+    if (state != nullptr && state->key.targetTexture == texture)
+        state->SetTargetTexture(nullptr);
+}
+
 int32_t CalculateTargetType(const CameraStackRenderingState& state)
 {
     if (const RenderTexture* target = state.key.targetTexture)

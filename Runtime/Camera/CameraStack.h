@@ -135,6 +135,10 @@ struct CameraStackRenderingState
     void SetTargetTexture(RenderTexture* texture) { key.targetTexture = texture; }
 };
 
+// The render texture destroy hook the camera class installs: a texture that is the current stack's
+// target leaves the state, which then renders into the back buffer.
+void DropDestroyedStackTarget(RenderTexture* texture);
+
 // Chooses where the stack's cameras render (no stereo on this host).
 int32_t CalculateTargetType(const CameraStackRenderingState& state);
 

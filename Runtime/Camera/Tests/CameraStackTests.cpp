@@ -286,3 +286,25 @@ TEST_F(CameraStackTest, BuiltinTemporariesAreMadeOncePerKindAndAllGoBack)
     EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), before);
     EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
 }
+
+// A render texture destroyed while it is the current stack's target leaves the state: the stack
+// falls back to the back buffer instead of a dead texture.
+TEST_F(CameraStackTest, DestroyedTargetTextureLeavesTheCurrentStack)
+{
+    Camera& camera = Plain("camera");
+    RenderTexture* target = Object::Produce<RenderTexture>();
+    target->Reset();
+    camera.SetTargetTexture(target);
+    {
+        CameraRenderingScope scope(camera);
+        ASSERT_EQ(scope.GetState().key.targetTexture, target);
+        DestroySingleObject(target);
+        EXPECT_EQ(scope.GetState().key.targetTexture, nullptr);
+        EXPECT_EQ(scope.GetState().GetCurrentSourceTarget(), nullptr);
+    }
+    RenderTexture& other = Target();
+    CameraStackRenderingState alone;
+    alone.key.targetTexture = &other;
+    DropDestroyedStackTarget(&other);
+    EXPECT_EQ(alone.key.targetTexture, &other) << "a state that is not current keeps its target";
+}
