@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -24,9 +25,13 @@ constexpr int32_t kIntermediateLDRFormat = 8;  // R8G8B8A8_UNorm
 constexpr int32_t kIntermediateHDRFormat = 48; // R16G16B16A16_SFloat
 constexpr uint32_t kIntermediateFlags = 0x86;  // the descriptor's defaults and sRGB
 
+// The installed source, else the loaded graphics settings' active tier, else allowed.
 bool TierUsesHDR()
 {
-    return s_TierHDR == nullptr || s_TierHDR();
+    if (s_TierHDR != nullptr)
+        return s_TierHDR();
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings == nullptr || settings->GetActiveTierSettings().useHDR;
 }
 
 bool IsDeferredPath(int32_t path)

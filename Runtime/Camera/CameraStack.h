@@ -83,7 +83,8 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
 using QualityAntiAliasingSource = int32_t (*)();
 void SetQualityAntiAliasingSource(QualityAntiAliasingSource source);
 int32_t GetQualityMSAASampleCount();
-// Whether the active tier allows HDR; the graphics settings install its source (true without one).
+// Whether the active tier allows HDR: the source when one is installed (tests), else the loaded
+// graphics settings' active tier, else true.
 using TierHDRSource = bool (*)();
 void SetTierHDRSource(TierHDRSource source);
 
