@@ -1731,6 +1731,11 @@ void Register_QuarnEngine_Renderer__GetSharedMaterial()
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetSharedMaterial", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterial));
 }
 
+void Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity", reinterpret_cast<const void*>(&GraphicsSettingsBindings::get_lightsUseLinearIntensity));
+}
+
 void Register_QuarnEngine_RenderSettings__set_ambientIntensity()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderSettings::set_ambientIntensity", reinterpret_cast<const void*>(&RenderSettingsBindings::set_ambientIntensity));
@@ -2675,6 +2680,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__set_enabled();
     Register_QuarnEngine_Renderer__GetMaterial();
     Register_QuarnEngine_Renderer__GetSharedMaterial();
+    Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity();
     Register_QuarnEngine_RenderSettings__set_ambientIntensity();
     Register_QuarnEngine_RenderTexture__Create();
     Register_QuarnEngine_RenderTexture__IsCreated();

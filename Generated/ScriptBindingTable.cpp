@@ -1010,7 +1010,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Rendering.CommandBuffer::SetRenderTargetMulti_Internal_Injected", nullptr},
     {"QuarnEngine.Rendering.CommandBuffer::SetRenderTargetSingle_Internal_Injected", nullptr},
     {"QuarnEngine.Rendering.CommandBuffer::set_name", nullptr},
-    {"QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity", nullptr},
+    {"QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity", reinterpret_cast<const void*>(&GraphicsSettingsBindings::get_lightsUseLinearIntensity)},
     {"QuarnEngine.RenderSettings::get_fog", nullptr},
     {"QuarnEngine.RenderSettings::get_fogDensity", nullptr},
     {"QuarnEngine.RenderSettings::get_fogEndDistance", nullptr},

@@ -152,6 +152,7 @@ public:
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     Vector3f GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }
+    void SetLightsUseLinearIntensity(bool linear) { m_LightsUseLinearIntensity = linear; }
     bool GetLightsUseColorTemperature() const { return m_LightsUseColorTemperature; }
     bool GetLogWhenShaderIsCompiled() const { return m_LogWhenShaderIsCompiled; }
     // The first defines entry of the platform becomes the running one; without one it stays.

@@ -726,6 +726,8 @@ using QuarnEngine_Renderer__set_enabled = void(ScriptingObjectPtr self, bool val
 using QuarnEngine_Renderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetSharedMaterial
 using QuarnEngine_Renderer__GetSharedMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity
+using QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity = bool();
 // QuarnEngine.RenderSettings::set_ambientIntensity
 using QuarnEngine_RenderSettings__set_ambientIntensity = void(float value);
 // QuarnEngine.RenderTexture::Create
@@ -1503,6 +1505,11 @@ ScriptBindingTypes::QuarnEngine_Renderer__set_enabled set_enabled;
 ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial GetMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterial GetSharedMaterial;
 } // namespace RendererBindings
+
+namespace GraphicsSettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity get_lightsUseLinearIntensity;
+} // namespace GraphicsSettingsBindings
 
 namespace RenderSettingsBindings
 {
