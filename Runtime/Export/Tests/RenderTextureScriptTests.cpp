@@ -184,6 +184,17 @@ TEST_F(RenderTextureScriptTest, SetRenderTargetBindsTheTexturesBuffersAfterTheCh
     }
     EXPECT_EQ(device.CallsOf(Kind::SetRenderTargets).size(), binds) << "nothing bound";
 
+    // A memoryless colour surface cannot keep or load its contents.
+    RenderSurfaceBase* colorSurface = native.GetColorSurface().object;
+    colorSurface->flags |= kSurfaceMemoryless;
+    colorSurface->loadAction = kLoadActionDontCare;
+    colorSurface->storeAction = kStoreActionStore;
+    const ScriptAPIFixtures::Raised memoryless =
+        ScriptAPIFixtures::RaisedBy([&] { Graphics::SetRenderTarget(color, depth); });
+    EXPECT_EQ(memoryless.message, "Memoryless color RenderBuffer with index 0 can't be used with load/store action.");
+    EXPECT_EQ(device.CallsOf(Kind::SetRenderTargets).size(), binds);
+    colorSurface->flags &= ~kSurfaceMemoryless;
+
     Graphics::SetRenderTarget(color, depth);
     EXPECT_EQ(device.CallsOf(Kind::SetRenderTargets).back().targets.color[0], native.GetColorSurface().object);
     texture->Release();
