@@ -26,6 +26,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -91,7 +92,7 @@ void RegisterEngineClasses()
     MonoBehaviour::RegisterClass("Core");
     TextAsset::RegisterClass("Core");
     // ComputeShader (Core): not in this build
-    // LowerResBlitTexture (Core): not in this build
+    LowerResBlitTexture::RegisterClass("Core");
     PreloadData::RegisterClass("Core");
     RectTransform::RegisterClass("Core");
     Transform::RegisterClass("Core");
@@ -195,7 +196,7 @@ const EngineClassListEntry kEntries[] = {
     {"MonoBehaviour", 114, "", "Behaviour", false, "Core", true},
     {"TextAsset", 49, "", "NamedObject", false, "Core", true},
     {"ComputeShader", 72, "", "NamedObject", false, "Core", false},
-    {"LowerResBlitTexture", 1480428607, "", "Texture", false, "Core", false},
+    {"LowerResBlitTexture", 1480428607, "", "Texture", false, "Core", true},
     {"PreloadData", 150, "", "NamedObject", false, "Core", true},
     {"RectTransform", 224, "UI", "Transform", false, "Core", true},
     {"Transform", 4, "", "Component", false, "Core", true},

@@ -741,6 +741,16 @@ void Register_QuarnEngine_GameObject__get_transform()
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_transform", reinterpret_cast<const void*>(&GameObjectBindings::get_transform));
 }
 
+void Register_QuarnEngine_GL__GLClear_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::GLClear_Injected", reinterpret_cast<const void*>(&GLBindings::GLClear_Injected));
+}
+
+void Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_SetMRTSimple_Injected", reinterpret_cast<const void*>(&GraphicsBindings::Internal_SetMRTSimple_Injected));
+}
+
 void Register_QuarnEngine_GUIUtility__set_textFieldInput()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIUtility::set_textFieldInput", reinterpret_cast<const void*>(&GUIUtilityBindings::set_textFieldInput));
@@ -1736,6 +1746,11 @@ void Register_QuarnEngine_Renderer__GetSharedMaterial()
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetSharedMaterial", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterial));
 }
 
+void Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity", reinterpret_cast<const void*>(&GraphicsSettingsBindings::get_lightsUseLinearIntensity));
+}
+
 void Register_QuarnEngine_RenderSettings__set_ambientIntensity()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderSettings::set_ambientIntensity", reinterpret_cast<const void*>(&RenderSettingsBindings::set_ambientIntensity));
@@ -1764,6 +1779,16 @@ void Register_QuarnEngine_RenderTexture__get_height()
 void Register_QuarnEngine_RenderTexture__get_width()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_width", reinterpret_cast<const void*>(&RenderTextureBindings::get_width));
+}
+
+void Register_QuarnEngine_RenderTexture__GetColorBuffer_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::GetColorBuffer_Injected", reinterpret_cast<const void*>(&RenderTextureBindings::GetColorBuffer_Injected));
+}
+
+void Register_QuarnEngine_RenderTexture__GetDepthBuffer_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::GetDepthBuffer_Injected", reinterpret_cast<const void*>(&RenderTextureBindings::GetDepthBuffer_Injected));
 }
 
 void Register_QuarnEngine_RenderTexture__GetDescriptor_Injected()
@@ -2487,6 +2512,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_GameObject__FindGameObjectWithTag();
     Register_QuarnEngine_GameObject__FindGameObjectsWithTag();
     Register_QuarnEngine_GameObject__get_transform();
+    Register_QuarnEngine_GL__GLClear_Injected();
+    Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
     Register_QuarnEngine_Input__GetButton();
@@ -2686,12 +2713,15 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__set_enabled();
     Register_QuarnEngine_Renderer__GetMaterial();
     Register_QuarnEngine_Renderer__GetSharedMaterial();
+    Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity();
     Register_QuarnEngine_RenderSettings__set_ambientIntensity();
     Register_QuarnEngine_RenderTexture__Create();
     Register_QuarnEngine_RenderTexture__IsCreated();
     Register_QuarnEngine_RenderTexture__get_sRGB();
     Register_QuarnEngine_RenderTexture__get_height();
     Register_QuarnEngine_RenderTexture__get_width();
+    Register_QuarnEngine_RenderTexture__GetColorBuffer_Injected();
+    Register_QuarnEngine_RenderTexture__GetDepthBuffer_Injected();
     Register_QuarnEngine_RenderTexture__GetDescriptor_Injected();
     Register_QuarnEngine_RenderTexture__Internal_Create();
     Register_QuarnEngine_RenderTexture__Release();

@@ -35,6 +35,10 @@ constinit InternalCall<Types::QuarnEngine_RenderTexture__GetDescriptor_Injected>
     "QuarnEngine.RenderTexture::GetDescriptor_Injected(QuarnEngine.RenderTextureDescriptor&)");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected> s_SetDescriptor(
     "QuarnEngine.RenderTexture::SetRenderTextureDescriptor_Injected(QuarnEngine.RenderTextureDescriptor&)");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__GetColorBuffer_Injected> s_GetColorBuffer(
+    "QuarnEngine.RenderTexture::GetColorBuffer_Injected(QuarnEngine.RenderBuffer&)");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__GetDepthBuffer_Injected> s_GetDepthBuffer(
+    "QuarnEngine.RenderTexture::GetDepthBuffer_Injected(QuarnEngine.RenderBuffer&)");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__GetActive> s_GetActive("QuarnEngine.RenderTexture::GetActive()");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__SetActive> s_SetActive(
     "QuarnEngine.RenderTexture::SetActive(QuarnEngine.RenderTexture)");
@@ -142,7 +146,7 @@ void RenderTexture::set_autoGenerateMips(bool value)
 
 void RenderTexture::set_antiAliasing(int32_t value)
 {
-    s_SetAntiAliasing.Get()(this, value);
+    RenderTextureCpp::s_SetAntiAliasing.Get()(this, value);
 }
 
 RenderTextureDescriptor RenderTexture::get_descriptor()
@@ -155,6 +159,20 @@ RenderTextureDescriptor RenderTexture::get_descriptor()
 void RenderTexture::set_descriptor(RenderTextureDescriptor desc)
 {
     s_SetDescriptor.Get()(this, AsNative(desc));
+}
+
+RenderBuffer RenderTexture::get_colorBuffer()
+{
+    RenderBuffer buffer{};
+    s_GetColorBuffer.Get()(this, reinterpret_cast<ScriptingRenderBuffer*>(&buffer));
+    return buffer;
+}
+
+RenderBuffer RenderTexture::get_depthBuffer()
+{
+    RenderBuffer buffer{};
+    s_GetDepthBuffer.Get()(this, reinterpret_cast<ScriptingRenderBuffer*>(&buffer));
+    return buffer;
 }
 
 ScriptRuntime::Ref<RenderTexture> RenderTexture::get_active()

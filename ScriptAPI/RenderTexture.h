@@ -5,6 +5,7 @@
 // while the texture is created is refused by the engine with an error. RenderTexture.active is the
 // texture drawing goes into (null: the screen's back buffer); setting it creates the texture when
 // needed. A destroyed texture raises NullReferenceException. Main thread.
+#include "ScriptAPI/Graphics.h"
 #include "ScriptAPI/GraphicsFormat.h"
 #include "ScriptAPI/Texture.h"
 
@@ -69,6 +70,9 @@ public:
     void set_antiAliasing(int32_t value);
     RenderTextureDescriptor get_descriptor();
     void set_descriptor(RenderTextureDescriptor desc);
+    // The texture's surfaces, the texture created first.
+    RenderBuffer get_colorBuffer();
+    RenderBuffer get_depthBuffer();
     static ScriptRuntime::Ref<RenderTexture> get_active();
     static void set_active(ScriptRuntime::Ref<RenderTexture> value);
 };

@@ -7,6 +7,7 @@
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
@@ -639,6 +640,17 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
     }
     if (capture.HasEntryContaining("corrupted"))
         std::_Exit(8);
+    // Every tier renders forward with HDR; the built-in features keep their default mode.
+    const GraphicsSettings* graphics = DynamicObjectCast<GraphicsSettings>(load(7));
+    for (int32_t tier = 0; tier < 3; ++tier)
+    {
+        const TierGraphicsSettings& settings = graphics->GetTierSettings(tier);
+        if (settings.renderingPath != 1 || settings.hdrMode != 1 || !settings.useHDR)
+            std::_Exit(9);
+    }
+    if (graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode != 1 ||
+        graphics->GetTransparencySortAxis() != Vector3f(0.0f, 0.0f, 1.0f))
+        std::_Exit(10);
     std::_Exit(0);
 }
 

@@ -1,8 +1,11 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/CameraStack.h"
+
 #include "Runtime/BaseClasses/ActiveGameObjectLists.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -113,10 +116,12 @@ void Camera::InitializeClass()
     CreateRenderManager();
     RegisterCullingStatics();
     GetGlobalCallbacks().screenSizeChanged.Register(&ResetAspectOfOnScreenCameras);
+    RenderTexture::SetDestroyHook(&DropDestroyedStackTarget);
 }
 
 void Camera::CleanupClass()
 {
+    RenderTexture::SetDestroyHook(nullptr);
     GetGlobalCallbacks().screenSizeChanged.Unregister(&ResetAspectOfOnScreenCameras);
     UnregisterCullingStatics();
     DestroyRenderManager();

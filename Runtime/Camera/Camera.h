@@ -184,6 +184,9 @@ public:
     void SetAllowHDR(bool allow) { m_State.hdr = allow; }
     bool GetAllowMSAA() const { return m_State.allowMSAA; }
     void SetAllowMSAA(bool allow) { m_State.allowMSAA = allow; }
+    bool GetForceIntoRenderTexture() const { return m_State.forceIntoRT; }
+    void SetForceIntoRenderTexture(bool force) { m_State.forceIntoRT = force; }
+    bool GetAllowDynamicResolution() const { return m_State.allowDynamicResolution; }
     int32_t GetRenderingPath() const { return m_State.renderingPath; }
     void SetRenderingPath(int32_t path) { m_State.renderingPath = path; }
     // The path the camera really renders with: forward (1), the only one this engine has, whatever the

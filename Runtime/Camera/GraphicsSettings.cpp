@@ -2,8 +2,115 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+
+#include <algorithm>
 
 QUARN_IMPLEMENT_OBJECT(GraphicsSettings, 30, "", TypeFlags::None)
+
+GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+// The stored order differs from the type numbering for 2 and 3, and for 4 and 5.
+template <class TransferFunction> void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(12);
+    transfer.Transfer(m_Builtin[kBuiltinShaderDeferredShading], "m_Deferred");
+    transfer.Transfer(m_Builtin[kBuiltinShaderDeferredReflections], "m_DeferredReflections");
+    transfer.Transfer(m_Builtin[kBuiltinShaderScreenSpaceShadows], "m_ScreenSpaceShadows");
+    transfer.Transfer(m_Builtin[kBuiltinShaderLegacyDeferredLighting], "m_LegacyDeferred");
+    transfer.Transfer(m_Builtin[kBuiltinShaderDepthNormals], "m_DepthNormals");
+    transfer.Transfer(m_Builtin[kBuiltinShaderMotionVectors], "m_MotionVectors");
+    transfer.Transfer(m_Builtin[kBuiltinShaderLightHalo], "m_LightHalo");
+    transfer.Transfer(m_Builtin[kBuiltinShaderLensFlare], "m_LensFlare");
+    transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
+    transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders");
+    transfer.Transfer(m_SpritesDefaultMaterial, "m_SpritesDefaultMaterial");
+    transfer.Transfer(m_CustomRenderPipeline, "m_CustomRenderPipeline");
+    if constexpr (!TransferFunction::IsRemapping())
+    {
+        transfer.Transfer(m_TransparencySortMode, "m_TransparencySortMode");
+        transfer.Transfer(m_TransparencySortAxis, "m_TransparencySortAxis");
+        transfer.Transfer(m_Tiers[0], "m_TierSettings_Tier1");
+        transfer.Transfer(m_Tiers[1], "m_TierSettings_Tier2");
+        transfer.Transfer(m_Tiers[2], "m_TierSettings_Tier3");
+        transfer.Transfer(m_ShaderDefines, "m_ShaderDefinesPerShaderCompiler");
+        transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
+        transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
+        transfer.Transfer(m_LogWhenShaderIsCompiled, "m_LogWhenShaderIsCompiled");
+        // Data of version 10 or older predates the light flags' meaning.
+        if (transfer.IsVersionAtMost(10))
+            m_LightsUseLinearIntensity = m_LightsUseColorTemperature = false;
+    }
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(GraphicsSettings)
+
+void GraphicsSettings::Reset()
+{
+    Super::Reset();
+    for (BuiltinShaderSettings& entry : m_Builtin)
+        entry.m_Mode = 1;
+    m_PreloadedShaders.clear();
+    for (TierGraphicsSettings& tier : m_Tiers)
+        tier = TierGraphicsSettings();
+    m_TransparencySortMode = 0;
+    m_TransparencySortAxis = Vector3f(0.0f, 0.0f, 1.0f);
+    m_LightsUseLinearIntensity = m_LightsUseColorTemperature = m_LogWhenShaderIsCompiled = false;
+}
+
+void GraphicsSettings::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (TierGraphicsSettings& tier : m_Tiers)
+    {
+        if (tier.renderingPath < 0 || tier.renderingPath > 3)
+            tier.renderingPath = 1;
+        if (tier.hdrMode < 1 || tier.hdrMode > 2)
+            tier.hdrMode = 1;
+        tier.realtimeGICPUUsage = std::clamp(tier.realtimeGICPUUsage, 0, 100);
+    }
+}
+
+const BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int32_t type) const
+{
+    return m_Builtin[type >= 1 && type < kBuiltinShaderTypeCount ? type : kBuiltinShaderDeferredShading];
+}
+
+BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettingsForEdit(int32_t type)
+{
+    return m_Builtin[type >= 1 && type < kBuiltinShaderTypeCount ? type : kBuiltinShaderDeferredShading];
+}
+
+const TierGraphicsSettings& GraphicsSettings::GetTierSettings(int32_t tier) const
+{
+    return m_Tiers[std::clamp(tier, 0, 2)];
+}
+
+TierGraphicsSettings& GraphicsSettings::GetTierSettingsForEdit(int32_t tier)
+{
+    return m_Tiers[std::clamp(tier, 0, 2)];
+}
+
+const TierGraphicsSettings& GraphicsSettings::GetActiveTierSettings() const
+{
+    return GetTierSettings(GetGraphicsCaps().m_ActiveTier);
+}
+
+int32_t GraphicsSettings::SelectPlatformShaderDefines(int32_t shaderPlatform)
+{
+    for (const PlatformShaderDefines& entry : m_ShaderDefines)
+    {
+        if (entry.shaderPlatform == shaderPlatform)
+        {
+            m_CurrentDefines = entry;
+            break;
+        }
+    }
+    return shaderPlatform;
+}
 
 GraphicsSettings* GetGraphicsSettingsPtr()
 {

@@ -1,19 +1,182 @@
 #pragma once
-// GraphicsSettings (class ID 30): the project's graphics settings, loaded from the first data file
-// into slot 6 of the manager table. Only the manager itself exists, so the start-up can load and hold
-// it; it has no fields (shader lists, tiers, render pipeline), as there is no renderer.
+// GraphicsSettings (class ID 30): the project's rendering configuration, loaded from the first data
+// file into slot 6 of the manager table: the shader of each built-in rendering feature (or the
+// feature off), the shaders and variant collections kept loaded, the default sprite material, the
+// render pipeline asset (kept as stored: nothing on this host makes a scriptable pipeline, so the
+// built-in one always renders), the cameras' default transparency sorting, the per-tier defaults
+// and the per-platform shader defines. Stored at version 12; the shader references are instance IDs
+// stored as "PPtr<Shader>" (the shader class lives with the shader system).
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+// A reference kept as an instance ID and stored like a PPtr of the class Tag names.
+template <class Tag> struct NamedObjectReference
+{
+    int32_t instanceID = 0;
+    friend bool operator==(const NamedObjectReference&, const NamedObjectReference&) = default;
+};
+struct ShaderReferenceTag
+{
+    static const char* TypeString() { return "PPtr<Shader>"; }
+};
+struct ShaderVariantCollectionReferenceTag
+{
+    static const char* TypeString() { return "PPtr<ShaderVariantCollection>"; }
+};
+struct MaterialReferenceTag
+{
+    static const char* TypeString() { return "PPtr<Material>"; }
+};
+struct MonoBehaviourReferenceTag
+{
+    static const char* TypeString() { return "PPtr<MonoBehaviour>"; }
+};
+using ShaderReference = NamedObjectReference<ShaderReferenceTag>;
+
+template <class Tag> struct TransferValueTraits<NamedObjectReference<Tag>> : DefaultTransferTraits<NamedObjectReference<Tag>>
+{
+    static constexpr size_t kMinimumStoredSize = 12;
+    static const char* GetTypeString() { return Tag::TypeString(); }
+    template <class TransferFunction> static void Transfer(NamedObjectReference<Tag>& value, TransferFunction& transfer)
+    {
+        int32_t instanceID = value.instanceID;
+        transfer.TransferReference(instanceID, false);
+        if constexpr (TransferFunction::IsReadingAny() || TransferFunction::IsRemapping())
+            value.instanceID = instanceID;
+    }
+};
+
+// Built-in shader types.
+enum BuiltinShaderType : int32_t
+{
+    kBuiltinShaderDeferredShading = 0,
+    kBuiltinShaderDeferredReflections = 1,
+    kBuiltinShaderLegacyDeferredLighting = 2,
+    kBuiltinShaderScreenSpaceShadows = 3,
+    kBuiltinShaderDepthNormals = 4,
+    kBuiltinShaderMotionVectors = 5,
+    kBuiltinShaderLightHalo = 6,
+    kBuiltinShaderLensFlare = 7,
+};
+constexpr int32_t kBuiltinShaderTypeCount = 8;
+
+struct BuiltinShaderSettings
+{
+    int32_t m_Mode = 1; // 0: the feature is off
+    ShaderReference m_Shader;
+
+    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Mode, "m_Mode");
+        transfer.Transfer(m_Shader, "m_Shader");
+    }
+};
+
+struct TierGraphicsSettings
+{
+    int32_t renderingPath = 0;
+    int32_t hdrMode = 0;
+    int32_t realtimeGICPUUsage = 0;
+    bool useCascadedShadowMaps = false;
+    bool prefer32BitShadowMaps = false;
+    bool enableLPPV = false;
+    bool useHDR = false;
+
+    static const char* GetTypeString() { return "TierGraphicsSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(renderingPath, "renderingPath");
+        transfer.Transfer(hdrMode, "hdrMode");
+        transfer.Transfer(realtimeGICPUUsage, "realtimeGICPUUsage");
+        transfer.Transfer(useCascadedShadowMaps, "useCascadedShadowMaps");
+        transfer.Transfer(prefer32BitShadowMaps, "prefer32BitShadowMaps");
+        transfer.Transfer(enableLPPV, "enableLPPV");
+        transfer.Transfer(useHDR, "useHDR");
+        transfer.Align();
+    }
+};
+
+struct PlatformShaderDefines
+{
+    int32_t shaderPlatform = 0;
+    uint32_t defines[3] = {}; // per tier, 32 define bits each
+
+    static const char* GetTypeString() { return "PlatformShaderDefines"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(shaderPlatform, "shaderPlatform");
+        static const char* const kNames[3] = {"defines_Tier1", "defines_Tier2", "defines_Tier3"};
+        for (int32_t tier = 0; tier < 3; ++tier)
+        {
+            dynamic_array<uint32_t> bits(kMemTempAlloc);
+            bits.push_back(defines[tier]);
+            transfer.Transfer(bits, kNames[tier]);
+            if constexpr (TransferFunction::IsReadingAny())
+                defines[tier] = bits.empty() ? 0u : bits[0];
+        }
+    }
+};
 
 class GraphicsSettings final : public GlobalGameManager
 {
     QUARN_DECLARE_OBJECT(GraphicsSettings, GlobalGameManager)
+    QUARN_DECLARE_TRANSFER_ENTRIES
 public:
-    GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
+
+    // Every mode 1 (shaders kept), no preloaded collections, the tiers zeroed, the default sorting.
+    void Reset() override;
+    // A tier's rendering path outside 0..3 is forward (1); its HDR mode outside 1..2 is 1; its GI CPU
+    // usage is kept within 0..100.
+    void CheckConsistency() override;
+
+    // Types outside 1..7 give the deferred-shading entry.
+    const BuiltinShaderSettings& GetBuiltinShaderSettings(int32_t type) const;
+    BuiltinShaderSettings& GetBuiltinShaderSettingsForEdit(int32_t type);
+    // Tier index 0..2 (tiers 1 to 3); others are clamped.
+    const TierGraphicsSettings& GetTierSettings(int32_t tier) const;
+    TierGraphicsSettings& GetTierSettingsForEdit(int32_t tier);
+    // The graphics capabilities' active tier.
+    const TierGraphicsSettings& GetActiveTierSettings() const;
+    const dynamic_array<ShaderReference>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+    int32_t GetDefaultSpriteMaterial() const { return m_SpritesDefaultMaterial.instanceID; }
+    int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline.instanceID; }
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    Vector3f GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }
+    void SetLightsUseLinearIntensity(bool linear) { m_LightsUseLinearIntensity = linear; }
+    bool GetLightsUseColorTemperature() const { return m_LightsUseColorTemperature; }
+    bool GetLogWhenShaderIsCompiled() const { return m_LogWhenShaderIsCompiled; }
+    // The first defines entry of the platform becomes the running one; without one it stays.
+    int32_t SelectPlatformShaderDefines(int32_t shaderPlatform);
+    const PlatformShaderDefines& GetCurrentPlatformShaderDefines() const { return m_CurrentDefines; }
+    dynamic_array<PlatformShaderDefines>& GetShaderDefinesForEdit() { return m_ShaderDefines; }
 
 protected:
     ~GraphicsSettings() override = default;
+
+private:
+    BuiltinShaderSettings m_Builtin[kBuiltinShaderTypeCount];
+    dynamic_array<ShaderReference> m_AlwaysIncludedShaders{kMemRenderer};
+    dynamic_array<NamedObjectReference<ShaderVariantCollectionReferenceTag>> m_PreloadedShaders{kMemRenderer};
+    NamedObjectReference<MaterialReferenceTag> m_SpritesDefaultMaterial;
+    NamedObjectReference<MonoBehaviourReferenceTag> m_CustomRenderPipeline;
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis{0.0f, 0.0f, 1.0f};
+    TierGraphicsSettings m_Tiers[3];
+    dynamic_array<PlatformShaderDefines> m_ShaderDefines{kMemRenderer};
+    bool m_LightsUseLinearIntensity = false;
+    bool m_LightsUseColorTemperature = false;
+    bool m_LogWhenShaderIsCompiled = false;
+    PlatformShaderDefines m_CurrentDefines;
 };
 
 // The settings in slot 6, or null before they are loaded.

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Camera;
+struct CameraStackRenderingState;
 
 class RenderManager
 {
@@ -25,6 +26,10 @@ public:
     // Null when none.
     Camera* GetCurrentCamera() const;
     void SetCurrentCamera(Camera* camera);
+
+    // The state of the camera stack rendering now; null between stacks.
+    CameraStackRenderingState* GetCurrentStackState() const { return m_CurrentStackState; }
+    void SetCurrentStackState(CameraStackRenderingState* state) { m_CurrentStackState = state; }
 
     // On-screen cameras first, then off-screen, each in list order; unresolvable entries are null.
     size_t GetAllCamerasCount() const { return m_OnScreen.size() + m_OffScreen.size(); }
@@ -45,6 +50,7 @@ private:
     void RemoveNow(int32_t instanceID);
 
     int32_t m_CurrentCamera = 0;
+    CameraStackRenderingState* m_CurrentStackState = nullptr;
     dynamic_array<int32_t> m_OnScreen;
     dynamic_array<int32_t> m_OffScreen;
     dynamic_array<int32_t> m_PendingAdditions;

@@ -1,8 +1,10 @@
 // The natives of the script class QuarnEngine.RenderTexture: a new render texture for its script
 // object, creation and release of its surfaces, its size, colour format, mipmap, sample-count and
-// sRGB settings, its 48-byte descriptor copied in and out whole, and the active render texture
-// (RenderTexture.active; null is the back buffer). A null receiver or a destroyed texture raises
-// NullReferenceException. Main thread.
+// sRGB settings, its 48-byte descriptor copied in and out whole, the active render texture
+// (RenderTexture.active; null is the back buffer), and its colour and depth buffers (the texture
+// created first). A null receiver or a destroyed texture raises NullReferenceException, except for
+// the buffers, which are empty then. Main thread.
+#include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -18,6 +20,23 @@ static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_DepthBufferBits) 
 static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Dimension) == offsetof(RenderTextureDescriptor, dimension));
 static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Flags) == offsetof(RenderTextureDescriptor, flags));
 static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Memoryless) == offsetof(RenderTextureDescriptor, memorylessMode));
+
+// The script RenderBuffer is the natives' record.
+static_assert(sizeof(QuarnEngine::RenderBuffer) == sizeof(ScriptingRenderBuffer));
+static_assert(offsetof(QuarnEngine::RenderBuffer, m_BufferPtr) == offsetof(ScriptingRenderBuffer, surface));
+
+namespace RenderTextureBindingsCpp
+{
+ScriptingRenderBuffer BufferOf(ScriptingObjectPtr self, bool depth)
+{
+    RenderTexture* texture = ScriptingObjectWithIntPtrField<RenderTexture>(self).GetPtr();
+    if (texture == nullptr)
+        return ScriptingRenderBuffer{};
+    texture->Create();
+    return ScriptingRenderBuffer{texture->GetInstanceID(),
+                                 depth ? texture->GetDepthSurface().object : texture->GetColorSurface().object};
+}
+} // namespace RenderTextureBindingsCpp
 
 namespace RenderTextureBindings
 {
@@ -118,5 +137,15 @@ ScriptingObjectPtr GetActive()
 void SetActive(ScriptingObjectPtr rt)
 {
     RenderTexture::SetActive(rt != nullptr ? &GetNativeOfScriptObject<RenderTexture>(rt) : nullptr);
+}
+
+void GetColorBuffer_Injected(ScriptingObjectPtr self, ScriptingRenderBuffer* result)
+{
+    *result = RenderTextureBindingsCpp::BufferOf(self, false);
+}
+
+void GetDepthBuffer_Injected(ScriptingObjectPtr self, ScriptingRenderBuffer* result)
+{
+    *result = RenderTextureBindingsCpp::BufferOf(self, true);
 }
 } // namespace RenderTextureBindings

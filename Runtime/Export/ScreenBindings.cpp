@@ -122,7 +122,7 @@ namespace CursorBindings
 void set_visible(bool value)
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->SetCursorVisible(value);
+        screen->SetShowCursor(value);
 }
 
 int32_t get_lockState()

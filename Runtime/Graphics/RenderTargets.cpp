@@ -3,19 +3,23 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/XRDisplay.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace RenderTargetsCpp
 {
 ClearQuadShader* s_ClearQuadShader = nullptr;
+XRDisplay* s_XRDisplay = nullptr;
 
 bool IsMemoryless(const RenderSurfaceBase* surface)
 {
@@ -93,9 +97,50 @@ RectInt BackBufferViewport(GfxDevice& device)
     const RenderSurfaceBase* color = device.GetBackBufferColorSurface().object;
     return color != nullptr ? RectInt{0, 0, color->width, color->height} : RectInt{};
 }
+// Halves round up, as the eyes' pixel rectangles are made.
+int32_t RoundToPixel(float v)
+{
+    return static_cast<int32_t>(std::floor(v + 0.5f));
+}
+
+// Single-pass stereo keeps each eye's viewport on the device: the XR display's rectangle of the
+// whole target (no camera renders through here) scaled by the target size.
+void SetEyeViewports(GfxDevice& device, const RenderTargetSetup& setup)
+{
+    const XRDisplay* display = s_XRDisplay;
+    const int32_t mode = device.GetStereoRenderMode();
+    if (display == nullptr || (mode != kStereoRenderModeInstanced && mode != kStereoRenderModeMultiview))
+        return;
+    int32_t width = 0;
+    int32_t height = 0;
+    TargetSize(setup, width, height);
+    const Rectf whole(0.0f, 0.0f, 1.0f, 1.0f);
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        Rectf r;
+        if (!display->MapEyeViewport(eye, whole, r))
+            continue;
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        device.SetStereoViewport(eye,
+                                 RectInt{RoundToPixel(r.x * w), RoundToPixel(r.y * h), RoundToPixel(r.width * w),
+                                         RoundToPixel(r.height * h)},
+                                 0);
+    }
+}
 } // namespace RenderTargetsCpp
 
 using namespace RenderTargetsCpp;
+
+XRDisplay* GetXRDisplay()
+{
+    return s_XRDisplay;
+}
+
+void SetXRDisplay(XRDisplay* display)
+{
+    s_XRDisplay = display;
+}
 
 uint32_t MapRenderTargetFlags(uint32_t callerFlags)
 {
@@ -217,6 +262,8 @@ bool ApplyRenderTargetSetup(const RenderTargetSetup& setup, RenderTexture* rt, u
         }
     }
 
+    SetEyeViewports(device, setup);
+
     const bool invert = rt != nullptr && !backBuffer && RenderTexture::NeedsVerticalFlip(rt);
     device.SetInvertProjectionMatrix(invert);
     if (rt != nullptr)
@@ -337,8 +384,12 @@ void BlitToCurrentTarget(uint32_t clearFlags, const ColorRGBAf& color, uint32_t 
 {
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool fullTarget = ViewportCoversTarget(device);
-    if ((fullTarget || caps.m_ClearsInsideScissor) && !caps.m_RequiresQuadClears)
+    bool fullTarget = false;
+    if (s_XRDisplay == nullptr || !s_XRDisplay->DecideFullTargetClear(fullTarget))
+        fullTarget = ViewportCoversTarget(device);
+    const int32_t stereo = device.GetStereoRenderMode();
+    const bool stereoAllowsClear = stereo == kStereoRenderModeOff || stereo == kStereoRenderModeMultiview;
+    if ((fullTarget || caps.m_ClearsInsideScissor) && stereoAllowsClear && !caps.m_RequiresQuadClears)
     {
         if (fullTarget)
         {
@@ -412,4 +463,27 @@ void DrawScreenQuad(GfxDevice& device, uint32_t channelMask)
     if (vbo == nullptr)
         return;
     vbo->DrawChunk(device.GetVertexDeclaration(ScreenQuadChannels(channelMask)));
+}
+
+void PackStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[kShaderStageCount],
+                         const GpuProgramParams* params[kShaderStageCount], const uint8_t* values[kShaderStageCount],
+                         const StageProgram stages[kShaderStageCount], const ShaderPropertyLookup* sheet,
+                         const ShaderPropertyLookup* globalSheet)
+{
+    // Offsets first: a later stage may move the buffer.
+    size_t starts[kShaderStageCount] = {};
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        const StageProgram& s = stages[stage];
+        programs[stage] = s.program;
+        params[stage] = s.program != nullptr ? s.params : nullptr;
+        if (params[stage] == nullptr)
+            continue;
+        starts[stage] = buffer.size();
+        bool perDrawValues = false;
+        params[stage]->PrepareValues(sheet, globalSheet, buffer, static_cast<ShaderStage>(stage), nullptr,
+                                     perDrawValues);
+    }
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        values[stage] = params[stage] != nullptr ? buffer.data() + starts[stage] : nullptr;
 }

@@ -7,13 +7,27 @@
 // RenderTexture::SetActive and RenderTexture::GetActive (RenderTexture.h) live here too.
 //
 // Threads: main thread only; device calls go to the main thread's device.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/Math/ColorRGBAf.h"
+
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class GfxDevice;
+class GpuProgram;
+class GpuProgramParams;
+class ShaderPropertyLookup;
 class RenderTexture;
+
+// One surface of a render texture (or of the back buffer) as scripts hold it (RenderBuffer): the
+// render texture's instance ID (0 for the back buffer) and the surface.
+struct ScriptingRenderBuffer
+{
+    int32_t renderTextureInstanceID = 0;
+    RenderSurfaceBase* surface = nullptr;
+};
 
 // What callers of SetActive and SetActiveRenderTargets ask.
 enum RenderTargetCallerFlags : uint32_t
@@ -84,3 +98,18 @@ bool FillScreenQuad(GfxDevice& device, bool flipV, float x, float y, float width
 // Draws that chunk with the position-and-texture-coordinate declaration; channelMask (bits of
 // ShaderChannel) drops the texture coordinate when the shader does not read it.
 void DrawScreenQuad(GfxDevice& device, uint32_t channelMask);
+
+// One shader stage's program and what it reads; both null for a stage without a program.
+struct StageProgram
+{
+    GpuProgram* program = nullptr;
+    const GpuProgramParams* params = nullptr;
+};
+
+// For each stage with a program, its parameter values (looked up in sheet, then globalSheet)
+// appended to buffer, and per stage the program, its parameters and the start of its values in
+// buffer; null entries for a stage without one. The starts stay valid until buffer grows again.
+void PackStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[kShaderStageCount],
+                         const GpuProgramParams* params[kShaderStageCount], const uint8_t* values[kShaderStageCount],
+                         const StageProgram stages[kShaderStageCount], const ShaderPropertyLookup* sheet,
+                         const ShaderPropertyLookup* globalSheet);

@@ -195,8 +195,20 @@ void RenderTexture::AwakeFromLoad(AwakeFromLoadMode mode)
     UpdateTexelSizeAndMipCount(GetMipMap());
 }
 
+namespace RenderTextureCpp
+{
+RenderTexture::DestroyHook s_DestroyHook = nullptr;
+} // namespace RenderTextureCpp
+
+void RenderTexture::SetDestroyHook(DestroyHook hook)
+{
+    RenderTextureCpp::s_DestroyHook = hook;
+}
+
 void RenderTexture::PreDestroyCleanup()
 {
+    if (RenderTextureCpp::s_DestroyHook != nullptr)
+        RenderTextureCpp::s_DestroyHook(this);
     Release();
     if (m_Live)
     {

@@ -102,6 +102,9 @@ public:
     RenderTexture(MemLabelId label, ObjectCreationMode mode);
     // Hooks the one-frame renderer lists' clearing into the player loop.
     static void InitializeClass();
+    // Told of every render texture about to be destroyed (the camera stack drops it as its target).
+    using DestroyHook = void (*)(RenderTexture* texture);
+    static void SetDestroyHook(DestroyHook hook);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void PreDestroyCleanup() override;

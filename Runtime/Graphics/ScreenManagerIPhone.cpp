@@ -44,6 +44,12 @@ void ScaleFromView(float& sx, float& sy)
     sx = s_State.viewWidth != 0 ? static_cast<float>(s_State.currentWidth) / static_cast<float>(s_State.viewWidth) : 0.0f;
     sy = s_State.viewHeight != 0 ? static_cast<float>(s_State.currentHeight) / static_cast<float>(s_State.viewHeight) : 0.0f;
 }
+void RenderingSizeChanged()
+{
+    if (ScreenManager* manager = GetScreenManagerPtr())
+        manager->UpdateLowerResBlitTexture();
+    GetGlobalCallbacks().screenSizeChanged.Invoke();
+}
 } // namespace ScreenManagerIPhoneCpp
 
 void SetScreenDeviceFacts(const ScreenDeviceFacts& facts)
@@ -98,7 +104,7 @@ int32_t ReportResizeView(uint32_t pixelWidth, uint32_t pixelHeight, int32_t orie
     ApplyOrientationToRequestedResolution(o);
     s_State.currentWidth = s_State.requestedWidth > 0 ? s_State.requestedWidth : static_cast<int32_t>(pixelWidth);
     s_State.currentHeight = s_State.requestedHeight > 0 ? s_State.requestedHeight : static_cast<int32_t>(pixelHeight);
-    GetGlobalCallbacks().screenSizeChanged.Invoke();
+    RenderingSizeChanged();
     return s_State.currentOrientation;
 }
 
@@ -142,7 +148,7 @@ void SetCurrentResolution(int32_t width, int32_t height)
 {
     ScreenManagerIPhoneCpp::s_State.currentWidth = width;
     ScreenManagerIPhoneCpp::s_State.currentHeight = height;
-    GetGlobalCallbacks().screenSizeChanged.Invoke();
+    ScreenManagerIPhoneCpp::RenderingSizeChanged();
 }
 
 int32_t GetRequestedOrientation()
@@ -202,7 +208,11 @@ void ResetScreenState()
     s_IdleTimerEnabled = true;
 }
 
-ScreenManagerIPhone::ScreenManagerIPhone() : m_Cutouts(kMemRenderer) {}
+ScreenManagerIPhone::ScreenManagerIPhone() : m_Cutouts(kMemRenderer)
+{
+    // The game always covers the whole screen.
+    m_FullscreenMode = kFullscreenModeFullScreenWindow;
+}
 ScreenManagerIPhone::~ScreenManagerIPhone() = default;
 
 void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullscreenMode, int32_t refreshRate)
@@ -213,7 +223,13 @@ void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32
     ApplyOrientationToRequestedResolution(GetRequestedOrientation());
 }
 
-ScreenResolution ScreenManagerIPhone::GetResolution() const
+void ScreenManagerIPhone::GetResolutions(dynamic_array<ScreenResolution>& resolutions) const
+{
+    resolutions.clear();
+    resolutions.push_back(GetDisplayResolution());
+}
+
+ScreenResolution ScreenManagerIPhone::GetDisplayResolution() const
 {
     const auto& s = ScreenManagerIPhoneCpp::s_State;
     return ScreenResolution{static_cast<int32_t>(s.viewWidth), static_cast<int32_t>(s.viewHeight),

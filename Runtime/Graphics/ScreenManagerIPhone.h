@@ -37,7 +37,8 @@ void ReportSafeArea(float x, float y, float width, float height);
 // Portrait rectangles of the display's cut-outs, turned into the current orientation and given to
 // the screen manager.
 void ReportDisplayCutouts(const float* x, const float* y, const float* width, const float* height, uint32_t count);
-// The size the engine renders at, after each rebuild of the rendering surface.
+// The size the engine renders at, after each rebuild of the rendering surface. Like a resize
+// report, it keeps the screen manager's LowerResBlitTexture to a rendering size below the view's.
 void SetCurrentResolution(int32_t width, int32_t height);
 // The pending orientation while a request waits, else the current one.
 int32_t GetRequestedOrientation();
@@ -73,8 +74,12 @@ public:
     ~ScreenManagerIPhone() override;
 
     void RequestResolution(int32_t width, int32_t height, int32_t fullscreenMode, int32_t refreshRate) override;
-    bool IsResolutionDecidedByPlatform() const override { return true; }
-    ScreenResolution GetResolution() const override;
+    // The request recorded by RequestResolution takes effect at the view's next layout.
+    bool SetResolutionImmediate(int32_t, int32_t, int32_t, int32_t) override { return true; }
+    // The view's size, the one resolution the screen offers.
+    void GetResolutions(dynamic_array<ScreenResolution>& resolutions) const override;
+    // The view's pixel size.
+    ScreenResolution GetDisplayResolution() const override;
     ScreenResolution GetCurrentResolution() const override;
     float GetBrightness() const override { return GetScreenBrightness(); }
     void SetBrightness(float brightness) override { SetScreenBrightness(brightness); }
@@ -90,6 +95,7 @@ public:
     // The view decides the orientation; the engine asks through RequestOrientation.
     void SetScreenOrientation(int32_t orientation) override;
     void SetIsOrientationEnabled(uint32_t orientationBits, bool enabled) override;
+    bool IsResolutionDecidedByPlatform() const override { return true; }
     void SetCutouts(const dynamic_array<Rectf>& cutouts) override;
 
 private:

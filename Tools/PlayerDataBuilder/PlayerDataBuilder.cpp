@@ -169,7 +169,16 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     tags.RegisterTag(kSampleGroundTag, core::string(Brenvik::LevelNames::kGroundTag));
     slots.push_back({&tags, kTagManagerSlot + 1});
     slots.push_back({&scripts, kMonoManagerSlot + 1});
-    slots.push_back({&objects.Make<GraphicsSettings>(), kGraphicsSettingsSlot + 1});
+    // Every tier renders forward with HDR allowed in four 16-bit floats.
+    GraphicsSettings& graphics = objects.Make<GraphicsSettings>();
+    for (int32_t tier = 0; tier < 3; ++tier)
+    {
+        TierGraphicsSettings& settings = graphics.GetTierSettingsForEdit(tier);
+        settings.renderingPath = 1;
+        settings.hdrMode = 1;
+        settings.useHDR = true;
+    }
+    slots.push_back({&graphics, kGraphicsSettingsSlot + 1});
     slots.push_back({&objects.Make<TimeManager>(), kTimeManagerSlot + 1});
     slots.push_back({&objects.Make<DelayedCallManager>(), kDelayedCallManagerSlot + 1});
     slots.push_back({&build, kBuildSettingsSlot + 1});

@@ -1,5 +1,6 @@
 // Render textures from script code over their natives: the descriptor's bytes in and out, creation
-// and release on the recording device, a setter refused while created, and RenderTexture.active.
+// and release on the recording device, a setter refused while created, RenderTexture.active,
+// Graphics.SetRenderTarget with its buffer checks, and GL.Clear.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -9,9 +10,12 @@
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "ScriptAPI/GL.h"
+#include "ScriptAPI/Graphics.h"
 #include "ScriptAPI/RenderTexture.h"
 
 #include <cstring>
+#include <functional>
 
 namespace RenderTextureScriptTests
 {
@@ -107,6 +111,119 @@ TEST_F(RenderTextureScriptTest, ActiveIsSetCreatesAndReadsBackAndNullIsTheBackBu
     EXPECT_TRUE(ScriptRenderTexture::get_active().IsNull());
     EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, device.GetBackBufferColorSurface().object);
     texture->Release();
+    SetGfxDevice(&m_Device);
+}
+// Graphics.SetRenderTarget with a texture creates it and binds its buffers at the mip level asked
+// (clamped), null is the back buffer; the buffer forms are checked before anything is bound.
+TEST_F(RenderTextureScriptTest, SetRenderTargetBindsTheTexturesBuffersAfterTheChecks)
+{
+    SurfaceDevice device;
+    SetGfxDevice(&device);
+    using Kind = RecordingGfxDevice::Call::Kind;
+    using QuarnEngine::CubemapFace;
+    using QuarnEngine::Graphics;
+    using QuarnEngine::RenderBuffer;
+    ScriptDescriptor desc;
+    desc.Ctor(32, 16, GraphicsFormat::R8G8B8A8_UNorm, 24);
+    Ref<ScriptRenderTexture> texture = NewTexture(desc);
+    ::RenderTexture& native = GetNativeOfScriptObject<::RenderTexture>(texture.Get());
+
+    Graphics::SetRenderTarget(texture, 9, CubemapFace::PositiveY, 0);
+    EXPECT_TRUE(texture->IsCreated());
+    const RenderTargetSetup bound = device.CallsOf(Kind::SetRenderTargets).back().targets;
+    EXPECT_EQ(bound.color[0], native.GetColorSurface().object);
+    EXPECT_EQ(bound.depth, native.GetDepthSurface().object);
+    EXPECT_EQ(bound.colorCount, 1u);
+    EXPECT_EQ(bound.mipLevel, 9) << "the buffers' level as given";
+    EXPECT_EQ(bound.cubemapFace, 2);
+    EXPECT_EQ(ScriptRenderTexture::get_active().Get(), texture.Get());
+
+    Graphics::SetRenderTarget(Ref<ScriptRenderTexture>());
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, device.GetBackBufferColorSurface().object);
+
+    const RenderBuffer color = texture->get_colorBuffer();
+    const RenderBuffer depth = texture->get_depthBuffer();
+    RenderSurfaceBase screenSurface{}; // a surface of the screen's back buffer
+    screenSurface.backBuffer = 1;
+    RenderBuffer screen{};
+    screen.m_BufferPtr = &screenSurface;
+    RenderBuffer none{};
+    const size_t binds = device.CallsOf(Kind::SetRenderTargets).size();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no colour buffers", [&] { Graphics::SetRenderTarget(System::Array<RenderBuffer>::New(0), depth); },
+         "Graphics.SetRenderTarget called with empty (or null) color RenderBuffer array."},
+        {"no depth surface", [&] { Graphics::SetRenderTarget(color, none); },
+         "Graphics.SetRenderTarget called with bad depth RenderBuffer."},
+        {"no colour surface", [&] { Graphics::SetRenderTarget(none, depth); },
+         "Graphics.SetRenderTarget called with bad color RenderBuffer."},
+        {"screen colour, texture depth", [&] { Graphics::SetRenderTarget(screen, depth); },
+         "Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from RenderTexture"},
+        {"mixed colours",
+         [&]
+         {
+             Ref<System::Array<RenderBuffer>> colors = System::Array<RenderBuffer>::New(2);
+             (*colors)[0] = color;
+             (*colors)[1] = screen;
+             Graphics::SetRenderTarget(colors, depth);
+         },
+         "Graphics.SetRenderTarget called with the color RenderBuffer array having both from-RT and from-Screen "
+         "RenderBuffers."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy(c.call);
+        EXPECT_EQ(raised.className, "ArgumentException");
+        EXPECT_EQ(raised.message, c.message);
+    }
+    EXPECT_EQ(device.CallsOf(Kind::SetRenderTargets).size(), binds) << "nothing bound";
+
+    // A memoryless colour surface cannot keep or load its contents.
+    RenderSurfaceBase* colorSurface = native.GetColorSurface().object;
+    colorSurface->flags |= kSurfaceMemoryless;
+    colorSurface->loadAction = kLoadActionDontCare;
+    colorSurface->storeAction = kStoreActionStore;
+    const ScriptAPIFixtures::Raised memoryless =
+        ScriptAPIFixtures::RaisedBy([&] { Graphics::SetRenderTarget(color, depth); });
+    EXPECT_EQ(memoryless.message, "Memoryless color RenderBuffer with index 0 can't be used with load/store action.");
+    EXPECT_EQ(device.CallsOf(Kind::SetRenderTargets).size(), binds);
+    colorSurface->flags &= ~kSurfaceMemoryless;
+
+    Graphics::SetRenderTarget(color, depth);
+    EXPECT_EQ(device.CallsOf(Kind::SetRenderTargets).back().targets.color[0], native.GetColorSurface().object);
+    texture->Release();
+    SetGfxDevice(&m_Device);
+}
+
+// GL.Clear: colour gives flag 1, depth gives depth and stencil (6), at the depth given (1 by default).
+TEST_F(RenderTextureScriptTest, GLClearClearsDepthWithStencil)
+{
+    SurfaceDevice device;
+    SetGfxDevice(&device);
+    using Kind = RecordingGfxDevice::Call::Kind;
+    const QuarnEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    struct Case
+    {
+        bool depth;
+        bool color;
+        uint32_t flags;
+    };
+    for (const Case c : {Case{true, false, 6u}, Case{true, true, 7u}, Case{false, true, 1u}})
+    {
+        QuarnEngine::GL::Clear(c.depth, c.color, red);
+        ASSERT_FALSE(device.CallsOf(Kind::Clear).empty());
+        EXPECT_EQ(device.CallsOf(Kind::Clear).back().clearFlags, c.flags);
+        EXPECT_EQ(device.CallsOf(Kind::Clear).back().clearDepth, 1.0f);
+    }
+    QuarnEngine::GL::Clear(true, true, red, 0.25f);
+    EXPECT_EQ(device.CallsOf(Kind::Clear).back().clearDepth, 0.25f);
+    EXPECT_EQ(device.CallsOf(Kind::Clear).back().clearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     SetGfxDevice(&m_Device);
 }
 } // namespace RenderTextureScriptTests

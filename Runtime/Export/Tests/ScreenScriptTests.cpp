@@ -206,7 +206,7 @@ TEST_F(ScreenScriptTest, FullScreenAndResolutionRequestsAreRecordedForTheScreenM
 TEST_F(ScreenScriptTest, CursorLockStateReadsTheLastModeSetAndNoneInBatchMode)
 {
     Cursor::set_visible(false); // nothing to hide on a touch screen
-    EXPECT_TRUE(GetScreenManager().GetCursorVisible());
+    EXPECT_TRUE(GetScreenManager().GetShowCursor());
     Cursor::set_lockState(CursorLockMode::Confined);
     EXPECT_EQ(Cursor::get_lockState(), CursorLockMode::Confined);
     GetScreenManager().SetBatchMode(true);

@@ -1,11 +1,16 @@
 #include "Runtime/Graphics/RenderTargets.h"
 
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDevice/null/NullDynamicVBO.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/XRDisplay.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <cstring>
@@ -22,6 +27,29 @@ public:
     void ApplyPass(GfxDevice&, int32_t pass) override { applied.push_back(pass); }
     int32_t passCount = 8;
     std::vector<int32_t> applied;
+};
+
+// An XR display with its own left and right halves (right eye only when asked), and an answer for
+// the clear's full-target decision.
+class HalvesXRDisplay : public XRDisplay
+{
+public:
+    bool DecideFullTargetClear(bool& fullTarget) const override
+    {
+        fullTarget = claimFull;
+        return decides;
+    }
+    bool MapEyeViewport(int32_t eye, const Rectf& camera, Rectf& out) const override
+    {
+        EXPECT_EQ(camera, Rectf(0, 0, 1, 1)) << "no camera: the whole target";
+        if (eye == 1 && !rightEye)
+            return false;
+        out = eye == 0 ? Rectf(0.0f, 0.1f, 0.5f, 0.8f) : Rectf(0.5f, 0.1f, 0.5f, 0.8f);
+        return true;
+    }
+    bool rightEye = true;
+    bool decides = false;
+    bool claimFull = false;
 };
 } // namespace RenderTargetsTestsCpp
 
@@ -342,4 +370,129 @@ TEST_F(RenderTargetsTest, ScreenQuadChunkHoldsTheRectanglesTextureCoordinates)
         EXPECT_EQ(std::memcmp(vbo->GetVertexBytes(), expected, sizeof(expected)), 0) << "flipV " << c.flipV;
         DrawScreenQuad(m_Surfaces, (1u << 0) | (1u << 4));
     }
+}
+
+// Single-pass stereo keeps each eye's viewport as data: the display's rectangles scaled by the
+// target, rounded half up; nothing without an XR display or outside single-pass modes.
+TEST_F(RenderTargetsTest, EyeViewportsAreKeptForSinglePassStereo)
+{
+    RenderTexture& t = MakeCreated(64);
+    const StereoSupportExt& stereo = m_Surfaces.GetStereoSupport();
+    const RectInt untouched = stereo.GetStereoViewport(0);
+    m_Surfaces.SetStereoRenderMode(kStereoRenderModeInstanced);
+    RenderTexture::SetActive(&t);
+    EXPECT_EQ(stereo.GetStereoViewport(0), untouched) << "no XR display on this host";
+
+    HalvesXRDisplay display;
+    SetXRDisplay(&display);
+    struct Case
+    {
+        int32_t mode;
+        bool rightEye;
+        RectInt left;
+        RectInt right;
+    };
+    // 64 x 0.1 = 6.4 -> 6, 64 x 0.8 = 51.2 -> 51.
+    const RectInt before{1, 2, 3, 4};
+    const Case cases[] = {
+        {kStereoRenderModeInstanced, true, RectInt{0, 6, 32, 51}, RectInt{32, 6, 32, 51}},
+        {kStereoRenderModeMultiview, false, RectInt{0, 6, 32, 51}, before},
+        {kStereoRenderModeOff, true, before, before},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        m_Surfaces.SetStereoRenderMode(c.mode);
+        m_Surfaces.SetStereoViewport(0, before, kStereoViewportStoreOnly);
+        m_Surfaces.SetStereoViewport(1, before, kStereoViewportStoreOnly);
+        display.rightEye = c.rightEye;
+        RenderTexture::SetActive(&t);
+        EXPECT_EQ(stereo.GetStereoViewport(0), c.left);
+        EXPECT_EQ(stereo.GetStereoViewport(1), c.right);
+    }
+
+    // Double-wide stereo clears with the quad; a display claiming the decision overrides the viewport.
+    using Kind = RecordingGfxDevice::Call::Kind;
+    m_Surfaces.SetStereoRenderMode(kStereoRenderModeDoubleWide);
+    const size_t clears = m_Surfaces.CallsOf(Kind::Clear).size();
+    BlitToCurrentTarget(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 0, 1.0f);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), clears) << "no device clear in double-wide mode";
+    m_Surfaces.SetStereoRenderMode(kStereoRenderModeOff);
+    GetGraphicsCaps().m_ClearsInsideScissor = false;
+    m_Surfaces.SetViewport(RectInt{0, 0, 32, 32});
+    display.decides = true;
+    display.claimFull = true;
+    BlitToCurrentTarget(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 0, 1.0f);
+    EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), clears + 1) << "the display's full-target answer";
+    SetXRDisplay(nullptr);
+}
+
+namespace RenderTargetsTestsCpp
+{
+int32_t PackNameID(const char* name)
+{
+    if (std::strcmp(name, "_Scale") == 0)
+        return 1;
+    return std::strcmp(name, "_Color") == 0 ? 3 : -1;
+}
+} // namespace RenderTargetsTestsCpp
+
+// Each stage with a program gets the values its own PrepareValues writes, one after another in the
+// shared buffer after what it held; stages without a program (or without parameters) get nulls.
+TEST_F(RenderTargetsTest, StageParametersArePackedPerStageIntoTheSharedBuffer)
+{
+    SetGfxPropertyNameResolver(&PackNameID);
+    GpuProgramParams vertex;
+    vertex.AddValueParam("_Scale", 0, 0, 0, 1, -1, -1, nullptr);
+    vertex.Finalize();
+    GpuProgramParams fragment;
+    fragment.AddValueParam("_Color", 0, 0, 0, 4, -1, -1, nullptr);
+    fragment.AddValueParam("_Scale", 1, 0, 0, 1, -1, -1, nullptr);
+    fragment.Finalize();
+    ShaderPropertyTestSheet local;
+    local.SetFloats(1, {2.0f});
+    ShaderPropertyTestSheet global(ShaderPropertySource::Global);
+    const float color[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    global.SetValues(ShaderValueKind::Vector, 3, color, 1);
+
+    GpuProgram vertexProgram;
+    GpuProgram fragmentProgram;
+    GpuProgram hullProgram;
+    StageProgram stages[kShaderStageCount];
+    stages[0] = StageProgram{&vertexProgram, &vertex};
+    stages[1] = StageProgram{&fragmentProgram, &fragment};
+    stages[2] = StageProgram{nullptr, &vertex}; // parameters without a program count as none
+    stages[3] = StageProgram{&hullProgram, nullptr};
+
+    dynamic_array<uint8_t> buffer;
+    buffer.push_back(0xAB);
+    GpuProgram* programs[kShaderStageCount];
+    const GpuProgramParams* params[kShaderStageCount];
+    const uint8_t* values[kShaderStageCount];
+    PackStageParameters(buffer, programs, params, values, stages, &local, &global);
+
+    const GpuProgramParams* stageParams[2] = {&vertex, &fragment};
+    size_t offset = 1;
+    for (int32_t stage = 0; stage < 2; ++stage)
+    {
+        SCOPED_TRACE(stage);
+        dynamic_array<uint8_t> alone;
+        bool perDraw = false;
+        stageParams[stage]->PrepareValues(&local, &global, alone, static_cast<ShaderStage>(stage), nullptr, perDraw);
+        EXPECT_EQ(programs[stage], stages[stage].program);
+        EXPECT_EQ(params[stage], stageParams[stage]);
+        ASSERT_EQ(values[stage], buffer.data() + offset);
+        ASSERT_LE(offset + alone.size(), buffer.size());
+        EXPECT_EQ(std::memcmp(values[stage], alone.data(), alone.size()), 0);
+        offset += alone.size();
+    }
+    EXPECT_EQ(buffer.size(), offset);
+    EXPECT_EQ(buffer[0], 0xAB) << "what the buffer held stays";
+    EXPECT_EQ(programs[2], nullptr);
+    EXPECT_EQ(params[2], nullptr);
+    EXPECT_EQ(programs[3], &hullProgram);
+    EXPECT_EQ(params[3], nullptr);
+    for (int32_t stage = 2; stage < kShaderStageCount; ++stage)
+        EXPECT_EQ(values[stage], nullptr) << stage;
+    SetGfxPropertyNameResolver(nullptr);
 }

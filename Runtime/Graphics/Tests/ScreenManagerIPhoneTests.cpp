@@ -69,7 +69,7 @@ TEST_F(ScreenManagerIPhoneTests, KeepsCurrentResolutionWhenResizeReportsUnknownO
     EXPECT_EQ(m_Manager.GetWidth(), 1125);
     EXPECT_EQ(m_Manager.GetHeight(), 2436);
     // The view size itself is recorded.
-    EXPECT_EQ(m_Manager.GetResolution().width, 2436);
+    EXPECT_EQ(m_Manager.GetDisplayResolution().width, 2436);
 }
 
 TEST_F(ScreenManagerIPhoneTests, StoresRequestedResolutionInShapeOfOrientationWhenRequested)

@@ -2,11 +2,51 @@
 
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
+
+namespace ScreenManagerTestsCpp
+{
+// The base class as it is, at a fixed rendering size.
+class BareScreenManager : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return 1024; }
+    int32_t GetHeight() const override { return 768; }
+};
+
+// The same, recording what reaches the platform.
+class FixedScreenManager : public BareScreenManager
+{
+public:
+    bool SetResolutionImmediate(int32_t w, int32_t h, int32_t mode, int32_t rate) override
+    {
+        immediate.push_back(ScreenResolution{w, h, rate});
+        immediateModes.push_back(mode);
+        return true;
+    }
+    bool IsResolutionChangeAllowed() const override { return allowed; }
+    bool KeepsCursorLock() const override { return keepsLock; }
+    void ApplyCursorLock(int32_t mode) override { applied.push_back(mode); }
+    bool GetShowCursor() const override { return shown; }
+    void SetShowCursor(bool show) override { shown = show; }
+
+    std::vector<ScreenResolution> immediate;
+    std::vector<int32_t> immediateModes;
+    std::vector<int32_t> applied;
+    bool allowed = true;
+    bool keepsLock = false;
+    bool shown = true;
+};
+} // namespace ScreenManagerTestsCpp
+
+using ScreenManagerTestsCpp::BareScreenManager;
+using ScreenManagerTestsCpp::FixedScreenManager;
 
 TEST(ScreenManager, StoresRequestAndEnabledOrientationsWhenAsked)
 {
-    ScreenManager manager;
+    FixedScreenManager manager;
     manager.RequestResolution(800, 600, kFullscreenModeWindowed, 75);
     EXPECT_EQ(manager.GetRequestedWidth(), 800);
     EXPECT_EQ(manager.GetRequestedHeight(), 600);
@@ -35,7 +75,7 @@ TEST(ScreenManager, ChoosesPendingFullscreenModeWhenScriptTogglesFullScreen)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "current " << c.current << " default " << c.defaultMode << " on " << c.fullscreen);
-        ScreenManager manager;
+        FixedScreenManager manager;
         manager.SetFullscreenMode(c.current);
         manager.SetDefaultFullscreenMode(c.defaultMode);
         manager.RequestSetFullscreenFromScript(c.fullscreen);
@@ -47,7 +87,7 @@ TEST(ScreenManager, ChoosesPendingFullscreenModeWhenScriptTogglesFullScreen)
         }
     }
     // A pending request counts over the current mode: off then on again goes back to full screen.
-    ScreenManager manager;
+    FixedScreenManager manager;
     manager.RequestSetFullscreenFromScript(false);
     manager.RequestSetFullscreenFromScript(true);
     int32_t mode = -100;
@@ -57,7 +97,7 @@ TEST(ScreenManager, ChoosesPendingFullscreenModeWhenScriptTogglesFullScreen)
 
 TEST(ScreenManager, CountsModesMinusOneToTwoAsFullscreen)
 {
-    ScreenManager manager;
+    FixedScreenManager manager;
     for (int32_t mode : {-2, -1, 0, 1, 2, 3})
     {
         manager.SetFullscreenMode(mode);
@@ -67,14 +107,14 @@ TEST(ScreenManager, CountsModesMinusOneToTwoAsFullscreen)
 
 TEST(ScreenManager, KeepsCursorUnlockedWhenInBatchMode)
 {
-    ScreenManager manager;
+    BareScreenManager manager;
     manager.SetCursorLockMode(kCursorLockConfined);
     EXPECT_EQ(manager.GetCursorLockMode(), kCursorLockConfined);
     manager.SetBatchMode(true);
     manager.SetCursorLockMode(kCursorLockLocked);
     EXPECT_EQ(manager.GetCursorLockMode(), kCursorLockNone);
-    manager.SetCursorVisible(false);
-    EXPECT_TRUE(manager.GetCursorVisible()) << "a touch screen has no pointer to hide";
+    manager.SetShowCursor(false);
+    EXPECT_TRUE(manager.GetShowCursor()) << "a touch screen has no pointer to hide";
 }
 
 TEST(ScreenManager, FeedsInputScreenHeightWhenGlobalManagerExists)
@@ -94,4 +134,86 @@ TEST(ScreenManager, FeedsInputScreenHeightWhenGlobalManagerExists)
     DestroyScreenManager();
     EXPECT_EQ(GetScreenManagerPtr(), nullptr);
     ResetScreenState();
+}
+
+TEST(ScreenManager, AppliesPendingRequestOnceWithCurrentValuesForTheUnset)
+{
+    FixedScreenManager manager;
+    EXPECT_FALSE(manager.ApplyPendingResolution()) << "nothing pending";
+    manager.RequestResolution(800, 600, kFullscreenModeWindowed, 60);
+    EXPECT_TRUE(manager.ApplyPendingResolution());
+    EXPECT_FALSE(manager.ApplyPendingResolution()) << "the request is cleared";
+    manager.RequestResolution(-1, -1, kFullscreenModeFullScreenWindow, -1);
+    EXPECT_TRUE(manager.ApplyPendingResolution());
+    ASSERT_EQ(manager.immediate.size(), 2u);
+    EXPECT_EQ(manager.immediate[0], (ScreenResolution{800, 600, 60}));
+    EXPECT_EQ(manager.immediateModes[0], kFullscreenModeWindowed);
+    EXPECT_EQ(manager.immediate[1], (ScreenResolution{1024, 768, 0})) << "current size, refresh rate 0";
+    EXPECT_EQ(manager.GetRequestedWidth(), -1);
+
+    manager.allowed = false;
+    manager.RequestResolution(640, 480, -1, -1);
+    EXPECT_FALSE(manager.ApplyPendingResolution());
+    EXPECT_EQ(manager.immediate.size(), 2u);
+    EXPECT_EQ(manager.GetCurrentResolution(), (ScreenResolution{1024, 768, 0}));
+    EXPECT_EQ(manager.GetDisplayResolution(), manager.GetCurrentResolution());
+    dynamic_array<ScreenResolution> resolutions;
+    resolutions.push_back(ScreenResolution{1, 1, 1});
+    manager.GetResolutions(resolutions);
+    EXPECT_TRUE(resolutions.empty()) << "the base offers none";
+}
+
+TEST(ScreenManager, CursorLockWaitsWhileABlockerIsSet)
+{
+    FixedScreenManager manager;
+    manager.SetCursorLockBlocked(false, 4u);
+    manager.SetCursorLockMode(kCursorLockLocked);
+    EXPECT_EQ(manager.GetAppliedCursorLockMode(), kCursorLockNone);
+    EXPECT_TRUE(manager.applied.empty()) << "none was applied already";
+    manager.SetCursorLockBlocked(true, 4u);
+    EXPECT_EQ(manager.applied, std::vector<int32_t>{kCursorLockLocked});
+    manager.SetCursorLockBlocked(false, 1u);
+    EXPECT_EQ(manager.applied, (std::vector<int32_t>{kCursorLockLocked, kCursorLockNone}));
+
+    // A platform that keeps its lock changes nothing while unblocked and locked.
+    FixedScreenManager keeping;
+    keeping.keepsLock = true;
+    keeping.SetCursorLockMode(kCursorLockConfined);
+    EXPECT_TRUE(keeping.applied.empty());
+
+    // Inside the window a locked cursor is hidden.
+    manager.SetCursorLockBlocked(true, 1u);
+    manager.UpdateCursorInsideWindow(10.0f, 10.0f);
+    EXPECT_TRUE(manager.GetCursorInsideWindow());
+    EXPECT_FALSE(manager.shown);
+    manager.UpdateCursorInsideWindow(1024.0f, 10.0f);
+    EXPECT_FALSE(manager.GetCursorInsideWindow()) << "x at the width is outside";
+}
+
+TEST(ScreenManager, OrientationsAndDisplayRectsFollowTheirTables)
+{
+    FixedScreenManager manager;
+    manager.ApplyAutorotationSettings(true, false, true, false);
+    EXPECT_EQ(manager.GetEnabledOrientations(), kEnabledOrientationPortrait | kEnabledOrientationLandscapeRight);
+    const int32_t expected[] = {kScreenOrientationPortrait, kScreenOrientationPortraitUpsideDown,
+                                kScreenOrientationLandscapeRight, kScreenOrientationLandscapeLeft};
+    for (int32_t code = 0; code < 4; ++code)
+    {
+        manager.RequestPlatformOrientation(code);
+        EXPECT_EQ(manager.GetStoredRequestedOrientation(), expected[code]) << code;
+    }
+    manager.RequestPlatformOrientation(4);
+    EXPECT_EQ(manager.GetStoredRequestedOrientation(), kScreenOrientationLandscapeLeft) << "ignored";
+    EXPECT_EQ(manager.GetScreenOrientation(), kScreenOrientationPortrait);
+
+    EXPECT_EQ(manager.GetDisplayRect(0), Rectf(0, 0, 1024, 768));
+    EXPECT_EQ(manager.GetDisplayRect(1), Rectf(0, 0, 0, 0)) << "no query";
+    SetOtherDisplaySizeQuery([](int32_t index, int32_t& w, int32_t& h) {
+        w = 300 * index;
+        h = 200;
+        return index < 3;
+    });
+    EXPECT_EQ(manager.GetDisplayRect(2), Rectf(0, 0, 600, 200));
+    EXPECT_EQ(manager.GetDisplayRect(3), Rectf(0, 0, 0, 0));
+    SetOtherDisplaySizeQuery(nullptr);
 }

@@ -19,6 +19,7 @@ class Matrix4x4f;
 struct Quaternionf;
 class Rand;
 struct Rectf;
+struct ScriptingRenderBuffer;
 struct ScreenResolution;
 struct Touch;
 struct TransformWriteBack;
@@ -329,6 +330,10 @@ using QuarnEngine_GameObject__FindGameObjectWithTag = ScriptingObjectPtr(Scripti
 using QuarnEngine_GameObject__FindGameObjectsWithTag = ScriptingArrayPtr(ScriptingStringPtr tag);
 // QuarnEngine.GameObject::get_transform
 using QuarnEngine_GameObject__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.GL::GLClear_Injected
+using QuarnEngine_GL__GLClear_Injected = void(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth);
+// QuarnEngine.Graphics::Internal_SetMRTSimple_Injected
+using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer, int32_t mipLevel, int32_t face, int32_t depthSlice);
 // QuarnEngine.GUIUtility::set_textFieldInput
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
@@ -727,6 +732,8 @@ using QuarnEngine_Renderer__set_enabled = void(ScriptingObjectPtr self, bool val
 using QuarnEngine_Renderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetSharedMaterial
 using QuarnEngine_Renderer__GetSharedMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity
+using QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity = bool();
 // QuarnEngine.RenderSettings::set_ambientIntensity
 using QuarnEngine_RenderSettings__set_ambientIntensity = void(float value);
 // QuarnEngine.RenderTexture::Create
@@ -739,6 +746,10 @@ using QuarnEngine_RenderTexture__get_sRGB = bool(ScriptingObjectPtr self);
 using QuarnEngine_RenderTexture__get_height = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::get_width
 using QuarnEngine_RenderTexture__get_width = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::GetColorBuffer_Injected
+using QuarnEngine_RenderTexture__GetColorBuffer_Injected = void(ScriptingObjectPtr self, ScriptingRenderBuffer* result);
+// QuarnEngine.RenderTexture::GetDepthBuffer_Injected
+using QuarnEngine_RenderTexture__GetDepthBuffer_Injected = void(ScriptingObjectPtr self, ScriptingRenderBuffer* result);
 // QuarnEngine.RenderTexture::GetDescriptor_Injected
 using QuarnEngine_RenderTexture__GetDescriptor_Injected = void(ScriptingObjectPtr self, RenderTextureDescriptor* result);
 // QuarnEngine.RenderTexture::Internal_Create
@@ -1193,6 +1204,16 @@ ScriptBindingTypes::QuarnEngine_GameObject__FindGameObjectsWithTag FindGameObjec
 ScriptBindingTypes::QuarnEngine_GameObject__get_transform get_transform;
 } // namespace GameObjectBindings
 
+namespace GLBindings
+{
+ScriptBindingTypes::QuarnEngine_GL__GLClear_Injected GLClear_Injected;
+} // namespace GLBindings
+
+namespace GraphicsBindings
+{
+ScriptBindingTypes::QuarnEngine_Graphics__Internal_SetMRTSimple_Injected Internal_SetMRTSimple_Injected;
+} // namespace GraphicsBindings
+
 namespace GUIUtilityBindings
 {
 ScriptBindingTypes::QuarnEngine_GUIUtility__set_textFieldInput set_textFieldInput;
@@ -1500,6 +1521,11 @@ ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial GetMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterial GetSharedMaterial;
 } // namespace RendererBindings
 
+namespace GraphicsSettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity get_lightsUseLinearIntensity;
+} // namespace GraphicsSettingsBindings
+
 namespace RenderSettingsBindings
 {
 ScriptBindingTypes::QuarnEngine_RenderSettings__set_ambientIntensity set_ambientIntensity;
@@ -1512,6 +1538,8 @@ ScriptBindingTypes::QuarnEngine_RenderTexture__IsCreated IsCreated;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_sRGB get_sRGB;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_height get_height;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_width get_width;
+ScriptBindingTypes::QuarnEngine_RenderTexture__GetColorBuffer_Injected GetColorBuffer_Injected;
+ScriptBindingTypes::QuarnEngine_RenderTexture__GetDepthBuffer_Injected GetDepthBuffer_Injected;
 ScriptBindingTypes::QuarnEngine_RenderTexture__GetDescriptor_Injected GetDescriptor_Injected;
 ScriptBindingTypes::QuarnEngine_RenderTexture__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_RenderTexture__Release Release;

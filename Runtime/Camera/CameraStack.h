@@ -1,0 +1,161 @@
+#pragma once
+// Camera stacks: runs of consecutive cameras (in the render manager's order) that share one target,
+// and the working state of the stack being rendered: where its cameras draw (the back buffer, the
+// camera's target texture, or an intermediate the last camera copies out), and the built-in
+// temporary render textures the render loops ask for during the stack, all given back when it ends.
+// No XR device exists on this host, so no camera renders in stereo and the eye-texture target types
+// (3 to 5) are never chosen.
+//
+// Threads: main thread.
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Camera;
+class RenderTexture;
+
+// Where a stack renders.
+enum CameraStackTargetType : int32_t
+{
+    kCameraStackTargetIntermediate = 0,
+    kCameraStackTargetCamera = 1,
+    kCameraStackTargetBackBuffer = 2,
+    kCameraStackTargetEyeThroughIntermediate = 3,
+    kCameraStackTargetEyeDirect = 4,
+    kCameraStackTargetEyeThroughMSAAIntermediate = 5,
+};
+
+// Built-in temporaries of a stack, numbered as command buffers name them.
+enum CameraBuiltinTexture : int32_t
+{
+    kBuiltinTextureCurrentActive = 1,
+    kBuiltinTextureDepthNormals = 4,
+    kBuiltinTextureDeferredDepth = 5,
+    kBuiltinTextureBasePassDepth = 6,
+    kBuiltinTextureNormalsSpec = 7,
+    kBuiltinTextureLightBuffer = 8,
+    kBuiltinTextureGBuffer0 = 10,
+    kBuiltinTextureGBuffer1 = 11,
+    kBuiltinTextureGBuffer2 = 12,
+    kBuiltinTextureGBuffer3 = 13,
+    kBuiltinTextureReflections = 14,
+    kBuiltinTextureMotionVectors = 15,
+    kBuiltinTextureGBuffer4 = 16,
+};
+constexpr int32_t kCameraBuiltinTextureSlots = 20;
+
+// What must be equal for two cameras to share a stack.
+struct CameraStackKey
+{
+    Rectf viewport;
+    RenderTexture* targetTexture = nullptr;
+    RenderSurfaceBase* colorBuffers[8] = {};
+    RenderSurfaceBase* depthBuffer = nullptr;
+    int32_t explicitColorBufferCount = 0; // not compared
+    bool stereoEnabled = false;
+
+    // Exact float comparison of the viewport.
+    friend bool operator==(const CameraStackKey& a, const CameraStackKey& b);
+};
+void CalculateCameraStackKey(const Camera& camera, CameraStackKey& key);
+
+struct CameraStack
+{
+    dynamic_array<int32_t> cameras; // instance IDs in render order
+    CameraStackKey key;
+    bool hasImageEffects = false;
+    bool hasCommandBufferImageEffects = false;
+    bool hdr = false;
+    bool deferred = false;
+    bool msaa = false;
+    bool dynamicResolution = false;
+    bool hasCommandBuffers = false;
+};
+
+// Groups the cameras (instance IDs in render order; missing, inactive or disabled ones dropped) into
+// stacks: a new stack wherever a camera's key differs from the previous camera's.
+void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<CameraStack>& stacks);
+
+// The quality level's anti-aliasing sample count, clamped to 1..8; 1 when the device has no
+// multisampled render textures. The quality settings install its source.
+using QualityAntiAliasingSource = int32_t (*)();
+void SetQualityAntiAliasingSource(QualityAntiAliasingSource source);
+int32_t GetQualityMSAASampleCount();
+// Whether the active tier allows HDR: the source when one is installed (tests), else the loaded
+// graphics settings' active tier, else true.
+using TierHDRSource = bool (*)();
+void SetTierHDRSource(TierHDRSource source);
+
+struct CameraStackRenderingState
+{
+    RenderTexture* builtinTextures[kCameraBuiltinTextureSlots] = {};
+    RenderTexture* intermediate = nullptr;
+    int32_t targetType = kCameraStackTargetIntermediate;
+    Camera* currentCamera = nullptr;
+    Camera* firstCamera = nullptr;
+    Camera* lastCamera = nullptr;
+    Camera* leftEyeCamera = nullptr;
+    Camera* rightEyeCamera = nullptr;
+    CameraStackKey key;
+    uint32_t eyeIndex = 0;
+    bool hasImageEffects = false;
+    bool hasCommandBufferImageEffects = false;
+    bool hdr = false;
+    bool deferred = false;
+    bool msaa = false;
+    bool dynamicResolution = false;
+    bool isFirstStack = false;
+    bool hasCommandBuffers = false;
+
+    void InitForStack(const CameraStack& stack, bool firstStack);
+    // Also makes the stack target the camera's current render target.
+    void InitForSingleCamera(Camera& camera);
+    void SetCurrentCamera(Camera* camera) { currentCamera = camera; }
+    bool IsLastCameraOfStack() const { return currentCamera != nullptr && currentCamera == lastCamera; }
+    // The first camera of an intermediate stack that does not clear colour starts from the target's image.
+    bool NeedsCopyOfPreviousImage() const;
+
+    // Null is the back buffer.
+    RenderTexture* GetCurrentSourceTarget() const { return GetTarget(true); }
+    RenderTexture* GetCurrentFinalTarget() const { return GetTarget(false); }
+    RenderTexture* GetTarget(bool forSource) const;
+    RenderTexture* GetEffectsFinalTarget() const;
+    // The intermediate is made on first use at the current camera's pixel size.
+    RenderTexture* GetOrCreateStackTarget();
+
+    // The stack's temporary of that kind, made on first request (-1 sizes: the current camera's);
+    // kind 1 is the active colour target, never kept. Null, with a warning, when it cannot be made.
+    RenderTexture* GetOrCreateBuiltinRenderTexture(int32_t type, int32_t width, int32_t height, int32_t depthFormat,
+                                                   int32_t colorFormat, uint32_t flags, int32_t antiAliasing);
+    RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
+    // Every temporary and the intermediate back to the pool.
+    void ReleaseTextures();
+    // A texture destroyed while it is the stack's target leaves the state.
+    void SetTargetTexture(RenderTexture* texture) { key.targetTexture = texture; }
+};
+
+// The render texture destroy hook the camera class installs: a texture that is the current stack's
+// target leaves the state, which then renders into the back buffer.
+void DropDestroyedStackTarget(RenderTexture* texture);
+
+// Chooses where the stack's cameras render (no stereo on this host).
+int32_t CalculateTargetType(const CameraStackRenderingState& state);
+
+// One camera rendered outside the render manager's loop: the camera and a one-camera state current
+// in the render manager while the scope lives; its temporaries go back when it ends.
+class CameraRenderingScope
+{
+public:
+    explicit CameraRenderingScope(Camera& camera);
+    ~CameraRenderingScope();
+    CameraRenderingScope(const CameraRenderingScope&) = delete;
+    CameraRenderingScope& operator=(const CameraRenderingScope&) = delete;
+    CameraStackRenderingState& GetState() { return m_State; }
+
+private:
+    CameraStackRenderingState m_State;
+    Camera* m_PreviousCamera = nullptr;
+    CameraStackRenderingState* m_PreviousState = nullptr;
+};

@@ -1,0 +1,148 @@
+// The graphics settings: their stored form through the writer, the streamed and converting readers,
+// the type tree and the reference remapping; the consistency clamps; the built-in shader and tier
+// look-ups.
+#include "Runtime/Camera/GraphicsSettings.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TypeTreeIterator.h"
+
+#include <string>
+#include <vector>
+
+namespace GraphicsSettingsTestsCpp
+{
+GraphicsSettings& MakeGraphicsSettings()
+{
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    return *settings;
+}
+
+// Adds 1000 to every reference it sees.
+class ShiftingFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t oldInstanceID, FieldMetaFlags) override
+    {
+        seen.push_back(oldInstanceID);
+        return oldInstanceID != 0 ? oldInstanceID + 1000 : 0;
+    }
+    std::vector<int32_t> seen;
+};
+} // namespace GraphicsSettingsTestsCpp
+
+using GraphicsSettingsTestsCpp::MakeGraphicsSettings;
+using GraphicsSettingsTestsCpp::ShiftingFunctor;
+using GraphicsSettingsTest = CameraTest;
+
+TEST_F(GraphicsSettingsTest, StoredFormReadsBackThroughEveryBackend)
+{
+    GraphicsSettings& source = MakeGraphicsSettings();
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(source, tree);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        fields.push_back(std::string(child.Name()) + ":" + child.Type());
+    const std::vector<std::string> expected = {
+        "m_Deferred:BuiltinShaderSettings", "m_DeferredReflections:BuiltinShaderSettings",
+        "m_ScreenSpaceShadows:BuiltinShaderSettings", "m_LegacyDeferred:BuiltinShaderSettings",
+        "m_DepthNormals:BuiltinShaderSettings", "m_MotionVectors:BuiltinShaderSettings",
+        "m_LightHalo:BuiltinShaderSettings", "m_LensFlare:BuiltinShaderSettings",
+        "m_AlwaysIncludedShaders:vector", "m_PreloadedShaders:vector",
+        "m_SpritesDefaultMaterial:PPtr<Material>", "m_CustomRenderPipeline:PPtr<MonoBehaviour>",
+        "m_TransparencySortMode:int", "m_TransparencySortAxis:Vector3f",
+        "m_TierSettings_Tier1:TierGraphicsSettings", "m_TierSettings_Tier2:TierGraphicsSettings",
+        "m_TierSettings_Tier3:TierGraphicsSettings", "m_ShaderDefinesPerShaderCompiler:vector",
+        "m_LightsUseLinearIntensity:bool", "m_LightsUseColorTemperature:bool", "m_LogWhenShaderIsCompiled:bool",
+    };
+    EXPECT_EQ(fields, expected);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 12);
+
+    // Values that a shift of any field would garble.
+    source.GetBuiltinShaderSettingsForEdit(kBuiltinShaderDepthNormals).m_Mode = 0;
+    TierGraphicsSettings& tier2 = source.GetTierSettingsForEdit(1);
+    tier2.renderingPath = 3;
+    tier2.hdrMode = 2;
+    tier2.realtimeGICPUUsage = 50;
+    tier2.useHDR = true;
+    tier2.prefer32BitShadowMaps = true;
+    PlatformShaderDefines defines;
+    defines.shaderPlatform = 9;
+    defines.defines[2] = 0x80000001u;
+    source.GetShaderDefinesForEdit().push_back(defines);
+
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    GraphicsSettings& streamed = MakeGraphicsSettings();
+    GraphicsSettings& converted = MakeGraphicsSettings();
+    EXPECT_EQ(ReadObject(streamed, bytes), bytes.size());
+    EXPECT_EQ(SafeReadObject(converted, tree, bytes), bytes.size());
+    for (GraphicsSettings* read : {&streamed, &converted})
+    {
+        EXPECT_EQ(read->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode, 0);
+        EXPECT_EQ(read->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors).m_Mode, 1);
+        const TierGraphicsSettings& t = read->GetTierSettings(1);
+        EXPECT_EQ(t.renderingPath, 3);
+        EXPECT_EQ(t.hdrMode, 2);
+        EXPECT_EQ(t.realtimeGICPUUsage, 50);
+        EXPECT_TRUE(t.useHDR);
+        EXPECT_TRUE(t.prefer32BitShadowMaps);
+        EXPECT_FALSE(t.enableLPPV);
+        EXPECT_FALSE(read->GetTierSettings(2).useHDR);
+        EXPECT_EQ(read->GetTransparencySortAxis(), Vector3f(0, 0, 1));
+        EXPECT_EQ(read->SelectPlatformShaderDefines(9), 9);
+        EXPECT_EQ(read->GetCurrentPlatformShaderDefines().defines[2], 0x80000001u);
+    }
+    streamed.SelectPlatformShaderDefines(4);
+    EXPECT_EQ(streamed.GetCurrentPlatformShaderDefines().shaderPlatform, 9) << "no entry: the running one stays";
+
+    // The references are remapped; nothing else is visited.
+    GraphicsSettings& remapped = MakeGraphicsSettings();
+    ReadObject(remapped, bytes);
+    remapped.GetBuiltinShaderSettingsForEdit(kBuiltinShaderLensFlare).m_Shader.instanceID = 7;
+    ShiftingFunctor functor;
+    RemapPPtrTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    remapped.TransferRemapPPtr(remap);
+    EXPECT_EQ(functor.seen.size(), 10u) << "eight shaders, the sprite material and the pipeline";
+    EXPECT_EQ(remapped.GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Shader.instanceID, 1007);
+    for (GraphicsSettings* settings : {&source, &streamed, &converted, &remapped})
+        DestroySingleObject(settings);
+}
+
+TEST_F(GraphicsSettingsTest, ConsistencyClampsTierValuesAndLookUpsFallBack)
+{
+    GraphicsSettings& settings = MakeGraphicsSettings();
+    struct Case
+    {
+        int32_t path, hdrMode, gi;
+        int32_t keptPath, keptHdrMode, keptGI;
+    };
+    const Case cases[] = {
+        {-2, 0, -5, 1, 1, 0}, {4, 3, 150, 1, 1, 100}, {2, 2, 30, 2, 2, 30}, {0, 1, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        TierGraphicsSettings& tier = settings.GetTierSettingsForEdit(0);
+        tier.renderingPath = c.path;
+        tier.hdrMode = c.hdrMode;
+        tier.realtimeGICPUUsage = c.gi;
+        settings.CheckConsistency();
+        EXPECT_EQ(tier.renderingPath, c.keptPath);
+        EXPECT_EQ(tier.hdrMode, c.keptHdrMode);
+        EXPECT_EQ(tier.realtimeGICPUUsage, c.keptGI);
+    }
+    settings.GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredShading).m_Mode = 5;
+    for (int32_t type : {-1, 0, 8})
+        EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, 5) << type;
+    EXPECT_EQ(&settings.GetTierSettings(7), &settings.GetTierSettings(2));
+    settings.GetTierSettingsForEdit(0).useHDR = true;
+    settings.Reset();
+    EXPECT_FALSE(settings.GetTierSettings(0).useHDR);
+    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredShading).m_Mode, 1);
+    DestroySingleObject(&settings);
+}

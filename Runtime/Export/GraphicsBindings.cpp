@@ -1,0 +1,119 @@
+// The natives of the script classes QuarnEngine.Graphics and QuarnEngine.GL that choose and clear
+// the current target: render buffers made the active targets after the checks scripts rely on
+// (Graphics.SetRenderTarget), and GL.Clear. Main thread.
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/RenderTargets.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+
+#include <algorithm>
+
+namespace GraphicsBindingsCpp
+{
+bool IsBackBuffer(const RenderSurfaceBase* surface)
+{
+    return surface != nullptr && surface->backBuffer != 0;
+}
+
+bool IsMemoryless(const RenderSurfaceBase* surface)
+{
+    return (surface->flags & kSurfaceMemoryless) != 0;
+}
+
+// The checks in the order scripts see their messages; the first failure raises.
+void CheckBuffers(const ScriptingRenderBuffer* colors, int32_t count, const ScriptingRenderBuffer* depth)
+{
+    if (count <= 0)
+        ScriptingRaiseArgumentException("Graphics.SetRenderTarget called with empty (or null) color RenderBuffer array.");
+    if (depth == nullptr || depth->surface == nullptr)
+        ScriptingRaiseArgumentException("Graphics.SetRenderTarget called with bad depth RenderBuffer.");
+    const bool depthFromScreen = IsBackBuffer(depth->surface);
+    const bool firstFromScreen = IsBackBuffer(colors[0].surface);
+    for (int32_t i = 0; i < std::min(count, static_cast<int32_t>(kMaxSupportedRenderTargets)); ++i)
+    {
+        const RenderSurfaceBase* surface = colors[i].surface;
+        if (surface == nullptr)
+            ScriptingRaiseArgumentException("Graphics.SetRenderTarget called with bad color RenderBuffer.");
+        const bool fromScreen = IsBackBuffer(surface);
+        if (fromScreen != firstFromScreen)
+            ScriptingRaiseArgumentException("Graphics.SetRenderTarget called with the color RenderBuffer array having "
+                                            "both from-RT and from-Screen RenderBuffers.");
+        if (fromScreen != depthFromScreen)
+        {
+            if (fromScreen)
+                ScriptingRaiseArgumentException("Graphics.SetRenderTarget called with color RenderBuffer from screen "
+                                                "and depth RenderBuffer from RenderTexture");
+            ScriptingRaiseArgumentException("Graphics.SetRenderTarget called with depth RenderBuffer from screen and "
+                                            "color RenderBuffer from RenderTexture");
+        }
+    }
+}
+
+// Takes the surface's pending actions and starts it afresh.
+void TakeActions(RenderSurfaceBase* surface, uint8_t& load, uint8_t& store)
+{
+    load = surface->loadAction;
+    store = surface->storeAction;
+    surface->loadAction = kLoadActionLoad;
+    surface->storeAction = kStoreActionStore;
+}
+} // namespace GraphicsBindingsCpp
+
+namespace GraphicsBindings
+{
+void Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer,
+                                    int32_t mipLevel, int32_t face, int32_t depthSlice)
+{
+    using namespace GraphicsBindingsCpp;
+    const int32_t count = colorBuffers != nullptr ? static_cast<int32_t>(ScriptingArrayLength(colorBuffers)) : 0;
+    const ScriptingRenderBuffer* colors =
+        count > 0 ? static_cast<const ScriptingRenderBuffer*>(
+                        ScriptingArrayGetElementAddress(colorBuffers, sizeof(ScriptingRenderBuffer), 0))
+                  : nullptr;
+    CheckBuffers(colors, count, depthBuffer);
+
+    RenderTargetSetup setup;
+    setup.colorCount = static_cast<uint32_t>(std::min(count, static_cast<int32_t>(kMaxSupportedRenderTargets)));
+    for (uint32_t i = 0; i < setup.colorCount; ++i)
+    {
+        setup.color[i] = colors[i].surface;
+        TakeActions(colors[i].surface, setup.colorLoadAction[i], setup.colorStoreAction[i]);
+    }
+    setup.depth = depthBuffer->surface;
+    TakeActions(depthBuffer->surface, setup.depthLoadAction, setup.depthStoreAction);
+    for (uint32_t i = 0; i < setup.colorCount; ++i)
+    {
+        if (IsMemoryless(setup.color[i]) &&
+            (setup.colorLoadAction[i] == kLoadActionLoad || setup.colorStoreAction[i] == kStoreActionStore))
+            ScriptingRaiseArgumentException(
+                "Memoryless color RenderBuffer with index %d can't be used with load/store action.", static_cast<int>(i));
+    }
+    if (IsMemoryless(setup.depth) &&
+        (setup.depthLoadAction == kLoadActionLoad || setup.depthStoreAction == kStoreActionStore))
+        ScriptingRaiseArgumentException("Memoryless depth RenderBuffer can't be used with load/store action.");
+    setup.mipLevel = mipLevel;
+    setup.cubemapFace = face;
+    setup.depthSlice = depthSlice;
+    setup.flags = 0;
+
+    RenderTexture* rt = DynamicObjectCast<RenderTexture>(FindLiveObject(colors[0].renderTextureInstanceID));
+    ApplyRenderTargetSetup(setup, rt, 0);
+}
+} // namespace GraphicsBindings
+
+namespace GLBindings
+{
+// Depth clears go with stencil.
+void GLClear_Injected(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth)
+{
+    uint32_t flags = clearColor ? kGfxClearColor : 0u;
+    if (clearDepth)
+        flags |= kGfxClearDepth | kGfxClearStencil;
+    BlitToCurrentTarget(flags, *backgroundColor, 0, depth);
+}
+} // namespace GLBindings
