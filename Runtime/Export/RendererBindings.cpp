@@ -2,8 +2,8 @@
 // material and its first material slot (a null or destroyed material empties the slot). A null receiver
 // or a destroyed renderer raises NullReferenceException. Main thread.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererScripting.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Graphics/Renderers/RendererScripting.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"

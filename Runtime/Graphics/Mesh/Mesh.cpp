@@ -8,7 +8,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -85,7 +84,7 @@ Mesh* Mesh::CreateMesh(const char* name)
     return mesh;
 }
 
-Mesh* Mesh::InstantiateForFilter(Mesh* mesh, MeshFilter& filter)
+Mesh* Mesh::InstantiateForFilter(Mesh* mesh, const Object& filter)
 {
     if (mesh != nullptr && mesh->m_OwnerFilterID == filter.GetInstanceID())
         return mesh;

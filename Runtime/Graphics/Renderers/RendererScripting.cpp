@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/RendererScripting.h"
+#include "Runtime/Graphics/Renderers/RendererScripting.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace RendererScriptingCpp
