@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
@@ -18,6 +19,28 @@
 #include <cstring>
 
 QUARN_IMPLEMENT_OBJECT(Mesh, 43, "", TypeFlags::None)
+
+namespace MeshTransientHooksCpp
+{
+void EndTransientFrame()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        EndDynamicGeometryFrame(*device);
+}
+
+void ReleaseTransientBuffers()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        ReleaseAllDynamicBuffers(*device);
+}
+} // namespace MeshTransientHooksCpp
+
+void Mesh::InitializeClass()
+{
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    hooks.recycleDynamicGeometryBuffers = &MeshTransientHooksCpp::EndTransientFrame;
+    hooks.releaseDynamicGeometryBuffers = &MeshTransientHooksCpp::ReleaseTransientBuffers;
+}
 
 namespace MeshCpp
 {
