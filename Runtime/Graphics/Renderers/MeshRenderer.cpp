@@ -86,7 +86,7 @@ void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const
 
 void OnMeshChanged(Object* receiver, int32_t, MessageData*)
 {
-    static_cast<MeshRenderer*>(receiver)->UpdateLocalBounds();
+    static_cast<MeshRenderer*>(receiver)->UpdateCachedMeshes();
 }
 
 void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
@@ -94,11 +94,6 @@ void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
     static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? dynamic_cast<Mesh*>(data->GetObject()) : nullptr);
 }
 
-MeshRenderingData* RenderingDataOf(Mesh* mesh, RenderNodeQueue& queue)
-{
-    GfxDevice* device = GetUncheckedGfxDevice();
-    return mesh != nullptr && device != nullptr ? MeshRenderingData::Create(*device, *mesh, kMemRenderer) : nullptr;
-}
 } // namespace MeshRendererCpp
 using namespace MeshRendererCpp;
 
@@ -111,6 +106,7 @@ MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
 
 MeshRenderer::~MeshRenderer()
 {
+    DropRenderingData();
     Relink(m_MeshUser, m_CachedMesh, nullptr);
     Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
 }
@@ -137,6 +133,7 @@ void MeshRenderer::RegisterUpdateCallbacks()
 
 void MeshRenderer::PreDestroyCleanup()
 {
+    DropRenderingData();
     Relink(m_MeshUser, m_CachedMesh, nullptr);
     Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
     m_CachedMesh = nullptr;
@@ -173,6 +170,7 @@ void MeshRenderer::Relink(MeshUserNode& node, Mesh* from, Mesh* to)
 
 void MeshRenderer::UpdateCachedMeshes()
 {
+    DropRenderingData();
     Mesh* mesh = PPtr<Mesh>(m_Mesh).Resolve();
     if (mesh != m_CachedMesh)
     {
@@ -192,6 +190,7 @@ void MeshRenderer::UpdateCachedMeshes()
 
 void MeshRenderer::OnMeshDeleted(Mesh* deleted)
 {
+    DropRenderingData();
     // Only the deleted mesh is forgotten: the other one stays drawn (an unknown sender forgets both).
     if (deleted == nullptr || deleted == m_CachedMesh)
     {
@@ -245,19 +244,43 @@ int32_t MeshRenderer::GetStaticBatchIndex() const
     return m_CachedMesh != nullptr && IsPartOfStaticBatch() ? m_CachedMesh->GetInstanceID() : 0;
 }
 
+void MeshRenderer::DropRenderingData()
+{
+    for (MeshRenderingData** data : {&m_MeshData, &m_StreamsData})
+    {
+        if (*data != nullptr)
+            (*data)->Release();
+        *data = nullptr;
+    }
+}
+
+MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*& cache)
+{
+    if (mesh == nullptr)
+        return nullptr;
+    // Pending edits upload first and may give the mesh new buffers; another device has other buffers.
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (cache != nullptr && (mesh->GetDirtyFlags() != 0 || device != m_DataDevice))
+    {
+        cache->Release();
+        cache = nullptr;
+    }
+    if (cache == nullptr && device != nullptr)
+    {
+        cache = MeshRenderingData::Create(*device, *mesh, kMemRenderer);
+        m_DataDevice = device;
+    }
+    return cache;
+}
+
 int32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    if (m_CachedMesh == nullptr)
-        return -1;
-    MeshRenderingData* mesh = RenderingDataOf(m_CachedMesh, queue);
+    MeshRenderingData* mesh = GetRenderingData(m_CachedMesh, m_MeshData);
     if (mesh == nullptr)
         return -1;
-    MeshRenderingData* streams = IsPartOfStaticBatch() ? nullptr : RenderingDataOf(m_CachedAdditionalVertexStreams, queue);
+    MeshRenderingData* streams =
+        IsPartOfStaticBatch() ? nullptr : GetRenderingData(m_CachedAdditionalVertexStreams, m_StreamsData);
     const int32_t index = FillCommonRenderNode(queue, request);
     SetupMeshRenderNode(queue.GetDataCursor(), queue.GetNode(request.outputIndex), mesh, streams);
-    // SetupMeshRenderNode took its own references.
-    mesh->Release();
-    if (streams != nullptr)
-        streams->Release();
     return index;
 }

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 
+class GfxDevice;
+class MeshRenderingData;
+
 class MeshRenderer final : public Renderer
 {
     QUARN_DECLARE_OBJECT(MeshRenderer, Renderer)
@@ -54,9 +57,15 @@ protected:
 
 private:
     void Relink(MeshUserNode& node, Mesh* from, Mesh* to);
+    // The cached mesh's rendering data, made again after any change of the mesh (one reference held).
+    MeshRenderingData* GetRenderingData(Mesh* mesh, MeshRenderingData*& cache);
+    void DropRenderingData();
 
     Mesh* m_CachedMesh = nullptr;
     Mesh* m_CachedAdditionalVertexStreams = nullptr;
+    MeshRenderingData* m_MeshData = nullptr;
+    MeshRenderingData* m_StreamsData = nullptr;
+    GfxDevice* m_DataDevice = nullptr; // the device both records were made for
     MeshUserNode m_MeshUser;
     MeshUserNode m_StreamsUser;
     int32_t m_Mesh = 0;

@@ -324,3 +324,23 @@ TEST_F(RendererSceneTest, MeshNodesBindTheAdditionalStreamsUntilTheirMeshIsDelet
     RenderNodeRequest request;
     EXPECT_EQ(renderer.AddAsRenderNode(queue, request), -1) << "no mesh, no node";
 }
+
+TEST_F(RendererSceneTest, MeshNodesShareRenderingDataUntilTheMeshChanges)
+{
+    MeshRenderer& renderer = MakeRenderer("Edited");
+    Mesh& mesh = MakeMesh(1);
+    Show(renderer, mesh);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodeArray().resize(3);
+    auto dataOf = [&](uint32_t index) {
+        RenderNodeRequest request;
+        request.outputIndex = index;
+        EXPECT_EQ(renderer.AddAsRenderNode(queue, request), static_cast<int32_t>(index));
+        return static_cast<const MeshRenderNodeData*>(queue.GetNode(index).customData)->mesh;
+    };
+    const MeshRenderingData* first = dataOf(0);
+    EXPECT_EQ(dataOf(1), first) << "an unchanged mesh's data is made once";
+    const Vector3f moved[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+    mesh.SetVertices(moved, 3);
+    EXPECT_NE(dataOf(2), first) << "an edited mesh gets new data";
+}
