@@ -68,3 +68,28 @@ TEST_F(MeshFilterScene, WithoutAMeshTheOwnCopyIsANewEmptyMeshNamedAfterTheGameOb
     EXPECT_FALSE(filter.GetSharedMesh().IsSet());
     EXPECT_EQ(RendererOf(filter).GetMeshID(), 0) << "clearing the filter clears the renderer";
 }
+
+TEST_F(MeshFilterScene, ARendererAddedAfterTheFilterGetsItsMesh)
+{
+    static const char* const kComponents[] = {"Transform", "MeshFilter", nullptr};
+    GameObject& go = CreateGameObjectWithComponents("Late", true, 0, kComponents);
+    Keep(&go);
+    Mesh& asset = MakeLoose<Mesh>();
+    go.QueryComponent<MeshFilter>()->SetSharedMesh(&asset);
+    ASSERT_NE(AddComponentByName(go, "MeshRenderer"), nullptr);
+    EXPECT_EQ(go.QueryComponent<MeshRenderer>()->GetMeshID(), asset.GetInstanceID());
+}
+
+TEST_F(MeshFilterScene, OwnCopyKeepsTheRenderersStaticBatchRange)
+{
+    MeshFilter& filter = MakeFilter("Batched");
+    Mesh& asset = MakeLoose<Mesh>();
+    asset.SetVertices(kTriangle, 3);
+    filter.SetSharedMesh(&asset);
+    RendererOf(filter).SetStaticBatchInfo(1, 2);
+    Mesh* own = filter.GetInstantiatedMesh();
+    ASSERT_NE(own, nullptr);
+    Keep(own);
+    EXPECT_EQ(RendererOf(filter).GetStaticBatchFirstSubMesh(), 1);
+    EXPECT_EQ(RendererOf(filter).GetStaticBatchSubMeshCount(), 2);
+}
