@@ -1066,6 +1066,16 @@ void Register_QuarnEngine_MeshFilter__get_sharedMesh()
     ScriptingRegisterBinding("QuarnEngine.MeshFilter::get_sharedMesh", reinterpret_cast<const void*>(&MeshFilterBindings::get_sharedMesh));
 }
 
+void Register_QuarnEngine_MeshRenderer__set_additionalVertexStreams()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshRenderer::set_additionalVertexStreams", reinterpret_cast<const void*>(&MeshRendererBindings::set_additionalVertexStreams));
+}
+
+void Register_QuarnEngine_MeshRenderer__get_additionalVertexStreams()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshRenderer::get_additionalVertexStreams", reinterpret_cast<const void*>(&MeshRendererBindings::get_additionalVertexStreams));
+}
+
 void Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll()
 {
     ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::Internal_IsInvokingAll", reinterpret_cast<const void*>(&MonoBehaviourBindings::Internal_IsInvokingAll));
@@ -1726,14 +1736,109 @@ void Register_QuarnEngine_Renderer__get_enabled()
     ScriptingRegisterBinding("QuarnEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&RendererBindings::get_enabled));
 }
 
+void Register_QuarnEngine_Renderer__get_isPartOfStaticBatch()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_isPartOfStaticBatch", reinterpret_cast<const void*>(&RendererBindings::get_isPartOfStaticBatch));
+}
+
+void Register_QuarnEngine_Renderer__get_isVisible()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_isVisible", reinterpret_cast<const void*>(&RendererBindings::get_isVisible));
+}
+
+void Register_QuarnEngine_Renderer__GetLightmapIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::GetLightmapIndex", reinterpret_cast<const void*>(&RendererBindings::GetLightmapIndex));
+}
+
+void Register_QuarnEngine_Renderer__get_sortingLayerID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_sortingLayerID", reinterpret_cast<const void*>(&RendererBindings::get_sortingLayerID));
+}
+
+void Register_QuarnEngine_Renderer__get_sortingOrder()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_sortingOrder", reinterpret_cast<const void*>(&RendererBindings::get_sortingOrder));
+}
+
+void Register_QuarnEngine_Renderer__get_staticBatchIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_staticBatchIndex", reinterpret_cast<const void*>(&RendererBindings::get_staticBatchIndex));
+}
+
+void Register_QuarnEngine_Renderer__get_sortingLayerName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_sortingLayerName", reinterpret_cast<const void*>(&RendererBindings::get_sortingLayerName));
+}
+
+void Register_QuarnEngine_Renderer__GetLightmapST_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::GetLightmapST_Injected", reinterpret_cast<const void*>(&RendererBindings::GetLightmapST_Injected));
+}
+
+void Register_QuarnEngine_Renderer__SetLightmapIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::SetLightmapIndex", reinterpret_cast<const void*>(&RendererBindings::SetLightmapIndex));
+}
+
 void Register_QuarnEngine_Renderer__SetMaterial()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::SetMaterial", reinterpret_cast<const void*>(&RendererBindings::SetMaterial));
 }
 
+void Register_QuarnEngine_Renderer__SetMaterialArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::SetMaterialArray", reinterpret_cast<const void*>(&RendererBindings::SetMaterialArray));
+}
+
+void Register_QuarnEngine_Renderer__SetStaticBatchInfo()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::SetStaticBatchInfo", reinterpret_cast<const void*>(&RendererBindings::SetStaticBatchInfo));
+}
+
+void Register_QuarnEngine_Renderer__SetStaticLightmapST_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::SetStaticLightmapST_Injected", reinterpret_cast<const void*>(&RendererBindings::SetStaticLightmapST_Injected));
+}
+
+void Register_QuarnEngine_Renderer__get_bounds_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_bounds_Injected", reinterpret_cast<const void*>(&RendererBindings::get_bounds_Injected));
+}
+
 void Register_QuarnEngine_Renderer__set_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::set_enabled", reinterpret_cast<const void*>(&RendererBindings::set_enabled));
+}
+
+void Register_QuarnEngine_Renderer__set_receiveShadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::set_receiveShadows", reinterpret_cast<const void*>(&RendererBindings::set_receiveShadows));
+}
+
+void Register_QuarnEngine_Renderer__set_shadowCastingMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::set_shadowCastingMode", reinterpret_cast<const void*>(&RendererBindings::set_shadowCastingMode));
+}
+
+void Register_QuarnEngine_Renderer__set_sortingLayerID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::set_sortingLayerID", reinterpret_cast<const void*>(&RendererBindings::set_sortingLayerID));
+}
+
+void Register_QuarnEngine_Renderer__set_sortingLayerName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::set_sortingLayerName", reinterpret_cast<const void*>(&RendererBindings::set_sortingLayerName));
+}
+
+void Register_QuarnEngine_Renderer__set_sortingOrder()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::set_sortingOrder", reinterpret_cast<const void*>(&RendererBindings::set_sortingOrder));
+}
+
+void Register_QuarnEngine_Renderer__set_staticBatchRootTransform()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::set_staticBatchRootTransform", reinterpret_cast<const void*>(&RendererBindings::set_staticBatchRootTransform));
 }
 
 void Register_QuarnEngine_Renderer__GetMaterial()
@@ -1744,6 +1849,11 @@ void Register_QuarnEngine_Renderer__GetMaterial()
 void Register_QuarnEngine_Renderer__GetSharedMaterial()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetSharedMaterial", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterial));
+}
+
+void Register_QuarnEngine_Renderer__GetMaterialArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::GetMaterialArray", reinterpret_cast<const void*>(&RendererBindings::GetMaterialArray));
 }
 
 void Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity()
@@ -2577,6 +2687,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_MeshFilter__set_sharedMesh();
     Register_QuarnEngine_MeshFilter__get_mesh();
     Register_QuarnEngine_MeshFilter__get_sharedMesh();
+    Register_QuarnEngine_MeshRenderer__set_additionalVertexStreams();
+    Register_QuarnEngine_MeshRenderer__get_additionalVertexStreams();
     Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll();
     Register_QuarnEngine_MonoBehaviour__IsInvoking();
     Register_QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour();
@@ -2709,10 +2821,30 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
     Register_QuarnEngine_Renderer__get_enabled();
+    Register_QuarnEngine_Renderer__get_isPartOfStaticBatch();
+    Register_QuarnEngine_Renderer__get_isVisible();
+    Register_QuarnEngine_Renderer__GetLightmapIndex();
+    Register_QuarnEngine_Renderer__get_sortingLayerID();
+    Register_QuarnEngine_Renderer__get_sortingOrder();
+    Register_QuarnEngine_Renderer__get_staticBatchIndex();
+    Register_QuarnEngine_Renderer__get_sortingLayerName();
+    Register_QuarnEngine_Renderer__GetLightmapST_Injected();
+    Register_QuarnEngine_Renderer__SetLightmapIndex();
     Register_QuarnEngine_Renderer__SetMaterial();
+    Register_QuarnEngine_Renderer__SetMaterialArray();
+    Register_QuarnEngine_Renderer__SetStaticBatchInfo();
+    Register_QuarnEngine_Renderer__SetStaticLightmapST_Injected();
+    Register_QuarnEngine_Renderer__get_bounds_Injected();
     Register_QuarnEngine_Renderer__set_enabled();
+    Register_QuarnEngine_Renderer__set_receiveShadows();
+    Register_QuarnEngine_Renderer__set_shadowCastingMode();
+    Register_QuarnEngine_Renderer__set_sortingLayerID();
+    Register_QuarnEngine_Renderer__set_sortingLayerName();
+    Register_QuarnEngine_Renderer__set_sortingOrder();
+    Register_QuarnEngine_Renderer__set_staticBatchRootTransform();
     Register_QuarnEngine_Renderer__GetMaterial();
     Register_QuarnEngine_Renderer__GetSharedMaterial();
+    Register_QuarnEngine_Renderer__GetMaterialArray();
     Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity();
     Register_QuarnEngine_RenderSettings__set_ambientIntensity();
     Register_QuarnEngine_RenderTexture__Create();

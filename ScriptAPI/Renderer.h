@@ -1,8 +1,9 @@
 #pragma once
-// QuarnEngine.Renderer: the script face of an engine renderer: its enabled switch and its own
-// material (a copy made for this renderer on first access, then the same one) and the material of its
-// first slot (shared with others). Nothing is drawn.
+// QuarnEngine.Renderer: the script face of an engine renderer: its enabled switch, its own materials
+// (copies made for this renderer on first access, then the same ones), the shared materials of its
+// slots, its visibility, sorting order, lightmap index and world bounds.
 // A destroyed renderer raises NullReferenceException. Main thread.
+#include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Component.h"
 
 namespace QuarnEngine
@@ -22,5 +23,19 @@ public:
     // null empties the slot.
     ScriptRuntime::Ref<Material> get_sharedMaterial();
     void set_sharedMaterial(ScriptRuntime::Ref<Material> material);
+    // The renderer's own copy of every slot's material.
+    ScriptRuntime::Ref<System::Array<Material>> get_materials();
+    // The slots become the array's entries (a null entry an empty slot).
+    void set_sharedMaterials(ScriptRuntime::Ref<System::Array<Material>> materials);
+    // Some camera sees the renderer.
+    bool get_isVisible();
+    bool get_isPartOfStaticBatch();
+    // The world bounds after the latest moves.
+    Bounds get_bounds();
+    int32_t get_sortingOrder();
+    void set_sortingOrder(int32_t value);
+    // -1 for none.
+    int32_t get_lightmapIndex();
+    void set_lightmapIndex(int32_t value);
 };
 } // namespace QuarnEngine

@@ -2043,7 +2043,16 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Renderer::set_enabled>("set_enabled")
             .Method<&::QuarnEngine::Renderer::get_material>("get_material")
             .Method<&::QuarnEngine::Renderer::get_sharedMaterial>("get_sharedMaterial")
-            .Method<&::QuarnEngine::Renderer::set_sharedMaterial>("set_sharedMaterial");
+            .Method<&::QuarnEngine::Renderer::set_sharedMaterial>("set_sharedMaterial")
+            .Method<&::QuarnEngine::Renderer::get_materials>("get_materials")
+            .Method<&::QuarnEngine::Renderer::set_sharedMaterials>("set_sharedMaterials")
+            .Method<&::QuarnEngine::Renderer::get_isVisible>("get_isVisible")
+            .Method<&::QuarnEngine::Renderer::get_isPartOfStaticBatch>("get_isPartOfStaticBatch")
+            .Method<&::QuarnEngine::Renderer::get_bounds>("get_bounds")
+            .Method<&::QuarnEngine::Renderer::get_sortingOrder>("get_sortingOrder")
+            .Method<&::QuarnEngine::Renderer::set_sortingOrder>("set_sortingOrder")
+            .Method<&::QuarnEngine::Renderer::get_lightmapIndex>("get_lightmapIndex")
+            .Method<&::QuarnEngine::Renderer::set_lightmapIndex>("set_lightmapIndex");
         DefineClass<::QuarnEngine::MeshRenderer>(image, "QuarnEngine", "MeshRenderer")
             .Constructor();
         DefineClass<::QuarnEngine::MissingObjectReferenceException>(image, "QuarnEngine", "MissingObjectReferenceException")

@@ -8,7 +8,7 @@
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -1,9 +1,14 @@
 // Renderers, materials and shader property names from script code over their natives: the enabled
-// switch, the renderer's own material, float properties by name and by identifier, and the null rules.
+// switch, the renderer's material slots and bounds, the renderer's own material, float properties by name and by identifier, and the null rules.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Material.h"
@@ -89,5 +94,78 @@ TEST_F(RendererScriptTest, DestroyedRendererRaisesNullReferenceWhenUsed)
     EXPECT_EQ(RaisedBy([&] { renderer->get_enabled(); }).className, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { renderer->get_material(); }).className, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { renderer->get_sharedMaterial(); }).className, "NullReferenceException");
+}
+TEST_F(RendererScriptTest, SharedMaterialSlotsFollowTheScriptCalls)
+{
+    struct Case
+    {
+        int32_t slotsBefore;
+        int32_t arrayLength; // -1: set_sharedMaterial instead of set_sharedMaterials
+        int32_t slotsAfter;
+    };
+    // set_sharedMaterial: count max(1, n), slot 0 replaced; set_sharedMaterials: count = array length.
+    const Case cases[] = {{0, -1, 1}, {3, -1, 3}, {3, 2, 2}, {0, 2, 2}, {2, 0, 0}};
+    ::Material* first = Object::Produce<::Material>();
+    first->Reset();
+    Keep(first);
+    ::Material* other = Object::Produce<::Material>();
+    other->Reset();
+    Keep(other);
+    Ref<ScriptMaterial> firstWrapper = WrapperOf<ScriptMaterial>(first);
+    for (const Case& c : cases)
+    {
+        Ref<ScriptRenderer> renderer = MakeRenderer();
+        ::MeshRenderer& native = GetNativeOfScriptObject<::MeshRenderer>(renderer.Get());
+        native.SetMaterialCount(c.slotsBefore);
+        for (int32_t i = 0; i < c.slotsBefore; ++i)
+            native.SetMaterial(PPtr<::Material>(other), i);
+        if (c.arrayLength < 0)
+            renderer->set_sharedMaterial(firstWrapper);
+        else
+        {
+            Ref<System::Array<ScriptMaterial>> array = System::Array<ScriptMaterial>::New(c.arrayLength);
+            if (c.arrayLength > 0)
+                (*array)[0] = firstWrapper; // the rest stay null
+            renderer->set_sharedMaterials(array);
+        }
+        EXPECT_EQ(native.GetMaterialCount(), c.slotsAfter) << c.slotsBefore << " / " << c.arrayLength;
+        if (c.slotsAfter > 0)
+            EXPECT_EQ(native.GetMaterial(0).GetInstanceID(), first->GetInstanceID());
+        for (int32_t i = 1; i < c.slotsAfter; ++i)
+            EXPECT_EQ(native.GetMaterial(i).GetInstanceID(), c.arrayLength < 0 ? other->GetInstanceID() : 0)
+                << "slot " << i;
+    }
+
+    Ref<ScriptRenderer> empty = MakeRenderer();
+    GetNativeOfScriptObject<::MeshRenderer>(empty.Get()).SetMaterialCount(0);
+    EXPECT_TRUE(empty->get_sharedMaterial().IsNull()) << "no material: null";
+}
+
+TEST_F(RendererScriptTest, BoundsAreTheWorldBoundsAfterAMove)
+{
+    static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+    GameObject& go = CreateGameObjectWithComponents("Bounded", true, 0, kComponents);
+    Keep(&go);
+    Mesh* mesh = Mesh::CreateMesh("Box");
+    Keep(mesh);
+    const Vector3f corners[3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 2}};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    go.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+    ::MeshRenderer& native = *go.QueryComponent<::MeshRenderer>();
+    Ref<ScriptRenderer> renderer = WrapperOf<ScriptRenderer>(&native);
+
+    go.QueryTransform()->SetPosition(Vector3f(4, 5, 6));
+    const QuarnEngine::Bounds bounds = renderer->get_bounds();
+    const AABB world = native.GetWorldAABB();
+    EXPECT_FLOAT_EQ(bounds.m_Center.x, 4.0f);
+    EXPECT_FLOAT_EQ(bounds.m_Center.z, 7.0f);
+    EXPECT_FLOAT_EQ(bounds.m_Center.y, world.m_Center.y);
+    EXPECT_FLOAT_EQ(bounds.m_Extents.z, world.m_Extent.z);
+    EXPECT_FALSE(renderer->get_isVisible()) << "no camera has seen it";
+    renderer->set_sortingOrder(-32768);
+    EXPECT_EQ(native.GetSortingKey(), 0x80000000u);
+    renderer->set_lightmapIndex(65535);
+    EXPECT_EQ(renderer->get_lightmapIndex(), -1);
 }
 } // namespace RendererScriptTests

@@ -8,8 +8,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
@@ -19,6 +19,28 @@
 #include <cstring>
 
 QUARN_IMPLEMENT_OBJECT(Mesh, 43, "", TypeFlags::None)
+
+namespace MeshTransientHooksCpp
+{
+void EndTransientFrame()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        EndDynamicGeometryFrame(*device);
+}
+
+void ReleaseTransientBuffers()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        ReleaseAllDynamicBuffers(*device);
+}
+} // namespace MeshTransientHooksCpp
+
+void Mesh::InitializeClass()
+{
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    hooks.recycleDynamicGeometryBuffers = &MeshTransientHooksCpp::EndTransientFrame;
+    hooks.releaseDynamicGeometryBuffers = &MeshTransientHooksCpp::ReleaseTransientBuffers;
+}
 
 namespace MeshCpp
 {
@@ -85,7 +107,7 @@ Mesh* Mesh::CreateMesh(const char* name)
     return mesh;
 }
 
-Mesh* Mesh::InstantiateForFilter(Mesh* mesh, MeshFilter& filter)
+Mesh* Mesh::InstantiateForFilter(Mesh* mesh, const Object& filter)
 {
     if (mesh != nullptr && mesh->m_OwnerFilterID == filter.GetInstanceID())
         return mesh;

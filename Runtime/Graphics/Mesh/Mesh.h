@@ -21,7 +21,6 @@
 
 class GfxDevice;
 class Mesh;
-class MeshFilter;
 class MeshVertexFormat;
 class MessageIdentifier;
 
@@ -88,9 +87,11 @@ public:
 
     // A new, registered, empty mesh with the name.
     static Mesh* CreateMesh(const char* name);
+    // Hands the device's frame end and shutdown the transient geometry buffers' recycling and release.
+    static void InitializeClass();
     // The filter's own copy of the mesh (the mesh itself when the filter owns it already); with no mesh, a
     // new empty one named after the filter. Outside play mode it logs that the copy leaks, and copies.
-    static Mesh* InstantiateForFilter(Mesh* mesh, MeshFilter& filter);
+    static Mesh* InstantiateForFilter(Mesh* mesh, const Object& filter);
 
     void PreDestroyCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;

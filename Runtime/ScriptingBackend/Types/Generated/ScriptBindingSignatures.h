@@ -25,6 +25,7 @@ struct Touch;
 struct TransformWriteBack;
 struct Vector2f;
 struct Vector3f;
+struct Vector4f;
 template <class Tag> struct DirectorHandle;
 struct PlayableGraphHandleTag;
 struct PlayableHandleTag;
@@ -460,6 +461,10 @@ using QuarnEngine_MeshFilter__set_sharedMesh = void(ScriptingObjectPtr self, Scr
 using QuarnEngine_MeshFilter__get_mesh = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.MeshFilter::get_sharedMesh
 using QuarnEngine_MeshFilter__get_sharedMesh = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.MeshRenderer::set_additionalVertexStreams
+using QuarnEngine_MeshRenderer__set_additionalVertexStreams = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.MeshRenderer::get_additionalVertexStreams
+using QuarnEngine_MeshRenderer__get_additionalVertexStreams = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.MonoBehaviour::Internal_IsInvokingAll
 using QuarnEngine_MonoBehaviour__Internal_IsInvokingAll = bool(ScriptingObjectPtr self);
 // QuarnEngine.MonoBehaviour::IsInvoking
@@ -724,14 +729,54 @@ using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr se
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.Renderer::get_enabled
 using QuarnEngine_Renderer__get_enabled = bool(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::get_isPartOfStaticBatch
+using QuarnEngine_Renderer__get_isPartOfStaticBatch = bool(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::get_isVisible
+using QuarnEngine_Renderer__get_isVisible = bool(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::GetLightmapIndex
+using QuarnEngine_Renderer__GetLightmapIndex = int32_t(ScriptingObjectPtr self, int32_t lt);
+// QuarnEngine.Renderer::get_sortingLayerID
+using QuarnEngine_Renderer__get_sortingLayerID = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::get_sortingOrder
+using QuarnEngine_Renderer__get_sortingOrder = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::get_staticBatchIndex
+using QuarnEngine_Renderer__get_staticBatchIndex = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::get_sortingLayerName
+using QuarnEngine_Renderer__get_sortingLayerName = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::GetLightmapST_Injected
+using QuarnEngine_Renderer__GetLightmapST_Injected = void(ScriptingObjectPtr self, int32_t lt, Vector4f* ret);
+// QuarnEngine.Renderer::SetLightmapIndex
+using QuarnEngine_Renderer__SetLightmapIndex = void(ScriptingObjectPtr self, int32_t index, int32_t lt);
 // QuarnEngine.Renderer::SetMaterial
 using QuarnEngine_Renderer__SetMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material);
+// QuarnEngine.Renderer::SetMaterialArray
+using QuarnEngine_Renderer__SetMaterialArray = void(ScriptingObjectPtr self, ScriptingArrayPtr m);
+// QuarnEngine.Renderer::SetStaticBatchInfo
+using QuarnEngine_Renderer__SetStaticBatchInfo = void(ScriptingObjectPtr self, int32_t firstSubMesh, int32_t subMeshCount);
+// QuarnEngine.Renderer::SetStaticLightmapST_Injected
+using QuarnEngine_Renderer__SetStaticLightmapST_Injected = void(ScriptingObjectPtr self, const Vector4f* st);
+// QuarnEngine.Renderer::get_bounds_Injected
+using QuarnEngine_Renderer__get_bounds_Injected = void(ScriptingObjectPtr self, AABB* ret);
 // QuarnEngine.Renderer::set_enabled
 using QuarnEngine_Renderer__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Renderer::set_receiveShadows
+using QuarnEngine_Renderer__set_receiveShadows = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Renderer::set_shadowCastingMode
+using QuarnEngine_Renderer__set_shadowCastingMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Renderer::set_sortingLayerID
+using QuarnEngine_Renderer__set_sortingLayerID = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Renderer::set_sortingLayerName
+using QuarnEngine_Renderer__set_sortingLayerName = void(ScriptingObjectPtr self, ScriptingStringPtr value);
+// QuarnEngine.Renderer::set_sortingOrder
+using QuarnEngine_Renderer__set_sortingOrder = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Renderer::set_staticBatchRootTransform
+using QuarnEngine_Renderer__set_staticBatchRootTransform = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
 // QuarnEngine.Renderer::GetMaterial
 using QuarnEngine_Renderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetSharedMaterial
 using QuarnEngine_Renderer__GetSharedMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::GetMaterialArray
+using QuarnEngine_Renderer__GetMaterialArray = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity
 using QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity = bool();
 // QuarnEngine.RenderSettings::set_ambientIntensity
@@ -1317,6 +1362,12 @@ ScriptBindingTypes::QuarnEngine_MeshFilter__get_mesh get_mesh;
 ScriptBindingTypes::QuarnEngine_MeshFilter__get_sharedMesh get_sharedMesh;
 } // namespace MeshFilterBindings
 
+namespace MeshRendererBindings
+{
+ScriptBindingTypes::QuarnEngine_MeshRenderer__set_additionalVertexStreams set_additionalVertexStreams;
+ScriptBindingTypes::QuarnEngine_MeshRenderer__get_additionalVertexStreams get_additionalVertexStreams;
+} // namespace MeshRendererBindings
+
 namespace MonoBehaviourBindings
 {
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__Internal_IsInvokingAll Internal_IsInvokingAll;
@@ -1515,10 +1566,30 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDe
 namespace RendererBindings
 {
 ScriptBindingTypes::QuarnEngine_Renderer__get_enabled get_enabled;
+ScriptBindingTypes::QuarnEngine_Renderer__get_isPartOfStaticBatch get_isPartOfStaticBatch;
+ScriptBindingTypes::QuarnEngine_Renderer__get_isVisible get_isVisible;
+ScriptBindingTypes::QuarnEngine_Renderer__GetLightmapIndex GetLightmapIndex;
+ScriptBindingTypes::QuarnEngine_Renderer__get_sortingLayerID get_sortingLayerID;
+ScriptBindingTypes::QuarnEngine_Renderer__get_sortingOrder get_sortingOrder;
+ScriptBindingTypes::QuarnEngine_Renderer__get_staticBatchIndex get_staticBatchIndex;
+ScriptBindingTypes::QuarnEngine_Renderer__get_sortingLayerName get_sortingLayerName;
+ScriptBindingTypes::QuarnEngine_Renderer__GetLightmapST_Injected GetLightmapST_Injected;
+ScriptBindingTypes::QuarnEngine_Renderer__SetLightmapIndex SetLightmapIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__SetMaterial SetMaterial;
+ScriptBindingTypes::QuarnEngine_Renderer__SetMaterialArray SetMaterialArray;
+ScriptBindingTypes::QuarnEngine_Renderer__SetStaticBatchInfo SetStaticBatchInfo;
+ScriptBindingTypes::QuarnEngine_Renderer__SetStaticLightmapST_Injected SetStaticLightmapST_Injected;
+ScriptBindingTypes::QuarnEngine_Renderer__get_bounds_Injected get_bounds_Injected;
 ScriptBindingTypes::QuarnEngine_Renderer__set_enabled set_enabled;
+ScriptBindingTypes::QuarnEngine_Renderer__set_receiveShadows set_receiveShadows;
+ScriptBindingTypes::QuarnEngine_Renderer__set_shadowCastingMode set_shadowCastingMode;
+ScriptBindingTypes::QuarnEngine_Renderer__set_sortingLayerID set_sortingLayerID;
+ScriptBindingTypes::QuarnEngine_Renderer__set_sortingLayerName set_sortingLayerName;
+ScriptBindingTypes::QuarnEngine_Renderer__set_sortingOrder set_sortingOrder;
+ScriptBindingTypes::QuarnEngine_Renderer__set_staticBatchRootTransform set_staticBatchRootTransform;
 ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial GetMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterial GetSharedMaterial;
+ScriptBindingTypes::QuarnEngine_Renderer__GetMaterialArray GetMaterialArray;
 } // namespace RendererBindings
 
 namespace GraphicsSettingsBindings

@@ -1,6 +1,6 @@
 // Renderers: the enabled switch and material slots, their stored form, and a renderer's own material.
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RendererScripting.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Renderers/RendererScripting.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"

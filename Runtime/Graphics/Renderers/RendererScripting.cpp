@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/RendererScripting.h"
+#include "Runtime/Graphics/Renderers/RendererScripting.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace RendererScriptingCpp
@@ -14,9 +14,9 @@ using namespace RendererScriptingCpp;
 
 namespace RendererScripting
 {
-Material* GetMaterial(Renderer& renderer)
+Material* GetMaterial(Renderer& renderer, int32_t index)
 {
-    Material* current = renderer.GetMaterial(0);
+    Material* current = renderer.GetMaterial(index);
     if (current != nullptr && current->GetOwnerRendererID() == renderer.GetInstanceID())
         return current;
     Material* copy =
@@ -27,7 +27,7 @@ Material* GetMaterial(Renderer& renderer)
     name += kInstanceSuffix;
     copy->SetName(name.c_str());
     copy->SetOwnerRendererID(renderer.GetInstanceID());
-    renderer.SetMaterial(copy, 0);
+    renderer.SetMaterial(copy, index);
     return copy;
 }
 } // namespace RendererScripting

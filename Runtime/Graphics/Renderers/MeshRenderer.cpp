@@ -1,0 +1,286 @@
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderNodes/MeshRenderingData.h"
+#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+
+#include <algorithm>
+#include <limits>
+
+QUARN_IMPLEMENT_OBJECT(MeshRenderer, 23, "", TypeFlags::None)
+
+namespace MeshRendererCpp
+{
+MeshRenderer* RendererOfTransform(Transform* transform)
+{
+    if (transform == nullptr)
+        return nullptr;
+    GameObject* gameObject = transform->GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
+}
+
+int32_t CurrentFrame()
+{
+    TimeManager* time = GetTimeManagerIfExists();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
+
+// The world matrix of the renderer's render transform (identity when there is none).
+void UpdateRendererWorld(MeshRenderer& renderer, int32_t frame)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    if (Transform* transform = renderer.GetRenderTransform())
+        matrix = transform->GetLocalToWorldMatrix();
+    renderer.ApplyWorldMatrix(matrix, frame);
+}
+
+struct MeshRendererUpdateData
+{
+    RendererUpdateJobData header;
+    int32_t frame = 0;
+};
+
+RendererUpdateJobData* CreateBatchData(RendererScene& scene, MemLabelId label)
+{
+    auto* data = new MeshRendererUpdateData();
+    InitRendererUpdateJobData(data->header, &scene);
+    data->frame = CurrentFrame();
+    return &data->header;
+}
+
+RendererUpdateJobData* CreateSingleData(RendererScene& scene, BaseRenderer&, MemLabelId label)
+{
+    return CreateBatchData(scene, label);
+}
+
+void FinishData(RendererUpdateJobData* data, MemLabelId)
+{
+    delete reinterpret_cast<MeshRendererUpdateData*>(data);
+}
+
+// Each changed transform's MeshRenderer takes its new world matrix; a statically batched renderer
+// follows its render transform rather than its own, so it is left to that transform's update.
+void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
+{
+    const auto* data = static_cast<const MeshRendererUpdateData*>(jobData);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = transforms[i];
+        MeshRenderer* renderer = RendererOfTransform(access.hierarchy->slotTransform[access.index]);
+        if (renderer != nullptr)
+            UpdateRendererWorld(*renderer, data->frame);
+    }
+}
+
+void OnMeshChanged(Object* receiver, int32_t, MessageData*)
+{
+    static_cast<MeshRenderer*>(receiver)->UpdateCachedMeshes();
+}
+
+void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? dynamic_cast<Mesh*>(data->GetObject()) : nullptr);
+}
+
+} // namespace MeshRendererCpp
+using namespace MeshRendererCpp;
+
+MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, RendererType::MeshRenderer)
+{
+    m_MeshUser.owner = this;
+    m_StreamsUser.owner = this;
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    DropRenderingData();
+    Relink(m_MeshUser, m_CachedMesh, nullptr);
+    Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
+}
+
+void MeshRenderer::InitializeClass()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMesh, &MeshRendererCpp::OnMeshChanged,
+                                    kOnDidModifyMesh.parameterType);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshBounds, &MeshRendererCpp::OnMeshChanged,
+                                    kOnDidModifyMeshBounds.parameterType);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &MeshRendererCpp::OnMeshDeleted,
+                                    kOnDidModifyMeshDelete.parameterType);
+}
+
+void MeshRenderer::RegisterUpdateCallbacks()
+{
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    if (manager == nullptr || manager->IsRegistered(RendererType::MeshRenderer))
+        return;
+    manager->RegisterType(RendererType::MeshRenderer, 0, &UpdateJob, &CreateBatchData, &CreateSingleData,
+                          &FinishData);
+}
+
+void MeshRenderer::PreDestroyCleanup()
+{
+    DropRenderingData();
+    Relink(m_MeshUser, m_CachedMesh, nullptr);
+    Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
+    m_CachedMesh = nullptr;
+    m_CachedAdditionalVertexStreams = nullptr;
+    Super::PreDestroyCleanup();
+}
+
+void MeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    RegisterUpdateCallbacks();
+    Super::AwakeFromLoad(mode);
+    UpdateCachedMeshes();
+}
+
+void MeshRenderer::SetMeshID(int32_t meshID)
+{
+    m_Mesh = meshID;
+    UpdateCachedMeshes();
+}
+
+void MeshRenderer::SetAdditionalVertexStreams(Mesh* mesh)
+{
+    m_AdditionalVertexStreams = PPtr<Mesh>(mesh);
+    UpdateCachedMeshes();
+}
+
+void MeshRenderer::Relink(MeshUserNode& node, Mesh* from, Mesh* to)
+{
+    if (from != nullptr && node.IsLinked())
+        from->RemoveObjectUser(node);
+    if (to != nullptr)
+        to->AddObjectUser(node);
+}
+
+void MeshRenderer::UpdateCachedMeshes()
+{
+    DropRenderingData();
+    Mesh* mesh = PPtr<Mesh>(m_Mesh).Resolve();
+    if (mesh != m_CachedMesh)
+    {
+        if (m_CachedMesh != nullptr)
+            ClearStaticBatchInfo();
+        Relink(m_MeshUser, m_CachedMesh, mesh);
+        m_CachedMesh = mesh;
+    }
+    Mesh* streams = m_AdditionalVertexStreams.Resolve();
+    if (streams != m_CachedAdditionalVertexStreams)
+    {
+        Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, streams);
+        m_CachedAdditionalVertexStreams = streams;
+    }
+    UpdateLocalBounds();
+}
+
+void MeshRenderer::OnMeshDeleted(Mesh* deleted)
+{
+    DropRenderingData();
+    // Only the deleted mesh is forgotten: the other one stays drawn (an unknown sender forgets both).
+    if (deleted == nullptr || deleted == m_CachedMesh)
+    {
+        Relink(m_MeshUser, m_CachedMesh, nullptr);
+        m_CachedMesh = nullptr;
+    }
+    if (deleted == nullptr || deleted == m_CachedAdditionalVertexStreams)
+    {
+        Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
+        m_CachedAdditionalVertexStreams = nullptr;
+    }
+    UpdateLocalBounds();
+}
+
+void MeshRenderer::UpdateLocalBounds()
+{
+    AABB bounds;
+    if (m_CachedMesh != nullptr)
+    {
+        const int32_t first = GetStaticBatchFirstSubMesh();
+        const int32_t count = GetStaticBatchSubMeshCount();
+        const int32_t subMeshes = m_CachedMesh->GetSubMeshCount();
+        if (count == 0)
+            bounds = m_CachedMesh->GetBounds();
+        else if (count == 1 && first < subMeshes)
+            bounds = m_CachedMesh->GetSubMesh(first).localAABB;
+        else
+        {
+            Vector3f low(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::infinity());
+            Vector3f high = -low;
+            for (int32_t i = first; i < first + count && i < subMeshes; ++i)
+            {
+                const AABB& box = m_CachedMesh->GetSubMesh(i).localAABB;
+                const Vector3f boxLow = box.m_Center - box.m_Extent;
+                const Vector3f boxHigh = box.m_Center + box.m_Extent;
+                low = Vector3f(std::min(low.x, boxLow.x), std::min(low.y, boxLow.y), std::min(low.z, boxLow.z));
+                high = Vector3f(std::max(high.x, boxHigh.x), std::max(high.y, boxHigh.y), std::max(high.z, boxHigh.z));
+            }
+            if (low.x <= high.x)
+                bounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+        }
+    }
+    SetLocalBounds(bounds);
+    if (!IsInScene() || GetRendererUpdateManagerPtr() == nullptr)
+        UpdateRendererWorld(*this, CurrentFrame());
+}
+
+int32_t MeshRenderer::GetStaticBatchIndex() const
+{
+    return m_CachedMesh != nullptr && IsPartOfStaticBatch() ? m_CachedMesh->GetInstanceID() : 0;
+}
+
+void MeshRenderer::DropRenderingData()
+{
+    for (MeshRenderingData** data : {&m_MeshData, &m_StreamsData})
+    {
+        if (*data != nullptr)
+            (*data)->Release();
+        *data = nullptr;
+    }
+}
+
+MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*& cache)
+{
+    if (mesh == nullptr)
+        return nullptr;
+    // Pending edits upload first and may give the mesh new buffers; another device has other buffers.
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (cache != nullptr && (mesh->GetDirtyFlags() != 0 || device != m_DataDevice))
+    {
+        cache->Release();
+        cache = nullptr;
+    }
+    if (cache == nullptr && device != nullptr)
+    {
+        cache = MeshRenderingData::Create(*device, *mesh, kMemRenderer);
+        m_DataDevice = device;
+    }
+    return cache;
+}
+
+int32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
+{
+    MeshRenderingData* mesh = GetRenderingData(m_CachedMesh, m_MeshData);
+    if (mesh == nullptr)
+        return -1;
+    MeshRenderingData* streams =
+        IsPartOfStaticBatch() ? nullptr : GetRenderingData(m_CachedAdditionalVertexStreams, m_StreamsData);
+    const int32_t index = FillCommonRenderNode(queue, request);
+    SetupMeshRenderNode(queue.GetDataCursor(), queue.GetNode(request.outputIndex), mesh, streams);
+    return index;
+}

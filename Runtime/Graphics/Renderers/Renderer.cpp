@@ -1,0 +1,483 @@
+#include "Runtime/Graphics/Renderers/Renderer.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RendererBounds.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+
+#include <cmath>
+#include <unordered_map>
+
+QUARN_IMPLEMENT_OBJECT(Renderer, 25, "", TypeFlags::Abstract)
+
+namespace RendererCpp
+{
+constexpr const char* kParentHierarchySystemName = "Renderer::kSystemParentHierarchy";
+constexpr const char* kInvalidSortingLayer =
+    "Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list).";
+constexpr const char* kDefaultSortingLayerName = "Default";
+constexpr uint32_t kLightmapIndexLimit = 0xFFFF;
+
+TransformHierarchySystemHandle s_ParentHierarchySystem = -1;
+// Game object instance ID -> its renderers registered in the scene.
+std::unordered_map<int32_t, int32_t>* s_CountsByGameObject = nullptr;
+
+std::unordered_map<int32_t, int32_t>& Counts()
+{
+    if (s_CountsByGameObject == nullptr)
+        s_CountsByGameObject = new std::unordered_map<int32_t, int32_t>();
+    return *s_CountsByGameObject;
+}
+
+// The sorting group of a renderer is found again after a parent change; no sorting group exists,
+// so there is nothing to find.
+void OnParentHierarchyChanged(const TransformAccess*, size_t) {}
+
+void SetHierarchyInterest(GameObject& gameObject, bool interested)
+{
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    Transform* transform = gameObject.QueryTransform();
+    if (dispatch == nullptr || transform == nullptr || s_ParentHierarchySystem < 0)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    if (access.hierarchy != nullptr)
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, s_ParentHierarchySystem, interested);
+}
+
+void ReadTransformInfo(Quarn::Component& component, Matrix4x4f& localToWorld, AABB& localBounds, AABB& worldBounds)
+{
+    Renderer& renderer = static_cast<Renderer&>(component);
+    const RendererDataBlock& info = renderer.GetTransformInfo();
+    localToWorld = info.localToWorld;
+    localBounds = info.localAABB;
+    worldBounds = info.worldAABB;
+}
+
+RendererBoundsSource s_BoundsSource;
+
+uint32_t SortingHalf(int16_t value)
+{
+    return (static_cast<uint32_t>(static_cast<int32_t>(value) + 0x8000)) & 0xFFFFu;
+}
+} // namespace RendererCpp
+using namespace RendererCpp;
+
+template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, CommonTypeName("m_Enabled"));
+    transfer.Align();
+    transfer.Transfer(m_Materials, "m_Materials");
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(Renderer)
+
+Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
+    : Component(label, mode), BaseRenderer(type)
+{
+}
+
+Renderer::~Renderer()
+{
+    RemoveRendererFromScene(true);
+}
+
+void Renderer::InitializeClass()
+{
+    s_BoundsSource.rendererType = GetTypeStatic();
+    s_BoundsSource.getTransformInfo = &ReadTransformInfo;
+    SetRendererBoundsSource(&s_BoundsSource);
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
+        if (s_ParentHierarchySystem < 0)
+            s_ParentHierarchySystem = dispatch->RegisterSystem(
+                kParentHierarchySystemName, TransformHierarchyChangeKind::kHierarchyParentChanged, &OnParentHierarchyChanged);
+}
+
+void Renderer::CleanupClass()
+{
+    if (GetRendererBoundsSource() == &s_BoundsSource)
+        SetRendererBoundsSource(nullptr);
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
+        if (s_ParentHierarchySystem >= 0)
+            dispatch->UnregisterSystem(s_ParentHierarchySystem);
+    s_ParentHierarchySystem = -1;
+    delete s_CountsByGameObject;
+    s_CountsByGameObject = nullptr;
+}
+
+int32_t Renderer::GetParentHierarchySystem()
+{
+    // The dispatch may be made after the classes are initialised.
+    if (s_ParentHierarchySystem < 0)
+        InitializeClass();
+    return s_ParentHierarchySystem;
+}
+
+int32_t Renderer::GetRegisteredRendererCount(int32_t gameObjectInstanceID)
+{
+    if (s_CountsByGameObject == nullptr)
+        return 0;
+    auto found = s_CountsByGameObject->find(gameObjectInstanceID);
+    return found != s_CountsByGameObject->end() ? found->second : 0;
+}
+
+void Renderer::Reset()
+{
+    Super::Reset();
+    SetMaterialCount(1);
+    m_SortingLayerID = 0;
+    m_SortingOrder = 0;
+    m_SortingLayer = 0;
+    UpdateSortingKey(0);
+}
+
+void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateSceneRegistration();
+    UpdateSortingKey(0);
+    UpdateSceneNode();
+}
+
+void Renderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const uint16_t count = static_cast<uint16_t>(GetMaterialCount());
+    if (GetStaticBatchSubMeshCount() > count)
+        GetDataBlock().staticBatchSubMeshCount = count;
+}
+
+void Renderer::Deactivate(DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    RemoveRendererFromScene(false);
+}
+
+void Renderer::SetEnabled(bool enabled)
+{
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    UpdateSceneRegistration();
+}
+
+void Renderer::SetCanRender(bool canRender)
+{
+    if (canRender == m_CanRender)
+        return;
+    m_CanRender = canRender;
+    UpdateSceneRegistration();
+}
+
+bool Renderer::ShouldBeInScene() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return m_Enabled && m_CanRender && gameObject != nullptr && gameObject->IsActive();
+}
+
+void Renderer::UpdateSceneRegistration()
+{
+    const bool registered = IsInScene() || m_CountedGameObject != 0;
+    if (ShouldBeInScene() && !registered)
+        AddRendererToScene();
+    else if (!ShouldBeInScene() && registered)
+        RemoveRendererFromScene(false);
+}
+
+void Renderer::AddRendererToScene()
+{
+    if (GetRendererScenePtr() == nullptr)
+        return;
+    AddToScene();
+    m_LastTransformUpdateFrame = -1;
+    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+        manager->AddRenderer(*this);
+    GameObject& gameObject = GetGameObject();
+    m_CountedGameObject = gameObject.GetInstanceID();
+    int32_t& count = Counts()[m_CountedGameObject];
+    if (count++ == 0)
+    {
+        GetParentHierarchySystem();
+        SetHierarchyInterest(gameObject, true);
+    }
+    OnAddedToScene();
+}
+
+void Renderer::RemoveRendererFromScene(bool quiet)
+{
+    if (m_CountedGameObject == 0 && !IsInScene())
+        return;
+    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+        manager->RemoveRenderer(*this);
+    if (!quiet)
+        RemoveFromScene();
+    if (m_CountedGameObject != 0)
+    {
+        auto found = Counts().find(m_CountedGameObject);
+        if (found != Counts().end() && --found->second <= 0)
+        {
+            if (GameObject* gameObject = GetGameObjectPtr())
+                SetHierarchyInterest(*gameObject, false);
+            Counts().erase(found);
+        }
+        m_CountedGameObject = 0;
+    }
+    OnRemovedFromScene();
+}
+
+PPtr<Material> Renderer::GetMaterial(int32_t index) const
+{
+    if (index < 0 || index >= GetMaterialCount())
+        return PPtr<Material>();
+    return m_Materials[index];
+}
+
+void Renderer::SetMaterial(PPtr<Material> material, int32_t index)
+{
+    if (index < 0)
+        return;
+    if (index >= GetMaterialCount())
+        SetMaterialCount(index + 1);
+    m_Materials[index] = material;
+}
+
+void Renderer::SetMaterialCount(int32_t count)
+{
+    const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
+    if (size == m_Materials.size())
+        return;
+    m_Materials.resize(size);
+    const uint16_t low = static_cast<uint16_t>(size & 0xFFFFu);
+    if (GetStaticBatchSubMeshCount() > low)
+        GetDataBlock().staticBatchSubMeshCount = low;
+    MarkTransformDirty();
+}
+
+void Renderer::SetMaterialArray(const PPtr<Material>* materials, int32_t count)
+{
+    SetMaterialCount(count);
+    for (int32_t i = 0; i < GetMaterialCount(); ++i)
+        m_Materials[i] = materials[i];
+}
+
+void Renderer::SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount)
+{
+    GetDataBlock().staticBatchFirstSubMesh = static_cast<int16_t>(firstSubMesh);
+    GetDataBlock().staticBatchSubMeshCount = subMeshCount;
+}
+
+void Renderer::ClearStaticBatchInfo()
+{
+    SetStaticBatchInfo(0, 0);
+    MarkTransformDirty();
+}
+
+Transform* Renderer::GetRenderTransform() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!IsPartOfStaticBatch())
+        return gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+    // Null stands for the identity transform.
+    return m_StaticBatchRoot.Resolve();
+}
+
+void Renderer::SetSortingLayerID(int32_t id)
+{
+    QUARN_FAIL_RETURN_VOID_IF(id != 0, kInvalidSortingLayer, GetInstanceID());
+    SetSortingLayerValue(0);
+}
+
+const char* Renderer::GetSortingLayerName() const
+{
+    return m_SortingLayer == 0 ? kDefaultSortingLayerName : "";
+}
+
+void Renderer::SetSortingLayerName(const char* name)
+{
+    if (name != nullptr && std::string_view(name) == kDefaultSortingLayerName)
+        SetSortingLayerID(0);
+}
+
+void Renderer::SetSortingOrder(int16_t order)
+{
+    if (order == m_SortingOrder)
+        return;
+    m_SortingOrder = order;
+    UpdateSortingKey(0);
+}
+
+void Renderer::SetSortingLayerValue(int16_t value)
+{
+    m_SortingLayer = value;
+    UpdateSortingKey(0);
+}
+
+void Renderer::UpdateSortingKey(uint32_t)
+{
+    const uint32_t key = (SortingHalf(m_SortingLayer) << 16) | SortingHalf(m_SortingOrder);
+    SetSortingData((GetSortingData() & 0xFFFFFFFF00000000ull) | key);
+}
+
+void Renderer::SetLightmapIndex(int32_t index, LightmapType type)
+{
+    uint16_t stored = kNoLightmapIndex;
+    if (index != -1)
+    {
+        if (static_cast<uint32_t>(index) <= kLightmapIndexLimit)
+            stored = static_cast<uint16_t>(index);
+        else
+            LogWithMode(kModeError, "Lightmap index must be less than 65535", "./Runtime/Graphics/LightmapTypes.h", 104,
+                        GetInstanceID());
+    }
+    if (type == LightmapType::Static)
+        GetDataBlock().lightmapIndex = stored;
+    else
+        GetDataBlock().realtimeLightmapIndex = stored;
+}
+
+void Renderer::SetLightmapST(const Vector4f& scaleOffset, LightmapType type)
+{
+    BaseRenderer::SetLightmapST(scaleOffset, static_cast<int32_t>(type));
+}
+
+Vector4f Renderer::GetLightmapST(LightmapType type) const
+{
+    return type == LightmapType::Static ? GetDataBlock().lightmapST : GetDataBlock().realtimeLightmapST;
+}
+
+void Renderer::SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value)
+{
+    uint32_t& flags = GetDataBlock().rendererFlags;
+    flags = (flags & ~mask) | ((value << shift) & mask);
+}
+
+bool Renderer::GetReceiveShadows() const
+{
+    return (GetDataBlock().rendererFlags & RendererFlags::kReceiveShadows) != 0;
+}
+
+void Renderer::SetReceiveShadows(bool receive)
+{
+    SetFlagBits(RendererFlags::kReceiveShadows, 8, receive ? 1u : 0u);
+}
+
+int32_t Renderer::GetLightProbeUsage() const
+{
+    return static_cast<int32_t>((GetDataBlock().rendererFlags & RendererFlags::kLightProbeUsageMask) >>
+                                RendererFlags::kLightProbeUsageShift);
+}
+
+void Renderer::SetLightProbeUsage(int32_t usage)
+{
+    SetFlagBits(RendererFlags::kLightProbeUsageMask, RendererFlags::kLightProbeUsageShift, static_cast<uint32_t>(usage));
+}
+
+int32_t Renderer::GetReflectionProbeUsage() const
+{
+    return static_cast<int32_t>((GetDataBlock().rendererFlags & RendererFlags::kReflectionProbeUsageMask) >>
+                                RendererFlags::kReflectionProbeUsageShift);
+}
+
+void Renderer::SetReflectionProbeUsage(int32_t usage)
+{
+    SetFlagBits(RendererFlags::kReflectionProbeUsageMask, RendererFlags::kReflectionProbeUsageShift,
+                static_cast<uint32_t>(usage));
+}
+
+bool Renderer::IsVisible() const
+{
+    return IsVisibleInScene() && IsInScene();
+}
+
+void Renderer::RendererBecameVisible()
+{
+    GetDataBlock().rendererFlags |= RendererFlags::kCurrentlyVisible;
+    BaseRenderer::RendererBecameVisible();
+}
+
+void Renderer::RendererBecameInvisible()
+{
+    GetDataBlock().rendererFlags &= ~RendererFlags::kCurrentlyVisible;
+    BaseRenderer::RendererBecameInvisible();
+}
+
+uint32_t Renderer::GetLayer() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetLayer() : 0;
+}
+
+void Renderer::MarkTransformDirty()
+{
+    if (IsInScene())
+        if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+            manager->MarkChanged(*this);
+}
+
+void Renderer::UpdateTransformInfo()
+{
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    RendererScene* scene = GetRendererScenePtr();
+    if (manager != nullptr && scene != nullptr && manager->UpdateSingle(*this, *scene))
+        return;
+    // Outside the manager's reach (not registered, or no transform to follow): computed here.
+    if (manager == nullptr || !manager->IsUpToDate(*this))
+    {
+        Transform* transform = GetRenderTransform();
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        if (transform != nullptr)
+            matrix = transform->GetLocalToWorldMatrix();
+        TimeManager* time = GetTimeManagerIfExists();
+        ApplyWorldMatrix(matrix, time != nullptr ? time->GetFrameCount() : 0);
+    }
+}
+
+const RendererDataBlock& Renderer::GetTransformInfo()
+{
+    UpdateTransformInfo();
+    return GetDataBlock();
+}
+
+AABB Renderer::GetWorldAABB()
+{
+    UpdateTransformInfo();
+    return GetDataBlock().worldAABB;
+}
+
+void Renderer::SetLocalBounds(const AABB& bounds)
+{
+    GetDataBlock().localAABB = bounds;
+    MarkTransformDirty();
+}
+
+void Renderer::ApplyWorldMatrix(const Matrix4x4f& localToWorld, int32_t frame)
+{
+    RendererDataBlock& data = GetDataBlock();
+    if (frame != m_LastTransformUpdateFrame)
+    {
+        data.secondMatrix = m_LastTransformUpdateFrame == -1 ? localToWorld : data.localToWorld;
+        m_LastTransformUpdateFrame = frame;
+    }
+    data.localToWorld = localToWorld;
+    SetWorldBounds(TransformAABB(data.localAABB, localToWorld));
+}
+
+int32_t Renderer::FillCommonRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
+{
+    RenderNode& node = queue.GetNode(request.outputIndex);
+    FillRenderNodeTransform(*this, request.lodFade, node);
+    ShaderPropertySheet* sheet = GetCustomProperties();
+    FillRenderNodeCustomProperties(&sheet, 1, queue.GetDataCursor(), node);
+    FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, -1, node);
+    FlattenSharedMaterials(*this, queue.GetDataCursor(), node);
+    return static_cast<int32_t>(request.outputIndex);
+}

@@ -1,0 +1,184 @@
+// One frame of 10,000 mesh renderers on the null device: each registered in the renderer scene
+// (switched on), its transform moved, its transform information updated by the renderer update
+// manager's jobs and its mesh render node prepared into a node queue, then switched off again;
+// against a plain loop writing the same world matrices and world bounds into arrays. Goal: at most
+// 2 times the plain loop. Runs its repetitions interleaved at random (5 by default), medians
+// reported; `--check-goals` times the two by turns and exits 1 when the goal is missed. Both sides'
+// bounds are checked once outside the timing.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "bench/CheckResult.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace MeshRendererFrameBench
+{
+namespace
+{
+constexpr int kRenderers = 10000;
+constexpr double kGoalRatio = 2.0;
+
+Vector3f PositionOf(int i, int frame)
+{
+    return Vector3f(static_cast<float>(i % 100), static_cast<float>(i / 100), static_cast<float>(frame % 7));
+}
+
+struct Frame
+{
+    GfxDeviceNull device;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Transform*> transforms;
+    RenderNodeQueue queue{kMemTempAlloc};
+    int frame = 0;
+    // The plain loop's output.
+    std::vector<Matrix4x4f> matrices = std::vector<Matrix4x4f>(kRenderers);
+    std::vector<AABB> bounds = std::vector<AABB>(kRenderers);
+    AABB meshBounds;
+
+    Frame()
+    {
+        SetGfxDevice(&device);
+        Mesh* mesh = Mesh::CreateMesh("Cube");
+        const Vector3f corners[3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}};
+        mesh->SetVertices(corners, 3);
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh->SetIndices(indices, 3, 0, MeshTopology::Triangles);
+        mesh->RecalculateBounds();
+        meshBounds = mesh->GetBounds();
+        static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            GameObject& go = CreateGameObjectWithComponents("Box", true, 0, kComponents);
+            go.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+            MeshRenderer* renderer = go.QueryComponent<MeshRenderer>();
+            renderer->SetEnabled(false);
+            renderers.push_back(renderer);
+            transforms.push_back(go.QueryTransform());
+        }
+    }
+
+    void RunRenderers()
+    {
+        ++frame;
+        for (MeshRenderer* renderer : renderers)
+            renderer->SetEnabled(true);
+        for (int i = 0; i < kRenderers; ++i)
+            transforms[i]->SetPosition(PositionOf(i, frame));
+        GetRendererUpdateManagerPtr()->UpdateAll(GetRendererScene());
+        queue.Clear(true);
+        queue.GetNodeArray().resize(kRenderers);
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            RenderNodeRequest request;
+            request.outputIndex = static_cast<uint32_t>(i);
+            renderers[i]->AddAsRenderNode(queue, request);
+        }
+        for (MeshRenderer* renderer : renderers)
+            renderer->SetEnabled(false);
+    }
+
+    void RunPlain()
+    {
+        ++frame;
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            Matrix4x4f m;
+            m.SetTRS(PositionOf(i, frame), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            matrices[i] = m;
+            bounds[i] = TransformAABB(meshBounds, m);
+        }
+        benchmark::DoNotOptimize(bounds.data());
+    }
+
+    bool RenderersAgree()
+    {
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            const Vector3f expected = PositionOf(i, frame) + meshBounds.m_Center;
+            const RenderNode& node = queue.GetNode(i);
+            if (node.renderer != renderers[i] || !(node.worldAABB.m_Center == expected))
+                return false;
+        }
+        return true;
+    }
+
+    bool PlainAgrees()
+    {
+        for (int i = 0; i < kRenderers; ++i)
+            if (!(bounds[i].m_Center == PositionOf(i, frame) + meshBounds.m_Center))
+                return false;
+        return true;
+    }
+};
+
+Frame& GetFrame()
+{
+    static Frame* frame = new Frame();
+    return *frame;
+}
+
+int CheckGoals()
+{
+    Frame& frame = GetFrame();
+    frame.RunRenderers();
+    CheckResult(frame.RenderersAgree(), "a prepared node lacks its renderer's moved bounds");
+    frame.RunPlain();
+    CheckResult(frame.PlainAgrees(), "the plain loop wrote other bounds");
+    const MedianRatio result =
+        MedianRatioByTurns([&] { frame.RunRenderers(); }, [&] { frame.RunPlain(); }, 3, 7);
+    std::fprintf(stderr, "mesh renderers: %.0f us a frame of %d, %.2fx the plain loop (goal <= %.1fx)\n",
+                 result.subject, kRenderers, result.ratio, kGoalRatio);
+    return result.ratio <= kGoalRatio ? 0 : 1;
+}
+} // namespace
+
+void BM_MeshRendererFrame(benchmark::State& state)
+{
+    Frame& frame = GetFrame();
+    for (auto _ : state)
+        frame.RunRenderers();
+    CheckResult(frame.RenderersAgree(), "a prepared node lacks its renderer's moved bounds");
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_MeshRendererFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PlainMatrixAndBoundsLoop(benchmark::State& state)
+{
+    Frame& frame = GetFrame();
+    for (auto _ : state)
+        frame.RunPlain();
+    CheckResult(frame.PlainAgrees(), "the plain loop wrote other bounds");
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_PlainMatrixAndBoundsLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace MeshRendererFrameBench
+
+int main(int argc, char** argv)
+{
+    RunStartup(StartupStage::ObjectModel);
+    GetMessageHandler().ResolveCallbacks();
+    if (GetJobQueue() == nullptr)
+        CreateJobQueue("Job", "Worker", 7);
+    bool checkGoals = false;
+    for (int i = 1; i < argc; ++i)
+        checkGoals = checkGoals || std::string(argv[i]) == "--check-goals";
+    return checkGoals ? MeshRendererFrameBench::CheckGoals() : RunInterleavedRepetitions(argc, argv, 5);
+}
