@@ -9,6 +9,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 
 #include <algorithm>
