@@ -1,11 +1,13 @@
 #include "Game/GameModule.h"
 
 #include "Game/Input/LocalizationPointerCheck.h"
+#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/PlacedObjectSet.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/SimulationClockSource.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 
 namespace Brenvik
 {
@@ -15,6 +17,14 @@ int32_t PlacedObjectKind(System::Object& object)
 {
     Ref<PlacedObject> placed = ScriptRuntime::As<PlacedObject>(Ref<System::Object>(&object));
     return placed ? placed->kind : Session::SelectionRules::kNoKind;
+}
+
+Ref<System::Object> FindLevelEditor(Session::SelectionController& requester)
+{
+    Ref<LevelEditor> editor;
+    Ref<System::Object> step = Ostrevan::ExtendedBehaviour::ResolveComponent<LevelEditor>(&requester, editor);
+    requester.levelEditor = editor;
+    return step;
 }
 } // namespace GameModuleCpp
 
@@ -31,5 +41,7 @@ void RegisterGameScripts()
     InstallLocalizationPointerCheck();
     // The session's selection reads the kind of the level's placed objects, above it.
     Session::SelectionController::SetKindReader(&GameModuleCpp::PlacedObjectKind);
+    // ... and follows the level editor, above it.
+    Session::SelectionController::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor);
 }
 } // namespace Brenvik
