@@ -22,7 +22,10 @@ int32_t PlacedObjectKind(System::Object& object)
 Ref<System::Object> FindLevelEditor(Session::SelectionController& requester)
 {
     Ref<LevelEditor> editor;
-    Ref<System::Object> step = Ostrevan::ExtendedBehaviour::ResolveComponent<LevelEditor>(&requester, editor);
+    // Silent when missing: levels played outside the editor have none.
+    Ostrevan::ExtendedBehaviour::ResolveOptions options;
+    options.logError = false;
+    Ref<System::Object> step = Ostrevan::ExtendedBehaviour::ResolveComponent<LevelEditor>(&requester, editor, nullptr, options);
     requester.levelEditor = editor;
     return step;
 }
