@@ -1,12 +1,14 @@
 #include "Game/GameModule.h"
 
 #include "Game/Input/LocalizationPointerCheck.h"
+#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/PlacedObjectSet.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/SimulationClockSource.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 
 namespace Brenvik
 {
@@ -16,6 +18,17 @@ int32_t PlacedObjectKind(System::Object& object)
 {
     Ref<PlacedObject> placed = ScriptRuntime::As<PlacedObject>(Ref<System::Object>(&object));
     return placed ? placed->kind : Session::SelectionRules::kNoKind;
+}
+
+Ref<System::Object> FindLevelEditor(Session::SelectionController& requester)
+{
+    Ref<LevelEditor> editor;
+    // Silent when missing: levels played outside the editor have none.
+    Ostrevan::ExtendedBehaviour::ResolveOptions options;
+    options.logError = false;
+    Ref<System::Object> step = Ostrevan::ExtendedBehaviour::ResolveComponent<LevelEditor>(&requester, editor, nullptr, options);
+    requester.levelEditor = editor;
+    return step;
 }
 } // namespace GameModuleCpp
 
@@ -32,6 +45,8 @@ void RegisterGameScripts()
     InstallLocalizationPointerCheck();
     // The session's selection reads the kind of the level's placed objects, above it.
     Session::SelectionController::SetKindReader(&GameModuleCpp::PlacedObjectKind);
+    // ... and follows the level editor, above it.
+    Session::SelectionController::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor);
     // Terrain shapes get their chain colliders from the physics components, above them.
     InstallTerrainShapeCollider();
 }

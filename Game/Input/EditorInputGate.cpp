@@ -26,4 +26,13 @@ void EditorInteractionState::RecordInterruption()
 {
     lastInterruptionFrame = QuarnEngine::Time::get_frameCount();
 }
+
+void EditorInteractionState::SetMode(int32_t value)
+{
+    if (value == mode)
+        return;
+    mode = value;
+    RecordInterruption();
+    NotifyChanged();
+}
 } // namespace Brenvik

@@ -4,6 +4,7 @@
 // its life-cycle flags. Initialising makes the body kinematic without gravity; SetDynamic switches the body
 // only while the simulation stepper lets elements switch. Main thread only.
 #include "Game/Events/GameEvent.h"
+#include "Game/Session/IPickable.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -15,7 +16,7 @@ using ScriptRuntime::Ref;
 class BridgeController;
 class FarseerRigidbody;
 
-class BridgeElement : public Ostrevan::ExtendedBehaviour
+class BridgeElement : public Ostrevan::ExtendedBehaviour, public IPickable
 {
     SCRIPT_CLASS(BridgeElement, Ostrevan::ExtendedBehaviour)
 
@@ -43,7 +44,8 @@ public:
     // Once: destroyed flag, the hook, the destroyed event (unless skipped), deinitialisation, then pooled
     // (or engine) destruction.
     void DestroyElement(bool skipDestroyedEvent);
-    void RaiseSelectionChanged();
+    // Raised when the element gains or loses the pick, and for the links of a moved joint.
+    void RaiseSelectionChanged() override;
 
     virtual int32_t GetElementKind() = 0;
     virtual void PrepareChange() {}

@@ -1,7 +1,12 @@
 #include "Game/Session/SelectionController.h"
 
+#include "Game/Session/IEditorModeState.h"
+#include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
+#include "Game/Session/IPickable.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
+#include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Object.h"
 
@@ -10,6 +15,7 @@ namespace Brenvik::Session
 namespace SelectionControllerCpp
 {
 SelectionController::KindReader s_KindReader = nullptr;
+SelectionController::LevelEditorLookup s_LevelEditorLookup = nullptr;
 
 // A live object: an engine object not destroyed, or any other object.
 bool IsAlive(const Ref<System::Object>& object)
@@ -19,6 +25,12 @@ bool IsAlive(const Ref<System::Object>& object)
     // A destroyed engine object no longer casts: test its type on the raw object.
     auto* engineObject = dynamic_cast<QuarnEngine::Object*>(object.Get());
     return !engineObject || QuarnEngine::Object::IsNativeObjectAlive(Ref<QuarnEngine::Object>(engineObject));
+}
+
+void RaiseSelectionChanged(const Ref<System::Object>& object)
+{
+    if (Ref<IPickable> pickable = ScriptRuntime::As<IPickable>(object))
+        pickable->RaiseSelectionChanged();
 }
 } // namespace SelectionControllerCpp
 using namespace SelectionControllerCpp;
@@ -33,10 +45,29 @@ int32_t SelectionController::KindOf(const Ref<System::Object>& object)
     return object && s_KindReader ? s_KindReader(*object.Get()) : SelectionRules::kNoKind;
 }
 
+void SelectionController::SetLevelEditorLookup(LevelEditorLookup lookup)
+{
+    s_LevelEditorLookup = lookup;
+}
+
 Ref<System::Object> SelectionController::OnInitialize()
 {
-    return Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
-                                    ResolveComponent<ILevelStateSource>(this, stateSource));
+    Ref<System::Object> base = Ostrevan::ExtendedBehaviour::OnInitialize();
+    // The lookups run in field order.
+    Ref<System::Object> editor = s_LevelEditorLookup ? s_LevelEditorLookup(*this) : Ostrevan::Routine::get_Completed();
+    Ref<System::Object> states = ResolveComponent<ILevelStateSource>(this, stateSource);
+    Ref<System::Object> mode = ResolveComponent<IEditorModeState>(this, editorState);
+    return Ostrevan::RoutineSet::Of5(base, editor, states, mode, ResolveComponent<ILevelProvider>(this, levelProvider));
+}
+
+void SelectionController::OnRefresh()
+{
+    Ostrevan::ExtendedBehaviour::OnRefresh();
+    if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, levelEditor) &&
+        !Ostrevan::DependencyReadiness::IsDependencyReady(this, stateSource))
+        return;
+    SetSelected(nullptr);
+    SetFocused(nullptr);
 }
 
 int32_t SelectionController::LevelState()
@@ -51,35 +82,47 @@ bool SelectionController::CanSelect(Ref<System::Object> object)
            (state == SelectionRules::kEditorBuildingState && KindOf(object) == SelectionRules::kPortalKind);
 }
 
+Ref<System::Object> SelectionController::GetActiveObject()
+{
+    const bool editorMade = levelProvider && levelProvider->get_CurrentLevelType() == LevelTypes::kEditorMade;
+    return editorMade ? selected : focused;
+}
+
 void SelectionController::SetPicked(Ref<System::Object> part)
 {
     if (picked.Get() == part.Get())
         return;
+    const Ref<System::Object> old = picked;
     picked = part;
+    if (IsAlive(old))
+        RaiseSelectionChanged(old);
     if (IsAlive(part))
     {
+        RaiseSelectionChanged(part);
         SetSelected(nullptr);
         SetFocused(nullptr);
     }
     NotifyChanged();
 }
 
-void SelectionController::Store(Ref<System::Object>& field, Ref<System::Object> value)
+bool SelectionController::Store(Ref<System::Object>& field, Ref<System::Object> value)
 {
     if (field.Get() == value.Get())
-        return;
-    const bool alive = IsAlive(value);
-    if (alive && !CanSelect(value))
-        return;
+        return false;
+    if (IsAlive(value) && !CanSelect(value))
+        return false;
     field = value;
-    if (alive)
-        SetPicked(nullptr);
-    NotifyChanged();
+    return true;
 }
 
 void SelectionController::SetSelected(Ref<System::Object> object)
 {
-    Store(selected, object);
+    if (!Store(selected, object))
+        return;
+    // Any new selection closes the context menu opened on an object.
+    if (editorState && editorState->get_Mode() == EditorModes::kContextMenu)
+        editorState->SetMode(EditorModes::kIdle);
+    ClearPickFor(object);
 }
 
 void SelectionController::SetFocused(Ref<System::Object> target)
@@ -87,6 +130,14 @@ void SelectionController::SetFocused(Ref<System::Object> target)
     // No focus while building a level made with the editor.
     if (IsAlive(target) && LevelState() == SelectionRules::kEditorBuildingState)
         return;
-    Store(focused, target);
+    if (Store(focused, target))
+        ClearPickFor(target);
+}
+
+void SelectionController::ClearPickFor(const Ref<System::Object>& stored)
+{
+    if (IsAlive(stored))
+        SetPicked(nullptr);
+    NotifyChanged();
 }
 } // namespace Brenvik::Session

@@ -7,16 +7,21 @@
 // the level's state: anything while the level is edited (8); in the building state of a level made with
 // the level editor (9) only portals (kind 4) may be selected and nothing focused; nothing otherwise.
 // Clearing is always accepted; a refused write changes and announces nothing; every change is announced
-// to the change listeners. Main thread.
+// to the change listeners. A pick raises the selection event of the part that loses it, then of the one
+// that gains it; a selection closes the editor's context menu; a change of the level editor or of the
+// level's state drops the selection and the focus (not the pick). Main thread.
 #include "Game/App/HoverHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "ScriptAPI/Color.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
+class IEditorModeState;
+class ILevelProvider;
 class ILevelStateSource;
-}
+} // namespace Brenvik
 
 namespace Brenvik::Session
 {
@@ -42,11 +47,19 @@ public:
     using KindReader = int32_t (*)(System::Object& object);
     SCRIPT_HIDDEN static void SetKindReader(KindReader reader);
     SCRIPT_HIDDEN static int32_t KindOf(const Ref<System::Object>& object);
+    // How the selection finds the level editor (above the session) for its field levelEditor, tracked; the
+    // lookup's step. The game module installs it; without it there is no level editor.
+    using LevelEditorLookup = Ref<System::Object> (*)(SelectionController& requester);
+    SCRIPT_HIDDEN static void SetLevelEditorLookup(LevelEditorLookup lookup);
 
     // One a level: the building cursor and handlers find it by type.
     bool IsSingletonObject() override { return true; }
-    // The base routine with the level state's source (found by type), one step.
+    // The base routine with the four lookups in field order (level editor, level state, editor mode,
+    // level provider), one step.
     Ref<System::Object> OnInitialize() override;
+    // After the base: a change of the level editor or of the level's state clears the selection, then
+    // the focus.
+    void OnRefresh() override;
     void ClearHovered() { hovered = nullptr; }
     void ClearSelected() { SetPicked(nullptr); }
     // The bridge part under the pointer (what a pick at the pointer found, or none).
@@ -59,17 +72,27 @@ public:
     void SetFocused(Ref<System::Object> target);
     // True while the level is edited, or in the editor level's building state for a portal.
     bool CanSelect(Ref<System::Object> object);
+    // What tools act on: the selection in a level made with the level editor, else the focus.
+    Ref<System::Object> GetActiveObject();
 
+    // How the level editor highlights the selected and the focused object.
+    QuarnEngine::Color selectedColor{};
+    QuarnEngine::Color focusedColor{};
     Ref<HoverHighlight> hovered;
     Ref<System::Object> picked;
     Ref<System::Object> selected;
     Ref<System::Object> focused;
+    Ref<Ostrevan::ExtendedBehaviour> levelEditor;
     Ref<ILevelStateSource> stateSource;
+    Ref<IEditorModeState> editorState;
+    Ref<ILevelProvider> levelProvider;
 
 private:
     // The source's state; 0 without one.
     SCRIPT_HIDDEN int32_t LevelState();
-    // Stores a selection or focus the rules accept; a live one clears the pick.
-    SCRIPT_HIDDEN void Store(Ref<System::Object>& field, Ref<System::Object> value);
+    // Stores a new selection or focus the rules accept; false when it stores nothing.
+    SCRIPT_HIDDEN bool Store(Ref<System::Object>& field, Ref<System::Object> value);
+    // After a stored selection or focus: a live one clears the pick; then the change is announced.
+    SCRIPT_HIDDEN void ClearPickFor(const Ref<System::Object>& stored);
 };
 } // namespace Brenvik::Session

@@ -1,7 +1,12 @@
 // The session's selection: what each level state lets be selected and focused (portals of kind 4 only in
 // the editor level's building state, no focus there, anything while editing), clearing always accepted,
-// the pick kept apart from the selection and the focus, and one announcement per real change.
+// the pick kept apart from the selection and the focus, and one announcement per real change; the
+// references it finds, the refresh that drops the selection on a change of the level editor or the level
+// state, the context menu a selection closes, the picked parts' selection events and the active object.
+#include "Game/Input/EditorInputGate.h"
+#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionController.h"
@@ -22,6 +27,8 @@ public:
     {
         SimulationSceneFixture::SetUp();
         m_States = MakeLevelState(0);
+        m_Editor = Make("level editor")->AddComponent<Brenvik::LevelEditor>();
+        m_Interaction = Make("interaction")->AddComponent<Brenvik::EditorInteractionState>();
         m_Selection = Make("selection")->AddComponent<SelectionController>();
         m_Portal = Placed(4);
         m_Other = Placed(3);
@@ -33,6 +40,8 @@ public:
     void TearDown() override
     {
         m_States = nullptr;
+        m_Editor = nullptr;
+        m_Interaction = nullptr;
         m_Selection = nullptr;
         m_Portal = m_Other = nullptr;
         SimulationSceneFixture::TearDown();
@@ -45,8 +54,27 @@ public:
     }
     static System::Object* Of(const Ref<Brenvik::PlacedObject>& placed) { return placed.Get(); }
 
+    // A bridge part whose selection events append its name to m_Raised.
+    Ref<Brenvik::BridgeLink> Part(const char* name)
+    {
+        Ref<Brenvik::BridgeLink> part = Make(name)->AddComponent<Brenvik::BridgeLink>();
+        const std::string label = name;
+        part->SelectionChanged += System::Action<>::FromLambda([this, label] { m_Raised += label; });
+        return part;
+    }
+    // A selection and a focus, both accepted while the level is edited.
+    void SelectAndFocus()
+    {
+        m_States->ChangeState(Brenvik::LevelStates::kStopped, true);
+        m_Selection->SetSelected(m_Portal);
+        m_Selection->SetFocused(m_Other);
+    }
+
     Ref<Brenvik::StateBroadcaster> m_States;
+    Ref<Brenvik::LevelEditor> m_Editor;
+    Ref<Brenvik::EditorInteractionState> m_Interaction;
     Ref<SelectionController> m_Selection;
+    std::string m_Raised;
     Ref<Brenvik::PlacedObject> m_Portal, m_Other;
     int m_Changes = 0;
 };
@@ -131,6 +159,172 @@ TEST_F(SelectionRulesTest, ThePickIsKeptApartFromTheSelectionAndTheFocus)
     EXPECT_FALSE(QuarnEngine::Object::IsNativeObjectAlive(m_Other));
     m_Selection->SetPicked(m_Other);
     EXPECT_EQ(m_Selection->get_Selected().Get(), Of(m_Portal));
+}
+TEST_F(SelectionRulesTest, InitialisationFindsTheFourReferencesOfTheScene)
+{
+    EXPECT_EQ(m_Selection->levelEditor.Get(), m_Editor.Get());
+    EXPECT_EQ(m_Selection->stateSource.GetObject(), m_States.GetObject());
+    EXPECT_EQ(m_Selection->editorState.GetObject(), m_Interaction.GetObject());
+    EXPECT_EQ(m_Selection->levelProvider.GetObject(), m_LevelSource.GetObject());
+}
+
+TEST_F(SelectionRulesTest, ALevelEditorOrLevelStateChangeDropsTheSelectionThenTheFocusButKeepsThePick)
+{
+    struct Case
+    {
+        const char* changed;
+        Ostrevan::ExtendedBehaviour* source;
+        bool clears;
+    };
+    const Case cases[] = {
+        {"level editor", m_Editor.Get(), true},
+        {"level state", m_States.Get(), true},
+        {"editor mode", m_Interaction.Get(), false},
+        {"level provider", m_LevelSource.Get(), false},
+    };
+    m_States->ChangeState(Brenvik::LevelStates::kStopped, true);
+    RunFrame();
+    RunFrame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.changed);
+        m_Selection->SetSelected(m_Portal);
+        m_Selection->SetFocused(m_Other);
+        RunFrame();
+        RunFrame();
+        ASSERT_TRUE(m_Selection->get_Selected());
+        ASSERT_TRUE(m_Selection->get_Focused());
+        // What each announcement saw: selected (S) and focused (F) still set, or cleared (-).
+        std::string seen;
+        auto watcher = Ostrevan::ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) {
+            seen += m_Selection->get_Selected() ? 'S' : '-';
+            seen += m_Selection->get_Focused() ? 'F' : '-';
+            seen += ' ';
+        });
+        m_Selection->AddChangeListener(watcher);
+        c.source->NotifyChanged();
+        RunFrame();
+        RunFrame();
+        m_Selection->RemoveChangeListener(watcher);
+        EXPECT_EQ(seen, c.clears ? "-F -- " : "") << "the selection first, then the focus";
+
+        // The pick is never dropped by the refresh.
+        Ref<Brenvik::BridgeLink> part = Part("part");
+        m_Selection->SetPicked(part);
+        c.source->NotifyChanged();
+        RunFrame();
+        RunFrame();
+        EXPECT_EQ(m_Selection->get_Picked().Get(), part.Get());
+        m_Selection->SetPicked(nullptr);
+    }
+}
+
+TEST_F(SelectionRulesTest, ANewSelectionClosesTheContextMenuAndNothingElseTouchesTheMode)
+{
+    using namespace Brenvik::LevelStates;
+    struct Case
+    {
+        const char* what;
+        int32_t state;
+        int32_t modeBefore;
+        bool selectPortalFirst;
+        int which; // 0 the portal, 1 the other object, 2 none
+        int32_t modeAfter;
+    };
+    const Case cases[] = {
+        {"portal selected, menu open", kStopped, 5, false, 0, 0},
+        {"portal selected while moving", kStopped, 4, false, 0, 4},
+        {"selection cleared, menu open", kStopped, 5, true, 2, 0},
+        {"the same object again", kStopped, 5, true, 0, 5},
+        {"refused in the building state", kAltBuilding, 5, false, 1, 5},
+        {"clearing nothing", kStopped, 5, false, 2, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_States->ChangeState(kStopped, true);
+        m_Selection->SetSelected(c.selectPortalFirst ? m_Portal : nullptr);
+        m_States->ChangeState(c.state, true);
+        m_Interaction->SetMode(c.modeBefore);
+        const Ref<Brenvik::PlacedObject> objects[] = {m_Portal, m_Other, nullptr};
+        m_Selection->SetSelected(objects[c.which]);
+        EXPECT_EQ(m_Interaction->get_Mode(), c.modeAfter);
+    }
+    // Focusing never closes the menu.
+    m_States->ChangeState(kStopped, true);
+    m_Interaction->SetMode(5);
+    m_Selection->SetFocused(m_Other);
+    EXPECT_EQ(m_Selection->get_Focused().Get(), Of(m_Other));
+    EXPECT_EQ(m_Interaction->get_Mode(), 5);
+}
+
+TEST_F(SelectionRulesTest, APickRaisesTheSelectionEventOfTheOldPartThenOfTheNewOne)
+{
+    Ref<Brenvik::BridgeLink> a = Part("a");
+    Ref<Brenvik::BridgeLink> b = Part("b");
+    Ref<Brenvik::BridgeLink> gone = Part("x");
+    struct Step
+    {
+        const char* what;
+        Ref<Brenvik::BridgeLink> pick;
+        const char* raised;
+    };
+    const Step steps[] = {
+        {"first pick", a, "a"},
+        {"the same part again", a, ""},
+        {"another part: old first", b, "ab"},
+        {"cleared", nullptr, "b"},
+        {"a part again", gone, "x"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        m_Raised.clear();
+        m_Selection->SetPicked(step.pick);
+        EXPECT_EQ(m_Raised, step.raised);
+    }
+    // A destroyed part raises nothing, losing the pick or gaining it.
+    QuarnEngine::Object::DestroyImmediate(gone);
+    m_Raised.clear();
+    m_Selection->SetPicked(a);
+    EXPECT_EQ(m_Raised, "a");
+    m_Raised.clear();
+    m_Selection->SetPicked(gone);
+    EXPECT_EQ(m_Raised, "a");
+    // Losing the pick to a selection raises the event too.
+    SelectAndFocus();
+    m_Selection->SetPicked(b);
+    m_Raised.clear();
+    m_Selection->SetSelected(m_Portal);
+    EXPECT_EQ(m_Raised, "b");
+}
+
+TEST_F(SelectionRulesTest, TheActiveObjectIsTheSelectionInALevelMadeWithTheEditorElseTheFocus)
+{
+    SelectAndFocus();
+    Ref<Brenvik::PlayableEntry> level = m_LevelSource->get_CurrentLevel();
+    struct Case
+    {
+        const char* what;
+        bool hasLevel;
+        int32_t kind;
+        System::Object* active;
+    };
+    const Case cases[] = {
+        {"a main level", true, 0, Of(m_Other)},
+        {"a level made with the editor", true, 1, Of(m_Portal)},
+        {"another kind", true, 2, Of(m_Other)},
+        {"no level", false, 1, Of(m_Other)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        level->kind = c.kind;
+        m_LevelSource->set_CurrentLevel(c.hasLevel ? level : nullptr);
+        EXPECT_EQ(m_Selection->GetActiveObject().Get(), c.active);
+    }
+    m_Selection->levelProvider = nullptr;
+    EXPECT_EQ(m_Selection->GetActiveObject().Get(), Of(m_Other)) << "without a level provider";
 }
 } // namespace
 } // namespace GameTests

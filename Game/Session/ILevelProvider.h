@@ -1,0 +1,27 @@
+#pragma once
+// ILevelProvider: the current level as the session reads it: whether there is one, and its type (1 for a
+// level made with the level editor); implemented by the scene's level source, above the session. Main
+// thread.
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+namespace LevelTypes
+{
+constexpr int32_t kEditorMade = 1;
+// The type without a current level.
+constexpr int32_t kNone = -1;
+} // namespace LevelTypes
+
+class ILevelProvider
+{
+    SCRIPT_INTERFACE(ILevelProvider)
+
+public:
+    virtual bool get_HasLevel() = 0;
+    // LevelTypes::kNone without a current level.
+    virtual int32_t get_CurrentLevelType() = 0;
+};
+} // namespace Brenvik
