@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 namespace ScreenManagerCpp
 {
@@ -67,7 +68,14 @@ void ScreenManager::SetIsOrientationEnabled(uint32_t orientationBits, bool enabl
 void ScreenManager::GetResolutions(dynamic_array<ScreenResolution>& resolutions) const
 {
     resolutions.clear();
-    resolutions.push_back(GetResolution());
+    const DeviceProfile& profile = GetDeviceProfile();
+    const int32_t count = profile.displayModeCount < DeviceProfile::kMaxDisplayModes ? profile.displayModeCount
+                                                                                     : DeviceProfile::kMaxDisplayModes;
+    for (int32_t i = 0; i < count; ++i)
+        resolutions.push_back(ScreenResolution{profile.displayModes[i].width, profile.displayModes[i].height,
+                                               profile.displayModes[i].refreshRate});
+    if (resolutions.empty())
+        resolutions.push_back(GetResolution());
 }
 
 void ScreenManager::RequestSetFullscreenFromScript(bool fullscreen)
