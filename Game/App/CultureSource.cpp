@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace Brenvik
@@ -11,7 +12,7 @@ void CultureSource::Ctor()
     Ostrevan::ExtendedBehaviour::Ctor();
 }
 
-Ref<System::String> CultureSource::Format(float value, Ref<System::String> format)
+Ref<System::String> CultureSource::FormatNumber(float value, Ref<System::String> format)
 {
     int decimals = kDefaultDecimals;
     if (format && format->View().size() == 2 && format->View()[0] == kFixedFormat && format->View()[1] >= u'0' &&
@@ -29,7 +30,7 @@ Ref<System::String> CultureSource::Format(float value, Ref<System::String> forma
     return System::String::FromUtf8(text);
 }
 
-bool CultureSource::TryParse(Ref<System::String> text, ScriptRuntime::Out<float> value)
+bool CultureSource::TryParseNumber(Ref<System::String> text, ScriptRuntime::Out<float> value)
 {
     if (!text)
         return false;
@@ -62,7 +63,18 @@ bool CultureSource::TryParse(Ref<System::String> text, ScriptRuntime::Out<float>
         return false;
     float parsed = 0.0f;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-    if (error != std::errc() || end != plain.data() + plain.size())
+    if (error == std::errc::result_out_of_range)
+    {
+        // Too large is infinite, too small is zero, as the runtime's own parse gives them.
+        const size_t point = plain.find('.');
+        const std::string whole = plain.substr(0, point);
+        const bool large = whole.find_first_of("123456789") != std::string::npos;
+        const bool negative = plain[0] == '-';
+        parsed = large ? std::numeric_limits<float>::infinity() : 0.0f;
+        if (negative)
+            parsed = -parsed;
+    }
+    else if (error != std::errc() || end != plain.data() + plain.size())
         return false;
     value = parsed;
     return true;

@@ -22,8 +22,11 @@ public:
     void Ctor();
     // One a scene, found from anywhere.
     bool IsSingletonObject() override { return true; }
-    Ref<System::String> Format(float value, Ref<System::String> format);
+    Ref<System::String> Format(float value, Ref<System::String> format) { return FormatNumber(value, format); }
     // False, with value untouched, when the text is not a plain decimal number.
-    bool TryParse(Ref<System::String> text, ScriptRuntime::Out<float> value);
+    bool TryParse(Ref<System::String> text, ScriptRuntime::Out<float> value) { return TryParseNumber(text, value); }
+    // The same in the one culture, without a component.
+    static Ref<System::String> FormatNumber(float value, Ref<System::String> format);
+    static bool TryParseNumber(Ref<System::String> text, ScriptRuntime::Out<float> value);
 };
 } // namespace Brenvik

@@ -331,7 +331,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Constructor()
             .Method<&::Brenvik::CultureSource::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::CultureSource::Format>("Format")
-            .Method<&::Brenvik::CultureSource::TryParse>("TryParse");
+            .Method<&::Brenvik::CultureSource::TryParse>("TryParse")
+            .Method<&::Brenvik::CultureSource::FormatNumber>("FormatNumber")
+            .Method<&::Brenvik::CultureSource::TryParseNumber>("TryParseNumber");
         DefineClass<::Brenvik::HoverHighlight>(image, "Brenvik", "HoverHighlight")
             .Field("refreshes", &::Brenvik::HoverHighlight::refreshes)
             .Constructor()
