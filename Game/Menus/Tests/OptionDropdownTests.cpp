@@ -40,13 +40,7 @@ public:
             texts->texts->Add(S(std::string("label ") + key));
         }
         textHolder->SetActive(true);
-        Ref<QuarnEngine::GameObject> pageHolder = Make("page");
-        pageHolder->SetActive(false);
-        page = pageHolder->AddComponent<AudioVolumeApplier>();
-        page->categoriesA = System::Array<System::String>::New(0);
-        page->categoriesB = System::Array<System::String>::New(0);
-        page->categoriesC = System::Array<System::String>::New(0);
-        pageHolder->SetActive(true);
+        page = MakeOptionsPage();
         Ref<QuarnEngine::GameObject> modelHolder = Make("anti-aliasing");
         modelHolder->SetActive(false);
         model = modelHolder->AddComponent<AntiAliasingSettings>();

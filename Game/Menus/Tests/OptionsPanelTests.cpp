@@ -27,14 +27,7 @@ public:
     void SetUp() override
     {
         PresetSceneFixture::SetUp();
-        Ref<QuarnEngine::GameObject> pageHolder = Make("page");
-        pageHolder->SetActive(false);
-        page = pageHolder->AddComponent<AudioVolumeApplier>();
-        page->categoriesA = System::Array<System::String>::New(0);
-        page->categoriesB = System::Array<System::String>::New(0);
-        page->categoriesC = System::Array<System::String>::New(0);
-        pageHolder->SetActive(true);
-        RunUntilInitialised(page);
+        page = MakeOptionsPage();
     }
     void TearDown() override
     {

@@ -182,13 +182,7 @@ TEST_F(ResolutionOptionsTest, TheDropdownShowsTheCurrentEntryAndSetsTheChosenOne
 {
     UseScreen(1280, 720);
     GetScreenManager().SetFullscreenMode(kFullscreenModeWindowed);
-    Ref<QuarnEngine::GameObject> pageHolder = Make("page");
-    pageHolder->SetActive(false);
-    Ref<Brenvik::AudioVolumeApplier> page = pageHolder->AddComponent<Brenvik::AudioVolumeApplier>();
-    page->categoriesA = System::Array<System::String>::New(0);
-    page->categoriesB = System::Array<System::String>::New(0);
-    page->categoriesC = System::Array<System::String>::New(0);
-    pageHolder->SetActive(true);
+    Ref<Brenvik::AudioVolumeApplier> page = MakeOptionsPage();
     Make("texts")->AddComponent<Brenvik::LocalizationService>();
     Ref<ResolutionSettings> settings = MakeSettings();
     settings->minWidth = 1280;
