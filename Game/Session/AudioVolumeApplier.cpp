@@ -18,6 +18,7 @@ void PlatformCategoryEntry::Ctor()
 void AudioVolumeApplier::Ctor()
 {
     platformItems = ScriptRuntime::New<List<QuarnEngine::Object>>();
+    optionControls = ScriptRuntime::New<List<QuarnEngine::GameObject>>();
     Singleton<AudioVolumeApplier>::Ctor();
 }
 

@@ -64,6 +64,8 @@ public:
     Ref<System::Array<float>> baseVolumesB;
     Ref<System::Array<float>> baseVolumesA;
     Ref<System::Array<float>> baseVolumesC;
+    // The option controls of the options page, cloned by its panel in this order.
+    Ref<System::Collections::Generic::List<QuarnEngine::GameObject>> optionControls;
 
 private:
     static Ref<System::Array<float>> BaseVolumes(const Ref<StringArray>& categories);

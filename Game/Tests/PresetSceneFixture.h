@@ -2,6 +2,7 @@
 // A scene for the preset components' tests: the save game store and the game settings, initialised; the
 // engine's quality settings with their built-in levels; and platform records for the running platform or
 // another one. The script platform override is cleared after each test.
+#include "Game/Session/AudioVolumeApplier.h"
 #include "Game/Session/GameSettings.h"
 #include "Game/Session/PlatformPresetChoice.h"
 #include "Game/Tests/SaveStoreFixture.h"
@@ -42,6 +43,19 @@ public:
         for (int frame = 0; frame < 5 && behaviour->get_Status() != 2; ++frame)
             RunFrame();
         ASSERT_EQ(behaviour->get_Status(), 2);
+    }
+    // The options page over the settings, with no audio categories, initialised.
+    Ref<Brenvik::AudioVolumeApplier> MakeOptionsPage()
+    {
+        Ref<QuarnEngine::GameObject> holder = Make("page");
+        holder->SetActive(false);
+        Ref<Brenvik::AudioVolumeApplier> page = holder->AddComponent<Brenvik::AudioVolumeApplier>();
+        page->categoriesA = System::Array<System::String>::New(0);
+        page->categoriesB = System::Array<System::String>::New(0);
+        page->categoriesC = System::Array<System::String>::New(0);
+        holder->SetActive(true);
+        RunUntilInitialised(page);
+        return page;
     }
     static Ref<System::String> S(const std::string& text) { return System::String::FromUtf8(text); }
     static std::string Text(const Ref<System::String>& text) { return text ? text->ToUtf8() : "(null)"; }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <cmath>
 
@@ -225,8 +226,16 @@ void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32
 
 void ScreenManagerIPhone::GetResolutions(dynamic_array<ScreenResolution>& resolutions) const
 {
+    // The device profile's display modes, or the view's own size when it lists none.
     resolutions.clear();
-    resolutions.push_back(GetDisplayResolution());
+    const DeviceProfile& profile = GetDeviceProfile();
+    const int32_t count = profile.displayModeCount < DeviceProfile::kMaxDisplayModes ? profile.displayModeCount
+                                                                                     : DeviceProfile::kMaxDisplayModes;
+    for (int32_t i = 0; i < count; ++i)
+        resolutions.push_back(ScreenResolution{profile.displayModes[i].width, profile.displayModes[i].height,
+                                               profile.displayModes[i].refreshRate});
+    if (resolutions.empty())
+        resolutions.push_back(GetDisplayResolution());
 }
 
 ScreenResolution ScreenManagerIPhone::GetDisplayResolution() const

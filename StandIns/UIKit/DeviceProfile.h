@@ -9,8 +9,18 @@
 
 #include <cstdint>
 
+// One mode the main screen can show.
+struct DisplayMode
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t refreshRate = 0; // Hz; 0 when not reported
+};
+
 struct DeviceProfile
 {
+    static constexpr int32_t kMaxDisplayModes = 16;
+
     // Owning copies of what the caller assigns (a caller's buffer may go away). The defaults refer
     // to their literals, which outlive every use, so the static profile allocates nothing at start.
     core::string model = core::string::create_from_external("QuarnHeadless1,1", kMemUtility);
@@ -26,6 +36,10 @@ struct DeviceProfile
     // Off, as on the device: touches are the only input. On (development, tests): a mouse is present
     // and a touch script's mouse, key and pad lines reach the engine.
     bool desktop = false;
+    // The screen's display modes, the first displayModeCount of them (none: the screen reports only its
+    // current size).
+    DisplayMode displayModes[kMaxDisplayModes] = {};
+    int32_t displayModeCount = 0;
 };
 
 // The profile in effect; its texts stay valid until the profile is set or reset again.

@@ -1802,6 +1802,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::PlatformUtility::IsMobilePlatform>("IsMobilePlatform")
             .Method<&::Ostrevan::PlatformUtility::IsHandheldPlatform>("IsHandheldPlatform")
             .Method<&::Ostrevan::PlatformUtility::IsEditorPlatform>("IsEditorPlatform")
+            .Method<&::Ostrevan::PlatformUtility::IsStandaloneBuild>("IsStandaloneBuild")
             .Method<&::Ostrevan::PlatformUtility::IsExcludedPlatform>("IsExcludedPlatform")
             .Method<&::Ostrevan::PlatformUtility::IsSupportedPlatform>("IsSupportedPlatform")
             .Method<&::Ostrevan::PlatformUtility::CurrentPlatform>("CurrentPlatform")

@@ -40,6 +40,8 @@ public:
     static bool IsMobilePlatform();
     static bool IsHandheldPlatform();
     static bool IsEditorPlatform();
+    // A desktop player outside the editor: the phone build is none.
+    static bool IsStandaloneBuild() { return IsDesktopPlatform() && !IsEditorPlatform(); }
     // Constants the menus ask: no platform of this game is excluded, every one is supported.
     static bool IsExcludedPlatform() { return false; }
     static bool IsSupportedPlatform() { return true; }

@@ -1,0 +1,119 @@
+// The settings screens' number field: the step buttons with the clamp at the maximum and the events of a
+// repeated press, typed texts that are not plain numbers putting the shown value back, a typed value
+// above the maximum, and the stored value set again.
+#include "Game/LevelPresentation/NumericField.h"
+#include "Game/Tests/MenuSceneFixture.h"
+#include "ScriptAPI/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+namespace NumericFieldTests
+{
+using Brenvik::NumericField;
+using Veldtype::VLD_InputField;
+
+std::vector<std::string> s_Heard;
+
+class NumericFieldTest : public MenuSceneFixture
+{
+public:
+    void SetUp() override
+    {
+        MenuSceneFixture::SetUp();
+        Make("culture")->AddComponent<Brenvik::CultureSource>();
+        Ref<QuarnEngine::GameObject> object = Make("field");
+        object->SetActive(false);
+        input = object->AddComponent<VLD_InputField>();
+        plus = Make("plus")->AddComponent<QuarnEngine::UI::Button>();
+        field = object->AddComponent<NumericField>();
+        field->input = input;
+        field->plusButton = plus;
+        field->add_BeforeValueChange(System::Action<>::Bind(field.Get(), [](NumericField*) { s_Heard.push_back("before"); }));
+        field->add_AfterValueChange(System::Action<>::Bind(field.Get(), [](NumericField*) { s_Heard.push_back("after"); }));
+        field->add_ValueChanged(System::Action<float>::Bind(
+            field.Get(), [](NumericField*, float v) { s_Heard.push_back("value " + std::to_string(v)); }));
+        object->SetActive(true);
+        RunFrames(3);
+        ASSERT_EQ(field->get_Status(), 2);
+        ASSERT_TRUE(field->cultureSource);
+        ASSERT_TRUE(field->input);
+    }
+    void TearDown() override
+    {
+        s_Heard.clear();
+        MenuSceneFixture::TearDown();
+    }
+    std::string Shown() { return input->get_text()->ToUtf8(); }
+
+    Ref<VLD_InputField> input;
+    Ref<QuarnEngine::UI::Button> plus;
+    Ref<NumericField> field;
+};
+
+TEST_F(NumericFieldTest, TenPressesOfPlusReachTheMaximumAndFurtherPressesRaiseTheEventsAgain)
+{
+    field->SetValue(0.0f);
+    s_Heard.clear();
+    for (int press = 0; press < 10; ++press)
+        plus->get_onClick()->Invoke();
+    EXPECT_EQ(field->get_Value(), 1.0f);
+    EXPECT_EQ(Shown(), "1.00");
+    EXPECT_EQ(s_Heard.size(), 30u);
+    s_Heard.clear();
+    plus->get_onClick()->Invoke();
+    EXPECT_EQ(field->get_Value(), 1.0f);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"before", "after", "value " + std::to_string(1.0f)}));
+}
+
+TEST_F(NumericFieldTest, TypedTextsThatAreNotPlainNumbersPutTheShownValueBack)
+{
+    field->SetValue(0.5f);
+    const struct
+    {
+        const char* typed;
+        bool parses;
+        float value;
+        const char* shown;
+    } cases[] = {
+        {"abc", false, 0.5f, "0.50"},         {"1e-1", false, 0.5f, "0.50"},  {"0,3", false, 0.5f, "0.50"},
+        {" 0.3", false, 0.5f, "0.50"},        {"", false, 0.5f, "0.50"},      {"-", false, 0.5f, "0.50"},
+        {"0.25", true, 0.25f, "0.25"},        {"+.75", true, 0.75f, "0.75"},  {"-3", true, 0.0f, "0.00"},
+        {"7", true, 1.0f, "1.00"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        field->SetValue(0.5f);
+        s_Heard.clear();
+        input->set_text(Text(c.typed));
+        input->EndEdit();
+        EXPECT_EQ(field->get_Value(), c.value);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(s_Heard.empty(), !c.parses);
+    }
+}
+
+TEST_F(NumericFieldTest, ASelectionAppliesTheTextAsTheEndOfAnEditDoes)
+{
+    field->SetValue(0.5f);
+    input->set_text(Text("0.4"));
+    input->SelectText(0, 2);
+    EXPECT_EQ(field->get_Value(), 0.4f);
+}
+
+TEST_F(NumericFieldTest, TheStoredValueSetAgainDoesNothing)
+{
+    field->SetValue(0.3f);
+    s_Heard.clear();
+    input->set_text(Text("typed"));
+    field->SetValue(0.3f);
+    EXPECT_TRUE(s_Heard.empty());
+    EXPECT_EQ(Shown(), "typed");
+}
+} // namespace NumericFieldTests
+} // namespace GameTests

@@ -1,0 +1,45 @@
+#include "Game/Session/OptionModel.h"
+
+#include "ScriptAPI/Application.h"
+#include "ScriptAPI/PlayerPrefs.h"
+
+namespace Brenvik
+{
+void OptionModel::Ctor()
+{
+    Ostrevan::ExtendedBehaviour::Ctor();
+    choices = ScriptRuntime::New<System::Collections::Generic::List<OptionChoice>>();
+}
+
+Ref<System::Object> OptionModel::OnInitialize()
+{
+    if (choices && settingKey)
+    {
+        Ref<System::String> stored = QuarnEngine::PlayerPrefs::GetString(settingKey);
+        for (int32_t i = 0; i < choices->Count(); ++i)
+            if ((*choices)[i] && (*choices)[i]->valueKey && stored && (*choices)[i]->valueKey->View() == stored->View())
+            {
+                current = (*choices)[i];
+                break;
+            }
+    }
+    return Ostrevan::ExtendedBehaviour::OnInitialize();
+}
+
+void OptionModel::Select(Ref<OptionChoice> choice)
+{
+    if (choice.Get() == current.Get())
+        return;
+    current = choice;
+    if (settingKey && choice)
+        QuarnEngine::PlayerPrefs::SetString(settingKey, choice->valueKey);
+    OnSelected(choice);
+    NotifyChanged();
+}
+
+void FrameRateOption::OnSelected(Ref<OptionChoice> choice)
+{
+    if (choice)
+        QuarnEngine::Application::set_targetFrameRate(choice->number);
+}
+} // namespace Brenvik
