@@ -147,7 +147,7 @@ int GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& queue)
         OnUnhandledCommand(commandId, queue);
         return 0;
     }
-    m_LastCommand = commandId;
+    m_LastCommand.store(commandId, std::memory_order_relaxed);
     return result;
 }
 
@@ -155,7 +155,7 @@ void GfxDeviceWorker::OnUnhandledCommand(uint32_t commandId, ThreadedStreamBuffe
 {
     // The payload is not skipped: its length is unknown, so the reader is out of step after this.
     const core::string message = Format("Gfx command not handled: %d (Last command: %d)", static_cast<int>(commandId),
-                                        static_cast<int>(m_LastCommand));
+                                        static_cast<int>(m_LastCommand.load(std::memory_order_relaxed)));
     LogWithMode(kModeError, message.c_str(), GfxDeviceWorkerCpp::kWorkerSourceFile,
                 GfxDeviceWorkerCpp::kUnhandledCommandLine);
 }

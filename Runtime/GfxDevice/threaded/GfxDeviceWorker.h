@@ -120,7 +120,8 @@ private:
     Semaphore m_SignalSemaphore;
     Mutex m_StatsMutex;
     GfxDeviceStats m_StatsSnapshot; // guarded by m_StatsMutex
-    uint32_t m_LastCommand = 0;     // worker thread
+    // Written by whichever thread runs commands: the worker, or the owner running a recording.
+    std::atomic<uint32_t> m_LastCommand{0};
     GfxDevice* m_RealDevice = nullptr;
     bool m_OwnsDevice = false; // worker thread: it holds the device (its GL context is current there)
     Thread* m_Thread = nullptr;
