@@ -393,9 +393,7 @@ int32_t Material::GetActualRenderQueue() const
         return m_CustomRenderQueue;
     Shader* shader = GetShaderOrErrorShader();
     const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    if (form == nullptr)
-        return 2000;
-    return form->GetSubShaderCount() > 0 ? form->GetSubShaderQueue(form->m_ActiveSubShader) : form->m_Queue;
+    return form != nullptr ? form->m_Queue : 2000;
 }
 
 int32_t Material::GetPassCount()
