@@ -516,7 +516,8 @@ void Material::SetTexture(int32_t propertyID, int32_t textureInstanceID)
         ShaderPropertySheet& sheet = m_SharedData->properties;
         ShaderTextureName name(propertyID);
         const int32_t offset = sheet.GetOrAddTexture(name);
-        sheet.AssignTexture(offset, name, ResolveSavedTexture(textureInstanceID), true, TextureID());
+        ShaderTextureFacts facts;
+        sheet.AssignTexture(offset, name, ResolveSavedTexture(textureInstanceID, facts), true, TextureID());
     }
     PropertyChanged(propertyID);
 }
@@ -754,5 +755,7 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
 {
     const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr);
-    return pass.ApplyForDraw(device, shader, context.keywords, &properties, &global) == PassVariantSelection::Draw;
+    ShaderKeywordSet passKeywords = context.keywords;
+    passKeywords.OrWith(keywords);
+    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global) == PassVariantSelection::Draw;
 }

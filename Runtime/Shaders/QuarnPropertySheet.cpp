@@ -12,11 +12,11 @@ void SetSavedTextureResolver(SavedTextureResolver resolver)
     QuarnPropertySheetCpp::s_TextureResolver = resolver;
 }
 
-const ShaderTextureFacts* ResolveSavedTexture(int32_t textureInstanceID)
+const ShaderTextureFacts* ResolveSavedTexture(int32_t textureInstanceID, ShaderTextureFacts& storage)
 {
     if (textureInstanceID == 0 || QuarnPropertySheetCpp::s_TextureResolver == nullptr)
         return nullptr;
-    return QuarnPropertySheetCpp::s_TextureResolver(textureInstanceID);
+    return QuarnPropertySheetCpp::s_TextureResolver(textureInstanceID, storage) ? &storage : nullptr;
 }
 
 void QuarnPropertySheet::ApplyToPropertySheet(ShaderPropertySheet& sheet) const
@@ -31,7 +31,8 @@ void QuarnPropertySheet::ApplyToPropertySheet(ShaderPropertySheet& sheet) const
         if (sheet.FindPropertyOffset(id, ShaderPropertyKind::Texture) >= 0)
         {
             ShaderTextureName name(id);
-            sheet.SetTextureWithScaleOffset(name, ResolveSavedTexture(env.m_Texture.instanceID),
+            ShaderTextureFacts facts;
+            sheet.SetTextureWithScaleOffset(name, ResolveSavedTexture(env.m_Texture.instanceID, facts),
                                             Vector4f(env.m_Scale.x, env.m_Scale.y, env.m_Offset.x, env.m_Offset.y));
         }
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTextureFacts.h"
 
 #include <cstdint>
 #include <map>
@@ -34,11 +35,12 @@ struct QuarnTexEnv
     }
 };
 
-// The texture behind a saved reference, as the sheet binds it; null for none or a destroyed one.
-// Textures live in a higher layer, which installs the resolver at graphics start-up.
-using SavedTextureResolver = const struct ShaderTextureFacts* (*)(int32_t textureInstanceID);
+// The binding facts of the texture behind a saved reference, written to `facts`; false for none or
+// a destroyed one. Textures live in a higher layer, which installs the resolver at graphics start-up.
+using SavedTextureResolver = bool (*)(int32_t textureInstanceID, ShaderTextureFacts& facts);
 void SetSavedTextureResolver(SavedTextureResolver resolver);
-const ShaderTextureFacts* ResolveSavedTexture(int32_t textureInstanceID);
+// `storage` filled and returned; null for none, for a destroyed texture and without a resolver.
+const ShaderTextureFacts* ResolveSavedTexture(int32_t textureInstanceID, ShaderTextureFacts& storage);
 
 class QuarnPropertySheet
 {
