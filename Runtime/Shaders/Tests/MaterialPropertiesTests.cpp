@@ -250,3 +250,44 @@ TEST_F(MaterialPropertiesTest, StoredFormKeepsUndeclaredEntriesAndIsIndependentO
     WriteObject(read, again);
     EXPECT_EQ(again, bytes);
 }
+
+TEST_F(MaterialPropertiesTest, BadInputNeitherCrashesNorCorruptsTheMaterial)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(Material& material, Shader& shader);
+    };
+    const Case cases[] = {
+        {"a shader that was destroyed",
+         [](Material& material, Shader& shader) {
+             Shader* other = Object::Produce<Shader>();
+             other->Reset();
+             material.SetShader(other);
+             DestroySingleObject(other);
+         }},
+        {"a saved colour of NaN",
+         [](Material& material, Shader&) {
+             material.GetSavedPropertiesForWrite().m_Colors[FastPropertyName::ToID("_Color")] =
+                 ColorRGBAf(std::nanf(""), 0.0f, 0.0f, 1.0f);
+             material.AwakeFromLoad(AwakeFromLoadMode::Default);
+         }},
+        {"a texture that does not exist",
+         [](Material& material, Shader&) { material.SetTexture(FastPropertyName::ToID("_MainTex"), 987654); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shader& shader = LoadShader("Test/MaterialBadInput");
+        Material& material = MakeMaterial(shader);
+        LogCapture capture;
+        c.spoil(material, shader);
+        material.SetFloat(gloss, 0.25f);
+        EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.25f);
+        SharedMaterialData* data = material.AcquireSharedMaterialData();
+        EXPECT_TRUE(data->IsBuilt());
+        if (const ShaderTextureProperty* texture = data->properties.GetTextureProperty(mainTex))
+            EXPECT_EQ(texture->textureID, 0u) << "nothing binds for a missing texture";
+        data->Release();
+    }
+}
