@@ -537,25 +537,25 @@ Vector4f Material::GetTextureScaleAndOffset(int32_t propertyID)
 
 void Material::SetTextureScale(int32_t propertyID, float x, float y)
 {
-    const Vector4f current = GetTextureScaleAndOffset(propertyID);
-    auto saved = m_SavedProperties.m_TexEnvs.find(propertyID);
-    if (saved != m_SavedProperties.m_TexEnvs.end())
-        saved->second.m_Scale = Vector2f(x, y);
-    UnshareData();
-    ShaderTextureName name(propertyID);
-    m_SharedData->properties.SetTextureScaleOffset(name, Vector4f(x, y, current.z, current.w));
-    PropertyChanged(propertyID);
+    SetTexturePlacement(propertyID, Vector2f(x, y), false);
 }
 
 void Material::SetTextureOffset(int32_t propertyID, float x, float y)
 {
+    SetTexturePlacement(propertyID, Vector2f(x, y), true);
+}
+
+void Material::SetTexturePlacement(int32_t propertyID, const Vector2f& value, bool offset)
+{
     const Vector4f current = GetTextureScaleAndOffset(propertyID);
     auto saved = m_SavedProperties.m_TexEnvs.find(propertyID);
     if (saved != m_SavedProperties.m_TexEnvs.end())
-        saved->second.m_Offset = Vector2f(x, y);
+        (offset ? saved->second.m_Offset : saved->second.m_Scale) = value;
     UnshareData();
     ShaderTextureName name(propertyID);
-    m_SharedData->properties.SetTextureScaleOffset(name, Vector4f(current.x, current.y, x, y));
+    const Vector4f placed = offset ? Vector4f(current.x, current.y, value.x, value.y)
+                                   : Vector4f(value.x, value.y, current.z, current.w);
+    m_SharedData->properties.SetTextureScaleOffset(name, placed);
     PropertyChanged(propertyID);
 }
 

@@ -168,6 +168,8 @@ private:
     void PropertyChanged(int32_t propertyID);
     void RebuildKeywordSet();
     void LogMissing(const char* format, int32_t propertyID) const;
+    // The scale (offset false) or the offset of a texture, keeping the other.
+    void SetTexturePlacement(int32_t propertyID, const Vector2f& value, bool offset);
     ShaderKeywordSpace* GetKeywordSpace() const;
 
     PPtr<Shader> m_Shader;
