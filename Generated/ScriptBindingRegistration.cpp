@@ -906,14 +906,114 @@ void Register_QuarnEngine_LayerMask__NameToLayer()
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
 }
 
+void Register_QuarnEngine_Material__HasProperty()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::HasProperty", reinterpret_cast<const void*>(&MaterialBindings::HasProperty));
+}
+
+void Register_QuarnEngine_Material__IsKeywordEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::IsKeywordEnabled", reinterpret_cast<const void*>(&MaterialBindings::IsKeywordEnabled));
+}
+
+void Register_QuarnEngine_Material__get_passCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::get_passCount", reinterpret_cast<const void*>(&MaterialBindings::get_passCount));
+}
+
+void Register_QuarnEngine_Material__get_renderQueue()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::get_renderQueue", reinterpret_cast<const void*>(&MaterialBindings::get_renderQueue));
+}
+
 void Register_QuarnEngine_Material__GetFloatImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::GetFloatImpl", reinterpret_cast<const void*>(&MaterialBindings::GetFloatImpl));
 }
 
+void Register_QuarnEngine_Material__GetTagImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::GetTagImpl", reinterpret_cast<const void*>(&MaterialBindings::GetTagImpl));
+}
+
+void Register_QuarnEngine_Material__CopyPropertiesFromMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::CopyPropertiesFromMaterial", reinterpret_cast<const void*>(&MaterialBindings::CopyPropertiesFromMaterial));
+}
+
+void Register_QuarnEngine_Material__DisableKeyword()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::DisableKeyword", reinterpret_cast<const void*>(&MaterialBindings::DisableKeyword));
+}
+
+void Register_QuarnEngine_Material__EnableKeyword()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::EnableKeyword", reinterpret_cast<const void*>(&MaterialBindings::EnableKeyword));
+}
+
+void Register_QuarnEngine_Material__GetColorImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::GetColorImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::GetColorImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::GetTextureScaleAndOffsetImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::GetTextureScaleAndOffsetImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__SetColorImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetColorImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetColorImpl_Injected));
+}
+
 void Register_QuarnEngine_Material__SetFloatImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::SetFloatImpl", reinterpret_cast<const void*>(&MaterialBindings::SetFloatImpl));
+}
+
+void Register_QuarnEngine_Material__SetMatrixImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetMatrixImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetMatrixImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__SetTextureImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetTextureImpl", reinterpret_cast<const void*>(&MaterialBindings::SetTextureImpl));
+}
+
+void Register_QuarnEngine_Material__SetTextureOffsetImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetTextureOffsetImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetTextureOffsetImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__SetTextureScaleImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetTextureScaleImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetTextureScaleImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__set_enableInstancing()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::set_enableInstancing", reinterpret_cast<const void*>(&MaterialBindings::set_enableInstancing));
+}
+
+void Register_QuarnEngine_Material__set_renderQueue()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::set_renderQueue", reinterpret_cast<const void*>(&MaterialBindings::set_renderQueue));
+}
+
+void Register_QuarnEngine_Material__set_shader()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::set_shader", reinterpret_cast<const void*>(&MaterialBindings::set_shader));
+}
+
+void Register_QuarnEngine_Material__get_shader()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::get_shader", reinterpret_cast<const void*>(&MaterialBindings::get_shader));
+}
+
+void Register_QuarnEngine_Material__GetTextureImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::GetTextureImpl", reinterpret_cast<const void*>(&MaterialBindings::GetTextureImpl));
 }
 
 void Register_QuarnEngine_Mathf__NextPowerOfTwo()
@@ -2655,8 +2755,28 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_iOS_Device__SetNoBackupFlag();
     Register_QuarnEngine_LayerMask__NameToLayer();
+    Register_QuarnEngine_Material__HasProperty();
+    Register_QuarnEngine_Material__IsKeywordEnabled();
+    Register_QuarnEngine_Material__get_passCount();
+    Register_QuarnEngine_Material__get_renderQueue();
     Register_QuarnEngine_Material__GetFloatImpl();
+    Register_QuarnEngine_Material__GetTagImpl();
+    Register_QuarnEngine_Material__CopyPropertiesFromMaterial();
+    Register_QuarnEngine_Material__DisableKeyword();
+    Register_QuarnEngine_Material__EnableKeyword();
+    Register_QuarnEngine_Material__GetColorImpl_Injected();
+    Register_QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected();
+    Register_QuarnEngine_Material__SetColorImpl_Injected();
     Register_QuarnEngine_Material__SetFloatImpl();
+    Register_QuarnEngine_Material__SetMatrixImpl_Injected();
+    Register_QuarnEngine_Material__SetTextureImpl();
+    Register_QuarnEngine_Material__SetTextureOffsetImpl_Injected();
+    Register_QuarnEngine_Material__SetTextureScaleImpl_Injected();
+    Register_QuarnEngine_Material__set_enableInstancing();
+    Register_QuarnEngine_Material__set_renderQueue();
+    Register_QuarnEngine_Material__set_shader();
+    Register_QuarnEngine_Material__get_shader();
+    Register_QuarnEngine_Material__GetTextureImpl();
     Register_QuarnEngine_Mathf__NextPowerOfTwo();
     Register_QuarnEngine_Mathf__GammaToLinearSpace();
     Register_QuarnEngine_Mathf__LinearToGammaSpace();

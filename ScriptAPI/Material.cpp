@@ -2,16 +2,52 @@
 
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Shader.h"
+#include "ScriptAPI/Texture.h"
+#include "ScriptAPI/Vector4.h"
 
 namespace QuarnEngine
 {
 namespace MaterialCpp
 {
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Material__GetFloatImpl>
-    s_GetFloat("QuarnEngine.Material::GetFloatImpl(System.Int32)");
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl>
-    s_SetFloat("QuarnEngine.Material::SetFloatImpl(System.Int32,System.Single)");
+using namespace ScriptBindingTypes;
+using ScriptRuntime::InternalCall;
+
+#define QUARN_MATERIAL_NATIVE(variable, method, signature)                                                            \
+    constinit InternalCall<QuarnEngine_Material__##method> variable("QuarnEngine.Material::" #method signature)
+
+QUARN_MATERIAL_NATIVE(s_GetFloat, GetFloatImpl, "(System.Int32)");
+QUARN_MATERIAL_NATIVE(s_SetFloat, SetFloatImpl, "(System.Int32,System.Single)");
+QUARN_MATERIAL_NATIVE(s_GetColor, GetColorImpl_Injected, "(System.Int32,QuarnEngine.Color&)");
+QUARN_MATERIAL_NATIVE(s_SetColor, SetColorImpl_Injected, "(System.Int32,QuarnEngine.Color&)");
+QUARN_MATERIAL_NATIVE(s_GetTexture, GetTextureImpl, "(System.Int32)");
+QUARN_MATERIAL_NATIVE(s_SetTexture, SetTextureImpl, "(System.Int32,QuarnEngine.Texture)");
+QUARN_MATERIAL_NATIVE(s_GetScaleOffset, GetTextureScaleAndOffsetImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
+QUARN_MATERIAL_NATIVE(s_SetOffset, SetTextureOffsetImpl_Injected, "(System.Int32,QuarnEngine.Vector2&)");
+QUARN_MATERIAL_NATIVE(s_SetScale, SetTextureScaleImpl_Injected, "(System.Int32,QuarnEngine.Vector2&)");
+QUARN_MATERIAL_NATIVE(s_HasProperty, HasProperty, "(System.Int32)");
+QUARN_MATERIAL_NATIVE(s_EnableKeyword, EnableKeyword, "(System.String)");
+QUARN_MATERIAL_NATIVE(s_DisableKeyword, DisableKeyword, "(System.String)");
+QUARN_MATERIAL_NATIVE(s_IsKeywordEnabled, IsKeywordEnabled, "(System.String)");
+QUARN_MATERIAL_NATIVE(s_GetTag, GetTagImpl, "(System.String,System.Boolean,System.String)");
+QUARN_MATERIAL_NATIVE(s_CopyProperties, CopyPropertiesFromMaterial, "(QuarnEngine.Material)");
+QUARN_MATERIAL_NATIVE(s_GetRenderQueue, get_renderQueue, "()");
+QUARN_MATERIAL_NATIVE(s_SetRenderQueue, set_renderQueue, "(System.Int32)");
+QUARN_MATERIAL_NATIVE(s_GetPassCount, get_passCount, "()");
+QUARN_MATERIAL_NATIVE(s_SetEnableInstancing, set_enableInstancing, "(System.Boolean)");
+QUARN_MATERIAL_NATIVE(s_GetShader, get_shader, "()");
+QUARN_MATERIAL_NATIVE(s_SetShader, set_shader, "(QuarnEngine.Shader)");
+
+#undef QUARN_MATERIAL_NATIVE
+
+// Value types cross as the engine's records of the same layout.
+static_assert(sizeof(Color) == 16 && sizeof(Vector2) == 8 && sizeof(Vector4) == 16,
+              "value types cross to the material natives as plain floats");
+template <class Native, class Script> Native* Raw(Script& value)
+{
+    return reinterpret_cast<Native*>(&value);
+}
 } // namespace MaterialCpp
+using MaterialCpp::Raw;
 
 float Material::GetFloat(ScriptRuntime::Ref<System::String> name)
 {
@@ -31,5 +67,157 @@ void Material::SetFloat(ScriptRuntime::Ref<System::String> name, float value)
 void Material::SetFloat(int32_t nameID, float value)
 {
     MaterialCpp::s_SetFloat.Get()(this, nameID, value);
+}
+
+Color Material::GetColor(ScriptRuntime::Ref<System::String> name)
+{
+    return GetColor(Shader::PropertyToID(name));
+}
+
+Color Material::GetColor(int32_t nameID)
+{
+    Color result;
+    MaterialCpp::s_GetColor.Get()(this, nameID, Raw<ColorRGBAf>(result));
+    return result;
+}
+
+void Material::SetColor(ScriptRuntime::Ref<System::String> name, Color value)
+{
+    SetColor(Shader::PropertyToID(name), value);
+}
+
+void Material::SetColor(int32_t nameID, Color value)
+{
+    MaterialCpp::s_SetColor.Get()(this, nameID, Raw<ColorRGBAf>(value));
+}
+
+Color Material::get_color()
+{
+    return GetColor(System::String::FromUtf8("_Color"));
+}
+
+void Material::set_color(Color value)
+{
+    SetColor(System::String::FromUtf8("_Color"), value);
+}
+
+ScriptRuntime::Ref<Texture> Material::GetTexture(ScriptRuntime::Ref<System::String> name)
+{
+    return GetTexture(Shader::PropertyToID(name));
+}
+
+ScriptRuntime::Ref<Texture> Material::GetTexture(int32_t nameID)
+{
+    return ScriptRuntime::Ref<Texture>::FromObject(MaterialCpp::s_GetTexture.Get()(this, nameID));
+}
+
+void Material::SetTexture(ScriptRuntime::Ref<System::String> name, ScriptRuntime::Ref<Texture> value)
+{
+    SetTexture(Shader::PropertyToID(name), value);
+}
+
+void Material::SetTexture(int32_t nameID, ScriptRuntime::Ref<Texture> value)
+{
+    MaterialCpp::s_SetTexture.Get()(this, nameID, value.Get());
+}
+
+ScriptRuntime::Ref<Texture> Material::get_mainTexture()
+{
+    return GetTexture(System::String::FromUtf8("_MainTex"));
+}
+
+void Material::set_mainTexture(ScriptRuntime::Ref<Texture> value)
+{
+    SetTexture(System::String::FromUtf8("_MainTex"), value);
+}
+
+Vector2 Material::GetTextureOffset(ScriptRuntime::Ref<System::String> name)
+{
+    Vector4 scaleOffset;
+    MaterialCpp::s_GetScaleOffset.Get()(this, Shader::PropertyToID(name), Raw<Vector4f>(scaleOffset));
+    Vector2 offset;
+    offset.Ctor(scaleOffset.z, scaleOffset.w);
+    return offset;
+}
+
+Vector2 Material::GetTextureScale(ScriptRuntime::Ref<System::String> name)
+{
+    Vector4 scaleOffset;
+    MaterialCpp::s_GetScaleOffset.Get()(this, Shader::PropertyToID(name), Raw<Vector4f>(scaleOffset));
+    Vector2 scale;
+    scale.Ctor(scaleOffset.x, scaleOffset.y);
+    return scale;
+}
+
+void Material::SetTextureOffset(ScriptRuntime::Ref<System::String> name, Vector2 value)
+{
+    MaterialCpp::s_SetOffset.Get()(this, Shader::PropertyToID(name), Raw<Vector2f>(value));
+}
+
+void Material::SetTextureScale(ScriptRuntime::Ref<System::String> name, Vector2 value)
+{
+    MaterialCpp::s_SetScale.Get()(this, Shader::PropertyToID(name), Raw<Vector2f>(value));
+}
+
+bool Material::HasProperty(ScriptRuntime::Ref<System::String> name)
+{
+    return MaterialCpp::s_HasProperty.Get()(this, Shader::PropertyToID(name));
+}
+
+void Material::EnableKeyword(ScriptRuntime::Ref<System::String> keyword)
+{
+    MaterialCpp::s_EnableKeyword.Get()(this, keyword.Get());
+}
+
+void Material::DisableKeyword(ScriptRuntime::Ref<System::String> keyword)
+{
+    MaterialCpp::s_DisableKeyword.Get()(this, keyword.Get());
+}
+
+bool Material::IsKeywordEnabled(ScriptRuntime::Ref<System::String> keyword)
+{
+    return MaterialCpp::s_IsKeywordEnabled.Get()(this, keyword.Get());
+}
+
+ScriptRuntime::Ref<System::String> Material::GetTag(ScriptRuntime::Ref<System::String> tag, bool currentSubShaderOnly,
+                                                    ScriptRuntime::Ref<System::String> defaultValue)
+{
+    return ScriptRuntime::Ref<System::String>(
+        MaterialCpp::s_GetTag.Get()(this, tag.Get(), currentSubShaderOnly, defaultValue.Get()));
+}
+
+void Material::CopyPropertiesFromMaterial(ScriptRuntime::Ref<Material> other)
+{
+    MaterialCpp::s_CopyProperties.Get()(this, other.Get());
+}
+
+int32_t Material::get_renderQueue()
+{
+    return MaterialCpp::s_GetRenderQueue.Get()(this);
+}
+
+void Material::set_renderQueue(int32_t value)
+{
+    MaterialCpp::s_SetRenderQueue.Get()(this, value);
+}
+
+int32_t Material::get_passCount()
+{
+    return MaterialCpp::s_GetPassCount.Get()(this);
+}
+
+void Material::set_enableInstancing(bool value)
+{
+    MaterialCpp::s_SetEnableInstancing.Get()(this, value);
+}
+
+ScriptRuntime::Ref<Shader> Material::get_shader()
+{
+    return ScriptRuntime::Ref<Shader>::FromObject(MaterialCpp::s_GetShader.Get()(this));
+}
+
+void Material::set_shader(ScriptRuntime::Ref<Shader> value)
+{
+    MaterialCpp::s_SetShader.Get()(this, value.Get());
 }
 } // namespace QuarnEngine

@@ -1,13 +1,20 @@
 #pragma once
-// QuarnEngine.Material: the script face of an engine material: float properties by name (turned into
-// an identifier on each call with Shader.PropertyToID) and by identifier. A property never set reads
-// 0. A destroyed material raises NullReferenceException. Main thread.
+// QuarnEngine.Material: the script face of an engine material: float, colour and texture properties
+// by name (turned into an identifier on each call with Shader.PropertyToID) and by identifier,
+// texture scale and offset, keywords, tags, the shader and the render queue. A missing property
+// reads 0, a clear colour, null or the identity scale and offset. A destroyed material raises
+// NullReferenceException. Main thread.
+#include "ScriptAPI/Color.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/Vector2.h"
 
 #include <cstdint>
 
 namespace QuarnEngine
 {
+class Shader;
+class Texture;
+
 class Material : public Object
 {
     SCRIPT_CLASS(Material, Object)
@@ -17,5 +24,36 @@ public:
     float GetFloat(int32_t nameID);
     void SetFloat(ScriptRuntime::Ref<System::String> name, float value);
     void SetFloat(int32_t nameID, float value);
+    Color GetColor(ScriptRuntime::Ref<System::String> name);
+    Color GetColor(int32_t nameID);
+    void SetColor(ScriptRuntime::Ref<System::String> name, Color value);
+    void SetColor(int32_t nameID, Color value);
+    // "_Color".
+    Color get_color();
+    void set_color(Color value);
+    ScriptRuntime::Ref<Texture> GetTexture(ScriptRuntime::Ref<System::String> name);
+    ScriptRuntime::Ref<Texture> GetTexture(int32_t nameID);
+    void SetTexture(ScriptRuntime::Ref<System::String> name, ScriptRuntime::Ref<Texture> value);
+    void SetTexture(int32_t nameID, ScriptRuntime::Ref<Texture> value);
+    // "_MainTex".
+    ScriptRuntime::Ref<Texture> get_mainTexture();
+    void set_mainTexture(ScriptRuntime::Ref<Texture> value);
+    Vector2 GetTextureOffset(ScriptRuntime::Ref<System::String> name);
+    Vector2 GetTextureScale(ScriptRuntime::Ref<System::String> name);
+    void SetTextureOffset(ScriptRuntime::Ref<System::String> name, Vector2 value);
+    void SetTextureScale(ScriptRuntime::Ref<System::String> name, Vector2 value);
+    bool HasProperty(ScriptRuntime::Ref<System::String> name);
+    void EnableKeyword(ScriptRuntime::Ref<System::String> keyword);
+    void DisableKeyword(ScriptRuntime::Ref<System::String> keyword);
+    bool IsKeywordEnabled(ScriptRuntime::Ref<System::String> keyword);
+    ScriptRuntime::Ref<System::String> GetTag(ScriptRuntime::Ref<System::String> tag, bool currentSubShaderOnly,
+                                              ScriptRuntime::Ref<System::String> defaultValue);
+    void CopyPropertiesFromMaterial(ScriptRuntime::Ref<Material> other);
+    int32_t get_renderQueue();
+    void set_renderQueue(int32_t value);
+    int32_t get_passCount();
+    void set_enableInstancing(bool value);
+    ScriptRuntime::Ref<Shader> get_shader();
+    void set_shader(ScriptRuntime::Ref<Shader> value);
 };
 } // namespace QuarnEngine

@@ -43,6 +43,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
+#include "Runtime/Graphics/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"
@@ -371,15 +372,17 @@ void StopShaderPropertyNames()
 }
 
 // The global keywords and shader properties every pass combines with its material's; the device
-// layer's global textures land in it.
+// layer's global textures land in it. Render nodes then draw with their materials' passes.
 bool StartShaderPassContext(const StartupOptions&)
 {
     CreateShaderPassContext();
+    InstallMaterialPassApplication(true);
     return true;
 }
 
 void StopShaderPassContext()
 {
+    InstallMaterialPassApplication(false);
     DestroyShaderPassContext();
 }
 

@@ -1,10 +1,96 @@
 #include "Runtime/Shaders/Material.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
+#include <algorithm>
+#include <map>
 #include <new>
 
 QUARN_IMPLEMENT_OBJECT(Material, 21, "", TypeFlags::None)
+
+namespace MaterialCpp
+{
+constexpr const char* kDefaultMaterialName = "Default-Material";
+int32_t s_DefaultMaterialID = 0;
+
+SharedMaterialData* NewSharedData()
+{
+    void* memory =
+        AllocateWithLabel(sizeof(SharedMaterialData), kMemMaterial, alignof(SharedMaterialData), __FILE__, __LINE__);
+    return new (memory) SharedMaterialData(kMemMaterial);
+}
+
+SharedMaterialData* CopySharedData(const SharedMaterialData& source)
+{
+    void* memory =
+        AllocateWithLabel(sizeof(SharedMaterialData), kMemMaterial, alignof(SharedMaterialData), __FILE__, __LINE__);
+    return new (memory) SharedMaterialData(kMemMaterial, source);
+}
+
+bool HasRuntimeForm(const Shader* shader)
+{
+    return shader != nullptr && shader->GetShaderLabShader() != nullptr &&
+           shader->GetShaderLabShader()->m_DefaultProperties != nullptr;
+}
+
+// The keyword list with `name` added or removed (single spaces, no empty pieces).
+core::string EditKeywordList(const core::string& list, const char* name, bool enable)
+{
+    core::string result;
+    bool present = false;
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(' ', start);
+        if (end == core::string::npos)
+            end = list.size();
+        if (end > start)
+        {
+            const core::string piece = list.substr(start, end - start);
+            const bool match = piece == name;
+            present |= match;
+            if (!match || enable)
+            {
+                if (!result.empty())
+                    result += ' ';
+                result += piece;
+            }
+        }
+        start = end + 1;
+    }
+    if (enable && !present && name[0] != '\0')
+    {
+        if (!result.empty())
+            result += ' ';
+        result += name;
+    }
+    return result;
+}
+} // namespace MaterialCpp
+using namespace MaterialCpp;
+
+SharedMaterialData::SharedMaterialData(MemLabelId label)
+    : ThreadSharedObject<SharedMaterialData>(label), properties(label), disabledPasses(label), tagOverrides(label)
+{
+}
+
+SharedMaterialData::SharedMaterialData(MemLabelId label, const SharedMaterialData& other)
+    : ThreadSharedObject<SharedMaterialData>(label), shader(other.shader), properties(label, other.properties),
+      keywords(other.keywords), programKey(other.programKey), statePropertyHash(other.statePropertyHash),
+      flags(other.flags), materialInstanceID(other.materialInstanceID), disabledPasses(other.disabledPasses),
+      tagOverrides(other.tagOverrides)
+{
+}
 
 Material::~Material()
 {
@@ -12,28 +98,66 @@ Material::~Material()
         m_SharedData->Release();
 }
 
-SharedMaterialData* Material::AcquireSharedMaterialData()
+template <class TransferFunction> void Material::Transfer(TransferFunction& transfer)
 {
-    if (m_SharedData == nullptr || m_SharedDataStale)
+    Super::Transfer(transfer);
+    transfer.SetVersion(kVersion);
+    if constexpr (TransferFunction::IsRemapping())
     {
-        // Nodes holding the old snapshot keep it alive; the material takes a new one.
-        if (m_SharedData != nullptr)
-            m_SharedData->Release();
-        void* memory = AllocateWithLabel(sizeof(SharedMaterialData), kMemMaterial, alignof(SharedMaterialData),
-                                         __FILE__, __LINE__);
-        m_SharedData = new (memory) SharedMaterialData(kMemMaterial);
-        m_SharedData->materialInstanceID = GetInstanceID();
-        m_SharedDataStale = false;
+        transfer.Transfer(m_Shader, "m_Shader");
+        transfer.Transfer(m_SavedProperties, "m_SavedProperties");
     }
-    m_SharedData->AddRef();
-    return m_SharedData;
+    else
+    {
+        transfer.Transfer(m_Shader, "m_Shader");
+        transfer.Transfer(m_ShaderKeywords, "m_ShaderKeywords");
+        transfer.Align();
+        transfer.Transfer(m_LightmapFlags, "m_LightmapFlags");
+        transfer.Transfer(m_EnableInstancingVariants, "m_EnableInstancingVariants");
+        transfer.Transfer(m_DoubleSidedGI, "m_DoubleSidedGI");
+        transfer.Align();
+        transfer.Transfer(m_CustomRenderQueue, "m_CustomRenderQueue");
+        std::map<core::string, core::string> tags;
+        dynamic_array<core::string> disabled(kMemTempAlloc);
+        if constexpr (TransferFunction::IsWriting())
+        {
+            if (m_SharedData != nullptr)
+            {
+                for (const auto& [tag, value] : m_SharedData->tagOverrides)
+                    tags.emplace(ShaderTag::GetName(tag), ShaderTag::GetName(value));
+                for (int32_t pass : m_SharedData->disabledPasses)
+                    disabled.push_back(ShaderTag::GetName(pass));
+            }
+            if ((m_SharedData == nullptr || !m_SharedData->IsBuilt()) && HasRuntimeForm(GetShader()))
+                m_SavedProperties.AddPropertiesFromSheet(*GetShader()->GetShaderLabShader()->m_DefaultProperties);
+        }
+        transfer.Transfer(tags, "stringTagMap");
+        transfer.Transfer(disabled, "disabledShaderPasses");
+        transfer.Align();
+        if constexpr (TransferFunction::IsReadingAny())
+        {
+            EnsureSharedData();
+            UnshareData();
+            m_SharedData->tagOverrides.clear();
+            for (const auto& [tag, value] : tags)
+                m_SharedData->tagOverrides.emplace_back(ShaderTag(tag).id, ShaderTag(value).id);
+            std::sort(m_SharedData->tagOverrides.begin(), m_SharedData->tagOverrides.end());
+            m_SharedData->disabledPasses.clear();
+            for (const core::string& name : disabled)
+                m_SharedData->disabledPasses.push_back(ShaderTag(name).id);
+        }
+        transfer.Transfer(m_SavedProperties, "m_SavedProperties");
+    }
 }
 
-Material* Material::CreateMaterial(const char* name)
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(Material)
+
+Material* Material::CreateMaterial(const char* name, Shader* shader)
 {
     Material* material = Object::Produce<Material>(0, kMemMaterial);
     if (material == nullptr)
         return nullptr;
+    material->m_Shader = shader;
     material->Reset();
     material->SetName(name);
     material->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
@@ -42,38 +166,596 @@ Material* Material::CreateMaterial(const char* name)
 
 Material* Material::CreateMaterialCopy(const Material& source)
 {
-    Material* copy = CreateMaterial(source.GetName());
+    Material* copy = CreateMaterial(source.GetName(), source.GetShader());
     if (copy != nullptr)
-    {
-        copy->m_Floats = source.m_Floats;
-        copy->m_CustomRenderQueue = source.m_CustomRenderQueue;
-    }
+        copy->CopyPropertiesFrom(source);
     return copy;
 }
 
-const float* Material::FindFloat(int32_t propertyID) const
+Material* Material::GetDefaultMaterial()
 {
-    for (const auto& [id, value] : m_Floats)
-        if (id == propertyID)
-            return &value;
-    return nullptr;
+    if (Material* existing = PPtr<Material>(s_DefaultMaterialID).Resolve())
+        return existing;
+    Material* material = CreateMaterial(kDefaultMaterialName, Shader::GetDefaultShaderIfLoaded());
+    s_DefaultMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+Material* Material::GetInstantiatedMaterial(Material* source, int32_t rendererInstanceID, bool allowInEditMode)
+{
+    if (source == nullptr)
+        source = GetDefaultMaterial();
+    if (source == nullptr)
+        return nullptr;
+    if (source->m_OwnerRendererID == rendererInstanceID && rendererInstanceID != 0)
+        return source;
+    if (!allowInEditMode && !IsPlaying())
+        ErrorStringObject("Instantiating material due to calling renderer.material during edit mode. This will leak "
+                          "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
+                          rendererInstanceID);
+    source->BuildPropertiesIfNeeded();
+    core::string name(source->GetName(), kMemMaterial);
+    name += kInstanceSuffix;
+    Material* instance = CreateMaterial(name.c_str(), source->GetShader());
+    if (instance == nullptr)
+        return nullptr;
+    instance->m_OwnerRendererID = rendererInstanceID;
+    if (source->m_SharedData != nullptr)
+    {
+        instance->m_SharedData->Release();
+        instance->m_SharedData = CopySharedData(*source->m_SharedData);
+        instance->m_SharedData->materialInstanceID = instance->GetInstanceID();
+    }
+    instance->CopySettingsFrom(*source);
+    instance->m_SavedProperties = source->m_SavedProperties;
+    return instance;
+}
+
+void Material::EnsureSharedData()
+{
+    if (m_SharedData == nullptr)
+    {
+        m_SharedData = NewSharedData();
+        m_SharedData->materialInstanceID = GetInstanceID();
+    }
+}
+
+void Material::UnshareData()
+{
+    EnsureSharedData();
+    if (m_SharedData->GetRefCount() == 1)
+        return;
+    SharedMaterialData* copy = CopySharedData(*m_SharedData);
+    m_SharedData->Release();
+    m_SharedData = copy;
+}
+
+Shader* Material::GetShader() const
+{
+    return m_Shader.Resolve();
+}
+
+Shader* Material::GetShaderOrErrorShader() const
+{
+    Shader* shader = GetShader();
+    return shader != nullptr ? shader : Shader::GetDefaultShaderIfLoaded();
+}
+
+ShaderKeywordSpace* Material::GetKeywordSpace() const
+{
+    Shader* shader = GetShaderOrErrorShader();
+    return shader != nullptr ? &shader->GetKeywordSpace() : nullptr;
+}
+
+void Material::RebuildKeywordSet()
+{
+    EnsureSharedData();
+    UnshareData();
+    if (ShaderKeywordSpace* space = GetKeywordSpace())
+        ShaderKeywordSpace::ParseKeywords(*space, m_ShaderKeywords.c_str(), m_SharedData->keywords);
+    else
+        m_SharedData->keywords.Reset();
+    m_SharedData->flags |= SharedMaterialData::kStateDirty;
+}
+
+void Material::Reset()
+{
+    Super::Reset();
+    Shader* shader = GetShader();
+    EnsureSharedData();
+    UnshareData();
+    m_SharedData->properties.Clear(false);
+    m_SharedData->flags &= ~SharedMaterialData::kBuilt;
+    m_SavedProperties.Clear();
+    m_SharedData->shader = shader;
+    m_Shader = shader;
+    m_EnableInstancingVariants = false;
+    m_DoubleSidedGI = false;
+    m_CustomRenderQueue = -1;
+    m_SharedData->tagOverrides.clear();
+    RebuildKeywordSet();
+    BuildProperties();
+}
+
+void Material::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    EnsureSharedData();
+    RebuildKeywordSet();
+    UnshareData();
+    m_SharedData->properties.Clear(false);
+    m_SharedData->flags &= ~SharedMaterialData::kBuilt;
+    if (m_EnableInstancingVariants)
+        m_SharedData->flags |= SharedMaterialData::kInstancing;
+    else
+        m_SharedData->flags &= ~SharedMaterialData::kInstancing;
+    BuildProperties();
+}
+
+void Material::PreDestroyCleanup()
+{
+    if (m_SharedData != nullptr)
+    {
+        m_SharedData->Release();
+        m_SharedData = nullptr;
+    }
+    Super::PreDestroyCleanup();
+}
+
+void Material::BuildProperties()
+{
+    EnsureSharedData();
+    Shader* shader = GetShaderOrErrorShader();
+    UnshareData();
+    if (HasRuntimeForm(shader))
+    {
+        const ShaderPropertySheet& defaults = *shader->GetShaderLabShader()->m_DefaultProperties;
+        m_SharedData->properties.CopyFrom(defaults);
+        m_SavedProperties.AddPropertiesFromSheet(defaults);
+    }
+    else
+    {
+        // Without any shader the sheet holds only what the saved values and setters put there.
+        m_SharedData->properties.Clear(true);
+        for (const auto& [id, value] : m_SavedProperties.m_Floats)
+            m_SharedData->properties.SetFloat(id, 0, value);
+        for (const auto& [id, c] : m_SavedProperties.m_Colors)
+            m_SharedData->properties.SetVector(id, Vector4f(c.r, c.g, c.b, c.a), 0);
+    }
+    m_SavedProperties.ApplyToPropertySheet(m_SharedData->properties);
+    m_SharedData->shader = shader;
+    m_SharedData->flags |= SharedMaterialData::kBuilt;
+    m_SharedData->materialInstanceID = GetInstanceID();
+    UpdateStateKeys();
+    if (shader != nullptr)
+        for (const auto& [name, texture] : shader->GetNonModifiableTextures())
+            SetTexture(FastPropertyName::ToID(name.c_str()), texture.instanceID);
+}
+
+void Material::BuildPropertiesIfNeeded() const
+{
+    if (m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_SharedData->shader != GetShaderOrErrorShader())
+        const_cast<Material*>(this)->BuildProperties();
+}
+
+void Material::UpdateStateKeys()
+{
+    UnshareData();
+    m_SharedData->flags &= ~SharedMaterialData::kStateDirty;
+    m_SharedData->programKey = 0;
+    m_SharedData->statePropertyHash = 0;
+    Shader* shader = m_SharedData->shader;
+    if (shader == nullptr || !m_SharedData->IsBuilt() || shader->GetShaderLabShader() == nullptr)
+        return;
+    const ShaderPassContext* context = GetShaderPassContext();
+    m_SharedData->statePropertyHash =
+        ComputeStatePropertyHash(shader->GetShaderLabShader()->m_StatePropertyIds, &m_SharedData->properties,
+                                 context != nullptr ? &context->properties : nullptr);
+}
+
+void Material::PropertyChanged(int32_t propertyID)
+{
+    Shader* shader = m_SharedData != nullptr ? m_SharedData->shader : nullptr;
+    if (shader == nullptr || shader->GetShaderLabShader() == nullptr || !m_SharedData->IsBuilt())
+        return;
+    const dynamic_array<int32_t>& ids = shader->GetShaderLabShader()->m_StatePropertyIds;
+    if (std::find(ids.begin(), ids.end(), propertyID) != ids.end())
+        m_SharedData->flags |= SharedMaterialData::kStateDirty;
+}
+
+void Material::LogMissing(const char* format, int32_t propertyID) const
+{
+    Shader* shader = GetShader();
+    if (shader == nullptr || shader == Shader::GetDefaultShaderIfLoaded())
+        return;
+    ErrorStringObject(Format(format, FastPropertyName::GetName(propertyID)).c_str(), GetInstanceID());
+}
+
+const ShaderPropertySheet& Material::GetProperties()
+{
+    BuildPropertiesIfNeeded();
+    return m_SharedData->properties;
+}
+
+void Material::SetShader(Shader* shader)
+{
+    m_Shader = shader;
+    m_CustomRenderQueue = -1;
+    EnsureSharedData();
+    SetOverrideTag(ShaderTag("RenderType").id, 0);
+    RebuildKeywordSet();
+    BuildProperties();
+}
+
+int32_t Material::GetActualRenderQueue() const
+{
+    if (m_CustomRenderQueue != -1)
+        return m_CustomRenderQueue;
+    Shader* shader = GetShaderOrErrorShader();
+    const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    return form != nullptr ? form->m_Queue : 2000;
+}
+
+int32_t Material::GetPassCount()
+{
+    Shader* shader = GetShaderOrErrorShader();
+    const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (form == nullptr || form->GetSubShaderCount() == 0)
+        return 0;
+    return form->GetActiveSubShader().GetPassCount();
+}
+
+void Material::SetEnableInstancingVariants(bool enable)
+{
+    m_EnableInstancingVariants = enable;
+    UnshareData();
+    if (enable)
+        m_SharedData->flags |= SharedMaterialData::kInstancing;
+    else
+        m_SharedData->flags &= ~SharedMaterialData::kInstancing;
+    m_SharedData->flags |= SharedMaterialData::kStateDirty;
+}
+
+bool Material::HasProperty(int32_t propertyID)
+{
+    return GetProperties().HasProperty(propertyID);
+}
+
+bool Material::HasFloat(int32_t propertyID) const
+{
+    BuildPropertiesIfNeeded();
+    return m_SharedData->properties.FindPropertyIndex(propertyID, ShaderPropertyKind::Float) >= 0;
 }
 
 float Material::GetFloat(int32_t propertyID) const
 {
-    const float* value = FindFloat(propertyID);
-    return value != nullptr ? *value : 0.0f;
+    BuildPropertiesIfNeeded();
+    const int32_t index = m_SharedData->properties.FindPropertyIndex(propertyID, ShaderPropertyKind::Float);
+    if (index < 0)
+    {
+        LogMissing("Material doesn't have a float or range property '%s'", propertyID);
+        return 0.0f;
+    }
+    return m_SharedData->properties.GetFloat(index);
 }
 
 void Material::SetFloat(int32_t propertyID, float value)
 {
-    for (auto& [id, stored] : m_Floats)
-        if (id == propertyID)
-        {
-            stored = value;
-            m_SharedDataStale = true;
-            return;
-        }
-    m_Floats.emplace_back(propertyID, value);
-    m_SharedDataStale = true;
+    auto saved = m_SavedProperties.m_Floats.find(propertyID);
+    if (saved != m_SavedProperties.m_Floats.end())
+        saved->second = value;
+    BuildPropertiesIfNeeded();
+    UnshareData();
+    m_SharedData->properties.SetFloat(propertyID, 0, value);
+    PropertyChanged(propertyID);
+}
+
+ColorRGBAf Material::GetColor(int32_t propertyID)
+{
+    const Vector4f v = GetVector(propertyID);
+    return ColorRGBAf(v.x, v.y, v.z, v.w);
+}
+
+void Material::SetColor(int32_t propertyID, const ColorRGBAf& color)
+{
+    SetVector(propertyID, Vector4f(color.r, color.g, color.b, color.a));
+}
+
+Vector4f Material::GetVector(int32_t propertyID)
+{
+    const ShaderPropertySheet& sheet = GetProperties();
+    const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Vector);
+    if (index < 0)
+    {
+        LogMissing("Material doesn't have a color property '%s'", propertyID);
+        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    return sheet.GetVector(index);
+}
+
+void Material::SetVector(int32_t propertyID, const Vector4f& value)
+{
+    auto saved = m_SavedProperties.m_Colors.find(propertyID);
+    if (saved != m_SavedProperties.m_Colors.end())
+        saved->second = ColorRGBAf(value.x, value.y, value.z, value.w);
+    BuildPropertiesIfNeeded();
+    UnshareData();
+    m_SharedData->properties.SetVector(propertyID, value, 0);
+    PropertyChanged(propertyID);
+}
+
+void Material::SetMatrix(int32_t propertyID, const Matrix4x4f& value)
+{
+    BuildPropertiesIfNeeded();
+    UnshareData();
+    m_SharedData->properties.SetMatrix(propertyID, value, 0);
+    PropertyChanged(propertyID);
+}
+
+int32_t Material::GetTexture(int32_t propertyID)
+{
+    BuildPropertiesIfNeeded();
+    auto saved = m_SavedProperties.m_TexEnvs.find(propertyID);
+    if (saved == m_SavedProperties.m_TexEnvs.end())
+    {
+        LogMissing("Material doesn't have a texture property '%s'", propertyID);
+        return 0;
+    }
+    return saved->second.m_Texture.instanceID;
+}
+
+void Material::SetTexture(int32_t propertyID, int32_t textureInstanceID)
+{
+    auto saved = m_SavedProperties.m_TexEnvs.find(propertyID);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Texture.instanceID = textureInstanceID;
+    if (HasRuntimeForm(GetShaderOrErrorShader()) || GetShaderOrErrorShader() == nullptr)
+    {
+        BuildPropertiesIfNeeded();
+        UnshareData();
+        ShaderPropertySheet& sheet = m_SharedData->properties;
+        ShaderTextureName name(propertyID);
+        const int32_t offset = sheet.GetOrAddTexture(name);
+        ShaderTextureFacts facts;
+        sheet.AssignTexture(offset, name, ResolveSavedTexture(textureInstanceID, facts), true, TextureID());
+    }
+    PropertyChanged(propertyID);
+}
+
+Vector4f Material::GetTextureScaleAndOffset(int32_t propertyID)
+{
+    const ShaderPropertySheet& sheet = GetProperties();
+    if (const ShaderTextureProperty* record = sheet.GetTextureProperty(propertyID))
+        return sheet.GetTextureScaleOffset(record->scaleOffsetIndex);
+    auto saved = m_SavedProperties.m_TexEnvs.find(propertyID);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        return Vector4f(saved->second.m_Scale.x, saved->second.m_Scale.y, saved->second.m_Offset.x,
+                        saved->second.m_Offset.y);
+    LogMissing("Material doesn't have a texture property '%s'", propertyID);
+    return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+}
+
+void Material::SetTextureScale(int32_t propertyID, float x, float y)
+{
+    SetTexturePlacement(propertyID, Vector2f(x, y), false);
+}
+
+void Material::SetTextureOffset(int32_t propertyID, float x, float y)
+{
+    SetTexturePlacement(propertyID, Vector2f(x, y), true);
+}
+
+void Material::SetTexturePlacement(int32_t propertyID, const Vector2f& value, bool offset)
+{
+    const Vector4f current = GetTextureScaleAndOffset(propertyID);
+    auto saved = m_SavedProperties.m_TexEnvs.find(propertyID);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        (offset ? saved->second.m_Offset : saved->second.m_Scale) = value;
+    UnshareData();
+    ShaderTextureName name(propertyID);
+    const Vector4f placed = offset ? Vector4f(current.x, current.y, value.x, value.y)
+                                   : Vector4f(value.x, value.y, current.z, current.w);
+    m_SharedData->properties.SetTextureScaleOffset(name, placed);
+    PropertyChanged(propertyID);
+}
+
+void Material::CopySettingsFrom(const Material& other)
+{
+    other.BuildPropertiesIfNeeded();
+    m_ShaderKeywords = other.m_ShaderKeywords;
+    m_EnableInstancingVariants = other.m_EnableInstancingVariants;
+    m_DoubleSidedGI = other.m_DoubleSidedGI;
+    m_CustomRenderQueue = other.m_CustomRenderQueue;
+    m_LightmapFlags = other.m_LightmapFlags;
+    UnshareData();
+    m_SharedData->tagOverrides = other.m_SharedData->tagOverrides;
+    m_SharedData->disabledPasses = other.m_SharedData->disabledPasses;
+    m_SharedData->flags = static_cast<uint8_t>((m_SharedData->flags & ~SharedMaterialData::kInstancing) |
+                                               (other.m_SharedData->flags & SharedMaterialData::kInstancing));
+    RebuildKeywordSet();
+}
+
+void Material::CopyPropertiesFrom(const Material& other)
+{
+    if (&other != this)
+        m_SavedProperties = other.m_SavedProperties;
+    UnshareData();
+    other.BuildPropertiesIfNeeded();
+    m_SharedData->properties.CopyFrom(other.m_SharedData->properties);
+    m_SharedData->shader = other.m_SharedData->shader;
+    m_SharedData->flags |= SharedMaterialData::kBuilt;
+    CopySettingsFrom(other);
+}
+
+void Material::SetShaderKeywords(const char* keywords)
+{
+    m_ShaderKeywords.clear();
+    const core::string list(keywords != nullptr ? keywords : "");
+    // Normalised to single spaces without empty pieces.
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(' ', start);
+        if (end == core::string::npos)
+            end = list.size();
+        if (end > start)
+            m_ShaderKeywords = EditKeywordList(m_ShaderKeywords, list.substr(start, end - start).c_str(), true);
+        start = end + 1;
+    }
+    RebuildKeywordSet();
+}
+
+void Material::EnableKeyword(const char* name)
+{
+    QUARN_FAIL_RETURN_VOID_IF(name == nullptr, "EnableKeyword: the keyword name is null", GetInstanceID());
+    m_ShaderKeywords = EditKeywordList(m_ShaderKeywords, name, true);
+    RebuildKeywordSet();
+}
+
+void Material::DisableKeyword(const char* name)
+{
+    QUARN_FAIL_RETURN_VOID_IF(name == nullptr, "DisableKeyword: the keyword name is null", GetInstanceID());
+    m_ShaderKeywords = EditKeywordList(m_ShaderKeywords, name, false);
+    RebuildKeywordSet();
+}
+
+bool Material::IsKeywordEnabled(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    return EditKeywordList(m_ShaderKeywords, name, false) != m_ShaderKeywords;
+}
+
+void Material::SetOverrideTag(int32_t tag, int32_t value)
+{
+    EnsureSharedData();
+    auto& overrides = m_SharedData->tagOverrides;
+    auto at = std::lower_bound(overrides.begin(), overrides.end(), std::make_pair(tag, INT32_MIN));
+    const bool present = at != overrides.end() && at->first == tag;
+    if (value <= 0 && !present)
+        return;
+    UnshareData();
+    auto& own = m_SharedData->tagOverrides;
+    at = std::lower_bound(own.begin(), own.end(), std::make_pair(tag, INT32_MIN));
+    if (value > 0)
+    {
+        if (present)
+            at->second = value;
+        else
+            own.insert(at, std::make_pair(tag, value));
+    }
+    else
+        own.erase(at);
+}
+
+core::string Material::GetTag(const char* tagName, bool activeSubShaderOnly, const char* defaultValue)
+{
+    const int32_t tag = ShaderTag(tagName != nullptr ? tagName : "").id;
+    int32_t value = 0;
+    if (m_SharedData != nullptr)
+        for (const auto& [overridden, overrideValue] : m_SharedData->tagOverrides)
+            if (overridden == tag && overrideValue > 0)
+                value = overrideValue;
+    if (value <= 0)
+    {
+        Shader* shader = GetShaderOrErrorShader();
+        if (shader != nullptr && shader->GetShaderLabShader() != nullptr)
+            value = shader->GetShaderLabShader()->GetTag(tag, activeSubShaderOnly);
+    }
+    if (value < 1)
+        return core::string(defaultValue != nullptr ? defaultValue : "");
+    return ShaderTag::GetName(value);
+}
+
+SharedMaterialData* Material::AcquireSharedMaterialData()
+{
+    BuildPropertiesIfNeeded();
+    if (m_SharedData->IsDirty())
+        UpdateStateKeys();
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+namespace MaterialCpp
+{
+// Puts the context's keyword set back however the pass application returns.
+class KeywordRestore
+{
+public:
+    explicit KeywordRestore(ShaderKeywordSet& set) : m_Set(set), m_Saved(set) {}
+    ~KeywordRestore() { m_Set = m_Saved; }
+    KeywordRestore(const KeywordRestore&) = delete;
+    KeywordRestore& operator=(const KeywordRestore&) = delete;
+
+private:
+    ShaderKeywordSet& m_Set;
+    ShaderKeywordSet m_Saved;
+};
+} // namespace MaterialCpp
+
+bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context)
+{
+    BuildPropertiesIfNeeded();
+    Shader* shader = m_SharedData->shader;
+    const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    QUARN_FAIL_RETURN_IF(form == nullptr, false, "The material has no shader to draw with", GetInstanceID());
+    QUARN_FAIL_RETURN_IF(subShaderIndex < 0 || subShaderIndex >= form->GetSubShaderCount(), false,
+                         Format("The material's shader has no subshader %d", subShaderIndex).c_str(), GetInstanceID());
+    SubShader& subShader = form->GetSubShader(subShaderIndex);
+    QUARN_FAIL_RETURN_IF(passIndex < 0 || passIndex >= subShader.GetPassCount(), false,
+                         Format("The material's shader has no pass %d", passIndex).c_str(), GetInstanceID());
+    KeywordRestore restore(context.keywords);
+    context.keywords.OrWith(m_SharedData->keywords);
+    if (m_SharedData->IsDirty())
+        UpdateStateKeys();
+    return m_SharedData->ApplyPass(device, *subShader.GetPass(passIndex), context);
+}
+
+namespace MaterialCpp
+{
+// The context's globals, then the shader's defaults.
+class GlobalThenDefaultsLookup final : public ShaderPropertyLookup
+{
+public:
+    GlobalThenDefaultsLookup(const ShaderPropertyLookup* global, const ShaderPropertyLookup* defaults)
+        : m_Global(global), m_Defaults(defaults)
+    {
+    }
+    bool FindValues(ShaderValueKind kind, int32_t nameID, ShaderPropertyFound& found) const override
+    {
+        return (m_Global != nullptr && m_Global->FindValues(kind, nameID, found)) ||
+               (m_Defaults != nullptr && m_Defaults->FindValues(kind, nameID, found));
+    }
+    bool FindTexture(int32_t nameID, int32_t textureIndex, int32_t samplerIndex, int32_t dimension, ShaderStage stage,
+                     GfxTextureBinding& binding, ShaderPropertyFound& found) const override
+    {
+        return (m_Global != nullptr &&
+                m_Global->FindTexture(nameID, textureIndex, samplerIndex, dimension, stage, binding, found)) ||
+               (m_Defaults != nullptr &&
+                m_Defaults->FindTexture(nameID, textureIndex, samplerIndex, dimension, stage, binding, found));
+    }
+    bool FindConstantBuffer(int32_t nameID, uint32_t& value, ShaderPropertyFound& found) const override
+    {
+        return (m_Global != nullptr && m_Global->FindConstantBuffer(nameID, value, found)) ||
+               (m_Defaults != nullptr && m_Defaults->FindConstantBuffer(nameID, value, found));
+    }
+    bool FindRandomWrite(int32_t nameID, int32_t& value, ShaderPropertyFound& found) const override
+    {
+        return (m_Global != nullptr && m_Global->FindRandomWrite(nameID, value, found)) ||
+               (m_Defaults != nullptr && m_Defaults->FindRandomWrite(nameID, value, found));
+    }
+
+private:
+    const ShaderPropertyLookup* m_Global;
+    const ShaderPropertyLookup* m_Defaults;
+};
+} // namespace MaterialCpp
+
+bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context) const
+{
+    const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr);
+    ShaderKeywordSet passKeywords = context.keywords;
+    passKeywords.OrWith(keywords);
+    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global) == PassVariantSelection::Draw;
 }

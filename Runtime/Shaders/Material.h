@@ -1,68 +1,184 @@
 #pragma once
-// Material (class ID 21): a named set of shader property values. Only float properties
-// exist, kept by property identifier (FastPropertyName) in the order first set; nothing draws with
-// them and they are not stored with the material yet (the saved-property form comes with shaders).
-// A material made as a renderer's own copy records that renderer's instance ID, so the renderer
-// hands the same copy out again instead of copying once more. What render nodes keep of a material
-// is its SharedMaterialData: a counted snapshot made again after a change, so nodes prepared before
-// the change keep what they were prepared with.
+// Material (class ID 21): binds a shader to values. The stored values are the saved properties
+// (QuarnPropertySheet, by property id, named in files); for drawing the material keeps a
+// SharedMaterialData: a counted snapshot of the resolved shader, the live property sheet (the
+// shader's defaults overwritten by the saved values and by every setter), the keyword set, the
+// state-property hash and the tag overrides. A change made while anyone else holds the snapshot
+// first copies it, so a render job's snapshot never changes under it. A material without a shader
+// (or whose shader has no runtime form) reads and writes through the error shader's, or through a
+// sheet of its own when no shader exists at all. A material made as a renderer's own copy records
+// that renderer's instance ID, so the renderer hands the same copy out again.
 //
-// Threads: main thread; jobs only read a current snapshot and its count.
+// Threads: main thread; jobs only read a snapshot they hold a reference to.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/QuarnPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <utility>
 
-// The snapshot of a material that render nodes hold (atomic count): never changed once made.
+class GfxDevice;
+class Shader;
+class ShaderPass;
+struct ShaderPassContext;
+
+// The snapshot of a material that render nodes hold (atomic count).
 class SharedMaterialData final : public ThreadSharedObject<SharedMaterialData>
 {
 public:
-    explicit SharedMaterialData(MemLabelId label) : ThreadSharedObject<SharedMaterialData>(label) {}
+    enum Flags : uint8_t
+    {
+        kBuilt = 1u << 0,
+        kInstancing = 1u << 1,
+        kStateDirty = 1u << 2,
+    };
+
+    explicit SharedMaterialData(MemLabelId label);
+    // A deep copy (sheet included) under the label.
+    SharedMaterialData(MemLabelId label, const SharedMaterialData& other);
+
+    bool IsBuilt() const { return (flags & kBuilt) != 0; }
+    bool IsDirty() const { return (flags & kStateDirty) != 0; }
+    // Makes the pass active on the device for a draw: its render state and program, each reflected
+    // value taken by property id from this sheet, then the context's globals, then the shader's
+    // defaults, with the context's keywords choosing the variant. False when nothing may be drawn.
+    bool ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context) const;
+
+    Shader* shader = nullptr;
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    uint32_t programKey = 0;
+    uint32_t statePropertyHash = 0;
+    uint8_t flags = 0;
     // The material it was made from; 0 for the default snapshot of nodes without a material.
     int32_t materialInstanceID = 0;
+    dynamic_array<int32_t> disabledPasses;
+    // (tag id, value id), sorted by tag id, unique.
+    dynamic_array<std::pair<int32_t, int32_t>> tagOverrides;
 };
 
 class Material final : public NamedObject
 {
     QUARN_DECLARE_OBJECT(Material, NamedObject)
+    QUARN_DECLARE_TRANSFER_ENTRIES
 public:
+    static constexpr int32_t kVersion = 6;
+    static constexpr const char* kInstanceSuffix = " (Instance)";
+
     Material(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-    // A new, registered material with the name and no properties.
-    static Material* CreateMaterial(const char* name);
-    // A new, registered material with the source's name and property values, owned by no renderer.
+    // A new, registered material with the name and shader (null: the error shader's properties).
+    static Material* CreateMaterial(const char* name, Shader* shader = nullptr);
+    // A new, registered material with the source's name, shader, values and settings, owned by no
+    // renderer.
     static Material* CreateMaterialCopy(const Material& source);
+    // The renderer's own copy of `source` named with " (Instance)": `source` itself when it is
+    // already that renderer's copy. A null source copies the default material.
+    static Material* GetInstantiatedMaterial(Material* source, int32_t rendererInstanceID, bool allowInEditMode);
+    // The empty material renderers without one draw with ("Default-Material"), made on first use.
+    static Material* GetDefaultMaterial();
 
-    bool HasFloat(int32_t propertyID) const { return FindFloat(propertyID) != nullptr; }
-    // The value set for the property; 0 when the material has none (no shader to ask, so no message).
-    float GetFloat(int32_t propertyID) const;
-    void SetFloat(int32_t propertyID, float value);
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void PreDestroyCleanup() override;
 
+    // --- shader and settings ---
+    Shader* GetShader() const;
+    // Resets a custom render queue and the "RenderType" override, rebuilds keywords and properties.
+    void SetShader(Shader* shader);
+    // The render queue set on the material; -1 uses the shader's.
+    int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
+    void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
+    int32_t GetActualRenderQueue() const;
+    int32_t GetPassCount();
+    bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
+    void SetEnableInstancingVariants(bool enable);
     // The renderer whose own copy this is (instance ID), 0 for none.
     int32_t GetOwnerRendererID() const { return m_OwnerRendererID; }
     void SetOwnerRendererID(int32_t rendererID) { m_OwnerRendererID = rendererID; }
 
-    // The render queue set on the material; -1 uses the shader's.
-    int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
-    void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
+    // --- properties (ids from FastPropertyName) ---
+    bool HasProperty(int32_t propertyID);
+    // True when the live sheet holds a float of the id.
+    bool HasFloat(int32_t propertyID) const;
+    float GetFloat(int32_t propertyID) const;
+    void SetFloat(int32_t propertyID, float value);
+    ColorRGBAf GetColor(int32_t propertyID);
+    void SetColor(int32_t propertyID, const ColorRGBAf& color);
+    Vector4f GetVector(int32_t propertyID);
+    void SetVector(int32_t propertyID, const Vector4f& value);
+    void SetMatrix(int32_t propertyID, const Matrix4x4f& value);
+    // Texture instance IDs (0: none); the texture binds through the saved-texture resolver.
+    int32_t GetTexture(int32_t propertyID);
+    void SetTexture(int32_t propertyID, int32_t textureInstanceID);
+    // Scale (x, y) and offset (z, w); (1, 1, 0, 0) for a missing texture.
+    Vector4f GetTextureScaleAndOffset(int32_t propertyID);
+    void SetTextureScale(int32_t propertyID, float x, float y);
+    void SetTextureOffset(int32_t propertyID, float x, float y);
+    void CopyPropertiesFrom(const Material& other);
+    void CopySettingsFrom(const Material& other);
+    const QuarnPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
+    QuarnPropertySheet& GetSavedPropertiesForWrite() { return m_SavedProperties; }
 
-    // The current snapshot with a reference for the caller, made first when missing or stale.
-    // Main thread.
+    // --- keywords and tags ---
+    const core::string& GetShaderKeywords() const { return m_ShaderKeywords; }
+    void SetShaderKeywords(const char* keywords);
+    void EnableKeyword(const char* name);
+    void DisableKeyword(const char* name);
+    bool IsKeywordEnabled(const char* name);
+    // Value id above 0 sets the override; 0 or below removes it.
+    void SetOverrideTag(int32_t tag, int32_t value);
+    // The override's value name, else the shader's tag; `defaultValue` when neither has one.
+    core::string GetTag(const char* tagName, bool activeSubShaderOnly, const char* defaultValue);
+
+    // --- snapshot ---
+    // The snapshot with a reference for the caller, built first when needed. Main thread.
     SharedMaterialData* AcquireSharedMaterialData();
-    // The snapshot when it is current, else null; never makes one. Jobs, while the main thread waits.
-    SharedMaterialData* GetSharedMaterialDataIfCurrent() const { return m_SharedDataStale ? nullptr : m_SharedData; }
+    // The snapshot when built and its keys current, else null; never builds. Jobs.
+    SharedMaterialData* GetSharedMaterialDataIfCurrent() const
+    {
+        return m_SharedData != nullptr && m_SharedData->IsBuilt() && !m_SharedData->IsDirty() ? m_SharedData
+                                                                                                : nullptr;
+    }
+    // The live sheet, built when needed.
+    const ShaderPropertySheet& GetProperties();
+
+    // Applies the shader's (or the error shader's) pass with the material's values on the device,
+    // the material's keywords OR-ed into the context's for the length of the call.
+    bool ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context);
 
 protected:
     ~Material() override;
 
 private:
-    const float* FindFloat(int32_t propertyID) const;
+    // The shader the properties come from: own, else the error shader; null when neither exists.
+    Shader* GetShaderOrErrorShader() const;
+    void EnsureSharedData();
+    void UnshareData();
+    void BuildProperties();
+    void BuildPropertiesIfNeeded() const;
+    void UpdateStateKeys();
+    void PropertyChanged(int32_t propertyID);
+    void RebuildKeywordSet();
+    void LogMissing(const char* format, int32_t propertyID) const;
+    // The scale (offset false) or the offset of a texture, keeping the other.
+    void SetTexturePlacement(int32_t propertyID, const Vector2f& value, bool offset);
+    ShaderKeywordSpace* GetKeywordSpace() const;
 
-    dynamic_array<std::pair<int32_t, float>> m_Floats{kMemMaterial};
-    int32_t m_OwnerRendererID = 0;
+    PPtr<Shader> m_Shader;
     int32_t m_CustomRenderQueue = -1;
+    int32_t m_OwnerRendererID = 0;
+    QuarnPropertySheet m_SavedProperties;
+    core::string m_ShaderKeywords;
+    bool m_EnableInstancingVariants = false;
+    bool m_DoubleSidedGI = false;
+    uint32_t m_LightmapFlags = 4;
     SharedMaterialData* m_SharedData = nullptr;
-    bool m_SharedDataStale = true;
 };

@@ -62,6 +62,35 @@ TEST_F(RendererScriptTest, OwnMaterialFloatsAgreeByNameAndIdentifierWhenSetEithe
     EXPECT_EQ(material->GetFloat(Ref<System::String>()), 0.0f);
 }
 
+TEST_F(RendererScriptTest, MaterialColoursKeywordsQueueAndTexturePlacementCrossTheNatives)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    Ref<ScriptMaterial> material = renderer->get_material();
+    ASSERT_FALSE(material.IsNull());
+    Keep(&GetNativeOfScriptObject<::Material>(material.Get()));
+    QuarnEngine::Color tint;
+    tint.r = 0.25f;
+    tint.g = 0.5f;
+    tint.b = 0.75f;
+    tint.a = 1.0f;
+    material->SetColor(Text("_ScriptTestTint"), tint);
+    const QuarnEngine::Color read = material->GetColor(Shader::PropertyToID(Text("_ScriptTestTint")));
+    EXPECT_EQ(read.r, 0.25f);
+    EXPECT_EQ(read.b, 0.75f);
+    material->EnableKeyword(Text("SCRIPT_TEST_ON"));
+    EXPECT_TRUE(material->IsKeywordEnabled(Text("SCRIPT_TEST_ON")));
+    material->DisableKeyword(Text("SCRIPT_TEST_ON"));
+    EXPECT_FALSE(material->IsKeywordEnabled(Text("SCRIPT_TEST_ON")));
+    material->set_renderQueue(2450);
+    EXPECT_EQ(material->get_renderQueue(), 2450);
+    QuarnEngine::Vector2 offset;
+    offset.Ctor(0.5f, 0.25f);
+    material->SetTextureOffset(Text("_ScriptTestTex"), offset);
+    EXPECT_EQ(material->GetTextureOffset(Text("_ScriptTestTex")).x, 0.5f);
+    EXPECT_EQ(material->GetTextureScale(Text("_ScriptTestTex")).x, 1.0f);
+    EXPECT_TRUE(material->GetTexture(Text("_ScriptTestTex")).IsNull());
+}
+
 TEST_F(RendererScriptTest, EnabledSwitchReadsBackWhenSet)
 {
     Ref<ScriptRenderer> renderer = MakeRenderer();

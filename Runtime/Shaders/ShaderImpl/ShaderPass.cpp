@@ -454,7 +454,8 @@ PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shade
 }
 
 PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
-                                              const ShaderPropertySheet* properties)
+                                              const ShaderPropertySheet* properties,
+                                              const ShaderPropertyLookup* global)
 {
     SubProgram* variants[kProgramSlotCount] = {};
     const PassVariantSelection selection = SelectVariants(device, shader, keywords, variants);
@@ -462,11 +463,11 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     if (selection != PassVariantSelection::Draw || vertex == nullptr || vertex->GetGpuProgram() == nullptr)
         return selection == PassVariantSelection::Draw ? PassVariantSelection::DrawNothing : selection;
     const ShaderPropertyLookup* lookup = properties;
-    const ShaderPassState::CacheEntry states = m_State.ResolveDeviceStates(device, lookup, nullptr);
+    const ShaderPassState::CacheEntry states = m_State.ResolveDeviceStates(device, lookup, global);
     device.SetBlendState(states.blend);
     device.SetDepthState(states.depth);
     device.SetRasterState(states.raster);
-    device.SetStencilState(states.stencil, static_cast<int32_t>(m_State.ResolveStencilRef(lookup, nullptr)));
+    device.SetStencilState(states.stencil, static_cast<int32_t>(m_State.ResolveStencilRef(lookup, global)));
     // One GLSL program holds both stages: the vertex slot's carries the draw.
     constexpr int32_t stage = static_cast<int32_t>(ShaderStage::Vertex);
     GpuProgram* programs[kShaderStageCount] = {};
@@ -475,8 +476,11 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     programs[stage] = vertex->GetGpuProgram();
     parameters[stage] = vertex->GetParams();
     dynamic_array<uint8_t> prepared(kMemTempAlloc);
-    if (parameters[stage] != nullptr && lookup != nullptr)
-        FillParamValuesFromPropertySheet(*parameters[stage], *lookup, prepared, ShaderStage::Vertex);
+    if (parameters[stage] != nullptr && (lookup != nullptr || global != nullptr))
+    {
+        bool perDrawValues = false;
+        parameters[stage]->PrepareValues(lookup, global, prepared, ShaderStage::Vertex, nullptr, perDrawValues);
+    }
     values[stage] = prepared.empty() ? nullptr : prepared.data();
     if (device.IsThreadable())
         static_cast<GfxThreadableDevice&>(device).SetShadersWorker(programs, parameters, values);

@@ -170,9 +170,11 @@ public:
                                         SubProgram* out[6]);
 
     // Selects the variants and sets the device's render state and program for a draw, with the
-    // property values of `properties` (may be null). Anything but Draw sets nothing.
+    // property values of `properties`, then of `global` (either may be null). Anything but Draw sets
+    // nothing.
     PassVariantSelection ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
-                                      const ShaderPropertySheet* properties);
+                                      const ShaderPropertySheet* properties,
+                                      const ShaderPropertyLookup* global = nullptr);
 
     PassProgram* GetProgram(int32_t slot) const { return m_Programs[slot]; }
     bool IsBroken() const { return m_Broken; }

@@ -9,6 +9,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/PassProgram.h"
@@ -173,9 +175,46 @@ protected:
         return std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4);
     }
 
+    // A quad over the middle of the target with texture coordinates 0 to 1 and white vertex colour,
+    // drawn after the material's first pass; the target's pixels, bottom row first.
+    std::vector<uint8_t> DrawMaterialQuad(Material& material, ShaderPassContext& context)
+    {
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        device->SetWorldMatrix(Matrix4x4f::Identity);
+        device->SetViewMatrix(Matrix4x4f::Identity);
+        device->SetProjectionMatrix(Matrix4x4f::Identity);
+        EXPECT_TRUE(material.ApplyPass(*device, 0, 0, context));
+        struct UVVertex
+        {
+            float x, y, z;
+            uint8_t r, g, b, a;
+            float u, v;
+        };
+        const UVVertex vertices[4] = {{-0.5f, -0.5f, 0.0f, 255, 255, 255, 255, 0.0f, 0.0f},
+                                      {0.5f, -0.5f, 0.0f, 255, 255, 255, 255, 1.0f, 0.0f},
+                                      {0.5f, 0.5f, 0.0f, 255, 255, 255, 255, 1.0f, 1.0f},
+                                      {-0.5f, 0.5f, 0.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        GfxBuffer* vertexBuffer = Buffer(kGfxBufferTargetVertex, vertices, sizeof(vertices), sizeof(UVVertex));
+        GfxBuffer* indexBuffer = Buffer(kGfxBufferTargetIndex, indices, sizeof(indices), 2);
+        VertexChannelsInfo channels{};
+        channels.channels[0] = ChannelInfo{0, 0, static_cast<uint8_t>(VertexFormat::Float32), 3};
+        channels.channels[3] = ChannelInfo{0, 12, static_cast<uint8_t>(VertexFormat::UNorm8), 4};
+        channels.channels[4] = ChannelInfo{0, 16, static_cast<uint8_t>(VertexFormat::Float32), 2};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        GfxBuffer* streams[1] = {vertexBuffer};
+        const uint32_t strides[1] = {sizeof(UVVertex)};
+        device->DrawBuffers(indexBuffer, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1,
+                            device->GetVertexDeclaration(channels));
+        return Read(0, 0, kSize, kSize);
+    }
     std::vector<int32_t> made;
     std::vector<GfxBuffer*> buffers;
 };
+
 } // namespace
 
 TEST_F(ShaderDrawTest, BuiltinUnlitShaderDrawsItsColourAndTheErrorShaderMagenta)
@@ -375,4 +414,67 @@ TEST_F(ShaderDrawTest, AnUnusableShaderShowsTheErrorShaderAndDrawsMagenta)
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
     s_ErrorShaderForLookup = nullptr;
+}
+
+TEST_F(ShaderDrawTest, MaterialsOfOneUnlitShaderEachDrawTheirOwnColour)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ASSERT_TRUE(unlit.IsSupported());
+    const int32_t color = FastPropertyName::ToID("_Color");
+    Material* blue = Material::CreateMaterial("Blue", &unlit);
+    Material* red = Material::CreateMaterial("Red", &unlit);
+    made.push_back(blue->GetInstanceID());
+    made.push_back(red->GetInstanceID());
+    blue->SetColor(color, ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
+    red->SetColor(color, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    ShaderPassContext context;
+    EXPECT_EQ(Pixel(DrawMaterialQuad(*blue, context), kSize / 2, kSize / 2), (std::vector<uint8_t>{51, 102, 204, 255}));
+    EXPECT_EQ(Pixel(DrawMaterialQuad(*red, context), kSize / 2, kSize / 2), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(DrawMaterialQuad(*blue, context), kSize / 2, kSize / 2), (std::vector<uint8_t>{51, 102, 204, 255}))
+        << "the first material again: the cached uniforms follow the material";
+}
+
+TEST_F(ShaderDrawTest, MaterialValuesOverrideGlobalsAndGlobalsFillWhatTheMaterialLacks)
+{
+    // The fragment shows two vectors: "_ShaderDrawTint" (no shader property) in red and green,
+    // and "_MainTex_ST" in blue and alpha.
+    Shader& shader = LoadVariants({{std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\n"
+                                                "void main() { gl_Position = _glesVertex; }\n#endif\n"
+                                                "#ifdef FRAGMENT\nuniform mediump vec4 _ShaderDrawTint;\n"
+                                                "uniform highp vec4 _MainTex_ST;\nout mediump vec4 c;\n"
+                                                "void main() { c = vec4(_ShaderDrawTint.xy, _MainTex_ST.zw); }\n"
+                                                "#endif\n"),
+                                    {}}});
+    ASSERT_TRUE(shader.IsSupported());
+    const int32_t tint = FastPropertyName::ToID("_ShaderDrawTint");
+    const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+    Material* material = Material::CreateMaterial("Globals", &shader);
+    made.push_back(material->GetInstanceID());
+    ShaderPassContext context;
+    context.properties.SetVector(tint, Vector4f(0.0f, 1.0f, 0.0f, 0.0f), 0);
+    material->SetTextureOffset(mainTex, 0.5f, 1.0f);
+    EXPECT_EQ(Pixel(DrawMaterialQuad(*material, context), kSize / 2, kSize / 2),
+              (std::vector<uint8_t>{0, 255, 128, 255}))
+        << "the global tint where the material has none; the material's offset";
+    material->SetVector(tint, Vector4f(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Pixel(DrawMaterialQuad(*material, context), kSize / 2, kSize / 2),
+              (std::vector<uint8_t>{255, 0, 128, 255}))
+        << "the material's value over the global";
+}
+
+TEST_F(ShaderDrawTest, ApplyPassRestoresTheContextKeywordsAlsoWhenItFails)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    Material* material = Material::CreateMaterial("Keywords", &unlit);
+    made.push_back(material->GetInstanceID());
+    material->SetShaderKeywords("SHADER_DRAW_MATERIAL_KEYWORD");
+    ShaderPassContext context;
+    context.keywords = Keywords({"SHADER_DRAW_CONTEXT_KEYWORD"});
+    const ShaderKeywordSet before = context.keywords;
+    EXPECT_TRUE(material->ApplyPass(*device, 0, 0, context));
+    EXPECT_EQ(context.keywords, before);
+    LogCapture capture;
+    EXPECT_FALSE(material->ApplyPass(*device, 0, 9, context));
+    EXPECT_EQ(context.keywords, before);
+    EXPECT_TRUE(capture.HasEntryContaining("The material's shader has no pass 9"));
 }

@@ -397,10 +397,50 @@ using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 using QuarnEngine_iOS_Device__SetNoBackupFlag = void(ScriptingStringPtr path);
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
+// QuarnEngine.Material::HasProperty
+using QuarnEngine_Material__HasProperty = bool(ScriptingObjectPtr self, int32_t nameID);
+// QuarnEngine.Material::IsKeywordEnabled
+using QuarnEngine_Material__IsKeywordEnabled = bool(ScriptingObjectPtr self, ScriptingStringPtr keyword);
+// QuarnEngine.Material::get_passCount
+using QuarnEngine_Material__get_passCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Material::get_renderQueue
+using QuarnEngine_Material__get_renderQueue = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Material::GetFloatImpl
 using QuarnEngine_Material__GetFloatImpl = float(ScriptingObjectPtr self, int32_t nameID);
+// QuarnEngine.Material::GetTagImpl
+using QuarnEngine_Material__GetTagImpl = ScriptingStringPtr(ScriptingObjectPtr self, ScriptingStringPtr tag, bool currentSubShaderOnly, ScriptingStringPtr defaultValue);
+// QuarnEngine.Material::CopyPropertiesFromMaterial
+using QuarnEngine_Material__CopyPropertiesFromMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.Material::DisableKeyword
+using QuarnEngine_Material__DisableKeyword = void(ScriptingObjectPtr self, ScriptingStringPtr keyword);
+// QuarnEngine.Material::EnableKeyword
+using QuarnEngine_Material__EnableKeyword = void(ScriptingObjectPtr self, ScriptingStringPtr keyword);
+// QuarnEngine.Material::GetColorImpl_Injected
+using QuarnEngine_Material__GetColorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, ColorRGBAf* ret);
+// QuarnEngine.Material::GetTextureScaleAndOffsetImpl_Injected
+using QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, Vector4f* ret);
+// QuarnEngine.Material::SetColorImpl_Injected
+using QuarnEngine_Material__SetColorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const ColorRGBAf* value);
 // QuarnEngine.Material::SetFloatImpl
 using QuarnEngine_Material__SetFloatImpl = void(ScriptingObjectPtr self, int32_t nameID, float value);
+// QuarnEngine.Material::SetMatrixImpl_Injected
+using QuarnEngine_Material__SetMatrixImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Matrix4x4f* value);
+// QuarnEngine.Material::SetTextureImpl
+using QuarnEngine_Material__SetTextureImpl = void(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr value);
+// QuarnEngine.Material::SetTextureOffsetImpl_Injected
+using QuarnEngine_Material__SetTextureOffsetImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Vector2f* offset);
+// QuarnEngine.Material::SetTextureScaleImpl_Injected
+using QuarnEngine_Material__SetTextureScaleImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Vector2f* scale);
+// QuarnEngine.Material::set_enableInstancing
+using QuarnEngine_Material__set_enableInstancing = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Material::set_renderQueue
+using QuarnEngine_Material__set_renderQueue = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Material::set_shader
+using QuarnEngine_Material__set_shader = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.Material::get_shader
+using QuarnEngine_Material__get_shader = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Material::GetTextureImpl
+using QuarnEngine_Material__GetTextureImpl = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t nameID);
 // QuarnEngine.Mathf::NextPowerOfTwo
 using QuarnEngine_Mathf__NextPowerOfTwo = int32_t(int32_t value);
 // QuarnEngine.Mathf::GammaToLinearSpace
@@ -1312,8 +1352,28 @@ ScriptBindingTypes::QuarnEngine_LayerMask__NameToLayer NameToLayer;
 
 namespace MaterialBindings
 {
+ScriptBindingTypes::QuarnEngine_Material__HasProperty HasProperty;
+ScriptBindingTypes::QuarnEngine_Material__IsKeywordEnabled IsKeywordEnabled;
+ScriptBindingTypes::QuarnEngine_Material__get_passCount get_passCount;
+ScriptBindingTypes::QuarnEngine_Material__get_renderQueue get_renderQueue;
 ScriptBindingTypes::QuarnEngine_Material__GetFloatImpl GetFloatImpl;
+ScriptBindingTypes::QuarnEngine_Material__GetTagImpl GetTagImpl;
+ScriptBindingTypes::QuarnEngine_Material__CopyPropertiesFromMaterial CopyPropertiesFromMaterial;
+ScriptBindingTypes::QuarnEngine_Material__DisableKeyword DisableKeyword;
+ScriptBindingTypes::QuarnEngine_Material__EnableKeyword EnableKeyword;
+ScriptBindingTypes::QuarnEngine_Material__GetColorImpl_Injected GetColorImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected GetTextureScaleAndOffsetImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__SetColorImpl_Injected SetColorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl SetFloatImpl;
+ScriptBindingTypes::QuarnEngine_Material__SetMatrixImpl_Injected SetMatrixImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__SetTextureImpl SetTextureImpl;
+ScriptBindingTypes::QuarnEngine_Material__SetTextureOffsetImpl_Injected SetTextureOffsetImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__SetTextureScaleImpl_Injected SetTextureScaleImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__set_enableInstancing set_enableInstancing;
+ScriptBindingTypes::QuarnEngine_Material__set_renderQueue set_renderQueue;
+ScriptBindingTypes::QuarnEngine_Material__set_shader set_shader;
+ScriptBindingTypes::QuarnEngine_Material__get_shader get_shader;
+ScriptBindingTypes::QuarnEngine_Material__GetTextureImpl GetTextureImpl;
 } // namespace MaterialBindings
 
 namespace MathfBindings

@@ -1,0 +1,293 @@
+// Materials with a shader: the live sheet built from the shader's defaults and the saved
+// properties, setters on declared and undeclared properties, the copy-on-write snapshot, shader
+// changes, tags, keywords, per-renderer instances and the stored form.
+#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+SerializedProperty Property(const char* name, SerializedPropertyType type, float x = 0.0f, float y = 0.0f,
+                            float z = 0.0f, float w = 0.0f)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Type = static_cast<int32_t>(type);
+    property.m_DefValue[0] = x;
+    property.m_DefValue[1] = y;
+    property.m_DefValue[2] = z;
+    property.m_DefValue[3] = w;
+    return property;
+}
+
+class MaterialPropertiesTest : public GraphicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!ShaderTags::IsInitialized())
+            ShaderTags::Initialize();
+    }
+
+    // A loaded shader the null device runs (two grab passes) declaring "_Color", "_Glossiness" and
+    // "_MainTex", in the queue.
+    Shader& LoadShader(const char* name, const char* queue = "Geometry")
+    {
+        SerializedShader form;
+        form.m_Name = name;
+        SerializedSubShader sub;
+        SerializedPass pass;
+        pass.m_Type = static_cast<int32_t>(SerializedPassType::Grab);
+        sub.m_Passes.push_back(pass);
+        sub.m_Passes.push_back(pass);
+        sub.m_Tags.tags[shadertag::Queue.id] = ShaderTag(queue).id;
+        sub.m_Tags.tags[ShaderTag("RenderType").id] = ShaderTag("Opaque").id;
+        form.m_SubShaders.push_back(sub);
+        form.m_PropInfo.m_Props.push_back(Property("_Color", SerializedPropertyType::Vector, 1.0f, 0.5f, 0.25f, 1.0f));
+        form.m_PropInfo.m_Props.push_back(Property("_Glossiness", SerializedPropertyType::Range, 0.5f));
+        form.m_PropInfo.m_Props.push_back(Property("_MainTex", SerializedPropertyType::Texture));
+        Shader& shader = MakeLoose<Shader>();
+        *shader.GetParsedForm() = form;
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        return shader;
+    }
+
+    Material& MakeMaterial(Shader& shader)
+    {
+        Material* material = Material::CreateMaterial("Tested", &shader);
+        Keep(material);
+        return *material;
+    }
+
+    const int32_t color = FastPropertyName::ToID("_Color");
+    const int32_t gloss = FastPropertyName::ToID("_Glossiness");
+    const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+};
+} // namespace
+
+TEST_F(MaterialPropertiesTest, BuildTakesTheShaderDefaultsIntoSheetAndSavedTables)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialDefaults"));
+    EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.5f);
+    EXPECT_EQ(material.GetColor(color), ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    const QuarnPropertySheet& saved = material.GetSavedProperties();
+    EXPECT_EQ(saved.m_Floats.count(gloss), 1u);
+    EXPECT_EQ(saved.m_Colors.count(color), 1u);
+    ASSERT_EQ(saved.m_TexEnvs.count(mainTex), 1u);
+    const QuarnTexEnv& env = saved.m_TexEnvs.at(mainTex);
+    EXPECT_EQ(env.m_Scale.x, 1.0f);
+    EXPECT_EQ(env.m_Offset.x, 0.0f);
+    EXPECT_EQ(env.m_Texture.instanceID, 0);
+    EXPECT_EQ(saved.m_Colors.count(FastPropertyName::ToID("_MainTex_ST")), 0u) << "companions are not saved";
+}
+
+TEST_F(MaterialPropertiesTest, SettersUpdateSavedEntriesButUndeclaredOnesOnlyReachTheSheet)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialSetters"));
+    const int32_t undeclared = FastPropertyName::ToID("_MaterialUndeclared");
+    LogCapture capture;
+    material.SetFloat(gloss, 0.75f);
+    material.SetColor(color, ColorRGBAf(0.0f, 1.0f, 0.0f, 0.5f));
+    material.SetFloat(undeclared, 4.0f);
+    material.SetTextureOffset(mainTex, 0.5f, 0.25f);
+    material.SetTextureScale(mainTex, 2.0f, 3.0f);
+    EXPECT_FLOAT_EQ(material.GetFloat(undeclared), 4.0f);
+    EXPECT_FALSE(capture.HasEntryContaining("doesn't have")) << "an undeclared float set reads back without error";
+    const QuarnPropertySheet& saved = material.GetSavedProperties();
+    EXPECT_EQ(saved.m_Floats.count(undeclared), 0u);
+    EXPECT_FLOAT_EQ(saved.m_Floats.at(gloss), 0.75f);
+    EXPECT_EQ(saved.m_Colors.at(color), ColorRGBAf(0.0f, 1.0f, 0.0f, 0.5f));
+    const Vector4f st = material.GetTextureScaleAndOffset(mainTex);
+    EXPECT_EQ(st, Vector4f(2.0f, 3.0f, 0.5f, 0.25f)) << "scale keeps the offset and offset the scale";
+    EXPECT_EQ(saved.m_TexEnvs.at(mainTex).m_Offset.y, 0.25f);
+}
+
+TEST_F(MaterialPropertiesTest, MissingPropertiesLogWithTheInstanceAndReturnNeutralValues)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialMissing"));
+    const int32_t missing = FastPropertyName::ToID("_MaterialMissing");
+    LogCapture capture;
+    EXPECT_EQ(material.GetFloat(missing), 0.0f);
+    EXPECT_EQ(material.GetColor(missing), ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(material.GetTexture(missing), 0);
+    EXPECT_EQ(material.GetTextureScaleAndOffset(missing), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(capture.HasEntryContaining("Material doesn't have a float or range property '_MaterialMissing'"));
+    EXPECT_TRUE(capture.HasEntryContaining("Material doesn't have a color property '_MaterialMissing'"));
+    EXPECT_TRUE(capture.HasEntryContaining("Material doesn't have a texture property '_MaterialMissing'"));
+}
+
+TEST_F(MaterialPropertiesTest, SetColorWhileAJobHoldsTheSnapshotLeavesTheJobsCopy)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialSnapshot"));
+    SharedMaterialData* held = material.AcquireSharedMaterialData();
+    const int32_t index = held->properties.FindPropertyIndex(color, ShaderPropertyKind::Vector);
+    const Vector4f before = held->properties.GetVector(index);
+    material.SetColor(color, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(held->properties.GetVector(index), before);
+    SharedMaterialData* current = material.AcquireSharedMaterialData();
+    EXPECT_NE(current, held);
+    EXPECT_EQ(current->properties.GetVector(current->properties.FindPropertyIndex(color, ShaderPropertyKind::Vector)),
+              Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(held->GetRefCount(), 1) << "the material let go of the old snapshot";
+    held->Release();
+    current->Release();
+}
+
+TEST_F(MaterialPropertiesTest, ShaderChangeResetsTheCustomQueueAndTheRenderTypeOverride)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialQueueA"));
+    Shader& transparent = LoadShader("Test/MaterialQueueB", "Transparent");
+    material.SetCustomRenderQueue(3000);
+    material.SetOverrideTag(ShaderTag("RenderType").id, ShaderTag("Cutout").id);
+    EXPECT_EQ(material.GetTag("RenderType", false, ""), "Cutout");
+    material.SetShader(&transparent);
+    EXPECT_EQ(material.GetCustomRenderQueue(), -1);
+    EXPECT_EQ(material.GetActualRenderQueue(), 3000) << "the new shader's queue";
+    EXPECT_EQ(material.GetTag("RenderType", false, "none"), "Opaque");
+    EXPECT_EQ(material.GetTag("MaterialNoSuchTag", true, "none"), "none");
+}
+
+TEST_F(MaterialPropertiesTest, RemovingAnOverrideThatDoesNotExistChangesNothing)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialTags"));
+    SharedMaterialData* held = material.AcquireSharedMaterialData();
+    material.SetOverrideTag(ShaderTag("MaterialTestTag").id, 0);
+    SharedMaterialData* after = material.AcquireSharedMaterialData();
+    EXPECT_EQ(after, held) << "no copy was made";
+    EXPECT_TRUE(after->tagOverrides.empty());
+    held->Release();
+    after->Release();
+}
+
+TEST_F(MaterialPropertiesTest, KeywordListsEditAsSingleSpacedNames)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialKeywords"));
+    struct Case
+    {
+        const char* set;
+        const char* enable;
+        const char* disable;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "MAT_A", nullptr, "MAT_A"},
+        {"  MAT_A   MAT_B ", nullptr, nullptr, "MAT_A MAT_B"},
+        {"MAT_A MAT_B", "MAT_A", nullptr, "MAT_A MAT_B"},
+        {"MAT_A MAT_B MAT_C", nullptr, "MAT_B", "MAT_A MAT_C"},
+        {"MAT_A", nullptr, "MAT_NONE", "MAT_A"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        material.SetShaderKeywords(c.set);
+        if (c.enable != nullptr)
+            material.EnableKeyword(c.enable);
+        if (c.disable != nullptr)
+            material.DisableKeyword(c.disable);
+        EXPECT_EQ(material.GetShaderKeywords(), c.expected);
+    }
+    material.SetShaderKeywords("MAT_A");
+    EXPECT_TRUE(material.IsKeywordEnabled("MAT_A"));
+    EXPECT_FALSE(material.IsKeywordEnabled("MAT_B"));
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    EXPECT_EQ(data->keywords.Count(), 1);
+    data->Release();
+}
+
+TEST_F(MaterialPropertiesTest, TwoInstantiationsForOneRendererGiveOneInstance)
+{
+    Material& source = MakeMaterial(LoadShader("Test/MaterialInstance"));
+    source.SetName("Wood");
+    source.SetColor(color, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f));
+    Material* first = Material::GetInstantiatedMaterial(&source, 77, true);
+    ASSERT_NE(first, nullptr);
+    Keep(first);
+    EXPECT_STREQ(first->GetName(), "Wood (Instance)");
+    EXPECT_EQ(first->GetOwnerRendererID(), 77);
+    EXPECT_EQ(Material::GetInstantiatedMaterial(first, 77, true), first);
+    EXPECT_EQ(first->GetColor(color), ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f));
+    first->SetColor(color, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(source.GetColor(color), ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f)) << "the instance's values are its own";
+}
+
+TEST_F(MaterialPropertiesTest, StoredFormKeepsUndeclaredEntriesAndIsIndependentOfIdOrder)
+{
+    Shader& shader = LoadShader("Test/MaterialStored");
+    Material& material = MakeMaterial(shader);
+    material.SetColor(color, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    material.SetOverrideTag(ShaderTag("RenderType").id, ShaderTag("Cutout").id);
+    material.SetShaderKeywords("MAT_STORED");
+    // Made in reverse name order, so id order and name order differ.
+    const int32_t zeta = FastPropertyName::ToID("_MaterialStoredZeta");
+    const int32_t alpha = FastPropertyName::ToID("_MaterialStoredAlpha");
+    material.GetSavedPropertiesForWrite().m_Floats[zeta] = 1.0f;
+    material.GetSavedPropertiesForWrite().m_Floats[alpha] = 2.0f;
+    ByteBuffer bytes;
+    WriteObject(material, bytes);
+    Material& read = MakeLoose<Material>();
+    ReadObject(read, bytes);
+    read.AwakeFromLoad(AwakeFromLoadMode::Default);
+    EXPECT_EQ(read.GetShader(), &shader);
+    EXPECT_EQ(read.GetShaderKeywords(), "MAT_STORED");
+    EXPECT_EQ(read.GetTag("RenderType", false, ""), "Cutout");
+    EXPECT_EQ(read.GetColor(color), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(read.GetSavedProperties().m_Floats.at(zeta), 1.0f) << "undeclared entries are kept";
+    EXPECT_LT(read.GetProperties().FindPropertyIndex(zeta, ShaderPropertyKind::Float), 0)
+        << "and do not reach the sheet";
+    ByteBuffer again;
+    WriteObject(read, again);
+    EXPECT_EQ(again, bytes);
+}
+
+TEST_F(MaterialPropertiesTest, BadInputNeitherCrashesNorCorruptsTheMaterial)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(Material& material, Shader& shader);
+    };
+    const Case cases[] = {
+        {"a shader that was destroyed",
+         [](Material& material, Shader& shader) {
+             Shader* other = Object::Produce<Shader>();
+             other->Reset();
+             material.SetShader(other);
+             DestroySingleObject(other);
+         }},
+        {"a saved colour of NaN",
+         [](Material& material, Shader&) {
+             material.GetSavedPropertiesForWrite().m_Colors[FastPropertyName::ToID("_Color")] =
+                 ColorRGBAf(std::nanf(""), 0.0f, 0.0f, 1.0f);
+             material.AwakeFromLoad(AwakeFromLoadMode::Default);
+         }},
+        {"a texture that does not exist",
+         [](Material& material, Shader&) { material.SetTexture(FastPropertyName::ToID("_MainTex"), 987654); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shader& shader = LoadShader("Test/MaterialBadInput");
+        Material& material = MakeMaterial(shader);
+        LogCapture capture;
+        c.spoil(material, shader);
+        material.SetFloat(gloss, 0.25f);
+        EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.25f);
+        SharedMaterialData* data = material.AcquireSharedMaterialData();
+        EXPECT_TRUE(data->IsBuilt());
+        if (const ShaderTextureProperty* texture = data->properties.GetTextureProperty(mainTex))
+            EXPECT_EQ(texture->textureID, 0u) << "nothing binds for a missing texture";
+        data->Release();
+    }
+}
