@@ -79,9 +79,13 @@ TEST_F(RendererTest, StoredFieldsReadBackThroughBothReadersWhenRoundTripped)
     GenerateObjectTree(source, tree);
 
     MeshRenderer& streamed = MakeLoose<MeshRenderer>();
+    Transform& earlierAnchor = MakeLoose<Transform>();
+    streamed.SetProbeAnchor(&earlierAnchor);
     EXPECT_EQ(ReadObject(streamed, bytes), bytes.size());
+    EXPECT_EQ(streamed.GetPreviousProbeAnchorID(), earlierAnchor.GetInstanceID()) << "the anchor held before the read";
     MeshRenderer& converted = MakeLoose<MeshRenderer>();
     EXPECT_EQ(SafeReadObject(converted, tree, bytes), bytes.size());
+    EXPECT_EQ(converted.GetPreviousProbeAnchorID(), 0);
     for (MeshRenderer* read : {&streamed, &converted})
     {
         EXPECT_FALSE(read->GetEnabled());
@@ -102,7 +106,6 @@ TEST_F(RendererTest, StoredFieldsReadBackThroughBothReadersWhenRoundTripped)
         EXPECT_EQ(read->GetStaticBatchSubMeshCount(), 1);
         EXPECT_EQ(read->GetStaticBatchRoot().GetInstanceID(), root.GetInstanceID());
         EXPECT_EQ(read->GetProbeAnchor().GetInstanceID(), anchor.GetInstanceID());
-        EXPECT_EQ(read->GetPreviousProbeAnchorID(), 0) << "the anchor before the read was none";
         EXPECT_EQ(read->GetLightProbeVolumeOverride().GetInstanceID(), source.GetLightProbeVolumeOverride().GetInstanceID());
         EXPECT_EQ(read->GetSortingLayerValue(), -2);
         EXPECT_EQ(read->GetSortingOrder(), -300);
