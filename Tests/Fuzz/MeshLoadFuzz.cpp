@@ -1,14 +1,15 @@
-// A mesh's and a mesh filter's stored forms from the data files: each read through the converting
-// reader from a stored type tree and data that both come from outside, then through the streamed reader
-// on the same bytes, plain or compressed. Checks that nothing crashes, hangs or reads outside the data,
-// that the geometry a read keeps passes the readers' own checks (layout inside its streams and bytes,
-// indices below the vertex count), that a stored count alone allocates little, and that the mesh's
-// channels and triangle lists can then be read and built.
+// A mesh's, a mesh filter's and a mesh renderer's stored forms from the data files: each read
+// through the converting reader from a stored type tree and data that both come from outside, then
+// through the streamed reader on the same bytes, plain or compressed. Checks that nothing crashes,
+// hangs or reads outside the data, that the geometry a read keeps passes the readers' own checks
+// (layout inside its streams and bytes, indices below the vertex count), that a stored count alone
+// allocates little, and that the mesh's channels and triangle lists can then be read and built.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
@@ -57,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SafeReadInto(*filter, input);
     StreamedReadInto(*filter, input);
     DestroySingleObject(filter);
+    MeshRenderer* renderer = Object::Produce<MeshRenderer>();
+    SafeReadInto(*renderer, input);
+    StreamedReadInto(*renderer, input);
+    // A read count of material slots is kept as read; the static-batch range never exceeds it once checked.
+    renderer->CheckConsistency();
+    FUZZ_CHECK(renderer->GetStaticBatchSubMeshCount() <= static_cast<uint32_t>(renderer->GetMaterialCount()));
+    DestroySingleObject(renderer);
     return 0;
 }
 

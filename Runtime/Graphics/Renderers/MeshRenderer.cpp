@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
@@ -19,6 +20,14 @@
 #include <limits>
 
 QUARN_IMPLEMENT_OBJECT(MeshRenderer, 23, "", TypeFlags::None)
+
+template <class TransferFunction> void MeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", kMetaHidden);
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(MeshRenderer)
 
 namespace MeshRendererCpp
 {

@@ -19,6 +19,8 @@ class MeshRenderingData;
 class MeshRenderer final : public Renderer
 {
     QUARN_DECLARE_OBJECT(MeshRenderer, Renderer)
+    // Renderer's fields, then "m_AdditionalVertexStreams" ("PPtr<Mesh>", hidden).
+    QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     MeshRenderer(MemLabelId label, ObjectCreationMode mode);
 

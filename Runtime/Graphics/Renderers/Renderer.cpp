@@ -9,6 +9,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -70,12 +71,83 @@ uint32_t SortingHalf(int16_t value)
 } // namespace RendererCpp
 using namespace RendererCpp;
 
+namespace RendererCpp
+{
+// Hidden from the inspector, and hidden and shown only in the detailed view.
+constexpr FieldMetaFlags kHiddenField = kMetaHidden;
+constexpr FieldMetaFlags kDetailHiddenField = 0x800000 | kMetaHidden;
+
+// The settings packed into the renderer flags, each stored as one byte, in stored order.
+struct StoredFlagField
+{
+    const char* name;
+    uint32_t mask;
+    uint32_t shift;
+    FieldMetaFlags metaFlags;
+};
+constexpr StoredFlagField kStoredFlagFields[] = {
+    {"m_CastShadows", 3u << RendererFlags::kShadowCastingShift, RendererFlags::kShadowCastingShift, kNoMetaFlags},
+    {"m_ReceiveShadows", RendererFlags::kReceiveShadows, 8, kMetaToggleAppearance},
+    {"m_DynamicOccludee", RendererFlags::kDynamicOccludee, 18, kMetaToggleAppearance},
+    {"m_MotionVectors", 3u << RendererFlags::kMotionVectorShift, RendererFlags::kMotionVectorShift, kNoMetaFlags},
+    {"m_LightProbeUsage", RendererFlags::kLightProbeUsageMask, RendererFlags::kLightProbeUsageShift, kNoMetaFlags},
+    {"m_ReflectionProbeUsage", RendererFlags::kReflectionProbeUsageMask, RendererFlags::kReflectionProbeUsageShift,
+     kNoMetaFlags},
+};
+} // namespace RendererCpp
+
+template <class TransferFunction> void StaticBatchInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstSubMesh, "firstSubMesh");
+    transfer.Transfer(subMeshCount, "subMeshCount");
+}
+
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Enabled, CommonTypeName("m_Enabled"));
+    RendererDataBlock& data = GetDataBlock();
+    transfer.Transfer(m_Enabled, CommonTypeName("m_Enabled"), kHiddenField);
+    // Each byte starts from the current bits, so a field the stored data lacks keeps its value, and
+    // only the listed bits are written back.
+    for (const StoredFlagField& field : kStoredFlagFields)
+    {
+        uint8_t value = static_cast<uint8_t>((data.rendererFlags & field.mask) >> field.shift);
+        transfer.Transfer(value, field.name, field.metaFlags);
+        if constexpr (TransferFunction::IsReadingAny())
+            data.rendererFlags = (data.rendererFlags & ~field.mask) | ((uint32_t(value) << field.shift) & field.mask);
+    }
+    if constexpr (TransferFunction::IsReadingAny())
+    {
+        // The copies culling reads follow the bits read.
+        SetShadowCastingMode(static_cast<ShadowCastingMode>((data.rendererFlags >> RendererFlags::kShadowCastingShift) & 3u));
+        SetDynamicOccludee((data.rendererFlags & RendererFlags::kDynamicOccludee) != 0);
+    }
     transfer.Align();
+    transfer.Transfer(data.blockWord1, "m_RenderingLayerMask");
+    transfer.Transfer(m_RendererPriority, "m_RendererPriority");
+    transfer.Transfer(data.lightmapIndex, "m_LightmapIndex", kDetailHiddenField);
+    transfer.Transfer(data.realtimeLightmapIndex, "m_LightmapIndexDynamic", kDetailHiddenField);
+    transfer.Transfer(data.lightmapST, "m_LightmapTilingOffset", kDetailHiddenField);
+    transfer.Transfer(data.realtimeLightmapST, "m_LightmapTilingOffsetDynamic", kDetailHiddenField);
     transfer.Transfer(m_Materials, "m_Materials");
+    transfer.Align();
+    StaticBatchInfo batch{static_cast<uint16_t>(data.staticBatchFirstSubMesh), data.staticBatchSubMeshCount};
+    transfer.Transfer(batch, "m_StaticBatchInfo", kHiddenField);
+    if constexpr (TransferFunction::IsReadingAny())
+    {
+        data.staticBatchFirstSubMesh = static_cast<int16_t>(batch.firstSubMesh);
+        data.staticBatchSubMeshCount = batch.subMeshCount;
+    }
+    transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kHiddenField);
+    if constexpr (TransferFunction::IsReadingAny())
+        m_PreviousProbeAnchor = m_ProbeAnchor.GetInstanceID();
+    transfer.Transfer(m_ProbeAnchor, "m_ProbeAnchor");
+    transfer.Transfer(m_LightProbeVolumeOverride, "m_LightProbeVolumeOverride");
+    transfer.Align();
+    transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kDetailHiddenField);
+    transfer.Transfer(m_SortingLayer, "m_SortingLayer", kHiddenField);
+    transfer.Transfer(m_SortingOrder, "m_SortingOrder", kHiddenField);
+    transfer.Align();
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(Renderer)
@@ -145,6 +217,9 @@ void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
     UpdateSceneRegistration();
     UpdateSortingKey(0);
     UpdateSceneNode();
+    // The anchor read last replaces the one held before the read.
+    if (IsInScene())
+        m_PreviousProbeAnchor = 0;
 }
 
 void Renderer::CheckConsistency()
@@ -384,6 +459,16 @@ int32_t Renderer::GetReflectionProbeUsage() const
 {
     return static_cast<int32_t>((GetDataBlock().rendererFlags & RendererFlags::kReflectionProbeUsageMask) >>
                                 RendererFlags::kReflectionProbeUsageShift);
+}
+
+int32_t Renderer::GetMotionVectors() const
+{
+    return static_cast<int32_t>((GetDataBlock().rendererFlags >> RendererFlags::kMotionVectorShift) & 3u);
+}
+
+void Renderer::SetMotionVectors(int32_t mode)
+{
+    SetFlagBits(3u << RendererFlags::kMotionVectorShift, RendererFlags::kMotionVectorShift, static_cast<uint32_t>(mode));
 }
 
 void Renderer::SetReflectionProbeUsage(int32_t usage)

@@ -22,8 +22,21 @@
 
 #include <cstdint>
 
+class GameObject;
 class Material;
 class Transform;
+
+// A statically batched renderer's range in the combined mesh of its batch.
+struct StaticBatchInfo
+{
+    uint16_t firstSubMesh = 0;
+    uint16_t subMeshCount = 0; // 0: not statically batched
+
+    static const char* GetTypeString() { return "StaticBatchInfo"; }
+    static constexpr bool kMayHoldReferences = false;
+    static constexpr bool kIsMemcpyable = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
 
 // Which lightmap a lightmap index or scale-offset belongs to.
 enum class LightmapType : int32_t
@@ -35,8 +48,12 @@ enum class LightmapType : int32_t
 class Renderer : public Component, public BaseRenderer
 {
     QUARN_DECLARE_OBJECT(Renderer, Component)
-    // Component's fields, "m_Enabled" ("bool") with padding to 4, then "m_Materials" ("vector" of
-    // "PPtr<Material>").
+    // Component's fields, "m_Enabled", the packed settings one byte each ("m_CastShadows",
+    // "m_ReceiveShadows", "m_DynamicOccludee", "m_MotionVectors", "m_LightProbeUsage",
+    // "m_ReflectionProbeUsage"), the rendering-layer mask and priority, both lightmap indices and
+    // scale-offsets, "m_Materials", "m_StaticBatchInfo", "m_StaticBatchRoot", "m_ProbeAnchor",
+    // "m_LightProbeVolumeOverride" and the sorting layer id, value and order. A field the stored
+    // data lacks keeps its value.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type = RendererType::Unknown);
@@ -120,6 +137,12 @@ public:
     void SetRendererPriority(int32_t priority) { m_RendererPriority = priority; }
     PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
     void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
+    // The anchor held before the last read (0 once a registered renderer has been woken).
+    int32_t GetPreviousProbeAnchorID() const { return m_PreviousProbeAnchor; }
+    PPtr<GameObject> GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
+    void SetLightProbeVolumeOverride(PPtr<GameObject> volume) { m_LightProbeVolumeOverride = volume; }
+    int32_t GetMotionVectors() const;
+    void SetMotionVectors(int32_t mode);
     int32_t GetLightProbeUsage() const;
     void SetLightProbeUsage(int32_t usage);
     int32_t GetReflectionProbeUsage() const;
@@ -171,6 +194,8 @@ private:
     dynamic_array<PPtr<Material>> m_Materials{kMemRenderer};
     PPtr<Transform> m_StaticBatchRoot;
     PPtr<Transform> m_ProbeAnchor;
+    int32_t m_PreviousProbeAnchor = 0;
+    PPtr<GameObject> m_LightProbeVolumeOverride;
     int32_t m_LightProbeLookupHint = -1;
     int32_t m_RendererPriority = 0;
     int32_t m_SortingLayerID = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 
 namespace
 {
@@ -92,4 +93,19 @@ TEST_F(MeshFilterScene, OwnCopyKeepsTheRenderersStaticBatchRange)
     Keep(own);
     EXPECT_EQ(RendererOf(filter).GetStaticBatchFirstSubMesh(), 1);
     EXPECT_EQ(RendererOf(filter).GetStaticBatchSubMeshCount(), 2);
+}
+
+TEST_F(MeshFilterScene, ConvertingReadTakesTheMeshStoredUnderItsOldName)
+{
+    MeshFilter& source = MakeLoose<MeshFilter>();
+    Mesh& asset = MakeLoose<Mesh>();
+    source.SetSharedMesh(&asset);
+    TypeTree stored(kMemTempAlloc);
+    GenerateObjectTree(source, stored);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    ASSERT_TRUE(RenameStoredField(stored, 1, "m_Mesh", "m_LodMesh"));
+    MeshFilter& target = MakeLoose<MeshFilter>();
+    EXPECT_EQ(SafeReadObject(target, stored, bytes), bytes.size());
+    EXPECT_EQ(target.GetSharedMesh().GetInstanceID(), asset.GetInstanceID());
 }
