@@ -551,6 +551,11 @@ void Register_QuarnEngine_Camera__get_actualRenderingPath()
     ScriptingRegisterBinding("QuarnEngine.Camera::get_actualRenderingPath", reinterpret_cast<const void*>(&CameraBindings::get_actualRenderingPath));
 }
 
+void Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected));
+}
+
 void Register_QuarnEngine_Collider2D__set_isTrigger()
 {
     ScriptingRegisterBinding("QuarnEngine.Collider2D::set_isTrigger", reinterpret_cast<const void*>(&Collider2DBindings::set_isTrigger));
@@ -2609,6 +2614,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_clearFlags();
     Register_QuarnEngine_Camera__get_depthTextureMode();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
+    Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected();
     Register_QuarnEngine_Collider2D__set_isTrigger();
     Register_QuarnEngine_Component__GetComponentFastPath();
     Register_QuarnEngine_Component__GetComponentsForListInternal();

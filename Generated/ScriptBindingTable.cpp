@@ -296,7 +296,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::get_depthTextureMode)},
     {"QuarnEngine.Camera::get_targetTexture", nullptr},
     {"QuarnEngine.Camera::get_actualRenderingPath", reinterpret_cast<const void*>(&CameraBindings::get_actualRenderingPath)},
-    {"QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", nullptr},
+    {"QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected)},
     {"QuarnEngine.CameraRaycastHelper::RaycastTry_Injected", nullptr},
     {"QuarnEngine.Canvas::get_isRootCanvas", nullptr},
     {"QuarnEngine.Canvas::get_overrideSorting", nullptr},

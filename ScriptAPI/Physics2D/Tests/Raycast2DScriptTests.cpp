@@ -1,11 +1,16 @@
 // The 2D ray casts as script code makes them: the Physics2D and PhysicsScene2D overloads reaching the
 // engine's queries through their natives, hits read back as colliders, the array, list and fresh-array
-// forms, and input no query takes.
+// forms, input no query takes, and the camera's mouse-event ray.
+#include "Runtime/BaseClasses/IPhysics2D.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DWorldScriptTest.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -189,5 +194,70 @@ TEST_F(Raycast2DScriptTest, BadRaysAndUnknownScenesGiveNoHits)
     }
     // A sane ray still hits afterwards.
     EXPECT_NE(Physics2D::Raycast(Vector2{-3, 0}, Vector2{1, 0}, 10.0f).collider, 0);
+}
+} // namespace Physics2DScriptTests
+
+namespace Physics2DScriptTests
+{
+// The camera's mouse-event ray into the 2D world, through its native.
+class CameraRay2DScriptTest : public Raycast2DScriptTest
+{
+protected:
+    Camera& MakeCamera()
+    {
+        const char* const components[] = {"Transform", nullptr};
+        GameObject& gameObject = CreateGameObjectWithComponents("camera", true, 0, components);
+        m_Objects.push_back(gameObject.GetInstanceID());
+        gameObject.QueryTransform()->SetPosition(Vector3f(0, 0, -10));
+        return *static_cast<Camera*>(AddComponent(gameObject, Camera::GetTypeStatic()));
+    }
+    ScriptingObjectPtr Cast(Camera& camera, Vector3f origin, Vector3f direction, float distance = 100.0f)
+    {
+        const CameraRay ray{origin, direction};
+        return CameraRaycastHelperBindings::RaycastTry2D_Injected(WrapperOf<QuarnEngine::Camera>(&camera).GetObject(),
+                                                                  &ray, distance, 0);
+    }
+    ScriptingObjectPtr WrapperOfObject(GameObject& gameObject)
+    {
+        return WrapperOf<QuarnEngine::GameObject>(&gameObject).GetObject();
+    }
+};
+
+TEST_F(CameraRay2DScriptTest, TheCameraRayAnswersTheHitBodysGameObjectOnTheEventLayersOnly)
+{
+    Camera& camera = MakeCamera();
+    camera.SetCullingMask(~0u);
+    camera.SetEventMask(~0u);
+    GameObject& body = MakeBox("body", 0, 0, TestBox{}, true, false, false);
+    GameObject& still = Box("still", 4, 0);
+    GameObject& hidden = Box("hidden", 8, 0);
+    hidden.SetLayer(5);
+    GameObject& ignored = Box("ignored", 12, 0);
+    ignored.SetLayer(2);
+    Simulate(1);
+    const Vector3f forward(0, 0, 1);
+
+    EXPECT_EQ(Cast(camera, Vector3f(0, 0, -10), forward), WrapperOfObject(body));
+    EXPECT_EQ(Cast(camera, Vector3f(4, 0, -10), Vector3f(0, 0, 5)), WrapperOfObject(still)); // normalised
+    EXPECT_EQ(Cast(camera, Vector3f(8, 0, -10), forward), WrapperOfObject(hidden));
+    camera.SetEventMask(~(1u << 5));
+    EXPECT_EQ(Cast(camera, Vector3f(8, 0, -10), forward), nullptr); // outside the event mask
+    EXPECT_EQ(Cast(camera, Vector3f(12, 0, -10), forward), nullptr); // layer 2 never
+    EXPECT_EQ(Cast(camera, Vector3f(0, 0, -10), Vector3f(0, 0, 1e-6f)), nullptr);
+    EXPECT_EQ(Cast(camera, Vector3f(0, 0, -10), forward, 1e-8f), nullptr);
+    EXPECT_EQ(Cast(camera, Vector3f(0, 0, -10), forward, kNaN), nullptr);
+    EXPECT_EQ(Cast(camera, Vector3f(0, 0, -10), forward, 5.0f), nullptr); // short of depth 0
+
+    // Without the module: null.
+    IPhysics2D* module = GetPhysicsManager2DModule();
+    SetPhysicsManager2DModule(nullptr);
+    EXPECT_EQ(Cast(camera, Vector3f(0, 0, -10), forward), nullptr);
+    SetPhysicsManager2DModule(module);
+
+    EXPECT_EQ(RaisedBy([&] {
+                  const CameraRay ray{Vector3f(0, 0, -10), forward};
+                  CameraRaycastHelperBindings::RaycastTry2D_Injected(nullptr, &ray, 100.0f, 0);
+              }).className,
+              "NullReferenceException");
 }
 } // namespace Physics2DScriptTests

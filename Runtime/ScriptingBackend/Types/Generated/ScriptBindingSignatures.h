@@ -257,6 +257,8 @@ using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_actualRenderingPath
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected
+using QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected = ScriptingObjectPtr(ScriptingObjectPtr cam, const CameraRay* ray, float distance, int32_t layerMask);
 // QuarnEngine.Collider2D::set_isTrigger
 using QuarnEngine_Collider2D__set_isTrigger = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Component::GetComponentFastPath
@@ -1190,6 +1192,11 @@ ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
 ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
 ScriptBindingTypes::QuarnEngine_Camera__get_actualRenderingPath get_actualRenderingPath;
 } // namespace CameraBindings
+
+namespace CameraRaycastHelperBindings
+{
+ScriptBindingTypes::QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected RaycastTry2D_Injected;
+} // namespace CameraRaycastHelperBindings
 
 namespace Collider2DBindings
 {
