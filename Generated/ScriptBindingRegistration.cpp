@@ -551,6 +551,11 @@ void Register_QuarnEngine_Camera__get_actualRenderingPath()
     ScriptingRegisterBinding("QuarnEngine.Camera::get_actualRenderingPath", reinterpret_cast<const void*>(&CameraBindings::get_actualRenderingPath));
 }
 
+void Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected));
+}
+
 void Register_QuarnEngine_Collider2D__set_isTrigger()
 {
     ScriptingRegisterBinding("QuarnEngine.Collider2D::set_isTrigger", reinterpret_cast<const void*>(&Collider2DBindings::set_isTrigger));
@@ -1366,6 +1371,11 @@ void Register_QuarnEngine_Physics2D__set_gravity_Injected()
     ScriptingRegisterBinding("QuarnEngine.Physics2D::set_gravity_Injected", reinterpret_cast<const void*>(&Physics2DBindings::set_gravity_Injected));
 }
 
+void Register_QuarnEngine_Physics2D__GetRayIntersectionAll_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics2D::GetRayIntersectionAll_Internal_Injected", reinterpret_cast<const void*>(&Physics2DBindings::GetRayIntersectionAll_Internal_Injected));
+}
+
 void Register_QuarnEngine_PhysicsMaterial2D__get_bounciness()
 {
     ScriptingRegisterBinding("QuarnEngine.PhysicsMaterial2D::get_bounciness", reinterpret_cast<const void*>(&PhysicsMaterial2DBindings::get_bounciness));
@@ -1374,6 +1384,26 @@ void Register_QuarnEngine_PhysicsMaterial2D__get_bounciness()
 void Register_QuarnEngine_PhysicsMaterial2D__get_friction()
 {
     ScriptingRegisterBinding("QuarnEngine.PhysicsMaterial2D::get_friction", reinterpret_cast<const void*>(&PhysicsMaterial2DBindings::get_friction));
+}
+
+void Register_QuarnEngine_PhysicsScene2D__GetRayIntersectionArray_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsScene2D::GetRayIntersectionArray_Internal_Injected", reinterpret_cast<const void*>(&PhysicsScene2DBindings::GetRayIntersectionArray_Internal_Injected));
+}
+
+void Register_QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsScene2D::RaycastArray_Internal_Injected", reinterpret_cast<const void*>(&PhysicsScene2DBindings::RaycastArray_Internal_Injected));
+}
+
+void Register_QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsScene2D::RaycastList_Internal_Injected", reinterpret_cast<const void*>(&PhysicsScene2DBindings::RaycastList_Internal_Injected));
+}
+
+void Register_QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsScene2D::Raycast_Internal_Injected", reinterpret_cast<const void*>(&PhysicsScene2DBindings::Raycast_Internal_Injected));
 }
 
 void Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected()
@@ -2684,6 +2714,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_clearFlags();
     Register_QuarnEngine_Camera__get_depthTextureMode();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
+    Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected();
     Register_QuarnEngine_Collider2D__set_isTrigger();
     Register_QuarnEngine_Component__GetComponentFastPath();
     Register_QuarnEngine_Component__GetComponentsForListInternal();
@@ -2847,8 +2878,13 @@ void RegisterAllBindings()
     Register_QuarnEngine_Physics2D__get_queriesHitTriggers();
     Register_QuarnEngine_Physics2D__get_gravity_Injected();
     Register_QuarnEngine_Physics2D__set_gravity_Injected();
+    Register_QuarnEngine_Physics2D__GetRayIntersectionAll_Internal_Injected();
     Register_QuarnEngine_PhysicsMaterial2D__get_bounciness();
     Register_QuarnEngine_PhysicsMaterial2D__get_friction();
+    Register_QuarnEngine_PhysicsScene2D__GetRayIntersectionArray_Internal_Injected();
+    Register_QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected();
+    Register_QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected();
+    Register_QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected();
     Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected();
     Register_QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected();
     Register_QuarnEngine_Playables_PlayableGraph__IsValid_Injected();

@@ -297,6 +297,15 @@ bool PhysicsManager2D::TestRayIntersection(int32_t sceneHandle, const Vector3f& 
     return PhysicsQuery2D::TestRayIntersection(sceneHandle, origin, direction, distance, layerMask);
 }
 
+int32_t PhysicsManager2D::GetRayIntersectionCollider(int32_t sceneHandle, const Vector3f& origin,
+                                                     const Vector3f& direction, float distance, int32_t layerMask)
+{
+    RaycastHit2D hit{};
+    return PhysicsQuery2D::GetRayIntersectionArray(sceneHandle, origin, direction, distance, layerMask, &hit, 1) != 0
+               ? hit.collider
+               : 0;
+}
+
 PhysicsScene2D* PhysicsManager2D::GetPhysicsSceneFromHandle(int32_t handle) const
 {
     auto found = m_Scenes.find(handle);

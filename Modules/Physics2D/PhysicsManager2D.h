@@ -57,6 +57,8 @@ public:
     int32_t GetPhysicsSceneHandle(GameObject& gameObject) override;
     bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
                              int32_t layerMask) override;
+    int32_t GetRayIntersectionCollider(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction,
+                                       float distance, int32_t layerMask) override;
 
     // With the settings' class: the player-loop steps, the engine-wide callbacks, the transform
     // systems and the default scene; Cleanup undoes them in reverse (the step slots stay, they ask

@@ -96,17 +96,13 @@ PhysicsScene2D* QueryableScene(int32_t handle)
     return scene != nullptr && scene->GetWorld() != nullptr && !scene->IsWorldEmpty() ? scene : nullptr;
 }
 
-class OverlapPointQuery2D final : public b2QueryCallback
+// The world's box query with the filter of the point and shape overlaps: triggers, the ignored
+// collider and body, layers and depth, one entry per collider. A concrete query gives its box and
+// the exact test of one shape.
+class Overlap2DQueryBase : public b2QueryCallback
 {
 public:
-    OverlapPointQuery2D(const ContactFilter& filter, const Collider2D* ignored, const b2Body* ignoredBody,
-                        const Vector2f& point, dynamic_array<Collider2D*>& results)
-        : m_Filter(filter), m_Ignored(ignored), m_IgnoredBody(ignoredBody), m_Point(point.x, point.y),
-          m_HitTriggers(HitsTriggers(filter)), m_Results(results)
-    {
-    }
-
-    bool ReportFixture(b2Fixture* fixture) override
+    bool ReportFixture(b2Fixture* fixture) final
     {
         Collider2D* collider = ColliderOf(*fixture);
         if (collider == nullptr || (fixture->IsSensor() && !m_HitTriggers) || collider == m_Ignored ||
@@ -114,18 +110,58 @@ public:
             return true;
         if (!HasOneChild(*collider) && std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
             return true;
-        if (fixture->TestPoint(m_Point))
+        if (TestShape(*fixture))
             m_Results.push_back(collider);
         return true;
     }
+
+    // The colliders the query finds, by depth ascending (equal depths in the world's order).
+    size_t Run(b2World& world)
+    {
+        world.QueryAABB(this, ComputeBox());
+        std::stable_sort(m_Results.begin(), m_Results.end(),
+                         [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
+        return m_Results.size();
+    }
+
+protected:
+    Overlap2DQueryBase(const ContactFilter& filter, const Collider2D* ignored, const b2Body* ignoredBody,
+                       dynamic_array<Collider2D*>& results)
+        : m_Filter(filter), m_Ignored(ignored), m_IgnoredBody(ignoredBody), m_HitTriggers(HitsTriggers(filter)),
+          m_Results(results)
+    {
+    }
+
+    virtual b2AABB ComputeBox() const = 0;
+    virtual bool TestShape(const b2Fixture& fixture) const = 0;
 
 private:
     const ContactFilter& m_Filter;
     const Collider2D* m_Ignored;
     const b2Body* m_IgnoredBody;
-    b2Vec2 m_Point;
     bool m_HitTriggers;
     dynamic_array<Collider2D*>& m_Results;
+};
+
+class OverlapPointQuery2D final : public Overlap2DQueryBase
+{
+public:
+    OverlapPointQuery2D(const ContactFilter& filter, const Collider2D* ignored, const b2Body* ignoredBody,
+                        const Vector2f& point, dynamic_array<Collider2D*>& results)
+        : Overlap2DQueryBase(filter, ignored, ignoredBody, results), m_Point(point.x, point.y)
+    {
+    }
+
+private:
+    b2AABB ComputeBox() const override
+    {
+        b2AABB box;
+        box.lowerBound = box.upperBound = m_Point;
+        return box;
+    }
+    bool TestShape(const b2Fixture& fixture) const override { return fixture.TestPoint(m_Point); }
+
+    b2Vec2 m_Point;
 };
 
 class Raycast2DQuery final : public b2RayCastCallback
@@ -392,11 +428,6 @@ size_t FindCollidersAtPoint(PhysicsScene2D& scene, const Vector2f& point, const 
     if (!Finite(point) || scene.GetWorld() == nullptr || scene.IsWorldEmpty())
         return 0;
     OverlapPointQuery2D query(filter, ignored, ignoredBody, point, colliders);
-    b2AABB box;
-    box.lowerBound = box.upperBound = b2Vec2(point.x, point.y);
-    scene.GetWorld()->QueryAABB(&query, box);
-    std::stable_sort(colliders.begin(), colliders.end(),
-                     [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
-    return colliders.size();
+    return query.Run(*scene.GetWorld());
 }
 } // namespace PhysicsQuery2D

@@ -65,6 +65,9 @@ public:
     // layer of the mask.
     virtual bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction,
                                      float distance, int32_t layerMask) = 0;
+    // The instance ID of the first collider that ray meets (the nearest depth along it); 0 for none.
+    virtual int32_t GetRayIntersectionCollider(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction,
+                                               float distance, int32_t layerMask) = 0;
 };
 
 // Null while the module is not started.

@@ -1,11 +1,13 @@
 #pragma once
 // The 2D physics module's value types that script code passes by value and the 2D physics natives fill
 // or read byte for byte: the scene handle, the query filter, the ray-cast hit and the options of the
-// multithreaded step. Their members are
-// the ones that work on the fields alone; the ray casts come with the 2D queries. Plain
-// values, any thread.
+// multithreaded step. The scene's ray casts reach the engine's 2D queries of that scene (main
+// thread); every other member works on the fields alone (any thread).
 #include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/Ray.h"
 #include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Vector3.h"
+#include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstddef>
@@ -13,6 +15,10 @@
 
 namespace QuarnEngine
 {
+class Collider2D;
+struct ContactFilter2D;
+struct RaycastHit2D;
+
 // One 2D physics world, by its handle (0 is the default scene).
 struct PhysicsScene2D
 {
@@ -26,6 +32,36 @@ struct PhysicsScene2D
     ScriptRuntime::Ref<System::String> ToString() const; // "(handle)"
     static bool op_Equality(PhysicsScene2D lhs, PhysicsScene2D rhs) { return lhs.m_Handle == rhs.m_Handle; }
     static bool op_Inequality(PhysicsScene2D lhs, PhysicsScene2D rhs) { return lhs.m_Handle != rhs.m_Handle; }
+
+    // The nearest hit (all zero for none) of the layers in the mask, at any depth.
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask);
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance);
+    // The filter goes to the engine as it is (the engine puts its ranges in order).
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter);
+    // Hits nearest first, at most the array's length; the number written. A null array raises
+    // ArgumentNullException.
+    int32_t Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter,
+                    ScriptRuntime::Ref<System::Array<RaycastHit2D>> results);
+    // Every hit, nearest first; the list grows as needed and its count becomes the hit count. A null
+    // list raises ArgumentNullException.
+    int32_t Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter,
+                    ScriptRuntime::Ref<System::Collections::Generic::List<RaycastHit2D>> results);
+    // The colliders the 3D ray crosses at their depths, in the ray's order, at most the array's length.
+    int32_t GetRayIntersection(Ray ray, float distance, ScriptRuntime::Ref<System::Array<RaycastHit2D>> results,
+                               int32_t layerMask);
+    int32_t GetRayIntersection(Ray ray, float distance, ScriptRuntime::Ref<System::Array<RaycastHit2D>> results);
+
+    static RaycastHit2D Raycast_Internal(PhysicsScene2D physicsScene, Vector2 origin, Vector2 direction,
+                                         float distance, ContactFilter2D contactFilter);
+    static int32_t RaycastArray_Internal(PhysicsScene2D physicsScene, Vector2 origin, Vector2 direction,
+                                         float distance, ContactFilter2D contactFilter,
+                                         ScriptRuntime::Ref<System::Array<RaycastHit2D>> results);
+    static int32_t RaycastList_Internal(PhysicsScene2D physicsScene, Vector2 origin, Vector2 direction,
+                                        float distance, ContactFilter2D contactFilter,
+                                        ScriptRuntime::Ref<System::Collections::Generic::List<RaycastHit2D>> results);
+    static int32_t GetRayIntersectionArray_Internal(PhysicsScene2D physicsScene, Vector3 origin, Vector3 direction,
+                                                    float distance, int32_t layerMask,
+                                                    ScriptRuntime::Ref<System::Array<RaycastHit2D>> results);
 };
 static_assert(sizeof(PhysicsScene2D) == 4);
 
@@ -51,6 +87,8 @@ struct ContactFilter2D
     void MakeConsistent();
     void SetLayerMask(LayerMask layerMask);
     void SetDepth(float minDepth, float maxDepth);
+    // A filter of the layer mask and the depth range, made consistent.
+    static ContactFilter2D FromLayerMaskAndDepth(int32_t layerMask, float minDepth, float maxDepth);
 };
 static_assert(sizeof(ContactFilter2D) == 28);
 static_assert(offsetof(ContactFilter2D, m_LayerMask) == 8 && offsetof(ContactFilter2D, m_MinDepth) == 12 &&
@@ -71,6 +109,8 @@ struct RaycastHit2D
     Vector2 get_point() const { return point; }
     Vector2 get_normal() const { return normal; }
     float get_distance() const { return distance; }
+    // The hit collider; null for no hit, for a destroyed collider, or for an ID of anything else.
+    ScriptRuntime::Ref<Collider2D> get_collider() const;
 };
 static_assert(sizeof(RaycastHit2D) == 36);
 

@@ -138,6 +138,9 @@ TEST_F(FarseerWorldQueriesTest, RayCastAllListsEveryColliderWhenOneLiesBehindThe
     EXPECT_TRUE(found->Contains(m_Far));
     // From inside the near box to a point 1e-30 away: no length in float, so no hit (Box2D asserts on it).
     EXPECT_EQ(m_World->RayCastAll(Vector2{2, 0}, Vector2{2 + 1e-30f, 0})->Count(), 0);
+    // From the origin to a point 1e-30 away: distinct points whose squared distance underflows.
+    EXPECT_EQ(m_World->RayCastAll(Vector2{0, 0}, Vector2{1e-30f, 0})->Count(), 0);
+    EXPECT_EQ(m_World->RayCastAll(Vector2{0, 0}, Vector2{0, 1e-30f})->Count(), 0);
 }
 
 // The form that fills a caller's list (emptied first) gives the same colliders, in the same order, as the

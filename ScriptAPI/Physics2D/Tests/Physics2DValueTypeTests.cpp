@@ -16,6 +16,7 @@
 namespace FeatureValueTypeTests
 {
 using namespace QuarnEngine;
+using QuarnEngine::RaycastHit2D; // the engine has a RaycastHit2D of its own
 using ScriptRuntime::Ref;
 
 class FeatureValueTypeTest : public testing::Test

@@ -9,6 +9,7 @@
 struct AABB;
 struct AnimatorStateInfo;
 struct CameraRay;
+struct ContactFilter;
 struct ColorRGBAf;
 struct Hash128;
 template <class T> struct KeyframeTpl;
@@ -18,6 +19,7 @@ struct LoadSceneParameters;
 class Matrix4x4f;
 struct Quaternionf;
 class Rand;
+struct RaycastHit2D;
 struct Rectf;
 struct ScriptingRenderBuffer;
 struct ScreenResolution;
@@ -255,6 +257,8 @@ using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_actualRenderingPath
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected
+using QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected = ScriptingObjectPtr(ScriptingObjectPtr cam, const CameraRay* ray, float distance, int32_t layerMask);
 // QuarnEngine.Collider2D::set_isTrigger
 using QuarnEngine_Collider2D__set_isTrigger = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Component::GetComponentFastPath
@@ -581,10 +585,20 @@ using QuarnEngine_Physics2D__get_queriesHitTriggers = bool();
 using QuarnEngine_Physics2D__get_gravity_Injected = void(Vector2f* result);
 // QuarnEngine.Physics2D::set_gravity_Injected
 using QuarnEngine_Physics2D__set_gravity_Injected = void(const Vector2f* value);
+// QuarnEngine.Physics2D::GetRayIntersectionAll_Internal_Injected
+using QuarnEngine_Physics2D__GetRayIntersectionAll_Internal_Injected = ScriptingArrayPtr(const int32_t* scene, const Vector3f* origin, const Vector3f* direction, float distance, int32_t layerMask);
 // QuarnEngine.PhysicsMaterial2D::get_bounciness
 using QuarnEngine_PhysicsMaterial2D__get_bounciness = float(ScriptingObjectPtr self);
 // QuarnEngine.PhysicsMaterial2D::get_friction
 using QuarnEngine_PhysicsMaterial2D__get_friction = float(ScriptingObjectPtr self);
+// QuarnEngine.PhysicsScene2D::GetRayIntersectionArray_Internal_Injected
+using QuarnEngine_PhysicsScene2D__GetRayIntersectionArray_Internal_Injected = int32_t(const int32_t* scene, const Vector3f* origin, const Vector3f* direction, float distance, int32_t layerMask, ScriptingArrayPtr results);
+// QuarnEngine.PhysicsScene2D::RaycastArray_Internal_Injected
+using QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected = int32_t(const int32_t* scene, const Vector2f* origin, const Vector2f* direction, float distance, const ContactFilter* contactFilter, ScriptingArrayPtr results);
+// QuarnEngine.PhysicsScene2D::RaycastList_Internal_Injected
+using QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected = int32_t(const int32_t* scene, const Vector2f* origin, const Vector2f* direction, float distance, const ContactFilter* contactFilter, ScriptingObjectPtr results);
+// QuarnEngine.PhysicsScene2D::Raycast_Internal_Injected
+using QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected = void(const int32_t* scene, const Vector2f* origin, const Vector2f* direction, float distance, const ContactFilter* contactFilter, RaycastHit2D* result);
 // QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected
 using QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected = bool(const PlayableGraphHandle* self, const PlayableHandle* source, int32_t sourceOutputPort, const PlayableHandle* destination, int32_t destinationInputPort);
 // QuarnEngine.Playables.PlayableGraph::CreateScriptOutputInternal_Injected
@@ -1219,6 +1233,11 @@ ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMod
 ScriptBindingTypes::QuarnEngine_Camera__get_actualRenderingPath get_actualRenderingPath;
 } // namespace CameraBindings
 
+namespace CameraRaycastHelperBindings
+{
+ScriptBindingTypes::QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected RaycastTry2D_Injected;
+} // namespace CameraRaycastHelperBindings
+
 namespace Collider2DBindings
 {
 ScriptBindingTypes::QuarnEngine_Collider2D__set_isTrigger set_isTrigger;
@@ -1488,6 +1507,7 @@ ScriptBindingTypes::QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal GetI
 ScriptBindingTypes::QuarnEngine_Physics2D__get_queriesHitTriggers get_queriesHitTriggers;
 ScriptBindingTypes::QuarnEngine_Physics2D__get_gravity_Injected get_gravity_Injected;
 ScriptBindingTypes::QuarnEngine_Physics2D__set_gravity_Injected set_gravity_Injected;
+ScriptBindingTypes::QuarnEngine_Physics2D__GetRayIntersectionAll_Internal_Injected GetRayIntersectionAll_Internal_Injected;
 } // namespace Physics2DBindings
 
 namespace PhysicsMaterial2DBindings
@@ -1495,6 +1515,14 @@ namespace PhysicsMaterial2DBindings
 ScriptBindingTypes::QuarnEngine_PhysicsMaterial2D__get_bounciness get_bounciness;
 ScriptBindingTypes::QuarnEngine_PhysicsMaterial2D__get_friction get_friction;
 } // namespace PhysicsMaterial2DBindings
+
+namespace PhysicsScene2DBindings
+{
+ScriptBindingTypes::QuarnEngine_PhysicsScene2D__GetRayIntersectionArray_Internal_Injected GetRayIntersectionArray_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected RaycastArray_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected RaycastList_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected Raycast_Internal_Injected;
+} // namespace PhysicsScene2DBindings
 
 namespace PlayableGraphBindings
 {
