@@ -160,8 +160,8 @@ void DeviceStateGLES::BindTexture(uint32_t texture, uint32_t target, uint32_t un
     }
     if (unit >= m_UnitsInUse)
         m_UnitsInUse = unit + 1;
-    else if (entry.texture == texture)
-        return;
+    // The API layer's record is the one GL follows: render surfaces, blits and copies bind through it
+    // directly, so this record may be stale and never decides alone that the bind can be skipped.
     m_Api->BindTexture(unit, texture, target);
     entry.texture = texture;
     entry.target = target;

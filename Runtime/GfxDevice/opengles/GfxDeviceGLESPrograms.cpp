@@ -65,7 +65,7 @@ void GfxDeviceGLES::SetShadersWorker(GpuProgram* const programs[kShaderStageCoun
         m_State.GetConstantBuffers().UnbindAll();
         if (parameterValues[vertex] != nullptr)
             m_Program->ApplyParameters(m_ParameterStamp, *params, parameterValues[vertex], PreparedValuesBound(*params),
-                                       true);
+                                       true, this);
         m_Program->MarkForRebind();
         ++m_ParameterStamp;
     }
@@ -101,7 +101,7 @@ void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet& sheet)
     FillParamValuesFromPropertySheet(*m_ProgramParams, *lookup, values, ShaderStage::Vertex);
     if (values.empty())
         return;
-    m_Program->ApplyParameters(m_ParameterStamp, *m_ProgramParams, values.data(), values.size(), false);
+    m_Program->ApplyParameters(m_ParameterStamp, *m_ProgramParams, values.data(), values.size(), false, this);
     ++m_ParameterStamp;
 }
 

@@ -541,7 +541,7 @@ void GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams& 
 }
 
 void GlslGpuProgramGLES::ApplyParameters(uint32_t stamp, const GpuProgramParams& params, const uint8_t* buffer,
-                                         size_t size, bool bindConstantBuffers)
+                                         size_t size, bool bindConstantBuffers, GfxDevice* textureDevice)
 {
     if (m_Variants.empty() || gDeviceStateGLES == nullptr)
         return;
@@ -572,13 +572,12 @@ void GlslGpuProgramGLES::ApplyParameters(uint32_t stamp, const GpuProgramParams&
     position += 4;
     QUARN_FAIL_RETURN_VOID_IF(static_cast<size_t>(end - position) / sizeof(GfxTextureBinding) < textureCount,
                               "GLSL: the parameter buffer ends inside its texture section");
-    GfxDevice* device = GetUncheckedRealGfxDevice();
-    if (textureCount != 0 && device != nullptr)
+    if (textureCount != 0 && textureDevice != nullptr)
     {
         dynamic_array<GfxTextureBinding> bindings(kMemTempAlloc);
         bindings.resize_uninitialized(textureCount);
         std::memcpy(bindings.data(), position, textureCount * sizeof(GfxTextureBinding));
-        device->SetTextures(ShaderStage::Fragment, static_cast<int32_t>(textureCount), bindings.data());
+        textureDevice->SetTextures(ShaderStage::Fragment, static_cast<int32_t>(textureCount), bindings.data());
     }
 }
 

@@ -64,9 +64,10 @@ public:
     // Labels every GL program with the name (kept for later variants).
     void SetName(const char* name);
     // Consumes a parameter buffer (GpuProgramParams::PrepareValues): plain values into the cache,
-    // block members into the device's constant buffers, textures to the device.
+    // block members into the device's constant buffers, textures to `textureDevice`, the device that
+    // applies the program (the process-wide device may be another or none); null drops the textures.
     void ApplyParameters(uint32_t stamp, const GpuProgramParams& params, const uint8_t* buffer, size_t size,
-                         bool bindConstantBuffers);
+                         bool bindConstantBuffers, GfxDevice* textureDevice);
     // Selects the variant for the array size, binds it when needed and uploads what changed since
     // that variant's last upload.
     void PrepareForDraw(uint32_t stamp, const GpuProgramParams& params, uint32_t instancingArraySize);

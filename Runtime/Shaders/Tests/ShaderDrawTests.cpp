@@ -2,8 +2,13 @@
 // read back by the shader's own transfer and drawn into a render target; keyword variants chosen at
 // draw time, a variant whose GLSL does not compile excluded in favour of the next best, and a shader
 // with none left showing the default form after the recheck.
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -17,6 +22,7 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/QuarnPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
@@ -477,4 +483,68 @@ TEST_F(ShaderDrawTest, ApplyPassRestoresTheContextKeywordsAlsoWhenItFails)
     EXPECT_FALSE(material->ApplyPass(*device, 0, 9, context));
     EXPECT_EQ(context.keywords, before);
     EXPECT_TRUE(capture.HasEntryContaining("The material's shader has no pass 9"));
+}
+
+namespace
+{
+bool ResolveTestTexture(int32_t textureInstanceID, ShaderTextureFacts& facts)
+{
+    const Texture* texture = dynamic_cast<const Texture*>(InstanceIDToObject(textureInstanceID));
+    if (texture == nullptr)
+        return false;
+    facts = GetShaderTextureFacts(*texture);
+    return true;
+}
+
+// Textures upload through the process-wide device and the pass binds them on it: the test's device
+// stands there while the scope lives, and the scope's textures go before it leaves.
+struct ProcessDeviceScope
+{
+    explicit ProcessDeviceScope(GfxDevice* device) : previous(GetUncheckedGfxDevice())
+    {
+        SetGfxDevice(device);
+        SetSavedTextureResolver(&ResolveTestTexture);
+    }
+    ~ProcessDeviceScope()
+    {
+        for (int32_t id : textures)
+            if (Object* object = InstanceIDToObject(id))
+                DestroySingleObject(object);
+        SetSavedTextureResolver(nullptr);
+        SetGfxDevice(previous);
+    }
+    GfxDevice* previous;
+    std::vector<int32_t> textures;
+};
+} // namespace
+
+TEST_F(ShaderDrawTest, ATexturedMaterialDrawsEachTexelOfAPointFilteredTexture)
+{
+    ProcessDeviceScope scope(device);
+    Shader& unlit = LoadBuiltin("Unlit-TextureColor.shader");
+    ASSERT_TRUE(unlit.IsSupported());
+    // Bottom row first: red, green; then blue, white.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    for (int32_t flags : {0, static_cast<int32_t>(kTextureCreateMipmaps)})
+    {
+        SCOPED_TRACE(flags == 0 ? "one level" : "a mip chain");
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        scope.textures.push_back(texture->GetInstanceID());
+        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, flags, 1, -1));
+        texture->SetFilterMode(kTexFilterNearest);
+        std::memcpy(texture->GetTextureDataForWrite()->GetImageData(0, 0), texels, sizeof(texels));
+        texture->UploadTexture();
+        Material* material = Material::CreateMaterial("Textured", &unlit);
+        made.push_back(material->GetInstanceID());
+        material->SetTexture(FastPropertyName::ToID("_MainTex"), texture->GetInstanceID());
+        ShaderPassContext context;
+        const std::vector<uint8_t> drawn = DrawMaterialQuad(*material, context);
+        // The quad covers pixels 4 to 11 each way; one pixel inside each quadrant.
+        EXPECT_EQ(Pixel(drawn, 5, 5), (std::vector<uint8_t>{255, 0, 0, 255}));
+        EXPECT_EQ(Pixel(drawn, 10, 5), (std::vector<uint8_t>{0, 255, 0, 255}));
+        EXPECT_EQ(Pixel(drawn, 5, 10), (std::vector<uint8_t>{0, 0, 255, 255}));
+        EXPECT_EQ(Pixel(drawn, 10, 10), (std::vector<uint8_t>{255, 255, 255, 255}));
+        EXPECT_EQ(Pixel(drawn, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the quad";
+    }
 }

@@ -1,8 +1,8 @@
 // The GLES device's textures on the real context of the GL stand-in: a table of dimensions and
 // formats uploaded with their mip chains and read back level by level and layer by layer through a
 // framebuffer attachment; region updates, a format converted before upload, a refused compressed
-// format, deletion of a bound and attached texture, registered outside textures, copies and the
-// plug-in texture update.
+// format, deletion of a bound and attached texture, a draw's binding after the API layer bound
+// another texture, registered outside textures, copies and the plug-in texture update.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
@@ -327,6 +327,28 @@ TEST_F(TextureTest, DeletingABoundAndAttachedTextureLeavesNoUnitOrFramebufferHol
     // The next draw binds nothing in its place.
     device->SetTextures(ShaderStage::Fragment, 1, &binding);
     EXPECT_EQ(device->GetState().GetTextureUnit(3).texture, 0u);
+}
+
+TEST_F(TextureTest, ADrawBindsItsTextureAfterTheAPILayerBoundAnotherOnTheUnit)
+{
+    const TextureID sampled = NewTexture();
+    const TextureID other = NewTexture();
+    const std::vector<uint8_t> pixels = Pattern(2 * 2 * 4, 5);
+    for (TextureID texture : {sampled, other})
+        device->UploadTexture2D(texture, kTexDim2D, pixels.data(), static_cast<uint32_t>(pixels.size()), 2, 2, kRGBA8,
+                                1, 0, 0);
+    GfxTextureBinding binding;
+    binding.texture = sampled;
+    binding.nameIndex = 0;
+    device->SetTextures(ShaderStage::Fragment, 1, &binding);
+    // Render surfaces are made through the API layer alone, past the device's own unit record.
+    device->GetApi().BindTexture(0, NameOf(other), GL_TEXTURE_2D);
+    device->SetTextures(ShaderStage::Fragment, 1, &binding);
+    glActiveTexture(GL_TEXTURE0);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<uint32_t>(bound), NameOf(sampled));
+    device->InvalidateState();
 }
 
 TEST_F(TextureTest, OutsideTexturesAreForgottenNotDeleted)

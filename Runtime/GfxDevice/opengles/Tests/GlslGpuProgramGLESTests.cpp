@@ -503,7 +503,7 @@ TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
     auto apply = [&](uint32_t stamp, const std::vector<ValueRecord>& records)
     {
         const std::vector<uint8_t> buffer = ParameterBuffer(records, params.GetConstantBuffers().size());
-        program.ApplyParameters(stamp, params, buffer.data(), buffer.size(), true);
+        program.ApplyParameters(stamp, params, buffer.data(), buffer.size(), true, nullptr);
     };
     auto reset = []
     {
@@ -581,11 +581,11 @@ TEST_F(GlslProgramTest, ConvertsAndReducesValuesAsTheirParametersAsk)
     for (const Case& c : {Case{0.9f, 0}, Case{-1.5f, -1}, Case{3.0f, 3}})
     {
         const std::vector<uint8_t> buffer = ParameterBuffer({{flag, {c.value}, 1}}, blocks);
-        program.ApplyParameters(1, params, buffer.data(), buffer.size(), false);
+        program.ApplyParameters(1, params, buffer.data(), buffer.size(), false, nullptr);
         EXPECT_EQ(static_cast<int32_t>(word(flag, 0)), c.stored) << c.value;
     }
     const std::vector<uint8_t> buffer = ParameterBuffer({{turn, matrix, 1}, {many, manyValues, 5}}, blocks);
-    program.ApplyParameters(7, params, buffer.data(), buffer.size(), false);
+    program.ApplyParameters(7, params, buffer.data(), buffer.size(), false, nullptr);
     const float upperLeft[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
     for (int32_t k = 0; k < 9; ++k)
     {
@@ -596,7 +596,7 @@ TEST_F(GlslProgramTest, ConvertsAndReducesValuesAsTheirParametersAsk)
     }
     // Twenty words are never compared: the same array is stamped again.
     EXPECT_EQ(cache.entries[many].stamp, 7u);
-    program.ApplyParameters(8, params, buffer.data(), buffer.size(), false);
+    program.ApplyParameters(8, params, buffer.data(), buffer.size(), false, nullptr);
     EXPECT_EQ(cache.entries[many].stamp, 8u);
     EXPECT_EQ(cache.entries[turn].stamp, 7u);
 }
