@@ -101,6 +101,7 @@ template <class TransferFunction> void StaticBatchInfo::Transfer(TransferFunctio
     transfer.Transfer(firstSubMesh, "firstSubMesh");
     transfer.Transfer(subMeshCount, "subMeshCount");
 }
+QUARN_INSTANTIATE_TRANSFER(StaticBatchInfo)
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
 {
