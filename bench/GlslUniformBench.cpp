@@ -145,7 +145,7 @@ void BM_GlslProgramDraws(benchmark::State& state)
             value += 1.0f;
             buffers[p]->Set(value);
             program.ApplyParameters(stamp, params, reinterpret_cast<const uint8_t*>(buffers[p]->words.data()),
-                                    buffers[p]->words.size() * 4, true);
+                                    buffers[p]->words.size() * 4, true, nullptr);
             ++stamp;
             program.MarkForRebind();
             program.PrepareForDraw(stamp, params, 0);
