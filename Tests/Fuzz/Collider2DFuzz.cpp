@@ -61,18 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    StoredObjectFuzz::StoredInput stored;
-    StoredObjectFuzz::TakeStoredInput(data, size, stored);
-
-    FuzzCollider2D* streamed = Object::Produce<FuzzCollider2D>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, stored);
-    CheckRanges(*streamed);
-    DestroySingleObject(streamed);
-
-    FuzzCollider2D* collider = Object::Produce<FuzzCollider2D>();
-    StoredObjectFuzz::SafeReadInto(*collider, stored);
-    CheckRanges(*collider);
-    DestroySingleObject(collider);
+    StoredObjectFuzz::ReadBothWays<FuzzCollider2D>(data, size, [](FuzzCollider2D& object) { CheckRanges(object); });
     return 0;
 }
 

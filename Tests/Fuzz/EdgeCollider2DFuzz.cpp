@@ -42,18 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    StoredObjectFuzz::StoredInput stored;
-    StoredObjectFuzz::TakeStoredInput(data, size, stored);
-
-    EdgeCollider2D* streamed = Object::Produce<EdgeCollider2D>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, stored);
-    CheckRepaired(*streamed);
-    DestroySingleObject(streamed);
-
-    EdgeCollider2D* collider = Object::Produce<EdgeCollider2D>();
-    StoredObjectFuzz::SafeReadInto(*collider, stored);
-    CheckRepaired(*collider);
-    DestroySingleObject(collider);
+    StoredObjectFuzz::ReadBothWays<EdgeCollider2D>(data, size, [](EdgeCollider2D& object) { CheckRepaired(object); });
     return 0;
 }
 

@@ -39,18 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    StoredObjectFuzz::StoredInput stored;
-    StoredObjectFuzz::TakeStoredInput(data, size, stored);
-
-    PhysicsMaterial2D* streamed = Object::Produce<PhysicsMaterial2D>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, stored);
-    CheckRanges(*streamed);
-    DestroySingleObject(streamed);
-
-    PhysicsMaterial2D* material = Object::Produce<PhysicsMaterial2D>();
-    StoredObjectFuzz::SafeReadInto(*material, stored);
-    CheckRanges(*material);
-    DestroySingleObject(material);
+    StoredObjectFuzz::ReadBothWays<PhysicsMaterial2D>(data, size, [](PhysicsMaterial2D& object) { CheckRanges(object); });
     return 0;
 }
 

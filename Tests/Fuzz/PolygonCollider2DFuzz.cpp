@@ -42,18 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    StoredObjectFuzz::StoredInput stored;
-    StoredObjectFuzz::TakeStoredInput(data, size, stored);
-
-    PolygonCollider2D* streamed = Object::Produce<PolygonCollider2D>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, stored);
-    CheckRepaired(*streamed);
-    DestroySingleObject(streamed);
-
-    PolygonCollider2D* collider = Object::Produce<PolygonCollider2D>();
-    StoredObjectFuzz::SafeReadInto(*collider, stored);
-    CheckRepaired(*collider);
-    DestroySingleObject(collider);
+    StoredObjectFuzz::ReadBothWays<PolygonCollider2D>(data, size, [](PolygonCollider2D& object) { CheckRepaired(object); });
     return 0;
 }
 

@@ -56,18 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    StoredObjectFuzz::StoredInput stored;
-    StoredObjectFuzz::TakeStoredInput(data, size, stored);
-
-    Rigidbody2D* streamed = Object::Produce<Rigidbody2D>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, stored);
-    CheckRanges(*streamed);
-    DestroySingleObject(streamed);
-
-    Rigidbody2D* body = Object::Produce<Rigidbody2D>();
-    StoredObjectFuzz::SafeReadInto(*body, stored);
-    CheckRanges(*body);
-    DestroySingleObject(body);
+    StoredObjectFuzz::ReadBothWays<Rigidbody2D>(data, size, [](Rigidbody2D& object) { CheckRanges(object); });
     return 0;
 }
 

@@ -6,6 +6,7 @@
 //
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data, then whatever the target reads next.
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
@@ -64,6 +65,22 @@ template <class T> void StreamedReadInto(T& object, const StoredInput& in)
     read.GetCachedReader().InitRead(source, 0, in.bytes.size());
     object.TransferRead(read);
     FUZZ_CHECK(read.GetCachedReader().End() <= in.bytes.size());
+}
+
+// The common body of a stored-object target: a fresh object read by the streamed reader, then another
+// by the converting reader, each handed to `check` and destroyed.
+template <class T, class Check> void ReadBothWays(const uint8_t* data, size_t size, Check check)
+{
+    StoredInput stored;
+    TakeStoredInput(data, size, stored);
+    T* streamed = Object::Produce<T>();
+    StreamedReadInto(*streamed, stored);
+    check(*streamed);
+    DestroySingleObject(streamed);
+    T* safe = Object::Produce<T>();
+    SafeReadInto(*safe, stored);
+    check(*safe);
+    DestroySingleObject(safe);
 }
 } // namespace StoredObjectFuzz
 
