@@ -19,6 +19,7 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderUtilities.h"
 
 namespace PlayerCallbacksCpp
 {
@@ -31,10 +32,12 @@ const PlayerLoopModuleHooks& Hooks()
     return GetPlayerLoopStepTable().hooks;
 }
 
+// The shaders' time vectors follow the clock the frame just read.
 void PlayerUpdateTime()
 {
     if (TimeManager* time = GetTimeManagerIfExists())
         time->Update();
+    SetShaderTimeParams(-1.0f);
 }
 
 void ExecuteMainThreadJobs()
