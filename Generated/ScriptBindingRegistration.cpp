@@ -921,6 +921,11 @@ void Register_QuarnEngine_Material__IsKeywordEnabled()
     ScriptingRegisterBinding("QuarnEngine.Material::IsKeywordEnabled", reinterpret_cast<const void*>(&MaterialBindings::IsKeywordEnabled));
 }
 
+void Register_QuarnEngine_Material__SetPass()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetPass", reinterpret_cast<const void*>(&MaterialBindings::SetPass));
+}
+
 void Register_QuarnEngine_Material__get_passCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::get_passCount", reinterpret_cast<const void*>(&MaterialBindings::get_passCount));
@@ -941,9 +946,29 @@ void Register_QuarnEngine_Material__GetTagImpl()
     ScriptingRegisterBinding("QuarnEngine.Material::GetTagImpl", reinterpret_cast<const void*>(&MaterialBindings::GetTagImpl));
 }
 
+void Register_QuarnEngine_Material__GetShaderKeywords()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::GetShaderKeywords", reinterpret_cast<const void*>(&MaterialBindings::GetShaderKeywords));
+}
+
 void Register_QuarnEngine_Material__CopyPropertiesFromMaterial()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::CopyPropertiesFromMaterial", reinterpret_cast<const void*>(&MaterialBindings::CopyPropertiesFromMaterial));
+}
+
+void Register_QuarnEngine_Material__CreateWithMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::CreateWithMaterial", reinterpret_cast<const void*>(&MaterialBindings::CreateWithMaterial));
+}
+
+void Register_QuarnEngine_Material__CreateWithShader()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::CreateWithShader", reinterpret_cast<const void*>(&MaterialBindings::CreateWithShader));
+}
+
+void Register_QuarnEngine_Material__CreateWithString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::CreateWithString", reinterpret_cast<const void*>(&MaterialBindings::CreateWithString));
 }
 
 void Register_QuarnEngine_Material__DisableKeyword()
@@ -979,6 +1004,11 @@ void Register_QuarnEngine_Material__SetFloatImpl()
 void Register_QuarnEngine_Material__SetMatrixImpl_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::SetMatrixImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetMatrixImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__SetShaderKeywords()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetShaderKeywords", reinterpret_cast<const void*>(&MaterialBindings::SetShaderKeywords));
 }
 
 void Register_QuarnEngine_Material__SetTextureImpl()
@@ -2788,11 +2818,16 @@ void RegisterAllBindings()
     Register_QuarnEngine_LayerMask__NameToLayer();
     Register_QuarnEngine_Material__HasProperty();
     Register_QuarnEngine_Material__IsKeywordEnabled();
+    Register_QuarnEngine_Material__SetPass();
     Register_QuarnEngine_Material__get_passCount();
     Register_QuarnEngine_Material__get_renderQueue();
     Register_QuarnEngine_Material__GetFloatImpl();
     Register_QuarnEngine_Material__GetTagImpl();
+    Register_QuarnEngine_Material__GetShaderKeywords();
     Register_QuarnEngine_Material__CopyPropertiesFromMaterial();
+    Register_QuarnEngine_Material__CreateWithMaterial();
+    Register_QuarnEngine_Material__CreateWithShader();
+    Register_QuarnEngine_Material__CreateWithString();
     Register_QuarnEngine_Material__DisableKeyword();
     Register_QuarnEngine_Material__EnableKeyword();
     Register_QuarnEngine_Material__GetColorImpl_Injected();
@@ -2800,6 +2835,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Material__SetColorImpl_Injected();
     Register_QuarnEngine_Material__SetFloatImpl();
     Register_QuarnEngine_Material__SetMatrixImpl_Injected();
+    Register_QuarnEngine_Material__SetShaderKeywords();
     Register_QuarnEngine_Material__SetTextureImpl();
     Register_QuarnEngine_Material__SetTextureOffsetImpl_Injected();
     Register_QuarnEngine_Material__SetTextureScaleImpl_Injected();

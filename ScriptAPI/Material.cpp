@@ -15,6 +15,12 @@ using ScriptRuntime::InternalCall;
 #define QUARN_MATERIAL_NATIVE(variable, method, signature)                                                            \
     constinit InternalCall<QuarnEngine_Material__##method> variable("QuarnEngine.Material::" #method signature)
 
+QUARN_MATERIAL_NATIVE(s_CreateWithShader, CreateWithShader, "(QuarnEngine.Material,QuarnEngine.Shader)");
+QUARN_MATERIAL_NATIVE(s_CreateWithMaterial, CreateWithMaterial, "(QuarnEngine.Material,QuarnEngine.Material)");
+QUARN_MATERIAL_NATIVE(s_CreateWithString, CreateWithString, "(QuarnEngine.Material)");
+QUARN_MATERIAL_NATIVE(s_SetPass, SetPass, "(System.Int32)");
+QUARN_MATERIAL_NATIVE(s_GetShaderKeywords, GetShaderKeywords, "()");
+QUARN_MATERIAL_NATIVE(s_SetShaderKeywords, SetShaderKeywords, "(System.String[])");
 QUARN_MATERIAL_NATIVE(s_GetFloat, GetFloatImpl, "(System.Int32)");
 QUARN_MATERIAL_NATIVE(s_SetFloat, SetFloatImpl, "(System.Int32,System.Single)");
 QUARN_MATERIAL_NATIVE(s_GetColor, GetColorImpl_Injected, "(System.Int32,QuarnEngine.Color&)");
@@ -48,6 +54,39 @@ template <class Native, class Script> Native* Raw(Script& value)
 }
 } // namespace MaterialCpp
 using MaterialCpp::Raw;
+
+void Material::Ctor(ScriptRuntime::Ref<Shader> shader)
+{
+    Object::Ctor();
+    MaterialCpp::s_CreateWithShader.Get()(this, shader.Get());
+}
+
+void Material::Ctor(ScriptRuntime::Ref<Material> source)
+{
+    Object::Ctor();
+    MaterialCpp::s_CreateWithMaterial.Get()(this, source.Get());
+}
+
+void Material::Ctor(ScriptRuntime::Ref<System::String>)
+{
+    Object::Ctor();
+    MaterialCpp::s_CreateWithString.Get()(this);
+}
+
+ScriptRuntime::Ref<System::Array<System::String>> Material::get_shaderKeywords()
+{
+    return ScriptRuntime::Ref<System::Array<System::String>>::FromObject(MaterialCpp::s_GetShaderKeywords.Get()(this));
+}
+
+void Material::set_shaderKeywords(ScriptRuntime::Ref<System::Array<System::String>> value)
+{
+    MaterialCpp::s_SetShaderKeywords.Get()(this, value.IsNull() ? nullptr : value->Object());
+}
+
+bool Material::SetPass(int32_t pass)
+{
+    return MaterialCpp::s_SetPass.Get()(this, pass);
+}
 
 float Material::GetFloat(ScriptRuntime::Ref<System::String> name)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // QuarnEngine.Material: the script face of an engine material: float, colour and texture properties
 // by name (turned into an identifier on each call with Shader.PropertyToID) and by identifier,
-// texture scale and offset, keywords, tags, the shader and the render queue. A missing property
+// texture scale and offset, keywords and keyword lists, tags, the shader, the render queue and the pass
+// set for immediate drawing; made from a shader or as a copy of another material. A missing property
 // reads 0, a clear colour, null or the identity scale and offset. A destroyed material raises
 // NullReferenceException. Main thread.
 #include "ScriptAPI/Color.h"
@@ -20,6 +21,12 @@ class Material : public Object
     SCRIPT_CLASS(Material, Object)
 
 public:
+    // A new material named after and drawing with `shader` (null: the error shader's properties).
+    void Ctor(ScriptRuntime::Ref<Shader> shader);
+    // A new material with the source's name, shader, values and settings.
+    void Ctor(ScriptRuntime::Ref<Material> source);
+    // Materials are no longer made from shader text: logs an error and draws with the error shader.
+    void Ctor(ScriptRuntime::Ref<System::String> contents);
     float GetFloat(ScriptRuntime::Ref<System::String> name);
     float GetFloat(int32_t nameID);
     void SetFloat(ScriptRuntime::Ref<System::String> name, float value);
@@ -46,6 +53,11 @@ public:
     void EnableKeyword(ScriptRuntime::Ref<System::String> keyword);
     void DisableKeyword(ScriptRuntime::Ref<System::String> keyword);
     bool IsKeywordEnabled(ScriptRuntime::Ref<System::String> keyword);
+    ScriptRuntime::Ref<System::Array<System::String>> get_shaderKeywords();
+    void set_shaderKeywords(ScriptRuntime::Ref<System::Array<System::String>> value);
+    // Applies the pass to the device for immediate drawing; false (with an error for a pass out of
+    // range) when it could not be applied.
+    bool SetPass(int32_t pass);
     ScriptRuntime::Ref<System::String> GetTag(ScriptRuntime::Ref<System::String> tag, bool currentSubShaderOnly,
                                               ScriptRuntime::Ref<System::String> defaultValue);
     void CopyPropertiesFromMaterial(ScriptRuntime::Ref<Material> other);

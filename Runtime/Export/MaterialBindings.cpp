@@ -1,17 +1,29 @@
-// The natives of the script class QuarnEngine.Material: float, colour, matrix and texture
-// properties by identifier, texture scale and offset, keywords, tags, the shader, the render queue
-// and copies of another material's values. A null receiver or a destroyed material raises
+// The natives of the script class QuarnEngine.Material: creation from a shader or another material,
+// float, colour, matrix and texture properties by identifier, texture scale and offset, keywords and
+// keyword lists, tags, the shader, the render queue, copies of another material's values and the
+// pass set for immediate drawing. A null receiver or a destroyed material raises
 // NullReferenceException; a null or destroyed texture or shader argument stands for none. Main thread.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 namespace MaterialBindingsCpp
 {
@@ -27,11 +39,112 @@ int32_t InstanceIDOf(ScriptingObjectPtr wrapper)
     Object* native = wrapper != nullptr ? ScriptingObjectWithIntPtrField<Object>(wrapper).GetPtr() : nullptr;
     return native != nullptr ? native->GetInstanceID() : 0;
 }
+
+Shader* ShaderOf(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<Shader>(wrapper).GetPtr() : nullptr;
+}
+
+void Bind(ScriptingObjectPtr self, Material* material)
+{
+    if (material != nullptr)
+        AttachScriptingWrapper(self, material);
+}
+
+// Whether the quality level lets a pass run: passes that ask for soft vegetation need it on.
+bool CanUsePassAtCurrentQuality(const ShaderPass& pass)
+{
+    if ((pass.m_PassFlags & kShaderPassFlagSoftVegetation) == 0)
+        return true;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().softVegetation;
+}
 } // namespace MaterialBindingsCpp
 using namespace MaterialBindingsCpp;
 
+
 namespace MaterialBindings
 {
+void CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
+{
+    Shader* native = ShaderOf(shader);
+    Bind(self, Material::CreateMaterial(native != nullptr ? native->GetName() : "", native));
+}
+
+void CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
+{
+    Bind(self, Material::CreateMaterialCopy(GetNativeOfScriptObject<Material>(source)));
+}
+
+void CreateWithString(ScriptingObjectPtr self)
+{
+    ErrorString("Trying to create a material from string - this is no longer supported.");
+    Shader* error = Shader::GetDefaultShader();
+    Bind(self, Material::CreateMaterial(error != nullptr ? error->GetName() : "", error));
+}
+
+bool SetPass(ScriptingObjectPtr self, int32_t pass)
+{
+    Material& material = GetNativeOfScriptObject<Material>(self);
+    const int32_t passCount = material.GetPassCount();
+    QUARN_FAIL_RETURN_IF(pass < 0 || pass >= passCount, false,
+                         Format("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.",
+                                pass, material.GetName(), passCount)
+                             .c_str(),
+                         material.GetInstanceID());
+    // The pass count is the active subshader's, so the pass is looked up and applied there too.
+    Shader* shader = material.GetShader();
+    const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    const int32_t subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
+    if (form != nullptr && subShader < form->GetSubShaderCount() && pass < form->GetSubShader(subShader).GetPassCount() &&
+        !CanUsePassAtCurrentQuality(*form->GetSubShader(subShader).GetPass(pass)))
+        return false;
+    ShaderPassContext* context = GetShaderPassContext();
+    GfxDevice* device = GetUncheckedGfxDevice();
+    QUARN_FAIL_RETURN_IF(context == nullptr || device == nullptr, false,
+                         "SetPass needs the graphics device and the shared pass context", material.GetInstanceID());
+    return material.ApplyPass(*device, subShader, pass, *context);
+}
+
+ScriptingArrayPtr GetShaderKeywords(ScriptingObjectPtr self)
+{
+    const core::string& list = GetNativeOfScriptObject<Material>(self).GetShaderKeywords();
+    dynamic_array<core::string> names(kMemTempAlloc);
+    for (size_t start = 0; start < list.size();)
+    {
+        size_t end = list.find(' ', start);
+        if (end == core::string::npos)
+            end = list.size();
+        if (end > start)
+            names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    const int32_t count = static_cast<int32_t>(names.size());
+    ScriptingArrayPtr array = ScriptingArrayNew(ScriptRuntime::GetCorlibClass(ScriptRuntime::CorlibClass::String),
+                                                sizeof(ScriptingObjectPtr), count);
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArraySetObject(array, i, static_cast<ScriptingObjectPtr>(ScriptingStringNew(names[i].c_str())));
+    return array;
+}
+
+void SetShaderKeywords(ScriptingObjectPtr self, ScriptingArrayPtr names)
+{
+    Material& material = GetNativeOfScriptObject<Material>(self);
+    core::string list;
+    const int32_t count = ScriptingArrayLength(names);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr name = *ScriptingArrayGetObjectElementAddress(names, i);
+        const core::string text = Text(static_cast<ScriptingStringPtr>(name));
+        if (text.empty())
+            continue;
+        if (!list.empty())
+            list += ' ';
+        list += text;
+    }
+    material.SetShaderKeywords(list.c_str());
+}
+
 float GetFloatImpl(ScriptingObjectPtr self, int32_t nameID)
 {
     return GetNativeOfScriptObject<Material>(self).GetFloat(nameID);

@@ -405,6 +405,8 @@ using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName)
 using QuarnEngine_Material__HasProperty = bool(ScriptingObjectPtr self, int32_t nameID);
 // QuarnEngine.Material::IsKeywordEnabled
 using QuarnEngine_Material__IsKeywordEnabled = bool(ScriptingObjectPtr self, ScriptingStringPtr keyword);
+// QuarnEngine.Material::SetPass
+using QuarnEngine_Material__SetPass = bool(ScriptingObjectPtr self, int32_t pass);
 // QuarnEngine.Material::get_passCount
 using QuarnEngine_Material__get_passCount = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Material::get_renderQueue
@@ -413,8 +415,16 @@ using QuarnEngine_Material__get_renderQueue = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_Material__GetFloatImpl = float(ScriptingObjectPtr self, int32_t nameID);
 // QuarnEngine.Material::GetTagImpl
 using QuarnEngine_Material__GetTagImpl = ScriptingStringPtr(ScriptingObjectPtr self, ScriptingStringPtr tag, bool currentSubShaderOnly, ScriptingStringPtr defaultValue);
+// QuarnEngine.Material::GetShaderKeywords
+using QuarnEngine_Material__GetShaderKeywords = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Material::CopyPropertiesFromMaterial
 using QuarnEngine_Material__CopyPropertiesFromMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.Material::CreateWithMaterial
+using QuarnEngine_Material__CreateWithMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr source);
+// QuarnEngine.Material::CreateWithShader
+using QuarnEngine_Material__CreateWithShader = void(ScriptingObjectPtr self, ScriptingObjectPtr shader);
+// QuarnEngine.Material::CreateWithString
+using QuarnEngine_Material__CreateWithString = void(ScriptingObjectPtr self);
 // QuarnEngine.Material::DisableKeyword
 using QuarnEngine_Material__DisableKeyword = void(ScriptingObjectPtr self, ScriptingStringPtr keyword);
 // QuarnEngine.Material::EnableKeyword
@@ -429,6 +439,8 @@ using QuarnEngine_Material__SetColorImpl_Injected = void(ScriptingObjectPtr self
 using QuarnEngine_Material__SetFloatImpl = void(ScriptingObjectPtr self, int32_t nameID, float value);
 // QuarnEngine.Material::SetMatrixImpl_Injected
 using QuarnEngine_Material__SetMatrixImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Matrix4x4f* value);
+// QuarnEngine.Material::SetShaderKeywords
+using QuarnEngine_Material__SetShaderKeywords = void(ScriptingObjectPtr self, ScriptingArrayPtr names);
 // QuarnEngine.Material::SetTextureImpl
 using QuarnEngine_Material__SetTextureImpl = void(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr value);
 // QuarnEngine.Material::SetTextureOffsetImpl_Injected
@@ -1373,11 +1385,16 @@ namespace MaterialBindings
 {
 ScriptBindingTypes::QuarnEngine_Material__HasProperty HasProperty;
 ScriptBindingTypes::QuarnEngine_Material__IsKeywordEnabled IsKeywordEnabled;
+ScriptBindingTypes::QuarnEngine_Material__SetPass SetPass;
 ScriptBindingTypes::QuarnEngine_Material__get_passCount get_passCount;
 ScriptBindingTypes::QuarnEngine_Material__get_renderQueue get_renderQueue;
 ScriptBindingTypes::QuarnEngine_Material__GetFloatImpl GetFloatImpl;
 ScriptBindingTypes::QuarnEngine_Material__GetTagImpl GetTagImpl;
+ScriptBindingTypes::QuarnEngine_Material__GetShaderKeywords GetShaderKeywords;
 ScriptBindingTypes::QuarnEngine_Material__CopyPropertiesFromMaterial CopyPropertiesFromMaterial;
+ScriptBindingTypes::QuarnEngine_Material__CreateWithMaterial CreateWithMaterial;
+ScriptBindingTypes::QuarnEngine_Material__CreateWithShader CreateWithShader;
+ScriptBindingTypes::QuarnEngine_Material__CreateWithString CreateWithString;
 ScriptBindingTypes::QuarnEngine_Material__DisableKeyword DisableKeyword;
 ScriptBindingTypes::QuarnEngine_Material__EnableKeyword EnableKeyword;
 ScriptBindingTypes::QuarnEngine_Material__GetColorImpl_Injected GetColorImpl_Injected;
@@ -1385,6 +1402,7 @@ ScriptBindingTypes::QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected 
 ScriptBindingTypes::QuarnEngine_Material__SetColorImpl_Injected SetColorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl SetFloatImpl;
 ScriptBindingTypes::QuarnEngine_Material__SetMatrixImpl_Injected SetMatrixImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__SetShaderKeywords SetShaderKeywords;
 ScriptBindingTypes::QuarnEngine_Material__SetTextureImpl SetTextureImpl;
 ScriptBindingTypes::QuarnEngine_Material__SetTextureOffsetImpl_Injected SetTextureOffsetImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__SetTextureScaleImpl_Injected SetTextureScaleImpl_Injected;
