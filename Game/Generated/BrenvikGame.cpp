@@ -4333,6 +4333,16 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::OptionModel::OnSelected>("OnSelected", kMethodPublic | kMethodVirtual);
         DefineClass<::Brenvik::ChoiceOption>(image, "Brenvik", "ChoiceOption")
             .Constructor();
+        DefineClass<::Brenvik::ShadowQualityLevel>(image, "Brenvik", "ShadowQualityLevel")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("shadows", &::Brenvik::ShadowQualityLevel::shadows)
+            .Field("resolution", &::Brenvik::ShadowQualityLevel::resolution)
+            .Field("projection", &::Brenvik::ShadowQualityLevel::projection)
+            .Constructor();
+        DefineClass<::Brenvik::ShadowQualityOption>(image, "Brenvik", "ShadowQualityOption")
+            .Field("levels", &::Brenvik::ShadowQualityOption::levels)
+            .Constructor()
+            .Method<&::Brenvik::ShadowQualityOption::OnSelected>("OnSelected", kMethodPublic | kMethodVirtual);
         DefineClass<::Brenvik::FrameRateOption>(image, "Brenvik", "FrameRateOption")
             .Constructor()
             .Method<&::Brenvik::FrameRateOption::OnSelected>("OnSelected", kMethodPublic | kMethodVirtual);
@@ -4387,6 +4397,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("model", &::Brenvik::ChoiceOptionDropdown::model)
             .Constructor()
             .Method<&::Brenvik::ChoiceOptionDropdown::ResolveModel>("ResolveModel", kMethodPublic | kMethodVirtual);
+        DefineClass<::Brenvik::ShadowQualityDropdown>(image, "Brenvik", "ShadowQualityDropdown")
+            .Field("model", &::Brenvik::ShadowQualityDropdown::model)
+            .Constructor()
+            .Method<&::Brenvik::ShadowQualityDropdown::ResolveModel>("ResolveModel", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::ShadowQualityDropdown::Revert>("Revert", kMethodPublic | kMethodVirtual);
         DefineClass<::Brenvik::OptionsApplyButton>(image, "Brenvik", "OptionsApplyButton")
             .Field("optionsPage", &::Brenvik::OptionsApplyButton::optionsPage)
             .Constructor()

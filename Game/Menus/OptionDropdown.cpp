@@ -5,6 +5,18 @@
 
 namespace Brenvik
 {
+namespace OptionDropdownCpp
+{
+// Starts the resolution of a model dropdown's own model field and shares it as the dropdown's model.
+template <class Model> Ref<System::Object> ResolveOptionModel(ModelDropdown* control, Ref<Model>& model)
+{
+    Ref<Ostrevan::IAwaitable> wait = Ostrevan::ExtendedBehaviour::ResolveComponent<Model>(control, model);
+    control->optionModel = model;
+    return Ref<System::Object>(wait);
+}
+} // namespace OptionDropdownCpp
+using OptionDropdownCpp::ResolveOptionModel;
+
 void OptionDropdown::Ctor()
 {
     Ostrevan::ExtendedBehaviour::Ctor();
@@ -123,16 +135,22 @@ void ModelDropdown::Select(int32_t index)
 
 Ref<System::Object> FrameRateDropdown::ResolveModel()
 {
-    Ref<Ostrevan::IAwaitable> wait = ResolveComponent<FrameRateOption>(this, model);
-    optionModel = model;
-    return Ref<System::Object>(wait);
+    return ResolveOptionModel(this, model);
 }
 
 Ref<System::Object> ChoiceOptionDropdown::ResolveModel()
 {
-    Ref<Ostrevan::IAwaitable> wait = ResolveComponent<ChoiceOption>(this, model);
-    optionModel = model;
-    return Ref<System::Object>(wait);
+    return ResolveOptionModel(this, model);
+}
+
+Ref<System::Object> ShadowQualityDropdown::ResolveModel()
+{
+    return ResolveOptionModel(this, model);
+}
+
+void ShadowQualityDropdown::Revert()
+{
+    dropdown->set_value(CurrentIndex());
 }
 
 Ref<System::Object> AntiAliasingDropdown::ResolveModel()

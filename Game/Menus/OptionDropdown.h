@@ -120,6 +120,18 @@ public:
     Ref<ChoiceOption> model;
 };
 
+// Revert sets the dropdown's value only: the dropdown shows a changed value itself.
+class ShadowQualityDropdown final : public ModelDropdown
+{
+    SCRIPT_CLASS(ShadowQualityDropdown, ModelDropdown)
+
+public:
+    Ref<System::Object> ResolveModel() override;
+    void Revert() override;
+
+    Ref<ShadowQualityOption> model;
+};
+
 class OptionsApplyButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(OptionsApplyButton, ButtonClickHandler)

@@ -4,8 +4,10 @@
 // stored value key picks the current choice (none when it names no choice). Select makes another choice
 // current, stores it, applies it (OnSelected) and notifies; the current choice again does nothing.
 // ChoiceOption only stores; FrameRateOption also sets the application's target frame rate to the
-// choice's number. Main thread.
+// choice's number; ShadowQualityOption also sets the engine's shadow quality, resolution and projection
+// to its level of the same index, each only when it differs from the engine's. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "ScriptAPI/QualitySettings.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>
@@ -48,6 +50,29 @@ class ChoiceOption final : public OptionModel
 
 public:
     void Ctor() { OptionModel::Ctor(); }
+};
+
+// The engine's shadow settings one choice stands for.
+class SCRIPT_ATTR(Serializable) ShadowQualityLevel final : public System::Object
+{
+    SCRIPT_CLASS(ShadowQualityLevel, System::Object)
+
+public:
+    QuarnEngine::ShadowQuality shadows = QuarnEngine::ShadowQuality::All;
+    QuarnEngine::ShadowResolution resolution = QuarnEngine::ShadowResolution::Medium;
+    QuarnEngine::ShadowProjection projection = QuarnEngine::ShadowProjection::StableFit;
+};
+
+class ShadowQualityOption final : public OptionModel
+{
+    SCRIPT_CLASS(ShadowQualityOption, OptionModel)
+
+public:
+    void Ctor();
+    void OnSelected(Ref<OptionChoice> choice) override;
+
+    // One per choice, by index; a choice without one changes no engine setting.
+    Ref<System::Collections::Generic::List<ShadowQualityLevel>> levels;
 };
 
 class FrameRateOption final : public OptionModel

@@ -1,13 +1,15 @@
 // The options page's model dropdowns and its two buttons: a pending choice thrown away by the revert
 // request or applied once by the apply request, labels rebuilt on a change of the text table with the
 // shown choice kept, IsModified only while a choice is pending, a dropdown value outside the model's list
-// at apply, and a stored frame-rate choice applied to the application.
+// at apply, a stored frame-rate choice applied to the application, and a shadow-quality choice setting
+// only the engine's shadow values that differ.
 #include "Game/Menus/OptionDropdown.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Game/Tests/PresetSceneFixture.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/QualitySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,76 @@ TEST_F(OptionDropdownTest, AFrameRateChoiceIsStoredAndSetAsTheTargetFrameRate)
     EXPECT_EQ(Text(QuarnEngine::PlayerPrefs::GetString(S("frameRate"))), "60");
     EXPECT_FALSE(rateControl->get_HasPendingChoice());
     QuarnEngine::PlayerPrefs::DeleteKey(option->settingKey);
+}
+
+TEST_F(OptionDropdownTest, AShadowQualityChoiceSetsTheEngineShadowValuesOfItsLevelAtApply)
+{
+    using QuarnEngine::QualitySettings;
+    using QuarnEngine::ShadowProjection;
+    using QuarnEngine::ShadowQuality;
+    using QuarnEngine::ShadowResolution;
+    struct Level
+    {
+        const char* key;
+        ShadowQuality shadows;
+        ShadowResolution resolution;
+        ShadowProjection projection;
+    };
+    const Level levels[] = {{"off", ShadowQuality::Disable, ShadowResolution::Low, ShadowProjection::CloseFit},
+                            {"standard", ShadowQuality::HardOnly, ShadowResolution::Medium, ShadowProjection::StableFit},
+                            {"x4", ShadowQuality::All, ShadowResolution::VeryHigh, ShadowProjection::StableFit}};
+    Ref<QuarnEngine::GameObject> holder = Make("shadows");
+    holder->SetActive(false);
+    Ref<Brenvik::ShadowQualityOption> option = holder->AddComponent<Brenvik::ShadowQualityOption>();
+    option->settingKey = S("shadowQuality");
+    QuarnEngine::PlayerPrefs::SetString(option->settingKey, S("standard"));
+    for (const Level& level : levels)
+    {
+        Ref<Brenvik::OptionChoice> choice = ScriptRuntime::New<Brenvik::OptionChoice>();
+        choice->labelKey = S(level.key);
+        choice->valueKey = S(level.key);
+        option->choices->Add(choice);
+        Ref<Brenvik::ShadowQualityLevel> values = ScriptRuntime::New<Brenvik::ShadowQualityLevel>();
+        values->shadows = level.shadows;
+        values->resolution = level.resolution;
+        values->projection = level.projection;
+        option->levels->Add(values);
+    }
+    Ref<VLD_Dropdown> shown = holder->AddComponent<VLD_Dropdown>();
+    Ref<Brenvik::ShadowQualityDropdown> shadowControl = holder->AddComponent<Brenvik::ShadowQualityDropdown>();
+    shadowControl->dropdown = shown;
+    holder->SetActive(true);
+    RunUntilInitialised(shadowControl);
+    RunFrame();
+    EXPECT_EQ(shown->get_value(), 1) << "the stored choice is shown";
+
+    const ShadowQuality savedShadows = QualitySettings::get_shadows();
+    const ShadowResolution savedResolution = QualitySettings::get_shadowResolution();
+    const ShadowProjection savedProjection = QualitySettings::get_shadowProjection();
+    QualitySettings::set_shadows(ShadowQuality::HardOnly);
+    QualitySettings::set_shadowResolution(ShadowResolution::High);
+    QualitySettings::set_shadowProjection(ShadowProjection::StableFit);
+    shown->set_value(0);
+    page->RaiseMenuRequestB();
+    EXPECT_EQ(shown->get_value(), 1) << "revert shows the current choice again";
+    EXPECT_EQ(QualitySettings::get_shadows(), ShadowQuality::HardOnly) << "nothing applied";
+
+    for (const int index : {2, 0})
+    {
+        SCOPED_TRACE(index);
+        shown->set_value(index);
+        EXPECT_TRUE(shadowControl->get_HasPendingChoice());
+        page->RaiseMenuRequestA();
+        EXPECT_FALSE(shadowControl->get_HasPendingChoice());
+        EXPECT_EQ(QualitySettings::get_shadows(), levels[index].shadows);
+        EXPECT_EQ(QualitySettings::get_shadowResolution(), levels[index].resolution);
+        EXPECT_EQ(QualitySettings::get_shadowProjection(), levels[index].projection);
+        EXPECT_EQ(Text(QuarnEngine::PlayerPrefs::GetString(S("shadowQuality"))), levels[index].key);
+    }
+    QuarnEngine::PlayerPrefs::DeleteKey(option->settingKey);
+    QualitySettings::set_shadows(savedShadows);
+    QualitySettings::set_shadowResolution(savedResolution);
+    QualitySettings::set_shadowProjection(savedProjection);
 }
 } // namespace OptionDropdownTests
 } // namespace GameTests
