@@ -187,6 +187,9 @@ void RangeSettingBinder::OnValueChanged(float value)
     range->NotifyChanged();
     if (settings)
         settings->NotifyChanged();
+    // Every binder depends on the provider, so the other range binders reconfigure their controls.
+    if (Ref<Ostrevan::ExtendedBehaviour> source = ScriptRuntime::As<Ostrevan::ExtendedBehaviour>(provider))
+        source->NotifyChanged();
 }
 
 void RangeSettingBinder::PushValue()

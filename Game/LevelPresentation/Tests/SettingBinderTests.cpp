@@ -103,6 +103,32 @@ TEST_F(SettingBinderTest, TheRangeBinderKeepsTheCountsApartAndSetsTheControlsRan
     }
 }
 
+TEST_F(SettingBinderTest, AChangeOfCountLowThroughItsBinderReconfiguresTheSizeLowControl)
+{
+    range->countLow = 3;
+    range->countHigh = 8;
+    range->sizeLow = 2.0f;
+    Ref<NumericField> count = Bind<RangeSettingBinder>(0);
+    Ref<NumericField> size = Bind<RangeSettingBinder>(2);
+    EXPECT_FLOAT_EQ(size->get_Max(), 10.0f);
+    struct Step
+    {
+        float typed;
+        float min, max, shown;
+    };
+    const Step steps[] = {{1.0f, 0.0f, 0.0f, 0.0f}, {4.0f, 0.5f, 10.0f, 2.0f}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.typed);
+        count->SetValue(step.typed);
+        RunFrames(2);
+        EXPECT_FLOAT_EQ(size->get_Min(), step.min);
+        EXPECT_FLOAT_EQ(size->get_Max(), step.max);
+        EXPECT_FLOAT_EQ(size->get_Value(), step.shown);
+        EXPECT_FLOAT_EQ(range->sizeLow, 2.0f) << "reconfiguring writes nothing back";
+    }
+}
+
 TEST_F(SettingBinderTest, TheNumberBindersStoreTheirSelectedField)
 {
     Ref<NumericField> whole = Bind<IntSettingBinder>(0);
