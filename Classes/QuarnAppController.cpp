@@ -10,6 +10,7 @@
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -75,6 +76,7 @@ QuarnAppController::~QuarnAppController()
 {
     if (GetPlayerRun().controller == this)
         GetPlayerRun().controller = nullptr;
+    SetViewLayoutOnRequest(nullptr);
 }
 
 bool QuarnAppController::WillFinishLaunching()
@@ -89,6 +91,7 @@ bool QuarnAppController::DidFinishLaunching()
     // The view is made once the screen manager exists, and its layout reports its size there.
     if (m_Calls.layOutView != nullptr)
         m_Calls.layOutView();
+    SetViewLayoutOnRequest(m_Calls.layOutView);
     PreStartQuarn();
     return true;
 }

@@ -26,6 +26,8 @@ struct ScreenState
 
 ScreenState s_State;
 ScreenDeviceFacts s_Facts;
+void (*s_LayOutOnRequest)() = nullptr;
+bool s_LayingOutOnRequest = false;
 float s_Brightness = 1.0f;
 bool s_IdleTimerEnabled = true;
 
@@ -107,6 +109,11 @@ int32_t ReportResizeView(uint32_t pixelWidth, uint32_t pixelHeight, int32_t orie
     s_State.currentHeight = s_State.requestedHeight > 0 ? s_State.requestedHeight : static_cast<int32_t>(pixelHeight);
     RenderingSizeChanged();
     return s_State.currentOrientation;
+}
+
+void SetViewLayoutOnRequest(void (*layOut)())
+{
+    ScreenManagerIPhoneCpp::s_LayOutOnRequest = layOut;
 }
 
 void ReportSafeArea(float x, float y, float width, float height)
@@ -219,9 +226,17 @@ ScreenManagerIPhone::~ScreenManagerIPhone() = default;
 void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullscreenMode, int32_t refreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullscreenMode, refreshRate);
-    ScreenManagerIPhoneCpp::s_State.requestedWidth = width;
-    ScreenManagerIPhoneCpp::s_State.requestedHeight = height;
+    using namespace ScreenManagerIPhoneCpp;
+    s_State.requestedWidth = width;
+    s_State.requestedHeight = height;
     ApplyOrientationToRequestedResolution(GetRequestedOrientation());
+    // A size listener that asks again while the layout reports waits for the next layout.
+    if (s_LayOutOnRequest != nullptr && !s_LayingOutOnRequest)
+    {
+        s_LayingOutOnRequest = true;
+        s_LayOutOnRequest();
+        s_LayingOutOnRequest = false;
+    }
 }
 
 void ScreenManagerIPhone::GetResolutions(dynamic_array<ScreenResolution>& resolutions) const

@@ -32,6 +32,9 @@ void SetIdleTimerEnabled(bool enabled);
 // orientation that contradicts the view's shape, fits the requested resolution to it and answers
 // the orientation kept (0 for an unknown orientation, which changes nothing more).
 int32_t ReportResizeView(uint32_t pixelWidth, uint32_t pixelHeight, int32_t orientation);
+// The host view's layout, run again when the engine asks for a resolution, so that the request
+// applies at once; null (the default) leaves a request for the view's next layout.
+void SetViewLayoutOnRequest(void (*layOut)());
 // x, y, width, height in view pixels, origin bottom-left.
 void ReportSafeArea(float x, float y, float width, float height);
 // Portrait rectangles of the display's cut-outs, turned into the current orientation and given to

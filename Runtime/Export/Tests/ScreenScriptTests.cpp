@@ -4,6 +4,7 @@
 #include "Runtime/Export/Tests/ScriptSceneFixture.h"
 
 #include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "ScriptAPI/Screen.h"
@@ -201,6 +202,37 @@ TEST_F(ScreenScriptTest, FullScreenAndResolutionRequestsAreRecordedForTheScreenM
     Screen::SetResolution(640, 360, FullScreenMode::MaximizedWindow, 60);
     EXPECT_EQ(screen.GetRequestedFullscreenMode(), kFullscreenModeMaximizedWindow);
     EXPECT_EQ(screen.GetRequestedRefreshRate(), 60);
+}
+
+// The view of these tests: 2000 x 1000 pixels, held in landscape.
+void LayOutTestView()
+{
+    ReportResizeView(2000, 1000, kScreenOrientationLandscapeLeft);
+}
+
+void CountSizeChange(void* count)
+{
+    ++*static_cast<int32_t*>(count);
+}
+
+TEST_F(ScreenScriptTest, AResolutionRequestAppliesAtOnceWhenTheViewLaysOutOnRequest)
+{
+    LayOutTestView();
+    int32_t sizeChanges = 0;
+    GetGlobalCallbacks().screenSizeChanged.Register(&CountSizeChange, &sizeChanges);
+    Screen::SetResolution(1280, 720, true);
+    EXPECT_EQ(Screen::get_width(), 2000) << "without a layout on request the view's next layout applies it";
+    LayOutTestView();
+    EXPECT_EQ(Screen::get_width(), 1280);
+
+    SetViewLayoutOnRequest(&LayOutTestView);
+    sizeChanges = 0;
+    Screen::SetResolution(1600, 800, true);
+    EXPECT_EQ(Screen::get_width(), 1600);
+    EXPECT_EQ(Screen::get_height(), 800);
+    EXPECT_EQ(sizeChanges, 1) << "size listeners (canvases, cameras) hear of it once";
+    SetViewLayoutOnRequest(nullptr);
+    GetGlobalCallbacks().screenSizeChanged.Unregister(&CountSizeChange, &sizeChanges);
 }
 
 TEST_F(ScreenScriptTest, CursorLockStateReadsTheLastModeSetAndNoneInBatchMode)
