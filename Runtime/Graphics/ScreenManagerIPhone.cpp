@@ -218,8 +218,10 @@ void ResetScreenState()
 
 ScreenManagerIPhone::ScreenManagerIPhone() : m_Cutouts(kMemRenderer)
 {
-    // The game always covers the whole screen.
-    m_FullscreenMode = kFullscreenModeFullScreenWindow;
+    const int32_t mode = GetDeviceProfile().fullScreenMode;
+    m_FullscreenMode = mode >= kFullscreenModeExclusive && mode <= kFullscreenModeWindowed
+                           ? mode
+                           : kFullscreenModeFullScreenWindow;
 }
 ScreenManagerIPhone::~ScreenManagerIPhone() = default;
 

@@ -40,6 +40,9 @@ struct DeviceProfile
     // current size).
     DisplayMode displayModes[kMaxDisplayModes] = {};
     int32_t displayModeCount = 0;
+    // How the game fills the screen, in the screen manager's numbering (0 exclusive, 1 full-screen
+    // window, 2 maximized window, 3 windowed); a game on the device always covers the whole screen.
+    int32_t fullScreenMode = 1;
 };
 
 // The profile in effect; its texts stay valid until the profile is set or reset again.

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <vector>
 
@@ -133,6 +134,32 @@ TEST(ScreenManager, FeedsInputScreenHeightWhenGlobalManagerExists)
     EXPECT_EQ(resolutions[0], (ScreenResolution{1125, 2436, 60}));
     DestroyScreenManager();
     EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+    ResetScreenState();
+}
+
+TEST(ScreenManager, StartsInTheDeviceProfilesFullScreenModeAndAWindowForAModeOutOfRange)
+{
+    struct Case
+    {
+        int32_t profileMode;
+        int32_t expected;
+    };
+    const Case cases[] = {{kFullscreenModeFullScreenWindow, kFullscreenModeFullScreenWindow},
+                          {kFullscreenModeWindowed, kFullscreenModeWindowed},
+                          {kFullscreenModeExclusive, kFullscreenModeExclusive},
+                          {7, kFullscreenModeFullScreenWindow},
+                          {-1, kFullscreenModeFullScreenWindow}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.profileMode);
+        DeviceProfile profile;
+        profile.fullScreenMode = c.profileMode;
+        SetDeviceProfile(profile);
+        CreateScreenManager();
+        EXPECT_EQ(GetScreenManager().GetFullscreenMode(), c.expected);
+        DestroyScreenManager();
+    }
+    ResetDeviceProfile();
     ResetScreenState();
 }
 
