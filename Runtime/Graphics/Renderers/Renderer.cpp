@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Renderers/Renderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -67,6 +69,15 @@ RendererBoundsSource s_BoundsSource;
 uint32_t SortingHalf(int16_t value)
 {
     return (static_cast<uint32_t>(static_cast<int32_t>(value) + 0x8000)) & 0xFFFFu;
+}
+
+// Culling reads the layer from the scene entry, so a registered renderer copies its object's new one.
+void OnLayersChanged(Object* receiver, int32_t, MessageData*)
+{
+    Renderer& renderer = *static_cast<Renderer*>(receiver);
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene != nullptr && renderer.IsInScene())
+        scene->GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
 }
 } // namespace RendererCpp
 using namespace RendererCpp;
@@ -165,6 +176,8 @@ Renderer::~Renderer()
 
 void Renderer::InitializeClass()
 {
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnLayersChanged, &RendererCpp::OnLayersChanged,
+                                                kOnLayersChanged.parameterType);
     s_BoundsSource.rendererType = GetTypeStatic();
     s_BoundsSource.getTransformInfo = &ReadTransformInfo;
     SetRendererBoundsSource(&s_BoundsSource);

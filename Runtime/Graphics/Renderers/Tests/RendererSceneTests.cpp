@@ -159,6 +159,22 @@ TEST_F(RendererSceneTest, EnabledActiveRenderersAreInTheSceneAndDisablingLeaves)
     EXPECT_FALSE(renderer.IsInScene()) << "an inactive game object's renderer leaves the scene";
 }
 
+TEST_F(RendererSceneTest, ALayerChangeOfTheGameObjectReachesTheSceneEntry)
+{
+    MeshRenderer& renderer = MakeRenderer("Deck");
+    ASSERT_TRUE(renderer.IsInScene());
+    for (const uint32_t layer : {5u, 31u, 0u})
+    {
+        SCOPED_TRACE(layer);
+        renderer.GetGameObject().SetLayer(layer);
+        EXPECT_EQ(GetRendererScene().GetNode(renderer.GetSceneHandle()).layer, layer);
+    }
+    renderer.SetEnabled(false);
+    renderer.GetGameObject().SetLayer(7);
+    renderer.SetEnabled(true);
+    EXPECT_EQ(GetRendererScene().GetNode(renderer.GetSceneHandle()).layer, 7u) << "taken again when it enters";
+}
+
 TEST_F(RendererSceneTest, DisablingAVisibleRendererSendsBecameInvisibleOnce)
 {
     GetMessageHandler().RegisterMessageCallback(MeshRenderer::GetTypeStatic(), kOnBecameInvisible,
