@@ -2016,6 +2016,11 @@ void Register_QuarnEngine_Renderer__GetMaterialArray()
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetMaterialArray", reinterpret_cast<const void*>(&RendererBindings::GetMaterialArray));
 }
 
+void Register_QuarnEngine_Renderer__GetSharedMaterialArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::GetSharedMaterialArray", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterialArray));
+}
+
 void Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity()
 {
     ScriptingRegisterBinding("QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity", reinterpret_cast<const void*>(&GraphicsSettingsBindings::get_lightsUseLinearIntensity));
@@ -3037,6 +3042,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__GetMaterial();
     Register_QuarnEngine_Renderer__GetSharedMaterial();
     Register_QuarnEngine_Renderer__GetMaterialArray();
+    Register_QuarnEngine_Renderer__GetSharedMaterialArray();
     Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity();
     Register_QuarnEngine_RenderSettings__set_ambientIntensity();
     Register_QuarnEngine_RenderTexture__Create();

@@ -992,7 +992,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Renderer::GetMaterial", reinterpret_cast<const void*>(&RendererBindings::GetMaterial)},
     {"QuarnEngine.Renderer::GetSharedMaterial", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterial)},
     {"QuarnEngine.Renderer::GetMaterialArray", reinterpret_cast<const void*>(&RendererBindings::GetMaterialArray)},
-    {"QuarnEngine.Renderer::GetSharedMaterialArray", nullptr},
+    {"QuarnEngine.Renderer::GetSharedMaterialArray", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterialArray)},
     {"QuarnEngine.Rendering.CommandBuffer::ValidateAgainstExecutionFlags", nullptr},
     {"QuarnEngine.Rendering.CommandBuffer::InitBuffer", nullptr},
     {"QuarnEngine.Rendering.CommandBuffer::Blit_Identifier_Injected", nullptr},

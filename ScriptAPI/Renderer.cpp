@@ -19,6 +19,8 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__
     s_SetMaterial("QuarnEngine.Renderer::SetMaterial(QuarnEngine.Material)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetMaterialArray>
     s_GetMaterialArray("QuarnEngine.Renderer::GetMaterialArray()");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterialArray>
+    s_GetSharedMaterialArray("QuarnEngine.Renderer::GetSharedMaterialArray()");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__SetMaterialArray>
     s_SetMaterialArray("QuarnEngine.Renderer::SetMaterialArray(QuarnEngine.Material[])");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__get_isVisible>
@@ -70,6 +72,12 @@ ScriptRuntime::Ref<System::Array<Material>> Renderer::get_materials()
 {
     return ScriptRuntime::Ref<System::Array<Material>>::FromObject(
         reinterpret_cast<System::Object*>(RendererCpp::s_GetMaterialArray.Get()(this)));
+}
+
+ScriptRuntime::Ref<System::Array<Material>> Renderer::get_sharedMaterials()
+{
+    return ScriptRuntime::Ref<System::Array<Material>>::FromObject(
+        reinterpret_cast<System::Object*>(RendererCpp::s_GetSharedMaterialArray.Get()(this)));
 }
 
 void Renderer::set_sharedMaterials(ScriptRuntime::Ref<System::Array<Material>> materials)

@@ -25,6 +25,8 @@ public:
     void set_sharedMaterial(ScriptRuntime::Ref<Material> material);
     // The renderer's own copy of every slot's material.
     ScriptRuntime::Ref<System::Array<Material>> get_materials();
+    // Every slot's material itself (null for an empty slot).
+    ScriptRuntime::Ref<System::Array<Material>> get_sharedMaterials();
     // The slots become the array's entries (a null entry an empty slot).
     void set_sharedMaterials(ScriptRuntime::Ref<System::Array<Material>> materials);
     // Some camera sees the renderer.

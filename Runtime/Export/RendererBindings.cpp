@@ -37,6 +37,17 @@ LightmapType LightmapTypeOf(int32_t lt)
     return lt == static_cast<int32_t>(LightmapType::Dynamic) ? LightmapType::Dynamic : LightmapType::Static;
 }
 
+// One script material per slot, each the one `materialAt` gives for it.
+template <class MaterialAt> ScriptingArrayPtr MaterialArrayOf(Renderer& renderer, MaterialAt materialAt)
+{
+    const int32_t count = renderer.GetMaterialCount();
+    ScriptingClassPtr materialClass = GetScriptingManager().GetScriptingClassForType(Material::GetTypeStatic());
+    ScriptingArrayPtr array = ScriptingArrayNew(materialClass, sizeof(ScriptingObjectPtr), count);
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArraySetObject(array, i, GetOrCreateScriptingWrapper(materialAt(renderer, i)));
+    return array;
+}
+
 int16_t ClampToInt16(int32_t value)
 {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
@@ -73,13 +84,14 @@ void SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 
 ScriptingArrayPtr GetMaterialArray(ScriptingObjectPtr self)
 {
-    Renderer& renderer = Self(self);
-    const int32_t count = renderer.GetMaterialCount();
-    ScriptingClassPtr materialClass = GetScriptingManager().GetScriptingClassForType(Material::GetTypeStatic());
-    ScriptingArrayPtr array = ScriptingArrayNew(materialClass, sizeof(ScriptingObjectPtr), count);
-    for (int32_t i = 0; i < count; ++i)
-        ScriptingArraySetObject(array, i, GetOrCreateScriptingWrapper(RendererScripting::GetMaterial(renderer, i)));
-    return array;
+    return MaterialArrayOf(Self(self),
+                           [](Renderer& renderer, int32_t slot) { return RendererScripting::GetMaterial(renderer, slot); });
+}
+
+ScriptingArrayPtr GetSharedMaterialArray(ScriptingObjectPtr self)
+{
+    return MaterialArrayOf(Self(self),
+                           [](Renderer& renderer, int32_t slot) { return renderer.GetMaterial(slot).Resolve(); });
 }
 
 void SetMaterialArray(ScriptingObjectPtr self, ScriptingArrayPtr m)

@@ -2078,6 +2078,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Renderer::get_sharedMaterial>("get_sharedMaterial")
             .Method<&::QuarnEngine::Renderer::set_sharedMaterial>("set_sharedMaterial")
             .Method<&::QuarnEngine::Renderer::get_materials>("get_materials")
+            .Method<&::QuarnEngine::Renderer::get_sharedMaterials>("get_sharedMaterials")
             .Method<&::QuarnEngine::Renderer::set_sharedMaterials>("set_sharedMaterials")
             .Method<&::QuarnEngine::Renderer::get_isVisible>("get_isVisible")
             .Method<&::QuarnEngine::Renderer::get_isPartOfStaticBatch>("get_isPartOfStaticBatch")

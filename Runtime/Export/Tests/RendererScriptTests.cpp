@@ -163,6 +163,11 @@ TEST_F(RendererScriptTest, SharedMaterialSlotsFollowTheScriptCalls)
         for (int32_t i = 1; i < c.slotsAfter; ++i)
             EXPECT_EQ(native.GetMaterial(i).GetInstanceID(), c.arrayLength < 0 ? other->GetInstanceID() : 0)
                 << "slot " << i;
+        Ref<System::Array<ScriptMaterial>> shared = renderer->get_sharedMaterials();
+        ASSERT_EQ(shared->Length(), c.slotsAfter) << "the shared array reads the slots back";
+        for (int32_t i = 0; i < c.slotsAfter; ++i)
+            EXPECT_EQ((*shared)[i].Get(), WrapperOf<ScriptMaterial>(native.GetMaterial(i).Resolve()).Get())
+                << "slot " << i << ": the material itself, no copy";
     }
 
     Ref<ScriptRenderer> empty = MakeRenderer();

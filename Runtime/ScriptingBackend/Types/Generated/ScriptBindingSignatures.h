@@ -843,6 +843,8 @@ using QuarnEngine_Renderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr 
 using QuarnEngine_Renderer__GetSharedMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetMaterialArray
 using QuarnEngine_Renderer__GetMaterialArray = ScriptingArrayPtr(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::GetSharedMaterialArray
+using QuarnEngine_Renderer__GetSharedMaterialArray = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity
 using QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity = bool();
 // QuarnEngine.RenderSettings::set_ambientIntensity
@@ -1696,6 +1698,7 @@ ScriptBindingTypes::QuarnEngine_Renderer__set_staticBatchRootTransform set_stati
 ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial GetMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterial GetSharedMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__GetMaterialArray GetMaterialArray;
+ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterialArray GetSharedMaterialArray;
 } // namespace RendererBindings
 
 namespace GraphicsSettingsBindings
