@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 
 #include "Modules/Physics2D/FixtureMass2D.h"
+#include "Modules/Physics2D/NonDynamicContacts2D.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
@@ -433,7 +434,8 @@ bool Collider2D::CreateShapes(const Rigidbody2D* excluded)
         // Outlines take the settings' skin and the class's extra thickness; a circle's radius is its
         // size. Unpublished tunables (0) leave Box2D's own skin.
         if (shape->GetType() != b2Shape::e_circle)
-            shape->m_radius = (tunables.skinRadius > 0.0f ? tunables.skinRadius : shape->m_radius) + GetExtraShapeRadius();
+            shape->m_radius =
+                (tunables.skinRadius > 0.0f ? tunables.skinRadius : shape->m_radius) + GetExtraShapeRadius();
         b2FixtureDef definition;
         definition.shape = shape;
         definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
@@ -472,6 +474,11 @@ void Collider2D::DestroyShapes(ShapeDestroyMode2D mode, bool sendCallbacks)
         }
         if (mode == ShapeDestroyMode2D::Rebuild && contacts != nullptr)
             contacts->CarryOverContacts(*this);
+        // Box2D ends its own contacts of a fixture it frees; the scene's non-dynamic pairs end here.
+        if (m_PhysicsScene != nullptr)
+            if (NonDynamicContacts2D* pairs = m_PhysicsScene->GetNonDynamicContacts())
+                for (const b2Fixture* fixture : m_Fixtures)
+                    pairs->FixtureGoing(*fixture);
         b2Body& body = *m_Fixtures[0]->GetBody();
         RunWithoutFixtureDensities(
             body,
@@ -531,7 +538,7 @@ void Collider2D::WakeTouchingBodies()
     const PhysicsContacts2D* contacts = m_PhysicsScene != nullptr ? m_PhysicsScene->GetContacts() : nullptr;
     for (b2ContactEdge* edge = m_Fixtures[0]->GetBody()->GetContactList(); edge != nullptr; edge = edge->next)
     {
-        if (contacts != nullptr && contacts->IsDisabledByPair(*edge->contact))
+        if (contacts != nullptr && contacts->IsDisabledByPair(edge->contact))
             continue;
         // Box2D leaves a static body as it is: at rest.
         edge->contact->GetFixtureA()->GetBody()->SetAwake(true);
