@@ -434,8 +434,7 @@ bool Collider2D::CreateShapes(const Rigidbody2D* excluded)
         // Outlines take the settings' skin and the class's extra thickness; a circle's radius is its
         // size. Unpublished tunables (0) leave Box2D's own skin.
         if (shape->GetType() != b2Shape::e_circle)
-            shape->m_radius =
-                (tunables.skinRadius > 0.0f ? tunables.skinRadius : shape->m_radius) + GetExtraShapeRadius();
+            shape->m_radius = (tunables.skinRadius > 0.0f ? tunables.skinRadius : shape->m_radius) + GetExtraShapeRadius();
         b2FixtureDef definition;
         definition.shape = shape;
         definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
