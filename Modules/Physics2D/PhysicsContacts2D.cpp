@@ -59,6 +59,17 @@ b2Vec2 VelocityAt(const b2Body& body, const b2Vec2& point)
     return body.GetLinearVelocity() + b2Cross(body.GetAngularVelocity(), point - body.GetWorldCenter());
 }
 
+// Box2D wakes both bodies of a contact just before it reports the contact's beginning; a body that was
+// made asleep goes back to sleep when that happens in its first step (the scene's step keeps its mark
+// only while it sleeps, and for that step). A contact a time-of-impact solve of that step finds is
+// handled alike, though that solve may still wake the body as it moves the contact's bodies on.
+void KeepMarkedBodyAsleep(b2Body& body)
+{
+    const Rigidbody2D* rigidbody = reinterpret_cast<Rigidbody2D*>(body.GetUserData().pointer);
+    if (rigidbody != nullptr && rigidbody->HasStartAsleepMark() && body.IsAwake())
+        body.SetAwake(false);
+}
+
 // A rigid body on its collider's own game object hears the collider's message already.
 Rigidbody2D* KeptRigidbody(Rigidbody2D* rigidbody, const Collider2D* collider)
 {
@@ -326,6 +337,8 @@ void PhysicsContacts2D::CompactEntries(ContactPairRecord2D& record)
 void PhysicsContacts2D::BeginContact(PhysicsContact2D& contact)
 {
     using namespace PhysicsContacts2DCpp;
+    KeepMarkedBodyAsleep(*contact.GetFixtureA()->GetBody());
+    KeepMarkedBodyAsleep(*contact.GetFixtureB()->GetBody());
     Collider2D* first = ColliderOf(*contact.GetFixtureA());
     Collider2D* second = ColliderOf(*contact.GetFixtureB());
     if (first == nullptr || second == nullptr)

@@ -14,7 +14,8 @@
 // A Box2D 2.4.1 contact carries no user data: a side table keyed by the contact's key holds its entry
 // index, its record and the disabled-by-its-pair bit, made at BeginContact and erased at EndContact
 // (a world destroyed with its contacts sends no EndContact: the table goes with this object).
-// Fixtures without a collider (made straight on a body) are not reported.
+// Fixtures without a collider (made straight on a body) are not reported. A contact that begins does
+// not wake a body with the start-asleep mark (Rigidbody2D.h).
 //
 // Main thread; with "useMultithreading" a full processing pass runs its records in ranges on job
 // workers, each range into lists of its own, and the main thread then removes records and sends, range

@@ -191,8 +191,20 @@ void PhysicsScene2D::Step(float timeStep, int32_t velocityIterations, int32_t po
     if (m_World == nullptr)
         return;
     m_Contacts->IncrementStepCount();
+    ClearStartAsleepMarks(true);
     m_World->Step(timeStep, velocityIterations, positionIterations);
     m_NonDynamicContacts->Update();
+    ClearStartAsleepMarks(false);
+}
+
+void PhysicsScene2D::ClearStartAsleepMarks(bool awakeOnly)
+{
+    for (b2Body* body = m_World->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        Rigidbody2D* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+        if (rigidbody != nullptr && rigidbody->HasStartAsleepMark() && (!awakeOnly || body->IsAwake()))
+            rigidbody->ClearStartAsleepMark();
+    }
 }
 
 List<Rigidbody2D>& PhysicsScene2D::GetDepthList(int32_t depth)

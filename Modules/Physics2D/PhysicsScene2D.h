@@ -91,7 +91,9 @@ public:
     void DestroyWorld();
     // No world, or only the ground body with nothing on it and no joint.
     bool IsWorldEmpty() const;
-    // Counts the step in the contact reports, steps the world, then updates the non-dynamic pairs.
+    // Counts the step in the contact reports, steps the world, then updates the non-dynamic pairs. The
+    // start-asleep marks of the world's rigid bodies last for this one step: an awake body's goes before
+    // it (it keeps a sleeping body asleep), every other after it.
     void Step(float timeStep, int32_t velocityIterations, int32_t positionIterations);
 
     // Depth 0 to 63 (others clamp).
@@ -154,6 +156,8 @@ private:
     static IgnoredPair MakePair(const Object* a, const Object* b);
     // The world's rigid bodies and the listed joints lose their Box2D objects.
     void DetachComponents();
+    // The marks of the rigid bodies that are awake (all of them when awakeOnly is false) go.
+    void ClearStartAsleepMarks(bool awakeOnly);
 
     MemLabelId m_Label;
     int32_t m_Handle;

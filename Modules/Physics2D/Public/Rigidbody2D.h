@@ -156,8 +156,10 @@ public:
     PPtr<PhysicsMaterial2D> GetMaterial() const { return m_Material; }
     // The attached colliders without a material of their own take it at once.
     void SetMaterial(PPtr<PhysicsMaterial2D> material);
-    // The start-asleep mark handed to the body (StartAsleep), cleared by the other modes.
+    // The start-asleep mark handed to the body (StartAsleep), cleared by the other modes and by the
+    // scene's step (PhysicsScene2D::Step).
     bool HasStartAsleepMark() const { return m_StartAsleepMark; }
+    void ClearStartAsleepMark() { m_StartAsleepMark = false; }
 
     // --- what the manager and the scene use ---
     b2Body* GetBody() const { return m_Body; }

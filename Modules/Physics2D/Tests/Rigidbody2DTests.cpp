@@ -1,6 +1,8 @@
 // The 2D rigid body: defaults and repairs, the stored form and its older forms, the body it makes,
 // its mass rules, script-facing misuse, moves, sleep modes, frozen position axes, forces, bad input
 // and calls from inside a step.
+#include "Modules/Physics2D/NonDynamicContacts2D.h"
+#include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -370,6 +372,76 @@ TEST_F(PhysicsWorldTest, RigidbodySleepModesDecideWhetherItSleepsAndWakes)
     never.SetVelocity(Vector2f(0, 3));
     never.SetSleepMode(RigidbodySleepMode2D::StartAsleep);
     EXPECT_FALSE(never.IsSleeping()) << "a moving body is not put to sleep";
+}
+
+TEST_F(PhysicsWorldTest, RigidbodyMadeAsleepStaysAsleepThroughItsFirstStepAndWakesLater)
+{
+    const RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
+    for (const bool pushed : {false, true})
+    {
+        SCOPED_TRACE(pushed ? "a kinematic box arrives after the first step" : "on the ground");
+        MakeGround();
+        GameObject& gameObject = MakeObject("sleeper", 0, 0.5f);
+        gameObject.SetActive(false);
+        Rigidbody2D& sleeper = *static_cast<Rigidbody2D*>(AddComponent(gameObject, Rigidbody2D::GetTypeStatic()));
+        sleeper.SetSleepMode(RigidbodySleepMode2D::StartAsleep);
+        AddCollider(gameObject, TestBox{});
+        gameObject.SetActive(true);
+        if (pushed)
+            RigidbodyOf(MakeColliderObject("pusher", -3, 0.5f, TestBox{}, false, &kinematic))
+                .SetVelocity(Vector2f(10, 0));
+        ASSERT_TRUE(sleeper.IsSleeping());
+        EXPECT_TRUE(sleeper.HasStartAsleepMark());
+        Simulate(1);
+        EXPECT_TRUE(sleeper.IsSleeping()) << "after the first step";
+        EXPECT_FALSE(sleeper.HasStartAsleepMark()) << "the mark lasts one step";
+        Simulate(1);
+        EXPECT_TRUE(sleeper.IsSleeping()) << "after the next";
+        if (pushed)
+        {
+            bool woken = false;
+            for (int step = 0; step < 20 && !woken; ++step)
+            {
+                Simulate(1);
+                woken = !sleeper.IsSleeping();
+            }
+            EXPECT_TRUE(woken) << "a contact that begins later wakes it";
+        }
+        else
+        {
+            sleeper.SetVelocity(Vector2f(1, 0));
+            EXPECT_FALSE(sleeper.IsSleeping()) << "a velocity wakes it";
+            Simulate(1);
+            EXPECT_FALSE(sleeper.IsSleeping());
+        }
+        DestroyMadeObjects();
+    }
+}
+
+TEST_F(PhysicsWorldTest, RigidbodyWithTheStartAsleepMarkIsNotWokenByAContactThatBegins)
+{
+    // Box2D wakes both bodies of a new contact before it reports it; the report puts a marked one back.
+    MakeGround();
+    GameObject& gameObject = MakeObject("sleeper", 0, 0.5f);
+    gameObject.SetActive(false);
+    Rigidbody2D& sleeper = *static_cast<Rigidbody2D*>(AddComponent(gameObject, Rigidbody2D::GetTypeStatic()));
+    sleeper.SetSleepMode(RigidbodySleepMode2D::StartAsleep);
+    AddCollider(gameObject, TestBox{});
+    gameObject.SetActive(true);
+    b2Fixture& own = *sleeper.GetBody()->GetFixtureList();
+    b2Fixture& ground = *DefaultScene().GetGroundBody()->GetFixtureList();
+    PhysicsContacts2D& contacts = *DefaultScene().GetContacts();
+    for (const bool marked : {true, false})
+    {
+        SCOPED_TRACE(marked ? "marked" : "mark cleared");
+        if (!marked)
+            sleeper.ClearStartAsleepMark();
+        sleeper.GetBody()->SetAwake(true); // as Box2D does
+        NonDynamicPair2D contact(ground, 0, own, 0);
+        contacts.BeginContact(contact);
+        EXPECT_EQ(sleeper.IsSleeping(), marked);
+        contacts.EndContact(contact);
+    }
 }
 
 TEST_F(PhysicsWorldTest, RigidbodyFrozenXFallsAtGravityAndKeepsItsXWhenHitFromTheSide)
