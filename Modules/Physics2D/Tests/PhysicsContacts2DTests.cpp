@@ -31,11 +31,36 @@ namespace PhysicsContacts2DTestsCpp
 using Lines = std::vector<std::string>;
 using Story = std::vector<Lines>;
 
+// One case of a table of stories: what it makes and runs, and the story it must tell.
+struct StoryCase
+{
+    const char* name;
+    std::function<Story()> run;
+    Story expected;
+};
+
+std::string Describe(const Story& story);
+
 // Run-time instance IDs count down, so of two colliders the one made later is collider A and hears
 // each callback first.
 class ContactsTest : public PhysicsWorldTest
 {
 protected:
+    // Each case in turn: its story as expected, then check (when given) while its objects are there;
+    // then they go.
+    template <size_t N> void CheckStories(const StoryCase (&cases)[N], const std::function<void()>& check = nullptr)
+    {
+        for (const StoryCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const Story story = c.run();
+            EXPECT_EQ(story, c.expected) << Describe(story);
+            if (check)
+                check();
+            DestroyMadeObjects();
+            ContactRecorder2D::s_Events.clear();
+        }
+    }
     // Steps, keeping each step's callbacks (after the action of that step index, when given). The story
     // is the steps' callback lists with runs of equal lists told once and no empty list at either end.
     Story Run(int steps, const std::function<void(int)>& before = nullptr)
@@ -55,6 +80,18 @@ protected:
             story.erase(story.begin());
         while (!story.empty() && story.back().empty())
             story.pop_back();
+        return story;
+    }
+    // Run with the two on layers 9 and 8, which ignore each other for the while.
+    Story RunOnLayersThatIgnoreEachOther(GameObject& a, GameObject& b, int steps)
+    {
+        m_Settings->GetLayerCollisionMatrixForEditing()[8] &= ~(1u << 9);
+        m_Settings->GetLayerCollisionMatrixForEditing()[9] &= ~(1u << 8);
+        a.SetLayer(9);
+        b.SetLayer(8);
+        Story story = Run(steps);
+        m_Settings->GetLayerCollisionMatrixForEditing()[8] |= 1u << 9;
+        m_Settings->GetLayerCollisionMatrixForEditing()[9] |= 1u << 8;
         return story;
     }
     // A world step without the contact processing after it, then (when asked) the processing alone.
@@ -95,13 +132,7 @@ using namespace PhysicsContacts2DTestsCpp;
 
 TEST_F(ContactsTest, CollisionCallbacksFollowTheTouchingPairsOverSteps)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<Story()> run;
-        Story expected;
-    };
-    const Case cases[] = {
+    const StoryCase cases[] = {
         {"touch, stay, separate: enter, stays while awake, exit, A before B",
          [this]()
          {
@@ -148,14 +179,7 @@ TEST_F(ContactsTest, CollisionCallbacksFollowTheTouchingPairsOverSteps)
          {{"child OnCollisionEnter2D ground", "parent OnCollisionEnter2D ground (for child)",
            "ground OnCollisionEnter2D child"}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Story story = c.run();
-        EXPECT_EQ(story, c.expected) << Describe(story);
-        DestroyMadeObjects();
-        ContactRecorder2D::s_Events.clear();
-    }
+    CheckStories(cases);
 }
 
 TEST_F(ContactsTest, PairsThatTouchAndPartBetweenTwoProcessingsReportWhatTheirStateSays)
@@ -342,13 +366,7 @@ TEST_F(ContactsTest, DisablingAColliderSendsItsExitsAtOnceOrAfterTheNextStep)
 
 TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<Story()> run;
-        Story expected;
-    };
-    const Case cases[] = {
+    const StoryCase cases[] = {
         {"a box passing through a zone: enter, stays, exit",
          [this]()
          {
@@ -388,14 +406,7 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
              GameObject& zone = MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
              GameObject& mover = MakeDynamicBox("mover", 0, 0);
              RigidbodyOf(mover).SetGravityScale(0.0f);
-             m_Settings->GetLayerCollisionMatrixForEditing()[8] &= ~(1u << 9);
-             m_Settings->GetLayerCollisionMatrixForEditing()[9] &= ~(1u << 8);
-             zone.SetLayer(9);
-             mover.SetLayer(8);
-             Story story = Run(5);
-             m_Settings->GetLayerCollisionMatrixForEditing()[8] |= 1u << 9;
-             m_Settings->GetLayerCollisionMatrixForEditing()[9] |= 1u << 8;
-             return story;
+             return RunOnLayersThatIgnoreEachOther(zone, mover, 5);
          },
          {}},
         {"a destroyed collider: its records go without a callback",
@@ -416,16 +427,12 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
          {{"zone OnTriggerEnter2D mover", "mover OnTriggerEnter2D zone"},
           {"zone OnTriggerStay2D mover", "mover OnTriggerStay2D zone"}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Story story = c.run();
-        EXPECT_EQ(story, c.expected) << Describe(story);
-        for (const ContactEvent& event : ContactRecorder2D::s_Events)
-            EXPECT_TRUE(event.normals.empty() && event.contactCount == 0) << event.Line();
-        DestroyMadeObjects();
-        ContactRecorder2D::s_Events.clear();
-    }
+    CheckStories(cases,
+                 []()
+                 {
+                     for (const ContactEvent& event : ContactRecorder2D::s_Events)
+                         EXPECT_TRUE(event.normals.empty() && event.contactCount == 0) << event.Line();
+                 });
 }
 
 TEST_F(ContactsTest, CallbacksMayNotDestroyComponentsImmediatelyButMayDisableColliders)
@@ -486,13 +493,24 @@ TEST_F(ContactsTest, PairsOfNonDynamicBodiesReportAsWorldContactsDo)
     const Story collisionPass{{"mover OnCollisionEnter2D wall", "wall OnCollisionEnter2D mover"},
                               {"mover OnCollisionStay2D wall", "wall OnCollisionStay2D mover"},
                               {"mover OnCollisionExit2D wall", "wall OnCollisionExit2D mover"}};
-    struct Case
+    // A kinematic trigger resting in a static box; after two steps the action destroys one of them.
+    const auto destroyedInContact = [&](const std::function<void(GameObject & wall, GameObject & mover)>& destroy)
     {
-        const char* name;
-        std::function<Story()> run;
-        Story expected;
+        GameObject& wall = MakeColliderObject("wall", 0, 0, TestBox{});
+        GameObject& mover = MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &kinematic);
+        Story story = Run(2);
+        EXPECT_EQ(Contacts().GetRecordCount(), 1u);
+        destroy(wall, mover);
+        EXPECT_EQ(Contacts().GetRecordCount(), 0u);
+        EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+        EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 0u);
+        Story after = Run(2);
+        story.insert(story.end(), after.begin(), after.end());
+        return story;
     };
-    const Case cases[] = {
+    const Story restingStory{{"mover OnTriggerEnter2D wall", "wall OnTriggerEnter2D mover"},
+                             {"mover OnTriggerStay2D wall", "wall OnTriggerStay2D mover"}};
+    const StoryCase cases[] = {
         {"a kinematic trigger through a static collider: enter, stays, exit",
          [&]()
          {
@@ -511,8 +529,7 @@ TEST_F(ContactsTest, PairsOfNonDynamicBodiesReportAsWorldContactsDo)
              EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 1u) << "held while asleep";
              return story;
          },
-         {{"mover OnTriggerEnter2D wall", "wall OnTriggerEnter2D mover"},
-          {"mover OnTriggerStay2D wall", "wall OnTriggerStay2D mover"}}},
+         restingStory},
         {"a static trigger crossed by a kinematic box",
          [&]()
          {
@@ -567,15 +584,7 @@ TEST_F(ContactsTest, PairsOfNonDynamicBodiesReportAsWorldContactsDo)
          [&]()
          {
              GameObject& wall = MakeColliderObject("wall", 0, 0, TestBox{});
-             GameObject& mover = sweep(true, false);
-             m_Settings->GetLayerCollisionMatrixForEditing()[8] &= ~(1u << 9);
-             m_Settings->GetLayerCollisionMatrixForEditing()[9] &= ~(1u << 8);
-             wall.SetLayer(9);
-             mover.SetLayer(8);
-             Story story = Run(40);
-             m_Settings->GetLayerCollisionMatrixForEditing()[8] |= 1u << 9;
-             m_Settings->GetLayerCollisionMatrixForEditing()[9] |= 1u << 8;
-             return story;
+             return RunOnLayersThatIgnoreEachOther(wall, sweep(true, false), 40);
          },
          {}},
         {"a disabled collider: nothing",
@@ -588,38 +597,19 @@ TEST_F(ContactsTest, PairsOfNonDynamicBodiesReportAsWorldContactsDo)
          },
          {}},
         {"a destroyed collider in contact: its record goes without a callback",
-         [&]()
-         {
-             GameObject& wall = MakeColliderObject("wall", 0, 0, TestBox{});
-             MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &kinematic);
-             Story story = Run(2);
-             EXPECT_EQ(Contacts().GetRecordCount(), 1u);
-             DestroyObjectHighLevel(&wall);
-             EXPECT_EQ(Contacts().GetRecordCount(), 0u);
-             EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
-             EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 0u);
-             Story after = Run(2);
-             story.insert(story.end(), after.begin(), after.end());
-             return story;
-         },
-         {{"mover OnTriggerEnter2D wall", "wall OnTriggerEnter2D mover"},
-          {"mover OnTriggerStay2D wall", "wall OnTriggerStay2D mover"}}},
+         [&]() { return destroyedInContact([](GameObject& wall, GameObject&) { DestroyObjectHighLevel(&wall); }); },
+         restingStory},
         {"a destroyed kinematic body in contact: the same",
          [&]()
          {
-             MakeColliderObject("wall", 0, 0, TestBox{});
-             GameObject& mover = MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &kinematic);
-             Story story = Run(2);
-             DestroyObjectHighLevel(&RigidbodyOf(mover));
-             DestroyObjectHighLevel(&ColliderOf(mover));
-             EXPECT_EQ(Contacts().GetRecordCount(), 0u);
-             EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 0u);
-             Story after = Run(2);
-             story.insert(story.end(), after.begin(), after.end());
-             return story;
+             return destroyedInContact(
+                 [](GameObject&, GameObject& mover)
+                 {
+                     DestroyObjectHighLevel(&RigidbodyOf(mover));
+                     DestroyObjectHighLevel(&ColliderOf(mover));
+                 });
          },
-         {{"mover OnTriggerEnter2D wall", "wall OnTriggerEnter2D mover"},
-          {"mover OnTriggerStay2D wall", "wall OnTriggerStay2D mover"}}},
+         restingStory},
         {"two static bodies, one a trigger: nothing",
          [&]()
          {
@@ -629,16 +619,14 @@ TEST_F(ContactsTest, PairsOfNonDynamicBodiesReportAsWorldContactsDo)
          },
          {}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Story story = c.run();
-        EXPECT_EQ(story, c.expected) << Describe(story);
-        DestroyMadeObjects();
-        ContactRecorder2D::s_Events.clear();
-        EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 0u);
-        EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
-    }
+    CheckStories(cases,
+                 [this]()
+                 {
+                     // The pairs end with their objects.
+                     DestroyMadeObjects();
+                     EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 0u);
+                     EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+                 });
 }
 
 TEST_F(ContactsTest, ADynamicMoverAndAFullKinematicMoverGiveTheSameCallbacks)

@@ -374,12 +374,12 @@ TEST_F(PhysicsWorldTest, RigidbodySleepModesDecideWhetherItSleepsAndWakes)
     EXPECT_FALSE(never.IsSleeping()) << "a moving body is not put to sleep";
 }
 
-TEST_F(PhysicsWorldTest, RigidbodyMadeAsleepStaysAsleepThroughItsFirstStepAndWakesLater)
+// A ground and a unit box made asleep resting on it.
+class StartAsleepTest : public PhysicsWorldTest
 {
-    const RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
-    for (const bool pushed : {false, true})
+protected:
+    Rigidbody2D& MakeSleeperOnGround()
     {
-        SCOPED_TRACE(pushed ? "a kinematic box arrives after the first step" : "on the ground");
         MakeGround();
         GameObject& gameObject = MakeObject("sleeper", 0, 0.5f);
         gameObject.SetActive(false);
@@ -387,6 +387,17 @@ TEST_F(PhysicsWorldTest, RigidbodyMadeAsleepStaysAsleepThroughItsFirstStepAndWak
         sleeper.SetSleepMode(RigidbodySleepMode2D::StartAsleep);
         AddCollider(gameObject, TestBox{});
         gameObject.SetActive(true);
+        return sleeper;
+    }
+};
+
+TEST_F(StartAsleepTest, RigidbodyMadeAsleepStaysAsleepThroughItsFirstStepAndWakesLater)
+{
+    const RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
+    for (const bool pushed : {false, true})
+    {
+        SCOPED_TRACE(pushed ? "a kinematic box arrives after the first step" : "on the ground");
+        Rigidbody2D& sleeper = MakeSleeperOnGround();
         if (pushed)
             RigidbodyOf(MakeColliderObject("pusher", -3, 0.5f, TestBox{}, false, &kinematic))
                 .SetVelocity(Vector2f(10, 0));
@@ -418,16 +429,10 @@ TEST_F(PhysicsWorldTest, RigidbodyMadeAsleepStaysAsleepThroughItsFirstStepAndWak
     }
 }
 
-TEST_F(PhysicsWorldTest, RigidbodyWithTheStartAsleepMarkIsNotWokenByAContactThatBegins)
+TEST_F(StartAsleepTest, RigidbodyWithTheStartAsleepMarkIsNotWokenByAContactThatBegins)
 {
     // Box2D wakes both bodies of a new contact before it reports it; the report puts a marked one back.
-    MakeGround();
-    GameObject& gameObject = MakeObject("sleeper", 0, 0.5f);
-    gameObject.SetActive(false);
-    Rigidbody2D& sleeper = *static_cast<Rigidbody2D*>(AddComponent(gameObject, Rigidbody2D::GetTypeStatic()));
-    sleeper.SetSleepMode(RigidbodySleepMode2D::StartAsleep);
-    AddCollider(gameObject, TestBox{});
-    gameObject.SetActive(true);
+    Rigidbody2D& sleeper = MakeSleeperOnGround();
     b2Fixture& own = *sleeper.GetBody()->GetFixtureList();
     b2Fixture& ground = *DefaultScene().GetGroundBody()->GetFixtureList();
     PhysicsContacts2D& contacts = *DefaultScene().GetContacts();
