@@ -610,6 +610,19 @@ TEST_F(ContactsTest, PairsOfNonDynamicBodiesReportAsWorldContactsDo)
                  });
          },
          restingStory},
+        {"a kinematic trigger in contact leaves the simulation: exit",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{});
+             GameObject& mover = MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &kinematic);
+             return Run(4,
+                        [&](int step)
+                        {
+                            if (step == 2)
+                                RigidbodyOf(mover).SetSimulated(false, false);
+                        });
+         },
+         {restingStory[0], restingStory[1], {"mover OnTriggerExit2D wall", "wall OnTriggerExit2D mover"}}},
         {"two static bodies, one a trigger: nothing",
          [&]()
          {
