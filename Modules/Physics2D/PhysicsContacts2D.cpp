@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 
+#include "Modules/Physics2D/PhysicsContact2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
@@ -56,6 +57,17 @@ Vector2f ToVector(const b2Vec2& v)
 b2Vec2 VelocityAt(const b2Body& body, const b2Vec2& point)
 {
     return body.GetLinearVelocity() + b2Cross(body.GetAngularVelocity(), point - body.GetWorldCenter());
+}
+
+// Box2D wakes both bodies of a contact just before it reports the contact's beginning; a body that was
+// made asleep goes back to sleep when that happens in its first step (the scene's step keeps its mark
+// only while it sleeps, and for that step). A contact a time-of-impact solve of that step finds is
+// handled alike, though that solve may still wake the body as it moves the contact's bodies on.
+void KeepMarkedBodyAsleep(b2Body& body)
+{
+    const Rigidbody2D* rigidbody = reinterpret_cast<Rigidbody2D*>(body.GetUserData().pointer);
+    if (rigidbody != nullptr && rigidbody->HasStartAsleepMark() && body.IsAwake())
+        body.SetAwake(false);
 }
 
 // A rigid body on its collider's own game object hears the collider's message already.
@@ -137,9 +149,9 @@ uint32_t PhysicsContacts2D::PairKeyHash::operator()(const PairKey& key) const
     return PhysicsContacts2DCpp::Mix(ids);
 }
 
-uint32_t PhysicsContacts2D::ContactHash::operator()(const b2Contact* contact) const
+uint32_t PhysicsContacts2D::ContactHash::operator()(const void* contactKey) const
 {
-    return PhysicsContacts2DCpp::Mix(reinterpret_cast<uintptr_t>(contact));
+    return PhysicsContacts2DCpp::Mix(reinterpret_cast<uintptr_t>(contactKey));
 }
 
 PhysicsContacts2D::CopyArena::~CopyArena()
@@ -210,14 +222,14 @@ const ContactPairRecord2D* PhysicsContacts2D::FindRecord(const Collider2D& a, co
     return index != nullptr ? m_Records[static_cast<size_t>(*index)] : nullptr;
 }
 
-bool PhysicsContacts2D::IsDisabledByPair(const b2Contact& contact) const
+bool PhysicsContacts2D::IsDisabledByPair(const void* contactKey) const
 {
-    const ContactLink* link = m_Links.find_value(&contact);
+    const ContactLink* link = m_Links.find_value(contactKey);
     return link != nullptr && link->disabledByPair;
 }
 
-ContactPairRecord2D* PhysicsContacts2D::NewRecord(Collider2D& colliderA, Collider2D& colliderB, b2Contact& contact,
-                                                  bool swapped, bool trigger)
+ContactPairRecord2D* PhysicsContacts2D::NewRecord(Collider2D& colliderA, Collider2D& colliderB,
+                                                  PhysicsContact2D& contact, bool swapped, bool trigger)
 {
     using namespace PhysicsContacts2DCpp;
     auto* record = static_cast<ContactPairRecord2D*>(m_RecordPool.Allocate());
@@ -283,13 +295,13 @@ void PhysicsContacts2D::RemoveRecord(ContactPairRecord2D& record)
     m_RecordPool.Deallocate(&record);
 }
 
-void PhysicsContacts2D::AppendEntry(ContactPairRecord2D& record, b2Contact& contact, ContactLink& link)
+void PhysicsContacts2D::AppendEntry(ContactPairRecord2D& record, PhysicsContact2D& contact, ContactLink& link)
 {
     const int32_t index = record.entryCount++;
     ContactEntry2D& entry = record.entries[index];
     std::memset(static_cast<void*>(&entry), 0, sizeof(entry));
     entry.enabled = contact.IsEnabled();
-    entry.contact = &contact;
+    entry.contact = contact.GetKey();
     entry.shapeA = record.swapped ? contact.GetFixtureB() : contact.GetFixtureA();
     entry.shapeB = record.swapped ? contact.GetFixtureA() : contact.GetFixtureB();
     entry.childIndexA = record.swapped ? contact.GetChildIndexB() : contact.GetChildIndexA();
@@ -304,7 +316,7 @@ void PhysicsContacts2D::RemoveEntry(ContactPairRecord2D& record, int32_t index)
     if (index == last)
         return;
     record.entries[index] = record.entries[last];
-    if (b2Contact* moved = record.entries[index].contact)
+    if (const void* moved = record.entries[index].contact)
         if (ContactLink* link = m_Links.find_value(moved))
             link->entryIndex = index;
 }
@@ -322,27 +334,29 @@ void PhysicsContacts2D::CompactEntries(ContactPairRecord2D& record)
 
 // --- Box2D's events ---
 
-void PhysicsContacts2D::BeginContact(b2Contact* contact)
+void PhysicsContacts2D::BeginContact(PhysicsContact2D& contact)
 {
     using namespace PhysicsContacts2DCpp;
-    Collider2D* first = ColliderOf(*contact->GetFixtureA());
-    Collider2D* second = ColliderOf(*contact->GetFixtureB());
+    KeepMarkedBodyAsleep(*contact.GetFixtureA()->GetBody());
+    KeepMarkedBodyAsleep(*contact.GetFixtureB()->GetBody());
+    Collider2D* first = ColliderOf(*contact.GetFixtureA());
+    Collider2D* second = ColliderOf(*contact.GetFixtureB());
     if (first == nullptr || second == nullptr)
         return;
     const bool swapped = second->GetInstanceID() < first->GetInstanceID();
     Collider2D& colliderA = swapped ? *second : *first;
     Collider2D& colliderB = swapped ? *first : *second;
-    const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
-    ContactLink& link = m_Links[contact];
+    const bool trigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
+    ContactLink& link = m_Links[contact.GetKey()];
     link = ContactLink{nullptr, -1, false};
 
     const int32_t* index = m_PairIndices.find_value(PairKey{&colliderA, &colliderB});
     if (index == nullptr)
     {
-        ContactPairRecord2D* record = NewRecord(colliderA, colliderB, *contact, swapped, trigger);
+        ContactPairRecord2D* record = NewRecord(colliderA, colliderB, contact, swapped, trigger);
         link.record = record;
         if (!trigger)
-            AppendEntry(*record, *contact, link);
+            AppendEntry(*record, contact, link);
         return;
     }
     ContactPairRecord2D& record = *m_Records[static_cast<size_t>(*index)];
@@ -361,30 +375,30 @@ void PhysicsContacts2D::BeginContact(b2Contact* contact)
         }
         record.trigger = false;
         ++record.liveCount;
-        AppendEntry(record, *contact, link);
+        AppendEntry(record, contact, link);
     }
     link.record = &record;
     if (record.carriedOver)
     {
-        contact->SetEnabled(record.enabled);
+        contact.SetEnabled(record.enabled);
         link.disabledByPair = !record.enabled;
         return;
     }
-    record.enabled = contact->IsEnabled();
+    record.enabled = contact.IsEnabled();
     if (record.state == ContactState2D::EnterExit)
         record.state = ContactState2D::Enter;
     else if (record.state == ContactState2D::Exit)
         record.state = ContactState2D::Stay;
 }
 
-void PhysicsContacts2D::EndContact(b2Contact* contact)
+void PhysicsContacts2D::EndContact(PhysicsContact2D& contact)
 {
-    auto found = m_Links.find(contact);
+    auto found = m_Links.find(contact.GetKey());
     if (found == m_Links.end())
         return;
     const ContactLink link = found->second;
     m_Links.erase(found);
-    contact->SetEnabled(true);
+    contact.SetEnabled(true);
     if (link.entryIndex == -2 || link.record == nullptr)
         return;
     ContactPairRecord2D& record = *link.record;
@@ -405,13 +419,13 @@ void PhysicsContacts2D::EndContact(b2Contact* contact)
     }
 }
 
-void PhysicsContacts2D::RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record, b2Contact& contact,
-                                      PointRefresh refresh)
+void PhysicsContacts2D::RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record,
+                                      const PhysicsContact2D& contact, PointRefresh refresh)
 {
     using namespace PhysicsContacts2DCpp;
     b2WorldManifold manifold;
-    contact.GetWorldManifold(&manifold);
-    const int32_t count = std::min(contact.GetManifold()->pointCount, 2);
+    contact.GetWorldManifold(manifold);
+    const int32_t count = std::min(contact.GetPointCount(), 2);
     // Box2D's normal points from its fixture A to its fixture B; the entry's from collider B to A.
     const b2Vec2 normal = record.swapped ? manifold.normal : -manifold.normal;
     entry.normal = ToVector(normal);
@@ -436,21 +450,21 @@ void PhysicsContacts2D::RefreshPoints(ContactEntry2D& entry, const ContactPairRe
     }
 }
 
-void PhysicsContacts2D::PreSolve(b2Contact* contact, const b2Manifold* oldManifold)
+void PhysicsContacts2D::PreSolve(PhysicsContact2D& contact)
 {
-    ContactLink* link = m_Links.find_value(contact);
+    ContactLink* link = m_Links.find_value(contact.GetKey());
     if (link == nullptr || link->entryIndex == -2 || link->record == nullptr)
         return;
     // Box2D enables every contact again at each update.
     if (link->disabledByPair)
-        contact->SetEnabled(false);
+        contact.SetEnabled(false);
     ContactPairRecord2D& record = *link->record;
-    record.enabled = contact->IsEnabled();
+    record.enabled = contact.IsEnabled();
     if (link->entryIndex < 0 || link->entryIndex >= record.entryCount)
         return;
     ContactEntry2D& entry = record.entries[link->entryIndex];
     const int32_t stamp = static_cast<int32_t>(m_StepCount);
-    RefreshPoints(entry, record, *contact, entry.stepStamp != stamp ? PointRefresh::FirstOfStep : PointRefresh::Points);
+    RefreshPoints(entry, record, contact, entry.stepStamp != stamp ? PointRefresh::FirstOfStep : PointRefresh::Points);
     entry.stepStamp = stamp;
 }
 
@@ -462,7 +476,7 @@ void PhysicsContacts2D::PostSolve(b2Contact* contact, const b2ContactImpulse* im
         return;
     ContactPairRecord2D& record = *link->record;
     ContactEntry2D& entry = record.entries[link->entryIndex];
-    RefreshPoints(entry, record, *contact, PointRefresh::NormalOnly);
+    RefreshPoints(entry, record, WorldContact2D(*contact), PointRefresh::NormalOnly);
     const int32_t count = std::min(entry.pointCount, std::min(impulse->count, 2));
     for (int32_t i = 0; i < count; ++i)
     {

@@ -9,10 +9,13 @@
 // or reports the records of a collider whose shapes go, and keeps a pair's callbacks continuous while
 // its shapes are built again.
 //
-// A Box2D 2.4.1 contact carries no user data: a side table keyed by the contact holds its entry
+// Contacts are read through PhysicsContact2D: Box2D's own, and the scene's pairs of two non-dynamic
+// bodies, which feed the same begin, pre-solve and end (never a post-solve: they get no impulses).
+// A Box2D 2.4.1 contact carries no user data: a side table keyed by the contact's key holds its entry
 // index, its record and the disabled-by-its-pair bit, made at BeginContact and erased at EndContact
 // (a world destroyed with its contacts sends no EndContact: the table goes with this object).
-// Fixtures without a collider (made straight on a body) are not reported.
+// Fixtures without a collider (made straight on a body) are not reported. A contact that begins does
+// not wake a body with the start-asleep mark (Rigidbody2D.h).
 //
 // Main thread; with "useMultithreading" a full processing pass runs its records in ranges on job
 // workers, each range into lists of its own, and the main thread then removes records and sends, range
@@ -29,6 +32,7 @@
 
 class Collider2D;
 class MessageIdentifier;
+class PhysicsContact2D;
 class PhysicsScene2D;
 class Rigidbody2D;
 class b2Contact;
@@ -47,8 +51,8 @@ enum class ContactState2D : int32_t
 // One Box2D contact of a pair, as collider A (the one with the lower instance ID) sees it.
 struct ContactEntry2D
 {
-    b2Contact* contact; // null once ended while the entry waits for its enter callback
-    b2Fixture* shapeA;  // collider A's fixture
+    const void* contact; // the contact's key; null once ended while the entry waits for its enter callback
+    b2Fixture* shapeA;   // collider A's fixture
     b2Fixture* shapeB;
     int32_t childIndexA;
     int32_t childIndexB;
@@ -105,10 +109,11 @@ public:
     void IncrementStepCount() { ++m_StepCount; }
     uint32_t GetStepCount() const { return m_StepCount; }
 
-    // Box2D's four events, from the scene's listener inside the step.
-    void BeginContact(b2Contact* contact);
-    void EndContact(b2Contact* contact);
-    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold);
+    // Box2D's four events, from the scene's listener inside the step; the first three also from the
+    // scene's non-dynamic pairs after it.
+    void BeginContact(PhysicsContact2D& contact);
+    void EndContact(PhysicsContact2D& contact);
+    void PreSolve(PhysicsContact2D& contact);
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse);
 
     // With null: every record (after each step); with a collider: its records alone. Callbacks only
@@ -123,10 +128,10 @@ public:
     const ContactPairRecord2D& GetRecord(size_t index) const { return *m_Records[index]; }
     // Null when the pair has none; the order of the two does not matter.
     const ContactPairRecord2D* FindRecord(const Collider2D& a, const Collider2D& b) const;
-    // Box2D contacts the side table holds.
+    // Contacts the side table holds.
     size_t GetContactLinkCount() const { return m_Links.size(); }
-    // Whether the pair keeps the Box2D contact disabled at every pre-solve.
-    bool IsDisabledByPair(const b2Contact& contact) const;
+    // Whether the pair keeps the contact (by its key) disabled at every pre-solve.
+    bool IsDisabledByPair(const void* contactKey) const;
     PhysicsScene2D& GetScene() const { return m_Scene; }
 
 private:
@@ -144,7 +149,7 @@ private:
     // mixes the high ones in.
     struct ContactHash
     {
-        uint32_t operator()(const b2Contact* contact) const;
+        uint32_t operator()(const void* contactKey) const;
     };
     struct ContactLink
     {
@@ -211,11 +216,11 @@ private:
     void Send(const Message& message) const;
     void SendAll(const RangeWork& work) const;
 
-    ContactPairRecord2D* NewRecord(Collider2D& colliderA, Collider2D& colliderB, b2Contact& contact, bool swapped,
-                                   bool trigger);
+    ContactPairRecord2D* NewRecord(Collider2D& colliderA, Collider2D& colliderB, PhysicsContact2D& contact,
+                                   bool swapped, bool trigger);
     // Key, slot and block go; the last record takes the slot. Live contacts of the record forget it.
     void RemoveRecord(ContactPairRecord2D& record);
-    void AppendEntry(ContactPairRecord2D& record, b2Contact& contact, ContactLink& link);
+    void AppendEntry(ContactPairRecord2D& record, PhysicsContact2D& contact, ContactLink& link);
     // The last entry moves into the hole; its contact's link follows.
     void RemoveEntry(ContactPairRecord2D& record, int32_t index);
     // Entries whose contact ended go.
@@ -226,7 +231,7 @@ private:
         Points,      // points, normal and separations (a later pre-solve of the step: time of impact)
         NormalOnly,  // normal and point count (after a solve)
     };
-    void RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record, b2Contact& contact,
+    void RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record, const PhysicsContact2D& contact,
                        PointRefresh refresh);
 
     PhysicsScene2D& m_Scene;
@@ -234,7 +239,7 @@ private:
     core::hash_map<PairKey, int32_t, PairKeyHash> m_PairIndices;
     dynamic_array<ContactPairRecord2D*> m_Records;
     MemoryPool m_RecordPool;
-    core::hash_map<const b2Contact*, ContactLink, ContactHash> m_Links;
+    core::hash_map<const void*, ContactLink, ContactHash> m_Links;
     uint32_t m_StepCount = 0;
 
     // The outermost pass's work, kept for its capacity; a pass started from a callback it sends (a

@@ -612,6 +612,7 @@ void PhysicsManager2D::SyncTransform(Rigidbody2D& rigidbody, Transform& transfor
                 angle = Rigidbody2D::AngleOfRotation(rotation);
             body->SetTransform(target, angle);
             body->SetAwake(true);
+            rigidbody.UpdateFreezeJoint();
             bodyMoved = true;
         }
     }

@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/PhysicsScene2D.h"
 
+#include "Modules/Physics2D/NonDynamicContacts2D.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -103,7 +104,8 @@ void PhysicsScene2D::CreateWorld()
     m_World->SetContactListener(m_ContactListener);
     m_ContactFilter = QUARN_NEW_ARGS(WorldContactFilter2D, m_Label, *this);
     m_World->SetContactFilter(m_ContactFilter);
-    m_DestructionListener = QUARN_NEW(WorldDestructionListener2D, m_Label);
+    m_NonDynamicContacts = QUARN_NEW_ARGS(NonDynamicContacts2D, m_Label, *this, m_Label);
+    m_DestructionListener = QUARN_NEW_ARGS(WorldDestructionListener2D, m_Label, *m_NonDynamicContacts);
     m_World->SetDestructionListener(m_DestructionListener);
 
     b2BodyDef ground;
@@ -160,10 +162,12 @@ void PhysicsScene2D::DestroyWorld()
     QUARN_DELETE(m_ContactListener, m_Label);
     QUARN_DELETE(m_ContactFilter, m_Label);
     QUARN_DELETE(m_DestructionListener, m_Label);
+    QUARN_DELETE(m_NonDynamicContacts, m_Label);
     QUARN_DELETE(m_Contacts, m_Label);
     m_ContactListener = nullptr;
     m_ContactFilter = nullptr;
     m_DestructionListener = nullptr;
+    m_NonDynamicContacts = nullptr;
     m_Contacts = nullptr;
     m_World->DestroyBody(m_GroundBody);
     m_GroundBody = nullptr;
@@ -187,7 +191,20 @@ void PhysicsScene2D::Step(float timeStep, int32_t velocityIterations, int32_t po
     if (m_World == nullptr)
         return;
     m_Contacts->IncrementStepCount();
+    ClearStartAsleepMarks(true);
     m_World->Step(timeStep, velocityIterations, positionIterations);
+    m_NonDynamicContacts->Update();
+    ClearStartAsleepMarks(false);
+}
+
+void PhysicsScene2D::ClearStartAsleepMarks(bool awakeOnly)
+{
+    for (b2Body* body = m_World->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        Rigidbody2D* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+        if (rigidbody != nullptr && rigidbody->HasStartAsleepMark() && (!awakeOnly || body->IsAwake()))
+            rigidbody->ClearStartAsleepMark();
+    }
 }
 
 List<Rigidbody2D>& PhysicsScene2D::GetDepthList(int32_t depth)

@@ -1,7 +1,8 @@
 #pragma once
 // PhysicsScene2D: one independent 2D simulation. It owns one Box2D world with its static ground body
 // (where shapes without a rigid body go), the objects that connect that world back to the engine
-// (contact listener, contact filter, destruction listener and the scene's contact reports), and what
+// (contact listener, contact filter, destruction listener, the scene's contact reports and the pairs
+// of non-dynamic bodies Box2D does not make, NonDynamicContacts2D.h), and what
 // the manager's step needs: rigid bodies ordered by hierarchy depth, the list of interpolated bodies,
 // joints to test for breaking, members called after each step, and pairs of colliders that ignore
 // each other. The manager creates, finds and destroys scenes by handle (PhysicsManager2D.h). Main
@@ -16,6 +17,7 @@
 class b2Body;
 class b2Joint;
 class b2World;
+class NonDynamicContacts2D;
 class Object;
 class PhysicsContacts2D;
 class Rigidbody2D;
@@ -89,7 +91,9 @@ public:
     void DestroyWorld();
     // No world, or only the ground body with nothing on it and no joint.
     bool IsWorldEmpty() const;
-    // Counts the step in the contact reports, then steps the world.
+    // Counts the step in the contact reports, steps the world, then updates the non-dynamic pairs. The
+    // start-asleep marks of the world's rigid bodies last for this one step: an awake body's goes before
+    // it (it keeps a sleeping body asleep), every other after it.
     void Step(float timeStep, int32_t velocityIterations, int32_t positionIterations);
 
     // Depth 0 to 63 (others clamp).
@@ -117,6 +121,7 @@ public:
     b2World* GetWorld() const { return m_World; }
     b2Body* GetGroundBody() const { return m_GroundBody; }
     PhysicsContacts2D* GetContacts() const { return m_Contacts; }
+    NonDynamicContacts2D* GetNonDynamicContacts() const { return m_NonDynamicContacts; }
     WorldContactFilter2D* GetContactFilter() const { return m_ContactFilter; }
 
     // The interpolated bodies' pose records (entries may be null), rebuilt by the step when dirty.
@@ -151,6 +156,8 @@ private:
     static IgnoredPair MakePair(const Object* a, const Object* b);
     // The world's rigid bodies and the listed joints lose their Box2D objects.
     void DetachComponents();
+    // The marks of the rigid bodies that are awake (all of them when awakeOnly is false) go.
+    void ClearStartAsleepMarks(bool awakeOnly);
 
     MemLabelId m_Label;
     int32_t m_Handle;
@@ -160,6 +167,7 @@ private:
     WorldContactListener2D* m_ContactListener = nullptr;
     WorldDestructionListener2D* m_DestructionListener = nullptr;
     PhysicsContacts2D* m_Contacts = nullptr;
+    NonDynamicContacts2D* m_NonDynamicContacts = nullptr;
     List<PhysicsStepMember2D> m_StepMembers;
     List<PhysicsJoint2D> m_Joints;
     core::hash_set<IgnoredPair, IgnoredPairHash> m_IgnoredPairs;

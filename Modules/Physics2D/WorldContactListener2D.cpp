@@ -1,20 +1,24 @@
 #include "Modules/Physics2D/WorldContactListener2D.h"
 
+#include "Modules/Physics2D/PhysicsContact2D.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 
 void WorldContactListener2D::BeginContact(b2Contact* contact)
 {
-    m_Contacts.BeginContact(contact);
+    WorldContact2D view(*contact);
+    m_Contacts.BeginContact(view);
 }
 
 void WorldContactListener2D::EndContact(b2Contact* contact)
 {
-    m_Contacts.EndContact(contact);
+    WorldContact2D view(*contact);
+    m_Contacts.EndContact(view);
 }
 
-void WorldContactListener2D::PreSolve(b2Contact* contact, const b2Manifold* oldManifold)
+void WorldContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
-    m_Contacts.PreSolve(contact, oldManifold);
+    WorldContact2D view(*contact);
+    m_Contacts.PreSolve(view);
 }
 
 void WorldContactListener2D::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse)

@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/WorldDestructionListener2D.h"
 
+#include "Modules/Physics2D/NonDynamicContacts2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 
@@ -14,6 +15,7 @@ void WorldDestructionListener2D::SayGoodbye(b2Joint* joint)
 
 void WorldDestructionListener2D::SayGoodbye(b2Fixture* fixture)
 {
+    m_Pairs.FixtureGoing(*fixture);
     if (Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
         collider->ForgetFixture(*fixture);
 }

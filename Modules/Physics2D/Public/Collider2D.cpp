@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 
 #include "Modules/Physics2D/FixtureMass2D.h"
+#include "Modules/Physics2D/NonDynamicContacts2D.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
@@ -472,6 +473,11 @@ void Collider2D::DestroyShapes(ShapeDestroyMode2D mode, bool sendCallbacks)
         }
         if (mode == ShapeDestroyMode2D::Rebuild && contacts != nullptr)
             contacts->CarryOverContacts(*this);
+        // Box2D ends its own contacts of a fixture it frees; the scene's non-dynamic pairs end here.
+        if (m_PhysicsScene != nullptr)
+            if (NonDynamicContacts2D* pairs = m_PhysicsScene->GetNonDynamicContacts())
+                for (const b2Fixture* fixture : m_Fixtures)
+                    pairs->FixtureGoing(*fixture);
         b2Body& body = *m_Fixtures[0]->GetBody();
         RunWithoutFixtureDensities(
             body,
@@ -531,7 +537,7 @@ void Collider2D::WakeTouchingBodies()
     const PhysicsContacts2D* contacts = m_PhysicsScene != nullptr ? m_PhysicsScene->GetContacts() : nullptr;
     for (b2ContactEdge* edge = m_Fixtures[0]->GetBody()->GetContactList(); edge != nullptr; edge = edge->next)
     {
-        if (contacts != nullptr && contacts->IsDisabledByPair(*edge->contact))
+        if (contacts != nullptr && contacts->IsDisabledByPair(edge->contact))
             continue;
         // Box2D leaves a static body as it is: at rest.
         edge->contact->GetFixtureA()->GetBody()->SetAwake(true);

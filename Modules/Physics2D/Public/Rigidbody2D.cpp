@@ -22,6 +22,8 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_joint.h>
+#include <box2d/b2_revolute_joint.h>
+#include <box2d/b2_wheel_joint.h>
 #include <box2d/b2_world.h>
 
 #include <algorithm>
@@ -407,6 +409,7 @@ void Rigidbody2D::DestroyBody(DeactivateOperation operation)
         world->DestroyBody(m_Body);
     }
     m_Body = nullptr;
+    m_FreezeJoint = nullptr; // freed with the body, or left with it
     const int32_t handle = m_PhysicsScene->GetHandle();
     LeaveScene();
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
@@ -434,6 +437,7 @@ void Rigidbody2D::LeaveScene()
 void Rigidbody2D::DetachFromDestroyedWorld()
 {
     m_Body = nullptr;
+    m_FreezeJoint = nullptr;
     LeaveScene();
 }
 
@@ -444,8 +448,15 @@ void Rigidbody2D::RecalculateMassData()
     using namespace Rigidbody2DCpp;
     if (m_Body == nullptr || !CanChangeWorld("mass"))
         return;
-    if (m_Body->GetType() != b2_dynamicBody)
-        return; // Box2D keeps no mass for kinematic and static bodies
+    // Box2D keeps no mass for kinematic and static bodies.
+    if (m_Body->GetType() == b2_dynamicBody)
+        ApplyMassData();
+    UpdateFreezeJoint();
+}
+
+void Rigidbody2D::ApplyMassData()
+{
+    using namespace Rigidbody2DCpp;
     float shapeMass = 0.0f;
     b2Vec2 shapeCenter(0.0f, 0.0f);
     float shapeInertia = 0.0f;
@@ -562,6 +573,7 @@ void Rigidbody2D::PlaceBodyAtTransform()
                              Rigidbody2DCpp::kSourceFile, __LINE__, GetInstanceID());
     m_Body->SetTransform(b2Vec2(position.x, position.y), AngleOfRotation(rotation));
     m_Poses.output = PhysicsPose2D{position, rotation};
+    UpdateFreezeJoint();
 }
 
 void Rigidbody2D::ResetInvalidPose()
@@ -572,7 +584,56 @@ void Rigidbody2D::ResetInvalidPose()
     m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     if (!m_Body->IsFixedRotation())
         m_Body->SetAngularVelocity(0.0f);
+    UpdateFreezeJoint();
     RecreateJoints();
+}
+
+void Rigidbody2D::UpdateFreezeJoint()
+{
+    using namespace RigidbodyConstraints2D;
+    if (m_Body == nullptr || m_PhysicsScene == nullptr || m_PhysicsScene->GetWorld() == nullptr)
+        return;
+    b2World& world = *m_PhysicsScene->GetWorld();
+    b2Body* ground = m_PhysicsScene->GetGroundBody();
+    if (world.IsLocked() || ground == nullptr)
+        return;
+    // Box2D wakes a joint's bodies as it frees the joint; a new anchor leaves a sleeping body asleep.
+    const bool awake = m_Body->IsAwake();
+    if (m_FreezeJoint != nullptr)
+    {
+        world.DestroyJoint(m_FreezeJoint);
+        m_FreezeJoint = nullptr;
+    }
+    const uint32_t frozen = m_Constraints & (kFreezePositionX | kFreezePositionY);
+    if (frozen == 0 || m_Body->GetType() != b2_dynamicBody)
+    {
+        if (!awake)
+            m_Body->SetAwake(false);
+        return;
+    }
+    const b2Vec2 center = m_Body->GetWorldCenter();
+    if (frozen == (kFreezePositionX | kFreezePositionY))
+    {
+        b2RevoluteJointDef definition;
+        definition.Initialize(ground, m_Body, center);
+        definition.collideConnected = true;
+        m_FreezeJoint = world.CreateJoint(&definition);
+    }
+    else
+    {
+        // The wheel joint keeps the body on a line along its axis: the free one.
+        const b2Vec2 axis = frozen == kFreezePositionX ? b2Vec2(0.0f, 1.0f) : b2Vec2(1.0f, 0.0f);
+        b2WheelJointDef definition;
+        definition.Initialize(ground, m_Body, center, axis);
+        definition.stiffness = 0.0f;
+        definition.damping = 0.0f;
+        definition.enableMotor = false;
+        definition.enableLimit = false;
+        definition.collideConnected = true;
+        m_FreezeJoint = world.CreateJoint(&definition);
+    }
+    if (!awake)
+        m_Body->SetAwake(false);
 }
 
 void Rigidbody2D::CollectJointOwners(dynamic_array<PhysicsJoint2D*>& owners) const

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class b2Body;
+class b2Joint;
 class Collider2D;
 class GameObject;
 class PhysicsJoint2D;
@@ -61,8 +62,13 @@ constexpr uint32_t kFreezeRotation = 4;
 // Its mass is its own ("m_Mass", or the shapes' with auto-mass): it replaces what Box2D computes from
 // the fixtures' densities after every Box2D call that recomputes it. Continuous collision is Box2D
 // 2.4.1's: every dynamic body is swept against static ones, and "m_CollisionDetection" makes a
-// bullet, swept against dynamic ones too. Freeze position X and Y and the start-asleep mark (set by
-// the StartAsleep mode) are kept, but Box2D 2.4.1's bodies have neither, so they do not act. The
+// bullet, swept against dynamic ones too. Box2D 2.4.1's bodies cannot freeze a position axis: a
+// dynamic body with freeze position X or Y has a joint to the scene's ground body at its centre of
+// mass (a wheel joint along the free axis for one, a revolute joint for both; colliding with the
+// ground body's shapes, and outside the scene's joint list), anchored again after every placement,
+// type change and mass change. A joint is soft: the body drifts by about Box2D's linear slop, taken
+// back each step. The start-asleep mark (set by the StartAsleep mode) keeps the contacts that begin
+// in the body's first step from waking it (PhysicsContacts2D); the step clears it. The
 // colliders on its game object and below it put their shapes on its body: a new type builds them again
 // with their contacts carried over, and when the body goes they move to the next rigid body above or
 // the ground body.
@@ -150,8 +156,10 @@ public:
     PPtr<PhysicsMaterial2D> GetMaterial() const { return m_Material; }
     // The attached colliders without a material of their own take it at once.
     void SetMaterial(PPtr<PhysicsMaterial2D> material);
-    // The start-asleep mark handed to the body (StartAsleep), cleared by the other modes.
+    // The start-asleep mark handed to the body (StartAsleep), cleared by the other modes and by the
+    // scene's step (PhysicsScene2D::Step).
     bool HasStartAsleepMark() const { return m_StartAsleepMark; }
+    void ClearStartAsleepMark() { m_StartAsleepMark = false; }
 
     // --- what the manager and the scene use ---
     b2Body* GetBody() const { return m_Body; }
@@ -176,6 +184,11 @@ public:
     void UpdateParentRigidbody(const Rigidbody2D* excluded);
     // The world body's joints' owners make their joints again.
     void RecreateJoints();
+    // The freeze joint goes and, for a dynamic body with freeze position X or Y, is made again at the
+    // body's centre of mass; the body's sleep is kept. Nothing while the world steps.
+    void UpdateFreezeJoint();
+    // Null without freeze position X or Y.
+    b2Joint* GetFreezeJoint() const { return m_FreezeJoint; }
     // Appends the colliders whose shapes are on the body, each once, by instance ID; returns how many
     // (0 without a body).
     size_t GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const;
@@ -224,6 +237,8 @@ private:
     // assert when the result has no positive inertia in floats (a small heavy shape far from the
     // origin); the densities are zero during the call, and the body's own mass follows.
     void SetBox2DType(int32_t type);
+    // The component's mass rules into a dynamic body's mass data.
+    void ApplyMassData();
     void SetBox2DFixedRotation(bool fixedRotation);
 
     // Stored fields, in transfer order; the enum fields are stored as their 32-bit values.
@@ -243,6 +258,7 @@ private:
 
     // Runtime state.
     b2Body* m_Body = nullptr;
+    b2Joint* m_FreezeJoint = nullptr; // to the scene's ground body
     PhysicsScene2D* m_PhysicsScene = nullptr;
     // Cleared when the parent's body goes: its Deactivate refreshes the links below it.
     Rigidbody2D* m_ParentRigidbody = nullptr;

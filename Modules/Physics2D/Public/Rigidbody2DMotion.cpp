@@ -72,6 +72,7 @@ void Rigidbody2D::SetPosition(const Vector2f& position)
         return;
     m_Body->SetTransform(b2Vec2(Clamped(position.x), Clamped(position.y)), m_Body->GetAngle());
     m_Body->SetAwake(true);
+    UpdateFreezeJoint();
     EndLinearMove();
     m_Poses.primed = false;
 }
@@ -98,6 +99,7 @@ void Rigidbody2D::SetRotation(float degrees)
         return;
     m_Body->SetTransform(m_Body->GetPosition(), Clamped(degrees) * kDegreesToRadians);
     m_Body->SetAwake(true);
+    UpdateFreezeJoint();
     EndAngularMove();
     m_Poses.primed = false;
 }
@@ -398,9 +400,10 @@ void Rigidbody2D::SetConstraints(uint32_t constraints)
     if (m_Body == nullptr || !CanChangeWorld("constraints"))
         return;
     const bool fixedRotation = (constraints & RigidbodyConstraints2D::kFreezeRotation) != 0;
-    if (m_Body->IsFixedRotation() == fixedRotation)
-        return;
-    SetBox2DFixedRotation(fixedRotation);
+    if (m_Body->IsFixedRotation() != fixedRotation)
+        SetBox2DFixedRotation(fixedRotation); // its mass data makes the freeze joint again
+    else
+        UpdateFreezeJoint();
 }
 
 // --- root motion ---
@@ -438,7 +441,8 @@ void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
         Transform* transform = GetGameObject().QueryTransform();
         const Quaternionf rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::Identity();
         const Quaternionf inverse(-rotation.x, -rotation.y, -rotation.z, rotation.w);
-        auto rotate = [](const Quaternionf& q, const Vector3f& v) {
+        auto rotate = [](const Quaternionf& q, const Vector3f& v)
+        {
             const Quaternionf result = q * Quaternionf(v.x, v.y, v.z, 0.0f) * Quaternionf(-q.x, -q.y, -q.z, q.w);
             return Vector3f(result.x, result.y, result.z);
         };

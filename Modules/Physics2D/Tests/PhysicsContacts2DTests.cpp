@@ -1,9 +1,12 @@
 // The 2D contact reports: collision and trigger callbacks over steps (enter, stay while awake, exit,
 // who receives them and in which order, what they carry), pairs whose shapes are built again, disabled
-// colliders, 32 recorded contacts a pair, and destroyed colliders.
+// colliders, 32 recorded contacts a pair, destroyed colliders, and the pairs of two non-dynamic bodies
+// that the scene makes itself.
+#include "Modules/Physics2D/NonDynamicContacts2D.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
@@ -13,6 +16,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
 #include <functional>
@@ -26,11 +31,36 @@ namespace PhysicsContacts2DTestsCpp
 using Lines = std::vector<std::string>;
 using Story = std::vector<Lines>;
 
+// One case of a table of stories: what it makes and runs, and the story it must tell.
+struct StoryCase
+{
+    const char* name;
+    std::function<Story()> run;
+    Story expected;
+};
+
+std::string Describe(const Story& story);
+
 // Run-time instance IDs count down, so of two colliders the one made later is collider A and hears
 // each callback first.
 class ContactsTest : public PhysicsWorldTest
 {
 protected:
+    // Each case in turn: its story as expected, then check (when given) while its objects are there;
+    // then they go.
+    template <size_t N> void CheckStories(const StoryCase (&cases)[N], const std::function<void()>& check = nullptr)
+    {
+        for (const StoryCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const Story story = c.run();
+            EXPECT_EQ(story, c.expected) << Describe(story);
+            if (check)
+                check();
+            DestroyMadeObjects();
+            ContactRecorder2D::s_Events.clear();
+        }
+    }
     // Steps, keeping each step's callbacks (after the action of that step index, when given). The story
     // is the steps' callback lists with runs of equal lists told once and no empty list at either end.
     Story Run(int steps, const std::function<void(int)>& before = nullptr)
@@ -50,6 +80,18 @@ protected:
             story.erase(story.begin());
         while (!story.empty() && story.back().empty())
             story.pop_back();
+        return story;
+    }
+    // Run with the two on layers 9 and 8, which ignore each other for the while.
+    Story RunOnLayersThatIgnoreEachOther(GameObject& a, GameObject& b, int steps)
+    {
+        m_Settings->GetLayerCollisionMatrixForEditing()[8] &= ~(1u << 9);
+        m_Settings->GetLayerCollisionMatrixForEditing()[9] &= ~(1u << 8);
+        a.SetLayer(9);
+        b.SetLayer(8);
+        Story story = Run(steps);
+        m_Settings->GetLayerCollisionMatrixForEditing()[8] |= 1u << 9;
+        m_Settings->GetLayerCollisionMatrixForEditing()[9] |= 1u << 8;
         return story;
     }
     // A world step without the contact processing after it, then (when asked) the processing alone.
@@ -90,13 +132,7 @@ using namespace PhysicsContacts2DTestsCpp;
 
 TEST_F(ContactsTest, CollisionCallbacksFollowTheTouchingPairsOverSteps)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<Story()> run;
-        Story expected;
-    };
-    const Case cases[] = {
+    const StoryCase cases[] = {
         {"touch, stay, separate: enter, stays while awake, exit, A before B",
          [this]()
          {
@@ -143,14 +179,7 @@ TEST_F(ContactsTest, CollisionCallbacksFollowTheTouchingPairsOverSteps)
          {{"child OnCollisionEnter2D ground", "parent OnCollisionEnter2D ground (for child)",
            "ground OnCollisionEnter2D child"}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Story story = c.run();
-        EXPECT_EQ(story, c.expected) << Describe(story);
-        DestroyMadeObjects();
-        ContactRecorder2D::s_Events.clear();
-    }
+    CheckStories(cases);
 }
 
 TEST_F(ContactsTest, PairsThatTouchAndPartBetweenTwoProcessingsReportWhatTheirStateSays)
@@ -337,13 +366,7 @@ TEST_F(ContactsTest, DisablingAColliderSendsItsExitsAtOnceOrAfterTheNextStep)
 
 TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<Story()> run;
-        Story expected;
-    };
-    const Case cases[] = {
+    const StoryCase cases[] = {
         {"a box passing through a zone: enter, stays, exit",
          [this]()
          {
@@ -383,14 +406,7 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
              GameObject& zone = MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
              GameObject& mover = MakeDynamicBox("mover", 0, 0);
              RigidbodyOf(mover).SetGravityScale(0.0f);
-             m_Settings->GetLayerCollisionMatrixForEditing()[8] &= ~(1u << 9);
-             m_Settings->GetLayerCollisionMatrixForEditing()[9] &= ~(1u << 8);
-             zone.SetLayer(9);
-             mover.SetLayer(8);
-             Story story = Run(5);
-             m_Settings->GetLayerCollisionMatrixForEditing()[8] |= 1u << 9;
-             m_Settings->GetLayerCollisionMatrixForEditing()[9] |= 1u << 8;
-             return story;
+             return RunOnLayersThatIgnoreEachOther(zone, mover, 5);
          },
          {}},
         {"a destroyed collider: its records go without a callback",
@@ -411,16 +427,12 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
          {{"zone OnTriggerEnter2D mover", "mover OnTriggerEnter2D zone"},
           {"zone OnTriggerStay2D mover", "mover OnTriggerStay2D zone"}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Story story = c.run();
-        EXPECT_EQ(story, c.expected) << Describe(story);
-        for (const ContactEvent& event : ContactRecorder2D::s_Events)
-            EXPECT_TRUE(event.normals.empty() && event.contactCount == 0) << event.Line();
-        DestroyMadeObjects();
-        ContactRecorder2D::s_Events.clear();
-    }
+    CheckStories(cases,
+                 []()
+                 {
+                     for (const ContactEvent& event : ContactRecorder2D::s_Events)
+                         EXPECT_TRUE(event.normals.empty() && event.contactCount == 0) << event.Line();
+                 });
 }
 
 TEST_F(ContactsTest, CallbacksMayNotDestroyComponentsImmediatelyButMayDisableColliders)
@@ -442,4 +454,250 @@ TEST_F(ContactsTest, CallbacksMayNotDestroyComponentsImmediatelyButMayDisableCol
                                                  "ground OnCollisionExit2D box", "ground OnCollisionEnter2D box"}));
     EXPECT_EQ(Contacts().GetRecordCount(), 0u);
 }
+TEST_F(ContactsTest, Box2DMakesNoContactBetweenTwoNonDynamicBodies)
+{
+    // The library's own rule, which the scene's non-dynamic pairs make up for.
+    b2World world(b2Vec2(0, 0));
+    b2BodyDef definition;
+    definition.type = b2_kinematicBody;
+    b2Body* kinematic = world.CreateBody(&definition);
+    definition.type = b2_staticBody;
+    b2Body* fixed = world.CreateBody(&definition);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.isSensor = true;
+    kinematic->CreateFixture(&fixture);
+    fixed->CreateFixture(&fixture);
+    world.Step(kStep, 8, 3);
+    EXPECT_EQ(world.GetContactCount(), 0);
+}
+
+TEST_F(ContactsTest, PairsOfNonDynamicBodiesReportAsWorldContactsDo)
+{
+    const RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
+    const RigidbodyType2D fixed = RigidbodyType2D::Static;
+    // The mover is made last: it is collider A and hears each callback first. A kinematic mover from x = -3 to the
+    // right through a static unit box at the origin.
+    const auto sweep = [this, &kinematic](bool trigger, bool fullContacts) -> GameObject&
+    {
+        GameObject& mover = MakeColliderObject("mover", -3, 0, TestBox{}, trigger, &kinematic);
+        RigidbodyOf(mover).SetUseFullKinematicContacts(fullContacts);
+        RigidbodyOf(mover).SetVelocity(Vector2f(10, 0));
+        return mover;
+    };
+    const Story triggerPass{{"mover OnTriggerEnter2D wall", "wall OnTriggerEnter2D mover"},
+                            {"mover OnTriggerStay2D wall", "wall OnTriggerStay2D mover"},
+                            {"mover OnTriggerExit2D wall", "wall OnTriggerExit2D mover"}};
+    const Story collisionPass{{"mover OnCollisionEnter2D wall", "wall OnCollisionEnter2D mover"},
+                              {"mover OnCollisionStay2D wall", "wall OnCollisionStay2D mover"},
+                              {"mover OnCollisionExit2D wall", "wall OnCollisionExit2D mover"}};
+    // A kinematic trigger resting in a static box; after two steps the action destroys one of them.
+    const auto destroyedInContact = [&](const std::function<void(GameObject & wall, GameObject & mover)>& destroy)
+    {
+        GameObject& wall = MakeColliderObject("wall", 0, 0, TestBox{});
+        GameObject& mover = MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &kinematic);
+        Story story = Run(2);
+        EXPECT_EQ(Contacts().GetRecordCount(), 1u);
+        destroy(wall, mover);
+        EXPECT_EQ(Contacts().GetRecordCount(), 0u);
+        EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+        EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 0u);
+        Story after = Run(2);
+        story.insert(story.end(), after.begin(), after.end());
+        return story;
+    };
+    const Story restingStory{{"mover OnTriggerEnter2D wall", "wall OnTriggerEnter2D mover"},
+                             {"mover OnTriggerStay2D wall", "wall OnTriggerStay2D mover"}};
+    const StoryCase cases[] = {
+        {"a kinematic trigger through a static collider: enter, stays, exit",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{});
+             sweep(true, false);
+             return Run(40);
+         },
+         triggerPass},
+        {"a kinematic trigger at rest in a static collider: the stays stop as it sleeps",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{});
+             GameObject& mover = MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &kinematic);
+             Story story = Run(80);
+             EXPECT_TRUE(RigidbodyOf(mover).IsSleeping());
+             EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 1u) << "held while asleep";
+             return story;
+         },
+         restingStory},
+        {"a static trigger crossed by a kinematic box",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{}, true);
+             sweep(false, false);
+             return Run(40);
+         },
+         triggerPass},
+        {"full kinematic contacts: collisions; a rebuild on the way changes nothing",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{});
+             GameObject& mover = sweep(false, true);
+             return Run(40,
+                        [&](int step)
+                        {
+                            if (step == 15)
+                                ColliderOf(mover).SetOffset(Vector2f(0, 0.001f));
+                        });
+         },
+         collisionPass},
+        {"full kinematic contacts with the children of a static edge collider's chains",
+         [&]()
+         {
+             GameObject& wall = MakeObject("wall");
+             wall.SetActive(false);
+             const Vector2f points[] = {Vector2f(0, -2), Vector2f(0, 0), Vector2f(0, 2)};
+             static_cast<EdgeCollider2D*>(AddComponent(wall, EdgeCollider2D::GetTypeStatic()))->SetPoints(points, 3);
+             AddComponent(wall, ContactRecorder2D::GetTypeStatic());
+             wall.SetActive(true);
+             sweep(false, true);
+             return Run(40);
+         },
+         collisionPass},
+        {"no full kinematic contacts: nothing",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{});
+             sweep(false, false);
+             return Run(40);
+         },
+         {}},
+        {"a kinematic body against a kinematic trigger",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{}, true, &kinematic);
+             sweep(false, false);
+             return Run(40);
+         },
+         triggerPass},
+        {"layers that ignore each other: nothing",
+         [&]()
+         {
+             GameObject& wall = MakeColliderObject("wall", 0, 0, TestBox{});
+             return RunOnLayersThatIgnoreEachOther(wall, sweep(true, false), 40);
+         },
+         {}},
+        {"a disabled collider: nothing",
+         [&]()
+         {
+             GameObject& wall = MakeColliderObject("wall", 0, 0, TestBox{});
+             ColliderOf(wall).SetEnabled(false);
+             sweep(true, true);
+             return Run(40);
+         },
+         {}},
+        {"a destroyed collider in contact: its record goes without a callback",
+         [&]() { return destroyedInContact([](GameObject& wall, GameObject&) { DestroyObjectHighLevel(&wall); }); },
+         restingStory},
+        {"a destroyed kinematic body in contact: the same",
+         [&]()
+         {
+             return destroyedInContact(
+                 [](GameObject&, GameObject& mover)
+                 {
+                     DestroyObjectHighLevel(&RigidbodyOf(mover));
+                     DestroyObjectHighLevel(&ColliderOf(mover));
+                 });
+         },
+         restingStory},
+        {"a kinematic trigger in contact leaves the simulation: exit",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{});
+             GameObject& mover = MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &kinematic);
+             return Run(4,
+                        [&](int step)
+                        {
+                            if (step == 2)
+                                RigidbodyOf(mover).SetSimulated(false, false);
+                        });
+         },
+         {restingStory[0], restingStory[1], {"mover OnTriggerExit2D wall", "wall OnTriggerExit2D mover"}}},
+        {"two static bodies, one a trigger: nothing",
+         [&]()
+         {
+             MakeColliderObject("wall", 0, 0, TestBox{});
+             MakeColliderObject("mover", 0.5f, 0, TestBox{}, true, &fixed);
+             return Run(5);
+         },
+         {}},
+    };
+    CheckStories(cases,
+                 [this]()
+                 {
+                     // The pairs end with their objects.
+                     DestroyMadeObjects();
+                     EXPECT_EQ(DefaultScene().GetNonDynamicContacts()->GetPairCount(), 0u);
+                     EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+                 });
+}
+
+TEST_F(ContactsTest, ADynamicMoverAndAFullKinematicMoverGiveTheSameCallbacks)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    struct Run
+    {
+        Story story;
+        std::vector<ContactEvent> enters;
+    };
+    const auto run = [this](RigidbodyType2D type)
+    {
+        Run result;
+        MakeColliderObject("block", 0, 0, TestBox{});
+        GameObject& mover = MakeColliderObject("mover", 0, 1.2f, TestBox{}, false, &type);
+        Rigidbody2D& body = RigidbodyOf(mover);
+        body.SetUseFullKinematicContacts(true);
+        body.SetVelocity(Vector2f(0, -5));
+        ContactRecorder2D::s_OnEvent = [&](ContactRecorder2D&, const ContactEvent& event)
+        {
+            if (event.message == "OnCollisionEnter2D")
+                result.enters.push_back(event);
+        };
+        result.story = this->Run(40,
+                                 [&](int step)
+                                 {
+                                     // The dynamic mover stops on the block; the kinematic one is stopped.
+                                     if (Contacts().GetRecordCount() > 0)
+                                         body.SetVelocity(Vector2f(0, 0));
+                                     if (step == 30)
+                                         body.SetPosition(Vector2f(0, 10));
+                                 });
+        ContactRecorder2D::s_OnEvent = nullptr;
+        DestroyMadeObjects();
+        return result;
+    };
+    const Run box2D = run(RigidbodyType2D::Dynamic);
+    const Run pairs = run(RigidbodyType2D::Kinematic);
+    const Story expected{{"mover OnCollisionEnter2D block", "block OnCollisionEnter2D mover"},
+                         {"mover OnCollisionStay2D block", "block OnCollisionStay2D mover"},
+                         {}, // at rest for half a second, the mover sleeps: no stays
+                         {"mover OnCollisionExit2D block", "block OnCollisionExit2D mover"}};
+    EXPECT_EQ(box2D.story, expected) << Describe(box2D.story);
+    EXPECT_EQ(pairs.story, expected) << Describe(pairs.story);
+    ASSERT_EQ(box2D.enters.size(), 2u);
+    ASSERT_EQ(pairs.enters.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(pairs.enters[i].Line());
+        EXPECT_EQ(pairs.enters[i].contactCount, box2D.enters[i].contactCount);
+        ASSERT_EQ(pairs.enters[i].normals.size(), box2D.enters[i].normals.size());
+        const float up = pairs.enters[i].receiver == "mover" ? 1.0f : -1.0f;
+        for (size_t p = 0; p < pairs.enters[i].normals.size(); ++p)
+        {
+            EXPECT_NEAR(pairs.enters[i].normals[p].y, up, 1e-5f) << "towards the receiver";
+            EXPECT_NEAR(box2D.enters[i].normals[p].y, up, 1e-5f);
+        }
+    }
+}
+
 } // namespace Physics2DTests

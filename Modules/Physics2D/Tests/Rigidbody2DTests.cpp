@@ -1,11 +1,14 @@
 // The 2D rigid body: defaults and repairs, the stored form and its older forms, the body it makes,
-// its mass rules, script-facing misuse, moves, sleep modes, forces, bad input and calls from inside a
-// step.
+// its mass rules, script-facing misuse, moves, sleep modes, frozen position axes, forces, bad input
+// and calls from inside a step.
+#include "Modules/Physics2D/NonDynamicContacts2D.h"
+#include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
@@ -15,9 +18,11 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -367,6 +372,198 @@ TEST_F(PhysicsWorldTest, RigidbodySleepModesDecideWhetherItSleepsAndWakes)
     never.SetVelocity(Vector2f(0, 3));
     never.SetSleepMode(RigidbodySleepMode2D::StartAsleep);
     EXPECT_FALSE(never.IsSleeping()) << "a moving body is not put to sleep";
+}
+
+// A ground and a unit box made asleep resting on it.
+class StartAsleepTest : public PhysicsWorldTest
+{
+protected:
+    Rigidbody2D& MakeSleeperOnGround()
+    {
+        MakeGround();
+        GameObject& gameObject = MakeObject("sleeper", 0, 0.5f);
+        gameObject.SetActive(false);
+        Rigidbody2D& sleeper = *static_cast<Rigidbody2D*>(AddComponent(gameObject, Rigidbody2D::GetTypeStatic()));
+        sleeper.SetSleepMode(RigidbodySleepMode2D::StartAsleep);
+        AddCollider(gameObject, TestBox{});
+        gameObject.SetActive(true);
+        return sleeper;
+    }
+};
+
+TEST_F(StartAsleepTest, RigidbodyMadeAsleepStaysAsleepThroughItsFirstStepAndWakesLater)
+{
+    const RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
+    for (const bool pushed : {false, true})
+    {
+        SCOPED_TRACE(pushed ? "a kinematic box arrives after the first step" : "on the ground");
+        Rigidbody2D& sleeper = MakeSleeperOnGround();
+        if (pushed)
+            RigidbodyOf(MakeColliderObject("pusher", -3, 0.5f, TestBox{}, false, &kinematic))
+                .SetVelocity(Vector2f(10, 0));
+        ASSERT_TRUE(sleeper.IsSleeping());
+        EXPECT_TRUE(sleeper.HasStartAsleepMark());
+        Simulate(1);
+        EXPECT_TRUE(sleeper.IsSleeping()) << "after the first step";
+        EXPECT_FALSE(sleeper.HasStartAsleepMark()) << "the mark lasts one step";
+        Simulate(1);
+        EXPECT_TRUE(sleeper.IsSleeping()) << "after the next";
+        if (pushed)
+        {
+            bool woken = false;
+            for (int step = 0; step < 20 && !woken; ++step)
+            {
+                Simulate(1);
+                woken = !sleeper.IsSleeping();
+            }
+            EXPECT_TRUE(woken) << "a contact that begins later wakes it";
+        }
+        else
+        {
+            sleeper.SetVelocity(Vector2f(1, 0));
+            EXPECT_FALSE(sleeper.IsSleeping()) << "a velocity wakes it";
+            Simulate(1);
+            EXPECT_FALSE(sleeper.IsSleeping());
+        }
+        DestroyMadeObjects();
+    }
+}
+
+TEST_F(StartAsleepTest, RigidbodyWithTheStartAsleepMarkIsNotWokenByAContactThatBegins)
+{
+    // Box2D wakes both bodies of a new contact before it reports it; the report puts a marked one back.
+    Rigidbody2D& sleeper = MakeSleeperOnGround();
+    b2Fixture& own = *sleeper.GetBody()->GetFixtureList();
+    b2Fixture& ground = *DefaultScene().GetGroundBody()->GetFixtureList();
+    PhysicsContacts2D& contacts = *DefaultScene().GetContacts();
+    for (const bool marked : {true, false})
+    {
+        SCOPED_TRACE(marked ? "marked" : "mark cleared");
+        if (!marked)
+            sleeper.ClearStartAsleepMark();
+        sleeper.GetBody()->SetAwake(true); // as Box2D does
+        NonDynamicPair2D contact(ground, 0, own, 0);
+        contacts.BeginContact(contact);
+        EXPECT_EQ(sleeper.IsSleeping(), marked);
+        contacts.EndContact(contact);
+    }
+}
+
+TEST_F(PhysicsWorldTest, RigidbodyFrozenXFallsAtGravityAndKeepsItsXWhenHitFromTheSide)
+{
+    GameObject& frozen = MakeDynamicBox("frozen", 0, 20);
+    Rigidbody2D& body = RigidbodyOf(frozen);
+    // Kept from turning too: a blow that turns the box would move it up or down through its corners.
+    body.SetConstraints(RigidbodyConstraints2D::kFreezePositionX | RigidbodyConstraints2D::kFreezeRotation);
+    ASSERT_NE(body.GetFreezeJoint(), nullptr);
+    EXPECT_EQ(body.GetFreezeJoint()->GetType(), e_wheelJoint);
+    EXPECT_TRUE(body.GetFreezeJoint()->GetCollideConnected());
+    EXPECT_EQ(body.GetFreezeJoint()->GetBodyA(), DefaultScene().GetGroundBody());
+    GameObject& hammer = MakeDynamicBox("hammer", -3, 20);
+    RigidbodyOf(hammer).SetMass(10.0f);
+    RigidbodyOf(hammer).SetVelocity(Vector2f(15, 0));
+    constexpr int kSteps = 50;
+    float drift = 0.0f;
+    for (int step = 0; step < kSteps; ++step)
+    {
+        Simulate(1);
+        drift = std::max(drift, std::fabs(body.GetPosition().x));
+    }
+    EXPECT_LT(RigidbodyOf(hammer).GetVelocity().x, 1.0f) << "the hammer struck and stopped";
+    EXPECT_LT(drift, 0.01f);
+    const float fall = 10.0f * kStep * kSteps;
+    EXPECT_NEAR(body.GetVelocity().y, -fall, 0.01f * fall);
+}
+
+TEST_F(PhysicsWorldTest, RigidbodyFreezeJointFollowsTheConstraintsTypeAndPlacements)
+{
+    using namespace RigidbodyConstraints2D;
+    MakeGround();
+    GameObject& frozen = MakeDynamicBox("frozen", 0, 5);
+    Rigidbody2D& body = RigidbodyOf(frozen);
+    b2World& world = *DefaultScene().GetWorld();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        int steps;
+        // Where the body is after the steps, within 0.01 on a frozen axis and 0.02 (Box2D's contact skin
+        // and slop) on the other (NaN: anywhere on that axis).
+        Vector2f position;
+        b2JointType joint;  // e_unknownJoint: none
+        bool turns = false; // it turned during the steps
+    };
+    const Case cases[] = {
+        {"both frozen: a revolute joint, only turning",
+         [&]()
+         {
+             body.SetConstraints(kFreezePositionX | kFreezePositionY);
+             body.SetAngularVelocity(180.0f);
+         },
+         20, Vector2f(0, 5), e_revoluteJoint, true},
+        {"Y frozen: along x only",
+         [&]()
+         {
+             body.SetConstraints(kFreezePositionY);
+             body.SetVelocity(Vector2f(5, 0));
+         },
+         20, Vector2f(kNotANumber, 5), e_wheelJoint},
+        {"a teleport anchors it again", [&]() { body.SetPosition(Vector2f(3, 5)); }, 10, Vector2f(kNotANumber, 5),
+         e_wheelJoint},
+        {"a transform move anchors it again",
+         [&]()
+         {
+             body.SetConstraints(kFreezePositionX);
+             TransformOf(body).SetPosition(Vector3f(-2, 6, 0));
+         },
+         10, Vector2f(-2, kNotANumber), e_wheelJoint},
+        {"a rotation keeps it on its line", [&]() { body.SetRotation(45.0f); }, 5, Vector2f(-2, kNotANumber),
+         e_wheelJoint},
+        {"a frozen body still rests on the ground",
+         [&]()
+         {
+             body.SetRotation(0.0f);
+             body.SetAngularVelocity(0.0f);
+         },
+         150, Vector2f(-2, 0.5f), e_wheelJoint},
+        {"kinematic: none", [&]() { body.SetBodyType(RigidbodyType2D::Kinematic); }, 1, Vector2f(-2, 0.5f),
+         e_unknownJoint},
+        {"dynamic again: made again", [&]() { body.SetBodyType(RigidbodyType2D::Dynamic); }, 1, Vector2f(-2, 0.5f),
+         e_wheelJoint},
+        {"a mass change keeps it", [&]() { body.SetMass(3.0f); }, 1, Vector2f(-2, 0.5f), e_wheelJoint},
+        {"no frozen axis: none", [&]() { body.SetConstraints(kFreezeRotation); }, 1, Vector2f(-2, 0.5f),
+         e_unknownJoint},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const float rotation = body.GetRotation();
+        Simulate(c.steps);
+        if (c.turns)
+            EXPECT_GT(std::fabs(body.GetRotation() - rotation), 10.0f);
+        const uint32_t frozenAxes = body.GetConstraints();
+        if (!std::isnan(c.position.x))
+            EXPECT_NEAR(body.GetPosition().x, c.position.x, (frozenAxes & kFreezePositionX) != 0 ? 0.01f : 0.02f);
+        if (!std::isnan(c.position.y))
+            EXPECT_NEAR(body.GetPosition().y, c.position.y, (frozenAxes & kFreezePositionY) != 0 ? 0.01f : 0.02f);
+        if (c.joint == e_unknownJoint)
+        {
+            EXPECT_EQ(body.GetFreezeJoint(), nullptr);
+            EXPECT_EQ(world.GetJointCount(), 0);
+            continue;
+        }
+        ASSERT_NE(body.GetFreezeJoint(), nullptr);
+        EXPECT_EQ(body.GetFreezeJoint()->GetType(), c.joint);
+        EXPECT_EQ(world.GetJointCount(), 1);
+        // The anchor is the centre of mass of the latest placement.
+        const b2Vec2 anchor = body.GetFreezeJoint()->GetAnchorA();
+        const b2Vec2 center = body.GetBody()->GetWorldCenter();
+        EXPECT_NEAR(c.joint == e_wheelJoint && std::isnan(c.position.x) ? anchor.y : anchor.x,
+                    c.joint == e_wheelJoint && std::isnan(c.position.x) ? center.y : center.x, 0.01f);
+    }
+    DestroyObjectHighLevel(&body);
+    EXPECT_EQ(world.GetJointCount(), 0);
 }
 
 TEST_F(PhysicsWorldTest, RigidbodyForcesActOnlyOnAwakeDynamicBodies)
