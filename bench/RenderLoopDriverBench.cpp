@@ -117,7 +117,10 @@ void FreeScene(Scene& scene)
 
 struct MaterialKeyLess
 {
-    bool operator()(const RenderObjectData& a, const RenderObjectData& b) const { return a.materialKey < b.materialKey; }
+    bool operator()(const RenderObjectData& a, const RenderObjectData& b) const
+    {
+        return a.materialKey < b.materialKey;
+    }
 };
 
 void DriverBuildAndSort()
@@ -214,7 +217,8 @@ int CheckGoals()
     CheckResult(ResultsAgree(), "render objects");
     const MedianRatio result = MedianRatioByTurns(&DriverBuildAndSort, &PlainBuildAndSort, 5, 7);
     const bool met = result.ratio <= kGoal;
-    fprintf(stderr, "RenderLoopDriverBench: %zu nodes, two slots each, %.0f us, %.2fx the plain loop (goal %.1fx): %s\n",
+    fprintf(stderr,
+            "RenderLoopDriverBench: %zu nodes, two slots each, %.0f us, %.2fx the plain loop (goal %.1fx): %s\n",
             kNodes, result.subject, result.ratio, kGoal, met ? "met" : "missed");
     return met ? 0 : 1;
 }

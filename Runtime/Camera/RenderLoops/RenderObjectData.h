@@ -19,19 +19,19 @@ constexpr uint32_t kShadowsOnlyFlagBits = 3u << 6;
 
 struct RenderObjectData
 {
-    const Shader* shader;    // the replacement shader when there is one, else the slot material's
-    uint32_t materialKey;    // bits 20-31 material instance ID; bits 0-19 custom-property hash bits 1-20
-    uint32_t nodeIndex;      // in the context's node queue
-    int16_t queue;           // render queue
+    const Shader* shader; // the replacement shader when there is one, else the slot material's
+    uint32_t materialKey; // bits 20-31 material instance ID; bits 0-19 custom-property hash bits 1-20
+    uint32_t nodeIndex;   // in the context's node queue
+    int16_t queue;        // render queue
     uint16_t subMeshIndex;
-    int16_t subShaderIndex;  // of the replacement shader; -1 without one
-    int32_t nodeValue;       // the node's word after its flags word
-    uint16_t materialIndex;  // the slot index in bits 1-15
-    float sortDistance;      // more negative is farther
-    float viewDepth;         // negated view-space depth: larger is farther in front
-    uint32_t instancingKey;  // instanced materials: mesh identifier low 16 bits << 16 | sub-mesh
-    uint32_t sortingKey;     // the node's (or its sorting group's) sorting word
-    uint32_t sortingGroup;   // group index << 12 | order, or kNoSortingGroup and up
+    int16_t subShaderIndex; // of the replacement shader; -1 without one
+    int32_t nodeValue;      // the node's word after its flags word
+    uint16_t materialIndex; // the slot index in bits 1-15
+    float sortDistance;     // more negative is farther
+    float viewDepth;        // negated view-space depth: larger is farther in front
+    uint32_t instancingKey; // instanced materials: mesh identifier low 16 bits << 16 | sub-mesh
+    uint32_t sortingKey;    // the node's (or its sorting group's) sorting word
+    uint32_t sortingGroup;  // group index << 12 | order, or kNoSortingGroup and up
 
     uint32_t GetMaterialSlot() const { return materialIndex >> 1; }
 };

@@ -23,9 +23,12 @@ const char* KindName(ForwardPassKind kind)
 {
     switch (kind)
     {
-    case ForwardPassKind::OpaqueWithClear: return "opaque";
-    case ForwardPassKind::OpaqueAfterDeferred: return "after deferred";
-    case ForwardPassKind::Transparent: return "transparent";
+    case ForwardPassKind::OpaqueWithClear:
+        return "opaque";
+    case ForwardPassKind::OpaqueAfterDeferred:
+        return "after deferred";
+    case ForwardPassKind::Transparent:
+        return "transparent";
     }
     return "?";
 }
@@ -117,7 +120,8 @@ TEST_F(RenderLoopDriverTest, PhasesRunInTheirFixedOrderForEachPath)
     };
     const std::vector<std::string> tail = {"skybox", "motion vectors", "halos", "image effects opaque",
                                            "forward transparent 1"};
-    auto with = [&](std::vector<std::string> head, std::vector<std::string> end = {}) {
+    auto with = [&](std::vector<std::string> head, std::vector<std::string> end = {})
+    {
         head.insert(head.end(), tail.begin(), tail.end());
         head.insert(head.end(), end.begin(), end.end());
         return head;
@@ -286,9 +290,9 @@ TEST_F(RenderLoopTest, RenderJobsDrawTheSameWithOneAndFourJobsAndReleaseEverythi
         int loopDestroyed = 0;
         auto* loopObject = QUARN_NEW_ARGS(TestLoopObject, kMemTempJobAlloc, kMemTempJobAlloc, &loopDestroyed);
         JobFence fence;
-        const int32_t jobs = RunRenderLoopJobs(
-            m_Device, *loopObject, &context, 1000, GetRenderJobCountFor(m_Device, 1000, false),
-            m_Device.GetMinItemsPerRenderJob(), &MakeScratch, &record, &DrawJob, fence);
+        const int32_t jobs =
+            RunRenderLoopJobs(m_Device, *loopObject, &context, 1000, GetRenderJobCountFor(m_Device, 1000, false),
+                              m_Device.GetMinItemsPerRenderJob(), &MakeScratch, &record, &DrawJob, fence);
         EXPECT_EQ(jobs, m_Device.jobCount);
         ASSERT_EQ(record.perJob.size(), static_cast<size_t>(jobs));
         EXPECT_EQ(record.devicesSet, jobs);

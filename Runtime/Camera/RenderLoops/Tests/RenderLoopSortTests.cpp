@@ -87,47 +87,99 @@ TEST_F(RenderLoopTest, ForwardOpaqueOrderKeyByKey)
         std::swap(low, high);
     const std::vector<OrderCase> cases = {
         {"all equal: object index", [](Pair&) {}, First::A},
-        {"sorting key", [](Pair& p) { p.A().sortingKey = 2; p.B().sortingKey = 1; p.B().queue = 3000; }, First::B},
-        {"queue", [](Pair& p) { p.A().queue = 2001; p.B().queue = 2000; p.B().materialKey = 9; }, First::B},
+        {"sorting key",
+         [](Pair& p)
+         {
+             p.A().sortingKey = 2;
+             p.B().sortingKey = 1;
+             p.B().queue = 3000;
+         },
+         First::B},
+        {"queue",
+         [](Pair& p)
+         {
+             p.A().queue = 2001;
+             p.B().queue = 2000;
+             p.B().materialKey = 9;
+         },
+         First::B},
         {"first pass before others", [](Pair& p) { p.entries[1].passFlags = kForwardFirstPassBit; }, First::B},
         {"distance bucket, near first, when distance sorting",
-         [](Pair& p) { p.A().sortDistance = -1.0e6f; p.B().sortDistance = -1.0f; p.A().instancingKey = 5; },
+         [](Pair& p)
+         {
+             p.A().sortDistance = -1.0e6f;
+             p.B().sortDistance = -1.0f;
+             p.A().instancingKey = 5;
+         },
          First::B, true},
         {"without distance sorting the instancing key (descending) comes before distance",
-         [](Pair& p) { p.A().sortDistance = -1.0e6f; p.B().sortDistance = -1.0f; p.A().instancingKey = 5; },
+         [](Pair& p)
+         {
+             p.A().sortDistance = -1.0e6f;
+             p.B().sortDistance = -1.0f;
+             p.A().instancingKey = 5;
+         },
          First::A},
         {"a static batch member first", [](Pair& p) { p.NB().staticBatchSubMeshCount = 1; }, First::B},
         {"two batch members by material key",
-         [](Pair& p) {
+         [](Pair& p)
+         {
              p.NA().staticBatchSubMeshCount = p.NB().staticBatchSubMeshCount = 1;
              p.A().materialKey = 2;
              p.B().materialKey = 1;
          },
          First::B},
         {"two batch members by mesh, signed",
-         [](Pair& p) {
+         [](Pair& p)
+         {
              p.NA().staticBatchSubMeshCount = p.NB().staticBatchSubMeshCount = 1;
              p.NA().meshWord = 1;
              p.NB().meshWord = 0xFFFFFFFFu;
          },
          First::B},
         {"two batch members by first sub-mesh",
-         [](Pair& p) {
+         [](Pair& p)
+         {
              p.NA().staticBatchSubMeshCount = p.NB().staticBatchSubMeshCount = 1;
              p.NA().staticBatchFirstSubMesh = 4;
              p.NB().staticBatchFirstSubMesh = 3;
          },
          First::B},
-        {"lightmap indices", [](Pair& p) { p.NA().lightmapIndex = 2; p.NB().lightmapIndex = 1; }, First::B},
-        {"shader", [&](Pair& p) { p.A().shader = high; p.B().shader = low; p.B().materialKey = 5; }, First::B},
-        {"material key", [](Pair& p) { p.A().materialKey = 2; p.B().materialKey = 1; }, First::B},
+        {"lightmap indices",
+         [](Pair& p)
+         {
+             p.NA().lightmapIndex = 2;
+             p.NB().lightmapIndex = 1;
+         },
+         First::B},
+        {"shader",
+         [&](Pair& p)
+         {
+             p.A().shader = high;
+             p.B().shader = low;
+             p.B().materialKey = 5;
+         },
+         First::B},
+        {"material key",
+         [](Pair& p)
+         {
+             p.A().materialKey = 2;
+             p.B().materialKey = 1;
+         },
+         First::B},
         {"pass index", [](Pair& p) { p.entries[0].passFlags = 1; }, First::B},
         {"instancing key descending", [](Pair& p) { p.B().instancingKey = 1; }, First::B},
-        {"distance descending, nearer first", [](Pair& p) { p.A().sortDistance = -5.0f; p.B().sortDistance = -1.0f; },
+        {"distance descending, nearer first",
+         [](Pair& p)
+         {
+             p.A().sortDistance = -5.0f;
+             p.B().sortDistance = -1.0f;
+         },
          First::B},
         {"tie value descending", [](Pair& p) { p.NB().tieValue = 1; }, First::B},
     };
-    CheckOrder<ForwardOpaqueLess>(cases, [](Pair& p) { return ForwardOpaqueLess{&p.context}; }, &Pair::entries);
+    CheckOrder<ForwardOpaqueLess>(
+        cases, [](Pair& p) { return ForwardOpaqueLess{&p.context}; }, &Pair::entries);
 }
 
 TEST_F(RenderLoopTest, ForwardTransparentOrderKeyByKey)
@@ -138,16 +190,53 @@ TEST_F(RenderLoopTest, ForwardTransparentOrderKeyByKey)
         std::swap(low, high);
     const std::vector<OrderCase> cases = {
         {"all equal: object index", [](Pair&) {}, First::A},
-        {"sorting key", [](Pair& p) { p.A().sortingKey = 2; p.B().sortingKey = 1; }, First::B},
-        {"queue", [](Pair& p) { p.A().queue = 3001; p.B().queue = 3000; p.B().sortDistance = 5.0f; }, First::B},
-        {"farther first", [](Pair& p) { p.A().sortDistance = -1.0f; p.B().sortDistance = -5.0f; }, First::B},
-        {"sorting groups by word", [](Pair& p) { p.A().sortingGroup = 0x2000; p.B().sortingGroup = 0x1000; }, First::B},
-        {"a grouped object before an ungrouped one", [](Pair& p) { p.B().sortingGroup = 0x1000; p.NA().tieValue = 0; },
+        {"sorting key",
+         [](Pair& p)
+         {
+             p.A().sortingKey = 2;
+             p.B().sortingKey = 1;
+         },
+         First::B},
+        {"queue",
+         [](Pair& p)
+         {
+             p.A().queue = 3001;
+             p.B().queue = 3000;
+             p.B().sortDistance = 5.0f;
+         },
+         First::B},
+        {"farther first",
+         [](Pair& p)
+         {
+             p.A().sortDistance = -1.0f;
+             p.B().sortDistance = -5.0f;
+         },
+         First::B},
+        {"sorting groups by word",
+         [](Pair& p)
+         {
+             p.A().sortingGroup = 0x2000;
+             p.B().sortingGroup = 0x1000;
+         },
+         First::B},
+        {"a grouped object before an ungrouped one",
+         [](Pair& p)
+         {
+             p.B().sortingGroup = 0x1000;
+             p.NA().tieValue = 0;
+         },
          First::B},
         {"two ungrouped words do not decide", [](Pair& p) { p.A().sortingGroup = kNoSortingGroup + 1; }, First::A},
-        {"tie value ascending", [](Pair& p) { p.NA().tieValue = 2; p.NB().tieValue = 1; }, First::B},
+        {"tie value ascending",
+         [](Pair& p)
+         {
+             p.NA().tieValue = 2;
+             p.NB().tieValue = 1;
+         },
+         First::B},
         {"one node's slots by slot, not by material",
-         [](Pair& p) {
+         [](Pair& p)
+         {
              p.B().nodeIndex = 0;
              p.A().materialIndex = 2;
              p.A().materialKey = 1;
@@ -157,13 +246,25 @@ TEST_F(RenderLoopTest, ForwardTransparentOrderKeyByKey)
         {"first pass before others", [](Pair& p) { p.entries[1].passFlags = kForwardFirstPassBit; }, First::B},
         {"a static batch member first", [](Pair& p) { p.NB().staticBatchSubMeshCount = 1; }, First::B},
         {"lightmap indices", [](Pair& p) { p.NA().realtimeLightmapIndex = 1; }, First::B},
-        {"shader", [&](Pair& p) { p.A().shader = high; p.B().shader = low; }, First::B},
-        {"material key", [](Pair& p) { p.A().materialKey = 2; p.B().materialKey = 1; }, First::B},
+        {"shader",
+         [&](Pair& p)
+         {
+             p.A().shader = high;
+             p.B().shader = low;
+         },
+         First::B},
+        {"material key",
+         [](Pair& p)
+         {
+             p.A().materialKey = 2;
+             p.B().materialKey = 1;
+         },
+         First::B},
         {"pass index", [](Pair& p) { p.entries[0].passFlags = 1; }, First::B},
         {"instancing key does not decide", [](Pair& p) { p.B().instancingKey = 1; }, First::A},
     };
-    CheckOrder<ForwardTransparentLess>(cases, [](Pair& p) { return ForwardTransparentLess{&p.context}; },
-                                       &Pair::entries);
+    CheckOrder<ForwardTransparentLess>(
+        cases, [](Pair& p) { return ForwardTransparentLess{&p.context}; }, &Pair::entries);
 }
 
 TEST(RenderLoopSortOrders, MotionReplacementAndDepthOrdersKeyByKey)
@@ -172,34 +273,58 @@ TEST(RenderLoopSortOrders, MotionReplacementAndDepthOrdersKeyByKey)
         {"all equal: object index", [](Pair&) {}, First::A},
         {"sorting key", [](Pair& p) { p.A().sortingKey = 1; }, First::B},
         {"queue", [](Pair& p) { p.A().queue = 1; }, First::B},
-        {"distance bucket, near first", [](Pair& p) { p.A().sortDistance = -1.0e6f; p.A().instancingKey = 9; },
+        {"distance bucket, near first",
+         [](Pair& p)
+         {
+             p.A().sortDistance = -1.0e6f;
+             p.A().instancingKey = 9;
+         },
          First::B},
         {"instancing key descending", [](Pair& p) { p.B().instancingKey = 1; }, First::B},
-        {"distance descending", [](Pair& p) { p.A().sortDistance = -3.0f; p.B().sortDistance = -2.0f; }, First::B},
+        {"distance descending",
+         [](Pair& p)
+         {
+             p.A().sortDistance = -3.0f;
+             p.B().sortDistance = -2.0f;
+         },
+         First::B},
         {"tie value descending", [](Pair& p) { p.NB().tieValue = 1; }, First::B},
     };
-    CheckOrder<MotionVectorLess>(motion, [](Pair& p) { return MotionVectorLess{&p.context}; }, &Pair::motion);
+    CheckOrder<MotionVectorLess>(
+        motion, [](Pair& p) { return MotionVectorLess{&p.context}; }, &Pair::motion);
 
     const std::vector<OrderCase> replacement = {
         {"all equal: neither first", [](Pair&) {}, First::A},
         {"sorting key", [](Pair& p) { p.replacement[0].m_SortingKey = 1; }, First::B},
-        {"sort key", [](Pair& p) { p.replacement[0].m_SortKey = 1; p.replacement[1].m_TieValue = 0; }, First::B},
+        {"sort key",
+         [](Pair& p)
+         {
+             p.replacement[0].m_SortKey = 1;
+             p.replacement[1].m_TieValue = 0;
+         },
+         First::B},
         {"tie value descending", [](Pair& p) { p.replacement[1].m_TieValue = 1; }, First::B},
     };
     // Equal replacement records: neither goes first.
     Pair equal;
     EXPECT_FALSE(ReplacementLess()(equal.replacement[0], equal.replacement[1]));
     EXPECT_FALSE(ReplacementLess()(equal.replacement[1], equal.replacement[0]));
-    CheckOrder<ReplacementLess>({replacement.begin() + 1, replacement.end()}, [](Pair&) { return ReplacementLess(); },
-                                &Pair::replacement);
+    CheckOrder<ReplacementLess>(
+        {replacement.begin() + 1, replacement.end()}, [](Pair&) { return ReplacementLess(); }, &Pair::replacement);
 
     const std::vector<OrderCase> depth = {
         {"sort key", [](Pair& p) { p.depth[0].m_SortKey = 1; }, First::B},
         {"material index", [](Pair& p) { p.depth[0].m_MaterialIndex = 1; }, First::B},
         {"material index after sort key",
-         [](Pair& p) { p.depth[0].m_MaterialIndex = 1; p.depth[1].m_SortKey = 1; }, First::A},
+         [](Pair& p)
+         {
+             p.depth[0].m_MaterialIndex = 1;
+             p.depth[1].m_SortKey = 1;
+         },
+         First::A},
     };
-    CheckOrder<DepthLess>(depth, [](Pair&) { return DepthLess(); }, &Pair::depth);
+    CheckOrder<DepthLess>(
+        depth, [](Pair&) { return DepthLess(); }, &Pair::depth);
 }
 
 namespace
@@ -277,7 +402,8 @@ TEST(RenderLoopIntrosort, EveryOrderSortsTenThousandRecordsLikeAStableSort)
     std::mt19937 random(99u);
     for (uint32_t i = 0; i < kCount; ++i)
     {
-        entries[i] = ForwardPassEntry{i, static_cast<uint32_t>(random() % 3) | (random() % 2 ? kForwardFirstPassBit : 0)};
+        entries[i] =
+            ForwardPassEntry{i, static_cast<uint32_t>(random() % 3) | (random() % 2 ? kForwardFirstPassBit : 0)};
         motion[i] = MotionVectorRecord{i};
         replacement[i] = ReplacementRecord{static_cast<uint32_t>(random() % 4), static_cast<uint32_t>(random() % 50),
                                            static_cast<uint32_t>(random() % 7), i};
@@ -312,10 +438,12 @@ TEST(RenderLoopIntrosort, EveryOrderSortsTenThousandRecordsLikeAStableSort)
 TEST(RenderLoopIntrosort, WorstCaseInputsCostAtMostTwiceARandomInputsComparisons)
 {
     constexpr int kCount = 20000;
-    auto comparisons = [](std::vector<int> values) {
+    auto comparisons = [](std::vector<int> values)
+    {
         size_t count = 0;
         qsort_internal(values.data(), values.data() + values.size(), static_cast<ptrdiff_t>(values.size()),
-                       [&](int a, int b) {
+                       [&](int a, int b)
+                       {
                            ++count;
                            return a < b;
                        });
@@ -349,10 +477,12 @@ TEST(RenderLoopIntrosort, UpTo31ElementsAreOnlyInsertionSortedAnd32ArePartitione
         std::vector<int> values(static_cast<size_t>(count));
         std::iota(values.begin(), values.end(), 0);
         int compared = 0;
-        qsort_internal(values.data(), values.data() + count, count, [&](int a, int b) {
-            ++compared;
-            return a < b;
-        });
+        qsort_internal(values.data(), values.data() + count, count,
+                       [&](int a, int b)
+                       {
+                           ++compared;
+                           return a < b;
+                       });
         if (count <= 31)
             EXPECT_EQ(compared, count - 1);
         else

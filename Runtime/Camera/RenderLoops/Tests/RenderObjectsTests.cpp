@@ -68,17 +68,27 @@ TEST_F(RenderLoopTest, RenderObjectsFollowTheEdgeCaseTable)
          {.slots = {{opaqueMaterial, 2500}, {opaqueMaterial, 2501}}},
          nullptr,
          {{'O', 2500, 0, -1, 0, -0.0f}, {'T', 2501, 1, -1, 0, -0.0f}}},
-        {"custom queue -1 takes the shader's", {.slots = {{transparentMaterial, -1}}}, nullptr,
+        {"custom queue -1 takes the shader's",
+         {.slots = {{transparentMaterial, -1}}},
+         nullptr,
          {{'T', 3000, 0, -1, 0, -0.0f}}},
-        {"a negative custom queue other than -1 also takes the shader's", {.slots = {{opaqueMaterial, -7}}},
-         nullptr, {{'O', 2000, 0, -1, 0, -0.0f}}},
-        {"shadows only draws nothing", {.flags = 3u << 6, .slots = {{opaqueMaterial, -1}}}, nullptr, {}},
-        {"shadow bit 6 alone draws", {.flags = 1u << 6, .slots = {{opaqueMaterial, -1}}}, nullptr,
+        {"a negative custom queue other than -1 also takes the shader's",
+         {.slots = {{opaqueMaterial, -7}}},
+         nullptr,
          {{'O', 2000, 0, -1, 0, -0.0f}}},
-        {"shadow bit 7 alone draws", {.flags = 1u << 7, .slots = {{opaqueMaterial, -1}}}, nullptr,
+        {"shadows only draws nothing", {.flags = 3u << 6, .slots = {{opaqueMaterial, -1}}}, nullptr, {}},
+        {"shadow bit 6 alone draws",
+         {.flags = 1u << 6, .slots = {{opaqueMaterial, -1}}},
+         nullptr,
+         {{'O', 2000, 0, -1, 0, -0.0f}}},
+        {"shadow bit 7 alone draws",
+         {.flags = 1u << 7, .slots = {{opaqueMaterial, -1}}},
+         nullptr,
          {{'O', 2000, 0, -1, 0, -0.0f}}},
         {"sub-mesh count 2 with three slots repeats the last",
-         {.firstSubMesh = 5, .subMeshCount = 2, .slots = {{opaqueMaterial, -1}, {opaqueMaterial, -1}, {opaqueMaterial, -1}}},
+         {.firstSubMesh = 5,
+          .subMeshCount = 2,
+          .slots = {{opaqueMaterial, -1}, {opaqueMaterial, -1}, {opaqueMaterial, -1}}},
          nullptr,
          {{'O', 2000, 5, -1, 0, -0.0f}, {'O', 2000, 6, -1, 0, -0.0f}, {'O', 2000, 6, -1, 0, -0.0f}}},
         {"sub-mesh count 0 uses first + slot",
@@ -89,10 +99,15 @@ TEST_F(RenderLoopTest, RenderObjectsFollowTheEdgeCaseTable)
          {.slots = {{opaqueMaterial, -1}, {untaggedMaterial, -1}, {transparentMaterial, -1}}},
          replacement,
          {{'O', 2100, 0, 0, 0, -0.0f}, {'O', 2100, 2, 1, 0, -0.0f}}},
-        {"replacement: the custom queue still wins", {.slots = {{opaqueMaterial, 2600}}}, replacement,
+        {"replacement: the custom queue still wins",
+         {.slots = {{opaqueMaterial, 2600}}},
+         replacement,
          {{'T', 2600, 0, 0, 0, -0.0f}}},
         {"a sorting group gives its bounds and word and drops the fudge",
-         {.center = threeAway, .sortingKey = 5, .sortingGroup = 0x00000003u, .fudge = 1.0f,
+         {.center = threeAway,
+          .sortingKey = 5,
+          .sortingGroup = 0x00000003u,
+          .fudge = 1.0f,
           .slots = {{transparentMaterial, -1}}},
          nullptr,
          {{'T', 3000, 0, -1, 77, -4.0f}}},
@@ -101,11 +116,16 @@ TEST_F(RenderLoopTest, RenderObjectsFollowTheEdgeCaseTable)
          nullptr,
          {{'T', 3000, 0, -1, 5, -9.0f}}},
         {"perspective fudge 0 is the negated squared distance",
-         {.center = threeAway, .slots = {{transparentMaterial, -1}}}, nullptr, {{'T', 3000, 0, -1, 0, -9.0f}}},
-        {"perspective fudge 1 three units away", {.center = threeAway, .fudge = 1.0f, .slots = {{transparentMaterial, -1}}},
-         nullptr, {{'T', 3000, 0, -1, 0, -16.0f}}},
+         {.center = threeAway, .slots = {{transparentMaterial, -1}}},
+         nullptr,
+         {{'T', 3000, 0, -1, 0, -9.0f}}},
+        {"perspective fudge 1 three units away",
+         {.center = threeAway, .fudge = 1.0f, .slots = {{transparentMaterial, -1}}},
+         nullptr,
+         {{'T', 3000, 0, -1, 0, -16.0f}}},
         {"perspective fudge -5 follows the sign of h",
-         {.center = threeAway, .fudge = -5.0f, .slots = {{transparentMaterial, -1}}}, nullptr,
+         {.center = threeAway, .fudge = -5.0f, .slots = {{transparentMaterial, -1}}},
+         nullptr,
          {{'T', 3000, 0, -1, 0, 4.0f}}},
     };
     for (const Case& c : cases)
@@ -118,7 +138,8 @@ TEST_F(RenderLoopTest, RenderObjectsFollowTheEdgeCaseTable)
         EXPECT_EQ(Records(context), c.expected);
         for (const auto* list : {&context.m_OpaqueObjects, &context.m_TransparentObjects})
             for (const RenderObjectData& o : *list)
-                EXPECT_EQ(o.shader, c.replacement != nullptr ? c.replacement : o.shader) << "the replacement shader draws";
+                EXPECT_EQ(o.shader, c.replacement != nullptr ? c.replacement : o.shader)
+                    << "the replacement shader draws";
     }
 }
 
@@ -127,8 +148,11 @@ TEST_F(RenderLoopTest, RenderObjectsCarryTheirKeysAndSkipExtraNodes)
     Shader* geometry = MakeShader("Test/Keys", {{"Geometry", "Opaque"}});
     SharedMaterialData* plain = MakeMaterial(geometry, 0x1ABC);
     SharedMaterialData* instanced = MakeMaterial(geometry, 0x2DEF, true);
-    TestNode node{.center = Vector3f(1.0f, 2.0f, -4.0f), .firstSubMesh = 3, .meshWord = 0x12345678u,
-                  .customPropertiesFlags = 0xABCDE5u << 1, .nodeValue = 99,
+    TestNode node{.center = Vector3f(1.0f, 2.0f, -4.0f),
+                  .firstSubMesh = 3,
+                  .meshWord = 0x12345678u,
+                  .customPropertiesFlags = 0xABCDE5u << 1,
+                  .nodeValue = 99,
                   .slots = {{plain, -1}, {instanced, -1}}};
     TestNode extra{.slots = {{plain, -1}}};
     AddNodes({node, extra}, 1);
