@@ -216,6 +216,30 @@ inline int CompareFirstPass(uint32_t a, uint32_t b)
 {
     return Compare((b & kForwardFirstPassBit) != 0, (a & kForwardFirstPassBit) != 0);
 }
+// The layer and queue every forward and motion order starts with.
+inline int CompareLayerAndQueue(const RenderObjectData& a, const RenderObjectData& b)
+{
+    if (int c = Compare(a.sortingKey, b.sortingKey))
+        return c;
+    return Compare(a.queue, b.queue);
+}
+// The static-batch rule; outside batches the lightmaps, the shader, the material and the pass.
+inline int CompareBatchingKeys(const ForwardPassEntry& ea, const RenderObjectData& a, const RenderNode& na,
+                               const ForwardPassEntry& eb, const RenderObjectData& b, const RenderNode& nb,
+                               bool& batched)
+{
+    if (int c = CompareStaticBatch(a, na, b, nb, batched))
+        return c;
+    if (batched)
+        return 0;
+    if (int c = Compare(LightmapWord(na), LightmapWord(nb)))
+        return c;
+    if (int c = Compare(ShaderID(a), ShaderID(b)))
+        return c;
+    if (int c = Compare(a.materialKey, b.materialKey))
+        return c;
+    return Compare(ea.passFlags & kForwardPassIndexMask, eb.passFlags & kForwardPassIndexMask);
+}
 } // namespace RenderLoopSortDetail
 
 struct ForwardOpaqueLess
@@ -228,9 +252,7 @@ struct ForwardOpaqueLess
         const RenderObjectData& b = context->objects[eb.objectIndex];
         const RenderNode& na = context->nodes[a.nodeIndex];
         const RenderNode& nb = context->nodes[b.nodeIndex];
-        if (int c = Compare(a.sortingKey, b.sortingKey))
-            return c < 0;
-        if (int c = Compare(a.queue, b.queue))
+        if (int c = CompareLayerAndQueue(a, b))
             return c < 0;
         if (int c = CompareFirstPass(ea.passFlags, eb.passFlags))
             return c < 0;
@@ -238,18 +260,10 @@ struct ForwardOpaqueLess
             if (int c = Compare(DistanceBucket(a.sortDistance), DistanceBucket(b.sortDistance)))
                 return c < 0;
         bool batched = false;
-        if (int c = CompareStaticBatch(a, na, b, nb, batched))
+        if (int c = CompareBatchingKeys(ea, a, na, eb, b, nb, batched))
             return c < 0;
         if (batched)
             return ea.objectIndex < eb.objectIndex;
-        if (int c = Compare(LightmapWord(na), LightmapWord(nb)))
-            return c < 0;
-        if (int c = Compare(ShaderID(a), ShaderID(b)))
-            return c < 0;
-        if (int c = Compare(a.materialKey, b.materialKey))
-            return c < 0;
-        if (int c = Compare(ea.passFlags & kForwardPassIndexMask, eb.passFlags & kForwardPassIndexMask))
-            return c < 0;
         if (int c = Compare(b.instancingKey, a.instancingKey))
             return c < 0;
         if (int c = Compare(b.sortDistance, a.sortDistance))
@@ -270,9 +284,7 @@ struct ForwardTransparentLess
         const RenderObjectData& b = context->objects[eb.objectIndex];
         const RenderNode& na = context->nodes[a.nodeIndex];
         const RenderNode& nb = context->nodes[b.nodeIndex];
-        if (int c = Compare(a.sortingKey, b.sortingKey))
-            return c < 0;
-        if (int c = Compare(a.queue, b.queue))
+        if (int c = CompareLayerAndQueue(a, b))
             return c < 0;
         if (int c = Compare(a.sortDistance, b.sortDistance))
             return c < 0;
@@ -286,19 +298,8 @@ struct ForwardTransparentLess
         if (int c = CompareFirstPass(ea.passFlags, eb.passFlags))
             return c < 0;
         bool batched = false;
-        if (int c = CompareStaticBatch(a, na, b, nb, batched))
+        if (int c = CompareBatchingKeys(ea, a, na, eb, b, nb, batched))
             return c < 0;
-        if (!batched)
-        {
-            if (int c = Compare(LightmapWord(na), LightmapWord(nb)))
-                return c < 0;
-            if (int c = Compare(ShaderID(a), ShaderID(b)))
-                return c < 0;
-            if (int c = Compare(a.materialKey, b.materialKey))
-                return c < 0;
-            if (int c = Compare(ea.passFlags & kForwardPassIndexMask, eb.passFlags & kForwardPassIndexMask))
-                return c < 0;
-        }
         return ea.objectIndex < eb.objectIndex;
     }
 };
@@ -311,9 +312,7 @@ struct MotionVectorLess
         using namespace RenderLoopSortDetail;
         const RenderObjectData& a = context->objects[ra.objectIndex];
         const RenderObjectData& b = context->objects[rb.objectIndex];
-        if (int c = Compare(a.sortingKey, b.sortingKey))
-            return c < 0;
-        if (int c = Compare(a.queue, b.queue))
+        if (int c = CompareLayerAndQueue(a, b))
             return c < 0;
         if (int c = Compare(DistanceBucket(a.sortDistance), DistanceBucket(b.sortDistance)))
             return c < 0;

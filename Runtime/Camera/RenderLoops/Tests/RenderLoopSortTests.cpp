@@ -79,12 +79,28 @@ void CheckOrder(const std::vector<OrderCase>& cases, std::function<Less(Pair&)> 
 }
 } // namespace
 
-TEST_F(RenderLoopTest, ForwardOpaqueOrderKeyByKey)
+namespace
 {
-    Shader* low = MakeShader("Test/Low", {{"Geometry", nullptr}});
-    Shader* high = MakeShader("Test/High", {{"Geometry", nullptr}});
-    if (high->GetInstanceID() < low->GetInstanceID())
-        std::swap(low, high);
+class RenderLoopOrderTest : public RenderLoopTest
+{
+protected:
+    // Two shaders, the lower instance ID first.
+    std::pair<Shader*, Shader*> MakeShaderPair()
+    {
+        Shader* low = MakeShader("Test/Low", {{"Geometry", nullptr}});
+        Shader* high = MakeShader("Test/High", {{"Geometry", nullptr}});
+        if (high->GetInstanceID() < low->GetInstanceID())
+            std::swap(low, high);
+        return {low, high};
+    }
+};
+} // namespace
+
+TEST_F(RenderLoopOrderTest, ForwardOpaqueOrderKeyByKey)
+{
+    const auto [lowShader, highShader] = MakeShaderPair();
+    Shader* low = lowShader;
+    Shader* high = highShader;
     const std::vector<OrderCase> cases = {
         {"all equal: object index", [](Pair&) {}, First::A},
         {"sorting key",
@@ -182,12 +198,11 @@ TEST_F(RenderLoopTest, ForwardOpaqueOrderKeyByKey)
         cases, [](Pair& p) { return ForwardOpaqueLess{&p.context}; }, &Pair::entries);
 }
 
-TEST_F(RenderLoopTest, ForwardTransparentOrderKeyByKey)
+TEST_F(RenderLoopOrderTest, ForwardTransparentOrderKeyByKey)
 {
-    Shader* low = MakeShader("Test/Low", {{"Geometry", nullptr}});
-    Shader* high = MakeShader("Test/High", {{"Geometry", nullptr}});
-    if (high->GetInstanceID() < low->GetInstanceID())
-        std::swap(low, high);
+    const auto [lowShader, highShader] = MakeShaderPair();
+    Shader* low = lowShader;
+    Shader* high = highShader;
     const std::vector<OrderCase> cases = {
         {"all equal: object index", [](Pair&) {}, First::A},
         {"sorting key",
