@@ -2,13 +2,16 @@
 // drawing nothing, the path fallback, the wireframe flag and the transparent matrices restored, the
 // context's references; and the render jobs on the device with counts 1 and 4.
 #include "Runtime/Camera/RenderLoops/RenderLoopJobs.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopSort.h"
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -373,4 +376,37 @@ TEST(RenderLoopWorldTransform, OddNegativeScaleSignAndLODFade)
         EXPECT_FLOAT_EQ(fade.y, c.sign * 0xF000 / 65535.0f);
         EXPECT_EQ(pass.keywords.IsEnabled(24), c.keyword) << "LOD_FADE_CROSSFADE";
     }
+}
+
+TEST_F(RenderLoopTest, RenderJobsWaitForTheListsSortJob)
+{
+    Shader* shader = MakeShader("Test/Fence", {{"Geometry", nullptr}});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    AddNodes(std::vector<TestNode>(600, TestNode{.slots = {{material, -1}}}));
+    RenderLoopContext& context = Build();
+    CreateJobQueue("Job", "Worker", 2);
+    struct NodeIndexDescending
+    {
+        bool operator()(const RenderObjectData& a, const RenderObjectData& b) const
+        {
+            return b.nodeIndex < a.nodeIndex;
+        }
+    };
+    JobFence sorted =
+        ScheduleSortJob(context.m_OpaqueObjects.data(), context.m_OpaqueObjects.size(), NodeIndexDescending());
+    m_Device.jobCount = 4;
+    JobRecord record;
+    int loopDestroyed = 0;
+    auto* loopObject = QUARN_NEW_ARGS(TestLoopObject, kMemTempJobAlloc, kMemTempJobAlloc, &loopDestroyed);
+    RunRenderLoopJobs(m_Device, *loopObject, &context, 600, 4, m_Device.GetMinItemsPerRenderJob(), &MakeScratch,
+                      &record, &DrawJob, sorted);
+    m_Device.ReleaseAsyncCommandArg(loopObject);
+    DestroyJobQueue();
+    std::vector<int32_t> merged;
+    for (const auto& job : record.perJob)
+        merged.insert(merged.end(), job.begin(), job.end());
+    ASSERT_EQ(merged.size(), 600u);
+    EXPECT_EQ(record.perJob.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(merged.rbegin(), merged.rend())) << "the jobs drew the sorted list";
+    EXPECT_EQ(loopDestroyed, 1);
 }
