@@ -105,13 +105,13 @@ struct RenderNode
     uint8_t lodFadeMode;
     uint8_t lodMask;
     uint32_t zeroedWord;
-    uint32_t spareWord0;
+    float sortingFudge; // added to the node's sort distance by the transparent sort
     uint32_t spareWord3;
     void* customProperties; // ShaderPropertySheet*, or RenderNodeCustomProperties* with the "several" bit
     uint32_t customPropertiesFlags;
     uint32_t customPropertiesValue;
     int16_t lightProbeProxyVolumeIndex;
-    uint16_t spareHalf;
+    uint16_t tieValue; // the sorts' last tie-breaker between nodes
     int16_t probeAnchorIndex;
     int16_t probeAnchorImportance;
     AABB probeAnchorBounds;

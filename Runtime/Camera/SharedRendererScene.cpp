@@ -7,7 +7,7 @@
 
 #include <new>
 
-SharedRendererScene::SharedRendererScene(MemLabelId label) : SharedGfxData(label), queue(label), loopQueue(label) {}
+SharedRendererScene::SharedRendererScene(MemLabelId label) : SharedGfxData(label), queue(label), loopQueue(label), sortingGroups(label) {}
 
 SharedRendererScene::~SharedRendererScene()
 {

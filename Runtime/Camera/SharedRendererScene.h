@@ -15,6 +15,8 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -37,6 +39,12 @@ struct SharedLightmapCopy
 {
     uint32_t lightmapCount = 0;
 };
+// One sorting group of the cull: nodes of the group sort by its bounds and sorting word.
+struct SortingGroupRecord
+{
+    AABB bounds;
+    uint32_t sortingKey = 0;
+};
 
 class SharedRendererScene final : public SharedGfxData
 {
@@ -52,6 +60,8 @@ public:
     JobFence perObjectReflectionProbesFence;
     SharedRenderSettingsCopy renderSettings;
     SharedLightmapCopy lightmaps;
+    // Indexed by the group index of a node's sorting-group word.
+    dynamic_array<SortingGroupRecord> sortingGroups;
 };
 
 // Takes one more reference. Any thread.

@@ -29,6 +29,10 @@
 
 class DynamicVBO;
 class GfxDevice;
+namespace GfxDeviceAsyncCommand
+{
+class Arg;
+}
 class ImmediateModeState;
 struct DynamicVBOChunk;
 
@@ -305,6 +309,9 @@ public:
     // Drops one reference of a record shared with render jobs (SharedGfxData.h); null does nothing.
     virtual void ReleaseSharedData(SharedGfxData* data);
     virtual void ReleaseSharedPropertySheet(ShaderPropertySheet* sheet);
+    // Drops one reference of a render-job loop object (GfxDeviceAsyncCommand.h) the way shared
+    // records go; null does nothing.
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* arg);
 
     // --- GPU skinning (no device here skins on the GPU) ---
     virtual GPUSkinPoseBuffer* AllocGPUSkinPoseBuffer();
