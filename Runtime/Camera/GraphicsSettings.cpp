@@ -3,8 +3,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 
 #include <algorithm>
 
@@ -115,4 +120,30 @@ int32_t GraphicsSettings::SelectPlatformShaderDefines(int32_t shaderPlatform)
 GraphicsSettings* GetGraphicsSettingsPtr()
 {
     return static_cast<GraphicsSettings*>(GetManagerPtrFromContext(kGraphicsSettingsSlot));
+}
+
+void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& entry, PPtr<Material>& slot, int32_t minimumPasses)
+{
+    // The hidden, unsaved kind of object the engine makes for itself.
+    constexpr uint32_t kBuiltinMaterialHideFlags = 61;
+    Shader* shader = PPtr<Shader>(entry.m_Shader.instanceID).Resolve();
+    if (shader == nullptr)
+        return;
+    const ShaderLabShader* form = shader->GetShaderLabShader();
+    const bool enoughPasses = form != nullptr && form->GetSubShaderCount() > 0 &&
+                              form->GetActiveSubShader().GetPassCount() >= minimumPasses;
+    QUARN_FAIL_RETURN_VOID_IF(
+        !enoughPasses, Format("This custom render path shader needs to have at least %i passes.", minimumPasses).c_str(),
+        shader->GetInstanceID());
+    if (Material* material = slot.Resolve())
+    {
+        if (material->GetShader() != shader)
+            material->SetShader(shader);
+        return;
+    }
+    Material* material = Material::CreateMaterial(shader->GetName(), shader);
+    if (material == nullptr)
+        return;
+    material->SetHideFlags(kBuiltinMaterialHideFlags);
+    slot = PPtr<Material>(material);
 }

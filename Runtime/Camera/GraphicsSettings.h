@@ -9,12 +9,15 @@
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+class Material;
 
 // A reference kept as an instance ID and stored like a PPtr of the class Tag names.
 template <class Tag> struct NamedObjectReference
@@ -181,3 +184,12 @@ private:
 
 // The settings in slot 6, or null before they are loaded.
 GraphicsSettings* GetGraphicsSettingsPtr();
+
+// The minimum passes a built-in feature's shader must have in its active subshader.
+constexpr int32_t kBuiltinShaderMinimumPasses[kBuiltinShaderTypeCount] = {2, 1, 2, 1, 1, 3, 1, 1};
+
+// Keeps the material in `slot` (owned by the caller) drawing with the entry's shader: the slot's
+// material takes the shader when it differs, an empty slot gets a new hidden material of it. An
+// entry without a shader, or whose shader has fewer than `minimumPasses` passes (logged with the
+// shader's instance ID), leaves the slot as it is.
+void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& entry, PPtr<Material>& slot, int32_t minimumPasses);

@@ -1,6 +1,6 @@
 // The graphics settings: their stored form through the writer, the streamed and converting readers,
 // the type tree and the reference remapping; the consistency clamps; the built-in shader and tier
-// look-ups.
+// look-ups; the material of a built-in feature kept in step with its shader.
 #include "Runtime/Camera/GraphicsSettings.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -8,6 +8,10 @@
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 #include <string>
 #include <vector>
@@ -145,4 +149,67 @@ TEST_F(GraphicsSettingsTest, ConsistencyClampsTierValuesAndLookUpsFallBack)
     EXPECT_FALSE(settings.GetTierSettings(0).useHDR);
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredShading).m_Mode, 1);
     DestroySingleObject(&settings);
+}
+
+namespace GraphicsSettingsTestsCpp
+{
+// A shader whose one subshader has `passes` grab passes (the null device runs them); 0 gives none.
+Shader& MakeShaderWithPasses(const char* name, int32_t passes)
+{
+    if (!ShaderTags::IsInitialized())
+        ShaderTags::Initialize();
+    Shader* shader = Object::Produce<Shader>();
+    SerializedShader& form = *shader->GetParsedForm();
+    form = SerializedShader();
+    form.m_Name = name;
+    SerializedSubShader sub;
+    for (int32_t i = 0; i < passes; ++i)
+    {
+        SerializedPass pass;
+        pass.m_Type = static_cast<int32_t>(SerializedPassType::Grab);
+        pass.m_Name = "Grab";
+        sub.m_Passes.push_back(pass);
+    }
+    if (passes > 0)
+        form.m_SubShaders.push_back(sub);
+    shader->PrepareLoadedData();
+    shader->AwakeFromLoad(AwakeFromLoadMode::Default);
+    return *shader;
+}
+} // namespace GraphicsSettingsTestsCpp
+
+TEST_F(GraphicsSettingsTest, ABuiltinFeaturesMaterialFollowsItsShaderAndRefusesOneWithTooFewPasses)
+{
+    using GraphicsSettingsTestsCpp::MakeShaderWithPasses;
+    Shader& three = MakeShaderWithPasses("Hidden/Three passes", 3);
+    Shader& two = MakeShaderWithPasses("Hidden/Two passes", 2);
+    BuiltinShaderSettings entry;
+    PPtr<Material> slot;
+
+    UpdateBuiltinShaderMaterial(entry, slot, 1);
+    EXPECT_EQ(slot.GetInstanceID(), 0) << "no shader: the slot stays empty";
+
+    entry.m_Shader.instanceID = three.GetInstanceID();
+    UpdateBuiltinShaderMaterial(entry, slot, kBuiltinShaderMinimumPasses[kBuiltinShaderMotionVectors]);
+    Material* made = slot.Resolve();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetShader(), &three);
+    EXPECT_EQ(made->GetHideFlags(), 61u);
+
+    entry.m_Shader.instanceID = two.GetInstanceID();
+    m_Log.Clear();
+    UpdateBuiltinShaderMaterial(entry, slot, 3);
+    EXPECT_TRUE(m_Log.HasEntryContaining("This custom render path shader needs to have at least 3 passes."));
+    ASSERT_EQ(m_Log.GetEntries().size(), 1u);
+    EXPECT_EQ(m_Log.GetEntries()[0].instanceID, two.GetInstanceID());
+    EXPECT_EQ(slot.Resolve(), made);
+    EXPECT_EQ(made->GetShader(), &three) << "a refused shader changes nothing";
+
+    UpdateBuiltinShaderMaterial(entry, slot, 2);
+    EXPECT_EQ(slot.Resolve(), made) << "the material stays, only its shader changes";
+    EXPECT_EQ(made->GetShader(), &two);
+
+    DestroySingleObject(made);
+    DestroySingleObject(&two);
+    DestroySingleObject(&three);
 }
