@@ -3,11 +3,13 @@
 // and the receivers and values the natives refuse.
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
+#include "Modules/Physics2D/ScriptBindings/Physics2DBindings.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Physics2D/Rigidbody2D.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DWorldScriptTest.h"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -292,5 +294,54 @@ TEST_F(Bodies2DScriptTest, HitColliderIsNullForAnInstanceIDOfAnythingButACollide
         hit.collider = c.id;
         EXPECT_EQ(!hit.get_collider().IsNull(), c.found) << c.name;
     }
+}
+} // namespace Physics2DScriptTests
+
+namespace Physics2DScriptTests
+{
+TEST(Physics2DStartupRegistrations, TilemapMarkersPropertyNamesAndOrientationsAreRegisteredAtLoad)
+{
+    const char* const markerNames[] = {
+        "TilemapRenderer.CameraBoundsJob", "TilemapRenderer.BuildChunkJob", "TilemapRenderer.DispatchJob",
+        "TilemapRenderer.GeometryJob",     "TilemapRenderer.Render",        "TilemapRenderer.IndividualJob",
+        "TilemapRenderer.ScheduleIndividual"};
+    const ProfilerMarker* markers = Physics2DBindings::GetTilemapMarkers();
+    for (int i = 0; i < Physics2DBindings::kTilemapMarkerCount; ++i)
+    {
+        ASSERT_NE(markers[i].m_Name, nullptr) << i;
+        EXPECT_STREQ(markers[i].m_Name, markerNames[i]);
+        EXPECT_EQ(markers[i].m_Metadata, nullptr);
+    }
+
+    const char* const propertyNames[] = {"_MainTex", "_MainTex_TexelSize", "_MaskInteraction"};
+    const FastPropertyName* properties = Physics2DBindings::GetTilemapPropertyNames();
+    for (int i = 0; i < Physics2DBindings::kTilemapPropertyNameCount; ++i)
+    {
+        if (AreFastPropertyNamesInitialized())
+        {
+            EXPECT_TRUE(properties[i].IsValid()) << propertyNames[i];
+            EXPECT_STREQ(properties[i].GetName(), propertyNames[i]);
+        }
+        else
+        {
+            EXPECT_EQ(properties[i].index, FastPropertyName::kNoProperty) << propertyNames[i];
+        }
+    }
+
+    // Each orientation is a proper rotation (a signed permutation with determinant 1) and they differ.
+    const Matrix4x4f* orientations = Physics2DBindings::GetTileOrientations();
+    for (int i = 0; i < Physics2DBindings::kTileOrientationCount; ++i)
+    {
+        const Matrix4x4f& m = orientations[i];
+        const float determinant = m.Get(0, 0) * (m.Get(1, 1) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 1)) -
+                                  m.Get(0, 1) * (m.Get(1, 0) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 0)) +
+                                  m.Get(0, 2) * (m.Get(1, 0) * m.Get(2, 1) - m.Get(1, 1) * m.Get(2, 0));
+        EXPECT_EQ(determinant, 1.0f) << i;
+        EXPECT_EQ(m.Get(3, 3), 1.0f) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(std::memcmp(&m, &orientations[j], sizeof(Matrix4x4f)), 0) << i << " " << j;
+    }
+    const float second[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(std::memcmp(&orientations[1], second, sizeof(second)), 0);
 }
 } // namespace Physics2DScriptTests
