@@ -29,6 +29,14 @@ PointSpan PointsOf(ScriptingArrayPtr array)
     return {static_cast<const Vector2f*>(ScriptingArrayGetElementAddress(array, sizeof(Vector2f), 0)),
             static_cast<size_t>(length)};
 }
+
+// The receiver is resolved before the points are read.
+template <class T> void SetPointsOf(ScriptingObjectPtr self, ScriptingArrayPtr points)
+{
+    T& collider = GetNativeOfScriptObject<T>(self);
+    const PointSpan span = PointsOf(points);
+    collider.SetPoints(span.points, span.count);
+}
 } // namespace Collider2DBindingsCpp
 
 namespace Collider2DBindings
@@ -43,9 +51,7 @@ namespace EdgeCollider2DBindings
 {
 void set_points(ScriptingObjectPtr self, ScriptingArrayPtr points)
 {
-    EdgeCollider2D& collider = GetNativeOfScriptObject<EdgeCollider2D>(self);
-    const Collider2DBindingsCpp::PointSpan span = Collider2DBindingsCpp::PointsOf(points);
-    collider.SetPoints(span.points, span.count);
+    Collider2DBindingsCpp::SetPointsOf<EdgeCollider2D>(self, points);
 }
 } // namespace EdgeCollider2DBindings
 
@@ -53,9 +59,7 @@ namespace PolygonCollider2DBindings
 {
 void set_points(ScriptingObjectPtr self, ScriptingArrayPtr points)
 {
-    PolygonCollider2D& collider = GetNativeOfScriptObject<PolygonCollider2D>(self);
-    const Collider2DBindingsCpp::PointSpan span = Collider2DBindingsCpp::PointsOf(points);
-    collider.SetPoints(span.points, span.count);
+    Collider2DBindingsCpp::SetPointsOf<PolygonCollider2D>(self, points);
 }
 
 void set_pathCount(ScriptingObjectPtr self, int32_t count)
