@@ -231,8 +231,8 @@ BENCHMARK(BM_NativeRaycastPeer)->Unit(benchmark::kMillisecond);
 int CheckGoals()
 {
     Fixture& fixture = GetFixture();
-    const MedianRatio velocity = MedianRatioByTurns([&] { ScriptVelocityPairs(fixture); },
-                                                    [&] { NativeVelocityPairs(fixture); }, 1, 7);
+    const MedianRatio velocity =
+        MedianRatioByTurns([&] { ScriptVelocityPairs(fixture); }, [&] { NativeVelocityPairs(fixture); }, 1, 7);
     const MedianRatio rays = MedianRatioByTurns([&] { ScriptRays(fixture); }, [&] { NativeRays(fixture); }, 1, 7);
     std::fprintf(stderr, "1,000,000 script velocity get/set pairs in %.0f us, %.2fx the native calls: goal %s\n",
                  velocity.subject, velocity.ratio, velocity.ratio <= 1.5 ? "met" : "NOT met");

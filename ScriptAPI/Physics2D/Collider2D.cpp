@@ -10,16 +10,16 @@ namespace Collider2DNatives
 using namespace ScriptBindingTypes;
 using ScriptRuntime::InternalCall;
 
-InternalCall<QuarnEngine_Collider2D__set_isTrigger> s_SetIsTrigger(
-    "QuarnEngine.Collider2D::set_isTrigger(System.Boolean)");
-InternalCall<QuarnEngine_EdgeCollider2D__set_points> s_EdgeSetPoints(
-    "QuarnEngine.EdgeCollider2D::set_points(QuarnEngine.Vector2[])");
-InternalCall<QuarnEngine_PolygonCollider2D__set_points> s_PolygonSetPoints(
-    "QuarnEngine.PolygonCollider2D::set_points(QuarnEngine.Vector2[])");
-InternalCall<QuarnEngine_PolygonCollider2D__set_pathCount> s_PolygonSetPathCount(
-    "QuarnEngine.PolygonCollider2D::set_pathCount(System.Int32)");
-InternalCall<QuarnEngine_PolygonCollider2D__SetPath_Internal> s_PolygonSetPath(
-    "QuarnEngine.PolygonCollider2D::SetPath_Internal(System.Int32,QuarnEngine.Vector2[])");
+InternalCall<QuarnEngine_Collider2D__set_isTrigger>
+    s_SetIsTrigger("QuarnEngine.Collider2D::set_isTrigger(System.Boolean)");
+InternalCall<QuarnEngine_EdgeCollider2D__set_points>
+    s_EdgeSetPoints("QuarnEngine.EdgeCollider2D::set_points(QuarnEngine.Vector2[])");
+InternalCall<QuarnEngine_PolygonCollider2D__set_points>
+    s_PolygonSetPoints("QuarnEngine.PolygonCollider2D::set_points(QuarnEngine.Vector2[])");
+InternalCall<QuarnEngine_PolygonCollider2D__set_pathCount>
+    s_PolygonSetPathCount("QuarnEngine.PolygonCollider2D::set_pathCount(System.Int32)");
+InternalCall<QuarnEngine_PolygonCollider2D__SetPath_Internal>
+    s_PolygonSetPath("QuarnEngine.PolygonCollider2D::SetPath_Internal(System.Int32,QuarnEngine.Vector2[])");
 
 ScriptingArrayPtr ArrayOf(const ScriptRuntime::Ref<System::Array<Vector2>>& points)
 {

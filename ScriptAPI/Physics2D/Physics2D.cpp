@@ -191,9 +191,9 @@ int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, ScriptRuntime::Ref<System
 
 RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
 {
-    return Raycast_Internal(*this, origin, direction, distance,
-                            ContactFilter2D::FromLayerMaskAndDepth(layerMask, Mathf::NegativeInfinity,
-                                                                   Mathf::Infinity));
+    return Raycast_Internal(
+        *this, origin, direction, distance,
+        ContactFilter2D::FromLayerMaskAndDepth(layerMask, Mathf::NegativeInfinity, Mathf::Infinity));
 }
 
 RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance)

@@ -9,7 +9,7 @@ namespace Rigidbody2DNatives
 using namespace ScriptBindingTypes;
 using ScriptRuntime::InternalCall;
 
-#define QUARN_RIGIDBODY2D_NATIVE(variable, method, signature)                                                         \
+#define QUARN_RIGIDBODY2D_NATIVE(variable, method, signature)                                                          \
     InternalCall<QuarnEngine_Rigidbody2D__##method> variable("QuarnEngine.Rigidbody2D::" #method signature)
 
 QUARN_RIGIDBODY2D_NATIVE(s_GetPosition, get_position_Injected, "(QuarnEngine.Vector2&)");

@@ -28,8 +28,8 @@ constexpr Matrix4x4f kTileOrientations[Physics2DBindings::kTileOrientationCount]
 bool CreateTilemapMarkers()
 {
     const char* const names[Physics2DBindings::kTilemapMarkerCount] = {
-        "TilemapRenderer.CameraBoundsJob", "TilemapRenderer.BuildChunkJob", "TilemapRenderer.DispatchJob",
-        "TilemapRenderer.GeometryJob",     "TilemapRenderer.Render",        "TilemapRenderer.IndividualJob",
+        "TilemapRenderer.CameraBoundsJob",   "TilemapRenderer.BuildChunkJob", "TilemapRenderer.DispatchJob",
+        "TilemapRenderer.GeometryJob",       "TilemapRenderer.Render",        "TilemapRenderer.IndividualJob",
         "TilemapRenderer.ScheduleIndividual"};
     for (int i = 0; i < Physics2DBindings::kTilemapMarkerCount; ++i)
         ProfilerMarker::Create(s_TilemapMarkers[i], kProfilerCategoryRender, names[i], 0);

@@ -237,9 +237,15 @@ TEST_F(Bodies2DScriptTest, DestroyedReceiversRaiseAnEmptyNullReferenceAndLogNoth
         std::function<void()> call;
     };
     const Call calls[] = {
-        {"set_velocity", [&] { body->set_velocity(Vector2{1, 0}); }},
+        {"set_velocity",
+         [&] {
+             body->set_velocity(Vector2{1, 0});
+         }},
         {"get_velocity", [&] { body->get_velocity(); }},
-        {"set_position", [&] { body->set_position(Vector2{1, 0}); }},
+        {"set_position",
+         [&] {
+             body->set_position(Vector2{1, 0});
+         }},
         {"get_position", [&] { body->get_position(); }},
         {"set_rotation", [&] { body->set_rotation(1); }},
         {"get_rotation", [&] { body->get_rotation(); }},
@@ -247,8 +253,14 @@ TEST_F(Bodies2DScriptTest, DestroyedReceiversRaiseAnEmptyNullReferenceAndLogNoth
         {"set_bodyType", [&] { body->set_bodyType(RigidbodyType2D::Static); }},
         {"set_isKinematic", [&] { body->set_isKinematic(true); }},
         {"set_isTrigger", [&] { boxCollider->set_isTrigger(true); }},
-        {"edge set_points", [&] { edgeScript->set_points(MakePoints({{0, 0}, {1, 0}})); }},
-        {"polygon set_points", [&] { polygonScript->set_points(MakePoints({{0, 0}, {1, 0}, {0, 1}})); }},
+        {"edge set_points",
+         [&] {
+             edgeScript->set_points(MakePoints({{0, 0}, {1, 0}}));
+         }},
+        {"polygon set_points",
+         [&] {
+             polygonScript->set_points(MakePoints({{0, 0}, {1, 0}, {0, 1}}));
+         }},
         {"set_pathCount", [&] { polygonScript->set_pathCount(2); }},
         {"SetPath", [&] { polygonScript->SetPath(0, Ref<Points>()); }}, // the receiver is checked first
     };
@@ -273,8 +285,16 @@ TEST_F(Bodies2DScriptTest, ValuesThatAreNotNumbersAreRefusedWithTheBodysWarning)
         const char* property;
     };
     const Bad bads[] = {
-        {"position", [&] { body->set_position(Vector2{kNotANumber, 0}); }, "'position'"},
-        {"velocity", [&] { body->set_velocity(Vector2{0, kNotANumber}); }, "'velocity'"},
+        {"position",
+         [&] {
+             body->set_position(Vector2{kNotANumber, 0});
+         },
+         "'position'"},
+        {"velocity",
+         [&] {
+             body->set_velocity(Vector2{0, kNotANumber});
+         },
+         "'velocity'"},
     };
     for (const Bad& bad : bads)
     {
@@ -318,8 +338,8 @@ namespace Physics2DScriptTests
 TEST(Physics2DStartupRegistrations, TilemapMarkersPropertyNamesAndOrientationsAreRegisteredAtLoad)
 {
     const char* const markerNames[] = {
-        "TilemapRenderer.CameraBoundsJob", "TilemapRenderer.BuildChunkJob", "TilemapRenderer.DispatchJob",
-        "TilemapRenderer.GeometryJob",     "TilemapRenderer.Render",        "TilemapRenderer.IndividualJob",
+        "TilemapRenderer.CameraBoundsJob",   "TilemapRenderer.BuildChunkJob", "TilemapRenderer.DispatchJob",
+        "TilemapRenderer.GeometryJob",       "TilemapRenderer.Render",        "TilemapRenderer.IndividualJob",
         "TilemapRenderer.ScheduleIndividual"};
     const ProfilerMarker* markers = Physics2DBindings::GetTilemapMarkers();
     for (int i = 0; i < Physics2DBindings::kTilemapMarkerCount; ++i)
