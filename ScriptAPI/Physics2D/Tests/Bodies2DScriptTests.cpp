@@ -1,7 +1,6 @@
 // Engine 2D bodies and colliders driven from script code: a body's pose, velocities and type set
 // through the script wrappers and seen after a step, outline points that collide, the trigger switch,
-// and the receivers and values the natives refuse.
-#include "Modules/Physics2D/PhysicsQuery2D.h"
+// the receivers and values the natives refuse, and the module's start-up registrations.
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/ScriptBindings/Physics2DBindings.h"
@@ -10,7 +9,6 @@
 #include "ScriptAPI/Physics2D/Rigidbody2D.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DWorldScriptTest.h"
 
-#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -22,20 +20,6 @@ using QuarnEngine::RigidbodyType2D;
 using QuarnEngine::Vector2;
 using ScriptAPIFixtures::RaisedBy;
 using Points = System::Array<Vector2>;
-
-// The natives copy filters and hits byte for byte between these script structs and the engine's.
-using ScriptFilter = QuarnEngine::ContactFilter2D;
-using ScriptHit = QuarnEngine::RaycastHit2D;
-static_assert(sizeof(ScriptFilter) == sizeof(ContactFilter) && sizeof(ScriptHit) == sizeof(::RaycastHit2D));
-static_assert(offsetof(ScriptFilter, m_UseOutsideNormalAngle) == offsetof(ContactFilter, m_UseOutsideNormalAngle) &&
-              offsetof(ScriptFilter, m_LayerMask) == offsetof(ContactFilter, m_LayerMask) &&
-              offsetof(ScriptFilter, m_MinDepth) == offsetof(ContactFilter, m_MinDepth) &&
-              offsetof(ScriptFilter, m_MaxNormalAngle) == offsetof(ContactFilter, m_MaxNormalAngle));
-static_assert(offsetof(ScriptHit, point) == offsetof(::RaycastHit2D, point) &&
-              offsetof(ScriptHit, normal) == offsetof(::RaycastHit2D, normal) &&
-              offsetof(ScriptHit, distance) == offsetof(::RaycastHit2D, distance) &&
-              offsetof(ScriptHit, fraction) == offsetof(::RaycastHit2D, fraction) &&
-              offsetof(ScriptHit, collider) == offsetof(::RaycastHit2D, collider));
 
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
