@@ -646,6 +646,11 @@ void Register_QuarnEngine_Display__GetSystemExtImpl()
     ScriptingRegisterBinding("QuarnEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&DisplayBindings::GetSystemExtImpl));
 }
 
+void Register_QuarnEngine_EdgeCollider2D__set_points()
+{
+    ScriptingRegisterBinding("QuarnEngine.EdgeCollider2D::set_points", reinterpret_cast<const void*>(&EdgeCollider2DBindings::set_points));
+}
+
 void Register_QuarnEngine_GameObject__GetComponentsInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentsInternal));
@@ -1681,6 +1686,21 @@ void Register_QuarnEngine_PlayerPrefs__Save()
     ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefsBindings::Save));
 }
 
+void Register_QuarnEngine_PolygonCollider2D__SetPath_Internal()
+{
+    ScriptingRegisterBinding("QuarnEngine.PolygonCollider2D::SetPath_Internal", reinterpret_cast<const void*>(&PolygonCollider2DBindings::SetPath_Internal));
+}
+
+void Register_QuarnEngine_PolygonCollider2D__set_pathCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.PolygonCollider2D::set_pathCount", reinterpret_cast<const void*>(&PolygonCollider2DBindings::set_pathCount));
+}
+
+void Register_QuarnEngine_PolygonCollider2D__set_points()
+{
+    ScriptingRegisterBinding("QuarnEngine.PolygonCollider2D::set_points", reinterpret_cast<const void*>(&PolygonCollider2DBindings::set_points));
+}
+
 void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
@@ -2164,6 +2184,46 @@ void Register_QuarnEngine_Resources__FindObjectsOfTypeAll()
 void Register_QuarnEngine_Resources__LoadAsyncInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.Resources::LoadAsyncInternal", reinterpret_cast<const void*>(&ResourcesBindings::LoadAsyncInternal));
+}
+
+void Register_QuarnEngine_Rigidbody2D__get_rotation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::get_rotation", reinterpret_cast<const void*>(&Rigidbody2DBindings::get_rotation));
+}
+
+void Register_QuarnEngine_Rigidbody2D__get_position_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::get_position_Injected", reinterpret_cast<const void*>(&Rigidbody2DBindings::get_position_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody2D__get_velocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::get_velocity_Injected", reinterpret_cast<const void*>(&Rigidbody2DBindings::get_velocity_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody2D__set_angularVelocity()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_angularVelocity", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_angularVelocity));
+}
+
+void Register_QuarnEngine_Rigidbody2D__set_bodyType()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_bodyType", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_bodyType));
+}
+
+void Register_QuarnEngine_Rigidbody2D__set_position_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_position_Injected", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_position_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody2D__set_rotation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_rotation", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_rotation));
+}
+
+void Register_QuarnEngine_Rigidbody2D__set_velocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_velocity_Injected", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_velocity_Injected));
 }
 
 void Register_QuarnEngine_RuntimeAnimatorController__get_animationClips()
@@ -2768,6 +2828,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Display__RelativeMouseAtImpl();
     Register_QuarnEngine_Display__GetRenderingExtImpl();
     Register_QuarnEngine_Display__GetSystemExtImpl();
+    Register_QuarnEngine_EdgeCollider2D__set_points();
     Register_QuarnEngine_GameObject__GetComponentsInternal();
     Register_QuarnEngine_GameObject__CompareTag();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
@@ -2975,6 +3036,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_PlayerPrefs__DeleteAll();
     Register_QuarnEngine_PlayerPrefs__DeleteKey();
     Register_QuarnEngine_PlayerPrefs__Save();
+    Register_QuarnEngine_PolygonCollider2D__SetPath_Internal();
+    Register_QuarnEngine_PolygonCollider2D__set_pathCount();
+    Register_QuarnEngine_PolygonCollider2D__set_points();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
     Register_QuarnEngine_QualitySettings__GetQualityLevel();
     Register_QuarnEngine_QualitySettings__get_antiAliasing();
@@ -3072,6 +3136,14 @@ void RegisterAllBindings()
     Register_QuarnEngine_Resources__Load();
     Register_QuarnEngine_Resources__FindObjectsOfTypeAll();
     Register_QuarnEngine_Resources__LoadAsyncInternal();
+    Register_QuarnEngine_Rigidbody2D__get_rotation();
+    Register_QuarnEngine_Rigidbody2D__get_position_Injected();
+    Register_QuarnEngine_Rigidbody2D__get_velocity_Injected();
+    Register_QuarnEngine_Rigidbody2D__set_angularVelocity();
+    Register_QuarnEngine_Rigidbody2D__set_bodyType();
+    Register_QuarnEngine_Rigidbody2D__set_position_Injected();
+    Register_QuarnEngine_Rigidbody2D__set_rotation();
+    Register_QuarnEngine_Rigidbody2D__set_velocity_Injected();
     Register_QuarnEngine_RuntimeAnimatorController__get_animationClips();
     Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
     Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();

@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace QuarnEngine
 {
@@ -20,6 +21,8 @@ public:
     static constexpr float PI = 3.14159274f;
     static constexpr float Deg2Rad = 0.0174532924f;
     static constexpr float Rad2Deg = 57.29578f;
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+    static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
     static int32_t NextPowerOfTwo(int32_t value);
     static float GammaToLinearSpace(float value);

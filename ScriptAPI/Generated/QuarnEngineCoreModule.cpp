@@ -301,6 +301,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .StaticField("PI", &::QuarnEngine::Mathf::PI, kFieldPublic | kFieldLiteral)
             .StaticField("Deg2Rad", &::QuarnEngine::Mathf::Deg2Rad, kFieldPublic | kFieldLiteral)
             .StaticField("Rad2Deg", &::QuarnEngine::Mathf::Rad2Deg, kFieldPublic | kFieldLiteral)
+            .StaticField("Infinity", &::QuarnEngine::Mathf::Infinity, kFieldPublic | kFieldLiteral)
+            .StaticField("NegativeInfinity", &::QuarnEngine::Mathf::NegativeInfinity, kFieldPublic | kFieldLiteral)
             .Constructor()
             .Method<&::QuarnEngine::Mathf::NextPowerOfTwo>("NextPowerOfTwo")
             .Method<&::QuarnEngine::Mathf::GammaToLinearSpace>("GammaToLinearSpace")

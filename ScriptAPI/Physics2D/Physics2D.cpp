@@ -1,10 +1,9 @@
 #include "ScriptAPI/Physics2D/Physics2D.h"
 
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Object.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
-
-#include <limits>
 
 namespace QuarnEngine
 {
@@ -42,8 +41,6 @@ QUARN_PHYSICS_SCENE2D_NATIVE(s_GetRayIntersectionArray, GetRayIntersectionArray_
                              "System.Int32,QuarnEngine.RaycastHit2D[])");
 
 #undef QUARN_PHYSICS_SCENE2D_NATIVE
-
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 constexpr uint32_t kLayerCount = 32;
 
@@ -98,7 +95,7 @@ bool Physics2D::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2)
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction)
 {
-    return Raycast(origin, direction, Physics2DNatives::kInfinity, DefaultRaycastLayers);
+    return Raycast(origin, direction, Mathf::Infinity, DefaultRaycastLayers);
 }
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance)
@@ -108,12 +105,12 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
 {
-    return Raycast(origin, direction, distance, layerMask, -Physics2DNatives::kInfinity, Physics2DNatives::kInfinity);
+    return Raycast(origin, direction, distance, layerMask, Mathf::NegativeInfinity, Mathf::Infinity);
 }
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth)
 {
-    return Raycast(origin, direction, distance, layerMask, minDepth, Physics2DNatives::kInfinity);
+    return Raycast(origin, direction, distance, layerMask, minDepth, Mathf::Infinity);
 }
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
@@ -127,7 +124,7 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 int32_t Physics2D::Raycast(Vector2 origin, Vector2 direction, ContactFilter2D contactFilter,
                            ScriptRuntime::Ref<System::Array<RaycastHit2D>> results)
 {
-    return Raycast(origin, direction, contactFilter, results, Physics2DNatives::kInfinity);
+    return Raycast(origin, direction, contactFilter, results, Mathf::Infinity);
 }
 
 int32_t Physics2D::Raycast(Vector2 origin, Vector2 direction, ContactFilter2D contactFilter,
@@ -148,7 +145,7 @@ int32_t Physics2D::Raycast(Vector2 origin, Vector2 direction, ContactFilter2D co
 
 ScriptRuntime::Ref<System::Array<RaycastHit2D>> Physics2D::GetRayIntersectionAll(Ray ray)
 {
-    return GetRayIntersectionAll(ray, Physics2DNatives::kInfinity, DefaultRaycastLayers);
+    return GetRayIntersectionAll(ray, Mathf::Infinity, DefaultRaycastLayers);
 }
 
 ScriptRuntime::Ref<System::Array<RaycastHit2D>> Physics2D::GetRayIntersectionAll(Ray ray, float distance)
@@ -176,7 +173,7 @@ ScriptRuntime::Ref<System::Array<RaycastHit2D>> Physics2D::GetRayIntersectionAll
 
 int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, ScriptRuntime::Ref<System::Array<RaycastHit2D>> results)
 {
-    return GetRayIntersectionNonAlloc(ray, results, Physics2DNatives::kInfinity, DefaultRaycastLayers);
+    return GetRayIntersectionNonAlloc(ray, results, Mathf::Infinity, DefaultRaycastLayers);
 }
 
 int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, ScriptRuntime::Ref<System::Array<RaycastHit2D>> results,
@@ -194,9 +191,9 @@ int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, ScriptRuntime::Ref<System
 
 RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
 {
-    return Raycast_Internal(*this, origin, direction, distance,
-                            ContactFilter2D::FromLayerMaskAndDepth(layerMask, -Physics2DNatives::kInfinity,
-                                                                   Physics2DNatives::kInfinity));
+    return Raycast_Internal(
+        *this, origin, direction, distance,
+        ContactFilter2D::FromLayerMaskAndDepth(layerMask, Mathf::NegativeInfinity, Mathf::Infinity));
 }
 
 RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance)

@@ -13,7 +13,12 @@
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "ScriptAPI/Physics2D/Collider2D.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
 
 #include <box2d/b2_world.h>
 
@@ -180,6 +185,45 @@ TEST_F(BridgeRunTest, TheEnginesPhysicsModuleBesideTheRunKeepsItsWorldBareAndUns
     EXPECT_EQ(with.steps, kRunSteps);
     EXPECT_EQ(with.arrivals, 4);
     EXPECT_EQ(with.hash, without.hash) << "the game's physics is unaffected";
+}
+
+// Engine colliders shaped from script across the gap, as the game mirrors its shapes for queries and
+// the UI: rays find them, they never meet the game's bodies (another world), and the run is the same.
+TEST_F(BridgeRunTest, EngineCollidersShapedFromScriptBesideTheRunAreHitByRaysAndLeaveTheHashAsItWas)
+{
+    const RunOutcome without = RunFourOverTheTruss(*this);
+    TearDownScene();
+    EnginePhysics2DStarted started;
+    const char* const components[] = {"Transform", nullptr};
+    GameObject& edgeObject = CreateGameObjectWithComponents("mirrored road", true, 0, components);
+    auto& edge = *static_cast<EdgeCollider2D*>(AddComponent(edgeObject, EdgeCollider2D::GetTypeStatic()));
+    GameObject& polygonObject = CreateGameObjectWithComponents("mirrored pier", true, 0, components);
+    auto& polygon = *static_cast<PolygonCollider2D*>(AddComponent(polygonObject, PolygonCollider2D::GetTypeStatic()));
+    using QuarnEngine::Vector2;
+    Ref<System::Array<Vector2>> road = System::Array<Vector2>::New(2);
+    (*road)[0] = Vector2{-20, 0.1f};
+    (*road)[1] = Vector2{20, 0.1f};
+    WrapperOf<QuarnEngine::EdgeCollider2D>(&edge)->set_points(road);
+    Ref<System::Array<Vector2>> pier = System::Array<Vector2>::New(4);
+    (*pier)[0] = Vector2{2, -3};
+    (*pier)[1] = Vector2{3, -3};
+    (*pier)[2] = Vector2{3, -1};
+    (*pier)[3] = Vector2{2, -1};
+    WrapperOf<QuarnEngine::PolygonCollider2D>(&polygon)->set_points(pier);
+    WrapperOf<QuarnEngine::Collider2D>(&polygon)->set_isTrigger(true);
+
+    const RunOutcome with = RunFourOverTheTruss(*this);
+    EXPECT_EQ(with.arrivals, 4);
+    EXPECT_EQ(with.hash, without.hash) << "the game's bodies never met the engine's colliders";
+    const PhysicsScene2D& scene = *GetPhysicsManager2D()->GetDefaultScene();
+    EXPECT_EQ(scene.GetWorld()->GetContactCount(), 0) << "nothing of the game's is in the engine's world";
+    using QuarnEngine::Physics2D;
+    EXPECT_EQ(Physics2D::Raycast(Vector2{0, 5}, Vector2{0, -1}).collider, edge.GetInstanceID());
+    EXPECT_EQ(Physics2D::Raycast(Vector2{2.5f, -10}, Vector2{0, 1}, 20.0f).collider,
+              Physics2D::get_queriesHitTriggers() ? polygon.GetInstanceID() : edge.GetInstanceID());
+    // Before the module stops.
+    DestroyObjectHighLevel(&edgeObject);
+    DestroyObjectHighLevel(&polygonObject);
 }
 
 TEST_F(BridgeRunTest, ADamagedBridgeFileBuildsNoBridgeWithOneErrorAndTheRunGoesOn)

@@ -10,11 +10,27 @@
 #include "Runtime/ScriptingBackend/ScriptingField.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace PhysicsScene2DBindingsCpp
 {
+// The script structs arrive as raw pointers to the engine's records.
+using ScriptFilter = QuarnEngine::ContactFilter2D;
+using ScriptHit = QuarnEngine::RaycastHit2D;
+static_assert(sizeof(ScriptFilter) == sizeof(ContactFilter) && sizeof(ScriptHit) == sizeof(RaycastHit2D));
+static_assert(offsetof(ScriptFilter, m_UseOutsideNormalAngle) == offsetof(ContactFilter, m_UseOutsideNormalAngle) &&
+              offsetof(ScriptFilter, m_LayerMask) == offsetof(ContactFilter, m_LayerMask) &&
+              offsetof(ScriptFilter, m_MinDepth) == offsetof(ContactFilter, m_MinDepth) &&
+              offsetof(ScriptFilter, m_MaxNormalAngle) == offsetof(ContactFilter, m_MaxNormalAngle));
+static_assert(offsetof(ScriptHit, point) == offsetof(RaycastHit2D, point) &&
+              offsetof(ScriptHit, normal) == offsetof(RaycastHit2D, normal) &&
+              offsetof(ScriptHit, distance) == offsetof(RaycastHit2D, distance) &&
+              offsetof(ScriptHit, fraction) == offsetof(RaycastHit2D, fraction) &&
+              offsetof(ScriptHit, collider) == offsetof(RaycastHit2D, collider));
+
 constexpr int32_t kHitSize = static_cast<int32_t>(sizeof(RaycastHit2D));
 
 void RequireResults(const void* results)

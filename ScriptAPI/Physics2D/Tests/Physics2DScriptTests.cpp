@@ -1,6 +1,6 @@
 // The 2D physics script API over the engine's 2D physics settings and materials: gravity, the query
-// flag, the layer checks in front of the layer collision native, and material values read through a
-// material's wrapper.
+// flag and the filters made from it, the layer checks in front of the layer collision native, and
+// material values read through a material's wrapper.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -11,6 +11,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
@@ -123,5 +124,46 @@ TEST_F(Physics2DScriptTest, MaterialValuesReadBackThroughTheWrapperWhenLoadedFro
     DestroySingleObject(material);
     const Raised raised = RaisedBy([&] { wrapper.Get()->get_friction(); });
     EXPECT_EQ(raised.className, "NullReferenceException");
+}
+
+TEST_F(Physics2DScriptTest, FilterFromLayerMaskAndDepthIsConsistentAndReadsTheTriggerSettingAtEveryCall)
+{
+    using QuarnEngine::ContactFilter2D;
+    using QuarnEngine::Mathf;
+    const float kLowest = std::numeric_limits<float>::lowest();
+    const float kMax = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* name;
+        int32_t mask;
+        float minDepth, maxDepth;
+        bool hitTriggers;
+        float wantMin, wantMax;
+    };
+    const Case cases[] = {
+        {"unbounded", -5, Mathf::NegativeInfinity, Mathf::Infinity, true, kLowest, kMax},
+        {"inverted", 0x30, 5.0f, 2.0f, false, 2.0f, 5.0f},
+        {"in order", 1, -1.0f, 1.0f, true, -1.0f, 1.0f},
+        {"NaN bounds", 0, std::numeric_limits<float>::quiet_NaN(), Mathf::NegativeInfinity, false, kLowest, kMax},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Settings->SetQueriesHitTriggers(c.hitTriggers);
+        const ContactFilter2D filter = ContactFilter2D::FromLayerMaskAndDepth(c.mask, c.minDepth, c.maxDepth);
+        EXPECT_EQ(filter.m_UseTriggers, c.hitTriggers);
+        EXPECT_TRUE(filter.m_UseLayerMask);
+        EXPECT_EQ(filter.m_LayerMask.m_Mask, c.mask);
+        EXPECT_TRUE(filter.m_UseDepth);
+        EXPECT_FALSE(filter.m_UseOutsideDepth);
+        EXPECT_FALSE(filter.m_UseNormalAngle);
+        EXPECT_FALSE(filter.m_UseOutsideNormalAngle);
+        EXPECT_EQ(filter.m_MinDepth, c.wantMin);
+        EXPECT_EQ(filter.m_MaxDepth, c.wantMax);
+        EXPECT_EQ(filter.m_MinNormalAngle, 0.0f);
+        EXPECT_EQ(filter.m_MaxNormalAngle, 0.0f);
+    }
+    EXPECT_EQ(Mathf::Infinity, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Mathf::NegativeInfinity, -std::numeric_limits<float>::infinity());
 }
 } // namespace Physics2DScriptTests

@@ -46,6 +46,18 @@ public:
     ScriptRuntime::Ref<QuarnEngine::Collider2D> m_LastTrigger;
 };
 
+// Counts the collision exits of its game object (ContactListener hears no exits, so a game object
+// without this component sends none).
+class ExitListener : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(ExitListener, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnCollisionExit2D(ScriptRuntime::Ref<QuarnEngine::Collision2D>) { ++m_CollisionExits; }
+
+    int32_t m_CollisionExits = 0;
+};
+
 // The module "Physics2DTests.dll", after the 2D physics module; once.
 void RegisterPhysics2DTestScripts();
 } // namespace Physics2DTestScripts

@@ -136,6 +136,54 @@ TEST_F(Raycast2DScriptTest, ArrayAndListFormsFillTheCallersStorage)
     }
 }
 
+TEST_F(Raycast2DScriptTest, FilterOverloadsHandTheirFilterOnWithAnInvertedDepthRange)
+{
+    GameObject& inside = Box("inside", 2, 0, 1);
+    Box("deeper", 4, 0, 9);
+    GameObject& trigger = MakeBox("trigger", 6, 0, TestBox{}, false, true, false);
+    Simulate(1);
+    // Depth 5 down to -5, trigger colliders left out: the engine orders the range it is given.
+    ContactFilter2D filter{};
+    filter.m_UseDepth = true;
+    filter.m_MinDepth = 5;
+    filter.m_MaxDepth = -5;
+    struct Overload
+    {
+        const char* name;
+        std::function<std::vector<int32_t>()> cast;
+    };
+    const Overload overloads[] = {
+        {"array",
+         [&]
+         {
+             Ref<HitArray> hits = HitArray::New(4);
+             return IDs(hits, Physics2D::Raycast(Vector2{0, 0}, Vector2{1, 0}, filter, hits));
+         }},
+        {"array and distance",
+         [&]
+         {
+             Ref<HitArray> hits = HitArray::New(4);
+             return IDs(hits, Physics2D::Raycast(Vector2{0, 0}, Vector2{1, 0}, filter, hits, 10.0f));
+         }},
+        {"list",
+         [&]
+         {
+             Ref<HitList> list = ScriptRuntime::New<HitList>();
+             list->Ctor();
+             std::vector<int32_t> ids;
+             for (int32_t i = 0; i < Physics2D::Raycast(Vector2{0, 0}, Vector2{1, 0}, filter, list, 10.0f); ++i)
+                 ids.push_back((*list)[i].collider);
+             return ids;
+         }},
+    };
+    for (const Overload& overload : overloads)
+        EXPECT_EQ(overload.cast(), (std::vector<int32_t>{IDOf(inside)})) << overload.name;
+    filter.m_UseTriggers = true;
+    Ref<HitArray> hits = HitArray::New(4);
+    EXPECT_EQ(IDs(hits, Physics2D::Raycast(Vector2{0, 0}, Vector2{1, 0}, filter, hits)),
+              (std::vector<int32_t>{IDOf(inside), IDOf(trigger)}));
+}
+
 TEST_F(Raycast2DScriptTest, RayIntersectionsComeInTheRaysDepthOrder)
 {
     GameObject& low = Box("low", 0, 0, -2);

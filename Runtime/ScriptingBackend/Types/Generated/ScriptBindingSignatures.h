@@ -295,6 +295,8 @@ using QuarnEngine_Display__RelativeMouseAtImpl = int32_t(int32_t x, int32_t y, i
 using QuarnEngine_Display__GetRenderingExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
 // QuarnEngine.Display::GetSystemExtImpl
 using QuarnEngine_Display__GetSystemExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
+// QuarnEngine.EdgeCollider2D::set_points
+using QuarnEngine_EdgeCollider2D__set_points = void(ScriptingObjectPtr self, ScriptingArrayPtr points);
 // QuarnEngine.GameObject::GetComponentsInternal
 using QuarnEngine_GameObject__GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
 // QuarnEngine.GameObject::CompareTag
@@ -709,6 +711,12 @@ using QuarnEngine_PlayerPrefs__DeleteAll = void();
 using QuarnEngine_PlayerPrefs__DeleteKey = void(ScriptingStringPtr key);
 // QuarnEngine.PlayerPrefs::Save
 using QuarnEngine_PlayerPrefs__Save = void();
+// QuarnEngine.PolygonCollider2D::SetPath_Internal
+using QuarnEngine_PolygonCollider2D__SetPath_Internal = void(ScriptingObjectPtr self, int32_t index, ScriptingArrayPtr points);
+// QuarnEngine.PolygonCollider2D::set_pathCount
+using QuarnEngine_PolygonCollider2D__set_pathCount = void(ScriptingObjectPtr self, int32_t count);
+// QuarnEngine.PolygonCollider2D::set_points
+using QuarnEngine_PolygonCollider2D__set_points = void(ScriptingObjectPtr self, ScriptingArrayPtr points);
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
 // QuarnEngine.QualitySettings::GetQualityLevel
@@ -903,6 +911,22 @@ using QuarnEngine_Resources__Load = ScriptingObjectPtr(ScriptingStringPtr path, 
 using QuarnEngine_Resources__FindObjectsOfTypeAll = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.Resources::LoadAsyncInternal
 using QuarnEngine_Resources__LoadAsyncInternal = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr type);
+// QuarnEngine.Rigidbody2D::get_rotation
+using QuarnEngine_Rigidbody2D__get_rotation = float(ScriptingObjectPtr self);
+// QuarnEngine.Rigidbody2D::get_position_Injected
+using QuarnEngine_Rigidbody2D__get_position_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.Rigidbody2D::get_velocity_Injected
+using QuarnEngine_Rigidbody2D__get_velocity_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.Rigidbody2D::set_angularVelocity
+using QuarnEngine_Rigidbody2D__set_angularVelocity = void(ScriptingObjectPtr self, float degreesPerSecond);
+// QuarnEngine.Rigidbody2D::set_bodyType
+using QuarnEngine_Rigidbody2D__set_bodyType = void(ScriptingObjectPtr self, int32_t bodyType);
+// QuarnEngine.Rigidbody2D::set_position_Injected
+using QuarnEngine_Rigidbody2D__set_position_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Rigidbody2D::set_rotation
+using QuarnEngine_Rigidbody2D__set_rotation = void(ScriptingObjectPtr self, float degrees);
+// QuarnEngine.Rigidbody2D::set_velocity_Injected
+using QuarnEngine_Rigidbody2D__set_velocity_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RuntimeAnimatorController::get_animationClips
 using QuarnEngine_RuntimeAnimatorController__get_animationClips = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.SceneManagement.Scene::GetNameInternal
@@ -1298,6 +1322,11 @@ ScriptBindingTypes::QuarnEngine_Display__GetRenderingExtImpl GetRenderingExtImpl
 ScriptBindingTypes::QuarnEngine_Display__GetSystemExtImpl GetSystemExtImpl;
 } // namespace DisplayBindings
 
+namespace EdgeCollider2DBindings
+{
+ScriptBindingTypes::QuarnEngine_EdgeCollider2D__set_points set_points;
+} // namespace EdgeCollider2DBindings
+
 namespace GameObjectBindings
 {
 ScriptBindingTypes::QuarnEngine_GameObject__GetComponentsInternal GetComponentsInternal;
@@ -1609,6 +1638,13 @@ ScriptBindingTypes::QuarnEngine_PlayerPrefs__DeleteKey DeleteKey;
 ScriptBindingTypes::QuarnEngine_PlayerPrefs__Save Save;
 } // namespace PlayerPrefsBindings
 
+namespace PolygonCollider2DBindings
+{
+ScriptBindingTypes::QuarnEngine_PolygonCollider2D__SetPath_Internal SetPath_Internal;
+ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_pathCount set_pathCount;
+ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_points set_points;
+} // namespace PolygonCollider2DBindings
+
 namespace PropertyNameUtilsBindings
 {
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
@@ -1745,6 +1781,18 @@ ScriptBindingTypes::QuarnEngine_Resources__Load Load;
 ScriptBindingTypes::QuarnEngine_Resources__FindObjectsOfTypeAll FindObjectsOfTypeAll;
 ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal LoadAsyncInternal;
 } // namespace ResourcesBindings
+
+namespace Rigidbody2DBindings
+{
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_rotation get_rotation;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_position_Injected get_position_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_velocity_Injected get_velocity_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_angularVelocity set_angularVelocity;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_bodyType set_bodyType;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_position_Injected set_position_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_rotation set_rotation;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_velocity_Injected set_velocity_Injected;
+} // namespace Rigidbody2DBindings
 
 namespace RuntimeAnimatorControllerBindings
 {

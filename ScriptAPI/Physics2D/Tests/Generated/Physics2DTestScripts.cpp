@@ -27,6 +27,10 @@ template <> struct ScriptRuntime::ScriptRegistration<Physics2DTestScriptsRegistr
             .Method<&::Physics2DTestScripts::ContactListener::OnCollisionEnter2D>("OnCollisionEnter2D")
             .Method<&::Physics2DTestScripts::ContactListener::OnCollisionStay2D>("OnCollisionStay2D")
             .Method<&::Physics2DTestScripts::ContactListener::OnTriggerEnter2D>("OnTriggerEnter2D");
+        DefineClass<::Physics2DTestScripts::ExitListener>(image, "Physics2DTestScripts", "ExitListener")
+            .Field("m_CollisionExits", &::Physics2DTestScripts::ExitListener::m_CollisionExits)
+            .Constructor()
+            .Method<&::Physics2DTestScripts::ExitListener::OnCollisionExit2D>("OnCollisionExit2D");
     }
 };
 
