@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace LineBuilderTests
 {
 struct Params
 {
@@ -51,7 +51,6 @@ void ExpectNear(const Vector3f& a, const Vector3f& b, float tolerance = 1e-5f)
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
-} // namespace
 
 TEST(LineGeometryTest, VertexCountsFollowTheCornerCapAndLoopRules)
 {
@@ -215,3 +214,4 @@ TEST(LineGeometryTest, TransformZStripsLieInTheTransformPlaneAndLitVerticesCarry
     }
     EXPECT_NEAR(Magnitude(v[0].position - v[1].position), 1.0f, 1e-5f) << "the width across the local Y axis";
 }
+} // namespace LineBuilderTests

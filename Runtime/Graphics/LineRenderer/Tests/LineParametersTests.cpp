@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace LineParametersTests
 {
 // Releases the caller's reference at the end of the test.
 struct Held
@@ -64,7 +64,6 @@ struct LineParametersVersion2
     }
     int versionToWrite = 2;
 };
-} // namespace
 
 TEST(LineParametersTest, NewBlockHasOneHolderAndTheDefaults)
 {
@@ -266,3 +265,4 @@ TEST(LineParametersTest, VersionTwoReadsWithNoShadowBias)
     ConvertThroughStoredLayout(old, *current.block);
     EXPECT_FLOAT_EQ(current->shadowBias, 0.7f) << "a version-3 block keeps its stored value";
 }
+} // namespace LineParametersTests

@@ -18,7 +18,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace LineRendererTests
 {
 std::vector<Vector3f> PositionsOf(const LineRenderer& line)
 {
@@ -73,7 +73,6 @@ protected:
 };
 
 const Vector3f kZero(0, 0, 0);
-} // namespace
 
 TEST_F(LineRendererTest, ResetGivesTwoPositionsInWorldSpaceWithoutALoop)
 {
@@ -359,3 +358,4 @@ TEST_F(LineRendererTest, LinesPreparedTogetherFillDisjointStrideAlignedRangesAsT
     EXPECT_EQ(plain.GetSharedPositions().GetRefCount(), 1) << "the jobs dropped their references";
     EXPECT_EQ(lit.GetParameters().GetRefCount(), 1);
 }
+} // namespace LineRendererTests
