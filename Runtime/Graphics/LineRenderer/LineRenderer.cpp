@@ -11,9 +11,11 @@
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
@@ -353,32 +355,20 @@ void LineRenderer::SetUseWorldSpace(bool worldSpace)
 
 void LineRenderer::SetWidthMultiplier(float multiplier)
 {
-    if (!std::isfinite(multiplier) || multiplier < 0.0f)
-    {
-        ErrorStringObject(kBadWidth, GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!std::isfinite(multiplier) || multiplier < 0.0f, kBadWidth, GetInstanceID());
     GetWritableParameters().widthMultiplier = multiplier;
     MarkBoundsDirty();
 }
 
 void LineRenderer::SetNumCornerVertices(int32_t count)
 {
-    if (count < 0 || count > LineParameters::kMaxExtraVertices)
-    {
-        ErrorStringObject(kBadExtraVertices, GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(count < 0 || count > LineParameters::kMaxExtraVertices, kBadExtraVertices, GetInstanceID());
     GetWritableParameters().numCornerVertices = count;
 }
 
 void LineRenderer::SetNumCapVertices(int32_t count)
 {
-    if (count < 0 || count > LineParameters::kMaxExtraVertices)
-    {
-        ErrorStringObject(kBadExtraVertices, GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(count < 0 || count > LineParameters::kMaxExtraVertices, kBadExtraVertices, GetInstanceID());
     GetWritableParameters().numCapVertices = count;
 }
 
