@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Graphics/Renderers/Tests/RendererFrameTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/Material.h"
@@ -30,45 +31,7 @@
 
 namespace LineRendererFrameGLESTests
 {
-constexpr int32_t kFrameSize = 256;
-
-// World positions through the built-in view-projection (strips are built in world space), the
-// vertex colour unchanged.
-constexpr const char* kVertexColourProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "uniform highp mat4 quarn_ObjectToWorld;\n"
-    "uniform highp mat4 quarn_MatrixVP;\n"
-    "in highp vec4 _glesVertex;\n"
-    "in mediump vec4 _glesColor;\n"
-    "out mediump vec4 vColor;\n"
-    "void main() { vColor = _glesColor; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "in mediump vec4 vColor;\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() { fragColor = vColor; }\n"
-    "#endif\n";
-
-Vector2f FrameScreen()
-{
-    return Vector2f(float(kFrameSize), float(kFrameSize));
-}
-
-struct TestPass
-{
-    GfxDeviceGLES* device = nullptr;
-    GlslGpuProgramGLES* program = nullptr;
-    const GpuProgramParams* params = nullptr;
-
-    static bool Apply(GfxDevice&, const RenderNode&, int32_t, void* userData)
-    {
-        TestPass& pass = *static_cast<TestPass*>(userData);
-        ShaderPropertyTestSheet none;
-        BindGlslTestProgram(*pass.device, pass.program, pass.params, none);
-        return true;
-    }
-};
+using namespace RendererFrameTestSupport;
 
 using Pixels = std::vector<uint8_t>;
 
