@@ -86,9 +86,10 @@ LineParameters* LineParameters::Unshare()
 
 void LineParameters::Release() const
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Acquire with the release: the last holder sees every other holder's reads done (one
+    // read-modify-write rather than a separate fence, which the thread sanitizer does not follow).
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     LineParameters* self = const_cast<LineParameters*>(this);
     QUARN_DELETE(self, m_Label);
 }

@@ -55,7 +55,8 @@ public:
     void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // The holder that drops the last reference frees the block.
     void Release() const;
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquire: a count of 1 seen here comes after every other holder's reads (so writing is safe).
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
 
     // The stored form; defined for the engine's transfer backends.

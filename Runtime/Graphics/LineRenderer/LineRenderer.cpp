@@ -229,9 +229,10 @@ SharedLinePositions* SharedLinePositions::Unshare()
 
 void SharedLinePositions::Release() const
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Acquire with the release: the last holder sees every other holder's reads done (one
+    // read-modify-write rather than a separate fence, which the thread sanitizer does not follow).
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     SharedLinePositions* self = const_cast<SharedLinePositions*>(this);
     QUARN_DELETE(self, m_Label);
 }
@@ -395,15 +396,19 @@ LineVertexCounts LineRenderer::GetVertexCounts() const
 
 LineViewMatrices LineRenderer::GetJobMatrices(const LineViewMatrices& view)
 {
-    const RendererDataBlock& block = GetTransformInfo();
+    // The transform's matrix as it is now; the world box as the last bounds update left it.
+    Matrix4x4f localToWorld;
+    localToWorld.SetIdentity();
+    if (Transform* transform = GetRenderTransform())
+        localToWorld = transform->GetLocalToWorldMatrix();
     LineViewMatrices result = view;
     if (m_Parameters->alignment != static_cast<int32_t>(LineAlignment::View))
     {
-        const Vector3f& e = block.worldAABB.m_Extent;
-        result = CalculateTransformZMatrices(block.localToWorld, std::max(e.x, std::max(e.y, e.z)));
+        const Vector3f& e = GetDataBlock().worldAABB.m_Extent;
+        result = CalculateTransformZMatrices(localToWorld, std::max(e.x, std::max(e.y, e.z)));
     }
     if (!m_UseWorldSpace)
-        result.worldToView *= block.localToWorld;
+        result.worldToView *= localToWorld;
     return result;
 }
 

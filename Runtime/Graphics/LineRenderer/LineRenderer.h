@@ -30,7 +30,8 @@ public:
     SharedLinePositions* Unshare();
     void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release() const;
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquire: a count of 1 seen here comes after every other holder's reads (so writing is safe).
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
     dynamic_array<Vector3f> positions;
 

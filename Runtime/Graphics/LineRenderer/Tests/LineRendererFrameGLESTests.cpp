@@ -215,6 +215,24 @@ TEST_F(LineFrameTest, AThreeSegmentLineIsAsWideAndColouredAtItsEndsAsItsCurveAnd
     EXPECT_EQ(PixelAt(frame, Vector3f(0, 1, 10)), ColorRGBA32(0, 0, 0, 255)) << "nothing beside the strip";
 }
 
+TEST_F(LineFrameTest, ALocalSpaceLineIsDrawnWhereItsTransformTakesIt)
+{
+    LineRenderer& line = MakeLine("Local");
+    line.SetUseWorldSpace(false);
+    line.SetWidthMultiplier(0.3f);
+    const Vector3f points[2] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0)};
+    line.SetPositions(points, 2);
+    SetColours(line, ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 1, 0, 1));
+    Transform& transform = *line.GetGameObject().QueryTransform();
+    transform.SetPosition(Vector3f(0, -2, 10));
+    const Pixels first = Frame();
+    EXPECT_EQ(PixelAt(first, Vector3f(0.5f, -2, 10)), ColorRGBA32(0, 255, 0, 255));
+    transform.SetPosition(Vector3f(0, 2, 10));
+    const Pixels second = Frame();
+    EXPECT_EQ(PixelAt(second, Vector3f(0.5f, 2, 10)), ColorRGBA32(0, 255, 0, 255)) << "moved with its transform";
+    EXPECT_EQ(PixelAt(second, Vector3f(0.5f, -2, 10)), ColorRGBA32(0, 0, 0, 255));
+}
+
 TEST_F(LineFrameTest, BridgeLinksSetFromTheirJointsEachFrameAreDrawnBetweenTheJointsPixels)
 {
     // Joints of a small truss; each link is a line whose ends the frame's step sets from its joints.
