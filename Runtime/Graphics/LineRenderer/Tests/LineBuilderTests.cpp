@@ -215,3 +215,30 @@ TEST(LineGeometryTest, TransformZStripsLieInTheTransformPlaneAndLitVerticesCarry
     EXPECT_NEAR(Magnitude(v[0].position - v[1].position), 1.0f, 1e-5f) << "the width across the local Y axis";
 }
 } // namespace LineBuilderTests
+
+namespace LineBuilderTests
+{
+TEST(LineGeometryTest, ViewFramesShiftOrthographicViewsAndGiveZeroAxesForADegenerateTransform)
+{
+    Matrix4x4f camera;
+    camera.SetTranslate(Vector3f(1, 2, 3));
+    const LineViewMatrices perspective = CalculateLineViewMatrices(camera, false, 0.3f);
+    ExpectNear(perspective.worldToView.MultiplyPoint3(Vector3f(0, 0, 0)), Vector3f(1, 2, 3));
+    const LineViewMatrices orthographic = CalculateLineViewMatrices(camera, true, 0.3f);
+    ExpectNear(orthographic.worldToView.MultiplyPoint3(Vector3f(0, 0, 0)), Vector3f(1, 2, 3.3f));
+    ExpectNear(orthographic.viewToWorld.MultiplyPoint3(Vector3f(1, 2, 3.3f)), Vector3f(0, 0, 0));
+
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(4, 5, 6), Quaternionf(0, 0, 0, 1), Vector3f(2, 2, 2));
+    const LineViewMatrices frame = CalculateTransformZMatrices(world, 0.5f);
+    ExpectNear(frame.viewToWorld.GetPosition(), Vector3f(4, 5, 6) - Vector3f(0, 0, 2) * 1.5f);
+    ExpectNear(frame.viewToWorld.GetAxis(2), Vector3f(0, 0, -2)); // the frame looks along the transform's Z
+    ExpectNear(frame.worldToView.MultiplyPoint3(frame.viewToWorld.MultiplyPoint3(Vector3f(1, 2, 3))), Vector3f(1, 2, 3));
+
+    Matrix4x4f collapsed;
+    collapsed.SetTRS(Vector3f(4, 5, 6), Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0));
+    const LineViewMatrices degenerate = CalculateTransformZMatrices(collapsed, 0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        ExpectNear(degenerate.worldToView.GetAxis(axis), Vector3f(0, 0, 0));
+}
+} // namespace LineBuilderTests
