@@ -26,6 +26,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -67,7 +68,7 @@ void RegisterEngineClasses()
     GameManager::RegisterClass("Core");
     // TrailRenderer (Core): not in this build
     Renderer::RegisterClass("Core");
-    // LineRenderer (Core): not in this build
+    LineRenderer::RegisterClass("Core");
     RenderSettings::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
     Shader::RegisterClass("Core");
@@ -171,7 +172,7 @@ const EngineClassListEntry kEntries[] = {
     {"GameManager", 9, "", "Object", true, "Core", true},
     {"TrailRenderer", 96, "", "Renderer", false, "Core", false},
     {"Renderer", 25, "", "Component", true, "Core", true},
-    {"LineRenderer", 120, "", "Renderer", false, "Core", false},
+    {"LineRenderer", 120, "", "Renderer", false, "Core", true},
     {"RenderSettings", 104, "", "LevelGameManager", false, "Core", true},
     {"LevelGameManager", 3, "", "GameManager", true, "Core", true},
     {"Shader", 48, "", "NamedObject", false, "Core", true},

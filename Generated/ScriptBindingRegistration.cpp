@@ -916,6 +916,31 @@ void Register_QuarnEngine_LayerMask__NameToLayer()
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
 }
 
+void Register_QuarnEngine_LineRenderer__SetPosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.LineRenderer::SetPosition_Injected", reinterpret_cast<const void*>(&LineRendererBindings::SetPosition_Injected));
+}
+
+void Register_QuarnEngine_LineRenderer__SetPositions()
+{
+    ScriptingRegisterBinding("QuarnEngine.LineRenderer::SetPositions", reinterpret_cast<const void*>(&LineRendererBindings::SetPositions));
+}
+
+void Register_QuarnEngine_LineRenderer__set_endColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.LineRenderer::set_endColor_Injected", reinterpret_cast<const void*>(&LineRendererBindings::set_endColor_Injected));
+}
+
+void Register_QuarnEngine_LineRenderer__set_positionCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.LineRenderer::set_positionCount", reinterpret_cast<const void*>(&LineRendererBindings::set_positionCount));
+}
+
+void Register_QuarnEngine_LineRenderer__set_startColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.LineRenderer::set_startColor_Injected", reinterpret_cast<const void*>(&LineRendererBindings::set_startColor_Injected));
+}
+
 void Register_QuarnEngine_Material__HasProperty()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::HasProperty", reinterpret_cast<const void*>(&MaterialBindings::HasProperty));
@@ -2882,6 +2907,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_iOS_Device__SetNoBackupFlag();
     Register_QuarnEngine_LayerMask__NameToLayer();
+    Register_QuarnEngine_LineRenderer__SetPosition_Injected();
+    Register_QuarnEngine_LineRenderer__SetPositions();
+    Register_QuarnEngine_LineRenderer__set_endColor_Injected();
+    Register_QuarnEngine_LineRenderer__set_positionCount();
+    Register_QuarnEngine_LineRenderer__set_startColor_Injected();
     Register_QuarnEngine_Material__HasProperty();
     Register_QuarnEngine_Material__IsKeywordEnabled();
     Register_QuarnEngine_Material__SetPass();

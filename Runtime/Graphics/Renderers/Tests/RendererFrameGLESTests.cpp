@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Renderers/Tests/RendererFrameTestSupport.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
@@ -28,49 +29,7 @@
 
 namespace
 {
-constexpr int32_t kFrameSize = 256;
-
-// Object space through the device's built-in matrices, the vertex colour unchanged.
-constexpr const char* kVertexColourProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "uniform highp mat4 quarn_ObjectToWorld;\n"
-    "uniform highp mat4 quarn_MatrixVP;\n"
-    "in highp vec4 _glesVertex;\n"
-    "in mediump vec4 _glesColor;\n"
-    "out mediump vec4 vColor;\n"
-    "void main() { vColor = _glesColor; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "in mediump vec4 vColor;\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() { fragColor = vColor; }\n"
-    "#endif\n";
-
-Vector2f FrameScreen()
-{
-    return Vector2f(float(kFrameSize), float(kFrameSize));
-}
-
-// The pass the test installs: binds the one program and notes the material snapshot of each slot drawn.
-struct TestPass
-{
-    GfxDeviceGLES* device = nullptr;
-    GlslGpuProgramGLES* program = nullptr;
-    const GpuProgramParams* params = nullptr;
-    std::vector<const SharedMaterialData*> applied;
-
-    static bool Apply(GfxDevice&, const RenderNode& node, int32_t slot, void* userData)
-    {
-        TestPass& pass = *static_cast<TestPass*>(userData);
-        pass.applied.push_back(node.materials != nullptr && slot < node.materialCount
-                                   ? node.materials[slot].sharedMaterialData
-                                   : nullptr);
-        ShaderPropertyTestSheet none;
-        BindGlslTestProgram(*pass.device, pass.program, pass.params, none);
-        return true;
-    }
-};
+using namespace RendererFrameTestSupport;
 
 // What the forward loop does for one camera, reduced to the test's needs: culls, prepares the
 // visible renderers' nodes, and draws each node with its passes through the camera's matrices.

@@ -403,6 +403,16 @@ using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 using QuarnEngine_iOS_Device__SetNoBackupFlag = void(ScriptingStringPtr path);
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
+// QuarnEngine.LineRenderer::SetPosition_Injected
+using QuarnEngine_LineRenderer__SetPosition_Injected = void(ScriptingObjectPtr self, int32_t index, const Vector3f* position);
+// QuarnEngine.LineRenderer::SetPositions
+using QuarnEngine_LineRenderer__SetPositions = void(ScriptingObjectPtr self, ScriptingArrayPtr positions);
+// QuarnEngine.LineRenderer::set_endColor_Injected
+using QuarnEngine_LineRenderer__set_endColor_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* value);
+// QuarnEngine.LineRenderer::set_positionCount
+using QuarnEngine_LineRenderer__set_positionCount = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.LineRenderer::set_startColor_Injected
+using QuarnEngine_LineRenderer__set_startColor_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* value);
 // QuarnEngine.Material::HasProperty
 using QuarnEngine_Material__HasProperty = bool(ScriptingObjectPtr self, int32_t nameID);
 // QuarnEngine.Material::IsKeywordEnabled
@@ -1411,6 +1421,15 @@ namespace LayerMaskBindings
 {
 ScriptBindingTypes::QuarnEngine_LayerMask__NameToLayer NameToLayer;
 } // namespace LayerMaskBindings
+
+namespace LineRendererBindings
+{
+ScriptBindingTypes::QuarnEngine_LineRenderer__SetPosition_Injected SetPosition_Injected;
+ScriptBindingTypes::QuarnEngine_LineRenderer__SetPositions SetPositions;
+ScriptBindingTypes::QuarnEngine_LineRenderer__set_endColor_Injected set_endColor_Injected;
+ScriptBindingTypes::QuarnEngine_LineRenderer__set_positionCount set_positionCount;
+ScriptBindingTypes::QuarnEngine_LineRenderer__set_startColor_Injected set_startColor_Injected;
+} // namespace LineRendererBindings
 
 namespace MaterialBindings
 {

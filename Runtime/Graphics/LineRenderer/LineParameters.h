@@ -1,0 +1,87 @@
+#pragma once
+// The appearance block a line renderer owns: width (a multiplier times a curve along the strip),
+// colour (a gradient along the strip), extra corner and cap vertices, the strip's orientation, how
+// the texture coordinate runs, the shadow bias and whether vertices carry lighting data.
+//
+// One heap block per owner, reference-counted and copied on write: geometry jobs hold a reference
+// while they read, and every writer first calls Unshare and stores the block it returns, so a block
+// with more than one holder never changes. Stored as "LineParameters" (version 3); safe reading of
+// versions 1 and 2 upgrades the older fields.
+//
+// Threads: the owner writes on the main thread; jobs read through their own reference. The count is
+// the only state changed off the main thread.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+
+#include <atomic>
+#include <cstdint>
+
+// How the strip's u texture coordinate runs.
+enum class LineTextureMode : int32_t
+{
+    Stretch = 0,              // 0 at the first point, 1 at the last, by distance
+    Tile = 1,                 // one unit of u per world unit of length
+    DistributePerSegment = 2, // 0 to 1, one equal step per segment
+    RepeatPerSegment = 3,     // one unit of u per segment
+};
+
+// How the strip is turned.
+enum class LineAlignment : int32_t
+{
+    View = 0,       // faces the camera
+    TransformZ = 1, // lies in the plane of its transform's X and Y axes (any value but 0)
+};
+
+class LineParameters
+{
+public:
+    static constexpr int32_t kVersion = 3;
+    static constexpr int32_t kMaxExtraVertices = 90;
+
+    // A block with one holder and the default values.
+    static LineParameters* Create(MemLabelId label);
+
+    // Width 1 along the whole strip, white, no corner or cap vertices, facing the camera, stretched
+    // texture, shadow bias 0.5, no lighting data.
+    void Reset();
+    // Width multiplier and shadow bias not above 0 (NaN too) become 0; corner and cap vertices are
+    // kept within 0..kMaxExtraVertices.
+    void ClampValues();
+    // This block when it has one holder; otherwise a copy with one holder, this block losing the
+    // caller's reference. The caller stores the result in place of this block.
+    LineParameters* Unshare();
+
+    void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // The holder that drops the last reference frees the block.
+    void Release() const;
+    // Acquire: a count of 1 seen here comes after every other holder's reads (so writing is safe).
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    MemLabelId GetMemoryLabel() const { return m_Label; }
+
+    // The stored form; defined for the engine's transfer backends.
+    static const char* GetTypeString() { return "LineParameters"; }
+    static constexpr bool kMayHoldReferences = false;
+    static constexpr bool kIsMemcpyable = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    float widthMultiplier = 1.0f;
+    AnimationCurve widthCurve;
+    Gradient colorGradient;
+    int32_t numCornerVertices = 0;
+    int32_t numCapVertices = 0;
+    int32_t alignment = 0;   // a LineAlignment
+    int32_t textureMode = 0; // a LineTextureMode
+    float shadowBias = 0.5f;
+    bool generateLightingData = false;
+
+    explicit LineParameters(MemLabelId label);
+    LineParameters(const LineParameters&) = delete;
+    LineParameters& operator=(const LineParameters&) = delete;
+
+private:
+    template <class TransferFunction> void UpgradeOlderVersions(TransferFunction& transfer);
+
+    MemLabelId m_Label;
+    mutable std::atomic<int32_t> m_RefCount{1};
+};
