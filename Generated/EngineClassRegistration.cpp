@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -97,7 +98,7 @@ void RegisterEngineClasses()
     PreloadData::RegisterClass("Core");
     RectTransform::RegisterClass("Core");
     Transform::RegisterClass("Core");
-    // SpriteRenderer (Core): not in this build
+    SpriteRenderer::RegisterClass("Core");
     Sprite::RegisterClass("Core");
     // SpriteAtlas (Core): not in this build
     // Rigidbody (Physics): not in this build
@@ -201,7 +202,7 @@ const EngineClassListEntry kEntries[] = {
     {"PreloadData", 150, "", "NamedObject", false, "Core", true},
     {"RectTransform", 224, "UI", "Transform", false, "Core", true},
     {"Transform", 4, "", "Component", false, "Core", true},
-    {"SpriteRenderer", 212, "", "Renderer", false, "Core", false},
+    {"SpriteRenderer", 212, "", "Renderer", false, "Core", true},
     {"Sprite", 213, "", "NamedObject", false, "Core", true},
     {"SpriteAtlas", 687078895, "", "NamedObject", false, "Core", false},
     {"Rigidbody", 54, "", "Component", false, "Physics", false},

@@ -1,0 +1,458 @@
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
+#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace SpriteRendererJobsCpp
+{
+constexpr uint32_t kMaxJobsPerDraw = 88;
+constexpr uint32_t kMinJobIndexThreshold = 4000;
+
+SpriteDrawSettings s_Settings;
+
+// The stencil states of the three mask interactions, made once per device.
+GfxDevice* s_MaskDevice = nullptr;
+DeviceStencilState* s_MaskStates[kSpriteMaskInteractionCount] = {};
+
+const DeviceStencilState* GetMaskState(GfxDevice& device, int32_t maskInteraction)
+{
+    if (maskInteraction < 0 || maskInteraction >= kSpriteMaskInteractionCount)
+        return nullptr;
+    if (s_MaskDevice != &device)
+    {
+        s_MaskDevice = &device;
+        for (int32_t i = 0; i < kSpriteMaskInteractionCount; ++i)
+            s_MaskStates[i] = CreateSpriteMaskStencilState(device, i);
+    }
+    return s_MaskStates[maskInteraction];
+}
+
+VertexDeclaration* GetSpriteVertexDeclaration(GfxDevice& device)
+{
+    VertexChannelsInfo channels{};
+    channels.channels[static_cast<int32_t>(VertexAttribute::Position)] =
+        ChannelInfo{0, 0, static_cast<uint8_t>(VertexFormat::Float32), 3};
+    channels.channels[static_cast<int32_t>(VertexAttribute::Color)] =
+        ChannelInfo{0, 12, static_cast<uint8_t>(VertexFormat::UNorm8), 4};
+    channels.channels[static_cast<int32_t>(VertexAttribute::UV0)] =
+        ChannelInfo{0, 16, static_cast<uint8_t>(VertexFormat::Float32), 2};
+    return device.GetVertexDeclaration(channels);
+}
+
+const SpriteNodeData& NodeData(const RenderNode& node)
+{
+    return *static_cast<const SpriteNodeData*>(node.customData);
+}
+
+uint32_t PackedColor(const SpriteNodeData& data)
+{
+    return ConvertSpriteColorToColor32(data.color).GetUInt32();
+}
+
+// The channel layout batched sprites must share: the source's channels and the texture coordinate's format.
+struct SourceLayout
+{
+    uint32_t channels = 0;
+    VertexChannelFormat uv;
+    friend bool operator==(const SourceLayout&, const SourceLayout&) = default;
+};
+
+SourceLayout GetSourceLayout(const SharedMeshData& mesh)
+{
+    const VertexData& vertices = mesh.m_VertexData;
+    SourceLayout layout;
+    layout.channels = vertices.GetChannelMask() &
+                      ~(ChannelBit(VertexAttribute::BlendWeights) | ChannelBit(VertexAttribute::BlendIndices));
+    const ChannelInfo& uv = vertices.GetChannel(VertexAttribute::UV0);
+    layout.uv = VertexChannelFormat{uv.format, uv.dimension};
+    return layout;
+}
+
+// One sprite of a batched draw.
+struct BatchSprite
+{
+    Matrix4x4f matrix;
+    const SharedMeshData* mesh = nullptr;
+    uint32_t packedColor = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint8_t flipX = 0;
+    uint8_t flipY = 0;
+};
+
+// One job: a run of sprites and the batch's vertex index its first vertex lands at.
+struct BatchJob
+{
+    uint32_t firstSprite = 0;
+    uint32_t spriteCount = 0;
+    uint32_t baseVertex = 0;
+};
+
+// A draw's jobs, found from the descriptor array the device hands each job.
+struct BatchBlock
+{
+    BatchSprite* sprites = nullptr;
+    uint32_t spriteCount = 0;
+    BatchJob jobs[kMaxJobsPerDraw];
+    DynamicVBOGeometryJobDescriptor descriptors[kMaxJobsPerDraw];
+};
+
+BatchBlock& BlockOf(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    return *reinterpret_cast<BatchBlock*>(reinterpret_cast<uint8_t*>(descriptors) - offsetof(BatchBlock, descriptors));
+}
+
+void SpriteGeometryJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
+{
+    BatchBlock& block = BlockOf(descriptors);
+    const BatchJob& job = block.jobs[index];
+    const DynamicVBOGeometryJobDescriptor& out = descriptors[index];
+    if (out.vertexData == nullptr || out.indexData == nullptr)
+        return;
+    uint8_t* vertices = static_cast<uint8_t*>(out.vertexData);
+    uint16_t* indices = static_cast<uint16_t*>(out.indexData);
+    uint32_t base = job.baseVertex;
+    for (uint32_t i = 0; i < job.spriteCount; ++i)
+    {
+        const BatchSprite& sprite = block.sprites[job.firstSprite + i];
+        WriteSpriteVertices(vertices, *sprite.mesh, sprite.matrix, sprite.packedColor, sprite.flipX != 0,
+                            sprite.flipY != 0);
+        vertices += static_cast<size_t>(sprite.vertexCount) * kSpriteVertexStride;
+        const uint8_t* source = sprite.mesh->m_IndexBuffer.data();
+        for (uint32_t k = 0; k < sprite.indexCount; ++k)
+        {
+            uint16_t value;
+            std::memcpy(&value, source + 2 * k, 2);
+            indices[k] = static_cast<uint16_t>(value + base);
+        }
+        indices += sprite.indexCount;
+        base += sprite.vertexCount;
+    }
+}
+
+void SpriteGeometryJobCleanup(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    BatchBlock& block = BlockOf(descriptors);
+    for (uint32_t i = 0; i < block.spriteCount; ++i)
+        const_cast<SharedMeshData*>(block.sprites[i].mesh)->Release();
+    QUARN_FREE(kMemTempJobAlloc, block.sprites);
+    block.~BatchBlock();
+    QUARN_FREE(kMemTempJobAlloc, &block);
+}
+
+// Reserves the chunk's vertices and indices in the thread's transient buffers.
+bool BeginChunks(GfxDevice& device, uint32_t vertexCount, uint32_t indexCount, DynamicVBOChunk& vertices,
+                 DynamicVBOChunk& indices)
+{
+    uint64_t vertexOffset = 0;
+    uint64_t indexOffset = 0;
+    const TransientBufferRef vertexRef =
+        BeginDynamicGeometryChunk(device, kGfxBufferTargetVertex, vertexCount, kSpriteVertexStride, &vertexOffset);
+    const TransientBufferRef indexRef = BeginDynamicGeometryChunk(device, kGfxBufferTargetIndex, indexCount, 2, &indexOffset);
+    if (vertexRef.buffer == nullptr || indexRef.buffer == nullptr)
+        return false;
+    vertices.buffer = vertexRef.buffer;
+    vertices.offset = static_cast<uint32_t>(vertexOffset);
+    vertices.size = vertexCount * kSpriteVertexStride;
+    vertices.kind = kDynamicVBOChunkVertices;
+    indices.buffer = indexRef.buffer;
+    indices.offset = static_cast<uint32_t>(indexOffset);
+    indices.size = indexCount * 2;
+    indices.kind = kDynamicVBOChunkIndices;
+    return true;
+}
+
+DrawBuffersRange ChunkRange(const DynamicVBOChunk& vertices, const DynamicVBOChunk& indices, uint32_t vertexCount,
+                            uint32_t indexCount)
+{
+    DrawBuffersRange range;
+    range.topology = GfxPrimitiveType::Triangles;
+    range.firstIndexByte = indices.offset;
+    range.indexCount = indexCount;
+    range.baseVertex = vertices.offset / kSpriteVertexStride;
+    range.vertexCount = vertexCount;
+    return range;
+}
+
+// The white colour and unflipped "_Flip" the sprite shader reads: both are baked into the vertices.
+void ApplyBakedProperties(GfxDevice& device)
+{
+    static const int32_t rendererColor = FastPropertyName::ToID("_RendererColor");
+    static const int32_t flip = FastPropertyName::ToID("_Flip");
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetVector(rendererColor, Vector4f(1.0f, 1.0f, 1.0f, 1.0f), 0);
+    sheet.SetVector(flip, Vector4f(1.0f, 1.0f, 0.0f, 0.0f), 0);
+    device.ApplyPropertySheet(sheet);
+}
+
+void ApplyMask(GfxDevice& device, int32_t maskInteraction)
+{
+    if (maskInteraction != 0)
+        ApplySpriteMaskStencilState(device, GetMaskState(device, maskInteraction));
+}
+
+// Draws nodes [first, first + count) of the list as batches of at most kMaxJobsPerDraw jobs.
+void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count)
+{
+    const uint32_t workers = static_cast<uint32_t>(std::max(GetJobWorkerCount(), 1));
+    const uint32_t jobThreshold = std::max(kSpriteBatchIndexLimit / workers, kMinJobIndexThreshold);
+    VertexDeclaration* declaration = GetSpriteVertexDeclaration(device);
+    uint32_t used = 0;
+    while (used < count)
+    {
+        auto* block = new (QUARN_MALLOC(kMemTempJobAlloc, sizeof(BatchBlock))) BatchBlock();
+        const uint32_t remaining = count - used;
+        block->sprites = static_cast<BatchSprite*>(QUARN_MALLOC(kMemTempJobAlloc, sizeof(BatchSprite) * remaining));
+        uint32_t jobCount = 0;
+        uint32_t vertexTotal = 0;
+        uint32_t indexTotal = 0;
+        bool open = false;
+        while (used < count)
+        {
+            const RenderNode& node = queue.GetNode(nodeIndices[used]);
+            const SpriteNodeData& data = NodeData(node);
+            const uint32_t vertexCount = data.mesh->m_VertexData.GetVertexCount();
+            const uint32_t indexCount = data.mesh->GetIndexCount();
+            if (indexTotal + indexCount >= kSpriteBatchIndexLimit || vertexTotal + vertexCount > kSpriteBatchMaxVertices)
+                break;
+            if (!open)
+            {
+                if (jobCount == kMaxJobsPerDraw)
+                    break;
+                block->jobs[jobCount] = BatchJob{block->spriteCount, 0, vertexTotal};
+                open = true;
+                ++jobCount;
+            }
+            BatchSprite& sprite = *new (&block->sprites[block->spriteCount++]) BatchSprite();
+            sprite.matrix = node.localToWorld;
+            sprite.mesh = data.mesh;
+            data.mesh->Acquire();
+            sprite.packedColor = PackedColor(data);
+            sprite.vertexCount = vertexCount;
+            sprite.indexCount = indexCount;
+            sprite.flipX = data.flipX;
+            sprite.flipY = data.flipY;
+            BatchJob& job = block->jobs[jobCount - 1];
+            ++job.spriteCount;
+            DynamicVBOGeometryJobDescriptor& d = block->descriptors[jobCount - 1];
+            d.vertexCount += vertexCount;
+            d.indexCount += indexCount;
+            d.vertexStride = kSpriteVertexStride;
+            d.indexStride = 2;
+            vertexTotal += vertexCount;
+            indexTotal += indexCount;
+            ++used;
+            if (d.indexCount >= jobThreshold || job.spriteCount == kSpriteBatchJobSprites)
+                open = false;
+        }
+        DynamicVBOChunk vertices;
+        DynamicVBOChunk indices;
+        if (jobCount == 0 || vertexTotal == 0 || indexTotal == 0 ||
+            !BeginChunks(device, vertexTotal, indexTotal, vertices, indices))
+        {
+            block->descriptors[0] = DynamicVBOGeometryJobDescriptor();
+            SpriteGeometryJobCleanup(block->descriptors);
+            if (jobCount == 0)
+                ++used; // a node alone beyond the limits is left out rather than looped on
+            continue;
+        }
+        GeometryJobFence fence = GetGeometryJobTasks().ReserveJobSlot();
+        device.ScheduleDynamicVBOGeometryJobs(fence, &SpriteGeometryJob, &SpriteGeometryJobCleanup, block->descriptors,
+                                              jobCount, &vertices, &indices);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetWorldMatrix(identity);
+        const DrawBuffersRange range = ChunkRange(vertices, indices, vertexTotal, indexTotal);
+        device.DrawDynamicGeometry(vertices, kSpriteVertexStride, indices, 2, fence, &range, 1, declaration);
+    }
+}
+
+bool CanStartBatch(const SpriteDrawSettings& settings, const SharedMeshData& mesh)
+{
+    const uint32_t vertexCount = mesh.m_VertexData.GetVertexCount();
+    const uint32_t indexCount = mesh.GetIndexCount();
+    return settings.batching && vertexCount <= kSpriteBatchMaxSpriteVertices && indexCount != 0 &&
+           indexCount < kSpriteBatchIndexLimit;
+}
+} // namespace SpriteRendererJobsCpp
+
+void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const Matrix4x4f& matrix,
+                         uint32_t packedColor, bool flipX, bool flipY)
+{
+    const VertexData& vertices = mesh.m_VertexData;
+    const uint8_t* base = vertices.GetData();
+    if (base == nullptr)
+        return;
+    const uint32_t positionOffset = vertices.GetChannelOffset(0);
+    const uint32_t positionStride = vertices.GetChannelStride(0);
+    const bool hasUV = vertices.HasChannel(VertexAttribute::UV0);
+    const uint32_t uvOffset = vertices.GetChannelOffset(4);
+    const uint32_t uvStride = vertices.GetChannelStride(4);
+    const float sx = flipX ? -1.0f : 1.0f;
+    const float sy = flipY ? -1.0f : 1.0f;
+    for (uint32_t i = 0; i < vertices.GetVertexCount(); ++i)
+    {
+        float position[3];
+        std::memcpy(position, base + positionOffset + i * positionStride, sizeof(position));
+        const Vector3f world = matrix.MultiplyPoint3(Vector3f(position[0] * sx, position[1] * sy, position[2]));
+        const float out[3] = {world.x, world.y, world.z};
+        uint8_t* vertex = destination + static_cast<size_t>(i) * kSpriteVertexStride;
+        std::memcpy(vertex, out, sizeof(out));
+        std::memcpy(vertex + 12, &packedColor, 4);
+        float uv[2] = {0.0f, 0.0f};
+        if (hasUV)
+            std::memcpy(uv, base + uvOffset + i * uvStride, sizeof(uv));
+        std::memcpy(vertex + 16, uv, sizeof(uv));
+    }
+}
+
+void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, SharedMeshData* mesh,
+                           const ColorRGBAf& color, bool flipX, bool flipY, int32_t maskInteraction)
+{
+    auto* data = new (cursor.Allocate(sizeof(SpriteNodeData))) SpriteNodeData();
+    data->mesh = mesh;
+    data->color = color;
+    data->flipX = flipX ? 1 : 0;
+    data->flipY = flipY ? 1 : 0;
+    data->maskInteraction = maskInteraction;
+    node.customData = data;
+    node.drawCallback = &DrawSpriteNode;
+    node.batchedDrawCallback = &DrawSpriteNodes;
+    node.cleanupCallback = &CleanupSpriteNode;
+    node.drawFlags = 3;
+}
+
+void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    RenderNode& node = queue.GetNode(nodeIndex);
+    auto* data = static_cast<SpriteNodeData*>(node.customData);
+    if (data == nullptr)
+        return;
+    if (data->mesh != nullptr)
+        data->mesh->Release();
+    data->mesh = nullptr;
+}
+
+void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    using namespace SpriteRendererJobsCpp;
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    const SpriteNodeData& data = NodeData(node);
+    const SharedMeshData& mesh = *data.mesh;
+    const uint32_t vertexCount = mesh.m_VertexData.GetVertexCount();
+    const uint32_t indexCount = mesh.GetIndexCount();
+    if (vertexCount == 0 || indexCount == 0)
+        return;
+    DynamicVBOChunk vertices;
+    DynamicVBOChunk indices;
+    if (!BeginChunks(*device, vertexCount, indexCount, vertices, indices))
+        return;
+    void* vertexMemory = device->BeginBufferWrite(vertices.buffer, vertices.offset, vertices.size);
+    void* indexMemory = device->BeginBufferWrite(indices.buffer, indices.offset, indices.size);
+    if (vertexMemory != nullptr)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        WriteSpriteVertices(static_cast<uint8_t*>(vertexMemory), mesh, identity, PackedColor(data), data.flipX != 0,
+                            data.flipY != 0);
+    }
+    if (indexMemory != nullptr)
+        std::memcpy(indexMemory, mesh.m_IndexBuffer.data(), static_cast<size_t>(indexCount) * 2);
+    device->EndBufferWrite(vertices.buffer, vertexMemory != nullptr ? vertices.size : 0);
+    device->EndBufferWrite(indices.buffer, indexMemory != nullptr ? indices.size : 0);
+    if (vertexMemory == nullptr || indexMemory == nullptr)
+        return;
+    SetupRenderNodeCustomProps(*device, node, 0);
+    ApplyMask(*device, data.maskInteraction);
+    ApplyBakedProperties(*device);
+    GfxBuffer* const streams[1] = {vertices.buffer};
+    const uint32_t strides[1] = {kSpriteVertexStride};
+    const DrawBuffersRange range = ChunkRange(vertices, indices, vertexCount, indexCount);
+    device->DrawBuffers(indices.buffer, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1,
+                        GetSpriteVertexDeclaration(*device));
+}
+
+void DrawSpriteNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
+                     uint32_t vertexChannels)
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        DrawSpriteNodesWithSettings(*device, queue, nodeIndices, nodeCount, vertexChannels,
+                                    SpriteRendererJobsCpp::s_Settings);
+}
+
+void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices,
+                                 uint32_t nodeCount, uint32_t vertexChannels, const SpriteDrawSettings& settings)
+{
+    using namespace SpriteRendererJobsCpp;
+    if (nodeCount == 0)
+        return;
+    SetupRenderNodeCustomProps(device, queue.GetNode(nodeIndices[0]), 0);
+    ApplyBakedProperties(device);
+    uint32_t i = 0;
+    while (i < nodeCount)
+    {
+        const RenderNode& first = queue.GetNode(nodeIndices[i]);
+        const SpriteNodeData& firstData = NodeData(first);
+        if (!CanStartBatch(settings, *firstData.mesh))
+        {
+            device.SetWorldMatrix(first.localToWorld);
+            first.drawCallback(queue, nodeIndices[i], vertexChannels, 0);
+            ++i;
+            continue;
+        }
+        const SourceLayout layout = GetSourceLayout(*firstData.mesh);
+        uint32_t vertexTotal = firstData.mesh->m_VertexData.GetVertexCount();
+        uint32_t indexTotal = firstData.mesh->GetIndexCount();
+        uint32_t end = i + 1;
+        while (end < nodeCount)
+        {
+            const SpriteNodeData& next = NodeData(queue.GetNode(nodeIndices[end]));
+            const uint32_t vertexCount = next.mesh->m_VertexData.GetVertexCount();
+            const uint32_t indexCount = next.mesh->GetIndexCount();
+            if (next.maskInteraction != firstData.maskInteraction || indexCount == 0 ||
+                vertexTotal + vertexCount > kSpriteBatchMaxVertices || indexTotal + indexCount >= kSpriteBatchIndexLimit ||
+                !(GetSourceLayout(*next.mesh) == layout))
+                break;
+            vertexTotal += vertexCount;
+            indexTotal += indexCount;
+            ++end;
+        }
+        ApplyMask(device, firstData.maskInteraction);
+        DrawSpriteBatch(device, queue, nodeIndices + i, end - i);
+        i = end;
+    }
+}
+
+void SetSpriteDrawSettings(const SpriteDrawSettings& settings)
+{
+    SpriteRendererJobsCpp::s_Settings = settings;
+}
+
+const SpriteDrawSettings& GetSpriteDrawSettings()
+{
+    return SpriteRendererJobsCpp::s_Settings;
+}
+
+void ReleaseSpriteMaskStates()
+{
+    SpriteRendererJobsCpp::s_MaskDevice = nullptr;
+    for (DeviceStencilState*& state : SpriteRendererJobsCpp::s_MaskStates)
+        state = nullptr;
+}
