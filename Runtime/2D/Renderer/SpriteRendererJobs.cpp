@@ -82,18 +82,6 @@ SourceLayout GetSourceLayout(const SharedMeshData& mesh)
     return layout;
 }
 
-// One sprite of a batched draw.
-struct BatchSprite
-{
-    Matrix4x4f matrix;
-    const SharedMeshData* mesh = nullptr;
-    uint32_t packedColor = 0;
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
-    uint8_t flipX = 0;
-    uint8_t flipY = 0;
-};
-
 // One job: a run of sprites and the batch's vertex index its first vertex lands at.
 struct BatchJob
 {
@@ -105,7 +93,7 @@ struct BatchJob
 // A draw's jobs, found from the descriptor array the device hands each job.
 struct BatchBlock
 {
-    BatchSprite* sprites = nullptr;
+    SpriteBatchEntry* sprites = nullptr;
     uint32_t spriteCount = 0;
     BatchJob jobs[kMaxJobsPerDraw];
     DynamicVBOGeometryJobDescriptor descriptors[kMaxJobsPerDraw];
@@ -123,25 +111,8 @@ void SpriteGeometryJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t in
     const DynamicVBOGeometryJobDescriptor& out = descriptors[index];
     if (out.vertexData == nullptr || out.indexData == nullptr)
         return;
-    uint8_t* vertices = static_cast<uint8_t*>(out.vertexData);
-    uint16_t* indices = static_cast<uint16_t*>(out.indexData);
-    uint32_t base = job.baseVertex;
-    for (uint32_t i = 0; i < job.spriteCount; ++i)
-    {
-        const BatchSprite& sprite = block.sprites[job.firstSprite + i];
-        WriteSpriteVertices(vertices, *sprite.mesh, sprite.matrix, sprite.packedColor, sprite.flipX != 0,
-                            sprite.flipY != 0);
-        vertices += static_cast<size_t>(sprite.vertexCount) * kSpriteVertexStride;
-        const uint8_t* source = sprite.mesh->m_IndexBuffer.data();
-        for (uint32_t k = 0; k < sprite.indexCount; ++k)
-        {
-            uint16_t value;
-            std::memcpy(&value, source + 2 * k, 2);
-            indices[k] = static_cast<uint16_t>(value + base);
-        }
-        indices += sprite.indexCount;
-        base += sprite.vertexCount;
-    }
+    WriteSpriteBatch(block.sprites + job.firstSprite, job.spriteCount, job.baseVertex,
+                     static_cast<uint8_t*>(out.vertexData), static_cast<uint16_t*>(out.indexData));
 }
 
 void SpriteGeometryJobCleanup(DynamicVBOGeometryJobDescriptor* descriptors)
@@ -216,7 +187,7 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
     {
         auto* block = new (QUARN_MALLOC(kMemTempJobAlloc, sizeof(BatchBlock))) BatchBlock();
         const uint32_t remaining = count - used;
-        block->sprites = static_cast<BatchSprite*>(QUARN_MALLOC(kMemTempJobAlloc, sizeof(BatchSprite) * remaining));
+        block->sprites = static_cast<SpriteBatchEntry*>(QUARN_MALLOC(kMemTempJobAlloc, sizeof(SpriteBatchEntry) * remaining));
         uint32_t jobCount = 0;
         uint32_t vertexTotal = 0;
         uint32_t indexTotal = 0;
@@ -237,7 +208,7 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
                 open = true;
                 ++jobCount;
             }
-            BatchSprite& sprite = *new (&block->sprites[block->spriteCount++]) BatchSprite();
+            SpriteBatchEntry& sprite = *new (&block->sprites[block->spriteCount++]) SpriteBatchEntry();
             sprite.matrix = node.localToWorld;
             sprite.mesh = data.mesh;
             data.mesh->Acquire();
@@ -347,13 +318,11 @@ void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     data->mesh = nullptr;
 }
 
-void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int32_t)
+namespace SpriteRendererJobsCpp
 {
-    using namespace SpriteRendererJobsCpp;
-    GfxDevice* device = GetUncheckedGfxDevice();
-    if (device == nullptr)
-        return;
-    const RenderNode& node = queue.GetNode(nodeIndex);
+// One node through a chunk of its own, its vertices transformed by the matrix.
+void DrawSingleSprite(GfxDevice* device, const RenderNode& node, const Matrix4x4f& matrix)
+{
     const SpriteNodeData& data = NodeData(node);
     const SharedMeshData& mesh = *data.mesh;
     const uint32_t vertexCount = mesh.m_VertexData.GetVertexCount();
@@ -367,12 +336,8 @@ void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, 
     void* vertexMemory = device->BeginBufferWrite(vertices.buffer, vertices.offset, vertices.size);
     void* indexMemory = device->BeginBufferWrite(indices.buffer, indices.offset, indices.size);
     if (vertexMemory != nullptr)
-    {
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        WriteSpriteVertices(static_cast<uint8_t*>(vertexMemory), mesh, identity, PackedColor(data), data.flipX != 0,
+        WriteSpriteVertices(static_cast<uint8_t*>(vertexMemory), mesh, matrix, PackedColor(data), data.flipX != 0,
                             data.flipY != 0);
-    }
     if (indexMemory != nullptr)
         std::memcpy(indexMemory, mesh.m_IndexBuffer.data(), static_cast<size_t>(indexCount) * 2);
     device->EndBufferWrite(vertices.buffer, vertexMemory != nullptr ? vertices.size : 0);
@@ -388,6 +353,17 @@ void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, 
     device->DrawBuffers(indices.buffer, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1,
                         GetSpriteVertexDeclaration(*device));
 }
+} // namespace SpriteRendererJobsCpp
+
+void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    SpriteRendererJobsCpp::DrawSingleSprite(device, queue.GetNode(nodeIndex), identity);
+}
 
 void DrawSpriteNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
                      uint32_t vertexChannels)
@@ -397,36 +373,31 @@ void DrawSpriteNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, 
                                     SpriteRendererJobsCpp::s_Settings);
 }
 
-void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices,
-                                 uint32_t nodeCount, uint32_t vertexChannels, const SpriteDrawSettings& settings)
+void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
+                        const SpriteDrawSettings& settings, dynamic_array<SpriteDrawRun>& runs)
 {
     using namespace SpriteRendererJobsCpp;
-    if (nodeCount == 0)
-        return;
-    SetupRenderNodeCustomProps(device, queue.GetNode(nodeIndices[0]), 0);
-    ApplyBakedProperties(device);
+    runs.clear();
     uint32_t i = 0;
     while (i < nodeCount)
     {
-        const RenderNode& first = queue.GetNode(nodeIndices[i]);
-        const SpriteNodeData& firstData = NodeData(first);
-        if (!CanStartBatch(settings, *firstData.mesh))
+        const SpriteNodeData& first = NodeData(queue.GetNode(nodeIndices[i]));
+        if (!CanStartBatch(settings, *first.mesh))
         {
-            device.SetWorldMatrix(first.localToWorld);
-            first.drawCallback(queue, nodeIndices[i], vertexChannels, 0);
+            runs.push_back(SpriteDrawRun{i, 1, false});
             ++i;
             continue;
         }
-        const SourceLayout layout = GetSourceLayout(*firstData.mesh);
-        uint32_t vertexTotal = firstData.mesh->m_VertexData.GetVertexCount();
-        uint32_t indexTotal = firstData.mesh->GetIndexCount();
+        const SourceLayout layout = GetSourceLayout(*first.mesh);
+        uint32_t vertexTotal = first.mesh->m_VertexData.GetVertexCount();
+        uint32_t indexTotal = first.mesh->GetIndexCount();
         uint32_t end = i + 1;
         while (end < nodeCount)
         {
             const SpriteNodeData& next = NodeData(queue.GetNode(nodeIndices[end]));
             const uint32_t vertexCount = next.mesh->m_VertexData.GetVertexCount();
             const uint32_t indexCount = next.mesh->GetIndexCount();
-            if (next.maskInteraction != firstData.maskInteraction || indexCount == 0 ||
+            if (next.maskInteraction != first.maskInteraction || indexCount == 0 ||
                 vertexTotal + vertexCount > kSpriteBatchMaxVertices || indexTotal + indexCount >= kSpriteBatchIndexLimit ||
                 !(GetSourceLayout(*next.mesh) == layout))
                 break;
@@ -434,9 +405,58 @@ void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue
             indexTotal += indexCount;
             ++end;
         }
-        ApplyMask(device, firstData.maskInteraction);
-        DrawSpriteBatch(device, queue, nodeIndices + i, end - i);
+        runs.push_back(SpriteDrawRun{i, end - i, true});
         i = end;
+    }
+}
+
+void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices,
+                                 uint32_t nodeCount, uint32_t, const SpriteDrawSettings& settings)
+{
+    using namespace SpriteRendererJobsCpp;
+    if (nodeCount == 0)
+        return;
+    SetupRenderNodeCustomProps(device, queue.GetNode(nodeIndices[0]), 0);
+    ApplyBakedProperties(device);
+    dynamic_array<SpriteDrawRun> runs(kMemTempAlloc);
+    PlanSpriteDrawRuns(queue, nodeIndices, nodeCount, settings, runs);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (const SpriteDrawRun& run : runs)
+    {
+        const RenderNode& first = queue.GetNode(nodeIndices[run.first]);
+        if (run.batched)
+        {
+            ApplyMask(device, NodeData(first).maskInteraction);
+            DrawSpriteBatch(device, queue, nodeIndices + run.first, run.count);
+        }
+        else
+        {
+            device.SetWorldMatrix(identity);
+            DrawSingleSprite(&device, first, first.localToWorld);
+        }
+    }
+}
+
+void WriteSpriteBatch(const SpriteBatchEntry* entries, uint32_t count, uint32_t baseVertex, uint8_t* vertices,
+                      uint16_t* indices)
+{
+    uint32_t base = baseVertex;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SpriteBatchEntry& sprite = entries[i];
+        WriteSpriteVertices(vertices, *sprite.mesh, sprite.matrix, sprite.packedColor, sprite.flipX != 0,
+                            sprite.flipY != 0);
+        vertices += static_cast<size_t>(sprite.vertexCount) * kSpriteVertexStride;
+        const uint8_t* source = sprite.mesh->m_IndexBuffer.data();
+        for (uint32_t k = 0; k < sprite.indexCount; ++k)
+        {
+            uint16_t value;
+            std::memcpy(&value, source + 2 * k, 2);
+            indices[k] = static_cast<uint16_t>(value + base);
+        }
+        indices += sprite.indexCount;
+        base += sprite.vertexCount;
     }
 }
 

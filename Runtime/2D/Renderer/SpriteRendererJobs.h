@@ -4,7 +4,9 @@
 // which are always written into the frame's transient buffers as position, colour and first texture
 // coordinate (24 bytes). A run of nodes (DrawSpriteNodes) merges small compatible sprites into one
 // draw whose vertices are transformed, coloured and mirrored on job workers behind a geometry-job
-// fence; the others are drawn one by one (DrawSpriteNode) with the device's world matrix.
+// fence; the others are drawn one by one. A run bakes every node's world matrix into its vertices,
+// batched or not, so a frame drawn batched equals the same frame drawn unbatched byte for byte; the
+// single-node callback (DrawSpriteNode) draws with the device's world matrix.
 //
 // A node starts a batch when batching is on, it has at most 300 vertices and fewer than 32000
 // indices; followers join while their mask interaction and source channel layout equal the first's
@@ -14,6 +16,8 @@
 // Threads: node set-up and drawing on the thread that drives the device; vertex jobs on job workers.
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -62,6 +66,32 @@ void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue
 // The settings DrawSpriteNodes uses (main thread).
 void SetSpriteDrawSettings(const SpriteDrawSettings& settings);
 const SpriteDrawSettings& GetSpriteDrawSettings();
+
+// One sprite of a batch as its vertex job sees it.
+struct SpriteBatchEntry
+{
+    Matrix4x4f matrix;
+    const SharedMeshData* mesh = nullptr;
+    uint32_t packedColor = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint8_t flipX = 0;
+    uint8_t flipY = 0;
+};
+// Writes the entries' vertices one after another and their indices, each rebased by baseVertex plus
+// the vertices written before it. Any thread.
+void WriteSpriteBatch(const SpriteBatchEntry* entries, uint32_t count, uint32_t baseVertex, uint8_t* vertices,
+                      uint16_t* indices);
+
+// How DrawSpriteNodes groups a node list: runs of batched nodes and nodes drawn alone.
+struct SpriteDrawRun
+{
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool batched = false;
+};
+void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
+                        const SpriteDrawSettings& settings, dynamic_array<SpriteDrawRun>& runs);
 
 // The vertices of one sprite as the draws write them: each position mirrored by the flips, then
 // transformed by the matrix, with the packed colour and the texture coordinate copied. Any thread.

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace
+namespace SpriteRenderDataTestsLocal
 {
 using SpriteRenderDataTest = SpriteTest;
 
@@ -16,7 +16,8 @@ void ExpectVertex(const SpriteMeshVertex& vertex, float x, float y)
     EXPECT_FLOAT_EQ(vertex.position.x, x);
     EXPECT_FLOAT_EQ(vertex.position.y, y);
 }
-} // namespace
+} // namespace SpriteRenderDataTestsLocal
+using namespace SpriteRenderDataTestsLocal;
 
 TEST_F(SpriteRenderDataTest, NewRenderDataHasItsDefaultsAndOnePrivateEmptyMesh)
 {

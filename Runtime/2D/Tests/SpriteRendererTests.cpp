@@ -17,7 +17,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace SpriteRendererTestsLocal
 {
 class SpriteRendererTest : public SpriteTest
 {
@@ -59,7 +59,8 @@ protected:
 
     std::vector<GameObject*> m_Objects;
 };
-} // namespace
+} // namespace SpriteRendererTestsLocal
+using namespace SpriteRendererTestsLocal;
 
 TEST_F(SpriteRendererTest, AResetRendererHasItsDefaults)
 {

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace
+namespace SpriteTilingTestsLocal
 {
 // One generated quad: its lower-left and upper-right corners and their texture coordinates.
 struct Quad
@@ -71,7 +71,8 @@ std::vector<Quad> Grid(const std::vector<Quad>& columns, const std::vector<Quad>
             quads.push_back(Quad{c.x0, r.x0, c.y0, r.y0, c.u0, r.u0, c.v0, r.v0});
     return quads;
 }
-} // namespace
+} // namespace SpriteTilingTestsLocal
+using namespace SpriteTilingTestsLocal;
 
 TEST_F(SpriteTilingTest, QuadsMatchHandComputedTablesBelowAtAndAboveTheBorderSum)
 {
