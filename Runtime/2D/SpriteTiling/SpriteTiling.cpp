@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace SpriteTilingCpp
@@ -64,7 +65,7 @@ struct SliceTiles
 {
     Vector2f counts;   // fractional for continuous tiling
     Vector2f tileSize;
-    uint32_t quads = 0;
+    uint64_t quads = 0;
 };
 
 SliceTiles GetSliceTiles(const SpriteTilingData& data, const SpriteSlice& slice)
@@ -79,9 +80,12 @@ SliceTiles GetSliceTiles(const SpriteTilingData& data, const SpriteSlice& slice)
     }
     const Vector2f ratio(slice.targetSize.x / slice.sourceSize.x, slice.targetSize.y / slice.sourceSize.y);
     const float threshold = data.adaptiveThreshold[0];
-    const float nx = TileCount(ratio.x, slice.sourceSize.x, data.adaptive, threshold);
-    const float ny = TileCount(ratio.y, slice.sourceSize.y, data.adaptive, threshold);
-    tiles.quads = static_cast<uint32_t>(nx) * static_cast<uint32_t>(ny);
+    // Counts past any mesh's limits (or not numbers at all) stay at a bound the limits refuse.
+    constexpr float kCountBound = 1.0e6f;
+    const auto bounded = [](float count) { return count >= 1.0f && count <= kCountBound ? count : kCountBound; };
+    const float nx = bounded(TileCount(ratio.x, slice.sourceSize.x, data.adaptive, threshold));
+    const float ny = bounded(TileCount(ratio.y, slice.sourceSize.y, data.adaptive, threshold));
+    tiles.quads = static_cast<uint64_t>(nx) * static_cast<uint64_t>(ny);
     if (data.adaptive)
     {
         tiles.counts = Vector2f(nx, ny);
@@ -187,7 +191,7 @@ void CountTilingGeometry(float adaptiveThreshold, SpriteDrawMode mode, bool adap
     data.adaptiveThreshold[0] = adaptiveThreshold;
     uint64_t quads = 0;
     for (int32_t i = 0; i < count; ++i)
-        quads += SpriteTilingCpp::GetSliceTiles(data, slices[i]).quads;
+        quads = std::min<uint64_t>(quads + SpriteTilingCpp::GetSliceTiles(data, slices[i]).quads, 0x10000000u);
     // Beyond the limits either way: the caller refuses both.
     quads = std::min<uint64_t>(quads, 0x10000000u);
     vertexCount = static_cast<uint32_t>(quads * 4);
@@ -198,7 +202,9 @@ bool SetupSpriteTiling(SharedMeshData* mesh, const Vector2f& size, SpriteDrawMod
                        const Sprite& sprite, SpriteTilingData& data, float adaptiveThreshold)
 {
     using namespace SpriteTilingCpp;
-    const float s = sprite.GetPixelsToUnits();
+    const float pixelsPerUnit = sprite.GetPixelsToUnits();
+    // Without a usable scale nothing is tiled: the fallback quad stands in.
+    const float s = pixelsPerUnit > 0.0f && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : std::numeric_limits<float>::infinity();
     const Rectf& rect = sprite.GetRect();
     const Vector2f pivot = sprite.GetPivot();
     Vector4f border = sprite.GetBorder();
@@ -286,8 +292,8 @@ void GenerateTilingGeometry(const SpriteTilingData& data)
         {
             ErrorString(Format("Only allocated %d,%d but needs %d, %d for Sprite tiling generation",
                                static_cast<int>(vertexCapacity), static_cast<int>(indexCapacity),
-                               static_cast<int>(vertexCursor + tiles.quads * 4),
-                               static_cast<int>(indexCursor + tiles.quads * 6))
+                               static_cast<int>(std::min<uint64_t>(vertexCursor + tiles.quads * 4, INT32_MAX)),
+                               static_cast<int>(std::min<uint64_t>(indexCursor + tiles.quads * 6, INT32_MAX)))
                             .c_str());
             return;
         }

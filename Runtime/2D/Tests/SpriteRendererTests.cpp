@@ -225,6 +225,7 @@ TEST_F(SpriteRendererTest, BadInputIsLoggedWithTheInstanceIDAndNeverThrown)
         {"tiled size NaN", "is not a finite number", true},
         {"tiled size 0", "a size of 0", true}, // a quad of no area
         {"index count not a multiple of 3", "Incomplete mesh data in Sprite", false},
+        {"two sub-meshes", "Incomplete mesh data in Sprite", false},
         {"UV outside 0..1", nullptr, true},
         {"two materials", "has more than 1 material attached", false},
     };
@@ -260,6 +261,13 @@ TEST_F(SpriteRendererTest, BadInputIsLoggedWithTheInstanceIDAndNeverThrown)
             SharedMeshData* mesh = sprite.GetRenderData().AcquireWritableSharedData();
             mesh->m_IndexBuffer.resize_uninitialized(10);
             mesh->m_SubMeshes[0].indexCount = 5;
+            mesh->Release();
+            expectedID = sprite.GetInstanceID();
+        }
+        else if (name == "two sub-meshes")
+        {
+            SharedMeshData* mesh = sprite.GetRenderData().AcquireWritableSharedData();
+            mesh->m_SubMeshes.push_back(mesh->m_SubMeshes[0]);
             mesh->Release();
             expectedID = sprite.GetInstanceID();
         }
