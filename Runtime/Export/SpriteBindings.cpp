@@ -54,7 +54,7 @@ void get_border_Injected(ScriptingObjectPtr self, Vector4f* ret)
 
 void get_bounds_Injected(ScriptingObjectPtr self, AABB* ret)
 {
-    *ret = GetNativeOfScriptObject<Sprite>(self).GetBounds(false, false, false);
+    *ret = GetNativeOfScriptObject<Sprite>(self).GetBounds(0);
 }
 
 void get_pivot_Injected(ScriptingObjectPtr self, Vector2f* ret)

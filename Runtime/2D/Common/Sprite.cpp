@@ -158,8 +158,11 @@ Vector2f Sprite::GetSizeInUnits() const
     return Vector2f(m_Rect.width / m_PixelsToUnits, m_Rect.height / m_PixelsToUnits);
 }
 
-AABB Sprite::GetBounds(bool flipX, bool flipY, bool symmetric) const
+AABB Sprite::GetBounds(uint32_t flags) const
 {
+    const bool flipX = (flags & kSpriteBoundsFlipX) != 0;
+    const bool flipY = (flags & kSpriteBoundsFlipY) != 0;
+    const bool symmetric = (flags & kSpriteBoundsSymmetric) != 0;
     const Vector2f size = GetSizeInUnits();
     float lowX;
     float highX;

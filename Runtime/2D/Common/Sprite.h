@@ -62,6 +62,14 @@ struct SpriteBone
     }
 };
 
+// What Sprite::GetBounds is asked for.
+enum SpriteBoundsFlags : uint32_t
+{
+    kSpriteBoundsFlipX = 1u << 0,
+    kSpriteBoundsFlipY = 1u << 1,
+    kSpriteBoundsSymmetric = 1u << 2, // symmetric about the pivot: holds the sprite whichever way it flips
+};
+
 // The mesh a sprite is created with.
 enum class SpriteMeshType : int32_t
 {
@@ -97,8 +105,8 @@ public:
     bool PrepareRenderData(bool upload);
     bool IsRenderDataUpToDate() const { return !m_RD.AreUVsDirty() && !m_RD.AreBuffersDirty(); }
 
-    // Local box: normal, or symmetric about the pivot (holds the sprite whichever way it flips).
-    AABB GetBounds(bool flipX, bool flipY, bool symmetric) const;
+    // Local box, flipped and made symmetric as the SpriteBoundsFlags say.
+    AABB GetBounds(uint32_t flags) const;
     Vector4f GetOuterUVs() const;
     Vector4f GetInnerUVs() const;
     Vector4f GetPadding() const;
@@ -147,5 +155,5 @@ private:
     uint32_t m_SpriteID = 0;
 };
 
-// Sprite IDs handed out and not yet given back (tests).
+// Sprite IDs held by sprites (tests).
 uint32_t GetSpriteIDsInUse();

@@ -137,7 +137,8 @@ TEST_F(SpriteRenderDataTest, BoundsAsTheSpriteIsPivotedFlippedAndMadeSymmetric)
     for (const Case& c : cases)
     {
         Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 100, 50), c.pivot, 100);
-        const AABB box = sprite.GetBounds(c.flipX, c.flipY, c.symmetric);
+        const AABB box = sprite.GetBounds((c.flipX ? kSpriteBoundsFlipX : 0) | (c.flipY ? kSpriteBoundsFlipY : 0) |
+                                          (c.symmetric ? kSpriteBoundsSymmetric : 0));
         for (int axis = 0; axis < 3; ++axis)
         {
             EXPECT_FLOAT_EQ(box.m_Center[axis], c.centre[axis]) << "axis " << axis;

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -343,7 +344,7 @@ AABB SpriteRenderer::GetLocalBounds(SpriteDrawMode mode) const
     if (sprite == nullptr)
         return AABB();
     if (mode == SpriteDrawMode::Simple)
-        return sprite->GetBounds(m_FlipX, m_FlipY, false);
+        return sprite->GetBounds((m_FlipX ? kSpriteBoundsFlipX : 0) | (m_FlipY ? kSpriteBoundsFlipY : 0));
     float low[2];
     float high[2];
     const float pivot[2] = {sprite->GetPivot().x, sprite->GetPivot().y};
@@ -475,15 +476,12 @@ const SpriteRenderData* SpriteRenderer::GetDrawnRenderData()
 
 int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    if (GetMaterialCount() >= 2)
-    {
-        WarningStringObject(Format("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to "
-                                   "reset the SpriteRenderer's material list.",
-                                   GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "")
-                                .c_str(),
-                            GetInstanceID());
-        return -1;
-    }
+    QUARN_WARN_RETURN_IF(GetMaterialCount() >= 2, -1,
+                         Format("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to "
+                                "reset the SpriteRenderer's material list.",
+                                GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "")
+                             .c_str(),
+                         GetInstanceID());
     RefreshSprite(true);
     Sprite* sprite = m_CachedSprite;
     if (sprite == nullptr)
