@@ -294,7 +294,6 @@ int main(int argc, char** argv)
     scene.Destroy();
     ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
     ReleaseAllDynamicBuffers(*s_Device);
-    ReleaseSpriteMaskStates();
     ReleaseGeometryJobTasks();
     DestroyPlayerDeviceGLES(s_Device);
     return result;

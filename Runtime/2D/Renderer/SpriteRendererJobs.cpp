@@ -24,21 +24,10 @@ constexpr uint32_t kMinJobIndexThreshold = 4000;
 
 SpriteDrawSettings s_Settings;
 
-// The stencil states of the three mask interactions, made once per device.
-GfxDevice* s_MaskDevice = nullptr;
-DeviceStencilState* s_MaskStates[kSpriteMaskInteractionCount] = {};
-
+// The stencil state of a mask interaction (the device keeps one state per description).
 const DeviceStencilState* GetMaskState(GfxDevice& device, int32_t maskInteraction)
 {
-    if (maskInteraction < 0 || maskInteraction >= kSpriteMaskInteractionCount)
-        return nullptr;
-    if (s_MaskDevice != &device)
-    {
-        s_MaskDevice = &device;
-        for (int32_t i = 0; i < kSpriteMaskInteractionCount; ++i)
-            s_MaskStates[i] = CreateSpriteMaskStencilState(device, i);
-    }
-    return s_MaskStates[maskInteraction];
+    return CreateSpriteMaskStencilState(device, maskInteraction);
 }
 
 VertexDeclaration* GetSpriteVertexDeclaration(GfxDevice& device)
@@ -468,11 +457,4 @@ void SetSpriteDrawSettings(const SpriteDrawSettings& settings)
 const SpriteDrawSettings& GetSpriteDrawSettings()
 {
     return SpriteRendererJobsCpp::s_Settings;
-}
-
-void ReleaseSpriteMaskStates()
-{
-    SpriteRendererJobsCpp::s_MaskDevice = nullptr;
-    for (DeviceStencilState*& state : SpriteRendererJobsCpp::s_MaskStates)
-        state = nullptr;
 }

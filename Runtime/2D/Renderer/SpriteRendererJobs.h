@@ -97,5 +97,3 @@ void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndice
 // transformed by the matrix, with the packed colour and the texture coordinate copied. Any thread.
 void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const Matrix4x4f& matrix,
                          uint32_t packedColor, bool flipX, bool flipY);
-// Forgets the mask stencil states made on the device (before the device goes).
-void ReleaseSpriteMaskStates();

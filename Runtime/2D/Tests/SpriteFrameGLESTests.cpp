@@ -94,7 +94,6 @@ protected:
         {
             ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
             ReleaseAllDynamicBuffers(*device);
-            ReleaseSpriteMaskStates();
             m_Programs.DestroyAll(*device);
         }
         ReleaseGeometryJobTasks();
