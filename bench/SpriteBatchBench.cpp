@@ -1,6 +1,6 @@
-// Preparing and drawing 10,000 sprites with batching on through the OpenGL ES device (each renderer
+// Preparing and drawing 10,000 pixel-sized sprites with batching on through the OpenGL ES device (each renderer
 // made into a render node, the run drawn as batches whose vertices 3 job workers write into the
-// frame's transient buffers), against the same quads (world-space position, colour, texture
+// frame's transient buffers; a third row draws nodes prepared once), against the same quads (world-space position, colour, texture
 // coordinate: 24 bytes a vertex) written by a plain loop into one mapped GL buffer and drawn with one
 // glDrawElements. Goal: the sprites at most 2 times the plain loop.
 // Runs its repetitions interleaved at random (5 by default), medians reported; `--check-goals` times
@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
@@ -47,6 +49,54 @@ constexpr double kGoalRatio = 2.0;
 constexpr uint32_t kExpectedDraws = (kSprites + 5332) / 5333;
 
 GfxDeviceGLES* s_Device = nullptr;
+RenderSurfaceHandle s_Target;
+GlslTestPrograms* s_Programs = nullptr;
+GlslGpuProgramGLES* s_Program = nullptr;
+
+// Both sides draw with one program: position through the built-in matrices, colour times coordinate.
+constexpr const char* kProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 quarn_ObjectToWorld;\n"
+    "uniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\n"
+    "in mediump vec4 _glesColor;\n"
+    "in highp vec2 _glesMultiTexCoord0;\n"
+    "out mediump vec4 vColor;\n"
+    "void main() { vColor = _glesColor * vec4(_glesMultiTexCoord0, 1.0, 1.0);\n"
+    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in mediump vec4 vColor;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = vColor; }\n"
+    "#endif\n";
+
+void BindProgram()
+{
+    ShaderPropertyTestSheet none;
+    BindGlslTestProgram(*s_Device, s_Program, &s_Programs->Params(), none);
+}
+
+// A 256 x 256 RGBA8 colour target both sides draw into (the device draws nothing into a target that
+// is not complete).
+void MakeTarget()
+{
+    RenderSurfaceBase* surface = s_Device->AllocRenderSurface(true);
+    surface->textureID = s_Device->CreateOwnedTextureID();
+    surface->width = surface->scaledWidth = 256;
+    surface->height = surface->scaledHeight = 256;
+    surface->depth = 1;
+    surface->samples = 1;
+    surface->dim = kTexDim2D;
+    s_Device->CreateRenderColorSurface(surface, 8);
+    s_Target = RenderSurfaceHandle(surface);
+    RenderTargetSetup setup;
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    s_Device->SetRenderTargetsImpl(setup);
+    s_Device->SetViewport(RectInt{0, 0, 256, 256});
+}
 
 struct Scene
 {
@@ -74,7 +124,8 @@ struct Scene
         sprite = Object::Produce<Sprite>();
         sprite->Reset();
         sprite->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
-        sprite->Initialize(sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32, 0, SpriteMeshType::FullRect,
+        // A pixel-sized quad, so the frame measures the sprites' work rather than llvmpipe's fill.
+        sprite->Initialize(sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 4000, 0, SpriteMeshType::FullRect,
                            Vector4f(0, 0, 0, 0));
         material = Object::Produce<Material>();
         material->Reset();
@@ -83,7 +134,7 @@ struct Scene
         {
             GameObject& gameObject = CreateActiveGameObjectWithComponents("Sprite", kComponents);
             gameObject.QueryTransform()->SetPosition(
-                Vector3f(static_cast<float>(i % 100) * 0.1f, static_cast<float>(i / 100) * 0.1f, 5.0f));
+                Vector3f(-0.99f + static_cast<float>(i % 100) * 0.0198f, -0.99f + static_cast<float>(i / 100) * 0.0198f, 0.5f));
             SpriteRenderer& renderer = *gameObject.QueryComponent<SpriteRenderer>();
             renderer.SetMaterial(material, 0);
             renderer.SetSprite(sprite);
@@ -114,12 +165,19 @@ struct Scene
         queue.Clear(true);
         queue.GetNodeArray().resize_initialized(kSprites);
         for (uint32_t i = 0; i < kSprites; ++i)
-            renderers[i]->AddAsRenderNode(queue, RenderNodeRequest{0, i});
+            CheckResult(renderers[i]->AddAsRenderNode(queue, RenderNodeRequest{0, i}) == static_cast<int32_t>(i),
+                        "a sprite renderer made no node");
     }
     // The sprite side: every node prepared, the run drawn batched, the frame ended.
     void RunSprites()
     {
         Prepare();
+        DrawPrepared();
+    }
+    // The drawing half alone: the prepared nodes' run drawn batched, the frame ended.
+    void DrawPrepared()
+    {
+        BindProgram();
         SpriteDrawSettings settings;
         DrawSpriteNodesWithSettings(*s_Device, queue, indices.data(), kSprites, 0, settings);
         ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
@@ -177,6 +235,7 @@ struct Scene
     // renderer of fixed quads keeps them).
     void RunPlain()
     {
+        BindProgram();
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(kSprites) * 4 * kSpriteVertexStride;
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
@@ -226,7 +285,10 @@ struct Scene
     {
         const uint32_t before = s_Device->GetStats().drawCalls;
         RunSprites();
-        return s_Device->GetStats().drawCalls - before == kExpectedDraws;
+        const uint32_t draws = s_Device->GetStats().drawCalls - before;
+        if (draws != kExpectedDraws)
+            std::fprintf(stderr, "a frame of %u sprites took %u draws, %u expected\n", kSprites, draws, kExpectedDraws);
+        return draws == kExpectedDraws;
     }
 };
 
@@ -263,6 +325,18 @@ void BM_SpriteRenderersBatched(benchmark::State& state)
 }
 BENCHMARK(BM_SpriteRenderersBatched)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// What the batches cost once the nodes are made (the preparation is the rest of a frame).
+void BM_SpriteRunDrawnOnly(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    scene.Prepare();
+    for (auto _ : state)
+        scene.DrawPrepared();
+    CheckResult(scene.DrawsAsExpected(), "a frame of sprites took another number of draws");
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SpriteRunDrawnOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_PlainLoopQuads(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -286,6 +360,12 @@ int main(int argc, char** argv)
     s_Device = MakePlayerDeviceGLES("SpriteBatchBench");
     if (s_Device == nullptr)
         return 1;
+    MakeTarget();
+    StartGlslProgramTests();
+    GlslTestPrograms programs;
+    s_Programs = &programs;
+    s_Program = &programs.Make(kProgram, "SpriteBatchBench");
+    CheckResult(s_Program->IsSupported(), "the benchmark's program compiles");
     Scene& scene = GetScene();
     CheckResult(scene.SameVertices(), "the plain loop's quads differ from the batch writer's");
     CheckResult(scene.DrawsAsExpected(), "a frame of sprites took another number of draws");
@@ -295,6 +375,9 @@ int main(int argc, char** argv)
     ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
     ReleaseAllDynamicBuffers(*s_Device);
     ReleaseGeometryJobTasks();
+    programs.DestroyAll(*s_Device);
+    EndGlslProgramTests();
+    s_Device->ReleaseRenderSurfaceData(s_Target);
     DestroyPlayerDeviceGLES(s_Device);
     return result;
 }

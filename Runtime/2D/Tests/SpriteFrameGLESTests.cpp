@@ -228,6 +228,7 @@ TEST_F(SpriteFrameTest, TwoHundredSpritesDrawTheSameFrameBatchedAndUnbatched)
     const std::vector<uint8_t> unbatched = Frame(camera, false, &unbatchedDraws);
     EXPECT_EQ(unbatchedDraws, 200u) << "one draw a sprite";
     EXPECT_LE(batchedDraws, 2u);
+    EXPECT_GE(batchedDraws, 1u);
     EXPECT_GT(DrawnPixels(batched), 8000u) << "something was drawn";
     EXPECT_TRUE(batched == unbatched) << "the two read-backs are equal byte for byte";
 }
