@@ -197,16 +197,19 @@ TEST_F(SpriteRendererTest, ATiledMeshARenderNodeHoldsStaysAsItWasWhenTheRenderer
     renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0, 0), 32, Vector4f(8, 8, 8, 8)));
     renderer.SetDrawMode(SpriteDrawMode::Sliced);
     renderer.SetSize(Vector2f(3, 3));
+    const SharedMeshData* own = &renderer.GetDrawnRenderData()->GetSharedData();
+    renderer.SetSize(Vector2f(4, 4));
+    renderer.CompleteTilingJob();
+    EXPECT_EQ(&renderer.GetDrawnRenderData()->GetSharedData(), own) << "a mesh nothing else holds is written in place";
     RenderNodeQueue queue(kMemRenderer);
     ASSERT_EQ(Prepare(renderer, queue), 0);
-    const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(queue.GetNode(0).customData);
-    const std::vector<SpriteMeshVertex> before = ReadSpriteMesh(*data.mesh);
-    ASSERT_EQ(before.size(), 36u);
+    const SpriteNodeData& held = *static_cast<const SpriteNodeData*>(queue.GetNode(0).customData);
     renderer.SetSize(Vector2f(6, 1));
     renderer.CompleteTilingJob();
-    EXPECT_EQ(ReadSpriteMesh(*data.mesh).size(), before.size());
-    EXPECT_EQ(ReadSpriteMesh(*data.mesh)[34].position, before[34].position) << "the node's copy is unchanged";
-    EXPECT_EQ(before[34].position, Vector2f(3, 3)) << "the top right corner";
+    const std::vector<SpriteMeshVertex> kept = ReadSpriteMesh(*held.mesh);
+    ASSERT_EQ(kept.size(), 36u);
+    EXPECT_EQ(kept[34].position, Vector2f(4, 4)) << "the node's copy keeps its top right corner";
+    EXPECT_NE(&renderer.GetDrawnRenderData()->GetSharedData(), held.mesh);
     EXPECT_EQ(ReadSpriteMesh(renderer.GetDrawnRenderData()->GetSharedData())[34].position, Vector2f(6, 1));
     queue.Clear();
 }

@@ -417,8 +417,8 @@ void SpriteRenderer::UpdateRenderData()
             // The last job finishes first; a render node still holding the mesh keeps it, and the new
             // geometry goes into a private copy.
             CompleteTilingJob();
-            SharedMeshData* mesh = own.AcquireWritableSharedData();
             m_TilingData.ReleaseMesh();
+            SharedMeshData* mesh = own.AcquireWritableSharedData();
             m_HasTiledGeometry = SetupSpriteTiling(mesh, size, m_DrawMode, m_SpriteTileMode == SpriteTileMode::Adaptive,
                                                    *sprite, m_TilingData, m_AdaptiveModeThreshold);
             if (m_HasTiledGeometry)
