@@ -9,37 +9,6 @@
 
 namespace SpriteBatchTestsLocal
 {
-// A sprite-like mesh of the vertex count (two floats of texture coordinate each) with three indices
-// a vertex pair, all 0 .. count - 1.
-SharedMeshData* MakeMesh(uint32_t vertexCount, uint32_t indexCount)
-{
-    SharedMeshData* mesh = SharedMeshData::Create(kMemSprites);
-    mesh->m_VertexData.Resize(vertexCount, ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::UV0), 0,
-                              kDefaultChannelOrder, kDefaultChannelFormats);
-    for (uint32_t i = 0; i < vertexCount; ++i)
-    {
-        const float position[3] = {static_cast<float>(i), static_cast<float>(i) * 2.0f, 0.0f};
-        const float uv[2] = {0.25f * static_cast<float>(i), 0.5f};
-        std::memcpy(mesh->m_VertexData.GetData() + mesh->m_VertexData.GetChannelOffset(0) +
-                        i * mesh->m_VertexData.GetChannelStride(0),
-                    position, sizeof(position));
-        std::memcpy(mesh->m_VertexData.GetData() + mesh->m_VertexData.GetChannelOffset(4) +
-                        i * mesh->m_VertexData.GetChannelStride(4),
-                    uv, sizeof(uv));
-    }
-    mesh->m_IndexBuffer.resize_initialized(static_cast<size_t>(indexCount) * 2, 0);
-    for (uint32_t k = 0; k < indexCount; ++k)
-    {
-        const uint16_t index = static_cast<uint16_t>(k % vertexCount);
-        std::memcpy(mesh->m_IndexBuffer.data() + 2 * k, &index, 2);
-    }
-    SubMesh subMesh;
-    subMesh.indexCount = indexCount;
-    subMesh.vertexCount = vertexCount;
-    mesh->m_SubMeshes.push_back(subMesh);
-    return mesh;
-}
-
 struct NodeSpec
 {
     uint32_t vertices;
@@ -59,7 +28,7 @@ protected:
         {
             RenderNode& node = m_Queue.GetNode(i);
             node.localToWorld.SetIdentity();
-            SetupSpriteRenderNode(m_Queue.GetDataCursor(), node, MakeMesh(specs[i].vertices, specs[i].indices),
+            SetupSpriteRenderNode(m_Queue.GetDataCursor(), node, MakeSpriteTestMesh(specs[i].vertices, specs[i].indices),
                                   ColorRGBAf(1, 1, 1, 1), false, false, specs[i].mask);
             m_Indices.push_back(static_cast<uint32_t>(i));
         }
@@ -111,8 +80,8 @@ TEST_F(SpriteBatchTest, NodesGroupIntoRunsBySizeMaskAndTheBatchingSwitch)
 
 TEST_F(SpriteBatchTest, ABatchRebasesIndicesAndBakesColourFlipsAndMatrices)
 {
-    SharedMeshData* first = MakeMesh(4, 6);
-    SharedMeshData* second = MakeMesh(4, 6);
+    SharedMeshData* first = MakeSpriteTestMesh(4, 6);
+    SharedMeshData* second = MakeSpriteTestMesh(4, 6);
     SpriteBatchEntry entries[2];
     entries[0].mesh = first;
     entries[0].matrix.SetIdentity();

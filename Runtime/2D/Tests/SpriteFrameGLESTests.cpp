@@ -2,7 +2,8 @@
 // from the test sheet in simple, sliced and tiled modes with tints and flips, culled, prepared and
 // drawn as sprite runs with a test program that shows each fragment's tint times its texture
 // coordinate, read back at 256 x 256. Drawn batched and unbatched the frames are equal byte for byte
-// and the batched one takes far fewer draws; a flipped sprite's pixels mirror the unflipped one's.
+// and the batched one takes far fewer draws; a flipped sprite's pixels mirror the unflipped one's; and
+// the batching cases' draw, vertex and triangle counts read from the device's statistics.
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -263,5 +264,60 @@ TEST_F(SpriteFrameTest, AFlippedSpritesPixelsMirrorTheUnflippedOnes)
         EXPECT_FALSE(plain == flipped) << "the sprite is not symmetric, so flipping shows";
         DestroyObjectHighLevel(&renderer.GetGameObject());
         m_Objects.pop_back();
+    }
+}
+
+TEST_F(SpriteFrameTest, BatchDrawCountsComeFromTheDeviceStatistics)
+{
+    struct Node
+    {
+        uint32_t vertices;
+        uint32_t indices;
+        int32_t mask;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Node> nodes;
+        bool batching;
+        uint32_t draws;
+        uint32_t vertices;  // summed over the draws
+        uint32_t triangles;
+    };
+    const Case cases[] = {
+        {"two adjacent quads: one draw of 8 vertices and 12 indices", {{4, 6, 0}, {4, 6, 0}}, true, 1, 8, 4},
+        {"a 301-vertex sprite alone, then a quad", {{301, 303, 0}, {4, 6, 0}}, true, 2, 305, 103},
+        {"a 301-vertex sprite joining a batch", {{4, 6, 0}, {301, 303, 0}, {4, 6, 0}}, true, 1, 309, 105},
+        {"mask interaction 1 next to 0 ends a batch", {{4, 6, 0}, {4, 6, 1}, {4, 6, 1}}, true, 2, 12, 6},
+        {"batching off: one draw a sprite", {{4, 6, 0}, {4, 6, 0}, {4, 6, 0}}, false, 3, 12, 6},
+    };
+    ShaderPropertyTestSheet none;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderNodeQueue queue(kMemRenderer);
+        queue.GetNodeArray().resize_initialized(c.nodes.size());
+        std::vector<uint32_t> indices;
+        for (size_t i = 0; i < c.nodes.size(); ++i)
+        {
+            RenderNode& node = queue.GetNode(i);
+            node.localToWorld.SetIdentity();
+            SetupSpriteRenderNode(queue.GetDataCursor(), node, MakeSpriteTestMesh(c.nodes[i].vertices, c.nodes[i].indices),
+                                  ColorRGBAf(1, 1, 1, 1), false, false, c.nodes[i].mask);
+            indices.push_back(static_cast<uint32_t>(i));
+        }
+        device->InvalidateState();
+        Target(MakeColor(64, 64, 8), nullptr);
+        BindGlslTestProgram(*device, m_Program, m_Params, none);
+        SpriteDrawSettings settings;
+        settings.batching = c.batching;
+        const GfxDeviceStats before = device->GetStats();
+        DrawSpriteNodesWithSettings(*device, queue, indices.data(), static_cast<uint32_t>(indices.size()), 0, settings);
+        const GfxDeviceStats& after = device->GetStats();
+        EXPECT_EQ(after.drawCalls - before.drawCalls, c.draws);
+        EXPECT_EQ(after.vertices - before.vertices, c.vertices);
+        EXPECT_EQ(after.triangles - before.triangles, c.triangles);
+        queue.Clear();
+        EndDynamicGeometryFrame(*device);
     }
 }

@@ -30,6 +30,35 @@ std::vector<uint16_t> ReadSpriteIndices(const SharedMeshData& data)
     return indices;
 }
 
+SharedMeshData* MakeSpriteTestMesh(uint32_t vertexCount, uint32_t indexCount)
+{
+    SharedMeshData* mesh = SharedMeshData::Create(kMemSprites);
+    mesh->m_VertexData.Resize(vertexCount, ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::UV0), 0,
+                              kDefaultChannelOrder, kDefaultChannelFormats);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+    {
+        const float position[3] = {static_cast<float>(i), static_cast<float>(i) * 2.0f, 0.0f};
+        const float uv[2] = {0.25f * static_cast<float>(i), 0.5f};
+        std::memcpy(mesh->m_VertexData.GetData() + mesh->m_VertexData.GetChannelOffset(0) +
+                        i * mesh->m_VertexData.GetChannelStride(0),
+                    position, sizeof(position));
+        std::memcpy(mesh->m_VertexData.GetData() + mesh->m_VertexData.GetChannelOffset(4) +
+                        i * mesh->m_VertexData.GetChannelStride(4),
+                    uv, sizeof(uv));
+    }
+    mesh->m_IndexBuffer.resize_initialized(static_cast<size_t>(indexCount) * 2, 0);
+    for (uint32_t k = 0; k < indexCount; ++k)
+    {
+        const uint16_t index = static_cast<uint16_t>(k % vertexCount);
+        std::memcpy(mesh->m_IndexBuffer.data() + 2 * k, &index, 2);
+    }
+    SubMesh subMesh;
+    subMesh.indexCount = indexCount;
+    subMesh.vertexCount = vertexCount;
+    mesh->m_SubMeshes.push_back(subMesh);
+    return mesh;
+}
+
 Texture2D& SpriteTest::MakeSheet()
 {
     Texture2D& texture = MakeLoose<Texture2D>();

@@ -16,6 +16,9 @@ struct SpriteMeshVertex
 };
 std::vector<SpriteMeshVertex> ReadSpriteMesh(const SharedMeshData& data);
 std::vector<uint16_t> ReadSpriteIndices(const SharedMeshData& data);
+// A mesh of the vertex count (vertex i at (i, 2i), texture coordinate (i / 4, 1 / 2)) and index count
+// (index k is k mod the vertex count) in one triangle sub-mesh; one reference for the caller.
+SharedMeshData* MakeSpriteTestMesh(uint32_t vertexCount, uint32_t indexCount);
 
 class SpriteTest : public GraphicsObjectTest
 {
