@@ -11,7 +11,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
@@ -298,4 +300,24 @@ TEST_F(SpriteRendererTest, BadInputIsLoggedWithTheInstanceIDAndNeverThrown)
         }
         queue.Clear();
     }
+}
+
+TEST_F(SpriteRendererTest, NodesCarryTheSpritesTextureAndMaskSwitchInTheRenderersSheet)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32));
+    renderer.SetMaskInteraction(1);
+    RenderNodeQueue queue(kMemRenderer);
+    ASSERT_EQ(Prepare(renderer, queue), 0);
+    const ShaderPropertySheet* properties = static_cast<const ShaderPropertySheet*>(queue.GetNode(0).customProperties);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties, renderer.GetCustomProperties());
+    EXPECT_EQ(properties->GetRefCount(), 2) << "the node holds the sheet too";
+    ShaderPropertyFound found;
+    EXPECT_TRUE(properties->FindValues(ShaderValueKind::Float, FastPropertyName::ToID("_MaskInteractionEnabled"), found));
+    renderer.SetMaskInteraction(0);
+    EXPECT_NE(renderer.GetCustomProperties(), properties) << "a change makes a new sheet; the node keeps its own";
+    EXPECT_EQ(properties->GetRefCount(), 1);
+    queue.Clear();
 }

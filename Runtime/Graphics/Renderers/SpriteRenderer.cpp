@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -16,11 +17,14 @@
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 QUARN_IMPLEMENT_OBJECT(SpriteRenderer, 212, "", TypeFlags::None)
 
@@ -147,6 +151,7 @@ SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
 
 SpriteRenderer::~SpriteRenderer()
 {
+    ReleaseMaterialProperties();
     CompleteTilingJob();
     m_TilingData.ReleaseMesh();
     m_UserNode.Unlink();
@@ -195,6 +200,7 @@ void SpriteRenderer::CheckConsistency()
 
 void SpriteRenderer::PreDestroyCleanup()
 {
+    ReleaseMaterialProperties();
     m_UserNode.Unlink();
     m_CachedSprite = nullptr;
     CompleteTilingJob();
@@ -208,6 +214,7 @@ void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
     RegisterUpdateCallbacks();
     Super::AwakeFromLoad(mode);
     RefreshSprite(true);
+    SetupMaterialProperties();
     CompleteTilingJob();
     if ((static_cast<int32_t>(mode) & 7) != 0)
         m_PreviousDrawMode = m_DrawMode;
@@ -258,6 +265,7 @@ void SpriteRenderer::ForgetSprite()
 void SpriteRenderer::OnSpriteChanged()
 {
     RefreshSprite(true);
+    SetupMaterialProperties();
     UpdateRenderData();
 }
 
@@ -282,6 +290,42 @@ void SpriteRenderer::SetSize(const Vector2f& size)
         return;
     m_Size = size;
     UpdateRenderData();
+}
+
+void SpriteRenderer::SetMaskInteraction(int32_t interaction)
+{
+    m_MaskInteraction = interaction;
+    SetupMaterialProperties();
+}
+
+void SpriteRenderer::ReleaseMaterialProperties()
+{
+    if (ShaderPropertySheet* sheet = GetCustomProperties())
+        sheet->Release();
+    SetCustomProperties(nullptr);
+}
+
+void SpriteRenderer::SetupMaterialProperties()
+{
+    static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+    static const int32_t texelSize = FastPropertyName::ToID("_MainTex_TexelSize");
+    static const int32_t maskEnabled = FastPropertyName::ToID("_MaskInteractionEnabled");
+    if (m_CachedSprite == nullptr)
+        return;
+    void* memory = AllocateWithLabel(sizeof(ShaderPropertySheet), kMemShader, alignof(ShaderPropertySheet), __FILE__,
+                                     __LINE__);
+    auto* sheet = new (memory) ShaderPropertySheet(kMemShader);
+    const Texture2D* texture = m_CachedSprite->GetRenderData().GetTexture();
+    sheet->SetTextureWithDimension(mainTex, texture != nullptr ? texture->GetTextureID() : TextureID(), 2, 0);
+    Vector4f texel(0.0f, 0.0f, 0.0f, 0.0f);
+    if (texture != nullptr)
+        texel = Vector4f(texture->GetTexelSize().x, texture->GetTexelSize().y,
+                         static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
+    sheet->SetVector(texelSize, texel, 0);
+    sheet->SetFloat(maskEnabled, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    sheet->ComputeHash();
+    ReleaseMaterialProperties();
+    SetCustomProperties(sheet);
 }
 
 void SpriteRenderer::SetFlipX(bool flip)

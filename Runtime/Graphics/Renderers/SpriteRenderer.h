@@ -49,7 +49,7 @@ public:
     void SetFlipY(bool flip);
     bool GetFlipX() const { return m_FlipX; }
     bool GetFlipY() const { return m_FlipY; }
-    void SetMaskInteraction(int32_t interaction) { m_MaskInteraction = interaction; }
+    void SetMaskInteraction(int32_t interaction);
     int32_t GetMaskInteraction() const { return m_MaskInteraction; }
     void SetAdaptiveModeThreshold(float threshold);
     float GetAdaptiveModeThreshold() const { return m_AdaptiveModeThreshold; }
@@ -88,6 +88,10 @@ private:
     void UpdateRenderData();
     void SendTilingPropertyChange();
     void KeepVisibleSize(SpriteDrawMode previous);
+    // A fresh renderer-wide sheet: "_MainTex" (the sprite's texture), "_MainTex_TexelSize" and
+    // "_MaskInteractionEnabled"; nodes made before keep the sheet they hold.
+    void SetupMaterialProperties();
+    void ReleaseMaterialProperties();
     void UpdateLocalBoundsFromMode();
 
     Sprite* m_CachedSprite = nullptr;
