@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/IdentifierTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -121,9 +123,31 @@ void Sprite::ReleaseSpriteID()
     m_SpriteID = 0;
 }
 
-void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit,
+void Sprite::Initialize(Texture2D* texture, const Rectf& requested, const Vector2f& pivot, float pixelsPerUnit,
                         uint32_t extrude, SpriteMeshType meshType, const Vector4f& border)
 {
+    Rectf rect = requested;
+    if (texture != nullptr)
+    {
+        // A rectangle reaching outside its texture would sample beyond it: it is cut to the texture.
+        const float width = static_cast<float>(texture->GetDataWidth());
+        const float height = static_cast<float>(texture->GetDataHeight());
+        const float x0 = std::clamp(rect.x, 0.0f, width);
+        const float y0 = std::clamp(rect.y, 0.0f, height);
+        const float x1 = std::clamp(rect.x + rect.width, x0, width);
+        const float y1 = std::clamp(rect.y + rect.height, y0, height);
+        const Rectf fitted(x0, y0, x1 - x0, y1 - y0);
+        if (!(fitted == rect))
+        {
+            ErrorStringObject(Format("The rectangle (%g, %g, %g, %g) of sprite '%s' lies outside its %d x %d texture; "
+                                     "it is cut to the texture",
+                                     rect.x, rect.y, rect.width, rect.height, GetName(), texture->GetDataWidth(),
+                                     texture->GetDataHeight())
+                                  .c_str(),
+                              GetInstanceID());
+            rect = fitted;
+        }
+    }
     m_Rect = rect;
     m_Pivot = pivot;
     m_Offset = Vector2f(rect.width * (pivot.x - 0.5f), rect.height * (pivot.y - 0.5f));

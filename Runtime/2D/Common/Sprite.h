@@ -92,7 +92,8 @@ public:
 
     // Fills the sprite from a texture: rectangle (pixels), normalised pivot, pixels-per-unit (0 or less
     // keeps the current value), extrude, mesh type and border (pixels). The mesh is the full-rectangle
-    // quad; a tight mesh type is recorded in the settings word.
+    // quad; a tight mesh type is recorded in the settings word. A rectangle reaching outside the texture
+    // is cut to it, logged with the sprite's instance ID.
     void Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit, uint32_t extrude,
                     SpriteMeshType meshType, const Vector4f& border);
 

@@ -3,6 +3,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 
 #include <cmath>
@@ -196,5 +197,33 @@ TEST_F(SpriteRenderDataTest, StoredSpriteReadsBackThroughBothReaders)
             EXPECT_EQ(vertices[i].position, ReadSpriteMesh(source.GetRenderData().GetSharedData())[i].position);
         EXPECT_TRUE(data.AreUVsDirty()) << "a read mesh gets its coordinates again";
         EXPECT_EQ(data.FindMeshFault(), nullptr);
+    }
+}
+
+TEST_F(SpriteRenderDataTest, ARectangleOutsideItsTextureIsCutToItWithOneError)
+{
+    Texture2D& sheet = MakeSheet();
+    struct Case
+    {
+        Rectf requested;
+        Rectf kept;
+        bool logged;
+    };
+    const Case cases[] = {
+        {{48, -8, 32, 32}, {48, 0, 16, 24}, true},
+        {{70, 10, 4, 4}, {64, 10, 0, 4}, true},
+        {{0, 0, 64, 64}, {0, 0, 64, 64}, false},
+    };
+    for (const Case& c : cases)
+    {
+        Sprite& sprite = MakeLoose<Sprite>();
+        LogCapture capture;
+        sprite.Initialize(&sheet, c.requested, Vector2f(0.5f, 0.5f), 32, 0, SpriteMeshType::FullRect, Vector4f(0, 0, 0, 0));
+        EXPECT_EQ(sprite.GetRect(), c.kept);
+        EXPECT_EQ(sprite.GetRenderData().textureRect, c.kept);
+        const dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+        ASSERT_EQ(entries.size(), c.logged ? 1u : 0u);
+        if (c.logged)
+            EXPECT_EQ(entries[0].instanceID, sprite.GetInstanceID());
     }
 }
