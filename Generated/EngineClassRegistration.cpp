@@ -14,6 +14,7 @@
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -97,8 +99,8 @@ void RegisterEngineClasses()
     PreloadData::RegisterClass("Core");
     RectTransform::RegisterClass("Core");
     Transform::RegisterClass("Core");
-    // SpriteRenderer (Core): not in this build
-    // Sprite (Core): not in this build
+    SpriteRenderer::RegisterClass("Core");
+    Sprite::RegisterClass("Core");
     // SpriteAtlas (Core): not in this build
     // Rigidbody (Physics): not in this build
     // Collider (Physics): not in this build
@@ -201,8 +203,8 @@ const EngineClassListEntry kEntries[] = {
     {"PreloadData", 150, "", "NamedObject", false, "Core", true},
     {"RectTransform", 224, "UI", "Transform", false, "Core", true},
     {"Transform", 4, "", "Component", false, "Core", true},
-    {"SpriteRenderer", 212, "", "Renderer", false, "Core", false},
-    {"Sprite", 213, "", "NamedObject", false, "Core", false},
+    {"SpriteRenderer", 212, "", "Renderer", false, "Core", true},
+    {"Sprite", 213, "", "NamedObject", false, "Core", true},
     {"SpriteAtlas", 687078895, "", "NamedObject", false, "Core", false},
     {"Rigidbody", 54, "", "Component", false, "Physics", false},
     {"Collider", 56, "", "Component", true, "Physics", false},

@@ -2386,6 +2386,71 @@ void Register_QuarnEngine_Shader__Find()
     ScriptingRegisterBinding("QuarnEngine.Shader::Find", reinterpret_cast<const void*>(&ShaderBindings::Find));
 }
 
+void Register_QuarnEngine_Sprite__GetPacked()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::GetPacked", reinterpret_cast<const void*>(&SpriteBindings::GetPacked));
+}
+
+void Register_QuarnEngine_Sprite__GetPackingMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::GetPackingMode", reinterpret_cast<const void*>(&SpriteBindings::GetPackingMode));
+}
+
+void Register_QuarnEngine_Sprite__get_pixelsPerUnit()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_pixelsPerUnit", reinterpret_cast<const void*>(&SpriteBindings::get_pixelsPerUnit));
+}
+
+void Register_QuarnEngine_Sprite__GetInnerUVs_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::GetInnerUVs_Injected", reinterpret_cast<const void*>(&SpriteBindings::GetInnerUVs_Injected));
+}
+
+void Register_QuarnEngine_Sprite__GetOuterUVs_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::GetOuterUVs_Injected", reinterpret_cast<const void*>(&SpriteBindings::GetOuterUVs_Injected));
+}
+
+void Register_QuarnEngine_Sprite__GetPadding_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::GetPadding_Injected", reinterpret_cast<const void*>(&SpriteBindings::GetPadding_Injected));
+}
+
+void Register_QuarnEngine_Sprite__GetTextureRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::GetTextureRect_Injected", reinterpret_cast<const void*>(&SpriteBindings::GetTextureRect_Injected));
+}
+
+void Register_QuarnEngine_Sprite__get_border_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_border_Injected", reinterpret_cast<const void*>(&SpriteBindings::get_border_Injected));
+}
+
+void Register_QuarnEngine_Sprite__get_bounds_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_bounds_Injected", reinterpret_cast<const void*>(&SpriteBindings::get_bounds_Injected));
+}
+
+void Register_QuarnEngine_Sprite__get_pivot_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_pivot_Injected", reinterpret_cast<const void*>(&SpriteBindings::get_pivot_Injected));
+}
+
+void Register_QuarnEngine_Sprite__get_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_rect_Injected", reinterpret_cast<const void*>(&SpriteBindings::get_rect_Injected));
+}
+
+void Register_QuarnEngine_Sprite__get_texture()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_texture", reinterpret_cast<const void*>(&SpriteBindings::get_texture));
+}
+
+void Register_QuarnEngine_SpriteRenderer__get_sprite()
+{
+    ScriptingRegisterBinding("QuarnEngine.SpriteRenderer::get_sprite", reinterpret_cast<const void*>(&SpriteRendererBindings::get_sprite));
+}
+
 void Register_QuarnEngine_SystemInfo__HasRenderTextureNative()
 {
     ScriptingRegisterBinding("QuarnEngine.SystemInfo::HasRenderTextureNative", reinterpret_cast<const void*>(&SystemInfoBindings::HasRenderTextureNative));
@@ -3201,6 +3266,19 @@ void RegisterAllBindings()
     Register_QuarnEngine_Shader__PropertyToID();
     Register_QuarnEngine_Shader__get_disableBatching();
     Register_QuarnEngine_Shader__Find();
+    Register_QuarnEngine_Sprite__GetPacked();
+    Register_QuarnEngine_Sprite__GetPackingMode();
+    Register_QuarnEngine_Sprite__get_pixelsPerUnit();
+    Register_QuarnEngine_Sprite__GetInnerUVs_Injected();
+    Register_QuarnEngine_Sprite__GetOuterUVs_Injected();
+    Register_QuarnEngine_Sprite__GetPadding_Injected();
+    Register_QuarnEngine_Sprite__GetTextureRect_Injected();
+    Register_QuarnEngine_Sprite__get_border_Injected();
+    Register_QuarnEngine_Sprite__get_bounds_Injected();
+    Register_QuarnEngine_Sprite__get_pivot_Injected();
+    Register_QuarnEngine_Sprite__get_rect_Injected();
+    Register_QuarnEngine_Sprite__get_texture();
+    Register_QuarnEngine_SpriteRenderer__get_sprite();
     Register_QuarnEngine_SystemInfo__HasRenderTextureNative();
     Register_QuarnEngine_SystemInfo__IsFormatSupported();
     Register_QuarnEngine_SystemInfo__SupportsComputeShaders();

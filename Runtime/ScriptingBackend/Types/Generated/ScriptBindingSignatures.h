@@ -991,6 +991,32 @@ using QuarnEngine_Shader__PropertyToID = int32_t(ScriptingStringPtr name);
 using QuarnEngine_Shader__get_disableBatching = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Shader::Find
 using QuarnEngine_Shader__Find = ScriptingObjectPtr(ScriptingStringPtr name);
+// QuarnEngine.Sprite::GetPacked
+using QuarnEngine_Sprite__GetPacked = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Sprite::GetPackingMode
+using QuarnEngine_Sprite__GetPackingMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Sprite::get_pixelsPerUnit
+using QuarnEngine_Sprite__get_pixelsPerUnit = float(ScriptingObjectPtr self);
+// QuarnEngine.Sprite::GetInnerUVs_Injected
+using QuarnEngine_Sprite__GetInnerUVs_Injected = void(ScriptingObjectPtr self, Vector4f* ret);
+// QuarnEngine.Sprite::GetOuterUVs_Injected
+using QuarnEngine_Sprite__GetOuterUVs_Injected = void(ScriptingObjectPtr self, Vector4f* ret);
+// QuarnEngine.Sprite::GetPadding_Injected
+using QuarnEngine_Sprite__GetPadding_Injected = void(ScriptingObjectPtr self, Vector4f* ret);
+// QuarnEngine.Sprite::GetTextureRect_Injected
+using QuarnEngine_Sprite__GetTextureRect_Injected = void(ScriptingObjectPtr self, Rectf* ret);
+// QuarnEngine.Sprite::get_border_Injected
+using QuarnEngine_Sprite__get_border_Injected = void(ScriptingObjectPtr self, Vector4f* ret);
+// QuarnEngine.Sprite::get_bounds_Injected
+using QuarnEngine_Sprite__get_bounds_Injected = void(ScriptingObjectPtr self, AABB* ret);
+// QuarnEngine.Sprite::get_pivot_Injected
+using QuarnEngine_Sprite__get_pivot_Injected = void(ScriptingObjectPtr self, Vector2f* ret);
+// QuarnEngine.Sprite::get_rect_Injected
+using QuarnEngine_Sprite__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* ret);
+// QuarnEngine.Sprite::get_texture
+using QuarnEngine_Sprite__get_texture = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.SpriteRenderer::get_sprite
+using QuarnEngine_SpriteRenderer__get_sprite = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.SystemInfo::HasRenderTextureNative
 using QuarnEngine_SystemInfo__HasRenderTextureNative = bool(int32_t format);
 // QuarnEngine.SystemInfo::IsFormatSupported
@@ -1863,6 +1889,27 @@ ScriptBindingTypes::QuarnEngine_Shader__PropertyToID PropertyToID;
 ScriptBindingTypes::QuarnEngine_Shader__get_disableBatching get_disableBatching;
 ScriptBindingTypes::QuarnEngine_Shader__Find Find;
 } // namespace ShaderBindings
+
+namespace SpriteBindings
+{
+ScriptBindingTypes::QuarnEngine_Sprite__GetPacked GetPacked;
+ScriptBindingTypes::QuarnEngine_Sprite__GetPackingMode GetPackingMode;
+ScriptBindingTypes::QuarnEngine_Sprite__get_pixelsPerUnit get_pixelsPerUnit;
+ScriptBindingTypes::QuarnEngine_Sprite__GetInnerUVs_Injected GetInnerUVs_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__GetOuterUVs_Injected GetOuterUVs_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__GetPadding_Injected GetPadding_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__GetTextureRect_Injected GetTextureRect_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__get_border_Injected get_border_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__get_bounds_Injected get_bounds_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__get_pivot_Injected get_pivot_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__get_rect_Injected get_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__get_texture get_texture;
+} // namespace SpriteBindings
+
+namespace SpriteRendererBindings
+{
+ScriptBindingTypes::QuarnEngine_SpriteRenderer__get_sprite get_sprite;
+} // namespace SpriteRendererBindings
 
 namespace SystemInfoBindings
 {

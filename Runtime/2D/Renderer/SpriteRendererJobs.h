@@ -1,0 +1,99 @@
+#pragma once
+// Sprite render nodes and their drawing. A node carries a reference to the sprite mesh it draws with
+// the renderer's colour, flips and mask interaction; colour and flips are baked into the vertices,
+// which are always written into the frame's transient buffers as position, colour and first texture
+// coordinate (24 bytes). A run of nodes (DrawSpriteNodes) merges small compatible sprites into one
+// draw whose vertices are transformed, coloured and mirrored on job workers behind a geometry-job
+// fence; the others are drawn one by one. A run bakes every node's world matrix into its vertices,
+// batched or not, so a frame drawn batched equals the same frame drawn unbatched byte for byte; the
+// single-node callback (DrawSpriteNode) draws with the device's world matrix.
+//
+// A node starts a batch when batching is on, it has at most 300 vertices and fewer than 32000
+// indices; followers join while their mask interaction and source channel layout equal the first's
+// and the batch stays within 65535 vertices and below 32000 indices. Flips mirror each sprite about
+// its own origin before its world matrix.
+//
+// Threads: node set-up and drawing on the thread that drives the device; vertex jobs on job workers.
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class GfxDevice;
+struct SharedMeshData;
+
+// A sprite node's custom data.
+struct SpriteNodeData
+{
+    SharedMeshData* mesh = nullptr; // one reference, dropped by the node's clean-up
+    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
+    uint8_t flipX = 0;
+    uint8_t flipY = 0;
+    int32_t maskInteraction = 0; // 0 none, 1 visible inside the mask, 2 visible outside
+};
+
+// How a run of sprite nodes is drawn.
+struct SpriteDrawSettings
+{
+    bool batching = true;
+};
+
+// Per-sprite and per-batch limits of the batched path.
+constexpr uint32_t kSpriteBatchMaxSpriteVertices = 300;
+constexpr uint32_t kSpriteBatchMaxVertices = 65535;
+constexpr uint32_t kSpriteBatchIndexLimit = 32000;
+constexpr uint32_t kSpriteBatchJobSprites = 64;
+
+// The stride of the vertices sprite nodes write: position (3 floats), colour (4 bytes), UV0 (2 floats).
+constexpr uint32_t kSpriteVertexStride = 24;
+
+// Fills the node's custom data from the cursor (taking over the mesh reference the caller holds) and
+// sets the sprite callbacks.
+void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, SharedMeshData* mesh,
+                           const ColorRGBAf& color, bool flipX, bool flipY, int32_t maskInteraction);
+
+// The node callbacks: one node with the device's world matrix; a run with the process's settings.
+void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);
+void DrawSpriteNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
+                     uint32_t vertexChannels);
+void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+// A run of nodes with the given settings on the device.
+void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices,
+                                 uint32_t nodeCount, uint32_t vertexChannels, const SpriteDrawSettings& settings);
+// The settings DrawSpriteNodes uses (main thread).
+void SetSpriteDrawSettings(const SpriteDrawSettings& settings);
+const SpriteDrawSettings& GetSpriteDrawSettings();
+
+// One sprite of a batch as its vertex job sees it.
+struct SpriteBatchEntry
+{
+    Matrix4x4f matrix;
+    const SharedMeshData* mesh = nullptr;
+    uint32_t packedColor = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint8_t flipX = 0;
+    uint8_t flipY = 0;
+};
+// Writes the entries' vertices one after another and their indices, each rebased by baseVertex plus
+// the vertices written before it. Any thread.
+void WriteSpriteBatch(const SpriteBatchEntry* entries, uint32_t count, uint32_t baseVertex, uint8_t* vertices,
+                      uint16_t* indices);
+
+// How DrawSpriteNodes groups a node list: runs of batched nodes and nodes drawn alone.
+struct SpriteDrawRun
+{
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool batched = false;
+};
+void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
+                        const SpriteDrawSettings& settings, dynamic_array<SpriteDrawRun>& runs);
+
+// The vertices of one sprite as the draws write them: each position mirrored by the flips, then
+// transformed by the matrix, with the packed colour and the texture coordinate copied. Any thread.
+void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const Matrix4x4f& matrix,
+                         uint32_t packedColor, bool flipX, bool flipY);

@@ -1,0 +1,323 @@
+// Sprite renderers: defaults, the first sprite's size, bounds per draw mode and flips, the simple-to-
+// sliced scale rule, the tiling property message, the private tiled mesh against render nodes that
+// hold it, and bad input logged with the instance ID and never thrown.
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/2D/Tests/SpriteTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/SpriteRendererSource.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <limits>
+
+namespace SpriteRendererTestsLocal
+{
+class SpriteRendererTest : public SpriteTest
+{
+protected:
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_Objects)
+            DestroyObjectHighLevel(gameObject);
+        m_Objects.clear();
+        SpriteTest::TearDown();
+    }
+    SpriteRenderer& MakeRenderer(const char* name = "Sprite")
+    {
+        static const char* const kComponents[] = {"Transform", "SpriteRenderer", nullptr};
+        GameObject& gameObject = CreateActiveGameObjectWithComponents(name, kComponents);
+        m_Objects.push_back(&gameObject);
+        SpriteRenderer& renderer = *gameObject.QueryComponent<SpriteRenderer>();
+        renderer.SetMaterial(&MakeLoose<Material>(), 0);
+        return renderer;
+    }
+    // Prepares the renderer's node into a fresh queue slot; -1 when it makes none.
+    int32_t Prepare(SpriteRenderer& renderer, RenderNodeQueue& queue)
+    {
+        const uint32_t slot = static_cast<uint32_t>(queue.GetNodeCount());
+        queue.GetNodeArray().resize_initialized(slot + 1);
+        const int32_t index = renderer.AddAsRenderNode(queue, RenderNodeRequest{0, slot});
+        if (index < 0)
+            queue.GetNodeArray().resize_uninitialized(slot);
+        return index;
+    }
+    static void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_FLOAT_EQ(box.m_Center[axis], centre[axis]) << "axis " << axis;
+            EXPECT_FLOAT_EQ(box.m_Extent[axis], extent[axis]) << "axis " << axis;
+        }
+    }
+
+    std::vector<GameObject*> m_Objects;
+};
+} // namespace SpriteRendererTestsLocal
+using namespace SpriteRendererTestsLocal;
+
+TEST_F(SpriteRendererTest, AResetRendererHasItsDefaults)
+{
+    SpriteRenderer& renderer = MakeLoose<SpriteRenderer>();
+    EXPECT_EQ(renderer.GetDrawMode(), SpriteDrawMode::Simple);
+    EXPECT_EQ(renderer.GetSize(), Vector2f(1, 1));
+    EXPECT_EQ(renderer.GetAdaptiveModeThreshold(), 0.5f);
+    EXPECT_EQ(renderer.GetSpriteTileMode(), SpriteTileMode::Continuous);
+    EXPECT_EQ(renderer.GetColor(), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_FALSE(renderer.GetFlipX());
+    EXPECT_FALSE(renderer.GetFlipY());
+    EXPECT_EQ(renderer.GetMaskInteraction(), 0);
+    EXPECT_EQ(renderer.GetShadowCastingMode(), ShadowCastingMode::Off);
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(renderer.GetRendererType(), RendererType::SpriteRenderer);
+}
+
+TEST_F(SpriteRendererTest, TheFirstSpriteSetsTheSizeAndALaterOneKeepsIt)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& renderer = MakeRenderer();
+    Sprite& wide = MakeSprite(&sheet, Rectf(0, 0, 64, 32), Vector2f(0.5f, 0.5f), 32);
+    Sprite& small = MakeSprite(&sheet, Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 32);
+    renderer.SetSprite(&wide);
+    EXPECT_EQ(renderer.GetSize(), Vector2f(2, 1));
+    renderer.SetSprite(&small);
+    EXPECT_EQ(renderer.GetSize(), Vector2f(2, 1));
+    EXPECT_EQ(small.GetUserCount(), 1);
+    EXPECT_EQ(wide.GetUserCount(), 0) << "the renderer left the first sprite's users";
+}
+
+TEST_F(SpriteRendererTest, BoundsPerDrawModePivotAndFlip)
+{
+    Texture2D& sheet = MakeSheet();
+    struct Case
+    {
+        Vector2f pivot;
+        SpriteDrawMode mode;
+        bool flipX;
+        Vector3f centre;
+        Vector3f extent;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f}, SpriteDrawMode::Sliced, false, {0, 0, 0}, {1, 1.5f, 0.1f}},
+        {{0, 0}, SpriteDrawMode::Sliced, true, {-1, 1.5f, 0}, {1, 1.5f, 0.1f}}, // x from -2 to 0
+        {{0, 0}, SpriteDrawMode::Tiled, false, {1, 1.5f, 0}, {1, 1.5f, 0.1f}},
+        {{0, 0}, SpriteDrawMode::Simple, true, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.1f}}, // the sprite's own box
+    };
+    for (const Case& c : cases)
+    {
+        SpriteRenderer& renderer = MakeRenderer();
+        renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), c.pivot, 32));
+        renderer.SetSize(Vector2f(2, 3));
+        renderer.SetFlipX(c.flipX);
+        ExpectBox(renderer.GetLocalBounds(c.mode), c.centre, c.extent);
+    }
+}
+
+TEST_F(SpriteRendererTest, SwitchingFromSimpleToSlicedKeepsTheVisibleSize)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32));
+    renderer.SetSize(Vector2f(2, 4));
+    Transform& transform = *renderer.GetGameObject().QueryTransform();
+    transform.SetLocalScale(Vector3f(3, 3, 5));
+    renderer.SetDrawMode(SpriteDrawMode::Sliced);
+    // Simple showed 1 x 1 units at scale 3; sliced is 2 x 4 units, so the scale shrinks to match.
+    EXPECT_FLOAT_EQ(transform.GetLocalScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(transform.GetLocalScale().y, 0.75f);
+    EXPECT_FLOAT_EQ(transform.GetLocalScale().z, 5.0f);
+    EXPECT_TRUE(renderer.HasTiledGeometry());
+}
+
+TEST_F(SpriteRendererTest, TheTilingPropertyDescribesTheSpriteAndTheRenderer)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 64), Vector2f(0.25f, 0.5f), 32, Vector4f(4, 8, 12, 16)));
+    renderer.SetDrawMode(SpriteDrawMode::Tiled);
+    renderer.SetSpriteTileMode(SpriteTileMode::Adaptive);
+    renderer.SetAdaptiveModeThreshold(0.75f);
+    renderer.SetSize(Vector2f(3, 5));
+    SpriteTilingProperty property;
+    ASSERT_TRUE(GetSpriteRendererTilingProperty(renderer.GetGameObject(), property)) << "the installed source answers";
+    EXPECT_EQ(property.border, Vector4f(0.125f, 0.25f, 0.375f, 0.5f));
+    EXPECT_EQ(property.pivot, Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(property.oldSize, Vector2f(1, 2));
+    EXPECT_EQ(property.newSize, Vector2f(3, 5));
+    EXPECT_EQ(property.drawMode, 2);
+    EXPECT_TRUE(property.adaptiveTiling);
+    EXPECT_EQ(property.adaptiveTilingThreshold, 0.75f);
+}
+
+TEST_F(SpriteRendererTest, StoredRendererReadsBackThroughBothReaders)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& source = MakeLoose<SpriteRenderer>(); // on no game object: the readers' copies are on none
+    Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32);
+    source.SetSprite(&sprite);
+    source.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    source.SetFlipY(true);
+    source.SetDrawMode(SpriteDrawMode::Tiled);
+    source.SetSize(Vector2f(4, 2));
+    source.SetMaskInteraction(2);
+    source.SetSpriteSortPoint(1);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(source, tree);
+    SpriteRenderer& streamed = MakeLoose<SpriteRenderer>();
+    EXPECT_EQ(ReadObject(streamed, bytes), bytes.size());
+    SpriteRenderer& converted = MakeLoose<SpriteRenderer>();
+    EXPECT_EQ(SafeReadObject(converted, tree, bytes), bytes.size());
+    for (SpriteRenderer* read : {&streamed, &converted})
+    {
+        EXPECT_EQ(read->GetSprite().GetInstanceID(), sprite.GetInstanceID());
+        EXPECT_EQ(read->GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+        EXPECT_FALSE(read->GetFlipX());
+        EXPECT_TRUE(read->GetFlipY());
+        EXPECT_EQ(read->GetDrawMode(), SpriteDrawMode::Tiled);
+        EXPECT_EQ(read->GetSize(), Vector2f(4, 2));
+        EXPECT_EQ(read->GetMaskInteraction(), 2);
+        EXPECT_EQ(read->GetSpriteSortPoint(), 1);
+        EXPECT_TRUE(read->GetWasSpriteAssigned());
+    }
+}
+
+TEST_F(SpriteRendererTest, ATiledMeshARenderNodeHoldsStaysAsItWasWhenTheRendererChanges)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0, 0), 32, Vector4f(8, 8, 8, 8)));
+    renderer.SetDrawMode(SpriteDrawMode::Sliced);
+    renderer.SetSize(Vector2f(3, 3));
+    const SharedMeshData* own = &renderer.GetDrawnRenderData()->GetSharedData();
+    renderer.SetSize(Vector2f(4, 4));
+    renderer.CompleteTilingJob();
+    EXPECT_EQ(&renderer.GetDrawnRenderData()->GetSharedData(), own) << "a mesh nothing else holds is written in place";
+    RenderNodeQueue queue(kMemRenderer);
+    ASSERT_EQ(Prepare(renderer, queue), 0);
+    const SpriteNodeData& held = *static_cast<const SpriteNodeData*>(queue.GetNode(0).customData);
+    renderer.SetSize(Vector2f(6, 1));
+    renderer.CompleteTilingJob();
+    const std::vector<SpriteMeshVertex> kept = ReadSpriteMesh(*held.mesh);
+    ASSERT_EQ(kept.size(), 36u);
+    EXPECT_EQ(kept[34].position, Vector2f(4, 4)) << "the node's copy keeps its top right corner";
+    EXPECT_NE(&renderer.GetDrawnRenderData()->GetSharedData(), held.mesh);
+    EXPECT_EQ(ReadSpriteMesh(renderer.GetDrawnRenderData()->GetSharedData())[34].position, Vector2f(6, 1));
+    queue.Clear();
+}
+
+TEST_F(SpriteRendererTest, BadInputIsLoggedWithTheInstanceIDAndNeverThrown)
+{
+    Texture2D& sheet = MakeSheet();
+    struct Case
+    {
+        const char* name;
+        const char* message; // null: nothing logged
+        bool makesNode;
+    };
+    const Case cases[] = {
+        {"destroyed texture", "has no texture", false},
+        {"tiled size NaN", "is not a finite number", true},
+        {"tiled size 0", "a size of 0", true}, // a quad of no area
+        {"index count not a multiple of 3", "Incomplete mesh data in Sprite", false},
+        {"two sub-meshes", "Incomplete mesh data in Sprite", false},
+        {"UV outside 0..1", nullptr, true},
+        {"two materials", "has more than 1 material attached", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        SpriteRenderer& renderer = MakeRenderer();
+        Texture2D* texture = &sheet;
+        if (name == "destroyed texture")
+        {
+            texture = &MakeLoose<Texture2D>();
+            EXPECT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1));
+        }
+        Sprite& sprite = MakeSprite(texture, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 8);
+        renderer.SetSprite(&sprite);
+        int32_t expectedID = renderer.GetInstanceID();
+        LogCapture capture;
+        if (name == "destroyed texture")
+            DestroySingleObject(texture);
+        else if (name == "tiled size NaN")
+        {
+            renderer.SetDrawMode(SpriteDrawMode::Tiled);
+            renderer.SetSize(Vector2f(std::numeric_limits<float>::quiet_NaN(), 1));
+        }
+        else if (name == "tiled size 0")
+        {
+            renderer.SetDrawMode(SpriteDrawMode::Tiled);
+            renderer.SetSize(Vector2f(0, 0));
+        }
+        else if (name == "index count not a multiple of 3")
+        {
+            SharedMeshData* mesh = sprite.GetRenderData().AcquireWritableSharedData();
+            mesh->m_IndexBuffer.resize_uninitialized(10);
+            mesh->m_SubMeshes[0].indexCount = 5;
+            mesh->Release();
+            expectedID = sprite.GetInstanceID();
+        }
+        else if (name == "two sub-meshes")
+        {
+            SharedMeshData* mesh = sprite.GetRenderData().AcquireWritableSharedData();
+            mesh->m_SubMeshes.push_back(mesh->m_SubMeshes[0]);
+            mesh->Release();
+            expectedID = sprite.GetInstanceID();
+        }
+        else if (name == "UV outside 0..1")
+            sprite.GetRenderData().uvTransform = Vector4f(8, 100, 8, -20); // a packed offset past the sheet
+        else if (name == "two materials")
+            renderer.SetMaterialCount(2);
+        RenderNodeQueue queue(kMemRenderer);
+        EXPECT_EQ(Prepare(renderer, queue) >= 0, c.makesNode);
+        if (name == "destroyed texture")
+            EXPECT_EQ(Prepare(renderer, queue), -1);
+        const dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+        if (c.message == nullptr)
+            EXPECT_TRUE(entries.empty());
+        else
+        {
+            ASSERT_EQ(entries.size(), 1u) << "one message, however often it is drawn";
+            EXPECT_NE(entries[0].message.find(c.message), core::string::npos) << entries[0].message.c_str();
+            EXPECT_EQ(entries[0].instanceID, expectedID);
+        }
+        if (name == "UV outside 0..1")
+        {
+            const auto* data = static_cast<const SpriteNodeData*>(queue.GetNode(0).customData);
+            EXPECT_GT(ReadSpriteMesh(*data->mesh)[1].uv.x, 1.0f) << "drawn as given";
+        }
+        queue.Clear();
+    }
+}
+
+TEST_F(SpriteRendererTest, NodesCarryTheSpritesTextureAndMaskSwitchInTheRenderersSheet)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32));
+    renderer.SetMaskInteraction(1);
+    RenderNodeQueue queue(kMemRenderer);
+    ASSERT_EQ(Prepare(renderer, queue), 0);
+    const ShaderPropertySheet* properties = static_cast<const ShaderPropertySheet*>(queue.GetNode(0).customProperties);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties, renderer.GetCustomProperties());
+    EXPECT_EQ(properties->GetRefCount(), 2) << "the node holds the sheet too";
+    ShaderPropertyFound found;
+    EXPECT_TRUE(properties->FindValues(ShaderValueKind::Float, FastPropertyName::ToID("_MaskInteractionEnabled"), found));
+    renderer.SetMaskInteraction(0);
+    EXPECT_NE(renderer.GetCustomProperties(), properties) << "a change makes a new sheet; the node keeps its own";
+    EXPECT_EQ(properties->GetRefCount(), 1);
+    queue.Clear();
+}

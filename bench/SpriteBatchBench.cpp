@@ -1,0 +1,383 @@
+// Preparing and drawing 10,000 pixel-sized sprites with batching on through the OpenGL ES device (each renderer
+// made into a render node, the run drawn as batches whose vertices 3 job workers write into the
+// frame's transient buffers; a third row draws nodes prepared once), against the same quads (world-space position, colour, texture
+// coordinate: 24 bytes a vertex) written by a plain loop into one mapped GL buffer and drawn with one
+// glDrawElements. Goal: the sprites at most 2 times the plain loop.
+// Runs its repetitions interleaved at random (5 by default), medians reported; `--check-goals` times
+// the two by turns and exits 1 when the goal is missed. Outside the timing: the batch writer's bytes
+// for the prepared nodes equal the plain loop's, and a frame takes the expected number of draws.
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
+#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "bench/CheckResult.h"
+#include "bench/GLESPlayerDevice.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
+
+#include <GLES3/gl32.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace SpriteBatchBench
+{
+namespace
+{
+constexpr uint32_t kSprites = 10000;
+constexpr int kWorkers = 3;
+constexpr double kGoalRatio = 2.0;
+// Batches end below 32000 indices: 5333 quads a draw.
+constexpr uint32_t kExpectedDraws = (kSprites + 5332) / 5333;
+
+GfxDeviceGLES* s_Device = nullptr;
+RenderSurfaceHandle s_Target;
+GlslTestPrograms* s_Programs = nullptr;
+GlslGpuProgramGLES* s_Program = nullptr;
+
+// Both sides draw with one program: position through the built-in matrices, colour times coordinate.
+constexpr const char* kProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 quarn_ObjectToWorld;\n"
+    "uniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\n"
+    "in mediump vec4 _glesColor;\n"
+    "in highp vec2 _glesMultiTexCoord0;\n"
+    "out mediump vec4 vColor;\n"
+    "void main() { vColor = _glesColor * vec4(_glesMultiTexCoord0, 1.0, 1.0);\n"
+    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in mediump vec4 vColor;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = vColor; }\n"
+    "#endif\n";
+
+void BindProgram()
+{
+    ShaderPropertyTestSheet none;
+    BindGlslTestProgram(*s_Device, s_Program, &s_Programs->Params(), none);
+}
+
+// A 256 x 256 RGBA8 colour target both sides draw into (the device draws nothing into a target that
+// is not complete).
+void MakeTarget()
+{
+    RenderSurfaceBase* surface = s_Device->AllocRenderSurface(true);
+    surface->textureID = s_Device->CreateOwnedTextureID();
+    surface->width = surface->scaledWidth = 256;
+    surface->height = surface->scaledHeight = 256;
+    surface->depth = 1;
+    surface->samples = 1;
+    surface->dim = kTexDim2D;
+    s_Device->CreateRenderColorSurface(surface, 8);
+    s_Target = RenderSurfaceHandle(surface);
+    RenderTargetSetup setup;
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    s_Device->SetRenderTargetsImpl(setup);
+    s_Device->SetViewport(RectInt{0, 0, 256, 256});
+}
+
+struct Scene
+{
+    Texture2D* sheet = nullptr;
+    Sprite* sprite = nullptr;
+    Material* material = nullptr;
+    std::vector<GameObject*> objects;
+    std::vector<SpriteRenderer*> renderers;
+    RenderNodeQueue queue{kMemRenderer};
+    std::vector<uint32_t> indices;
+    // The plain loop's inputs: the quad's local corners and coordinates, each sprite's matrix and colour.
+    std::vector<Vector3f> corners;
+    std::vector<Vector2f> uvs;
+    std::vector<Matrix4x4f> matrices;
+    std::vector<uint32_t> colours;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    std::vector<uint16_t> plainIndices;
+
+    void Make()
+    {
+        sheet = Object::Produce<Texture2D>();
+        sheet->Reset();
+        CheckResult(sheet->InitTexture(64, 64, kTexFormatRGBA32, 0, 1, 1), "the sheet texture");
+        sprite = Object::Produce<Sprite>();
+        sprite->Reset();
+        sprite->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+        // A pixel-sized quad, so the frame measures the sprites' work rather than llvmpipe's fill.
+        sprite->Initialize(sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 4000, 0, SpriteMeshType::FullRect,
+                           Vector4f(0, 0, 0, 0));
+        material = Object::Produce<Material>();
+        material->Reset();
+        static const char* const kComponents[] = {"Transform", "SpriteRenderer", nullptr};
+        for (uint32_t i = 0; i < kSprites; ++i)
+        {
+            GameObject& gameObject = CreateActiveGameObjectWithComponents("Sprite", kComponents);
+            gameObject.QueryTransform()->SetPosition(
+                Vector3f(-0.99f + static_cast<float>(i % 100) * 0.0198f, -0.99f + static_cast<float>(i / 100) * 0.0198f, 0.5f));
+            SpriteRenderer& renderer = *gameObject.QueryComponent<SpriteRenderer>();
+            renderer.SetMaterial(material, 0);
+            renderer.SetSprite(sprite);
+            renderer.SetColor(ColorRGBAf(0.5f + 0.05f * (i % 10), 1.0f, 0.25f, 1.0f));
+            renderer.SetFlipX(i % 3 == 0);
+            objects.push_back(&gameObject);
+            renderers.push_back(&renderer);
+            indices.push_back(i);
+        }
+        CheckResult(sprite->PrepareRenderData(true), "the sprite prepares");
+        glGenBuffers(1, &vertexBuffer);
+        glGenBuffers(1, &indexBuffer);
+    }
+    void Destroy()
+    {
+        queue.Clear();
+        for (GameObject* gameObject : objects)
+            DestroyObjectHighLevel(gameObject);
+        DestroySingleObject(sprite);
+        DestroySingleObject(material);
+        DestroySingleObject(sheet);
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+    }
+
+    void Prepare()
+    {
+        queue.Clear(true);
+        queue.GetNodeArray().resize_initialized(kSprites);
+        for (uint32_t i = 0; i < kSprites; ++i)
+            CheckResult(renderers[i]->AddAsRenderNode(queue, RenderNodeRequest{0, i}) == static_cast<int32_t>(i),
+                        "a sprite renderer made no node");
+    }
+    // The sprite side: every node prepared, the run drawn batched, the frame ended.
+    void RunSprites()
+    {
+        Prepare();
+        DrawPrepared();
+    }
+    // The drawing half alone: the prepared nodes' run drawn batched, the frame ended.
+    void DrawPrepared()
+    {
+        BindProgram();
+        SpriteDrawSettings settings;
+        DrawSpriteNodesWithSettings(*s_Device, queue, indices.data(), kSprites, 0, settings);
+        ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+        EndDynamicGeometryFrame(*s_Device);
+    }
+
+    // The peer's inputs, read once from the prepared nodes (what a plain renderer would keep).
+    void TakePlainInputs()
+    {
+        Prepare();
+        const SpriteNodeData& first = *static_cast<const SpriteNodeData*>(queue.GetNode(0).customData);
+        const VertexData& vertices = first.mesh->m_VertexData;
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            float position[3];
+            float uv[2];
+            std::memcpy(position, vertices.GetData() + vertices.GetChannelOffset(0) + v * vertices.GetChannelStride(0), 12);
+            std::memcpy(uv, vertices.GetData() + vertices.GetChannelOffset(4) + v * vertices.GetChannelStride(4), 8);
+            corners.push_back(Vector3f(position[0], position[1], position[2]));
+            uvs.push_back(Vector2f(uv[0], uv[1]));
+        }
+        for (uint32_t i = 0; i < kSprites; ++i)
+        {
+            const RenderNode& node = queue.GetNode(i);
+            const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(node.customData);
+            Matrix4x4f matrix = node.localToWorld;
+            if (data.flipX != 0)
+                matrix.Scale(Vector3f(-1.0f, 1.0f, 1.0f));
+            matrices.push_back(matrix);
+            colours.push_back(ConvertSpriteColorToColor32(data.color).GetUInt32());
+        }
+        const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+        for (uint32_t i = 0; i < kSprites; ++i)
+            for (uint16_t k : quad)
+                plainIndices.push_back(static_cast<uint16_t>((i * 4 + k) & 0xFFFF));
+    }
+    void WritePlain(uint8_t* out) const
+    {
+        for (uint32_t i = 0; i < kSprites; ++i)
+        {
+            const Matrix4x4f& m = matrices[i];
+            for (uint32_t v = 0; v < 4; ++v)
+            {
+                const Vector3f p = m.MultiplyPoint3(corners[v]);
+                const float position[3] = {p.x, p.y, p.z};
+                std::memcpy(out, position, 12);
+                std::memcpy(out + 12, &colours[i], 4);
+                const float uv[2] = {uvs[v].x, uvs[v].y};
+                std::memcpy(out + 16, uv, 8);
+                out += kSpriteVertexStride;
+            }
+        }
+    }
+    // The peer: the same quads into one buffer, one indexed draw (indices written once, as a plain
+    // renderer of fixed quads keeps them).
+    void RunPlain()
+    {
+        BindProgram();
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(kSprites) * 4 * kSpriteVertexStride;
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        if (mapped != nullptr)
+            WritePlain(static_cast<uint8_t*>(mapped));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kSpriteVertexStride, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(plainIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+        glDisableVertexAttribArray(0);
+        s_Device->InvalidateState();
+    }
+    void UploadPlainIndices()
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(plainIndices.size() * 2), plainIndices.data(),
+                     GL_STATIC_DRAW);
+        s_Device->InvalidateState();
+    }
+
+    // The batch writer's bytes for the prepared nodes equal the plain loop's.
+    bool SameVertices()
+    {
+        Prepare();
+        std::vector<SpriteBatchEntry> entries(kSprites);
+        for (uint32_t i = 0; i < kSprites; ++i)
+        {
+            const RenderNode& node = queue.GetNode(i);
+            const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(node.customData);
+            entries[i].matrix = node.localToWorld;
+            entries[i].mesh = data.mesh;
+            entries[i].packedColor = ConvertSpriteColorToColor32(data.color).GetUInt32();
+            entries[i].vertexCount = 4;
+            entries[i].indexCount = 6;
+            entries[i].flipX = data.flipX;
+        }
+        std::vector<uint8_t> batch(static_cast<size_t>(kSprites) * 4 * kSpriteVertexStride);
+        std::vector<uint16_t> batchIndices(static_cast<size_t>(kSprites) * 6);
+        WriteSpriteBatch(entries.data(), kSprites, 0, batch.data(), batchIndices.data());
+        std::vector<uint8_t> plain(batch.size());
+        WritePlain(plain.data());
+        return batch == plain && batchIndices == plainIndices;
+    }
+    bool DrawsAsExpected()
+    {
+        const uint32_t before = s_Device->GetStats().drawCalls;
+        RunSprites();
+        const uint32_t draws = s_Device->GetStats().drawCalls - before;
+        if (draws != kExpectedDraws)
+            std::fprintf(stderr, "a frame of %u sprites took %u draws, %u expected\n", kSprites, draws, kExpectedDraws);
+        return draws == kExpectedDraws;
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene* s_Scene = nullptr;
+    if (s_Scene == nullptr)
+    {
+        s_Scene = new Scene();
+        s_Scene->Make();
+        s_Scene->TakePlainInputs();
+        s_Scene->UploadPlainIndices();
+    }
+    return *s_Scene;
+}
+
+int CheckGoals()
+{
+    Scene& scene = GetScene();
+    const MedianRatio result = MedianRatioByTurns([&] { scene.RunSprites(); }, [&] { scene.RunPlain(); }, 10, 7);
+    std::fprintf(stderr, "sprites: %.0f us a frame of %u sprites, %.2fx the plain loop (goal <= %.1fx)\n",
+                 result.subject, kSprites, result.ratio, kGoalRatio);
+    return result.ratio <= kGoalRatio ? 0 : 1;
+}
+} // namespace
+
+void BM_SpriteRenderersBatched(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        scene.RunSprites();
+    CheckResult(scene.DrawsAsExpected(), "a frame of sprites took another number of draws");
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SpriteRenderersBatched)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the batches cost once the nodes are made (the preparation is the rest of a frame).
+void BM_SpriteRunDrawnOnly(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    scene.Prepare();
+    for (auto _ : state)
+        scene.DrawPrepared();
+    CheckResult(scene.DrawsAsExpected(), "a frame of sprites took another number of draws");
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SpriteRunDrawnOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PlainLoopQuads(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        scene.RunPlain();
+    CheckResult(scene.SameVertices(), "the plain loop's quads differ from the batch writer's");
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_PlainLoopQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace SpriteBatchBench
+
+int main(int argc, char** argv)
+{
+    using namespace SpriteBatchBench;
+    RunStartup(StartupStage::ObjectModel);
+    GetMessageHandler().ResolveCallbacks();
+    if (GetJobQueue() != nullptr && GetJobWorkerCount() != kWorkers)
+        DestroyJobQueue();
+    if (GetJobQueue() == nullptr)
+        CreateJobQueue("SpriteBatchBench", "SpriteBatchWorker", kWorkers);
+    s_Device = MakePlayerDeviceGLES("SpriteBatchBench");
+    if (s_Device == nullptr)
+        return 1;
+    MakeTarget();
+    StartGlslProgramTests();
+    GlslTestPrograms programs;
+    s_Programs = &programs;
+    s_Program = &programs.Make(kProgram, "SpriteBatchBench");
+    CheckResult(s_Program->IsSupported(), "the benchmark's program compiles");
+    Scene& scene = GetScene();
+    CheckResult(scene.SameVertices(), "the plain loop's quads differ from the batch writer's");
+    CheckResult(scene.DrawsAsExpected(), "a frame of sprites took another number of draws");
+    const int result = argc == 2 && std::strcmp(argv[1], "--check-goals") == 0 ? CheckGoals()
+                                                                               : RunInterleavedRepetitions(argc, argv, 5);
+    scene.Destroy();
+    ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+    ReleaseAllDynamicBuffers(*s_Device);
+    ReleaseGeometryJobTasks();
+    programs.DestroyAll(*s_Device);
+    EndGlslProgramTests();
+    s_Device->ReleaseRenderSurfaceData(s_Target);
+    DestroyPlayerDeviceGLES(s_Device);
+    return result;
+}
