@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/IntermediateRendererLists.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -176,6 +177,10 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
             GetIntermediateRendererManager().ClearList(id, 0);
             SetCurrentCamera(nullptr);
         }
+        // The intermediate goes back to the pool: the stack's final target is bound in its place.
+        // Nothing copies the intermediate there (that is the image-effect chain's final blit).
+        if (state.intermediate != nullptr && RenderTexture::GetActive() == state.intermediate)
+            RenderTexture::SetActive(state.GetCurrentFinalTarget());
         state.ReleaseTextures();
         m_CurrentStackState = nullptr;
     }
