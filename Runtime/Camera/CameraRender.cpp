@@ -32,6 +32,10 @@
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Transform/Transform.h"
@@ -91,6 +95,24 @@ void SendToGameObject(Camera& camera, const MessageIdentifier& message)
         MessageData data;
         gameObject->SendMessageAny(message, data);
     }
+}
+
+// The script side's static camera delegate ("Camera.onPreRender", "Camera.onPostRender") with the
+// camera, while scripting runs.
+void FireScriptCameraDelegate(Camera& camera, bool preRender)
+{
+    ScriptingManager* scripting = GetScriptingManagerPtr();
+    if (scripting == nullptr || scripting->IsBeingDestroyed())
+        return;
+    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    ScriptingMethodPtr method = classes == nullptr      ? nullptr
+                                : preRender             ? classes->cameraFireOnPreRender
+                                                        : classes->cameraFireOnPostRender;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(GetOrCreateScriptingWrapper(&camera));
+    invocation.InvokeIfValid();
 }
 
 // The device state a custom render saves and writes back.
@@ -470,6 +492,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         SendToGameObject(*this, kOnPreRender);
         if (target != m_State.targetTexture.m_InstanceID)
             SetViewportFromRect(GetRoundedPixelRect());
+        FireScriptCameraDelegate(*this, true);
         if (!wasHidden)
             SetHideFlags(GetHideFlags() & ~kHideFlagRendering);
         if (scene != nullptr)
@@ -552,7 +575,10 @@ void Camera::DoRender(CullResults& results, uint32_t flags, const PerformRenderF
             loop.createRenderLoopContext(*this, *shared, *m_RenderLoop);
     performRender(this, results.parameters.renderingPath, &results);
     if ((flags & CameraRenderFlags::kNoScriptMessages) == 0)
+    {
         CameraRenderCpp::SendToGameObject(*this, kOnPostRender);
+        CameraRenderCpp::FireScriptCameraDelegate(*this, false);
+    }
     GetGfxDevice().SetNegativeScaleFlip(false);
 }
 
