@@ -264,3 +264,143 @@ TEST_F(CameraRenderTest, TargetTextureMovesTheCameraOffScreenWhereItRendersBefor
     EXPECT_TRUE(manager.GetOffScreenCameraIDs().empty());
     DestroySingleObject(texture);
 }
+
+TEST_F(CameraRenderTest, CommandBuffersRunAtTheEventsTheCameraItselfRuns)
+{
+    Camera& camera = MakeCamera("A");
+    RenderingCommandBuffer buffers[kCameraEventCount];
+    for (int32_t event = 0; event < kCameraEventCount; ++event)
+        camera.AddCommandBuffer(event, &buffers[event]);
+    EXPECT_EQ(buffers[0].GetExecutionKind(), RenderingCommandBuffer::kExecutionKindCamera);
+    // Buffers record nothing, so none counts as a command buffer that does something.
+    EXPECT_FALSE(camera.HasAnyCommandBuffers());
+    RenderFrame();
+    // Without depth textures, skybox or a render loop the camera runs the halo and lens-flare, image
+    // effect and after-everything events; the loop's own events stay for the render loop.
+    for (int32_t event = 0; event < kCameraEventCount; ++event)
+    {
+        SCOPED_TRACE(GetCameraEventName(event));
+        const bool runByCamera = event == kCameraEventBeforeImageEffects || event == kCameraEventAfterImageEffects ||
+                                 event == kCameraEventAfterEverything ||
+                                 event == kCameraEventBeforeHaloAndLensFlares ||
+                                 event == kCameraEventAfterHaloAndLensFlares;
+        EXPECT_EQ(buffers[event].GetExecutionCount(), runByCamera ? 1u : 0u);
+    }
+    camera.RemoveCommandBuffer(kCameraEventAfterEverything, &buffers[kCameraEventAfterEverything]);
+    EXPECT_EQ(camera.GetCommandBufferCount(kCameraEventAfterEverything), 0u);
+    EXPECT_EQ(camera.GetCommandBufferCount(kCameraEventBeforeSkybox), 1u);
+    m_Log.Clear();
+    camera.AddCommandBuffer(kCameraEventCount, &buffers[0]);
+    EXPECT_EQ(m_Log.GetEntries().size(), 1u) << "an event out of range is refused";
+    EXPECT_EQ(GetCameraEventName(kCameraEventAfterEverything), std::string("AfterEverything"));
+    EXPECT_EQ(GetCameraEventName(kCameraEventCount), nullptr);
+}
+
+TEST_F(CameraRenderTest, CustomRenderOfADisabledCameraRunsItsPostStepsAndRestoresTheDeviceState)
+{
+    struct Case
+    {
+        uint32_t flags;
+        bool restored;
+    };
+    for (const Case& c : {Case{CameraRenderFlags::kSetViewport, true},
+                          Case{CameraRenderFlags::kSetViewport | CameraRenderFlags::kNoDeviceStateSave, false}})
+    {
+        SCOPED_TRACE(c.flags);
+        Camera& camera = MakeCamera("A");
+        camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 0.5f));
+        camera.SetEnabled(false);
+        RenderingCommandBuffer afterEverything;
+        camera.AddCommandBuffer(kCameraEventAfterEverything, &afterEverything);
+        const RectInt viewport{1, 2, 30, 40};
+        m_Device.SetViewport(viewport);
+        Matrix4x4f view;
+        view.SetTranslate(Vector3f(7, 8, 9));
+        m_Device.SetViewMatrix(view);
+        camera.CustomRender(c.flags, nullptr, 0, Camera::DefaultPerformRenderFunction::Instance());
+        EXPECT_EQ(afterEverything.GetExecutionCount(), 1u) << "custom renders run the post steps";
+        if (c.restored)
+        {
+            EXPECT_EQ(m_Device.GetViewport(), viewport);
+            EXPECT_EQ(m_Device.GetViewMatrix().GetPosition().x, 7.0f);
+        }
+        else
+        {
+            EXPECT_EQ(m_Device.GetViewport(), (RectInt{400, 0, 400, 300})) << "the camera's viewport stays";
+        }
+        EXPECT_EQ(GetRenderManagerPtr()->GetCurrentCamera(), nullptr);
+        DestroyObjectHighLevel(&camera.GetGameObject());
+        m_Made.clear();
+    }
+}
+
+TEST_F(CameraRenderTest, PointConversionsUseTheTargetTextureSize)
+{
+    Camera& camera = MakeCamera("A");
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    texture->Reset();
+    texture->SetWidth(64);
+    texture->SetHeight(32);
+    camera.SetTargetTexture(texture);
+    const Vector3f centre = camera.WorldToScreenPoint(Vector3f(0, 0, 10));
+    EXPECT_FLOAT_EQ(centre.x, 32.0f);
+    EXPECT_FLOAT_EQ(centre.y, 16.0f);
+    EXPECT_EQ(camera.GetPixelWidth(), 64);
+    EXPECT_EQ(camera.GetPixelHeight(), 32);
+    camera.SetTargetTexture(nullptr);
+    EXPECT_EQ(camera.GetPixelWidth(), 800);
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 800.0f / 600.0f);
+    DestroySingleObject(texture);
+}
+
+TEST_F(CameraRenderTest, RenderManagerRegistriesAndMotionVectorMatrices)
+{
+    RenderManager& manager = *GetRenderManagerPtr();
+    // Projectors by queue, each removed with all its entries.
+    Projector* const a = reinterpret_cast<Projector*>(0x10);
+    Projector* const b = reinterpret_cast<Projector*>(0x20);
+    manager.AddProjector(a, 2501);
+    manager.AddProjector(b, 2000);
+    manager.AddProjector(a, 3000);
+    std::vector<std::pair<int32_t, Projector*>> listed(manager.GetProjectors().begin(), manager.GetProjectors().end());
+    EXPECT_EQ(listed, (std::vector<std::pair<int32_t, Projector*>>{{2000, b}, {2501, a}, {3000, a}}));
+    manager.RemoveProjector(a);
+    manager.RemoveProjector(b);
+    EXPECT_TRUE(manager.GetProjectors().empty());
+
+    // Render-object callbacks after each camera's flare step; one unregistering another mid-walk.
+    Camera& camera = MakeCamera("A");
+    static std::vector<std::string> s_Calls;
+    s_Calls.clear();
+    static RenderObjectCallbackNode s_First, s_Second;
+    s_First = RenderObjectCallbackNode();
+    s_Second = RenderObjectCallbackNode();
+    s_First.behaviour = &camera;
+    s_First.callback = [](Behaviour&) {
+        s_Calls.push_back("first");
+        GetRenderManagerPtr()->RemoveRenderObjectCallback(s_Second);
+    };
+    s_Second.behaviour = &camera;
+    s_Second.callback = [](Behaviour&) { s_Calls.push_back("second"); };
+    manager.AddRenderObjectCallback(s_First);
+    manager.AddRenderObjectCallback(s_Second);
+    manager.AddRenderObjectCallback(s_First);
+    EXPECT_EQ(manager.GetRenderObjectCallbackCount(), 2u);
+    RenderFrame();
+    EXPECT_EQ(s_Calls, Strings{"first"});
+    EXPECT_EQ(manager.GetRenderObjectCallbackCount(), 1u);
+    manager.RemoveRenderObjectCallback(s_First);
+    EXPECT_EQ(manager.GetRenderObjectCallbackCount(), 0u);
+
+    // Motion vectors: wanted only by an enabled camera with the bit; current becomes previous.
+    EXPECT_FALSE(manager.AnyCameraWantsMotionVectors());
+    camera.SetDepthTextureMode(kCameraDepthTexture | kCameraMotionVectors);
+    EXPECT_TRUE(manager.AnyCameraWantsMotionVectors());
+    Matrix4x4f current;
+    current.SetTranslate(Vector3f(1, 2, 3));
+    camera.SetCurrentViewProjectionMatrix(current);
+    manager.UpdateCameraMotionVectorMatrices();
+    EXPECT_EQ(camera.GetPreviousViewProjectionMatrix().GetPosition().y, 2.0f);
+    camera.SetEnabled(false);
+    EXPECT_FALSE(manager.AnyCameraWantsMotionVectors());
+}

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -502,6 +504,43 @@ TEST_F(CameraScriptTest, RenderingACameraFiresTheStaticPreAndPostRenderDelegates
     EXPECT_EQ(s_Delegates, (std::vector<std::string>{"onPreRender", "onPostRender"}));
     ScriptCamera::onPreRender = pre;
     ScriptCamera::onPostRender = post;
+    SetGfxDevice(previous);
+}
+
+TEST_F(CameraScriptTest, TargetTextureFromScriptMovesTheCameraOffScreenAndRenderDrawsIntoIt)
+{
+    GfxDeviceNull device(kGfxRendererOpenGLES3);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    Camera& camera = MakeCamera("Rendering");
+    camera.SetAllowHDR(false);
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    texture->Reset();
+    texture->SetWidth(40);
+    texture->SetHeight(20);
+    Ref<ScriptCamera> script = ScriptOf(camera);
+    EXPECT_EQ(script->get_targetTexture().Get(), nullptr);
+    Ref<QuarnEngine::RenderTexture> wrapper = WrapperOf<QuarnEngine::RenderTexture>(texture);
+    script->set_targetTexture(wrapper);
+    EXPECT_EQ(script->get_targetTexture().Get(), wrapper.Get());
+    EXPECT_EQ(camera.GetTargetTexture(), texture);
+    RenderManager& manager = *GetRenderManagerPtr();
+    ASSERT_EQ(manager.GetOffScreenCameraIDs().size(), 1u);
+    EXPECT_EQ(manager.GetOffScreenCameraIDs()[0], camera.GetInstanceID());
+    EXPECT_EQ(script->get_pixelWidth(), 40);
+
+    // A disabled camera renders from script too.
+    camera.SetEnabled(false);
+    s_Delegates.clear();
+    const Ref<System::Action<Ref<ScriptCamera>>> pre = ScriptCamera::onPreRender;
+    ScriptCamera::onPreRender = System::Action<Ref<ScriptCamera>>::Static<&RecordPreRender>();
+    script->Render();
+    ScriptCamera::onPreRender = pre;
+    EXPECT_EQ(s_Delegates, std::vector<std::string>{"onPreRender"});
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr) << "the active target is restored";
+    script->set_targetTexture(nullptr);
+    EXPECT_TRUE(manager.GetOffScreenCameraIDs().empty());
+    DestroySingleObject(texture);
     SetGfxDevice(previous);
 }
 } // namespace CameraScriptTests
