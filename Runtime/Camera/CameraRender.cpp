@@ -529,7 +529,6 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
 
     RenderTexture* const rememberedTarget = GetTargetTexture();
     m_CurrentTargetTexture = rememberedTarget;
-    results.GetOrCreateSharedRendererScene();
 
     RenderManager* manager = GetRenderManagerPtr();
     if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
