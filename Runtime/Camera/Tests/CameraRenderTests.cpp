@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -403,4 +404,43 @@ TEST_F(CameraRenderTest, RenderManagerRegistriesAndMotionVectorMatrices)
     EXPECT_EQ(camera.GetPreviousViewProjectionMatrix().GetPosition().y, 2.0f);
     camera.SetEnabled(false);
     EXPECT_FALSE(manager.AnyCameraWantsMotionVectors());
+}
+
+TEST_F(CameraRenderTest, ActualRenderingPathFallsBackToForwardWithoutTheDeferredCapability)
+{
+    struct Case
+    {
+        int32_t stored;
+        bool deferredSupported;
+        bool orthographic;
+        bool oblique;
+        int32_t actual;
+    };
+    const Case cases[] = {
+        {-1, false, false, false, kRenderingPathForward}, // no graphics settings loaded: forward
+        {kRenderingPathVertexLit, false, false, false, kRenderingPathVertexLit},
+        {kRenderingPathDeferredShading, false, false, false, kRenderingPathForward},
+        {kRenderingPathDeferredShading, true, false, false, kRenderingPathDeferredShading},
+        {kRenderingPathDeferredShading, true, true, false, kRenderingPathForward},
+        {kRenderingPathDeferredShading, true, false, true, kRenderingPathForward},
+        {kRenderingPathDeferredLighting, true, false, false, kRenderingPathForward}, // light pre-pass unsupported
+    };
+    Camera& camera = MakeCamera("A");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stored << " " << c.deferredSupported << c.orthographic << c.oblique);
+        GetGraphicsCaps().m_SupportsDeferredShading = c.deferredSupported;
+        GetGraphicsCaps().m_SupportsDeferredLighting = false;
+        camera.SetRenderingPath(c.stored);
+        camera.SetOrthographic(c.orthographic);
+        camera.ResetProjectionMatrix();
+        if (c.oblique)
+        {
+            Matrix4x4f projection = camera.GetProjectionMatrix();
+            projection.Get(2, 0) = 0.25f;
+            camera.SetProjectionMatrix(projection);
+        }
+        EXPECT_EQ(camera.CalculateRenderingPath(), c.actual);
+    }
+    GetGraphicsCaps().Reset();
 }

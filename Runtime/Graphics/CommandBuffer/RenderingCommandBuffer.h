@@ -5,6 +5,7 @@
 // nothing.
 //
 // Threads: main thread.
+#include <cstddef>
 #include <cstdint>
 
 class RenderingCommandBuffer
