@@ -35,6 +35,9 @@ void PlayerFinishFrameRendering()
     }
     QUARN_WARN_RETURN_VOID_IF(!device.IsValidState(),
                               "Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+    // The matrices the motion-vector pass recorded last frame become this frame's previous ones.
+    if (manager->AnyCameraWantsMotionVectors())
+        manager->UpdateCameraMotionVectorMatrices();
     device.SetSRGBWrite(GetActiveColorSpace() == 1);
     manager->RenderOffscreenCameras();
     RenderTexture::SetActive(nullptr);

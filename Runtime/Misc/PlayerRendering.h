@@ -1,6 +1,7 @@
 #pragma once
-// The player's rendering step (the FinishFrameRendering slot): once per frame the off-screen cameras,
-// then the back buffer with display 0's cameras and the display hooks. On the null device
+// The player's rendering step (the FinishFrameRendering slot): once per frame the cameras' motion-vector
+// matrices move on (when a camera wants motion vectors), then the off-screen cameras render, then the
+// back buffer with display 0's cameras and the display hooks. On the null device
 // ("-nographics") the step draws nothing and says so once; on a lost device it skips the frame with
 // a warning.
 //

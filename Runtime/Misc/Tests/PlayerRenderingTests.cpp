@@ -92,6 +92,21 @@ TEST_F(PlayerRenderingTest, LostDeviceSkipsEveryFrameWithTheWarningAndDrawsNothi
     EXPECT_EQ(log.GetEntries().size(), 3u);
 }
 
+TEST_F(PlayerRenderingTest, CameraWantingMotionVectorsHasItsPreviousMatrixMovedOnEachFrame)
+{
+    CountingDevice device(kGfxRendererOpenGLES3);
+    Use(device);
+    Camera& camera = *m_Camera->QueryComponent<Camera>();
+    Matrix4x4f current;
+    current.SetTranslate(Vector3f(4, 5, 6));
+    camera.SetCurrentViewProjectionMatrix(current);
+    PlayerFinishFrameRendering();
+    EXPECT_EQ(camera.GetPreviousViewProjectionMatrix().GetPosition().x, 0.0f) << "no motion vectors wanted";
+    camera.SetDepthTextureMode(kCameraDepthTexture | kCameraMotionVectors);
+    PlayerFinishFrameRendering();
+    EXPECT_EQ(camera.GetPreviousViewProjectionMatrix().GetPosition().x, 4.0f);
+}
+
 TEST_F(PlayerRenderingTest, NullDeviceDrawsNothingAndSaysSoOnce)
 {
     CountingDevice device(kGfxRendererNull);
