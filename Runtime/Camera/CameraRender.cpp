@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/IntermediateRendererLists.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -624,6 +625,7 @@ void Camera::CustomRender(uint32_t flags, const Shader* replacementShader, int32
         if (replacementShader != nullptr)
             renderFlags |= CameraRenderFlags::kPostStepsWhenDisabled | CameraRenderFlags::kNoScriptMessages;
         Render(results, passContext, nullptr, renderFlags, performRender);
+        GetIntermediateRendererManager().ClearList(GetInstanceID(), 0);
         if (saveState)
             saved.Restore(device, passContext);
         if (openedFrame)
