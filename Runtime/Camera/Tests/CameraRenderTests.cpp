@@ -444,3 +444,16 @@ TEST_F(CameraRenderTest, ActualRenderingPathFallsBackToForwardWithoutTheDeferred
     }
     GetGraphicsCaps().Reset();
 }
+
+TEST_F(CameraRenderTest, CameraWhoseRectEmptiesInOnPreRenderIsNotDrawnAndTheWarningNamesIt)
+{
+    Camera& camera = MakeCamera("A");
+    OnMessage("A", "OnPreRender", [](Camera& self) { self.SetNormalizedViewportRect(Rectf(0, 0, 0, 0)); });
+    m_Log.Clear();
+    RenderFrame();
+    EXPECT_EQ(CountLogEntries(m_Log, "After executing OnPreRender callback, Camera 'A' is no longer valid to use for rendering."),
+              1u);
+    EXPECT_EQ(Recorded(), (Strings{"A:OnPreCull", "A:OnPreRender"}));
+    EXPECT_EQ(ClearCount(m_Device), 0u);
+    EXPECT_FALSE(camera.IsRendering()) << "the camera renders again next frame";
+}
