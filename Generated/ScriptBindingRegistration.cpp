@@ -391,6 +391,11 @@ void Register_QuarnEngine_Camera__CopyFrom()
     ScriptingRegisterBinding("QuarnEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&CameraBindings::CopyFrom));
 }
 
+void Register_QuarnEngine_Camera__Render()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::Render", reinterpret_cast<const void*>(&CameraBindings::Render));
+}
+
 void Register_QuarnEngine_Camera__ResetProjectionMatrix()
 {
     ScriptingRegisterBinding("QuarnEngine.Camera::ResetProjectionMatrix", reinterpret_cast<const void*>(&CameraBindings::ResetProjectionMatrix));
@@ -501,6 +506,11 @@ void Register_QuarnEngine_Camera__set_nearClipPlane()
     ScriptingRegisterBinding("QuarnEngine.Camera::set_nearClipPlane", reinterpret_cast<const void*>(&CameraBindings::set_nearClipPlane));
 }
 
+void Register_QuarnEngine_Camera__set_nonJitteredProjectionMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_nonJitteredProjectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::set_nonJitteredProjectionMatrix_Injected));
+}
+
 void Register_QuarnEngine_Camera__set_orthographic()
 {
     ScriptingRegisterBinding("QuarnEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&CameraBindings::set_orthographic));
@@ -519,6 +529,11 @@ void Register_QuarnEngine_Camera__set_projectionMatrix_Injected()
 void Register_QuarnEngine_Camera__set_rect_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Camera::set_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::set_rect_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_targetTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_targetTexture", reinterpret_cast<const void*>(&CameraBindings::set_targetTexture));
 }
 
 void Register_QuarnEngine_Camera__set_useOcclusionCulling()
@@ -544,6 +559,11 @@ void Register_QuarnEngine_Camera__get_clearFlags()
 void Register_QuarnEngine_Camera__get_depthTextureMode()
 {
     ScriptingRegisterBinding("QuarnEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::get_depthTextureMode));
+}
+
+void Register_QuarnEngine_Camera__get_targetTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&CameraBindings::get_targetTexture));
 }
 
 void Register_QuarnEngine_Camera__get_actualRenderingPath()
@@ -2867,6 +2887,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_nearClipPlane();
     Register_QuarnEngine_Camera__get_orthographicSize();
     Register_QuarnEngine_Camera__CopyFrom();
+    Register_QuarnEngine_Camera__Render();
     Register_QuarnEngine_Camera__ResetProjectionMatrix();
     Register_QuarnEngine_Camera__ScreenPointToRay_Injected();
     Register_QuarnEngine_Camera__ScreenToViewportPoint_Injected();
@@ -2889,15 +2910,18 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__set_farClipPlane();
     Register_QuarnEngine_Camera__set_fieldOfView();
     Register_QuarnEngine_Camera__set_nearClipPlane();
+    Register_QuarnEngine_Camera__set_nonJitteredProjectionMatrix_Injected();
     Register_QuarnEngine_Camera__set_orthographic();
     Register_QuarnEngine_Camera__set_orthographicSize();
     Register_QuarnEngine_Camera__set_projectionMatrix_Injected();
     Register_QuarnEngine_Camera__set_rect_Injected();
+    Register_QuarnEngine_Camera__set_targetTexture();
     Register_QuarnEngine_Camera__set_useOcclusionCulling();
     Register_QuarnEngine_Camera__get_current();
     Register_QuarnEngine_Camera__get_main();
     Register_QuarnEngine_Camera__get_clearFlags();
     Register_QuarnEngine_Camera__get_depthTextureMode();
+    Register_QuarnEngine_Camera__get_targetTexture();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
     Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected();
     Register_QuarnEngine_Collider2D__set_isTrigger();

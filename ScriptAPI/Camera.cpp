@@ -54,6 +54,10 @@ QUARN_CAMERA_NATIVE(s_GetWorldToCamera, get_worldToCameraMatrix_Injected, "(Quar
 QUARN_CAMERA_NATIVE(s_GetProjection, get_projectionMatrix_Injected, "(QuarnEngine.Matrix4x4&)");
 QUARN_CAMERA_NATIVE(s_SetProjection, set_projectionMatrix_Injected, "(QuarnEngine.Matrix4x4&)");
 QUARN_CAMERA_NATIVE(s_ResetProjection, ResetProjectionMatrix, "()");
+QUARN_CAMERA_NATIVE(s_SetNonJitteredProjection, set_nonJitteredProjectionMatrix_Injected, "(QuarnEngine.Matrix4x4&)");
+QUARN_CAMERA_NATIVE(s_GetTargetTexture, get_targetTexture, "()");
+QUARN_CAMERA_NATIVE(s_SetTargetTexture, set_targetTexture, "(QuarnEngine.RenderTexture)");
+QUARN_CAMERA_NATIVE(s_Render, Render, "()");
 QUARN_CAMERA_NATIVE(s_GetMain, get_main, "()");
 QUARN_CAMERA_NATIVE(s_GetCurrent, get_current, "()");
 QUARN_CAMERA_NATIVE(s_GetAllCamerasCount, GetAllCamerasCount, "()");
@@ -246,6 +250,22 @@ Matrix4x4 Camera::get_projectionMatrix()
 void Camera::set_projectionMatrix(Matrix4x4 value)
 {
     CameraNatives::s_SetProjection.Get()(this, Raw<Matrix4x4f>(value));
+}
+void Camera::set_nonJitteredProjectionMatrix(Matrix4x4 value)
+{
+    CameraNatives::s_SetNonJitteredProjection.Get()(this, Raw<Matrix4x4f>(value));
+}
+ScriptRuntime::Ref<RenderTexture> Camera::get_targetTexture()
+{
+    return ScriptRuntime::Ref<RenderTexture>::FromObject(CameraNatives::s_GetTargetTexture.Get()(this));
+}
+void Camera::set_targetTexture(ScriptRuntime::Ref<RenderTexture> value)
+{
+    CameraNatives::s_SetTargetTexture.Get()(this, value.Get());
+}
+void Camera::Render()
+{
+    CameraNatives::s_Render.Get()(this);
 }
 void Camera::ResetProjectionMatrix()
 {

@@ -1,14 +1,15 @@
 #pragma once
 // QuarnEngine.Camera: the script face of the engine camera component. Its projection and viewport,
 // point conversions between world, screen and viewport space, rays from the screen, and the main, the
-// current and all cameras; the three static camera events the engine raises around rendering.
-// Render textures, command buffers and on-demand rendering do not exist, so neither do their members.
+// current and all cameras; the target texture, the render on demand and the three static camera
+// events the engine raises around rendering. Command buffers do not exist, so neither do their members.
 // Main thread (the engine's cameras are).
 #include "ScriptAPI/Behaviour.h"
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Matrix4x4.h"
 #include "ScriptAPI/Ray.h"
 #include "ScriptAPI/Rect.h"
+#include "ScriptAPI/RenderTexture.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 
@@ -110,6 +111,12 @@ public:
     Matrix4x4 get_projectionMatrix();
     void set_projectionMatrix(Matrix4x4 value);
     void ResetProjectionMatrix();
+    void set_nonJitteredProjectionMatrix(Matrix4x4 value);
+    // Null: the screen. A camera with a target renders before every camera on the screen.
+    ScriptRuntime::Ref<RenderTexture> get_targetTexture();
+    void set_targetTexture(ScriptRuntime::Ref<RenderTexture> value);
+    // Renders the camera now (also a disabled one); refused with a warning while it renders.
+    void Render();
 
     // Searched anew on every call: the first enabled camera on a game object tagged "MainCamera".
     static ScriptRuntime::Ref<Camera> get_main();

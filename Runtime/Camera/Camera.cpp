@@ -86,6 +86,9 @@ Camera::~Camera()
 {
     // A camera that skipped its clean-up (never fully made) must not stay listed.
     LeaveAllCameras();
+    if (m_RenderLoop != nullptr && GetRenderLoopFunctions().deleteRenderLoop != nullptr)
+        GetRenderLoopFunctions().deleteRenderLoop(m_RenderLoop);
+    m_RenderLoop = nullptr;
 }
 
 void Camera::JoinAllCameras()
@@ -520,5 +523,16 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    const bool wasOffScreen = GetTargetTexture() != nullptr;
     m_State.targetTexture.m_InstanceID = texture != nullptr ? texture->GetInstanceID() : 0;
+    // The rects are measured against the target now.
+    if (m_State.implicitAspect)
+        ResetAspect();
+    if (wasOffScreen == (texture != nullptr) || !IsAddedToManager())
+        return;
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RemoveCamera(*this);
+        manager->AddCamera(*this);
+    }
 }

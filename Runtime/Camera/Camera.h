@@ -2,11 +2,13 @@
 // Camera (class ID 20): the component through which the world is seen. It holds the view (its game
 // object's transform), how it projects (perspective, orthographic, physical sensor and lens, or an
 // explicit matrix), which part of the target it fills and in which order it renders among cameras.
-// There is no rendering: the camera computes its matrices, pixel rect and point conversions
-// against the screen size given by SetCameraScreenSizeSource (what is therefore absent: there), and
-// culls the renderer scene into cull results (CameraCulling.cpp).
+// The camera computes its matrices, pixel rect and point conversions against its target texture or,
+// without one, the screen size given by SetCameraScreenSizeSource; it culls the renderer scene into
+// cull results (CameraCulling.cpp) and renders them (CameraRender.cpp): script messages, shader
+// constants, the clear and the hand-off to the render loop.
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
@@ -18,7 +20,12 @@
 
 class Camera;
 class CullResults;
+class RenderLoop;
+class RenderingCommandBuffer;
 class Shader;
+class ShadowMapCache;
+class SharedRendererScene;
+struct ShaderPassContext;
 struct SceneCullingParameters;
 class RenderTexture;
 
@@ -76,8 +83,7 @@ struct CameraLayerMask
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// The stored reference to the render texture drawn into instead of the screen. Render textures do
-// not exist: the instance ID is kept and written back, and never resolves to a texture.
+// The stored reference to the render texture drawn into instead of the screen.
 struct CameraTargetTextureReference
 {
     int32_t m_InstanceID = 0;
@@ -103,6 +109,106 @@ constexpr uint32_t kReflectionProbes = 1u << 3;
 constexpr uint32_t kStereo = 1u << 4;
 } // namespace CameraCullFlags
 
+// Bits of the flags passed through a camera render.
+namespace CameraRenderFlags
+{
+constexpr uint32_t kPostStepsWhenDisabled = 0x1; // custom renders: flares, effects, GUI, event 20
+constexpr uint32_t kSinglePassStereo = 0x2;
+constexpr uint32_t kSetViewport = 0x4;
+constexpr uint32_t kNoDeviceStateSave = 0x10;
+constexpr uint32_t kNoScriptMessages = 0x40; // also no GUI layer (replacement-shader renders)
+constexpr uint32_t kStereoInstancing = 0x100;
+constexpr uint32_t kStereoMultiview = 0x200;
+} // namespace CameraRenderFlags
+
+// The points of a camera render at which its command buffers run.
+enum CameraEvent : int32_t
+{
+    kCameraEventBeforeDepthTexture = 0,
+    kCameraEventAfterDepthTexture,
+    kCameraEventBeforeDepthNormalsTexture,
+    kCameraEventAfterDepthNormalsTexture,
+    kCameraEventBeforeGBuffer,
+    kCameraEventAfterGBuffer,
+    kCameraEventBeforeLighting,
+    kCameraEventAfterLighting,
+    kCameraEventBeforeFinalPass,
+    kCameraEventAfterFinalPass,
+    kCameraEventBeforeForwardOpaque,
+    kCameraEventAfterForwardOpaque,
+    kCameraEventBeforeImageEffectsOpaque,
+    kCameraEventAfterImageEffectsOpaque,
+    kCameraEventBeforeSkybox,
+    kCameraEventAfterSkybox,
+    kCameraEventBeforeForwardAlpha,
+    kCameraEventAfterForwardAlpha,
+    kCameraEventBeforeImageEffects,
+    kCameraEventAfterImageEffects,
+    kCameraEventAfterEverything,
+    kCameraEventBeforeReflections,
+    kCameraEventAfterReflections,
+    kCameraEventBeforeHaloAndLensFlares,
+    kCameraEventAfterHaloAndLensFlares,
+    kCameraEventCount // 25
+};
+// "BeforeDepthTexture" ...; null out of range.
+const char* GetCameraEventName(int32_t event);
+
+// Keyword bits of the shader pass context the camera switches.
+constexpr int32_t kCameraKeywordSoftParticles = 22;   // "SOFTPARTICLES_ON"
+constexpr int32_t kCameraKeywordHDR = 23;             // "QUARN_HDR_ON"
+constexpr int32_t kCameraKeywordSinglePassStereo = 27; // "QUARN_SINGLE_PASS_STEREO"
+constexpr int32_t kCameraKeywordStereoInstancing = 29; // "STEREO_INSTANCING_ON"
+constexpr int32_t kCameraKeywordStereoMultiview = 30;  // "STEREO_MULTIVIEW_ON"
+constexpr int32_t kCameraKeywordStereoCubemap = 31;    // "STEREO_CUBEMAP_RENDER_ON"
+
+// What the render set-up loads into the device: world-to-camera, projection, the camera position
+// (translation of camera-to-world) and the stereo separation.
+struct CameraRenderMatrices
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+    float stereoSeparation = 0.0f;
+};
+
+// Run around a camera's image effects by the camera loops' callers; null runs nothing.
+using CameraImageEffectsCallback = void (*)(Camera& camera);
+
+// The render loop the perform-render function hands a camera's cull results to, and the loop's
+// per-camera and per-render records. Until a render-loop driver installs its functions every
+// member is null, and a camera render clears its target and draws nothing.
+struct RenderLoopFunctions
+{
+    RenderLoop* (*createRenderLoop)(Camera& camera) = nullptr;
+    void (*deleteRenderLoop)(RenderLoop* loop) = nullptr;
+    void (*createRenderLoopContext)(Camera& camera, SharedRendererScene& sharedData, RenderLoop& loop) = nullptr;
+    void (*releaseRenderLoopContext)(RenderLoop& loop) = nullptr;
+    void (*doRenderLoop)(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults,
+                         ShadowMapCache* shadowCache) = nullptr;
+};
+// Returns the previous functions. Main thread, while no camera renders.
+RenderLoopFunctions SetRenderLoopFunctions(const RenderLoopFunctions& functions);
+const RenderLoopFunctions& GetRenderLoopFunctions();
+
+// Called with every camera that starts a render (preRender) and every custom render from script
+// (customRender), in registration order.
+struct CameraRenderCallbacks
+{
+    CallbackArray<Camera&> preRender;
+    CallbackArray<Camera&> customRender;
+};
+CameraRenderCallbacks& GetCameraRenderCallbacks();
+
+// The player's two render hooks a custom render runs first (camera type 4 excepted); null runs
+// nothing.
+struct PlayerRenderHooks
+{
+    void (*beforeCustomRender)() = nullptr;
+    void (*afterBeforeCustomRender)() = nullptr;
+};
+PlayerRenderHooks& GetPlayerRenderHooks();
+
 struct CameraRay
 {
     Vector3f origin;
@@ -111,8 +217,8 @@ struct CameraRay
 
 // The screen size (pixels) a camera without a target fills; 0 x 0 until a screen source is set.
 using CameraScreenSizeSource = Vector2f (*)();
-// No render textures, explicit target buffers, XR device or dynamic resolution exist, so those
-// branches are absent and every eye argument uses the one non-stereo view.
+// No explicit target buffers, XR device or dynamic resolution exist, so those branches are absent
+// and every eye argument uses the one non-stereo view.
 //
 // Returns the previous source; null restores the 0 x 0 screen.
 CameraScreenSizeSource SetCameraScreenSizeSource(CameraScreenSizeSource source);
@@ -189,9 +295,10 @@ public:
     bool GetAllowDynamicResolution() const { return m_State.allowDynamicResolution; }
     int32_t GetRenderingPath() const { return m_State.renderingPath; }
     void SetRenderingPath(int32_t path) { m_State.renderingPath = path; }
-    // The path the camera really renders with: forward (1), the only one this engine has, whatever the
-    // stored choice.
-    int32_t CalculateRenderingPath() const { return kRenderingPathForward; }
+    // The path the camera really renders with: the stored choice, or the graphics settings' tier path
+    // for -1; deferred paths need their capability, a perspective projection and no oblique near
+    // plane, else forward. No device here supports a deferred path, so this is forward.
+    int32_t CalculateRenderingPath() const;
     int32_t GetTargetDisplay() const { return 0; } // one display on this platform
     int32_t GetTargetEye() const { return m_State.targetEye; }
     int32_t GetCameraType() const { return m_State.cameraType; }
@@ -199,6 +306,7 @@ public:
     int32_t GetTargetTextureInstanceID() const { return m_State.targetTexture.m_InstanceID; }
     // The render texture the stored reference names; null when it names none or another kind of object.
     RenderTexture* GetTargetTexture() const;
+    // Moves the camera between the render manager's on- and off-screen lists when that changes.
     void SetTargetTexture(RenderTexture* texture);
     float GetStereoSeparation() const { return m_State.stereoSeparation; }
     float GetStereoConvergence() const { return m_State.stereoConvergence; }
@@ -280,6 +388,9 @@ public:
     // CustomCull with the caller's flags plus lights and reflection probes (and occlusion when the
     // camera asks for it), sending "OnPreCull".
     void Cull(CullResults& results, uint32_t flags = 0);
+    // The cull of a custom render: forced (a disabled camera culls too), lights and probes, and the
+    // replacement shader and tag when one is given.
+    void CullWithReplacement(const Shader* replacementShader, int32_t replacementTagID, CullResults& results);
     // Fills the results for one request. A cull of a camera already culling (from a callback of its
     // own cull) is refused with an error and leaves the results empty.
     void CustomCull(const CameraCullRequest& request, CullResults& results, bool sendPreCull = true);
@@ -290,6 +401,82 @@ public:
     void SetLayerCullDistances(const float (&distances)[32]);
     bool GetLayerCullSpherical() const { return m_State.layerCullSpherical; }
     void SetLayerCullSpherical(bool spherical) { m_State.layerCullSpherical = spherical; }
+
+    // --- rendering (CameraRender.cpp) ---
+    // Hands the cull results to the camera's render loop; one object per kind, made on first use.
+    class PerformRenderFunction
+    {
+    public:
+        virtual ~PerformRenderFunction() = default;
+        virtual void operator()(Camera* camera, int32_t renderingPath, CullResults* results) const = 0;
+    };
+    class DefaultPerformRenderFunction final : public PerformRenderFunction
+    {
+    public:
+        static const DefaultPerformRenderFunction& Instance();
+        // Through the installed render loop; without one the camera's target is cleared only.
+        void operator()(Camera* camera, int32_t renderingPath, CullResults* results) const override;
+    };
+
+    // One full render from results already culled (the render manager's loops call it).
+    void Render(CullResults& results, ShaderPassContext* passContext, const CameraRenderMatrices* savedMatrices,
+                uint32_t flags, const PerformRenderFunction& performRender,
+                CameraImageEffectsCallback beforeImageEffects = nullptr,
+                CameraImageEffectsCallback afterImageEffects = nullptr);
+    // The drawing part of Render.
+    void DoRender(CullResults& results, uint32_t flags, const PerformRenderFunction& performRender);
+    // A render on demand (the script's "Render()": flags 4, no replacement shader, tag 0).
+    void CustomRender(uint32_t flags, const Shader* replacementShader, int32_t replacementTagID,
+                      const PerformRenderFunction& performRender);
+    // Loads the matrices into the device and sets the camera's shader constants and keywords.
+    void SetupRender(ShaderPassContext* passContext, const CameraRenderMatrices& matrices, uint32_t flags);
+    // The camera's current matrices as SetupRender takes them.
+    CameraRenderMatrices GetRenderMatrices() const;
+    // The built-in camera constants of the device (after the matrices are loaded).
+    void SetCameraShaderProps(ShaderPassContext* passContext, const CameraRenderMatrices& matrices);
+    // The clear the clear flags ask for, limited to the render target rect; colorOnly keeps only the
+    // colour bit of the mask.
+    void Clear(bool colorOnly = false);
+    // Events 14 and 15 when the camera clears to a skybox and one exists (none is drawn here).
+    void RenderSkybox();
+    // The velocity measured since the last render (by the time manager's delta time).
+    void UpdateVelocity();
+
+    // The buffer runs at the event with all mask bits; RemoveCommandBuffer removes every entry of it.
+    void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveAllCommandBuffers();
+    bool HasAnyCommandBuffers() const;
+    size_t GetCommandBufferCount(int32_t event) const;
+    // Runs the event's buffers; nothing for an empty list.
+    void ExecuteCommandBuffers(int32_t event);
+
+    bool IsRendering() const { return m_IsRendering; }
+    bool IsCustomRendering() const { return m_IsCustomRendering; }
+    // The texture the camera draws into now (null: the back buffer).
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    // Kind 2: the current target; 3 and 4: the depth and depth-normals textures (none are made);
+    // other kinds from the current camera stack.
+    RenderTexture* GetRenderTexture(int32_t kind) const;
+    // The pixel size the camera's rects are measured against: the current target texture, else the
+    // target texture, else the screen.
+    Vector2f GetRenderTargetSize() const;
+    // The rounded pixel rect within the current target.
+    Rectf GetRenderTargetRect() const;
+    // The projection without jitter: the one set with SetNonJitteredProjectionMatrix, else the
+    // projection.
+    Matrix4x4f GetNonJitteredProjectionMatrix() const;
+    void SetNonJitteredProjectionMatrix(const Matrix4x4f& matrix);
+    bool HasNonJitteredProjectionMatrix() const { return m_HasNonJitteredProjection; }
+    void ResetNonJitteredProjectionMatrix() { m_HasNonJitteredProjection = false; }
+    RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+
+    // Motion vectors: the current view-projection becomes the previous one.
+    void UpdatePreviousViewProjectionMatrix();
+    const Matrix4x4f& GetPreviousViewProjectionMatrix() const { return m_PreviousViewProjection; }
+    const Matrix4x4f& GetCurrentViewProjectionMatrix() const { return m_CurrentViewProjection; }
+    void SetCurrentViewProjectionMatrix(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
 
     // The other camera's transform, layer and whole copiable state; null logs an error.
     void CopyFrom(const Camera* other);
@@ -364,11 +551,22 @@ private:
     // Physical-camera values derived from sensor, lens and aspect.
     float m_PhysicalFieldOfView = 60.0f;
     Vector2f m_PhysicalLensShift{0.0f, 0.0f};
-    // Position of the last registration (velocity is measured per render, and nothing renders).
+    // Position at the last render (or registration), for the velocity.
     Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
     Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
     bool m_InAllCameras = false;
     bool m_IsCulling = false;
+    bool m_IsRendering = false;
+    bool m_IsCustomRendering = false;
+    bool m_IsStereoRendering = false;
+    bool m_HasNonJitteredProjection = false;
+    Matrix4x4f m_NonJitteredProjection;
+    Matrix4x4f m_PreviousViewProjection = Matrix4x4f::Identity;
+    Matrix4x4f m_CurrentViewProjection = Matrix4x4f::Identity;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderLoop* m_RenderLoop = nullptr;
+    ShadowMapCache* m_ShadowMapCache = nullptr;
+    dynamic_array<RenderingCommandBuffer*> m_CommandBuffers[kCameraEventCount];
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

@@ -161,6 +161,21 @@ void Camera::Cull(CullResults& results, uint32_t flags)
     CustomCull(request, results, true);
 }
 
+void Camera::CullWithReplacement(const Shader* replacementShader, int32_t replacementTagID, CullResults& results)
+{
+    CameraCullRequest request;
+    request.camera = this;
+    request.flags = CameraCullFlags::kForce | CameraCullFlags::kLights | CameraCullFlags::kReflectionProbes;
+    if (m_State.occlusionCulling)
+        request.flags |= CameraCullFlags::kOcclusion;
+    if (replacementShader != nullptr)
+    {
+        request.replacementShader = replacementShader;
+        request.replacementTagID = replacementTagID;
+    }
+    CustomCull(request, results, true);
+}
+
 void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, bool sendPreCull)
 {
     QUARN_FAIL_RETURN_VOID_IF(

@@ -301,7 +301,7 @@ bool Camera::IsValidToRender() const
 Rectf Camera::GetPixelRect() const
 {
     using CameraProjectionCpp::Finite;
-    const Vector2f screenSize = GetCameraScreenSize();
+    const Vector2f screenSize = GetRenderTargetSize();
     const Vector2f screen(std::max(Finite(screenSize.x), 0.0f), std::max(Finite(screenSize.y), 0.0f));
     const Rectf n(Finite(m_State.normalizedViewPortRect.x), Finite(m_State.normalizedViewPortRect.y),
                   Finite(m_State.normalizedViewPortRect.width), Finite(m_State.normalizedViewPortRect.height));

@@ -1,7 +1,15 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/IntermediateRendererLists.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
 
@@ -24,6 +32,7 @@ RenderManager::RenderManager()
     : m_OnScreen(kMemRenderer), m_OffScreen(kMemRenderer), m_PendingAdditions(kMemRenderer),
       m_PendingRemovals(kMemRenderer)
 {
+    m_RenderObjectCallbacks.previous = m_RenderObjectCallbacks.next = &m_RenderObjectCallbacks;
 }
 
 void RenderManager::AddCamera(Camera& camera)
@@ -45,8 +54,7 @@ void RenderManager::AddNow(Camera& camera)
     RenderManagerCpp::EraseAll(m_OffScreen, id);
     RenderManagerCpp::EraseAll(m_PendingAdditions, id);
     RenderManagerCpp::EraseAll(m_PendingRemovals, id);
-    // Render textures do not exist, so a target texture never resolves: every camera is on-screen.
-    dynamic_array<int32_t>& list = m_OnScreen;
+    dynamic_array<int32_t>& list = camera.GetTargetTexture() != nullptr ? m_OffScreen : m_OnScreen;
     // After every camera of the same depth: ties keep the order of addition.
     size_t at = list.size();
     for (size_t i = 0; i < list.size(); ++i)
@@ -121,6 +129,151 @@ void RenderManager::EndCameraLoop()
     for (int32_t id : additions)
         if (Camera* camera = RenderManagerCpp::Resolve(id))
             AddNow(*camera);
+}
+
+void RenderManager::RenderCameras(int32_t display, CameraImageEffectsCallback beforeImageEffects,
+                                  CameraImageEffectsCallback afterImageEffects)
+{
+    RenderCameraList(m_OnScreen, true, display, beforeImageEffects, afterImageEffects);
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    RenderCameraList(m_OffScreen, false, 0, nullptr, nullptr);
+}
+
+void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool onScreen, int32_t display,
+                                     CameraImageEffectsCallback beforeImageEffects,
+                                     CameraImageEffectsCallback afterImageEffects)
+{
+    m_InsideCameraLoop = true;
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    FindCameraStacks(cameras, stacks);
+    ShaderPassContext* passContext = GetShaderPassContext();
+    bool firstStack = true;
+    for (const CameraStack& stack : stacks)
+    {
+        CameraStackRenderingState state;
+        m_CurrentStackState = &state;
+        state.InitForStack(stack, firstStack);
+        firstStack = false;
+        for (int32_t id : stack.cameras)
+        {
+            Camera* camera = RenderManagerCpp::Resolve(id);
+            if (camera == nullptr || !camera->GetEnabled() || (onScreen && display != camera->GetTargetDisplay()))
+                continue;
+            ProfilerMarkerScope marker(GetCameraRenderMarker());
+            state.SetCurrentCamera(camera);
+            SetCurrentCamera(camera);
+            CullResults results;
+            camera->Cull(results, 0);
+            if (camera->GetEnabled())
+            {
+                camera->UpdateVelocity();
+                camera->Render(results, passContext, nullptr, CameraRenderFlags::kSetViewport,
+                               Camera::DefaultPerformRenderFunction::Instance(),
+                               onScreen ? beforeImageEffects : nullptr, onScreen ? afterImageEffects : nullptr);
+            }
+            GetIntermediateRendererManager().ClearList(id, 0);
+            SetCurrentCamera(nullptr);
+        }
+        // The intermediate goes back to the pool: the stack's final target is bound in its place.
+        // Nothing copies the intermediate there (that is the image-effect chain's final blit).
+        if (state.intermediate != nullptr && RenderTexture::GetActive() == state.intermediate)
+            RenderTexture::SetActive(state.GetCurrentFinalTarget());
+        state.ReleaseTextures();
+        m_CurrentStackState = nullptr;
+    }
+    EndCameraLoop();
+}
+
+bool RenderManager::AnyCameraWantsMotionVectors() const
+{
+    for (const dynamic_array<int32_t>* list : {&m_OnScreen, &m_OffScreen})
+        for (int32_t id : *list)
+            if (Camera* camera = RenderManagerCpp::Resolve(id);
+                camera != nullptr && camera->GetEnabled() && (camera->GetDepthTextureMode() & kCameraMotionVectors) != 0)
+                return true;
+    return false;
+}
+
+void RenderManager::UpdateCameraMotionVectorMatrices()
+{
+    for (const dynamic_array<int32_t>* list : {&m_OnScreen, &m_OffScreen})
+        for (int32_t id : *list)
+            if (Camera* camera = RenderManagerCpp::Resolve(id))
+                camera->UpdatePreviousViewProjectionMatrix();
+}
+
+void RenderManager::EndOfFrameCleanup()
+{
+    GetIntermediateRendererManager().ClearAll();
+    if (IsGfxDevice())
+        ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::EndOfFrame);
+}
+
+void RenderManager::AddProjector(Projector* projector, int32_t queue)
+{
+    m_Projectors.emplace(queue, projector);
+}
+
+void RenderManager::RemoveProjector(Projector* projector)
+{
+    for (auto it = m_Projectors.begin(); it != m_Projectors.end();)
+        it = it->second == projector ? m_Projectors.erase(it) : std::next(it);
+}
+
+void RenderManager::AddRenderObjectCallback(RenderObjectCallbackNode& node)
+{
+    if (node.IsListed())
+        return;
+    node.previous = m_RenderObjectCallbacks.previous;
+    node.next = &m_RenderObjectCallbacks;
+    m_RenderObjectCallbacks.previous->next = &node;
+    m_RenderObjectCallbacks.previous = &node;
+}
+
+void RenderManager::RemoveRenderObjectCallback(RenderObjectCallbackNode& node)
+{
+    if (!node.IsListed())
+        return;
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.previous = node.next = nullptr;
+}
+
+size_t RenderManager::GetRenderObjectCallbackCount() const
+{
+    size_t count = 0;
+    for (const RenderObjectCallbackNode* node = m_RenderObjectCallbacks.next; node != &m_RenderObjectCallbacks;
+         node = node->next)
+        ++count;
+    return count;
+}
+
+void RenderManager::InvokeRenderObjectCallbacks()
+{
+    if (m_RenderObjectCallbacks.next == &m_RenderObjectCallbacks)
+        return;
+    // Moved aside: the walk takes each node back into the manager's list before its callback runs.
+    RenderObjectCallbackNode local;
+    local.next = m_RenderObjectCallbacks.next;
+    local.previous = m_RenderObjectCallbacks.previous;
+    local.next->previous = &local;
+    local.previous->next = &local;
+    m_RenderObjectCallbacks.previous = m_RenderObjectCallbacks.next = &m_RenderObjectCallbacks;
+    while (local.next != &local)
+    {
+        RenderObjectCallbackNode& node = *local.next;
+        node.previous->next = node.next;
+        node.next->previous = node.previous;
+        node.previous = node.next = nullptr;
+        AddRenderObjectCallback(node);
+        Behaviour* behaviour = node.behaviour;
+        if (behaviour != nullptr && node.callback != nullptr && behaviour->GetGameObjectPtr() != nullptr &&
+            behaviour->GetGameObject().IsActive())
+            node.callback(*behaviour);
+    }
 }
 
 RenderManager* GetRenderManagerPtr()

@@ -1,19 +1,34 @@
 #pragma once
 // The render manager: every registered (enabled, active) camera kept in render order, ascending by
 // depth with ties in order of addition, and the camera that is rendering now. Cameras with a target
-// texture go to the off-screen list (none resolve: render textures do not exist). Lists hold
-// instance IDs, so a destroyed camera resolves to null and is skipped.
+// texture go to the off-screen list. Lists hold instance IDs, so a destroyed camera resolves to null
+// and is skipped. Each frame the player renders the off-screen cameras, then the on-screen ones
+// through their camera stacks. Also kept here: the projectors by render queue and the behaviours
+// that want a render-object callback after each camera's flares.
 //
 // While a camera loop runs (BeginCameraLoop ... EndCameraLoop) additions and removals are deferred
 // to the loop's end, so a camera enabled or disabled from a render callback does not disturb it.
 //
 // Threads: main thread.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <map>
 
-class Camera;
+class Behaviour;
+class Projector;
 struct CameraStackRenderingState;
+
+// A behaviour's render-object callback; the behaviour keeps its node while it is registered.
+struct RenderObjectCallbackNode
+{
+    Behaviour* behaviour = nullptr;
+    void (*callback)(Behaviour& behaviour) = nullptr;
+    RenderObjectCallbackNode* previous = nullptr;
+    RenderObjectCallbackNode* next = nullptr;
+    bool IsListed() const { return previous != nullptr; }
+};
 
 class RenderManager
 {
@@ -40,6 +55,31 @@ public:
     // ResetAspect for every on-screen camera whose aspect is implicit (the screen size changed).
     void ResetAspectOfOnScreenCameras();
 
+    // The on-screen cameras of the display (only display 0 has cameras here) stack by stack, each
+    // culled and rendered with flags 4 and the callbacks around its image effects.
+    void RenderCameras(int32_t display, CameraImageEffectsCallback beforeImageEffects = nullptr,
+                       CameraImageEffectsCallback afterImageEffects = nullptr);
+    void RenderOffscreenCameras();
+
+    // Some listed camera is enabled and wants motion vectors (depth texture mode bit 2).
+    bool AnyCameraWantsMotionVectors() const;
+    // Every listed camera's current view-projection becomes its previous one.
+    void UpdateCameraMotionVectorMatrices();
+    // Drops the frame's intermediate renderers and ends the device's end-of-frame geometry jobs.
+    void EndOfFrameCleanup();
+
+    void AddProjector(Projector* projector, int32_t queue);
+    void RemoveProjector(Projector* projector);
+    const std::multimap<int32_t, Projector*>& GetProjectors() const { return m_Projectors; }
+
+    // A node registers once; registering a listed node or removing an unlisted one does nothing.
+    void AddRenderObjectCallback(RenderObjectCallbackNode& node);
+    void RemoveRenderObjectCallback(RenderObjectCallbackNode& node);
+    size_t GetRenderObjectCallbackCount() const;
+    // Each registered behaviour's callback, over a moved-aside list, so (un)registering in a callback
+    // is safe; a behaviour whose game object is inactive gets none.
+    void InvokeRenderObjectCallbacks();
+
     void BeginCameraLoop() { m_InsideCameraLoop = true; }
     // Applies the deferred removals, then the deferred additions.
     void EndCameraLoop();
@@ -48,6 +88,8 @@ public:
 private:
     void AddNow(Camera& camera);
     void RemoveNow(int32_t instanceID);
+    void RenderCameraList(const dynamic_array<int32_t>& cameras, bool onScreen, int32_t display,
+                          CameraImageEffectsCallback beforeImageEffects, CameraImageEffectsCallback afterImageEffects);
 
     int32_t m_CurrentCamera = 0;
     CameraStackRenderingState* m_CurrentStackState = nullptr;
@@ -56,6 +98,8 @@ private:
     dynamic_array<int32_t> m_PendingAdditions;
     dynamic_array<int32_t> m_PendingRemovals;
     bool m_InsideCameraLoop = false;
+    std::multimap<int32_t, Projector*> m_Projectors;
+    RenderObjectCallbackNode m_RenderObjectCallbacks; // the list's head: links to itself when empty
 };
 
 // The instance the camera class creates at start-up; null before and after.

@@ -1,9 +1,11 @@
 // The natives of the script class QuarnEngine.Camera: settings, matrices, viewport rectangles and
-// point conversions of the engine camera, and the main, current and all cameras. Main thread (the
+// point conversions of the engine camera, its target texture and on-demand render, and the main,
+// current and all cameras. Main thread (the
 // cameras and the render manager are).
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
@@ -206,6 +208,26 @@ void ScreenToViewportPoint_Injected(ScriptingObjectPtr self, const Vector3f* pos
 void ScreenPointToRay_Injected(ScriptingObjectPtr self, const Vector2f* position, int32_t eye, CameraRay* result)
 {
     *result = Self(self).ScreenPointToRay(*position, EyeOf(eye));
+}
+
+// --- target and on-demand rendering ---
+ScriptingObjectPtr get_targetTexture(ScriptingObjectPtr self)
+{
+    RenderTexture* texture = Self(self).GetTargetTexture();
+    return texture != nullptr ? GetOrCreateScriptingWrapper(texture) : nullptr;
+}
+void set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr value)
+{
+    Self(self).SetTargetTexture(value != nullptr ? &GetNativeOfScriptObject<RenderTexture>(value) : nullptr);
+}
+// "Render()": flags 4, no replacement shader, the default render-loop hand-off.
+void Render(ScriptingObjectPtr self)
+{
+    Self(self).CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0, Camera::DefaultPerformRenderFunction::Instance());
+}
+void set_nonJitteredProjectionMatrix_Injected(ScriptingObjectPtr self, const Matrix4x4f* value)
+{
+    Self(self).SetNonJitteredProjectionMatrix(*value);
 }
 
 // --- finding cameras ---

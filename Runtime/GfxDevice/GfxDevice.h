@@ -691,6 +691,8 @@ public:
     }
     void SetSupportsPreMappedBuffers(bool supports) { m_SupportsPreMappedBuffers = supports; }
     void SetLost(bool lost) { m_IsLost = lost; }
+    // The device can draw: it is not lost.
+    bool IsValidState() const { return !m_IsLost; }
     void SetPreMappedBuffersBlocked(bool blocked) { m_PreMappedBuffersBlocked = blocked; }
     // Called with the device and the frame event on the device's thread.
     FrameCallbackArray& GetFrameCallbacks() { return m_FrameCallbacks; }

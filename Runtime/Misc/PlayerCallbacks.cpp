@@ -1,7 +1,7 @@
-// The player's own step callbacks. A step whose owner is not part of the engine yet (the render
-// manager, the screen manager, the graphics device's present and statistics, texture streaming,
-// the render-buffer manager, platform events, shader errors) keeps its slot
-// empty, so the loop skips it; its module fills the slot when it arrives.
+// The player's own step callbacks (the rendering step is PlayerRendering.cpp's). A step whose owner is
+// not part of the engine (the screen manager, the graphics device's present and statistics, texture
+// streaming, the render-buffer manager, platform events, shader errors) keeps its slot empty, so the
+// loop skips it; its module fills the slot when it arrives.
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
@@ -18,6 +18,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
+#include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderUtilities.h"
 
@@ -230,4 +231,5 @@ void RegisterPlayerCallbacks()
     slots[kPostLateUpdateResetInputAxis] = ResetInputAxis;
     slots[kPostLateUpdateMemoryFrameMaintenance] = MemoryFrameMaintenance;
     GetPlayerLoopStepTable().hooks.beforeRender = BeforeRender;
+    RegisterPlayerRenderingStep();
 }

@@ -8,6 +8,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -19,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace CameraScriptTests
 {
@@ -467,5 +473,74 @@ TEST_F(CameraScriptTest, CameraEventsCallTheirHandlersOnlyWhenOneIsAttached)
     ScriptCamera::FireOnPreRender(script);
     EXPECT_EQ(s_Calls, 1);
     EXPECT_EQ(s_LastCamera, script.Get());
+}
+} // namespace CameraScriptTests
+
+namespace CameraScriptTests
+{
+std::vector<std::string> s_Delegates;
+void RecordPreRender(Ref<ScriptCamera>)
+{
+    s_Delegates.push_back("onPreRender");
+}
+void RecordPostRender(Ref<ScriptCamera>)
+{
+    s_Delegates.push_back("onPostRender");
+}
+
+TEST_F(CameraScriptTest, RenderingACameraFiresTheStaticPreAndPostRenderDelegatesOnce)
+{
+    GfxDeviceNull device(kGfxRendererOpenGLES3);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    Camera& camera = MakeCamera("Rendering");
+    camera.SetAllowHDR(false);
+    s_Delegates.clear();
+    const Ref<System::Action<Ref<ScriptCamera>>> pre = ScriptCamera::onPreRender;
+    const Ref<System::Action<Ref<ScriptCamera>>> post = ScriptCamera::onPostRender;
+    ScriptCamera::onPreRender = System::Action<Ref<ScriptCamera>>::Static<&RecordPreRender>();
+    ScriptCamera::onPostRender = System::Action<Ref<ScriptCamera>>::Static<&RecordPostRender>();
+    camera.CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0, Camera::DefaultPerformRenderFunction::Instance());
+    EXPECT_EQ(s_Delegates, (std::vector<std::string>{"onPreRender", "onPostRender"}));
+    ScriptCamera::onPreRender = pre;
+    ScriptCamera::onPostRender = post;
+    SetGfxDevice(previous);
+}
+
+TEST_F(CameraScriptTest, TargetTextureFromScriptMovesTheCameraOffScreenAndRenderDrawsIntoIt)
+{
+    GfxDeviceNull device(kGfxRendererOpenGLES3);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    Camera& camera = MakeCamera("Rendering");
+    camera.SetAllowHDR(false);
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    texture->Reset();
+    texture->SetWidth(40);
+    texture->SetHeight(20);
+    Ref<ScriptCamera> script = ScriptOf(camera);
+    EXPECT_EQ(script->get_targetTexture().Get(), nullptr);
+    Ref<QuarnEngine::RenderTexture> wrapper = WrapperOf<QuarnEngine::RenderTexture>(texture);
+    script->set_targetTexture(wrapper);
+    EXPECT_EQ(script->get_targetTexture().Get(), wrapper.Get());
+    EXPECT_EQ(camera.GetTargetTexture(), texture);
+    RenderManager& manager = *GetRenderManagerPtr();
+    ASSERT_EQ(manager.GetOffScreenCameraIDs().size(), 1u);
+    EXPECT_EQ(manager.GetOffScreenCameraIDs()[0], camera.GetInstanceID());
+    EXPECT_EQ(script->get_pixelWidth(), 40);
+
+    // A disabled camera renders from script too.
+    camera.SetEnabled(false);
+    s_Delegates.clear();
+    const Ref<System::Action<Ref<ScriptCamera>>> pre = ScriptCamera::onPreRender;
+    ScriptCamera::onPreRender = System::Action<Ref<ScriptCamera>>::Static<&RecordPreRender>();
+    script->Render();
+    ScriptCamera::onPreRender = pre;
+    EXPECT_EQ(s_Delegates, std::vector<std::string>{"onPreRender"});
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr) << "the active target is restored";
+    script->set_targetTexture(nullptr);
+    EXPECT_TRUE(manager.GetOffScreenCameraIDs().empty());
+    DestroySingleObject(texture);
+    SetGfxDevice(previous);
 }
 } // namespace CameraScriptTests

@@ -380,12 +380,14 @@ bool GfxDeviceNull::SupportsTextureStreaming() const
 void GfxDeviceNull::BeginFrame()
 {
     m_InFrame = true;
+    SetInsideFrame(true);
     SendFrameEvent(kGfxFrameEventBeginFrame);
 }
 
 void GfxDeviceNull::EndFrame()
 {
     m_InFrame = false;
+    SetInsideFrame(false);
     SendFrameEvent(kGfxFrameEventEndFrame);
 }
 

@@ -193,6 +193,8 @@ using QuarnEngine_Camera__get_nearClipPlane = float(ScriptingObjectPtr self);
 using QuarnEngine_Camera__get_orthographicSize = float(ScriptingObjectPtr self);
 // QuarnEngine.Camera::CopyFrom
 using QuarnEngine_Camera__CopyFrom = void(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.Camera::Render
+using QuarnEngine_Camera__Render = void(ScriptingObjectPtr self);
 // QuarnEngine.Camera::ResetProjectionMatrix
 using QuarnEngine_Camera__ResetProjectionMatrix = void(ScriptingObjectPtr self);
 // QuarnEngine.Camera::ScreenPointToRay_Injected
@@ -237,6 +239,8 @@ using QuarnEngine_Camera__set_farClipPlane = void(ScriptingObjectPtr self, float
 using QuarnEngine_Camera__set_fieldOfView = void(ScriptingObjectPtr self, float value);
 // QuarnEngine.Camera::set_nearClipPlane
 using QuarnEngine_Camera__set_nearClipPlane = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_nonJitteredProjectionMatrix_Injected
+using QuarnEngine_Camera__set_nonJitteredProjectionMatrix_Injected = void(ScriptingObjectPtr self, const Matrix4x4f* value);
 // QuarnEngine.Camera::set_orthographic
 using QuarnEngine_Camera__set_orthographic = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Camera::set_orthographicSize
@@ -245,6 +249,8 @@ using QuarnEngine_Camera__set_orthographicSize = void(ScriptingObjectPtr self, f
 using QuarnEngine_Camera__set_projectionMatrix_Injected = void(ScriptingObjectPtr self, const Matrix4x4f* value);
 // QuarnEngine.Camera::set_rect_Injected
 using QuarnEngine_Camera__set_rect_Injected = void(ScriptingObjectPtr self, const Rectf* value);
+// QuarnEngine.Camera::set_targetTexture
+using QuarnEngine_Camera__set_targetTexture = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
 // QuarnEngine.Camera::set_useOcclusionCulling
 using QuarnEngine_Camera__set_useOcclusionCulling = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Camera::get_current
@@ -255,6 +261,8 @@ using QuarnEngine_Camera__get_main = ScriptingObjectPtr();
 using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_depthTextureMode
 using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_targetTexture
+using QuarnEngine_Camera__get_targetTexture = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_actualRenderingPath
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected
@@ -1273,6 +1281,7 @@ ScriptBindingTypes::QuarnEngine_Camera__get_fieldOfView get_fieldOfView;
 ScriptBindingTypes::QuarnEngine_Camera__get_nearClipPlane get_nearClipPlane;
 ScriptBindingTypes::QuarnEngine_Camera__get_orthographicSize get_orthographicSize;
 ScriptBindingTypes::QuarnEngine_Camera__CopyFrom CopyFrom;
+ScriptBindingTypes::QuarnEngine_Camera__Render Render;
 ScriptBindingTypes::QuarnEngine_Camera__ResetProjectionMatrix ResetProjectionMatrix;
 ScriptBindingTypes::QuarnEngine_Camera__ScreenPointToRay_Injected ScreenPointToRay_Injected;
 ScriptBindingTypes::QuarnEngine_Camera__ScreenToViewportPoint_Injected ScreenToViewportPoint_Injected;
@@ -1295,15 +1304,18 @@ ScriptBindingTypes::QuarnEngine_Camera__set_depthTextureMode set_depthTextureMod
 ScriptBindingTypes::QuarnEngine_Camera__set_farClipPlane set_farClipPlane;
 ScriptBindingTypes::QuarnEngine_Camera__set_fieldOfView set_fieldOfView;
 ScriptBindingTypes::QuarnEngine_Camera__set_nearClipPlane set_nearClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__set_nonJitteredProjectionMatrix_Injected set_nonJitteredProjectionMatrix_Injected;
 ScriptBindingTypes::QuarnEngine_Camera__set_orthographic set_orthographic;
 ScriptBindingTypes::QuarnEngine_Camera__set_orthographicSize set_orthographicSize;
 ScriptBindingTypes::QuarnEngine_Camera__set_projectionMatrix_Injected set_projectionMatrix_Injected;
 ScriptBindingTypes::QuarnEngine_Camera__set_rect_Injected set_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_targetTexture set_targetTexture;
 ScriptBindingTypes::QuarnEngine_Camera__set_useOcclusionCulling set_useOcclusionCulling;
 ScriptBindingTypes::QuarnEngine_Camera__get_current get_current;
 ScriptBindingTypes::QuarnEngine_Camera__get_main get_main;
 ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
 ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
+ScriptBindingTypes::QuarnEngine_Camera__get_targetTexture get_targetTexture;
 ScriptBindingTypes::QuarnEngine_Camera__get_actualRenderingPath get_actualRenderingPath;
 } // namespace CameraBindings
 

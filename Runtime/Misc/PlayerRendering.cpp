@@ -1,0 +1,67 @@
+#include "Runtime/Misc/PlayerRendering.h"
+
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Camera/RenderStateUtility.h"
+
+namespace PlayerRenderingCpp
+{
+bool s_NullDeviceNoticeGiven = false;
+constexpr int32_t kDisplayCount = 1; // this platform has one display
+} // namespace PlayerRenderingCpp
+
+void PlayerFinishFrameRendering()
+{
+    using namespace PlayerRenderingCpp;
+    RenderManager* manager = GetRenderManagerPtr();
+    if (!IsGfxDevice() || manager == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    GfxDevice* real = GetUncheckedRealGfxDevice();
+    if ((real != nullptr ? real : &device)->GetRenderer() == kGfxRendererNull)
+    {
+        if (!s_NullDeviceNoticeGiven)
+            LogString("No graphics device (-nographics): cameras are not rendered.");
+        s_NullDeviceNoticeGiven = true;
+        return;
+    }
+    QUARN_WARN_RETURN_VOID_IF(!device.IsValidState(),
+                              "Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+    // The matrices the motion-vector pass recorded last frame become this frame's previous ones.
+    if (manager->AnyCameraWantsMotionVectors())
+        manager->UpdateCameraMotionVectorMatrices();
+    device.SetSRGBWrite(GetActiveColorSpace() == 1);
+    manager->RenderOffscreenCameras();
+    RenderTexture::SetActive(nullptr);
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    const PlayerLoopModuleHooks& hooks = GetPlayerLoopStepTable().hooks;
+    for (int32_t display = 0; display < kDisplayCount; ++display)
+    {
+        if (GetScreenManagerPtr() != nullptr)
+            SetupPixelCorrectCoordinates(display);
+        manager->RenderCameras(display);
+        if (hooks.canvasRenderDisplay != nullptr)
+            hooks.canvasRenderDisplay(display);
+        if (hooks.guiRenderDisplay != nullptr)
+            hooks.guiRenderDisplay(display);
+    }
+}
+
+void ResetPlayerRenderingNotice()
+{
+    PlayerRenderingCpp::s_NullDeviceNoticeGiven = false;
+}
+
+void RegisterPlayerRenderingStep()
+{
+    GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering] = &PlayerFinishFrameRendering;
+}

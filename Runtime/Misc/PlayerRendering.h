@@ -1,0 +1,15 @@
+#pragma once
+// The player's rendering step (the FinishFrameRendering slot): once per frame the cameras' motion-vector
+// matrices move on (when a camera wants motion vectors), then the off-screen cameras render, then the
+// back buffer with display 0's cameras and the display hooks. On the null device
+// ("-nographics") the step draws nothing and says so once; on a lost device it skips the frame with
+// a warning.
+//
+// Threads: main thread.
+
+// Fills the slot (engine start-up).
+void RegisterPlayerRenderingStep();
+// The step itself.
+void PlayerFinishFrameRendering();
+// The null device's one notice is given again on the next frame (tests, a new run).
+void ResetPlayerRenderingNotice();
