@@ -28,6 +28,7 @@
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Misc/EngineObjectCleanup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
@@ -573,6 +574,7 @@ bool InitializeEngineGraphics()
     Shader::InitializeGlobalMaximumLOD();
     Shader::RegisterPlayerLoopSteps();
     InstallShaderClearQuad();
+    InstallRenderLoopFunctions();
     // The vertex formats, the error shader and the graphics settings' shader warm-up come with the
     // renderer.
     s_GraphicsInitialized = true;

@@ -422,3 +422,15 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
     }
     SetupTransparentMatrices(device, context.m_CameraState, true);
 }
+
+void InstallRenderLoopFunctions()
+{
+    RenderLoopFunctions functions;
+    functions.createRenderLoop = [](Camera&) { return CreateRenderLoop(); };
+    functions.deleteRenderLoop = &DeleteRenderLoop;
+    functions.createRenderLoopContext = [](Camera& camera, SharedRendererScene& sharedData, RenderLoop& loop)
+    { CreateRenderLoopContext(&camera, sharedData, loop); };
+    functions.releaseRenderLoopContext = &ReleaseRenderLoopContext;
+    functions.doRenderLoop = &DoRenderLoop;
+    SetRenderLoopFunctions(functions);
+}

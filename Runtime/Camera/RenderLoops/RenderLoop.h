@@ -178,6 +178,9 @@ RenderLoopPhases& GetRenderLoopPhases();
 
 RenderLoop* CreateRenderLoop();
 void DeleteRenderLoop(RenderLoop* loop);
+// Makes the cameras hand their cull results to this driver (their render-loop functions). Graphics
+// start-up, main thread.
+void InstallRenderLoopFunctions();
 ImageFilterLists& GetImageFilters(RenderLoop& loop);
 
 // A fresh context in loop.m_Context (one reference, the loop's) on the shared data (one more
