@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -348,9 +351,38 @@ void Material::UpdateStateKeys()
     if (shader == nullptr || !m_SharedData->IsBuilt() || shader->GetShaderLabShader() == nullptr)
         return;
     const ShaderPassContext* context = GetShaderPassContext();
+    const ShaderPropertyLookup* global = context != nullptr ? &context->properties : nullptr;
+    if (ShaderPass* caster = shader->GetShadowCasterPass(); caster != nullptr && IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        m_SharedData->programKey =
+            caster->ComputeStateKey(device, ProgramKeyKeywords(*caster), &m_SharedData->properties);
+    }
+    const ShaderLabShader& form = *shader->GetShaderLabShader();
     m_SharedData->statePropertyHash =
-        ComputeStatePropertyHash(shader->GetShaderLabShader()->m_StatePropertyIds, &m_SharedData->properties,
-                                 context != nullptr ? &context->properties : nullptr);
+        ComputeStatePropertyHash(form.m_StatePropertyIds, &m_SharedData->properties, global);
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    for (int32_t s = 0; s < form.GetSubShaderCount(); ++s)
+    {
+        const SubShader& subShader = form.GetSubShader(s);
+        for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
+            subShader.GetPass(p)->m_State.PrepareStates(device, m_SharedData->statePropertyHash,
+                                                        &m_SharedData->properties, global);
+    }
+}
+
+ShaderKeywordSet Material::ProgramKeyKeywords(const ShaderPass& caster) const
+{
+    ShaderKeywordSet keywords = m_SharedData->keywords;
+    if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) == 0)
+        return keywords;
+    if ((m_SharedData->flags & SharedMaterialData::kInstancing) != 0 && caster.m_HasInstancingVariant)
+        keywords.Enable(kKeywordInstancingOn);
+    else if (caster.m_HasProceduralInstancingVariant)
+        keywords.Enable(kKeywordProceduralInstancingOn);
+    return keywords;
 }
 
 void Material::PropertyChanged(int32_t propertyID)
@@ -757,5 +789,9 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
     const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr);
     ShaderKeywordSet passKeywords = context.keywords;
     passKeywords.OrWith(keywords);
-    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global) == PassVariantSelection::Draw;
+    ShaderPassApplyOptions options;
+    options.stateHash = statePropertyHash;
+    options.applyStencilState = context.applyStencilState;
+    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) ==
+           PassVariantSelection::Draw;
 }

@@ -165,6 +165,8 @@ private:
     void BuildProperties();
     void BuildPropertiesIfNeeded() const;
     void UpdateStateKeys();
+    // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
+    ShaderKeywordSet ProgramKeyKeywords(const ShaderPass& caster) const;
     void PropertyChanged(int32_t propertyID);
     void RebuildKeywordSet();
     void LogMissing(const char* format, int32_t propertyID) const;
