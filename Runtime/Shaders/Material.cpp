@@ -255,10 +255,53 @@ void Material::RebuildKeywordSet()
     EnsureSharedData();
     UnshareData();
     if (ShaderKeywordSpace* space = GetKeywordSpace())
+    {
         ShaderKeywordSpace::ParseKeywords(*space, m_ShaderKeywords.c_str(), m_SharedData->keywords);
+        DropUnplacedKeywords(*space);
+    }
     else
         m_SharedData->keywords.Reset();
     m_SharedData->flags |= SharedMaterialData::kStateDirty;
+}
+
+void Material::DropUnplacedKeywords(ShaderKeywordSpace& space)
+{
+    const ShaderGlobalKeywordMap* global = space.globalMap;
+    if (global == nullptr || global->GetKeywordCount() < global->GetEnd() - global->GetFirst())
+        return;
+    // A full global map hands its last index to every name it cannot hold, which would enable an
+    // unrelated keyword: the set keeps only the names that have an index of their own.
+    ShaderKeywordSet placed;
+    int32_t dropped = 0;
+    core::string firstDropped;
+    const core::string& list = m_ShaderKeywords;
+    for (size_t start = 0; start < list.size();)
+    {
+        size_t end = list.find(' ', start);
+        if (end == core::string::npos)
+            end = list.size();
+        const core::string name = list.substr(start, end - start);
+        start = end + 1;
+        if (name.empty())
+            continue;
+        int32_t index = space.localMap.Find(name.c_str());
+        if (index < 0)
+            index = global->Find(name.c_str());
+        if (index >= 0)
+        {
+            placed.Enable(index);
+            continue;
+        }
+        if (dropped++ == 0)
+            firstDropped = name;
+    }
+    if (dropped == 0)
+        return;
+    m_SharedData->keywords = placed;
+    ErrorStringObject(Format("Material '%s': the global shader keywords are full; %d keywords from '%s' on are not set",
+                             GetName(), dropped, firstDropped.c_str())
+                          .c_str(),
+                      GetInstanceID());
 }
 
 void Material::Reset()

@@ -810,3 +810,35 @@ TEST_F(ShaderDrawTest, TheProgramKeyIsTheShadowCastersKeyWithTheInstancingKeywor
     EXPECT_EQ(data->programKey, 0u) << "a shader without a shadow caster";
     data->Release();
 }
+
+TEST_F(ShaderDrawTest, AMaterialNamingMoreKeywordsThanFitLogsWithItsIDAndSetsOnlyPlacedOnes)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    // A global map of the shader's own, so that filling it leaves the process's map alone.
+    ShaderGlobalKeywordMap ownGlobal;
+    ShaderKeywordSpace& space = unlit.GetKeywordSpace();
+    ShaderGlobalKeywordMap* const processGlobal = space.globalMap;
+    space.globalMap = &ownGlobal;
+    Material* material = Material::CreateMaterial("Crowded", &unlit);
+    std::string names;
+    for (int32_t i = 0; i < 400; ++i)
+        names += (i == 0 ? "" : " ") + std::string("CROWD_") + std::to_string(i);
+    {
+        LogCapture capture;
+        material->SetShaderKeywords(names.c_str());
+        bool logged = false;
+        for (const CapturedLogEntry& entry : capture.GetEntries())
+            if (entry.message.find("144 keywords from 'CROWD_256' on are not set") != core::string::npos)
+                logged = entry.instanceID == material->GetInstanceID();
+        EXPECT_TRUE(logged);
+    }
+    SharedMaterialData* data = material->AcquireSharedMaterialData();
+    EXPECT_EQ(data->keywords.Count(), kShaderGlobalKeywordCount);
+    EXPECT_EQ(ownGlobal.Find("CROWD_255"), kShaderGlobalKeywordCount - 1);
+    data->Release();
+    ShaderPassContext context;
+    EXPECT_TRUE(material->IsKeywordEnabled("CROWD_399")) << "the names stay on the material";
+    EXPECT_TRUE(material->ApplyPass(*device, 0, 0, context));
+    DestroySingleObject(material);
+    space.globalMap = processGlobal;
+}
