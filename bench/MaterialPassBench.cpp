@@ -8,6 +8,10 @@
 // `--check-goals` times both by turns and answers the goal as the exit status.
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -95,10 +99,18 @@ bool Setup()
 {
     if (!ShaderTags::IsInitialized())
         ShaderTags::Initialize();
+    // What the graphics start-up installs: built-in parameter names, property ids for reflection
+    // and the GLSL program maker.
+    InitializeBuiltinShaderParamNames();
+    SetGfxPropertyNameResolver(&FastPropertyName::ToID);
+    RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
     if (GetShaderPassContext() == nullptr)
         CreateShaderPassContext();
     if (!MakeShader())
+    {
+        std::fprintf(stderr, "MaterialPassBench: the unlit shader has no runtime form\n");
         return false;
+    }
     const int32_t color = FastPropertyName::ToID("_Color");
     for (int i = 0; i < kMaterials; ++i)
     {
@@ -109,7 +121,10 @@ bool Setup()
         s_Materials.push_back(material);
     }
     if (!s_Materials.front()->ApplyPass(*s_Device, 0, 0, *GetShaderPassContext()))
+    {
+        std::fprintf(stderr, "MaterialPassBench: the unlit pass could not be applied\n");
         return false;
+    }
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     s_Program = static_cast<GLuint>(program);
@@ -124,6 +139,9 @@ void Teardown()
     s_Materials.clear();
     DestroySingleObject(s_Shader);
     s_Shader = nullptr;
+    RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
+    SetGfxPropertyNameResolver(nullptr);
+    CleanupBuiltinShaderParamNames();
 }
 
 void BM_MaterialPassApplications(benchmark::State& state)
