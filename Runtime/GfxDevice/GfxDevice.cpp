@@ -227,6 +227,8 @@ void GfxDevice::SetStencilRefBits(uint32_t bits)
     m_StencilRefBits = bits;
 }
 
+void GfxDevice::SetStencilReference(int32_t) {}
+
 // --- matrices and stereo ---
 
 void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)

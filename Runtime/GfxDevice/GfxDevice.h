@@ -164,6 +164,8 @@ public:
     virtual void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) = 0;
     // Render loops OR these bits into the reference values they pass to SetStencilState.
     virtual void SetStencilRefBits(uint32_t bits);
+    // The reference value alone, the stencil state object kept; devices that draw nothing ignore it.
+    virtual void SetStencilReference(int32_t stencilRef);
     virtual void SetSRGBWrite(bool enable) = 0;
     virtual bool GetSRGBWrite() = 0;
     virtual void SetUserBackfaceMode(bool enable) = 0;

@@ -236,6 +236,7 @@ struct GfxDeviceStats
     uint64_t indexUploadBytes = 0;
     int64_t renderTextureBytes = 0; // memory of the created render textures' surfaces
     uint32_t grabs = 0;             // copies of the current target into render textures
+    uint32_t setPassCalls = 0;      // pass applications (a shader pass made active for drawing)
 };
 
 // Geometry jobs: a producer reserves a slot index, schedules its job into it and draws from the

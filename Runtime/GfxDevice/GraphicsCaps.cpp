@@ -34,6 +34,10 @@ void GraphicsCaps::Reset()
     m_RendererType = kGfxRendererUnknown;
     m_ShaderCaps = 0;
     m_SupportedRenderTargetCount = 1;
+    m_HasBlendMinMax = false;
+    m_HasBlendLogicOps = false;
+    m_HasBlendAdvanced = false;
+    m_HasSeparateMRTBlend = false;
     m_HasComputeShaders = false;
     m_CanRenderToFormatsWithoutRenderTextureFormat = false;
     m_Has32BitIndexBuffer = false;

@@ -195,6 +195,12 @@ public:
     bool m_ClearsInsideScissor;
     // Clears must be drawn as quads with the clear shader (Clear is not usable on the device).
     bool m_RequiresQuadClears;
+    // Blend operations beyond add and subtract: minimum and maximum (3, 4), logical (5 to 20),
+    // advanced (21 to 35); and a blend description per render target.
+    bool m_HasBlendMinMax;
+    bool m_HasBlendLogicOps;
+    bool m_HasBlendAdvanced;
+    bool m_HasSeparateMRTBlend;
     uint32_t m_FormatUsages[kGraphicsFormatCount]; // bit n: usage n
     int32_t m_DefaultFormats[kDefaultFormatKindCount];
 

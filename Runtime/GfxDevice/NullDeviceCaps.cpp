@@ -35,6 +35,11 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_RendererType = kGfxRendererNull;
     caps.m_ShaderCaps = 0;
     caps.m_SupportedRenderTargetCount = 1;
+    // Nothing is drawn, so no blend operation keeps a pass from running.
+    caps.m_HasBlendMinMax = true;
+    caps.m_HasBlendLogicOps = true;
+    caps.m_HasBlendAdvanced = true;
+    caps.m_HasSeparateMRTBlend = true;
     caps.m_HasComputeShaders = false;
     caps.m_CanRenderToFormatsWithoutRenderTextureFormat = true;
     caps.m_Has32BitIndexBuffer = true; // buffers are plain memory

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -252,10 +255,53 @@ void Material::RebuildKeywordSet()
     EnsureSharedData();
     UnshareData();
     if (ShaderKeywordSpace* space = GetKeywordSpace())
+    {
         ShaderKeywordSpace::ParseKeywords(*space, m_ShaderKeywords.c_str(), m_SharedData->keywords);
+        DropUnplacedKeywords(*space);
+    }
     else
         m_SharedData->keywords.Reset();
     m_SharedData->flags |= SharedMaterialData::kStateDirty;
+}
+
+void Material::DropUnplacedKeywords(ShaderKeywordSpace& space)
+{
+    const ShaderGlobalKeywordMap* global = space.globalMap;
+    if (global == nullptr || global->GetKeywordCount() < global->GetEnd() - global->GetFirst())
+        return;
+    // A full global map hands its last index to every name it cannot hold, which would enable an
+    // unrelated keyword: the set keeps only the names that have an index of their own.
+    ShaderKeywordSet placed;
+    int32_t dropped = 0;
+    core::string firstDropped;
+    const core::string& list = m_ShaderKeywords;
+    for (size_t start = 0; start < list.size();)
+    {
+        size_t end = list.find(' ', start);
+        if (end == core::string::npos)
+            end = list.size();
+        const core::string name = list.substr(start, end - start);
+        start = end + 1;
+        if (name.empty())
+            continue;
+        int32_t index = space.localMap.Find(name.c_str());
+        if (index < 0)
+            index = global->Find(name.c_str());
+        if (index >= 0)
+        {
+            placed.Enable(index);
+            continue;
+        }
+        if (dropped++ == 0)
+            firstDropped = name;
+    }
+    if (dropped == 0)
+        return;
+    m_SharedData->keywords = placed;
+    ErrorStringObject(Format("Material '%s': the global shader keywords are full; %d keywords from '%s' on are not set",
+                             GetName(), dropped, firstDropped.c_str())
+                          .c_str(),
+                      GetInstanceID());
 }
 
 void Material::Reset()
@@ -348,9 +394,38 @@ void Material::UpdateStateKeys()
     if (shader == nullptr || !m_SharedData->IsBuilt() || shader->GetShaderLabShader() == nullptr)
         return;
     const ShaderPassContext* context = GetShaderPassContext();
+    const ShaderPropertyLookup* global = context != nullptr ? &context->properties : nullptr;
+    if (ShaderPass* caster = shader->GetShadowCasterPass(); caster != nullptr && IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        m_SharedData->programKey =
+            caster->ComputeStateKey(device, ProgramKeyKeywords(*caster), &m_SharedData->properties);
+    }
+    const ShaderLabShader& form = *shader->GetShaderLabShader();
     m_SharedData->statePropertyHash =
-        ComputeStatePropertyHash(shader->GetShaderLabShader()->m_StatePropertyIds, &m_SharedData->properties,
-                                 context != nullptr ? &context->properties : nullptr);
+        ComputeStatePropertyHash(form.m_StatePropertyIds, &m_SharedData->properties, global);
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    for (int32_t s = 0; s < form.GetSubShaderCount(); ++s)
+    {
+        const SubShader& subShader = form.GetSubShader(s);
+        for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
+            subShader.GetPass(p)->m_State.PrepareStates(device, m_SharedData->statePropertyHash,
+                                                        &m_SharedData->properties, global);
+    }
+}
+
+ShaderKeywordSet Material::ProgramKeyKeywords(const ShaderPass& caster) const
+{
+    ShaderKeywordSet keywords = m_SharedData->keywords;
+    if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) == 0)
+        return keywords;
+    if ((m_SharedData->flags & SharedMaterialData::kInstancing) != 0 && caster.m_HasInstancingVariant)
+        keywords.Enable(kKeywordInstancingOn);
+    else if (caster.m_HasProceduralInstancingVariant)
+        keywords.Enable(kKeywordProceduralInstancingOn);
+    return keywords;
 }
 
 void Material::PropertyChanged(int32_t propertyID)
@@ -757,5 +832,9 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
     const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr);
     ShaderKeywordSet passKeywords = context.keywords;
     passKeywords.OrWith(keywords);
-    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global) == PassVariantSelection::Draw;
+    ShaderPassApplyOptions options;
+    options.stateHash = statePropertyHash;
+    options.applyStencilState = context.applyStencilState;
+    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) ==
+           PassVariantSelection::Draw;
 }

@@ -165,8 +165,11 @@ private:
     void BuildProperties();
     void BuildPropertiesIfNeeded() const;
     void UpdateStateKeys();
+    // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
+    ShaderKeywordSet ProgramKeyKeywords(const ShaderPass& caster) const;
     void PropertyChanged(int32_t propertyID);
     void RebuildKeywordSet();
+    void DropUnplacedKeywords(ShaderKeywordSpace& space);
     void LogMissing(const char* format, int32_t propertyID) const;
     // The scale (offset false) or the offset of a texture, keeping the other.
     void SetTexturePlacement(int32_t propertyID, const Vector2f& value, bool offset);

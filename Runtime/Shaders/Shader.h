@@ -70,6 +70,8 @@ public:
     bool IsSupported() const;
     int32_t GetActiveSubShaderIndex() const;
     ShaderPass* GetShadowCasterPass(int32_t subShader, int32_t& passIndex) const;
+    // The shader-wide shadow-caster pass (null for none).
+    ShaderPass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
     int32_t FindSubShaderWithTag(int32_t tagName, int32_t tagValue) const;
     // The slice of the blob's entry; false (null, 0) when the blob is empty or lacks the entry.
     bool GetProgramBlob(uint32_t index, const uint8_t*& data, size_t& size) const;

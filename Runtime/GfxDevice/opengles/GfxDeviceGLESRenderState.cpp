@@ -241,6 +241,11 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t ste
     m_Api.SetStencilState(state != nullptr ? &state->sourceState : nullptr, reference);
 }
 
+void GfxDeviceGLES::SetStencilReference(int32_t stencilRef)
+{
+    SetStencilState(m_State.stencilState, stencilRef);
+}
+
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
     // The caller's object is kept apart from the biased or forced one GL has, so that lifting the

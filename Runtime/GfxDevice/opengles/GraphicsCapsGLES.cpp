@@ -561,6 +561,9 @@ void ProbeLimits(Probe& p)
         targets = targets < 1 ? 1 : (targets > 8 ? 8 : targets);
     }
     caps.m_SupportedRenderTargetCount = targets;
+    caps.m_HasBlendMinMax = g.hasBlendMinMax;
+    caps.m_HasBlendAdvanced = g.hasBlendAdvanced;
+    caps.m_HasSeparateMRTBlend = g.hasPerTargetBlend;
     if (targets >= 8)
         caps.m_ShaderCaps |= kShaderCapsMRT8;
     else if (targets >= 4)

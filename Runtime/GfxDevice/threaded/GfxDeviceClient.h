@@ -162,6 +162,7 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetStencilReference(int32_t stencilRef) override;
     void SetStencilRefBits(uint32_t bits) override;
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() override;

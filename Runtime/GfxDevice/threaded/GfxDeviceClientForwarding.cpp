@@ -108,6 +108,11 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t s
     QUARN_CLIENT_FORWARD(SetStencilState(state, stencilRef));
 }
 
+void GfxDeviceClient::SetStencilReference(int32_t stencilRef)
+{
+    QUARN_CLIENT_FORWARD(SetStencilReference(stencilRef));
+}
+
 // Render loops read the bits from the main-thread device and OR them into the references they
 // pass: the real device never needs them.
 void GfxDeviceClient::SetStencilRefBits(uint32_t bits)

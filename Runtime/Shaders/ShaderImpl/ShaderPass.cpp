@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -360,13 +362,94 @@ void ShaderPass::ReconcileFailedVariants()
     }
 }
 
-bool ShaderPass::IsSupported() const
+namespace
+{
+bool IsMinMaxBlendOp(int32_t op)
+{
+    return op == 3 || op == 4;
+}
+bool IsLogicBlendOp(int32_t op)
+{
+    return op >= 5 && op <= 20;
+}
+bool IsAdvancedBlendOp(int32_t op)
+{
+    return op >= 21 && op <= 35;
+}
+
+bool TargetBlendSupported(const RenderTargetBlendDesc& target, const GraphicsCaps& caps)
+{
+    const int32_t colour = target.blendOp;
+    const int32_t alpha = target.blendOpAlpha;
+    if ((IsMinMaxBlendOp(colour) || IsMinMaxBlendOp(alpha)) && !caps.m_HasBlendMinMax)
+        return false;
+    if (IsLogicBlendOp(colour) && !caps.m_HasBlendLogicOps)
+        return false;
+    if (IsAdvancedBlendOp(colour) && (!caps.m_HasBlendAdvanced || alpha != colour))
+        return false;
+    return !(IsAdvancedBlendOp(alpha) && alpha != colour);
+}
+
+void PrintUnsupported(const char* shaderName, const core::string& passName, const char* missing)
+{
+    PrintConsoleMessage("WARNING: Shader ");
+    PrintConsoleMessage("Unsupported: '%s' - Pass '%s' has no %s shader\n", shaderName != nullptr ? shaderName : "",
+                        passName.c_str(), missing);
+}
+} // namespace
+
+bool ShaderPass::IsSupported(const char* shaderName, const GraphicsCaps& caps) const
 {
     if (m_Kind == ShaderPassKind::Grab)
         return true;
     const PassProgram* vertex = m_Programs[kProgramSlotVertex];
     const PassProgram* fragment = m_Programs[kProgramSlotFragment];
-    return !m_Broken && vertex != nullptr && vertex->IsUsable() && fragment != nullptr && fragment->IsUsable();
+    if (vertex == nullptr)
+    {
+        PrintUnsupported(shaderName, m_Name, "vertex");
+        return false;
+    }
+    if (fragment == nullptr)
+    {
+        PrintUnsupported(shaderName, m_Name, "fragment");
+        return false;
+    }
+    if (m_Broken || !vertex->IsUsable() || !fragment->IsUsable())
+        return false;
+    // The blending of the pass without any material's values: constants and property defaults alike
+    // resolve to what the first cached state would hold for an empty sheet.
+    const BlendStateDesc blend = m_State.ResolveDescs(nullptr, nullptr).blend;
+    if (blend.separateMRTBlend && !caps.m_HasSeparateMRTBlend)
+        return false;
+    const int32_t targets = blend.separateMRTBlend ? kMaxSupportedRenderTargets : 1;
+    for (int32_t rt = 0; rt < targets; ++rt)
+        if (!TargetBlendSupported(blend.renderTargets[rt], caps))
+            return false;
+    return true;
+}
+
+uint32_t ShaderPass::ComputeStateKey(GfxDevice& device, const ShaderKeywordSet& keywords,
+                                     const ShaderPropertySheet* properties) const
+{
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    const ShaderPass* self = this;
+    uint8_t record[sizeof(self) + sizeof(keywords.words)] = {};
+    std::memcpy(record, &self, sizeof(self));
+    std::memcpy(record + sizeof(self), keywords.words, sizeof(keywords.words));
+    buffer.assign(record, record + sizeof(record));
+    for (PassProgram* program : m_Programs)
+    {
+        if (program == nullptr)
+            continue;
+        ShaderKeywordSet failedVariant;
+        VariantLookupStatus status;
+        SubProgram* variant = program->LookupVariant(device, keywords, failedVariant, status);
+        if (variant == nullptr || variant->GetParams() == nullptr)
+            continue;
+        bool perDrawValues = false;
+        variant->GetParams()->PrepareValues(properties, nullptr, buffer, ShaderStage::Vertex, nullptr, perDrawValues);
+    }
+    return XXH32(buffer.data(), buffer.size(), kStatePropertyHashSeed);
 }
 
 PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
@@ -455,19 +538,21 @@ PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shade
 
 PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                               const ShaderPropertySheet* properties,
-                                              const ShaderPropertyLookup* global)
+                                              const ShaderPropertyLookup* global, const ShaderPassApplyOptions& options)
 {
+    ++device.GetStats().setPassCalls;
     SubProgram* variants[kProgramSlotCount] = {};
+    if (options.programsOut != nullptr)
+        std::fill(options.programsOut, options.programsOut + kProgramSlotCount, nullptr);
+    if (m_Kind == ShaderPassKind::Grab)
+        return PassVariantSelection::DrawNothing;
     const PassVariantSelection selection = SelectVariants(device, shader, keywords, variants);
     SubProgram* vertex = variants[kProgramSlotVertex];
     if (selection != PassVariantSelection::Draw || vertex == nullptr || vertex->GetGpuProgram() == nullptr)
         return selection == PassVariantSelection::Draw ? PassVariantSelection::DrawNothing : selection;
+    if (options.programsOut != nullptr)
+        std::copy(variants, variants + kProgramSlotCount, options.programsOut);
     const ShaderPropertyLookup* lookup = properties;
-    const ShaderPassState::CacheEntry states = m_State.ResolveDeviceStates(device, lookup, global);
-    device.SetBlendState(states.blend);
-    device.SetDepthState(states.depth);
-    device.SetRasterState(states.raster);
-    device.SetStencilState(states.stencil, static_cast<int32_t>(m_State.ResolveStencilRef(lookup, global)));
     // One GLSL program holds both stages: the vertex slot's carries the draw.
     constexpr int32_t stage = static_cast<int32_t>(ShaderStage::Vertex);
     GpuProgram* programs[kShaderStageCount] = {};
@@ -486,5 +571,21 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
         static_cast<GfxThreadableDevice&>(device).SetShadersWorker(programs, parameters, values);
     else
         device.SetShadersMainThread(programs, parameters, properties, nullptr);
+
+    const ShaderPassState::CacheEntry* cached =
+        m_State.UsesUndeclaredProperties() ? nullptr : m_State.FindStates(options.stateHash);
+    const ShaderPassState::CacheEntry states =
+        cached != nullptr ? *cached : m_State.ResolveDeviceStates(device, lookup, global);
+    const FloatVal& stencilRef = m_State.GetStencilRef();
+    const int32_t reference =
+        stencilRef.IsConstant() ? static_cast<int32_t>(stencilRef.value)
+                                : static_cast<int32_t>(m_State.ResolveStencilRef(lookup, global));
+    device.SetBlendState(states.blend);
+    device.SetDepthState(states.depth);
+    device.SetRasterState(states.raster);
+    if (options.applyStencilState)
+        device.SetStencilState(states.stencil, reference);
+    else
+        device.SetStencilReference(reference);
     return PassVariantSelection::Draw;
 }

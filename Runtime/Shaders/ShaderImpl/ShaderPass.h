@@ -18,6 +18,7 @@
 #include <map>
 
 class GfxDevice;
+class GraphicsCaps;
 class PassProgram;
 class Shader;
 class SubProgram;
@@ -101,6 +102,7 @@ public:
     float ResolveStencilRef(const ShaderPropertyLookup* first, const ShaderPropertyLookup* second) const;
 
     const dynamic_array<int32_t>& GetPropertyIds() const { return m_PropertyIds; }
+    const FloatVal& GetStencilRef() const { return m_StencilRef; }
     bool UsesUndeclaredProperties() const { return m_UsesUndeclaredProperties; }
     int32_t GetGpuProgramID() const { return m_GpuProgramID; }
     const FloatVal& GetBlend(int32_t target, BlendValue value) const { return m_Blend[target][value]; }
@@ -147,6 +149,18 @@ enum class ShaderPassKind : int32_t
     Grab = 2,
 };
 
+// How a draw applies the pass beyond its values.
+struct ShaderPassApplyOptions
+{
+    // The state-property hash whose cached device states are used (the first entry when none
+    // matches; states are resolved now when none is cached or the pass reads undeclared values).
+    uint32_t stateHash = 0;
+    // False: the stencil state object is left as it is and only the reference reaches the device.
+    bool applyStencilState = true;
+    // Receives the six chosen variants when not null (cleared when nothing is drawn).
+    SubProgram** programsOut = nullptr;
+};
+
 // Shared by the subshaders that list it (UsePass and fallback copies); the last Release destroys it.
 class ShaderPass
 {
@@ -162,19 +176,25 @@ public:
     void SetProgram(int32_t slot, PassProgram* program);
     // Variants whose keywords failed in any stage are dropped from every stage.
     void ReconcileFailedVariants();
-    // A grab pass always is; a normal pass needs usable vertex and fragment programs.
-    bool IsSupported() const;
+    // A grab pass always is; a normal pass needs usable vertex and fragment programs (a missing one
+    // is printed as a warning naming the shader and the pass) and blending the device can do.
+    bool IsSupported(const char* shaderName, const GraphicsCaps& caps) const;
+    // The program key of a material: the 32-bit xxHash of the pass, the keyword set and the values
+    // that each stage's chosen variant reads from `properties`.
+    uint32_t ComputeStateKey(GfxDevice& device, const ShaderKeywordSet& keywords,
+                             const ShaderPropertySheet* properties) const;
     // The variant of every stage for the draw's keywords (`out` gets six, null for no program); a
     // selection that gives up queues `shader` for a recheck.
     PassVariantSelection SelectVariants(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                         SubProgram* out[6]);
 
-    // Selects the variants and sets the device's render state and program for a draw, with the
-    // property values of `properties`, then of `global` (either may be null). Anything but Draw sets
-    // nothing.
+    // Counts a pass change, selects the variants and sets the device's program and render state for
+    // a draw, with the property values of `properties`, then of `global` (either may be null).
+    // Anything but Draw sets nothing; a grab pass draws nothing.
     PassVariantSelection ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                       const ShaderPropertySheet* properties,
-                                      const ShaderPropertyLookup* global = nullptr);
+                                      const ShaderPropertyLookup* global = nullptr,
+                                      const ShaderPassApplyOptions& options = ShaderPassApplyOptions());
 
     PassProgram* GetProgram(int32_t slot) const { return m_Programs[slot]; }
     bool IsBroken() const { return m_Broken; }

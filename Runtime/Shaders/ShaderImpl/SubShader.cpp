@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
@@ -239,7 +240,7 @@ bool SubShader::RemoveUnsupportedPasses(const char* shaderName)
             pass->m_PassFlags =
                 ComputeShaderPassFlags(require != 0 ? ShaderTag::GetName(require).c_str() : nullptr,
                                        flags != 0 ? ShaderTag::GetName(flags).c_str() : nullptr);
-            if (pass->IsSupported())
+            if (pass->IsSupported(shaderName, GetGraphicsCaps()))
             {
                 ++i;
                 continue;

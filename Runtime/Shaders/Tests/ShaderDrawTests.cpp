@@ -3,6 +3,7 @@
 // draw time, a variant whose GLSL does not compile excluded in favour of the next best, and a shader
 // with none left showing the default form after the recheck.
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
@@ -547,4 +548,297 @@ TEST_F(ShaderDrawTest, ATexturedMaterialDrawsEachTexelOfAPointFilteredTexture)
         EXPECT_EQ(Pixel(drawn, 10, 10), (std::vector<uint8_t>{255, 255, 255, 255}));
         EXPECT_EQ(Pixel(drawn, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the quad";
     }
+}
+
+namespace
+{
+GLint GetGLInt(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// A shader of one pass tagged as the shadow caster, its stages holding one plain GLSL variant.
+Shader& MakeShadowCaster(Shader& shader)
+{
+    SerializedShader& form = *shader.GetParsedForm();
+    form.m_Name = "Test/Caster";
+    SerializedPass pass;
+    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+    pass.m_State.m_Tags.tags[ShaderTag("LightMode").id] = ShaderTag("ShadowCaster").id;
+    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+    {
+        SerializedSubProgram program;
+        program.blobIndex = 0;
+        program.gpuProgramType = 4;
+        pass.programs[slot].m_SubPrograms.push_back(program);
+    }
+    SerializedSubShader subShader;
+    subShader.m_Passes.push_back(pass);
+    form.m_SubShaders.push_back(subShader);
+    const std::vector<uint8_t> blob = MakeProgramBlob({MakeGlslBlobEntry(SourceNamed("Internal-ErrorShader.shader").passes[0].source, {})});
+    shader.GetDecompressedBlob().assign(blob.begin(), blob.end());
+    shader.PrepareLoadedData();
+    shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+    return shader;
+}
+
+// Makes the fixture's device the process's one for the length of a test.
+class ScopedGfxDevice
+{
+public:
+    explicit ScopedGfxDevice(GfxDevice* device) : m_Saved(GetUncheckedGfxDevice()) { SetGfxDevice(device); }
+    ~ScopedGfxDevice() { SetGfxDevice(m_Saved); }
+    ScopedGfxDevice(const ScopedGfxDevice&) = delete;
+    ScopedGfxDevice& operator=(const ScopedGfxDevice&) = delete;
+
+private:
+    GfxDevice* m_Saved;
+};
+} // namespace
+
+TEST_F(ShaderDrawTest, PassSupportNamesMissingStagesAndChecksBlendingAgainstTheDevice)
+{
+    ShaderPass* empty = ShaderPass::Create(ShaderPassKind::Normal);
+    empty->m_Name = "Lonely";
+    {
+        LogCapture capture;
+        EXPECT_FALSE(empty->IsSupported("Test/Empty", GetGraphicsCaps()));
+        EXPECT_EQ(capture.GetConsoleText(),
+                  core::string("WARNING: Shader Unsupported: 'Test/Empty' - Pass 'Lonely' has no vertex shader\n"));
+    }
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ShaderPass* pass = unlit.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    empty->SetProgram(kProgramSlotVertex, pass->GetProgram(kProgramSlotVertex));
+    {
+        LogCapture capture;
+        EXPECT_FALSE(empty->IsSupported("Test/Empty", GetGraphicsCaps()));
+        EXPECT_EQ(capture.GetConsoleText(),
+                  core::string("WARNING: Shader Unsupported: 'Test/Empty' - Pass 'Lonely' has no fragment shader\n"));
+    }
+    empty->Release();
+    ShaderPass* grab = ShaderPass::Create(ShaderPassKind::Grab);
+    EXPECT_TRUE(grab->IsSupported("Test/Grab", GetGraphicsCaps()));
+    grab->Release();
+
+    struct Case
+    {
+        const char* name;
+        float colourOp, alphaOp;
+        bool minMax, logic, advanced;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"add", 0, 0, false, false, false, true},
+        {"max colour without min-max", 4, 0, false, true, true, false},
+        {"max alpha without min-max", 0, 3, false, true, true, false},
+        {"max with min-max", 4, 4, true, false, false, true},
+        {"logic without logic ops", 5, 5, true, false, true, false},
+        {"logic with logic ops", 20, 0, false, true, false, true},
+        {"advanced with matching alpha", 22, 22, false, false, true, true},
+        {"advanced with alpha 0", 22, 0, true, true, true, false},
+        {"advanced without the device's support", 22, 22, true, true, false, false},
+        {"advanced alpha alone", 0, 22, true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedShaderState state;
+        state.rtBlend[0].blendOp.val = c.colourOp;
+        state.rtBlend[0].blendOpAlpha.val = c.alphaOp;
+        dynamic_array<int32_t> referenced(kMemTempAlloc);
+        pass->m_State.Build(state, referenced);
+        GraphicsCaps caps;
+        caps.m_HasBlendMinMax = c.minMax;
+        caps.m_HasBlendLogicOps = c.logic;
+        caps.m_HasBlendAdvanced = c.advanced;
+        LogCapture capture;
+        EXPECT_EQ(pass->IsSupported("Test/Blend", caps), c.supported);
+        EXPECT_TRUE(capture.GetConsoleText().empty()) << "blending limits fail silently";
+    }
+}
+
+TEST_F(ShaderDrawTest, AGrabPassDrawsNothingAndEveryApplicationCountsAPassChange)
+{
+    ShaderPass* grab = ShaderPass::Create(ShaderPassKind::Grab);
+    SubProgram* marker = reinterpret_cast<SubProgram*>(&grab);
+    SubProgram* out[kProgramSlotCount] = {marker, marker, marker, marker, marker, marker};
+    ShaderPassApplyOptions options;
+    options.programsOut = out;
+    const uint32_t before = device->GetStats().setPassCalls;
+    EXPECT_EQ(grab->ApplyForDraw(*device, nullptr, ShaderKeywordSet(), nullptr, nullptr, options),
+              PassVariantSelection::DrawNothing);
+    for (SubProgram* program : out)
+        EXPECT_EQ(program, nullptr);
+    grab->Release();
+
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ShaderPass* pass = unlit.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    EXPECT_EQ(pass->ApplyForDraw(*device, &unlit, ShaderKeywordSet(), nullptr, nullptr, options),
+              PassVariantSelection::Draw);
+    EXPECT_NE(out[kProgramSlotVertex], nullptr);
+    EXPECT_EQ(device->GetStats().setPassCalls, before + 2);
+}
+
+TEST_F(ShaderDrawTest, WithoutTheStencilFlagOnlyTheReferenceReachesTheDevice)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ShaderPass* pass = unlit.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    SerializedShaderState state;
+    state.stencilRef.val = 7.0f;
+    dynamic_array<int32_t> referenced(kMemTempAlloc);
+    pass->m_State.Build(state, referenced);
+    StencilStateDesc earlier;
+    earlier.stencilEnable = true;
+    earlier.front.func = CompareFunction::Greater;
+    earlier.back.func = CompareFunction::Greater;
+    const DeviceStencilState* earlierState = device->CreateStencilState(earlier);
+    for (bool applyStencil : {false, true})
+    {
+        SCOPED_TRACE(applyStencil ? "stencil state set" : "reference only");
+        device->SetStencilState(earlierState, 3);
+        ShaderPassApplyOptions options;
+        options.applyStencilState = applyStencil;
+        ASSERT_EQ(pass->ApplyForDraw(*device, &unlit, ShaderKeywordSet(), nullptr, nullptr, options),
+                  PassVariantSelection::Draw);
+        EXPECT_EQ(GetGLInt(GL_STENCIL_REF), 7);
+        EXPECT_EQ(GetGLInt(GL_STENCIL_FUNC) == GL_GREATER, !applyStencil) << "the earlier state object stays";
+    }
+}
+
+TEST_F(ShaderDrawTest, PassApplicationUsesTheCachedStatesOfTheMaterialsHash)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ShaderPass* pass = unlit.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    const int32_t cull = FastPropertyName::ToID("_TestCull");
+    SerializedShaderState state;
+    state.culling.name = "_TestCull";
+    dynamic_array<int32_t> referenced(kMemTempAlloc);
+    pass->m_State.Build(state, referenced);
+    dynamic_array<int32_t> shaderWide(kMemTempAlloc);
+    // Declared, so the cache is used rather than a resolution at draw time.
+    ShaderPropertySheet* declared = QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader);
+    declared->SetFloat(cull, 0, 0.0f);
+    pass->m_State.CollectPropertyIds(*declared, shaderWide);
+    ASSERT_FALSE(pass->m_State.UsesUndeclaredProperties());
+    declared->SetFloat(cull, 0, 1.0f); // front
+    ASSERT_TRUE(pass->m_State.PrepareStates(*device, 11, declared, nullptr));
+    declared->SetFloat(cull, 0, 2.0f); // back
+    ASSERT_TRUE(pass->m_State.PrepareStates(*device, 22, declared, nullptr));
+    struct Case
+    {
+        uint32_t hash;
+        GLint face;
+    };
+    for (const Case& c : {Case{22, GL_BACK}, Case{11, GL_FRONT}, Case{99, GL_FRONT}})
+    {
+        SCOPED_TRACE(c.hash);
+        ShaderPassApplyOptions options;
+        options.stateHash = c.hash;
+        // The sheet's value (back) would win if the states were resolved now.
+        ASSERT_EQ(pass->ApplyForDraw(*device, &unlit, ShaderKeywordSet(), declared, nullptr, options),
+                  PassVariantSelection::Draw);
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        EXPECT_EQ(GetGLInt(GL_CULL_FACE_MODE), c.face);
+    }
+    declared->Release();
+}
+
+TEST_F(ShaderDrawTest, TheStateKeyFollowsThePassTheKeywordsAndTheValuesTheVariantReads)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ShaderPass* pass = unlit.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    Shader& other = LoadBuiltin("Unlit-VertexColor.shader");
+    ShaderPass* otherPass = other.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    ShaderPropertySheet* sheet = QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader);
+    sheet->SetVector(FastPropertyName::ToID("_Color"), Vector4f(0.2f, 0.4f, 0.8f, 1.0f), 0);
+    const uint32_t base = pass->ComputeStateKey(*device, ShaderKeywordSet(), sheet);
+    EXPECT_EQ(pass->ComputeStateKey(*device, ShaderKeywordSet(), sheet), base);
+    EXPECT_NE(otherPass->ComputeStateKey(*device, ShaderKeywordSet(), sheet), base) << "another pass";
+    EXPECT_NE(pass->ComputeStateKey(*device, Keywords({"KEY_TEST_A"}), sheet), base) << "other keywords";
+    sheet->SetFloat(FastPropertyName::ToID("_NotReadByTheProgram"), 0, 5.0f);
+    EXPECT_EQ(pass->ComputeStateKey(*device, ShaderKeywordSet(), sheet), base) << "a value no variant reads";
+    sheet->SetVector(FastPropertyName::ToID("_Color"), Vector4f(0.9f, 0.4f, 0.8f, 1.0f), 0);
+    EXPECT_NE(pass->ComputeStateKey(*device, ShaderKeywordSet(), sheet), base) << "a value the variant reads";
+    sheet->Release();
+}
+
+TEST_F(ShaderDrawTest, TheProgramKeyIsTheShadowCastersKeyWithTheInstancingKeywordItDrawsWith)
+{
+    ScopedGfxDevice current(device);
+    Shader& caster = MakeShadowCaster(NewShader());
+    ShaderPass* pass = caster.GetShadowCasterPass();
+    ASSERT_NE(pass, nullptr);
+    Material* material = Material::CreateMaterial("Caster", &caster);
+    made.push_back(material->GetInstanceID());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedShaderCaps = caps.m_ShaderCaps;
+    struct Case
+    {
+        const char* name;
+        bool deviceInstancing, materialInstancing, instancingVariant, proceduralVariant;
+        int32_t keyword; // -1: none added
+    };
+    const Case cases[] = {
+        {"no instancing on the device", false, true, true, true, -1},
+        {"instancing variant", true, true, true, true, kKeywordInstancingOn},
+        {"material without instancing", true, false, true, true, kKeywordProceduralInstancingOn},
+        {"no instancing variant", true, true, false, true, kKeywordProceduralInstancingOn},
+        {"neither variant", true, true, false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        caps.m_ShaderCaps = c.deviceInstancing ? (savedShaderCaps | kShaderCapsInstancing)
+                                               : (savedShaderCaps & ~static_cast<uint32_t>(kShaderCapsInstancing));
+        pass->m_HasInstancingVariant = c.instancingVariant;
+        pass->m_HasProceduralInstancingVariant = c.proceduralVariant;
+        material->SetEnableInstancingVariants(c.materialInstancing);
+        SharedMaterialData* data = material->AcquireSharedMaterialData();
+        ShaderKeywordSet expected = data->keywords;
+        if (c.keyword >= 0)
+            expected.Enable(c.keyword);
+        EXPECT_EQ(data->programKey, pass->ComputeStateKey(*device, expected, &data->properties));
+        data->Release();
+    }
+    caps.m_ShaderCaps = savedShaderCaps;
+
+    Material* plain = Material::CreateMaterial("Plain", &LoadBuiltin("Unlit-VertexColor.shader"));
+    made.push_back(plain->GetInstanceID());
+    SharedMaterialData* data = plain->AcquireSharedMaterialData();
+    EXPECT_EQ(data->programKey, 0u) << "a shader without a shadow caster";
+    data->Release();
+}
+
+TEST_F(ShaderDrawTest, AMaterialNamingMoreKeywordsThanFitLogsWithItsIDAndSetsOnlyPlacedOnes)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    // A global map of the shader's own, so that filling it leaves the process's map alone.
+    ShaderGlobalKeywordMap ownGlobal;
+    ShaderKeywordSpace& space = unlit.GetKeywordSpace();
+    ShaderGlobalKeywordMap* const processGlobal = space.globalMap;
+    space.globalMap = &ownGlobal;
+    Material* material = Material::CreateMaterial("Crowded", &unlit);
+    std::string names;
+    for (int32_t i = 0; i < 400; ++i)
+        names += (i == 0 ? "" : " ") + std::string("CROWD_") + std::to_string(i);
+    {
+        LogCapture capture;
+        material->SetShaderKeywords(names.c_str());
+        bool logged = false;
+        for (const CapturedLogEntry& entry : capture.GetEntries())
+            if (entry.message.find("144 keywords from 'CROWD_256' on are not set") != core::string::npos)
+                logged = entry.instanceID == material->GetInstanceID();
+        EXPECT_TRUE(logged);
+    }
+    SharedMaterialData* data = material->AcquireSharedMaterialData();
+    EXPECT_EQ(data->keywords.Count(), kShaderGlobalKeywordCount);
+    EXPECT_EQ(ownGlobal.Find("CROWD_255"), kShaderGlobalKeywordCount - 1);
+    data->Release();
+    ShaderPassContext context;
+    EXPECT_TRUE(material->IsKeywordEnabled("CROWD_399")) << "the names stay on the material";
+    EXPECT_TRUE(material->ApplyPass(*device, 0, 0, context));
+    DestroySingleObject(material);
+    space.globalMap = processGlobal;
 }

@@ -148,6 +148,11 @@ void CallLogGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t 
         CallLogGfxDeviceCpp::Line(" %d", stencilRef));
 }
 
+void CallLogGfxDevice::SetStencilReference(int32_t stencilRef)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetStencilReference %d", stencilRef));
+}
+
 void CallLogGfxDevice::SetSRGBWrite(bool enable)
 {
     Log(CallLogGfxDeviceCpp::Line("SetSRGBWrite %d", enable));

@@ -46,6 +46,7 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetStencilReference(int32_t stencilRef) override;
     void SetSRGBWrite(bool enable) override;
     void SetUserBackfaceMode(bool enable) override;
     void SetForceCullMode(CullMode mode) override;

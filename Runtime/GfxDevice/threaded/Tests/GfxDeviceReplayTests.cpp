@@ -74,6 +74,16 @@ TEST_F(GfxDeviceReplay, ForwardedInModeOneGivesTheDirectCallLog)
     DestroyClient(client);
 }
 
+TEST_F(GfxDeviceReplay, AStencilReferenceAloneReachesTheRealDevice)
+{
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
+    client->SetStencilReference(5);
+    ASSERT_FALSE(device->GetLog().empty());
+    EXPECT_EQ(device->GetLog().back(), "SetStencilReference 5");
+    DestroyClient(client);
+}
+
 TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirectCallLog)
 {
     const ReplayProgram program(kSeeds[1], 10000, true);
