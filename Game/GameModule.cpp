@@ -3,6 +3,7 @@
 #include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelRuntime/FieldValueGameRows.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
@@ -49,5 +50,7 @@ void RegisterGameScripts()
     Session::SelectionController::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor);
     // Terrain shapes get their chain colliders from the physics components, above them.
     InstallTerrainShapeCollider();
+    // The field value stream writes and reads the game classes of the areas above it.
+    FieldValueGameRows::Install();
 }
 } // namespace Brenvik
