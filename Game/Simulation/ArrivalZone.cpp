@@ -5,6 +5,8 @@
 #include "Game/Simulation/IDrivingVehicle.h"
 #include "Game/Simulation/NonVehicleTarget.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/StandardScripts/Routines/IAwaitable.h"
+#include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 
 namespace Brenvik::Simulation
@@ -16,6 +18,15 @@ constexpr int32_t kDriving = 0;
 constexpr int32_t kWaiting = 1;
 constexpr int32_t kMovingOn = 2;
 constexpr int32_t kMovingOnAgain = 3;
+// The driving vehicle on the object or its parents, nearest first (looked up by interface on each
+// object: the engine's parent search takes component classes only).
+Ref<IDrivingVehicle> VehicleOf(Ref<QuarnEngine::Transform> transform)
+{
+    for (; transform; transform = transform->get_parent())
+        if (Ref<IDrivingVehicle> vehicle = transform->get_gameObject()->GetComponent<IDrivingVehicle>())
+            return vehicle;
+    return nullptr;
+}
 } // namespace SimulationArrivalZoneCpp
 using namespace SimulationArrivalZoneCpp;
 
@@ -50,6 +61,11 @@ void ArrivalZone::Forget()
 void ArrivalZone::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
+    // The behaviour library disables every behaviour while its initialisation runs. That is no disabling
+    // of the zone: dropping the subscriptions (made once, in Awake) then would leave a zone that never
+    // receives a contact or a step.
+    if (get_Status() == Ostrevan::kStatusRunning)
+        return;
     if (body)
     {
         body->CollisionExit -= m_OnContactEnded;
@@ -72,7 +88,7 @@ void ArrivalZone::OnContactStarted(Ref<GamePhysics::Fixture>, Ref<GamePhysics::F
     Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other);
     if (!collider)
         return;
-    if (!collider->GetComponentInParent<IDrivingVehicle>())
+    if (!VehicleOf(collider->get_transform()))
     {
         Ref<NonVehicleTarget> target = collider->GetComponent<NonVehicleTarget>();
         if (target && !target->excluded)
@@ -124,7 +140,7 @@ void ArrivalZone::OnAfterStep()
 
 void ArrivalZone::ReportArrival(Ref<QuarnEngine::GameObject> gameObject)
 {
-    Ref<IDrivingVehicle> vehicle = gameObject->GetComponentInParent<IDrivingVehicle>();
+    Ref<IDrivingVehicle> vehicle = VehicleOf(gameObject->get_transform());
     if (!vehicle)
         return;
     VehicleEvent arrival{};
