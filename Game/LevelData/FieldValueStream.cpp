@@ -197,6 +197,22 @@ void StoreElement(ScriptRuntime::ArrayObject* array, int64_t index, const Ref<Sy
     const int32_t size = array->GetElementSize();
     std::memcpy(array->GetData() + index * size, ScriptRuntime::UnboxAddress(value.Get()), static_cast<size_t>(size));
 }
+// The byte list's items array and count, by its fields, so that bytes go in and out in one copy rather
+// than an Add each (a mesh is megabytes).
+struct ListBytes
+{
+    ScriptRuntime::ArrayObject* items;
+    int32_t* size;
+};
+
+ListBytes ListBytesOf(System::Object* list)
+{
+    static const int32_t s_Items = list->GetClass()->FindField("_items")->GetOffset();
+    static const int32_t s_Size = list->GetClass()->FindField("_size")->GetOffset();
+    char* base = reinterpret_cast<char*>(list);
+    return {*reinterpret_cast<ScriptRuntime::ArrayObject**>(base + s_Items), reinterpret_cast<int32_t*>(base + s_Size)};
+}
+
 // Current is process-wide and unguarded: another thread would race the main thread's value.
 void RequireMainThread()
 {
@@ -221,8 +237,7 @@ void FieldValueStream::Ctor(Ref<System::Array<uint8_t>> data)
     cachedBytes = data.IsNull() ? System::Array<uint8_t>::New(0) : data;
     const int32_t length = cachedBytes->Length();
     buffer = ScriptRuntime::New<System::Collections::Generic::List<uint8_t>>(length);
-    for (int32_t i = 0; i < length; ++i)
-        buffer->Add((*cachedBytes)[i]);
+    Append(cachedBytes->Data(), static_cast<size_t>(length));
     current = Ref<FieldValueStream>(this);
 }
 
@@ -249,8 +264,8 @@ Ref<System::Array<uint8_t>> FieldValueStream::get_Bytes()
     if (!cachedBytes.IsNull() && cachedBytes->Length() == count)
         return cachedBytes;
     cachedBytes = System::Array<uint8_t>::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        (*cachedBytes)[i] = (*buffer)[i];
+    if (count > 0)
+        std::memcpy(cachedBytes->Data(), ListBytesOf(buffer.Get()).items->GetData(), static_cast<size_t>(count));
     return cachedBytes;
 }
 
@@ -264,10 +279,13 @@ FieldValueStream& FieldValueStream::Stream()
 
 void FieldValueStream::Append(const void* bytes, size_t count)
 {
-    const auto* data = static_cast<const uint8_t*>(bytes);
-    buffer->EnsureCapacity(buffer->Count() + static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i)
-        buffer->Add(data[i]);
+    if (count == 0)
+        return;
+    const int32_t before = buffer->Count();
+    buffer->EnsureCapacity(before + static_cast<int32_t>(count));
+    const ListBytes list = ListBytesOf(buffer.Get());
+    std::memcpy(list.items->GetData() + before, bytes, count);
+    *list.size = before + static_cast<int32_t>(count);
 }
 
 int32_t FieldValueStream::Remaining()
@@ -654,8 +672,13 @@ void FieldValueStream::WriteAnimationCurve(Ref<QuarnEngine::AnimationCurve> valu
 
 Ref<QuarnEngine::AnimationCurve> FieldValueStream::ReadAnimationCurve()
 {
-    // Four floats and the tangent mode per key; the wrap modes are checked by their own reads.
-    const int32_t count = ReadCount(20);
+    // Four floats and the tangent mode per key; the wrap modes are checked by their own reads. A
+    // negative count is no key.
+    FieldValueStream& stream = Stream();
+    const int32_t start = stream.position;
+    const int32_t stored = ReadInt32();
+    const int32_t count = stored < 0 ? 0 : stored;
+    stream.RequireRoom(count, 20, start);
     Ref<QuarnEngine::AnimationCurve> curve = ScriptRuntime::New<QuarnEngine::AnimationCurve>();
     for (int32_t i = 0; i < count; ++i)
     {
@@ -694,8 +717,7 @@ namespace FieldValueStreamCpp
 template <class T> void WriteArray(const Ref<System::Array<T>>& values, int32_t floatsEach)
 {
     FieldValueStream::WriteInt32(values->Length());
-    for (const T& value : *values)
-        FieldValueStream::WriteFloats(reinterpret_cast<const float*>(&value), floatsEach);
+    FieldValueStream::WriteFloats(reinterpret_cast<const float*>(values->Data()), values->Length() * floatsEach);
 }
 
 // A channel as read: its elements, each floatsEach floats, checked against the bytes before the array
@@ -724,11 +746,9 @@ void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
         return;
     }
     WriteBool(true);
-    Ref<System::Array<Vector3>> vertices = value->get_vertices();
-    // The count is the mesh's, the positions those it gives (equal for a readable mesh).
-    WriteInt32(value->get_vertexCount());
-    for (const Vector3& vertex : *vertices)
-        WriteVector3(vertex);
+    // The count of the positions written (the mesh's vertex count for a readable mesh; an unreadable one
+    // gives none, and a count of its vertices before no positions would not read back).
+    WriteArray(value->get_vertices(), 3);
     WriteArray(value->get_colors(), 4);
     WriteArray(value->get_normals(), 3);
     WriteArray(value->get_tangents(), 4);

@@ -106,6 +106,12 @@ Brenvik::FourFieldValue Four(float a, int32_t b, float c, float d)
     return value;
 }
 
+Raw operator+(Raw bytes, const Raw& more)
+{
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return bytes;
+}
+
 Raw operator+(Raw bytes, const char* text)
 {
     bytes.insert(bytes.end(), text, text + std::strlen(text));
@@ -591,7 +597,6 @@ TEST_F(FieldValueStreamTest, CountsOfTheObjectRowsTheBytesCannotHoldAreRefusedBe
         {"bit array of 2^31-1 bytes", huge + "a", TypeOf<System::Collections::BitArray>(), "ArgumentException"},
         {"negative bit array", negative, TypeOf<System::Collections::BitArray>(), "ArgumentOutOfRangeException"},
         {"curve of 2^31-1 keys", huge + "abcdefgh", TypeOf<QuarnEngine::AnimationCurve>(), "ArgumentException"},
-        {"negative curve", negative + "abcdefgh", TypeOf<QuarnEngine::AnimationCurve>(), "ArgumentOutOfRangeException"},
         {"mesh of 2^31-1 vertices", Raw{0x01} + "" , TypeOf<QuarnEngine::Mesh>(), "ArgumentException"},
     };
     cases.back().bytes.insert(cases.back().bytes.end(), huge.begin(), huge.end());
@@ -613,6 +618,11 @@ TEST_F(FieldValueStreamTest, CountsOfTheObjectRowsTheBytesCannotHoldAreRefusedBe
         EXPECT_EQ(RaisedBy([&] { FieldValueStream::ReadValue(c.declared, nullptr); }), c.raised);
         EXPECT_EQ(reading->get_Position(), 0);
     }
+    // A curve's negative key count is no key, as its key loop reads it.
+    Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(ArrayOf(negative + Raw{2, 0, 0, 0, 4, 0, 0, 0}));
+    Ref<QuarnEngine::AnimationCurve> curve = FieldValueStream::ReadAnimationCurve();
+    EXPECT_EQ(curve->get_length(), 0);
+    EXPECT_EQ(reading->get_Position(), 12);
 }
 
 TEST_F(FieldValueStreamTest, ATypeNameResolvesInTheGameFirstThenAsItStands)
