@@ -9,8 +9,6 @@
 // element raises NullReferenceException by design): such a value is not written back.
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelRuntime/FieldValueGameRows.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
@@ -82,20 +80,7 @@ void StartOnce()
     s_Started = true;
     GameFuzzSupport::StartOnce();
     QuarnEngine::RegisterParticleSystemModuleScripts();
-    MonoManager* scripts = Object::Produce<MonoManager>();
-    scripts->Reset();
-    SetManagerInContext(kMonoManagerSlot, scripts);
-    dynamic_array<core::string> names(kMemTempAlloc);
-    dynamic_array<int32_t> kinds(kMemTempAlloc);
-    names.push_back(core::string("QuarnEngine.dll"));
-    kinds.push_back(0);
-    for (const char* image : {"QuarnEngine.CoreModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Brenvik.dll"})
-    {
-        names.push_back(core::string(image));
-        kinds.push_back(kScriptingAssemblyEngineModule);
-    }
-    scripts->SetAssemblyList(names, kinds);
-    scripts->AwakeFromLoad(AwakeFromLoadMode::Default);
+    GameFuzzSupport::ListScriptImages({"QuarnEngine.CoreModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Brenvik.dll"});
 }
 
 std::vector<uint8_t> WrittenBytes(const Ref<System::Object>& value)
