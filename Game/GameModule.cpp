@@ -3,11 +3,14 @@
 #include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/FieldValueGameRows.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/SimulationClockSource.h"
+#include "Game/Simulation/TransformSnapshot.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 
 namespace Brenvik
@@ -30,6 +33,22 @@ Ref<System::Object> FindLevelEditor(Session::SelectionController& requester)
     requester.levelEditor = editor;
     return step;
 }
+Ref<System::Object> FindBridgeController(TransformSnapshot& requester)
+{
+    Ref<BridgeController> controller;
+    Ref<System::Object> step = Ostrevan::ExtendedBehaviour::ResolveComponent<BridgeController>(&requester, controller);
+    requester.levelController = controller;
+    return step;
+}
+
+void FollowBridgeChanged(QuarnEngine::Component& controller, const Ref<System::Action<bool>>& handler, bool subscribe)
+{
+    Ref<BridgeController> bridge = ScriptRuntime::Cast<BridgeController>(&controller);
+    if (subscribe)
+        bridge->add_BridgeChanged(handler);
+    else
+        bridge->remove_BridgeChanged(handler);
+}
 } // namespace GameModuleCpp
 
 void RegisterGameScripts()
@@ -49,5 +68,9 @@ void RegisterGameScripts()
     Session::SelectionController::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor);
     // Terrain shapes get their chain colliders from the physics components, above them.
     InstallTerrainShapeCollider();
+    // The transform snapshot follows the bridge controller's bridge, above it.
+    TransformSnapshot::SetLevelControllerAccess(&GameModuleCpp::FindBridgeController, &GameModuleCpp::FollowBridgeChanged);
+    // The field value stream writes and reads the game classes of the areas above it.
+    FieldValueGameRows::Install();
 }
 } // namespace Brenvik

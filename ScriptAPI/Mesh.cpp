@@ -35,6 +35,7 @@ constinit InternalCall<Types::QuarnEngine_Mesh__GetTrianglesImpl> s_GetTriangles
     "QuarnEngine.Mesh::GetTrianglesImpl(System.Int32,System.Boolean)");
 constinit InternalCall<Types::QuarnEngine_Mesh__GetTopologyImpl> s_GetTopology(
     "QuarnEngine.Mesh::GetTopologyImpl(System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__ClearImpl> s_Clear("QuarnEngine.Mesh::ClearImpl(System.Boolean)");
 
 // The channel type argument: float components (colours as four floats).
 constexpr int32_t kFloatChannel = 0;
@@ -80,19 +81,30 @@ bool Mesh::CanAccess(Rendering::VertexAttribute channel)
     return false;
 }
 
+ScriptRuntime::ArrayObject* Mesh::ReadChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                              ScriptRuntime::ArrayObject* empty)
+{
+    if (!CanAccess(channel) || !HasVertexAttribute(channel))
+        return empty;
+    return s_GetAllocArrayFromChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension);
+}
+
+void Mesh::WriteChannel(Rendering::VertexAttribute channel, int32_t dimension, ScriptRuntime::ArrayObject* values)
+{
+    if (CanAccess(channel))
+        s_SetArrayForChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, values,
+                                   values != nullptr ? static_cast<int32_t>(values->GetLength()) : 0);
+}
+
 ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_vertices()
 {
-    if (!CanAccess(Rendering::VertexAttribute::Position) || !HasVertexAttribute(Rendering::VertexAttribute::Position))
-        return System::Array<Vector3>::New(0);
     return ScriptRuntime::Ref<System::Array<Vector3>>::FromObject(
-        s_GetAllocArrayFromChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Position), kFloatChannel, 3));
+        ReadChannel(Rendering::VertexAttribute::Position, 3, System::Array<Vector3>::New(0)->Object()));
 }
 
 void Mesh::set_vertices(ScriptRuntime::Ref<System::Array<Vector3>> vertices)
 {
-    if (CanAccess(Rendering::VertexAttribute::Position))
-        s_SetArrayForChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Position), kFloatChannel, 3,
-                                   ArrayOf(vertices), vertices ? vertices->Length() : 0);
+    WriteChannel(Rendering::VertexAttribute::Position, 3, ArrayOf(vertices));
 }
 
 void Mesh::GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices)
@@ -106,19 +118,91 @@ void Mesh::GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vec
         vertices->Add((*positions)[i]);
 }
 
+ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_normals()
+{
+    return ScriptRuntime::Ref<System::Array<Vector3>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::Normal, 3, System::Array<Vector3>::New(0)->Object()));
+}
+
+void Mesh::set_normals(ScriptRuntime::Ref<System::Array<Vector3>> normals)
+{
+    WriteChannel(Rendering::VertexAttribute::Normal, 3, ArrayOf(normals));
+}
+
+ScriptRuntime::Ref<System::Array<Vector4>> Mesh::get_tangents()
+{
+    return ScriptRuntime::Ref<System::Array<Vector4>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::Tangent, 4, System::Array<Vector4>::New(0)->Object()));
+}
+
+void Mesh::set_tangents(ScriptRuntime::Ref<System::Array<Vector4>> tangents)
+{
+    WriteChannel(Rendering::VertexAttribute::Tangent, 4, ArrayOf(tangents));
+}
+
 ScriptRuntime::Ref<System::Array<Color>> Mesh::get_colors()
 {
-    if (!CanAccess(Rendering::VertexAttribute::Color) || !HasVertexAttribute(Rendering::VertexAttribute::Color))
-        return System::Array<Color>::New(0);
     return ScriptRuntime::Ref<System::Array<Color>>::FromObject(
-        s_GetAllocArrayFromChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Color), kFloatChannel, 4));
+        ReadChannel(Rendering::VertexAttribute::Color, 4, System::Array<Color>::New(0)->Object()));
 }
 
 void Mesh::set_colors(ScriptRuntime::Ref<System::Array<Color>> colors)
 {
-    if (CanAccess(Rendering::VertexAttribute::Color))
-        s_SetArrayForChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Color), kFloatChannel, 4,
-                                   ArrayOf(colors), colors ? colors->Length() : 0);
+    WriteChannel(Rendering::VertexAttribute::Color, 4, ArrayOf(colors));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord0, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord0, 2, ArrayOf(uv));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv2()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord1, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv2(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord1, 2, ArrayOf(uv));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv3()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord2, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv3(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord2, 2, ArrayOf(uv));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv4()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord3, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv4(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord3, 2, ArrayOf(uv));
+}
+
+void Mesh::Clear()
+{
+    Clear(true);
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    s_Clear.Get()(this, keepVertexLayout);
 }
 
 int32_t Mesh::get_subMeshCount()

@@ -1,15 +1,16 @@
 #pragma once
 // QuarnEngine.Mesh: the script face of an engine mesh: a new empty mesh, its vertex count, and its vertex
-// positions and per-vertex colours as arrays (each read makes a new one; a channel the mesh lacks reads
-// as an empty array). A mesh that is not readable
-// logs the channel it was asked for and reads empty, writes nothing. Channels other than positions and
-// colours are not kept: reading one gives zeros, writing one logs an error. A destroyed mesh raises
-// NullReferenceException. Sub-mesh indices are set with their topology and read back as stored or as
+// positions, normals, tangents, colours and first four texture-coordinate sets as arrays (each read makes
+// a new one; a channel the mesh lacks reads as an empty array, and writing an empty or null array removes
+// the channel). A mesh that is not readable logs the channel it was asked for and reads empty, writes
+// nothing. A destroyed mesh raises NullReferenceException. Sub-mesh indices are set with their topology and read back as stored or as
 // triangles (sub-mesh -1: every sub-mesh's in order); a sub-mesh out of range logs and reads empty.
 // Main thread.
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Vector4.h"
 
 #include <cstdint>
 
@@ -63,8 +64,24 @@ public:
     void set_vertices(ScriptRuntime::Ref<System::Array<Vector3>> vertices);
     // Replaces the list's contents with the positions.
     void GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices);
+    ScriptRuntime::Ref<System::Array<Vector3>> get_normals();
+    void set_normals(ScriptRuntime::Ref<System::Array<Vector3>> normals);
+    ScriptRuntime::Ref<System::Array<Vector4>> get_tangents();
+    void set_tangents(ScriptRuntime::Ref<System::Array<Vector4>> tangents);
     ScriptRuntime::Ref<System::Array<Color>> get_colors();
     void set_colors(ScriptRuntime::Ref<System::Array<Color>> colors);
+    // The first to fourth texture-coordinate sets, two components each.
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv();
+    void set_uv(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv2();
+    void set_uv2(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv3();
+    void set_uv3(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv4();
+    void set_uv4(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    // Empties the geometry back to one empty sub-mesh; the layout of the channels stays when asked.
+    void Clear();
+    void Clear(bool keepVertexLayout);
 
     int32_t get_subMeshCount();
     // A negative count raises ArgumentException.
@@ -79,6 +96,11 @@ public:
 
 private:
     SCRIPT_HIDDEN bool CanAccess(Rendering::VertexAttribute channel);
+    // The channel as a new array of dimension-component elements; empty when the mesh lacks it.
+    SCRIPT_HIDDEN ScriptRuntime::ArrayObject* ReadChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                                          ScriptRuntime::ArrayObject* empty);
+    SCRIPT_HIDDEN void WriteChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                    ScriptRuntime::ArrayObject* values);
 };
 } // namespace QuarnEngine
 

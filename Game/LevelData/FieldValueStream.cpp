@@ -1,9 +1,12 @@
 #include "Game/LevelData/FieldValueStream.h"
 
 #include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Mesh.h"
+#include "StandIns/ScriptRuntime/BitArray.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Brenvik
 {
@@ -12,18 +15,14 @@ using QuarnEngine::Quaternion;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using QuarnEngine::Vector4;
+using MinMaxCurve = QuarnEngine::ParticleSystem::MinMaxCurve;
 
 namespace FieldValueStreamCpp
 {
-// One row of the type table: its class, how a value of it (boxed, or the string itself) is written
-// and read, and the fewest bytes one value takes (what a count of them must leave room for).
-struct Row
-{
-    Class* (*cls)();
-    void (*write)(System::Object* value);
-    Ref<System::Object> (*read)();
-    int32_t minimumSize;
-};
+// The game's own image, which a stored type name that names no image is looked for in first.
+constexpr const char* kGameImage = "Brenvik.dll";
+
+using Row = FieldValueRow;
 
 template <class T> const T& Unboxed(System::Object* value)
 {
@@ -35,39 +34,80 @@ template <class T> Ref<System::Object> Boxed(T value)
     return ScriptRuntime::Box(value);
 }
 
-const Row kRows[] = {
+// The type table, in its order; the game rows are empty until the game module installs them.
+Row s_Rows[] = {
     {&ScriptRuntime::ClassOf<uint8_t>, [](System::Object* v) { FieldValueStream::WriteByte(Unboxed<uint8_t>(v)); },
-     [] { return Boxed(FieldValueStream::ReadByte()); }, 1},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadByte()); }, 1},
     {&ScriptRuntime::ClassOf<int32_t>, [](System::Object* v) { FieldValueStream::WriteInt32(Unboxed<int32_t>(v)); },
-     [] { return Boxed(FieldValueStream::ReadInt32()); }, 4},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadInt32()); }, 4},
     {&ScriptRuntime::ClassOf<uint32_t>, [](System::Object* v) { FieldValueStream::WriteUInt32(Unboxed<uint32_t>(v)); },
-     [] { return Boxed(FieldValueStream::ReadUInt32()); }, 4},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadUInt32()); }, 4},
     {&ScriptRuntime::ClassOf<float>, [](System::Object* v) { FieldValueStream::WriteFloat(Unboxed<float>(v)); },
-     [] { return Boxed(FieldValueStream::ReadFloat()); }, 4},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadFloat()); }, 4},
     {&ScriptRuntime::ClassOf<System::String>,
      [](System::Object* v) { FieldValueStream::WriteString(ScriptRuntime::Cast<System::String>(v)); },
-     [] { return Ref<System::Object>(FieldValueStream::ReadString()); }, 4},
+     [](System::Object*) { return Ref<System::Object>(FieldValueStream::ReadString()); }, 4},
     {&ScriptRuntime::ClassOf<double>, [](System::Object* v) { FieldValueStream::WriteDouble(Unboxed<double>(v)); },
-     [] { return Boxed(FieldValueStream::ReadDouble()); }, 8},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadDouble()); }, 8},
     {&ScriptRuntime::ClassOf<bool>, [](System::Object* v) { FieldValueStream::WriteBool(Unboxed<bool>(v)); },
-     [] { return Boxed(FieldValueStream::ReadBool()); }, 1},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadBool()); }, 1},
     {&ScriptRuntime::ClassOf<Vector3>, [](System::Object* v) { FieldValueStream::WriteVector3(Unboxed<Vector3>(v)); },
-     [] { return Boxed(FieldValueStream::ReadVector3()); }, 12},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadVector3()); }, 12},
     {&ScriptRuntime::ClassOf<Vector4>, [](System::Object* v) { FieldValueStream::WriteVector4(Unboxed<Vector4>(v)); },
-     [] { return Boxed(FieldValueStream::ReadVector4()); }, 16},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadVector4()); }, 16},
     {&ScriptRuntime::ClassOf<Vector2>, [](System::Object* v) { FieldValueStream::WriteVector2(Unboxed<Vector2>(v)); },
-     [] { return Boxed(FieldValueStream::ReadVector2()); }, 8},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadVector2()); }, 8},
+    {&ScriptRuntime::ClassOf<System::Type>,
+     [](System::Object* v) { FieldValueStream::WriteType(ScriptRuntime::Cast<System::Type>(v)); },
+     [](System::Object*) { return Ref<System::Object>(FieldValueStream::ReadType()); }, 4},
     {&ScriptRuntime::ClassOf<Quaternion>,
      [](System::Object* v) { FieldValueStream::WriteQuaternion(Unboxed<Quaternion>(v)); },
-     [] { return Boxed(FieldValueStream::ReadQuaternion()); }, 16},
+     [](System::Object*) { return Boxed(FieldValueStream::ReadQuaternion()); }, 16},
+    {&ScriptRuntime::ClassOf<QuarnEngine::AnimationCurve>,
+     [](System::Object* v) { FieldValueStream::WriteAnimationCurve(ScriptRuntime::Cast<QuarnEngine::AnimationCurve>(v)); },
+     [](System::Object*) { return Ref<System::Object>(FieldValueStream::ReadAnimationCurve()); }, 12},
+    {&ScriptRuntime::ClassOf<MinMaxCurve>,
+     [](System::Object* v) { FieldValueStream::WriteMinMaxCurve(Unboxed<MinMaxCurve>(v)); },
+     [](System::Object*) { return Boxed(FieldValueStream::ReadMinMaxCurve()); }, 16},
+    {&ScriptRuntime::ClassOf<QuarnEngine::Color>,
+     [](System::Object* v) { FieldValueStream::WriteColor(Unboxed<QuarnEngine::Color>(v)); },
+     [](System::Object*) { return Boxed(FieldValueStream::ReadColor()); }, 16},
+    {&ScriptRuntime::ClassOf<QuarnEngine::Rect>,
+     [](System::Object* v) { FieldValueStream::WriteRect(Unboxed<QuarnEngine::Rect>(v)); },
+     [](System::Object*) { return Boxed(FieldValueStream::ReadRect()); }, 16},
+    {&ScriptRuntime::ClassOf<QuarnEngine::Mesh>,
+     [](System::Object* v) { FieldValueStream::WriteMesh(ScriptRuntime::Cast<QuarnEngine::Mesh>(v)); },
+     [](System::Object*) { return Ref<System::Object>(FieldValueStream::ReadMesh()); }, 1},
+    {}, // PointWithValue
+    {}, // PairWithCount
+    {}, // NamedBlobA
+    {}, // NamedBlobB
+    {&ScriptRuntime::ClassOf<FourFieldValue>,
+     [](System::Object* v) { FieldValueStream::WriteFourFieldValue(Unboxed<FourFieldValue>(v)); },
+     [](System::Object*) { return Boxed(FieldValueStream::ReadFourFieldValue()); }, 16},
+    {&ScriptRuntime::ClassOf<System::Collections::BitArray>,
+     [](System::Object* v) { FieldValueStream::WriteBitArray(ScriptRuntime::Cast<System::Collections::BitArray>(v)); },
+     [](System::Object*) { return Ref<System::Object>(FieldValueStream::ReadBitArray()); }, 4},
+    {}, // OwnedFlaggedPoint
+    {}, // OwnedPointWithValue
 };
+static_assert(sizeof(s_Rows) / sizeof(s_Rows[0]) == 25, "the type table has 25 rows");
 
 const Row* FindRow(const Class* cls)
 {
-    for (const Row& row : kRows)
-        if (row.cls() == cls)
+    for (const Row& row : s_Rows)
+        if (row.cls != nullptr && row.cls() == cls)
             return &row;
     return nullptr;
+}
+
+// The class a value is written by: an enum's is the int's (checked by the caller), a type object's the
+// type's.
+const Class* WriterClassOf(System::Object* value)
+{
+    if (ScriptRuntime::Is<System::Type>(value))
+        return ScriptRuntime::ClassOf<System::Type>();
+    return value->GetClass();
 }
 
 bool IsList(const Class* cls)
@@ -157,12 +197,35 @@ void StoreElement(ScriptRuntime::ArrayObject* array, int64_t index, const Ref<Sy
     const int32_t size = array->GetElementSize();
     std::memcpy(array->GetData() + index * size, ScriptRuntime::UnboxAddress(value.Get()), static_cast<size_t>(size));
 }
+// The byte list's items array and count, by its fields, so that bytes go in and out in one copy rather
+// than an Add each (a mesh is megabytes).
+struct ListBytes
+{
+    ScriptRuntime::ArrayObject* items;
+    int32_t* size;
+};
+
+ListBytes ListBytesOf(System::Object* list)
+{
+    static const int32_t s_Items = list->GetClass()->FindField("_items")->GetOffset();
+    static const int32_t s_Size = list->GetClass()->FindField("_size")->GetOffset();
+    char* base = reinterpret_cast<char*>(list);
+    return {*reinterpret_cast<ScriptRuntime::ArrayObject**>(base + s_Items), reinterpret_cast<int32_t*>(base + s_Size)};
+}
+
+// Current is process-wide and unguarded: another thread would race the main thread's value.
+void RequireMainThread()
+{
+    if (!ScriptRuntime::IsMainThread())
+        ScriptRuntime::ThrowInvalidOperation("Field value stream: used from a thread other than the main thread");
+}
 } // namespace FieldValueStreamCpp
 using namespace FieldValueStreamCpp;
 
 void FieldValueStream::Ctor()
 {
     System::Object::Ctor();
+    RequireMainThread();
     buffer = ScriptRuntime::New<System::Collections::Generic::List<uint8_t>>();
     current = Ref<FieldValueStream>(this);
 }
@@ -170,12 +233,29 @@ void FieldValueStream::Ctor()
 void FieldValueStream::Ctor(Ref<System::Array<uint8_t>> data)
 {
     System::Object::Ctor();
+    RequireMainThread();
     cachedBytes = data.IsNull() ? System::Array<uint8_t>::New(0) : data;
     const int32_t length = cachedBytes->Length();
     buffer = ScriptRuntime::New<System::Collections::Generic::List<uint8_t>>(length);
-    for (int32_t i = 0; i < length; ++i)
-        buffer->Add((*cachedBytes)[i]);
+    Append(cachedBytes->Data(), static_cast<size_t>(length));
     current = Ref<FieldValueStream>(this);
+}
+
+Ref<FieldValueStream> FieldValueStream::get_Current()
+{
+    RequireMainThread();
+    return current;
+}
+
+void FieldValueStream::set_Current(Ref<FieldValueStream> value)
+{
+    RequireMainThread();
+    current = value;
+}
+
+void FieldValueStream::InstallGameRow(FieldValueGameRow row, const FieldValueRow& entry)
+{
+    s_Rows[static_cast<int32_t>(row) - 1] = entry;
 }
 
 Ref<System::Array<uint8_t>> FieldValueStream::get_Bytes()
@@ -184,13 +264,14 @@ Ref<System::Array<uint8_t>> FieldValueStream::get_Bytes()
     if (!cachedBytes.IsNull() && cachedBytes->Length() == count)
         return cachedBytes;
     cachedBytes = System::Array<uint8_t>::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        (*cachedBytes)[i] = (*buffer)[i];
+    if (count > 0)
+        std::memcpy(cachedBytes->Data(), ListBytesOf(buffer.Get()).items->GetData(), static_cast<size_t>(count));
     return cachedBytes;
 }
 
 FieldValueStream& FieldValueStream::Stream()
 {
+    RequireMainThread();
     if (current.IsNull())
         ScriptRuntime::ThrowInvalidOperation("Field value stream: no stream was made");
     return *current.Get();
@@ -198,10 +279,13 @@ FieldValueStream& FieldValueStream::Stream()
 
 void FieldValueStream::Append(const void* bytes, size_t count)
 {
-    const auto* data = static_cast<const uint8_t*>(bytes);
-    buffer->EnsureCapacity(buffer->Count() + static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i)
-        buffer->Add(data[i]);
+    if (count == 0)
+        return;
+    const int32_t before = buffer->Count();
+    buffer->EnsureCapacity(before + static_cast<int32_t>(count));
+    const ListBytes list = ListBytesOf(buffer.Get());
+    std::memcpy(list.items->GetData() + before, bytes, count);
+    *list.size = before + static_cast<int32_t>(count);
 }
 
 int32_t FieldValueStream::Remaining()
@@ -404,7 +488,7 @@ void FieldValueStream::WriteValue(Ref<System::Object> value)
         WriteInt32(number);
         return;
     }
-    if (const Row* row = FindRow(cls))
+    if (const Row* row = FindRow(WriterClassOf(value.Get())))
     {
         row->write(value.Get());
         return;
@@ -455,7 +539,7 @@ Ref<System::Object> FieldValueStream::ReadValue(Ref<System::Type> type, Ref<Syst
         if (IsSequence(cls))
             return ReadSequence(cls);
         if (const Row* row = FindRow(RowClassOf(cls)))
-            return row->read();
+            return row->read(owner.Get());
     }
     catch (const ScriptRuntime::ManagedException&)
     {
@@ -465,5 +549,319 @@ Ref<System::Object> FieldValueStream::ReadValue(Ref<System::Type> type, Ref<Syst
     }
     LogMissingRow("reader", cls);
     return Ref<System::Object>();
+}
+
+int32_t FieldValueStream::ReadCount(int32_t minimumSize)
+{
+    FieldValueStream& stream = Stream();
+    const int32_t start = stream.position;
+    const int32_t count = ReadInt32();
+    if (count < 0)
+    {
+        stream.position = start;
+        ScriptRuntime::ThrowArgumentOutOfRange("count");
+    }
+    stream.RequireRoom(count, minimumSize, start);
+    return count;
+}
+
+void FieldValueStream::ReadFloats(float* out, int32_t count)
+{
+    Stream().Take(out, sizeof(float) * static_cast<size_t>(count));
+}
+
+void FieldValueStream::WriteFloats(const float* values, int32_t count)
+{
+    Stream().Append(values, sizeof(float) * static_cast<size_t>(count));
+}
+
+void FieldValueStream::WriteColor(QuarnEngine::Color value)
+{
+    const float parts[] = {value.r, value.g, value.b, value.a};
+    WriteFloats(parts, 4);
+}
+
+QuarnEngine::Color FieldValueStream::ReadColor()
+{
+    float parts[4];
+    ReadFloats(parts, 4);
+    return QuarnEngine::Color{parts[0], parts[1], parts[2], parts[3]};
+}
+
+void FieldValueStream::WriteRect(QuarnEngine::Rect value)
+{
+    const float parts[] = {value.m_XMin, value.m_YMin, value.m_Width, value.m_Height};
+    WriteFloats(parts, 4);
+}
+
+QuarnEngine::Rect FieldValueStream::ReadRect()
+{
+    float parts[4];
+    ReadFloats(parts, 4);
+    QuarnEngine::Rect rect{};
+    rect.m_XMin = parts[0];
+    rect.m_YMin = parts[1];
+    rect.m_Width = parts[2];
+    rect.m_Height = parts[3];
+    return rect;
+}
+
+namespace FieldValueStreamCpp
+{
+// The name Type.GetType takes back: a nested class as "Namespace.Outer+Inner" (the runtime's own full
+// name of a nested class is its bare name, which resolves to nothing).
+std::string TypeNameOf(const Class* cls)
+{
+    if (const Class* outer = cls->GetDeclaringClass())
+        return TypeNameOf(outer) + "+" + cls->GetName();
+    return cls->GetFullName();
+}
+} // namespace FieldValueStreamCpp
+
+void FieldValueStream::WriteType(Ref<System::Type> value)
+{
+    if (value.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    WriteString(System::String::FromUtf8(TypeNameOf(value->GetRuntimeClass())));
+}
+
+Ref<System::Type> FieldValueStream::ReadType()
+{
+    Ref<System::String> name = ReadString();
+    const std::string text = name->ToUtf8();
+    if (text.find(',') == std::string::npos)
+    {
+        Ref<System::Type> inGame = System::Type::GetType(System::String::FromUtf8(text + ", " + kGameImage));
+        if (!inGame.IsNull())
+            return inGame;
+    }
+    return System::Type::GetType(name);
+}
+
+void FieldValueStream::WriteBytes(Ref<System::Array<uint8_t>> value)
+{
+    if (value.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    WriteInt32(value->Length());
+    Stream().Append(value->Data(), static_cast<size_t>(value->Length()));
+}
+
+Ref<System::Array<uint8_t>> FieldValueStream::ReadBytes()
+{
+    const int32_t count = ReadCount(1);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(count);
+    Stream().Take(bytes->Data(), static_cast<size_t>(count));
+    return bytes;
+}
+
+void FieldValueStream::WriteAnimationCurve(Ref<QuarnEngine::AnimationCurve> value)
+{
+    if (value.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    Ref<System::Array<QuarnEngine::Keyframe>> keys = value->get_keys();
+    WriteInt32(keys->Length());
+    for (const QuarnEngine::Keyframe& key : *keys)
+    {
+        const float parts[] = {key.m_Time, key.m_Value, key.m_InSlope, key.m_OutSlope};
+        WriteFloats(parts, 4);
+        WriteInt32(0); // the tangent mode: kept for the layout, never read
+    }
+    WriteInt32(static_cast<int32_t>(value->get_preWrapMode()));
+    WriteInt32(static_cast<int32_t>(value->get_postWrapMode()));
+}
+
+Ref<QuarnEngine::AnimationCurve> FieldValueStream::ReadAnimationCurve()
+{
+    // Four floats and the tangent mode per key; the wrap modes are checked by their own reads. A
+    // negative count is no key.
+    FieldValueStream& stream = Stream();
+    const int32_t start = stream.position;
+    const int32_t stored = ReadInt32();
+    const int32_t count = stored < 0 ? 0 : stored;
+    stream.RequireRoom(count, 20, start);
+    Ref<QuarnEngine::AnimationCurve> curve = ScriptRuntime::New<QuarnEngine::AnimationCurve>();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        float parts[4];
+        ReadFloats(parts, 4);
+        ReadInt32();
+        QuarnEngine::Keyframe key{};
+        key.Ctor(parts[0], parts[1], parts[2], parts[3]);
+        curve->AddKey(key);
+    }
+    const int32_t preWrap = ReadInt32();
+    const int32_t postWrap = ReadInt32();
+    curve->set_preWrapMode(static_cast<QuarnEngine::WrapMode>(preWrap));
+    curve->set_postWrapMode(static_cast<QuarnEngine::WrapMode>(postWrap));
+    return curve;
+}
+
+void FieldValueStream::WriteMinMaxCurve(MinMaxCurve value)
+{
+    if (value.m_CurveMax.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    WriteFloat(value.m_CurveMultiplier);
+    WriteAnimationCurve(value.m_CurveMax);
+}
+
+MinMaxCurve FieldValueStream::ReadMinMaxCurve()
+{
+    const float multiplier = ReadFloat();
+    MinMaxCurve curve{};
+    curve.Ctor(multiplier, ReadAnimationCurve());
+    return curve;
+}
+
+namespace FieldValueStreamCpp
+{
+template <class T> void WriteArray(const Ref<System::Array<T>>& values, int32_t floatsEach)
+{
+    FieldValueStream::WriteInt32(values->Length());
+    FieldValueStream::WriteFloats(reinterpret_cast<const float*>(values->Data()), values->Length() * floatsEach);
+}
+
+// A channel as read: its elements, each floatsEach floats, checked against the bytes before the array
+// is made.
+template <class T> Ref<System::Array<T>> ReadArray(int32_t floatsEach)
+{
+    static_assert(sizeof(T) % sizeof(float) == 0, "a channel element is whole floats");
+    const int32_t count = FieldValueStream::ReadCount(floatsEach * 4);
+    Ref<System::Array<T>> values = System::Array<T>::New(count);
+    FieldValueStream::ReadFloats(reinterpret_cast<float*>(values->Data()), count * floatsEach);
+    return values;
+}
+
+struct SubMeshRead
+{
+    Ref<System::Array<int32_t>> indices;
+    int32_t topology = 0;
+};
+} // namespace FieldValueStreamCpp
+
+void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
+{
+    if (!value)
+    {
+        WriteBool(false);
+        return;
+    }
+    WriteBool(true);
+    // The count of the positions written (the mesh's vertex count for a readable mesh; an unreadable one
+    // gives none, and a count of its vertices before no positions would not read back).
+    WriteArray(value->get_vertices(), 3);
+    WriteArray(value->get_colors(), 4);
+    WriteArray(value->get_normals(), 3);
+    WriteArray(value->get_tangents(), 4);
+    WriteArray(value->get_uv(), 2);
+    WriteArray(value->get_uv2(), 2);
+    WriteArray(value->get_uv3(), 2);
+    WriteArray(value->get_uv4(), 2);
+    const int32_t subMeshes = value->get_subMeshCount();
+    WriteInt32(subMeshes);
+    for (int32_t i = 0; i < subMeshes; ++i)
+    {
+        Ref<System::Array<int32_t>> indices = value->GetIndices(i);
+        WriteInt32(indices->Length());
+        Stream().Append(indices->Data(), sizeof(int32_t) * static_cast<size_t>(indices->Length()));
+        WriteInt32(static_cast<int32_t>(value->GetTopology(i)));
+    }
+}
+
+Ref<QuarnEngine::Mesh> FieldValueStream::ReadMesh()
+{
+    if (!ReadBool())
+        return nullptr;
+    // The whole form is read first, so that bytes that do not read make no mesh.
+    Ref<System::Array<Vector3>> vertices = ReadArray<Vector3>(3);
+    Ref<System::Array<QuarnEngine::Color>> colors = ReadArray<QuarnEngine::Color>(4);
+    Ref<System::Array<Vector3>> normals = ReadArray<Vector3>(3);
+    Ref<System::Array<Vector4>> tangents = ReadArray<Vector4>(4);
+    Ref<System::Array<Vector2>> uvs[4];
+    for (Ref<System::Array<Vector2>>& uv : uvs)
+        uv = ReadArray<Vector2>(2);
+    // Each sub-mesh takes at least its index count and its topology.
+    const int32_t subMeshCount = ReadCount(8);
+    std::vector<SubMeshRead> subMeshes(static_cast<size_t>(subMeshCount));
+    for (SubMeshRead& subMesh : subMeshes)
+    {
+        subMesh.indices = ReadArray<int32_t>(1);
+        subMesh.topology = ReadInt32();
+    }
+    Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+    mesh->set_vertices(vertices);
+    mesh->set_colors(colors);
+    mesh->set_normals(normals);
+    mesh->set_tangents(tangents);
+    mesh->set_uv(uvs[0]);
+    mesh->set_uv2(uvs[1]);
+    mesh->set_uv3(uvs[2]);
+    mesh->set_uv4(uvs[3]);
+    mesh->set_subMeshCount(subMeshCount);
+    for (int32_t i = 0; i < subMeshCount; ++i)
+        mesh->SetIndices(subMeshes[static_cast<size_t>(i)].indices,
+                         static_cast<QuarnEngine::MeshTopology>(subMeshes[static_cast<size_t>(i)].topology), i);
+    return mesh;
+}
+
+void FieldValueStream::WriteBitArray(Ref<System::Collections::BitArray> value)
+{
+    if (value.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    const int32_t byteCount = static_cast<int32_t>((static_cast<int64_t>(value->get_Length()) + 7) / 8);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(byteCount);
+    value->CopyTo(bytes, 0);
+    WriteBytes(bytes);
+}
+
+Ref<System::Collections::BitArray> FieldValueStream::ReadBitArray()
+{
+    return ScriptRuntime::New<System::Collections::BitArray>(ReadBytes());
+}
+
+void FieldValueStream::WriteFourFieldValue(FourFieldValue value)
+{
+    WriteFloat(value.first);
+    WriteInt32(value.second);
+    WriteFloat(value.fourth);
+    WriteFloat(value.third);
+}
+
+FourFieldValue FieldValueStream::ReadFourFieldValue()
+{
+    FourFieldValue value{};
+    value.first = ReadFloat();
+    value.second = ReadInt32();
+    value.fourth = ReadFloat();
+    value.third = ReadFloat();
+    return value;
+}
+
+namespace FieldValueStreamCpp
+{
+// count floats of the bytes at Current's position, which moves past them; ArgumentException, with
+// nothing consumed, when fewer are left.
+template <class T> T ReadFloatsFrom(const Ref<System::Array<uint8_t>>& bytes, FieldValueStream& stream)
+{
+    if (bytes.IsNull())
+        ScriptRuntime::ThrowArgumentNull("bytes");
+    T value{};
+    if (stream.position < 0 || static_cast<int64_t>(stream.position) + static_cast<int64_t>(sizeof(T)) > bytes->Length())
+        ScriptRuntime::ThrowArgument("Field value stream: " + std::to_string(sizeof(T)) + " bytes are needed at " +
+                                     std::to_string(stream.position) + ", the data holds " +
+                                     std::to_string(bytes->Length()));
+    std::memcpy(&value, bytes->Data() + stream.position, sizeof(T));
+    stream.position += static_cast<int32_t>(sizeof(T));
+    return value;
+}
+} // namespace FieldValueStreamCpp
+
+Vector3 FieldValueStream::ReadVector3From(Ref<System::Array<uint8_t>> bytes)
+{
+    return ReadFloatsFrom<Vector3>(bytes, Stream());
+}
+
+Vector4 FieldValueStream::ReadVector4From(Ref<System::Array<uint8_t>> bytes)
+{
+    return ReadFloatsFrom<Vector4>(bytes, Stream());
 }
 } // namespace Brenvik

@@ -172,8 +172,7 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t fo
     else if (channel == kColor && format == 0)
         mesh.SetColors(ElementsOf<ColorRGBAf>(values), count);
     else if (count == 0)
-        ErrorString(Format("Mesh '%s': an empty array leaves channel %s as it is", mesh.GetName(), kChannelNames[channel])
-                        .c_str());
+        mesh.RemoveChannel(static_cast<VertexAttribute>(channel)); // no elements: the setter's empty form
     else
     {
         const size_t elementSize = static_cast<size_t>(dim) * GetVertexFormatSize(static_cast<uint8_t>(format));

@@ -33,4 +33,24 @@ void ParticleSystem::EmissionModule::set_enabled(bool value)
 {
     s_set_enabled(m_ParticleSystem.Get(), value);
 }
+
+void ParticleSystem::MinMaxCurve::Ctor(float constant)
+{
+    m_Mode = ParticleSystemCurveMode::Constant;
+    m_CurveMultiplier = 0.0f;
+    m_CurveMin = nullptr;
+    m_CurveMax = nullptr;
+    m_ConstantMin = 0.0f;
+    m_ConstantMax = constant;
+}
+
+void ParticleSystem::MinMaxCurve::Ctor(float multiplier, ScriptRuntime::Ref<AnimationCurve> curve)
+{
+    m_Mode = ParticleSystemCurveMode::Curve;
+    m_CurveMultiplier = multiplier;
+    m_CurveMin = nullptr;
+    m_CurveMax = curve;
+    m_ConstantMin = 0.0f;
+    m_ConstantMax = 0.0f;
+}
 } // namespace QuarnEngine

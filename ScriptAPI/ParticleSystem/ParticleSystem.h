@@ -2,10 +2,22 @@
 // QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component, and its
 // emission module, a value that reaches its system's emission settings (switching emission on and
 // off). A destroyed system, or a module taken from none, raises NullReferenceException. Main thread.
+// ParticleSystem.MinMaxCurve is a plain value (a constant, two constants, a curve or two curves, and
+// the curve's multiplier) that stored level data keeps; nothing of the emitter evaluates it here.
 #include "ScriptAPI/Component.h"
+#include "ScriptAPI/NativeValueClasses.h"
 
 namespace QuarnEngine
 {
+// What a MinMaxCurve's value is made of, by the engine's numbers.
+enum class ParticleSystemCurveMode : int32_t
+{
+    Constant = 0,
+    Curve = 1,
+    TwoCurves = 2,
+    TwoConstants = 3,
+};
+
 class ParticleSystem : public Component
 {
     SCRIPT_CLASS(ParticleSystem, Component)
@@ -21,5 +33,32 @@ public:
     };
 
     EmissionModule get_emission();
+
+    struct MinMaxCurve
+    {
+        SCRIPT_STRUCT(MinMaxCurve)
+        ParticleSystemCurveMode m_Mode;
+        float m_CurveMultiplier;
+        ScriptRuntime::Ref<AnimationCurve> m_CurveMin;
+        ScriptRuntime::Ref<AnimationCurve> m_CurveMax;
+        float m_ConstantMin;
+        float m_ConstantMax;
+
+        // A constant value.
+        void Ctor(float constant);
+        // A curve scaled by the multiplier (the curve is the maximum curve; no minimum curve).
+        void Ctor(float multiplier, ScriptRuntime::Ref<AnimationCurve> curve);
+
+        ParticleSystemCurveMode get_mode() const { return m_Mode; }
+        float get_curveMultiplier() const { return m_CurveMultiplier; }
+        ScriptRuntime::Ref<AnimationCurve> get_curve() const { return m_CurveMax; }
+        ScriptRuntime::Ref<AnimationCurve> get_curveMax() const { return m_CurveMax; }
+        ScriptRuntime::Ref<AnimationCurve> get_curveMin() const { return m_CurveMin; }
+        float get_constant() const { return m_ConstantMax; }
+        float get_constantMin() const { return m_ConstantMin; }
+        float get_constantMax() const { return m_ConstantMax; }
+    };
 };
 } // namespace QuarnEngine
+
+SCRIPT_ENUM(QuarnEngine::ParticleSystemCurveMode)

@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 
+#include "StandIns/ScriptRuntime/BitArray.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 #include "StandIns/ScriptRuntime/List.h"
@@ -180,6 +181,7 @@ void RegisterCollectionClasses(ScriptRuntime::Image* corlib)
         .Method<&Hashtable::get_IsFixedSize>("get_IsFixedSize", kOverride)
         .Method<&Hashtable::GetEnumerator>("GetEnumerator", kOverride);
     RegisterStackClass(corlib);
+    RegisterBitArrayClass(corlib);
     ScriptRuntime::Detail::RegisterLayoutEnumerator(corlib);
 }
 } // namespace System::Collections

@@ -8,13 +8,16 @@
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace GameFuzzSupport
@@ -36,6 +39,26 @@ inline void StartOnce()
     OstrevanFiles::RegisterFileSystemScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
+}
+
+// A script manager listing the engine's images (after "QuarnEngine.dll") as a player lists them, so
+// that native objects made by script code get wrappers of their script classes.
+inline void ListScriptImages(std::initializer_list<const char*> images)
+{
+    MonoManager* scripts = Object::Produce<MonoManager>();
+    scripts->Reset();
+    SetManagerInContext(kMonoManagerSlot, scripts);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    dynamic_array<int32_t> kinds(kMemTempAlloc);
+    names.push_back(core::string("QuarnEngine.dll"));
+    kinds.push_back(0);
+    for (const char* image : images)
+    {
+        names.push_back(core::string(image));
+        kinds.push_back(kScriptingAssemblyEngineModule);
+    }
+    scripts->SetAssemblyList(names, kinds);
+    scripts->AwakeFromLoad(AwakeFromLoadMode::Default);
 }
 
 inline int CountErrors(const LogCapture& log)

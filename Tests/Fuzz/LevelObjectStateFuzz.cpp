@@ -41,6 +41,7 @@
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/GameFuzzSupport.h"
 
 #include <cstdint>
 #include <cstring>
@@ -86,23 +87,10 @@ Fixed& StartOnce()
                             &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
                             &OstrevanFiles::RegisterFileSystemScripts, &GestureKit::RegisterGestureKitScripts,
                             &Brenvik::RegisterGameScripts, &GameTests::RegisterGameTestScripts});
-    MonoManager* scripts = Object::Produce<MonoManager>();
-    scripts->Reset();
-    SetManagerInContext(kMonoManagerSlot, scripts);
-    dynamic_array<core::string> names(kMemTempAlloc);
-    dynamic_array<int32_t> kinds(kMemTempAlloc);
-    names.push_back(core::string("QuarnEngine.dll"));
-    kinds.push_back(0);
-    for (const char* image : {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
+    GameFuzzSupport::ListScriptImages({"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
                               "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                               "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
-                              "Brenvik.dll", "GameTests.dll"})
-    {
-        names.push_back(core::string(image));
-        kinds.push_back(kScriptingAssemblyEngineModule);
-    }
-    scripts->SetAssemblyList(names, kinds);
-    scripts->AwakeFromLoad(AwakeFromLoadMode::Default);
+                              "Brenvik.dll", "GameTests.dll"});
 
     Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("prefabs"));
     holder->SetActive(false);

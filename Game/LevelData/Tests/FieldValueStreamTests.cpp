@@ -1,17 +1,23 @@
-// The field value stream's byte forms as golden arrays, one row per type built (and enums, lists and
-// arrays of them), each read back; every cut of each form refused without consuming anything; counts the
-// bytes cannot hold refused before anything is made; a type without a row logged once; Current.
+// The field value stream's byte forms as golden arrays, one row per type (and enums, lists and arrays of
+// them), each read back; every cut of each form refused without consuming anything; counts the bytes
+// cannot hold refused before anything is made; a type without a row logged once; Current.
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
+#include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Color.h"
+#include "ScriptAPI/Mesh.h"
+#include "StandIns/ScriptRuntime/BitArray.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace GameTests
@@ -19,6 +25,7 @@ namespace GameTests
 namespace FieldValueStreamTests
 {
 using Brenvik::FieldValueStream;
+using QuarnEngine::Color;
 using QuarnEngine::Quaternion;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
@@ -77,6 +84,40 @@ Ref<System::Object> Vector2Array(std::initializer_list<Vector2> values)
     return Ref<System::Object>(array.GetObject());
 }
 
+Ref<System::Object> ByteArray(const Raw& bytes)
+{
+    return Ref<System::Object>(ArrayOf(bytes).GetObject());
+}
+
+QuarnEngine::Rect RectOf(float x, float y, float width, float height)
+{
+    QuarnEngine::Rect rect{};
+    rect.m_XMin = x;
+    rect.m_YMin = y;
+    rect.m_Width = width;
+    rect.m_Height = height;
+    return rect;
+}
+
+Brenvik::FourFieldValue Four(float a, int32_t b, float c, float d)
+{
+    Brenvik::FourFieldValue value{};
+    value.Ctor(a, b, c, d);
+    return value;
+}
+
+Raw operator+(Raw bytes, const Raw& more)
+{
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return bytes;
+}
+
+Raw operator+(Raw bytes, const char* text)
+{
+    bytes.insert(bytes.end(), text, text + std::strlen(text));
+    return bytes;
+}
+
 Ref<System::Object> Text(const char* text)
 {
     return Ref<System::Object>(System::String::FromUtf8(text).Get());
@@ -103,7 +144,21 @@ std::string Describe(const Ref<System::Object>& value)
         text += " length " + std::to_string(static_cast<ScriptRuntime::ArrayObject*>(value.Get())->GetLength());
         return text;
     }
-    return text + " " + value->ToString()->ToUtf8();
+    if (ScriptRuntime::Is<System::Type>(value.Get()))
+        return "type " + ScriptRuntime::Cast<System::Type>(value.Get())->get_FullName()->ToUtf8();
+    text += " " + value->ToString()->ToUtf8();
+    // A value's every byte, so that fields its text leaves out (or rounds) are compared too.
+    if (cls->IsValueType())
+    {
+        const auto* data = static_cast<const uint8_t*>(ScriptRuntime::UnboxAddress(value.Get()));
+        char hex[4];
+        for (int32_t i = 0; i < cls->GetValueSize(); ++i)
+        {
+            std::snprintf(hex, sizeof(hex), " %02x", data[i]);
+            text += hex;
+        }
+    }
+    return text;
 }
 
 struct Row
@@ -147,14 +202,28 @@ std::vector<Row> Rows()
         {"empty list", IntList({}), TypeOf<List<int32_t>>(), {0, 0, 0, 0}, IntList({})},
         {"array of Vector2", Vector2Array({{1.0f, 2.0f}}), TypeOf<System::Array<Vector2>>(),
          {0x01, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40}, Vector2Array({{1.0f, 2.0f}})},
+        {"Color", Box(Color{1.0f, 0.0f, 0.5f, 2.0f}), TypeOf<Color>(),
+         {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0x40}, Box(Color{1.0f, 0.0f, 0.5f, 2.0f})},
+        {"Rect", Box(RectOf(1.0f, 2.0f, 0.5f, 1.0f)), TypeOf<QuarnEngine::Rect>(),
+         {0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0x3F, 0, 0, 0x80, 0x3F}, Box(RectOf(1.0f, 2.0f, 0.5f, 1.0f))},
+        // Stored as first, second, fourth, third.
+        {"FourFieldValue", Box(Four(1.0f, 2, 3.0f, 4.0f)), TypeOf<Brenvik::FourFieldValue>(),
+         {0, 0, 0x80, 0x3F, 0x02, 0, 0, 0, 0, 0, 0x80, 0x40, 0, 0, 0x40, 0x40}, Box(Four(1.0f, 2, 3.0f, 4.0f))},
+        {"type", Ref<System::Object>(TypeOf<Color>().Get()), TypeOf<System::Type>(),
+         Raw{0x11, 0, 0, 0} + "QuarnEngine.Color", Ref<System::Object>(TypeOf<Color>().Get())},
+        {"byte array", ByteArray({7, 8}), TypeOf<System::Array<uint8_t>>(), {0x02, 0, 0, 0, 7, 8}, ByteArray({7, 8})},
     };
 }
 
-class FieldValueStreamTest : public testing::Test
+// Over the script bindings' fixture: meshes and curves are engine objects behind their script classes.
+class FieldValueStreamTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    void TearDown() override { FieldValueStream::set_Current(nullptr); }
-    LogCapture m_Log;
+    void TearDown() override
+    {
+        FieldValueStream::set_Current(nullptr);
+        ScriptAPIFixture::TearDown();
+    }
 };
 
 TEST_F(FieldValueStreamTest, EachRowWritesItsGoldenBytesAndReadsBackItsValue)
@@ -252,15 +321,15 @@ TEST_F(FieldValueStreamTest, CountsTheBytesCannotHoldAreRefusedAndNegativeCounts
 TEST_F(FieldValueStreamTest, ATypeWithoutARowLogsOneErrorAndWritesOrReadsNothing)
 {
     Ref<FieldValueStream> writing = ScriptRuntime::New<FieldValueStream>();
-    FieldValueStream::WriteValue(ScriptRuntime::Box(QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f}));
+    FieldValueStream::WriteValue(ScriptRuntime::Box(QuarnEngine::Bounds{}));
     EXPECT_EQ(writing->get_Bytes()->Length(), 0);
     EXPECT_EQ(m_Log.GetEntries().size(), 1u);
-    EXPECT_TRUE(m_Log.HasEntryContaining("Field value stream: no writer for the type QuarnEngine.Color"));
+    EXPECT_TRUE(m_Log.HasEntryContaining("Field value stream: no writer for the type QuarnEngine.Bounds"));
 
     Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(ArrayOf({1, 2, 3, 4}));
-    EXPECT_TRUE(FieldValueStream::ReadValue(ScriptRuntime::TypeOf<QuarnEngine::Color>(), nullptr).IsNull());
+    EXPECT_TRUE(FieldValueStream::ReadValue(ScriptRuntime::TypeOf<QuarnEngine::Bounds>(), nullptr).IsNull());
     EXPECT_EQ(reading->get_Position(), 0);
-    EXPECT_TRUE(m_Log.HasEntryContaining("Field value stream: no reader for the type QuarnEngine.Color"));
+    EXPECT_TRUE(m_Log.HasEntryContaining("Field value stream: no reader for the type QuarnEngine.Bounds"));
     EXPECT_EQ(m_Log.GetEntries().size(), 2u);
 
     EXPECT_EQ(RaisedBy([] { FieldValueStream::WriteValue(nullptr); }), "NullReferenceException");
@@ -283,6 +352,344 @@ TEST_F(FieldValueStreamTest, EveryConstructionRedirectsTheStaticReadsAndWrites)
     Ref<System::Array<uint8_t>> data = ArrayOf({0x01});
     Ref<FieldValueStream> over = ScriptRuntime::New<FieldValueStream>(data);
     EXPECT_EQ(over->get_Bytes().Get(), data.Get()) << "a reading stream reads the data array itself";
+}
+
+Ref<QuarnEngine::AnimationCurve> TwoKeyCurve()
+{
+    Ref<QuarnEngine::AnimationCurve> curve = ScriptRuntime::New<QuarnEngine::AnimationCurve>();
+    QuarnEngine::Keyframe first{};
+    first.Ctor(0.0f, 1.0f, 0.5f, -0.5f);
+    QuarnEngine::Keyframe second{};
+    second.Ctor(2.0f, 3.0f, 0.0f, 0.0f);
+    curve->AddKey(first);
+    curve->AddKey(second);
+    curve->set_preWrapMode(QuarnEngine::WrapMode::Loop);
+    curve->set_postWrapMode(QuarnEngine::WrapMode::PingPong);
+    return curve;
+}
+
+std::string DescribeCurve(const Ref<QuarnEngine::AnimationCurve>& curve)
+{
+    std::string text = "keys";
+    for (const QuarnEngine::Keyframe& key : *curve->get_keys())
+        text += " (" + std::to_string(key.m_Time) + " " + std::to_string(key.m_Value) + " " +
+                std::to_string(key.m_InSlope) + " " + std::to_string(key.m_OutSlope) + ")";
+    return text + " wrap " + std::to_string(static_cast<int32_t>(curve->get_preWrapMode())) + " " +
+           std::to_string(static_cast<int32_t>(curve->get_postWrapMode()));
+}
+
+// A mesh of three vertices with every channel the stream keeps and two sub-meshes of two topologies.
+Ref<QuarnEngine::Mesh> FullMesh()
+{
+    Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+    Ref<System::Array<Vector3>> positions = System::Array<Vector3>::New(3);
+    Ref<System::Array<Vector3>> normals = System::Array<Vector3>::New(3);
+    Ref<System::Array<Vector4>> tangents = System::Array<Vector4>::New(3);
+    Ref<System::Array<Color>> colors = System::Array<Color>::New(3);
+    Ref<System::Array<Vector2>> uvs[4] = {System::Array<Vector2>::New(3), System::Array<Vector2>::New(3),
+                                          System::Array<Vector2>::New(3), System::Array<Vector2>::New(3)};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float f = static_cast<float>(i);
+        (*positions)[i] = Vector3{f, f + 1.0f, f + 2.0f};
+        (*normals)[i] = Vector3{0.0f, 0.0f, f - 1.0f};
+        (*tangents)[i] = Vector4{1.0f, f, 0.0f, -1.0f};
+        (*colors)[i] = Color{f / 4.0f, 0.5f, 1.0f, 0.25f};
+        for (int32_t set = 0; set < 4; ++set)
+            (*uvs[set])[i] = Vector2{f + static_cast<float>(set), 0.5f * static_cast<float>(set)};
+    }
+    mesh->set_vertices(positions);
+    mesh->set_normals(normals);
+    mesh->set_tangents(tangents);
+    mesh->set_colors(colors);
+    mesh->set_uv(uvs[0]);
+    mesh->set_uv2(uvs[1]);
+    mesh->set_uv3(uvs[2]);
+    mesh->set_uv4(uvs[3]);
+    mesh->set_subMeshCount(2);
+    Ref<System::Array<int32_t>> triangle = System::Array<int32_t>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*triangle)[i] = 2 - i;
+    mesh->SetIndices(triangle, QuarnEngine::MeshTopology::Triangles, 0);
+    Ref<System::Array<int32_t>> line = System::Array<int32_t>::New(2);
+    (*line)[0] = 0;
+    (*line)[1] = 2;
+    mesh->SetIndices(line, QuarnEngine::MeshTopology::Lines, 1);
+    return mesh;
+}
+
+template <class T> std::string FloatsOf(const Ref<System::Array<T>>& values)
+{
+    std::string text = std::to_string(values->Length()) + ":";
+    const float* floats = reinterpret_cast<const float*>(values->Data());
+    for (size_t i = 0; i < values->Length() * sizeof(T) / sizeof(float); ++i)
+        text += " " + std::to_string(floats[i]);
+    return text;
+}
+
+std::string DescribeMesh(const Ref<QuarnEngine::Mesh>& mesh)
+{
+    if (!mesh)
+        return "no mesh";
+    std::string text = "vertices " + FloatsOf(mesh->get_vertices()) + " colors " + FloatsOf(mesh->get_colors()) +
+                       " normals " + FloatsOf(mesh->get_normals()) + " tangents " + FloatsOf(mesh->get_tangents()) +
+                       " uv " + FloatsOf(mesh->get_uv()) + " uv2 " + FloatsOf(mesh->get_uv2()) + " uv3 " +
+                       FloatsOf(mesh->get_uv3()) + " uv4 " + FloatsOf(mesh->get_uv4());
+    for (int32_t i = 0; i < mesh->get_subMeshCount(); ++i)
+    {
+        text += " sub-mesh " + std::to_string(static_cast<int32_t>(mesh->GetTopology(i))) + ":";
+        for (int32_t index : *mesh->GetIndices(i))
+            text += " " + std::to_string(index);
+    }
+    return text;
+}
+
+Ref<System::Collections::BitArray> TenBits()
+{
+    Ref<System::Collections::BitArray> bits = ScriptRuntime::New<System::Collections::BitArray>(10);
+    for (int32_t i : {0, 3, 8, 9})
+        bits->Set(i, true);
+    return bits;
+}
+
+std::string DescribeBits(const Ref<System::Collections::BitArray>& bits)
+{
+    std::string text = std::to_string(bits->get_Length()) + ":";
+    for (int32_t i = 0; i < bits->get_Length(); ++i)
+        text += bits->Get(i) ? "1" : "0";
+    return text;
+}
+
+std::string DescribeObject(const Ref<System::Object>& value)
+{
+    if (value.IsNull())
+        return "null";
+    if (ScriptRuntime::Is<QuarnEngine::AnimationCurve>(value.Get()))
+        return DescribeCurve(ScriptRuntime::Cast<QuarnEngine::AnimationCurve>(value.Get()));
+    if (ScriptRuntime::Is<QuarnEngine::Mesh>(value.Get()))
+        return DescribeMesh(ScriptRuntime::Cast<QuarnEngine::Mesh>(value.Get()));
+    if (ScriptRuntime::Is<System::Collections::BitArray>(value.Get()))
+        return DescribeBits(ScriptRuntime::Cast<System::Collections::BitArray>(value.Get()));
+    if (ScriptRuntime::Is<QuarnEngine::ParticleSystem::MinMaxCurve>(value.Get()))
+    {
+        const auto& curve = ScriptRuntime::Unbox<QuarnEngine::ParticleSystem::MinMaxCurve>(value.Get());
+        return "mode " + std::to_string(static_cast<int32_t>(curve.m_Mode)) + " x" +
+               std::to_string(curve.m_CurveMultiplier) + " " + DescribeCurve(curve.m_CurveMax) +
+               (curve.m_CurveMin.IsNull() ? " no minimum" : " a minimum") + " " + std::to_string(curve.m_ConstantMin) +
+               " " + std::to_string(curve.m_ConstantMax);
+    }
+    return Describe(value);
+}
+
+QuarnEngine::ParticleSystem::MinMaxCurve CurveTimes(float multiplier)
+{
+    QuarnEngine::ParticleSystem::MinMaxCurve curve{};
+    curve.Ctor(multiplier, TwoKeyCurve());
+    return curve;
+}
+
+struct ObjectRow
+{
+    const char* what;
+    Ref<System::Object> value;
+    Ref<System::Type> declared;
+    // The written form's length, and the bytes it starts with.
+    size_t length;
+    Raw head;
+};
+
+std::vector<ObjectRow> ObjectRows()
+{
+    using ScriptRuntime::TypeOf;
+    return {
+        // 4 + 2 x 20 + 8 bytes: the count, two keys of four floats and a tangent mode 0, the wrap modes.
+        {"two-key curve", Ref<System::Object>(TwoKeyCurve().Get()), TypeOf<QuarnEngine::AnimationCurve>(), 52,
+         {0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x3F, 0, 0, 0, 0xBF, 0, 0, 0, 0}},
+        {"min-max curve", ScriptRuntime::Box(CurveTimes(2.0f)), TypeOf<QuarnEngine::ParticleSystem::MinMaxCurve>(), 56,
+         {0, 0, 0, 0x40, 0x02, 0, 0, 0}},
+        {"ten bits", Ref<System::Object>(TenBits().Get()), TypeOf<System::Collections::BitArray>(), 6,
+         {0x02, 0, 0, 0, 0x09, 0x03}},
+        // flag, 3 vertices, then 3 colours, normals, tangents and uvs of each set, 2 sub-meshes.
+        {"full mesh", Ref<System::Object>(FullMesh().Get()), TypeOf<QuarnEngine::Mesh>(),
+         1 + 4 + 36 + 4 + 48 + 4 + 36 + 4 + 48 + 4 * (4 + 24) + 4 + (4 + 12 + 4) + (4 + 8 + 4), {0x01, 0x03, 0, 0, 0}},
+    };
+}
+
+TEST_F(FieldValueStreamTest, EachObjectRowWritesItsFormAndReadsBackAnEqualObject)
+{
+    for (const ObjectRow& row : ObjectRows())
+    {
+        SCOPED_TRACE(row.what);
+        const Raw bytes = Written(row.value);
+        ASSERT_EQ(bytes.size(), row.length);
+        EXPECT_EQ(Raw(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(row.head.size())), row.head);
+        Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(ArrayOf(bytes));
+        const Ref<System::Object> read = FieldValueStream::ReadValue(row.declared, nullptr);
+        std::string expected = DescribeObject(row.value);
+        if (ScriptRuntime::Is<System::Collections::BitArray>(row.value.Get()))
+            expected = "16:1001000011000000"; // whole bytes: the length grows to 16
+        if (ScriptRuntime::Is<QuarnEngine::ParticleSystem::MinMaxCurve>(row.value.Get()))
+            EXPECT_EQ(DescribeObject(read).rfind("mode 1 x2.000000", 0), 0u) << "a curve-mode value";
+        EXPECT_EQ(DescribeObject(read), expected);
+        EXPECT_EQ(reading->get_Position(), static_cast<int32_t>(bytes.size()));
+        // Cut anywhere, the form is refused and consumes nothing.
+        for (size_t cut = 0; cut < bytes.size(); ++cut)
+        {
+            SCOPED_TRACE("cut to " + std::to_string(cut));
+            Ref<FieldValueStream> cutStream =
+                ScriptRuntime::New<FieldValueStream>(ArrayOf(Raw(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))));
+            const std::string raised = RaisedBy([&] { FieldValueStream::ReadValue(row.declared, nullptr); });
+            EXPECT_EQ(raised, "ArgumentException");
+            EXPECT_EQ(cutStream->get_Position(), 0);
+        }
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(FieldValueStreamTest, ANullOrDestroyedMeshIsTheFlagAloneAndReadsAsNull)
+{
+    Ref<FieldValueStream> writing = ScriptRuntime::New<FieldValueStream>();
+    FieldValueStream::WriteMesh(nullptr);
+    Ref<QuarnEngine::Mesh> destroyed = FullMesh();
+    QuarnEngine::Object::DestroyImmediate(destroyed);
+    FieldValueStream::WriteValue(Ref<System::Object>(destroyed.Get()));
+    EXPECT_EQ(RawOf(writing->get_Bytes()), (Raw{0x00, 0x00}));
+    Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(ArrayOf({0x00}));
+    EXPECT_TRUE(FieldValueStream::ReadValue(ScriptRuntime::TypeOf<QuarnEngine::Mesh>(), nullptr).IsNull());
+    EXPECT_EQ(reading->get_Position(), 1);
+
+    // A mesh without the optional channels writes empty ones and reads back without them, quietly.
+    Ref<QuarnEngine::Mesh> bare = ScriptRuntime::New<QuarnEngine::Mesh>();
+    Ref<System::Array<Vector3>> positions = System::Array<Vector3>::New(1);
+    bare->set_vertices(positions);
+    const Raw bytes = Written(Ref<System::Object>(bare.Get()));
+    reading = ScriptRuntime::New<FieldValueStream>(ArrayOf(bytes));
+    Ref<QuarnEngine::Mesh> read = FieldValueStream::ReadMesh();
+    EXPECT_EQ(DescribeMesh(read), DescribeMesh(bare));
+    EXPECT_FALSE(read->HasVertexAttribute(QuarnEngine::Rendering::VertexAttribute::Normal));
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(FieldValueStreamTest, CountsOfTheObjectRowsTheBytesCannotHoldAreRefusedBeforeAnythingIsMade)
+{
+    using ScriptRuntime::TypeOf;
+    const Raw huge = {0xFF, 0xFF, 0xFF, 0x7F};
+    const Raw negative = {0xFF, 0xFF, 0xFF, 0xFF};
+    const Raw meshHead = {0x01, 0x01, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto meshWith = [&](int channel, const Raw& count)
+    {
+        Raw bytes = meshHead;
+        for (int i = 0; i < channel; ++i)
+            bytes.insert(bytes.end(), {0, 0, 0, 0});
+        bytes.insert(bytes.end(), count.begin(), count.end());
+        return bytes;
+    };
+    struct Case
+    {
+        std::string what;
+        Raw bytes;
+        Ref<System::Type> declared;
+        const char* raised;
+    };
+    std::vector<Case> cases = {
+        {"byte array of 2^31-1", huge + "abc", TypeOf<System::Array<uint8_t>>(), "ArgumentException"},
+        {"negative byte array", negative, TypeOf<System::Array<uint8_t>>(), "ArgumentOutOfRangeException"},
+        {"bit array of 2^31-1 bytes", huge + "a", TypeOf<System::Collections::BitArray>(), "ArgumentException"},
+        {"negative bit array", negative, TypeOf<System::Collections::BitArray>(), "ArgumentOutOfRangeException"},
+        {"curve of 2^31-1 keys", huge + "abcdefgh", TypeOf<QuarnEngine::AnimationCurve>(), "ArgumentException"},
+        {"mesh of 2^31-1 vertices", Raw{0x01} + "" , TypeOf<QuarnEngine::Mesh>(), "ArgumentException"},
+    };
+    cases.back().bytes.insert(cases.back().bytes.end(), huge.begin(), huge.end());
+    // Past the one vertex: colours, normals, tangents, the four uv sets, then the sub-mesh count.
+    for (int channel = 0; channel < 8; ++channel)
+    {
+        cases.push_back({"mesh channel " + std::to_string(channel) + " of 2^31-1", meshWith(channel, huge),
+                         TypeOf<QuarnEngine::Mesh>(), "ArgumentException"});
+        cases.push_back({"negative mesh channel " + std::to_string(channel), meshWith(channel, negative),
+                         TypeOf<QuarnEngine::Mesh>(), "ArgumentOutOfRangeException"});
+    }
+    Raw oneSubMesh = meshWith(7, {0x01, 0, 0, 0});
+    cases.push_back({"sub-mesh indices of 2^31-1", oneSubMesh + "", TypeOf<QuarnEngine::Mesh>(), "ArgumentException"});
+    cases.back().bytes.insert(cases.back().bytes.end(), huge.begin(), huge.end());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(ArrayOf(c.bytes));
+        EXPECT_EQ(RaisedBy([&] { FieldValueStream::ReadValue(c.declared, nullptr); }), c.raised);
+        EXPECT_EQ(reading->get_Position(), 0);
+    }
+    // A curve's negative key count is no key, as its key loop reads it.
+    Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(ArrayOf(negative + Raw{2, 0, 0, 0, 4, 0, 0, 0}));
+    Ref<QuarnEngine::AnimationCurve> curve = FieldValueStream::ReadAnimationCurve();
+    EXPECT_EQ(curve->get_length(), 0);
+    EXPECT_EQ(reading->get_Position(), 12);
+}
+
+TEST_F(FieldValueStreamTest, ATypeNameResolvesInTheGameFirstThenAsItStands)
+{
+    struct Case
+    {
+        const char* name;
+        const char* resolved;
+    };
+    using ScriptRuntime::TypeOf;
+    const Case cases[] = {
+        {"Brenvik.FieldValueStream", "Brenvik.FieldValueStream"},
+        {"QuarnEngine.Color", "QuarnEngine.Color"},
+        {"QuarnEngine.ParticleSystem+MinMaxCurve", "MinMaxCurve"},
+        {"System.Int32", "System.Int32"},
+        {"QuarnEngine.Color, QuarnEngine.CoreModule.dll", "QuarnEngine.Color"},
+        {"Brenvik.NoSuchClass", ""},
+        {"QuarnEngine.Color, NoSuchImage", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<FieldValueStream> writing = ScriptRuntime::New<FieldValueStream>();
+        FieldValueStream::WriteString(System::String::FromUtf8(c.name));
+        Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(writing->get_Bytes());
+        Ref<System::Type> type = FieldValueStream::ReadType();
+        EXPECT_EQ(type.IsNull() ? std::string() : type->get_FullName()->ToUtf8(), c.resolved);
+    }
+    // A nested class is written by the name that finds it again.
+    Ref<FieldValueStream> writing = ScriptRuntime::New<FieldValueStream>();
+    FieldValueStream::WriteValue(Ref<System::Object>(TypeOf<QuarnEngine::ParticleSystem::MinMaxCurve>().Get()));
+    Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(writing->get_Bytes());
+    EXPECT_EQ(FieldValueStream::ReadValue(TypeOf<System::Type>(), nullptr).Get(),
+              TypeOf<QuarnEngine::ParticleSystem::MinMaxCurve>().Get());
+}
+
+TEST_F(FieldValueStreamTest, VectorsReadFromGivenBytesMoveCurrentsPosition)
+{
+    Ref<FieldValueStream> stream = ScriptRuntime::New<FieldValueStream>(ArrayOf({0xAA}));
+    FieldValueStream::ReadByte();
+    Raw floats = {0xAA};
+    for (float f : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f})
+    {
+        uint8_t raw[4];
+        std::memcpy(raw, &f, 4);
+        floats.insert(floats.end(), raw, raw + 4);
+    }
+    const Vector3 v3 = FieldValueStream::ReadVector3From(ArrayOf(floats));
+    EXPECT_EQ((std::vector<float>{v3.x, v3.y, v3.z}), (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    const Vector4 v4 = FieldValueStream::ReadVector4From(ArrayOf(floats));
+    EXPECT_EQ((std::vector<float>{v4.x, v4.y, v4.z, v4.w}), (std::vector<float>{4.0f, 5.0f, 6.0f, 7.0f}));
+    EXPECT_EQ(stream->get_Position(), 29);
+    EXPECT_EQ(RaisedBy([&] { FieldValueStream::ReadVector3From(ArrayOf(floats)); }), "ArgumentException");
+    EXPECT_EQ(stream->get_Position(), 29);
+}
+
+TEST_F(FieldValueStreamTest, CurrentFromAnotherThreadIsRefused)
+{
+    Ref<FieldValueStream> stream = ScriptRuntime::New<FieldValueStream>();
+    std::string raised;
+    std::thread other([&] {
+        ScriptRuntime::AttachCurrentThread();
+        raised = RaisedBy([] { FieldValueStream::WriteInt32(1); });
+    });
+    other.join();
+    EXPECT_EQ(raised, "InvalidOperationException");
+    EXPECT_EQ(stream->get_Bytes()->Length(), 0);
 }
 } // namespace FieldValueStreamTests
 } // namespace GameTests

@@ -346,11 +346,7 @@ void Mesh::SetColors(const ColorRGBAf* colors, size_t count)
 {
     if (colors == nullptr || count == 0)
     {
-        if (!HasColors())
-            return;
-        UnshareMeshData();
-        ResizeVertices(static_cast<uint32_t>(GetVertexCount()), 0, MeshCpp::kColorBit, kDefaultChannelFormats);
-        SetChannelsDirty(MeshCpp::kColorBit, false);
+        RemoveChannel(VertexAttribute::Color);
         return;
     }
     QUARN_FAIL_RETURN_VOID_IF(count != static_cast<size_t>(GetVertexCount()),
@@ -358,6 +354,16 @@ void Mesh::SetColors(const ColorRGBAf* colors, size_t count)
                               "Mesh.vertices array.");
     // Float colours keep their exact values: the channel is stored as four floats.
     SetChannel(VertexAttribute::Color, {MeshCpp::kFloat32, 4}, colors, count);
+}
+
+void Mesh::RemoveChannel(VertexAttribute channel)
+{
+    if (!m_SharedData->m_VertexData.HasChannel(channel))
+        return;
+    const uint32_t bit = 1u << static_cast<int32_t>(channel);
+    UnshareMeshData();
+    ResizeVertices(static_cast<uint32_t>(GetVertexCount()), 0, bit, kDefaultChannelFormats);
+    SetChannelsDirty(bit, false);
 }
 
 bool Mesh::SetChannel(VertexAttribute channel, VertexChannelFormat format, const void* data, size_t count)

@@ -112,6 +112,8 @@ public:
     // stored format); adds the channel in that form when missing. A count other than the vertex
     // count is refused with an error.
     bool SetChannel(VertexAttribute channel, VertexChannelFormat format, const void* data, size_t count);
+    // Drops the channel (its values are gone); nothing without it.
+    void RemoveChannel(VertexAttribute channel);
     // The channel's values converted to the format, one element per vertex; false without the channel.
     bool GetChannel(VertexAttribute channel, VertexChannelFormat format, void* out) const;
     // The sub-mesh's indices with its topology; indices at or past the vertex count are refused.

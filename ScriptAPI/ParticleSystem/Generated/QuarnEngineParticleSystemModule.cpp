@@ -15,6 +15,11 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
     static void Register()
     {
         Image* image = RegisterImage("QuarnEngine.ParticleSystemModule.dll");
+        DefineClass<::QuarnEngine::ParticleSystemCurveMode>(image, "QuarnEngine", "ParticleSystemCurveMode")
+            .EnumValue("Constant", ::QuarnEngine::ParticleSystemCurveMode::Constant)
+            .EnumValue("Curve", ::QuarnEngine::ParticleSystemCurveMode::Curve)
+            .EnumValue("TwoCurves", ::QuarnEngine::ParticleSystemCurveMode::TwoCurves)
+            .EnumValue("TwoConstants", ::QuarnEngine::ParticleSystemCurveMode::TwoConstants);
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
             .Constructor()
             .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission");
@@ -23,6 +28,24 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::EmissionModule::m_ParticleSystem)
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_enabled>("get_enabled")
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_enabled>("set_enabled");
+        DefineClass<::QuarnEngine::ParticleSystem::MinMaxCurve>(image, "", "MinMaxCurve")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_Mode", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_Mode)
+            .Field("m_CurveMultiplier", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_CurveMultiplier)
+            .Field("m_CurveMin", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_CurveMin)
+            .Field("m_CurveMax", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_CurveMax)
+            .Field("m_ConstantMin", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_ConstantMin)
+            .Field("m_ConstantMax", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_ConstantMax)
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxCurve::*)(float)>(&::QuarnEngine::ParticleSystem::MinMaxCurve::Ctor)>()
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxCurve::*)(float, ::ScriptRuntime::Ref<::QuarnEngine::AnimationCurve>)>(&::QuarnEngine::ParticleSystem::MinMaxCurve::Ctor)>()
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_mode>("get_mode")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_curveMultiplier>("get_curveMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_curve>("get_curve")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_curveMax>("get_curveMax")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_curveMin>("get_curveMin")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constant>("get_constant")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMin>("get_constantMin")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMax>("get_constantMax");
     }
 };
 

@@ -1,0 +1,17 @@
+#include "Game/LevelRuntime/DrivingVehicle.h"
+
+namespace Brenvik::Driving
+{
+void Vehicle::Ctor()
+{
+    QuarnEngine::MonoBehaviour::Ctor();
+    handledEvents = ScriptRuntime::New<System::Collections::Generic::List<VehicleEvent>>();
+}
+
+void Vehicle::HandleEvent(VehicleEvent vehicleEvent)
+{
+    if (!get_enabled())
+        return;
+    handledEvents->Add(vehicleEvent);
+}
+} // namespace Brenvik::Driving

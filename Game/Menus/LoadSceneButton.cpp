@@ -1,0 +1,12 @@
+#include "Game/Menus/LoadSceneButton.h"
+
+#include "Game/Menus/SceneLoader.h"
+
+namespace Brenvik
+{
+void LoadSceneButton::OnClick()
+{
+    // A negative delay: the loader's default.
+    SceneLoader::get_Instance()->LoadScene(System::String::FromUtf8(kSceneName), true, -1.0f);
+}
+} // namespace Brenvik
