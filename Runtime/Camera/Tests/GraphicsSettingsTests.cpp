@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
