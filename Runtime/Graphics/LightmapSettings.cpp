@@ -8,6 +8,7 @@
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/IdentifierTransfer.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 
 #include <atomic>
 
