@@ -3,6 +3,7 @@
 // changes the settings.
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
@@ -193,4 +194,17 @@ TEST_F(LightmapSettingsTest, MissingLightmapTexturesBindTheFallback)
     EXPECT_EQ(ids.shadowMask.m_ID, 77u);
     EXPECT_FALSE(settings.GetSharedData().m_HasShadowMasks);
     SetLightmapFallbackTextureID(TextureID());
+}
+
+TEST_F(LightmapSettingsTest, TheLightmapLimitIsTheLastAcceptedCount)
+{
+    LightmapSettings& settings = MakeLoose<LightmapSettings>();
+    std::vector<LightmapData> lightmaps(LightmapSettings::kMaxLightmaps + 1);
+    settings.SetLightmaps(lightmaps.data(), LightmapSettings::kMaxLightmaps);
+    EXPECT_EQ(settings.GetSharedData().m_LightmapTextures.size(), 65533u);
+    LogCapture capture;
+    settings.SetLightmaps(lightmaps.data(), lightmaps.size());
+    EXPECT_TRUE(capture.HasEntryContaining(
+        "Can't append 65534 lightmaps, since that would exceed the 65533 lightmaps limit. "));
+    EXPECT_EQ(settings.GetLightmaps().size(), 65533u) << "the list is left unchanged";
 }
