@@ -320,11 +320,16 @@ void LightProbeStateCache::Set(const ObjectProbeInput& object)
     using namespace LightingStateCachesCpp;
     Vector4f sh[kSHVectorCount];
     bool keyword = true;
-    if (object.usesProxyVolume && !object.proxyVolumeSHFallback)
+    const bool fromVolume = object.usesProxyVolume && !object.proxyVolumeSHFallback;
+    const bool fromAmbient = !fromVolume && object.mode == LightProbeMode::Ambient;
+    // The environment does not change while the cache lives: ambient after ambient writes nothing.
+    if (fromAmbient && m_HoldsAmbient)
+        return;
+    if (fromVolume)
     {
         // The volume lights the object: zero SH, keyword on.
     }
-    else if (object.mode == LightProbeMode::Ambient)
+    else if (fromAmbient)
     {
         for (int32_t i = 0; i < kSHVectorCount; ++i)
             sh[i] = m_Environment.ambientSH[i];
@@ -346,7 +351,11 @@ void LightProbeStateCache::Set(const ObjectProbeInput& object)
         keyword = false;
     }
     if (keyword == m_Keyword && memcmp(sh, m_SH, sizeof(m_SH)) == 0)
+    {
+        m_HoldsAmbient = fromAmbient;
         return;
+    }
+    m_HoldsAmbient = fromAmbient;
     const bool instanced = (m_Batcher.GetInstancedBuiltins() & InstancedBuiltins::kSH) != 0;
     if (!instanced)
         m_Batcher.Flush(BatchFlushReason::StateChange);
@@ -432,7 +441,7 @@ ReflectionProbeStateCache::ReflectionProbeStateCache(DrawBatcher& batcher) : m_B
 
 void ReflectionProbeStateCache::Set(const ReflectionProbeRecord& record)
 {
-    if (record == m_Record)
+    if (memcmp(&record, &m_Record, sizeof(record)) == 0)
         return;
     m_Batcher.Flush(BatchFlushReason::ReflectionProbe);
     m_Record = record;

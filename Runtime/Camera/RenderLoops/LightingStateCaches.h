@@ -145,6 +145,7 @@ private:
     ShaderPassContext& m_PassContext;
     Vector4f m_SH[kSHVectorCount];
     bool m_Keyword = false;
+    bool m_HoldsAmbient = false; // the values written are the environment's ambient SH
 };
 
 class OcclusionProbeStateCache
@@ -194,12 +195,14 @@ struct ReflectionProbeSample
     bool operator==(const ReflectionProbeSample&) const = default;
 };
 
+// Compared bit for bit: no padding.
 struct ReflectionProbeRecord
 {
     ReflectionProbeSample probes[2];
     float blend = 0.0f;
     bool operator==(const ReflectionProbeRecord&) const = default;
 };
+static_assert(sizeof(ReflectionProbeRecord) == 2 * 60 + 4, "reflection-probe records hold no padding");
 
 class ReflectionProbeStateCache
 {
