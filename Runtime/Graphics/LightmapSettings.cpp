@@ -120,6 +120,7 @@ template <class TransferFunction> void EnlightenSceneMapping::Transfer(TransferF
     transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(EnlightenSceneMapping)
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabelId label)
     : m_Label(label), m_LightmapTextures(label), m_RealtimeLightmaps(label)
