@@ -31,6 +31,7 @@ template <class TransferFunction> void LightmapData::Transfer(TransferFunction& 
     transfer.Transfer(m_DirLightmap, "m_DirLightmap");
     transfer.Transfer(m_ShadowMask, "m_ShadowMask");
 }
+QUARN_INSTANTIATE_TRANSFER(LightmapData)
 
 template <class TransferFunction> void GISettings::Transfer(TransferFunction& transfer)
 {
@@ -64,6 +65,7 @@ template <class TransferFunction> void GISettings::Transfer(TransferFunction& tr
     transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(GISettings)
 
 template <class TransferFunction> void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
 {
@@ -72,6 +74,7 @@ template <class TransferFunction> void EnlightenRendererInformation::Transfer(Tr
     transfer.Transfer(systemId, "systemId");
     transfer.Transfer(instanceHash, "instanceHash");
 }
+QUARN_INSTANTIATE_TRANSFER(EnlightenRendererInformation)
 
 template <class TransferFunction> void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
 {
@@ -83,6 +86,7 @@ template <class TransferFunction> void EnlightenSystemInformation::Transfer(Tran
     transfer.Transfer(inputSystemHash, "inputSystemHash");
     transfer.Transfer(radiositySystemHash, "radiositySystemHash");
 }
+QUARN_INSTANTIATE_TRANSFER(EnlightenSystemInformation)
 
 template <class TransferFunction> void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
 {
@@ -90,6 +94,7 @@ template <class TransferFunction> void EnlightenSystemAtlasInformation::Transfer
     transfer.Transfer(atlasHash, "atlasHash");
     transfer.Transfer(firstSystemId, "firstSystemId");
 }
+QUARN_INSTANTIATE_TRANSFER(EnlightenSystemAtlasInformation)
 
 template <class TransferFunction> void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
 {
@@ -97,6 +102,7 @@ template <class TransferFunction> void EnlightenTerrainChunksInformation::Transf
     transfer.Transfer(numChunksInX, "numChunksInX");
     transfer.Transfer(numChunksInY, "numChunksInY");
 }
+QUARN_INSTANTIATE_TRANSFER(EnlightenTerrainChunksInformation)
 
 EnlightenSceneMapping::EnlightenSceneMapping()
     : m_Renderers(kMemRenderer)
