@@ -27,6 +27,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -155,7 +156,7 @@ void RegisterEngineClasses()
     // LightProbes (Core): not in this build
     AnimatorController::RegisterClass("Animation");
     // CGProgram (Core): not in this build
-    // LightmapSettings (Core): not in this build
+    LightmapSettings::RegisterClass("Core");
     // Avatar (Animation): not in this build
     // LODGroup (Core): not in this build
     // FlareLayer (Core): not in this build
@@ -259,7 +260,7 @@ const EngineClassListEntry kEntries[] = {
     {"LightProbes", 258, "", "NamedObject", false, "Core", false},
     {"AnimatorController", 91, "", "RuntimeAnimatorController", false, "Animation", true},
     {"CGProgram", 109, "", "TextAsset", false, "Core", false},
-    {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", false},
+    {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", true},
     {"Avatar", 90, "", "NamedObject", false, "Animation", false},
     {"LODGroup", 205, "", "Component", false, "Core", false},
     {"FlareLayer", 124, "", "Behaviour", false, "Core", false},

@@ -216,6 +216,9 @@ struct GfxBackBufferScale
     int32_t syncInterval = 0;
 };
 
+// Reason codes the render loops' draw batcher counts its flushes under (0 unused).
+constexpr size_t kBatchFlushReasonCount = 18;
+
 // The device's counters of one frame (or of one saved stretch), and its timing fields.
 struct GfxDeviceStats
 {
@@ -237,6 +240,7 @@ struct GfxDeviceStats
     int64_t renderTextureBytes = 0; // memory of the created render textures' surfaces
     uint32_t grabs = 0;             // copies of the current target into render textures
     uint32_t setPassCalls = 0;      // pass applications (a shader pass made active for drawing)
+    uint32_t batchFlushes[kBatchFlushReasonCount] = {}; // draw-batcher submissions by flush reason
 };
 
 // Geometry jobs: a producer reserves a slot index, schedules its job into it and draws from the

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -345,14 +347,7 @@ void SetOddNegativeScale(GfxDevice& device, bool odd)
 void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& passContext, uint16_t fade, uint8_t mode)
 {
     using namespace RenderLoopCpp;
-    float x = static_cast<float>(fade) / 65535.0f;
-    float y = static_cast<float>(fade & 0xF000u) / 65535.0f;
-    if (mode == kLODFadeModeSpeedTree)
-    {
-        x = -x;
-        y = -y;
-    }
-    device.SetBuiltinParamVector(kShaderVecLODFade, Vector4f(x, y, 0.0f, 0.0f));
+    device.SetBuiltinParamVector(kShaderVecLODFade, MakeLODFadeVector(fade, mode));
     if (mode == kLODFadeModeCrossfade || mode == kLODFadeModeSpeedTree)
         passContext.keywords.Enable(kKeywordLODFadeCrossfade);
     else

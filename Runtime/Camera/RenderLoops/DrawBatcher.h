@@ -1,0 +1,150 @@
+#pragma once
+// DrawBatcher: collects consecutive compatible draws of a render loop and submits them together
+// through the render nodes' draw callbacks. A loop compares each object's draw state with the
+// previous one (CompareDrawState) and flushes on a difference, applies the pass (SetPass) and
+// queues the draw (AddDraw); the lighting state caches (LightingStateCaches.h) write the per-object
+// built-in values through the batcher, flushing first when a value changes. Every flush is counted
+// by its reason in the device's frame statistics (GfxDeviceStats::batchFlushes).
+//
+// A run goes to the nodes' batch callback as one submission when dynamic batching is allowed (the
+// build setting and the pass); otherwise, when the node has no batch callback or single draws are
+// forced, every draw is submitted alone through the node's draw callback, after its world matrix.
+// A pass with an instancing variant draws one by one.
+//
+// Threads: one batcher per loop job; it touches only its device and its node queue.
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class GfxDevice;
+class RenderNodeQueue;
+struct Vector4f;
+class Matrix4x4f;
+
+// Why pending draws were submitted; the values are the reason codes of the frame statistics.
+enum class BatchFlushReason : uint8_t
+{
+    StateChange = 1,       // a sort flag, a LOD fade, a light colour or a probe volume
+    CallbacksChanged = 2,  // the next node draws through other callbacks
+    MaterialData = 3,
+    ShaderPass = 4,
+    NegativeScale = 5,     // bit 15 of the sort flags
+    SortFlag17 = 6,        // bit 17 of the sort flags
+    DrawAlone = 7,         // the next draw cannot be batched
+    StencilReference = 8,  // the low four bits of the stencil reference
+    LoopEnd = 9,
+    Lightmap = 14,
+    ProbeOcclusion = 16,
+    ReflectionProbe = 17,
+};
+
+// Bits of RenderNode::drawFlags the batcher reads.
+namespace RenderNodeBatchFlags
+{
+constexpr uint32_t kNoBatching = 1u << 0;         // the node always draws alone
+constexpr uint32_t kBatchingRestricted = 1u << 1; // draws alone unless the shader's mode allows
+} // namespace RenderNodeBatchFlags
+
+// Built-in groups a pass's per-instance layout can carry (BatchPassFacts::instancedBuiltins).
+namespace InstancedBuiltins
+{
+constexpr uint32_t kLODFade = 1u << 1;
+constexpr uint32_t kSH = 0x7F0u;
+constexpr uint32_t kProbesOcclusion = 0x800u;
+constexpr uint32_t kLightmapST = 0x3000u;
+} // namespace InstancedBuiltins
+
+// The shader's batching mode that lets restricted nodes batch.
+constexpr uint8_t kShaderBatchingAllowed = 2;
+
+// What a loop knows of the pass it applies.
+struct BatchPassFacts
+{
+    uint32_t shaderChannels = 0;
+    bool dynamicBatchingCapable = false;
+    bool forbidsBatching = false;
+    uint8_t batchingMode = kShaderBatchingAllowed;
+    bool hasInstancingVariant = false;
+    bool hasProceduralInstancingVariant = false;
+    uint32_t instancedBuiltins = 0;
+};
+
+// Applies the pass with the pass context's keywords; false when it failed.
+using BatchPassApply = bool (*)(GfxDevice& device, ShaderPassContext& passContext, void* userData);
+
+// The state two consecutive draws are compared by.
+struct BatchDrawState
+{
+    const void* materialData = nullptr;
+    const void* shaderPass = nullptr;
+    uint32_t sortFlags = 0;       // bit 15 negative scale, bit 16 LOD cross-fade, bit 17, sub-shader index
+    uint32_t lightmapIndices = 0; // baked index low half, realtime high half
+    uint32_t stencilReference = 0;
+};
+// 0 when the two draw alike, else the BatchFlushReason value to flush with.
+uint8_t CompareDrawState(const BatchDrawState& next, const BatchDrawState& previous);
+
+class DrawBatcher
+{
+public:
+    static constexpr int32_t kReservedDraws = 128;
+
+    // instancing: the caller allows it; it only takes effect when the device supports it.
+    DrawBatcher(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching, bool instancing,
+                bool forceSingleDraws);
+    ~DrawBatcher();
+    DrawBatcher(const DrawBatcher&) = delete;
+    DrawBatcher& operator=(const DrawBatcher&) = delete;
+
+    // Sets the instancing keywords of the pass context, applies the pass and records what it
+    // batches with. A failed pass makes the following AddDraw calls draw nothing.
+    void SetPass(ShaderPassContext& passContext, const BatchPassFacts& facts, bool instancingRequested,
+                 BatchPassApply apply, void* userData);
+    void AddDraw(uint32_t nodeIndex, int32_t subMeshIndex);
+    // Submits the pending draws; nothing without any.
+    void Flush(BatchFlushReason reason);
+    // Applies the pass and submits one draw at once.
+    void DrawImmediate(ShaderPassContext& passContext, const BatchPassFacts& facts, BatchPassApply apply,
+                       void* userData, uint32_t nodeIndex, int32_t subMeshIndex);
+
+    // A built-in value of the next draws: to the device and, while instanced draws may carry it,
+    // into the per-draw sheet. The caches flush before calling these.
+    void WriteVector(int32_t builtinIndex, const Vector4f& value);
+    void WriteMatrix(int32_t builtinIndex, const Matrix4x4f& value);
+    // The value to the device only (an instanced group).
+    void WriteDeviceVector(int32_t builtinIndex, const Vector4f& value);
+
+    GfxDevice& GetDevice() const { return m_Device; }
+    uint32_t GetInstancedBuiltins() const { return m_InstancedBuiltins; }
+    bool HasPendingDraws() const { return !m_Pending.empty(); }
+    size_t GetPendingCount() const { return m_Pending.size(); }
+    size_t GetPendingCapacity() const { return m_Pending.capacity(); }
+    bool IsInstancing() const { return m_Instancing; }
+
+private:
+    struct PendingDraw
+    {
+        uint32_t nodeIndex;
+        int32_t subMeshIndex;
+    };
+    void SubmitSingle(uint32_t nodeIndex, int32_t subMeshIndex);
+    void TakeCallbacks(const RenderNode& node);
+
+    GfxDevice& m_Device;
+    const RenderNodeQueue& m_Nodes;
+    ShaderPropertySheet m_PerDrawValues;
+    bool m_HasPerDrawValues = false;
+    bool m_DynamicBatching;
+    bool m_Instancing;
+    bool m_ForceSingleDraws;
+    dynamic_array<PendingDraw> m_Pending;
+    dynamic_array<uint32_t> m_RunNodes;
+    RenderNodeDrawCallback m_DrawCallback = nullptr;
+    RenderNodeBatchedDrawCallback m_BatchCallback = nullptr;
+    int64_t m_ShaderChannels = -1; // -1: the pass failed to apply
+    BatchPassFacts m_Pass;
+    bool m_PassInstanced = false;
+    uint32_t m_InstancedBuiltins = 0;
+};

@@ -1,0 +1,233 @@
+#pragma once
+// The per-camera lighting environment, light-probe sampling over it, and the per-object state
+// caches of the render loops. Each cache remembers the built-in values it last wrote and writes
+// them again only when an object needs other values; before a write it flushes the batcher's
+// pending draws with its reason code, so the draws already queued keep the values they were
+// queued with. Values of a group the pass instances go to the device only, without a flush.
+//
+// Threads: one set of caches per batcher; the environment is read-only while loops run.
+#include "Runtime/Camera/RenderLoops/DrawBatcher.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+
+#include <cstdint>
+
+class ShaderPropertySheet;
+
+constexpr int32_t kSHCoefficientCount = 27; // 9 per channel, red, green, blue
+constexpr int32_t kSHVectorCount = 7;       // quarn_SHAr to quarn_SHC
+
+// Light-probe modes (the renderer's, as the render-node preparation resolves them).
+enum class LightProbeMode : int32_t
+{
+    Off = 0,
+    Ambient = 1,
+    Baked = 2,
+    Realtime = 3,
+    BakedAndRealtime = 4,
+    Custom = 5,
+};
+
+// The occlusion a probe stores for up to four lights: the light's index and the shadow-mask
+// channel it writes (-1: none).
+struct LightProbeOcclusion
+{
+    int32_t lightIndex[4] = {-1, -1, -1, -1};
+    float occlusion[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int8_t channel[4] = {-1, -1, -1, -1};
+};
+
+struct LightProbeTetrahedron
+{
+    int32_t probes[4] = {-1, -1, -1, -1}; // the fourth is negative on an outer face
+};
+
+// A scene's light probes.
+struct LightProbeSceneData
+{
+    const float* bakedCoefficients = nullptr; // kSHCoefficientCount per probe
+    const float* realtimeCoefficients = nullptr;
+    const LightProbeOcclusion* occlusion = nullptr;
+    const LightProbeTetrahedron* tetrahedra = nullptr;
+    int32_t probeCount = 0;
+    int32_t tetrahedronCount = 0;
+};
+
+// Where an object samples the probes: one probe, or a tetrahedron with four weights.
+struct LightProbeInterpolation
+{
+    float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t index = -1;
+    bool isTetrahedron = false;
+};
+
+namespace LightingEnvironmentFlags
+{
+constexpr uint32_t kHasProbePositions = 1u << 0;
+constexpr uint32_t kHasProbeTetrahedra = 1u << 1;
+} // namespace LightingEnvironmentFlags
+
+struct LightingEnvironment
+{
+    float ambientProbe[kSHCoefficientCount] = {};
+    Vector4f ambientSH[kSHVectorCount];
+    float realtimeProbeWeight = 0.0f;
+    const LightProbeSceneData* probes = nullptr; // null when the scene has none with data
+    uint32_t flags = 0;
+};
+
+// c[channel * 9 + n] into quarn_SHAr, SHAg, SHAb, SHBr, SHBg, SHBb, SHC.
+void SHToShaderConstants(const float coefficients[kSHCoefficientCount], Vector4f out[kSHVectorCount]);
+// probes may be null; it is attached only when it holds probes.
+void FillLightingEnvironment(const float ambientProbe[kSHCoefficientCount], float realtimeProbeWeight,
+                             const LightProbeSceneData* probes, LightingEnvironment& out);
+
+// False and index -1 without tetrahedra; otherwise the tetrahedron containing the position and
+// its barycentric weights (a linear search starting at the hint).
+bool FindLightProbeTetrahedron(const LightingEnvironment& environment, const Vector3f& position,
+                               const Vector3f* probePositions, int32_t hint, LightProbeInterpolation& out);
+void GetLightProbeSH(const LightingEnvironment& environment, int32_t probeIndex, LightProbeMode mode,
+                     float out[kSHCoefficientCount]);
+void InterpolateLightProbeSH(const LightingEnvironment& environment, const LightProbeInterpolation& record,
+                             LightProbeMode mode, float out[kSHCoefficientCount]);
+float InterpolateProbeOcclusion(const LightingEnvironment& environment, const LightProbeInterpolation& record,
+                                int32_t lightOcclusionIndex);
+Vector4f GetProbesOcclusion(const LightingEnvironment& environment, const LightProbeInterpolation& record);
+
+// quarn_LODFade for a fade and a LOD fade mode.
+Vector4f MakeLODFadeVector(uint16_t fade, uint8_t mode);
+
+class LODFadeStateCache
+{
+public:
+    explicit LODFadeStateCache(DrawBatcher& batcher);
+    void Set(uint16_t fade, uint8_t mode);
+
+private:
+    DrawBatcher& m_Batcher;
+    uint16_t m_Fade = 0;
+    uint8_t m_Mode = 0;
+};
+
+class LightmapSTStateCache
+{
+public:
+    explicit LightmapSTStateCache(DrawBatcher& batcher);
+    void Set(const RenderNode& node);
+
+private:
+    DrawBatcher& m_Batcher;
+    Vector4f m_Baked;
+    Vector4f m_Realtime;
+};
+
+// What the light-probe caches read of one object.
+struct ObjectProbeInput
+{
+    LightProbeMode mode = LightProbeMode::Off;
+    LightProbeInterpolation record;
+    const ShaderPropertySheet* customProperties = nullptr; // the renderer's, for LightProbeMode::Custom
+    bool usesProxyVolume = false;
+    bool proxyVolumeSHFallback = true; // the default volume record asks for it
+};
+
+class LightProbeStateCache
+{
+public:
+    LightProbeStateCache(DrawBatcher& batcher, const LightingEnvironment& environment, ShaderPassContext& passContext);
+    void Set(const ObjectProbeInput& object);
+
+private:
+    DrawBatcher& m_Batcher;
+    const LightingEnvironment& m_Environment;
+    ShaderPassContext& m_PassContext;
+    Vector4f m_SH[kSHVectorCount];
+    bool m_Keyword = false;
+    bool m_HoldsAmbient = false; // the values written are the environment's ambient SH
+};
+
+class OcclusionProbeStateCache
+{
+public:
+    OcclusionProbeStateCache(DrawBatcher& batcher, const LightingEnvironment& environment);
+    // wanted: the loop samples probe occlusion for this object.
+    void Set(const ObjectProbeInput& object, bool wanted);
+
+private:
+    DrawBatcher& m_Batcher;
+    const LightingEnvironment& m_Environment;
+    Vector4f m_Value;
+};
+
+// A light-probe proxy volume as the loops bind it.
+struct ProbeVolumeRecord
+{
+    Vector3f minimum{0.0f, 0.0f, 0.0f};
+    Vector3f halfSize{0.0f, 0.0f, 0.0f};
+    uint8_t flag = 0;
+    float sizeFactor = 0.0f;
+    Matrix4x4f worldToObject = Matrix4x4f::Identity;
+    TextureID textures[2];
+};
+
+class ProbeVolumeStateCache
+{
+public:
+    explicit ProbeVolumeStateCache(DrawBatcher& batcher);
+    void Set(const ProbeVolumeRecord& volume, int32_t volumeIndex, LightProbeMode mode, bool enabled);
+
+private:
+    void Write(const ProbeVolumeRecord& volume, LightProbeMode mode, bool enabled);
+    DrawBatcher& m_Batcher;
+    int32_t m_VolumeIndex = -1;
+    LightProbeMode m_Mode = LightProbeMode::Off;
+};
+
+struct ReflectionProbeSample
+{
+    Vector3f center{0.0f, 0.0f, 0.0f};
+    Vector3f extents{0.0f, 0.0f, 0.0f};
+    TextureID texture;
+    Vector4f hdr{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4f probePosition{0.0f, 0.0f, 0.0f, 0.0f};
+    bool operator==(const ReflectionProbeSample&) const = default;
+};
+
+// Compared bit for bit: no padding.
+struct ReflectionProbeRecord
+{
+    ReflectionProbeSample probes[2];
+    float blend = 0.0f;
+    bool operator==(const ReflectionProbeRecord&) const = default;
+};
+static_assert(sizeof(ReflectionProbeRecord) == 2 * 60 + 4, "reflection-probe records hold no padding");
+
+class ReflectionProbeStateCache
+{
+public:
+    explicit ReflectionProbeStateCache(DrawBatcher& batcher);
+    void Set(const ReflectionProbeRecord& record);
+
+private:
+    void Write(const ReflectionProbeRecord& record);
+    DrawBatcher& m_Batcher;
+    ReflectionProbeRecord m_Record;
+};
+
+class MainLightColorStateCache
+{
+public:
+    // color: the main light's; hasMainLight false draws it black.
+    MainLightColorStateCache(DrawBatcher& batcher, const Vector4f& color, bool hasMainLight);
+    void Set(float lightFactor);
+    // Writes the current value again (after something else wrote the vector).
+    void Refresh();
+
+private:
+    void Write();
+    DrawBatcher& m_Batcher;
+    Vector4f m_Color;
+    float m_Factor = 1.0f;
+};

@@ -1,0 +1,324 @@
+#include "Runtime/Graphics/LightmapSettings.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Serialize/Transfer/IdentifierTransfer.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+
+#include <atomic>
+
+QUARN_IMPLEMENT_OBJECT(LightmapSettings, 157, "", TypeFlags::None)
+
+namespace LightmapSettingsCpp
+{
+std::atomic<uint32_t> s_FallbackTextureID{0};
+} // namespace LightmapSettingsCpp
+
+template <class TransferFunction> void LightmapData::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Lightmap, "m_Lightmap");
+    if constexpr (TransferFunction::IsSafeReading())
+    {
+        if (transfer.IsVersionAtMost(1))
+            transfer.TransferWithTypeString(m_DirLightmap, "m_IndirectLightmap", "PPtr<Texture2D>");
+    }
+    transfer.Transfer(m_DirLightmap, "m_DirLightmap");
+    transfer.Transfer(m_ShadowMask, "m_ShadowMask");
+}
+QUARN_INSTANTIATE_TRANSFER(LightmapData)
+
+template <class TransferFunction> void GISettings::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_BounceScale, "m_BounceScale");
+    transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
+    transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
+    if constexpr (TransferFunction::IsWriting())
+    {
+        // Baked environment lighting without baked lightmaps is stored as realtime.
+        uint32_t mode = m_EnvironmentLightingMode;
+        if (!m_EnableBakedLightmaps && mode == static_cast<uint32_t>(EnvironmentLightingMode::Baked))
+            mode = static_cast<uint32_t>(EnvironmentLightingMode::Realtime);
+        transfer.Transfer(mode, "m_EnvironmentLightingMode");
+    }
+    else
+    {
+        transfer.Transfer(m_EnvironmentLightingMode, "m_EnvironmentLightingMode");
+    }
+    if constexpr (TransferFunction::IsSafeReading())
+    {
+        if (transfer.IsVersionAtMost(1))
+        {
+            bool dynamicEnvironment = true;
+            transfer.Transfer(dynamicEnvironment, "m_DynamicEnv");
+            m_EnvironmentLightingMode = static_cast<uint32_t>(dynamicEnvironment ? EnvironmentLightingMode::Realtime
+                                                                                 : EnvironmentLightingMode::Baked);
+        }
+    }
+    transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
+    transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
+    transfer.Align();
+}
+QUARN_INSTANTIATE_TRANSFER(GISettings)
+
+template <class TransferFunction> void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(renderer, "renderer");
+    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem");
+    transfer.Transfer(systemId, "systemId");
+    transfer.Transfer(instanceHash, "instanceHash");
+}
+QUARN_INSTANTIATE_TRANSFER(EnlightenRendererInformation)
+
+template <class TransferFunction> void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(rendererIndex, "rendererIndex");
+    transfer.Transfer(rendererSize, "rendererSize");
+    transfer.Transfer(atlasIndex, "atlasIndex");
+    transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+    transfer.Transfer(atlasOffsetY, "atlasOffsetY");
+    transfer.Transfer(inputSystemHash, "inputSystemHash");
+    transfer.Transfer(radiositySystemHash, "radiositySystemHash");
+}
+QUARN_INSTANTIATE_TRANSFER(EnlightenSystemInformation)
+
+template <class TransferFunction> void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(atlasSize, "atlasSize");
+    transfer.Transfer(atlasHash, "atlasHash");
+    transfer.Transfer(firstSystemId, "firstSystemId");
+}
+QUARN_INSTANTIATE_TRANSFER(EnlightenSystemAtlasInformation)
+
+template <class TransferFunction> void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstSystemId, "firstSystemId");
+    transfer.Transfer(numChunksInX, "numChunksInX");
+    transfer.Transfer(numChunksInY, "numChunksInY");
+}
+QUARN_INSTANTIATE_TRANSFER(EnlightenTerrainChunksInformation)
+
+EnlightenSceneMapping::EnlightenSceneMapping()
+    : m_Renderers(kMemRenderer)
+    , m_Systems(kMemRenderer)
+    , m_Probesets(kMemRenderer)
+    , m_SystemAtlases(kMemRenderer)
+    , m_TerrainChunks(kMemRenderer)
+{
+}
+
+template <class TransferFunction> void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Renderers, "m_Renderers");
+    transfer.Align();
+    transfer.Transfer(m_Systems, "m_Systems");
+    transfer.Align();
+    transfer.Transfer(m_Probesets, "m_Probesets");
+    transfer.Align();
+    transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
+    transfer.Align();
+    transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+    transfer.Align();
+}
+QUARN_INSTANTIATE_TRANSFER(EnlightenSceneMapping)
+
+SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabelId label)
+    : m_Label(label), m_LightmapTextures(label), m_RealtimeLightmaps(label)
+{
+}
+
+SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabelId label, const SharedLightmapSettingsData& other)
+    : m_Label(label)
+    , m_LightmapsMode(other.m_LightmapsMode)
+    , m_HasShadowMasks(other.m_HasShadowMasks)
+    , m_LightmapTextures(label)
+    , m_RealtimeLightmaps(label)
+    , m_GISettings(other.m_GISettings)
+{
+    m_LightmapTextures.assign(other.m_LightmapTextures.begin(), other.m_LightmapTextures.end());
+    m_RealtimeLightmaps.assign(other.m_RealtimeLightmaps.begin(), other.m_RealtimeLightmaps.end());
+}
+
+void SharedLightmapSettingsData::Release() const
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+        return;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    SharedLightmapSettingsData* self = const_cast<SharedLightmapSettingsData*>(this);
+    QUARN_DELETE(self, m_Label);
+}
+
+LightmapSettings::LightmapSettings(MemLabelId label, ObjectCreationMode mode)
+    : LevelGameManager(label, mode), m_Lightmaps(label)
+{
+    m_SharedData = QUARN_NEW_ARGS(SharedLightmapSettingsData, label, label);
+}
+
+LightmapSettings::~LightmapSettings()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+}
+
+template <class TransferFunction> void LightmapSettings::ConvertOldVersions(TransferFunction& transfer)
+{
+    SharedLightmapSettingsData& shared = *m_SharedData;
+    if (transfer.IsVersionAtMost(3))
+        shared.m_LightmapsMode = static_cast<int32_t>(LightmapsMode::Directional);
+    if (transfer.IsVersionAtMost(1))
+    {
+        shared.m_GISettings.m_EnableBakedLightmaps = true;
+        shared.m_GISettings.m_EnableRealtimeLightmaps = false;
+    }
+    if (transfer.IsVersionAtMost(8) && shared.m_LightmapsMode > static_cast<int32_t>(LightmapsMode::Directional))
+        shared.m_LightmapsMode = static_cast<int32_t>(LightmapsMode::Directional);
+    if (transfer.IsVersionAtMost(9))
+    {
+        int32_t shadowMaskMode = 0;
+        transfer.Transfer(shadowMaskMode, "m_ShadowMaskMode");
+        m_UseShadowmask = shadowMaskMode > 0;
+    }
+    if (transfer.IsVersionAtMost(10))
+        transfer.Transfer(m_UseShadowmask, "m_UseShadowMask");
+}
+
+template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kSerializedVersion);
+    if constexpr (TransferFunction::IsReadingAny())
+        MakeSharedDataUnique();
+    transfer.Transfer(m_EnlightenSceneMapping, "m_EnlightenSceneMapping");
+    transfer.TransferWithTypeString(m_LightProbes, "m_LightProbes", "PPtr<LightProbes>");
+    transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    transfer.Align();
+    if constexpr (!TransferFunction::IsRemapping())
+    {
+        transfer.Transfer(m_SharedData->m_LightmapsMode, "m_LightmapsMode");
+        transfer.Align();
+        transfer.Transfer(m_SharedData->m_GISettings, "m_GISettings");
+        transfer.Transfer(m_UseShadowmask, "m_UseShadowmask");
+    }
+    if constexpr (TransferFunction::IsSafeReading())
+        ConvertOldVersions(transfer);
+    if constexpr (TransferFunction::IsReadingAny())
+    {
+        if (m_Lightmaps.size() > static_cast<size_t>(kMaxLightmaps))
+            m_Lightmaps.resize_uninitialized(kMaxLightmaps);
+        MakeSharedDataUnique();
+    }
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(LightmapSettings)
+
+void LightmapSettings::Reset()
+{
+    Super::Reset();
+    m_UseShadowmask = true;
+    MakeSharedDataUnique();
+    m_SharedData->m_GISettings = GISettings();
+}
+
+void LightmapSettings::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateLightmapTextureIDs();
+}
+
+SharedLightmapSettingsData* LightmapSettings::AcquireSharedData()
+{
+    if (m_SharedData == nullptr)
+        m_SharedData = QUARN_NEW_ARGS(SharedLightmapSettingsData, GetMemoryLabel(), GetMemoryLabel());
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+void LightmapSettings::ReleaseSharedData(SharedLightmapSettingsData* data)
+{
+    if (data != nullptr)
+        data->Release();
+}
+
+void LightmapSettings::MakeSharedDataUnique()
+{
+    if (m_SharedData->GetRefCount() == 1)
+        return;
+    SharedLightmapSettingsData* copy = QUARN_NEW_ARGS(SharedLightmapSettingsData, GetMemoryLabel(), GetMemoryLabel(),
+                                                      *m_SharedData);
+    m_SharedData->Release();
+    m_SharedData = copy;
+}
+
+GISettings& LightmapSettings::GetGISettings()
+{
+    MakeSharedDataUnique();
+    return m_SharedData->m_GISettings;
+}
+
+void LightmapSettings::SetLightmapsMode(int32_t mode)
+{
+    MakeSharedDataUnique();
+    m_SharedData->m_LightmapsMode = mode;
+}
+
+void LightmapSettings::SetLightmaps(const LightmapData* lightmaps, size_t count)
+{
+    QUARN_FAIL_RETURN_VOID_IF(count > static_cast<size_t>(kMaxLightmaps),
+                              Format("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ",
+                                     static_cast<int>(count), kMaxLightmaps)
+                                  .c_str());
+    m_Lightmaps.assign(lightmaps, lightmaps + count);
+    UpdateLightmapTextureIDs();
+}
+
+void LightmapSettings::UpdateLightmapTextureIDs()
+{
+    MakeSharedDataUnique();
+    SharedLightmapSettingsData& shared = *m_SharedData;
+    shared.m_LightmapTextures.clear();
+    shared.m_HasShadowMasks = false;
+    for (const LightmapData& lightmap : m_Lightmaps)
+    {
+        const Texture2D* shadowMask = lightmap.m_ShadowMask;
+        shared.m_HasShadowMasks = shared.m_HasShadowMasks || shadowMask != nullptr;
+        shared.m_LightmapTextures.push_back(LightmapTextureIDs{GetLightmapTextureID(lightmap.m_Lightmap),
+                                                               GetLightmapTextureID(lightmap.m_DirLightmap),
+                                                               GetLightmapTextureID(shadowMask)});
+    }
+}
+
+void LightmapSettings::SetRealtimeLightmaps(const LightmapTextureIDs* entries, size_t count)
+{
+    MakeSharedDataUnique();
+    m_SharedData->m_RealtimeLightmaps.clear();
+    if (count > 0 && entries != nullptr)
+        m_SharedData->m_RealtimeLightmaps.assign(entries, entries + count);
+}
+
+void SetLightmapFallbackTextureID(TextureID id)
+{
+    LightmapSettingsCpp::s_FallbackTextureID.store(id.m_ID, std::memory_order_relaxed);
+}
+
+TextureID GetLightmapTextureID(const Texture2D* texture)
+{
+    if (texture == nullptr)
+        return TextureID(LightmapSettingsCpp::s_FallbackTextureID.load(std::memory_order_relaxed));
+    return texture->GetTextureID();
+}
+
+LightmapSettings& GetLightmapSettings()
+{
+    return *static_cast<LightmapSettings*>(GetManagerFromContext(kLightmapSettingsSlot));
+}
+
+LightmapSettings* GetLightmapSettingsPtr()
+{
+    return static_cast<LightmapSettings*>(GetManagerPtrFromContext(kLightmapSettingsSlot));
+}

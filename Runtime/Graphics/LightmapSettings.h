@@ -1,0 +1,212 @@
+#pragma once
+// LightmapSettings (class ID 157, version 11): a scene's baked lightmaps, its light-probe set, its
+// lightmaps mode, its global-illumination settings and its realtime-GI scene mapping; the active
+// scene's sits in slot 22 of the manager table. What a render pass reads lives apart, in the
+// reference-counted SharedLightmapSettingsData: a pass takes a reference at its start
+// (AcquireSharedData) and drops it at its end, and every change on the main thread first copies the
+// record when anybody else still holds it, so a holder never sees a change.
+//
+// No lightmap is baked on this host: scenes carry empty settings, and the realtime lightmaps stay
+// empty (every renderer's realtime lightmap index is 0xFFFF).
+//
+// Threads: the object on the main thread; the shared record is read by any thread holding it and
+// released from any thread.
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstdint>
+
+class Texture2D;
+
+// "LightmapData", version 2.
+struct LightmapData
+{
+    PPtr<Texture2D> m_Lightmap;
+    PPtr<Texture2D> m_DirLightmap;
+    PPtr<Texture2D> m_ShadowMask;
+    static const char* GetTypeString() { return "LightmapData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+enum class EnvironmentLightingMode : uint32_t
+{
+    Realtime = 0,
+    Baked = 1,
+};
+
+// "GISettings", version 2.
+struct GISettings
+{
+    int32_t m_UnserializedInteger = 8;
+    float m_UnserializedFactor = 1.0f; // read by the realtime GI side with the two scales
+    float m_BounceScale = 1.0f;
+    float m_AlbedoBoost = 1.0f;
+    uint32_t m_EnvironmentLightingMode = static_cast<uint32_t>(EnvironmentLightingMode::Realtime);
+    float m_IndirectOutputScale = 1.0f;
+    bool m_EnableBakedLightmaps = true;
+    bool m_EnableRealtimeLightmaps = true;
+    static const char* GetTypeString() { return "GISettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// The realtime-GI scene mapping's stored entries.
+struct EnlightenRendererInformation
+{
+    PPtr<Object> renderer;
+    Vector4f dynamicLightmapSTInSystem;
+    int32_t systemId = 0;
+    Hash128 instanceHash;
+    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+struct EnlightenSystemInformation
+{
+    uint32_t rendererIndex = 0;
+    uint32_t rendererSize = 0;
+    int32_t atlasIndex = 0;
+    int32_t atlasOffsetX = 0;
+    int32_t atlasOffsetY = 0;
+    Hash128 inputSystemHash;
+    Hash128 radiositySystemHash;
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+struct EnlightenSystemAtlasInformation
+{
+    int32_t atlasSize = 0;
+    Hash128 atlasHash;
+    int32_t firstSystemId = 0;
+    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+struct EnlightenTerrainChunksInformation
+{
+    int32_t firstSystemId = 0;
+    int32_t numChunksInX = 0;
+    int32_t numChunksInY = 0;
+    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+// "EnlightenSceneMapping": five vectors.
+struct EnlightenSceneMapping
+{
+    EnlightenSceneMapping();
+    dynamic_array<EnlightenRendererInformation> m_Renderers;
+    dynamic_array<EnlightenSystemInformation> m_Systems;
+    dynamic_array<Hash128> m_Probesets;
+    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases;
+    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks;
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// The three texture IDs of one lightmap.
+struct LightmapTextureIDs
+{
+    TextureID color;
+    TextureID directional;
+    TextureID shadowMask;
+};
+
+enum class LightmapsMode : int32_t
+{
+    NonDirectional = 0,
+    Directional = 1,
+};
+
+// What render passes read. Created with one reference; the last release frees it.
+class SharedLightmapSettingsData
+{
+public:
+    explicit SharedLightmapSettingsData(MemLabelId label);
+    // A deep copy with one reference.
+    SharedLightmapSettingsData(MemLabelId label, const SharedLightmapSettingsData& other);
+    SharedLightmapSettingsData(const SharedLightmapSettingsData&) = delete;
+    SharedLightmapSettingsData& operator=(const SharedLightmapSettingsData&) = delete;
+
+    void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // Frees the record when this was the last reference. Any thread.
+    void Release() const;
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+
+    MemLabelId m_Label;
+    int32_t m_LightmapsMode = static_cast<int32_t>(LightmapsMode::Directional);
+    bool m_HasShadowMasks = false;
+    dynamic_array<LightmapTextureIDs> m_LightmapTextures;
+    dynamic_array<LightmapTextureIDs> m_RealtimeLightmaps; // per realtime-GI atlas
+    GISettings m_GISettings;
+
+    // Only Release destroys a record.
+    ~SharedLightmapSettingsData() = default;
+
+private:
+    mutable std::atomic<int32_t> m_RefCount{1};
+};
+
+class LightmapSettings final : public LevelGameManager
+{
+    QUARN_DECLARE_OBJECT(LightmapSettings, LevelGameManager)
+    // Version 11: "m_EnlightenSceneMapping", "m_LightProbes" ("PPtr<LightProbes>"), "m_Lightmaps"
+    // (vector of "LightmapData"), "m_LightmapsMode" ("int"), "m_GISettings", "m_UseShadowmask"
+    // ("bool"). Older versions convert on the safe read.
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    static constexpr int16_t kSerializedVersion = 11;
+    static constexpr int32_t kMaxLightmaps = 0xFFFD;
+
+    LightmapSettings(MemLabelId label, ObjectCreationMode mode);
+
+    // GI settings back to their defaults, shadow masks on; lightmaps, probes and mode stay.
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    // One more reference on the shared record; the caller drops it with ReleaseSharedData.
+    SharedLightmapSettingsData* AcquireSharedData();
+    static void ReleaseSharedData(SharedLightmapSettingsData* data);
+    // Replaces a record somebody else holds by a private copy. Every change goes through it.
+    void MakeSharedDataUnique();
+    const SharedLightmapSettingsData& GetSharedData() const { return *m_SharedData; }
+
+    // The shared GI settings, made unique first.
+    GISettings& GetGISettings();
+    int32_t GetLightmapsMode() const { return m_SharedData->m_LightmapsMode; }
+    void SetLightmapsMode(int32_t mode);
+    bool GetUseShadowmask() const { return m_UseShadowmask; }
+    void SetUseShadowmask(bool use) { m_UseShadowmask = use; }
+
+    const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
+    // Replaces the lightmaps (at most kMaxLightmaps; more logs an error and changes nothing).
+    void SetLightmaps(const LightmapData* lightmaps, size_t count);
+    void UpdateLightmapTextureIDs();
+    void SetRealtimeLightmaps(const LightmapTextureIDs* entries, size_t count);
+
+    PPtr<Object> GetLightProbes() const { return m_LightProbes; }
+    void SetLightProbes(PPtr<Object> probes) { m_LightProbes = probes; }
+    const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+
+protected:
+    ~LightmapSettings() override;
+
+private:
+    template <class TransferFunction> void ConvertOldVersions(TransferFunction& transfer);
+
+    EnlightenSceneMapping m_EnlightenSceneMapping;
+    PPtr<Object> m_LightProbes;
+    dynamic_array<LightmapData> m_Lightmaps;
+    bool m_UseShadowmask = true;
+    SharedLightmapSettingsData* m_SharedData = nullptr;
+};
+
+// The texture ID a missing lightmap texture binds (the built-in black texture's); TextureID() until set.
+void SetLightmapFallbackTextureID(TextureID id);
+TextureID GetLightmapTextureID(const Texture2D* texture);
+
+// The active scene's settings in slot 22; GetLightmapSettingsPtr gives null when no scene brought any.
+LightmapSettings& GetLightmapSettings();
+LightmapSettings* GetLightmapSettingsPtr();
