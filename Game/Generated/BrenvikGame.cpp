@@ -1399,10 +1399,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::CameraMover::ZoomRoutine>("ZoomRoutine", kMethodPrivate)
             .Method<&::Brenvik::CameraMover::StillForced>("StillForced", kMethodPrivate);
         DefineClass<::Brenvik::CameraViewPoint>(image, "Brenvik", "CameraViewPoint")
+            .Field("narrowAspect", &::Brenvik::CameraViewPoint::narrowAspect)
+            .Field("wideAspect", &::Brenvik::CameraViewPoint::wideAspect)
+            .Field("wideFactor", &::Brenvik::CameraViewPoint::wideFactor)
+            .Field("narrowFactor", &::Brenvik::CameraViewPoint::narrowFactor)
             .Field("viewId", &::Brenvik::CameraViewPoint::viewId)
             .Field("baseSize", &::Brenvik::CameraViewPoint::baseSize)
             .Constructor()
-            .Method<&::Brenvik::CameraViewPoint::ZoomSize>("ZoomSize");
+            .Method<&::Brenvik::CameraViewPoint::get_ViewSize>("get_ViewSize");
         DefineClass<::Brenvik::ExtentMarker>(image, "Brenvik", "ExtentMarker")
             .Constructor();
         DefineClass<::Brenvik::FixedWidthOrthoCamera>(image, "Brenvik", "FixedWidthOrthoCamera")
