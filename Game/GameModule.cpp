@@ -4,6 +4,7 @@
 #include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/Menus/SceneReturnSource.h"
 #include "Game/Menus/ScreenFlashSource.h"
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"

@@ -12,6 +12,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"

@@ -5,6 +5,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelRuntime/IBridgeSite.h"
 #include "Game/LevelState/LevelStates.h"

@@ -1,54 +1,60 @@
 #pragma once
-// EditorObjectRegistry: the level's placed objects in the order they were added, each with its integer kind
-// and the body whose transform gives its position (the object's own transform without one); the
-// building cursor snaps to those of kind 4 in the pad mode. One per level scene. LevelEditorObject: one such
-// object, added to the scene's set when it is enabled and removed when disabled. Main thread.
-#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector3.h"
+// EditorObjectRegistry: every level editor object of the level, in the order they registered (once
+// each), with the number registered per kind. Registering and unregistering are announced (ObjectAdded,
+// ObjectRemoved, then the change listeners); a kind's limit comes from the level editor's catalogue (0:
+// no limit). A snapshot turns the objects the editor spawned into saved-object records, and
+// DestroyAllSpawned removes them before a saved set is restored. One per level scene; the building
+// cursor snaps to its objects of kind 4 in the pad mode. Main thread.
+#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 #include <cstdint>
 
-namespace QuarnEngine
+namespace KolvaneProtocolBuffersModel
 {
-class Component;
-}
+class ObjectStateListMessage;
+class ObjectStateMessage;
+} // namespace KolvaneProtocolBuffersModel
 
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
-// The object kinds the building input reads.
-namespace EditorObjectKinds
-{
-constexpr int32_t kCursorTarget = 4;
-} // namespace EditorObjectKinds
+using EditorObjectEvent = System::Action<Ref<LevelEditorObject>>;
 
-class LevelEditorObject final : public Ostrevan::ExtendedBehaviour
+class EditorObjectRegistry final : public Ostrevan::Singleton<EditorObjectRegistry>
 {
-    SCRIPT_CLASS(LevelEditorObject, Ostrevan::ExtendedBehaviour)
+    SCRIPT_CLASS(EditorObjectRegistry, Ostrevan::Singleton<EditorObjectRegistry>)
 
 public:
-    void OnEnable();
-    void OnDisable();
-    QuarnEngine::Vector3 get_Position();
+    // The largest kind and pair index a saved-object record holds (one byte each).
+    static constexpr int32_t kLargestStoredValue = 255;
 
-    int32_t kind = 0;
-    Ref<QuarnEngine::Component> body;
-};
-
-class EditorObjectRegistry final : public Ostrevan::ExtendedBehaviour
-{
-    SCRIPT_CLASS(EditorObjectRegistry, Ostrevan::ExtendedBehaviour)
-
-public:
-    bool IsSingletonObject() override { return true; }
     void Ctor();
-    void Add(Ref<LevelEditorObject> placed);
-    void Remove(Ref<LevelEditorObject> placed);
+    // Counts the object's kind (again for an object listed already), lists it once, announces it.
+    void Register(Ref<LevelEditorObject> object);
+    // A kind never counted raises InvalidOperationException and changes nothing.
+    void Unregister(Ref<LevelEditorObject> object);
+    int32_t Count(int32_t kind);
+    // The catalogue kind's limit; 0 for a kind the catalogue does not name.
+    int32_t Limit(int32_t kind);
+    bool CanPlace(int32_t kind);
+    // Raises SnapshotStarting, then records every spawned object in order. An object whose kind or pair
+    // index does not fit its byte is left out with an error (a truncated kind would restore another
+    // object).
+    Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> CreateSnapshot();
+    // Destroys every spawned object, last first (each unregisters as it goes).
+    void DestroyAllSpawned();
     int32_t get_Count() { return objects->Count(); }
     Ref<LevelEditorObject> Get(int32_t index) { return (*objects)[index]; }
 
-    Ref<System::Collections::Generic::List<LevelEditorObject>> objects;
+    SCRIPT_EVENT(ObjectAdded, EditorObjectEvent)
+    SCRIPT_EVENT(ObjectRemoved, EditorObjectEvent)
     SCRIPT_EVENT(SnapshotStarting, System::Action<>)
+    Ref<System::Collections::Generic::List<LevelEditorObject>> objects;
+    Ref<System::Collections::Generic::Dictionary<int32_t, int32_t>> kindCounts;
+
+private:
+    SCRIPT_HIDDEN static Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> RecordOf(const Ref<LevelEditorObject>& object);
 };
 } // namespace Brenvik

@@ -10,6 +10,7 @@
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Tests/BuildingInputTestScripts.h"
 #include "Game/Tests/LogCounting.h"

@@ -6,6 +6,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
