@@ -81,7 +81,8 @@ Ref<ObjectStateMessage> EditorObjectRegistry::RecordOf(const Ref<LevelEditorObje
     if (object->kind == EditorObjectKinds::kPortal)
         if (Ref<Portal> portal = object->get_gameObject()->GetComponent<Portal>())
             pair = portal->get_pair();
-    if (object->kind < 0 || object->kind > kLargestStoredValue || pair < 0 || pair > kLargestStoredValue)
+    const auto fitsByte = [](int32_t value) { return value >= 0 && value <= kLargestStoredValue; };
+    if (!fitsByte(object->kind) || !fitsByte(pair))
     {
         QuarnEngine::Debug::LogError(
             System::String::FromUtf8("Editor objects: an object of kind " + std::to_string(object->kind) + " with pair index " +

@@ -1,8 +1,11 @@
 #pragma once
-// Script classes of the level editor's tests: an editor tool that counts its cancellations, and a pad
-// cursor standing at a set screen position.
+// Script classes of the level editor's tests: an editor tool that counts its cancellations, a pad
+// cursor standing at a set screen position, and an editing handle of a set editor object.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
+#include "Game/LevelEditor/IEditorSelectionSource.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
+#include "ScriptAPI/MonoBehaviour.h"
 
 #include <cstdint>
 
@@ -32,5 +35,16 @@ public:
     QuarnEngine::Vector2 get_ScreenPosition() override { return position; }
 
     QuarnEngine::Vector2 position{};
+};
+
+class FixedHandle final : public QuarnEngine::MonoBehaviour, public Brenvik::IEditorSelectionSource
+{
+    SCRIPT_CLASS(FixedHandle, QuarnEngine::MonoBehaviour)
+
+public:
+    bool get_IsInitialized() override { return true; }
+    Ref<Brenvik::LevelEditorObject> get_SelectedObject() override { return owner; }
+
+    Ref<Brenvik::LevelEditorObject> owner;
 };
 } // namespace GameTests

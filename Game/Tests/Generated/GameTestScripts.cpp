@@ -235,6 +235,12 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::FixedPadCursor::UpdateCursor>("UpdateCursor", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedPadCursor::TargetAt>("TargetAt", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedPadCursor::get_ScreenPosition>("get_ScreenPosition", kMethodPublic | kMethodVirtual | kMethodFinal);
+        DefineClass<::GameTests::FixedHandle>(image, "GameTests", "FixedHandle")
+            .Interface<::Brenvik::IEditorSelectionSource>()
+            .Field("owner", &::GameTests::FixedHandle::owner)
+            .Constructor()
+            .Method<&::GameTests::FixedHandle::get_IsInitialized>("get_IsInitialized", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::FixedHandle::get_SelectedObject>("get_SelectedObject", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
 };
 
