@@ -2,9 +2,10 @@
 // click, nothing in the frame of a mode change or the next), hovering and leaving onto the object's own
 // handle, the lock while a joint moves in a building state, grid snapping with a step of 0, consecutive
 // ids; the registry's counts, limits, snapshots and the removal of the spawned objects; the move tool's
-// clamp into the level area and its cancel.
+// clamp into the level area and its cancel; the element holder.
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
+#include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
@@ -263,5 +264,31 @@ TEST_F(LevelEditorObjectTest, AMoveKeepsTheAnchorInTheLevelAreaAndACancelPutsThe
     EXPECT_EQ(m_Other->get_transform()->get_position(), (Vector3{-5.0f, 1.0f, 0.0f}));
     EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle);
     EXPECT_TRUE(m_Interaction->get_Idle());
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(LevelEditorObjectTest, AHolderAcceptsOneObjectOfAKindItDoesNotExcludeAndNothingWhileItHasAChild)
+{
+    Ref<QuarnEngine::GameObject> holderObject = Make("Holder");
+    Ref<Brenvik::ElementHolder> holder = holderObject->AddComponent<Brenvik::ElementHolder>();
+    holder->holdTransform = Make("Hold", holderObject)->get_transform();
+    holder->excludedKinds->Add(7);
+    EXPECT_FALSE(holder->CanAccept(m_Other)) << "an excluded kind";
+    ASSERT_TRUE(holder->CanAccept(m_Portal));
+    m_Portal->get_transform()->set_localScale(Vector3{2.0f, 2.0f, 1.0f});
+    holder->Attach(m_Portal);
+    EXPECT_EQ(m_Portal->get_attachedTo().Get(), holder.Get());
+    EXPECT_EQ(m_Portal->get_transform()->get_parent().Get(), holder->holdTransform.Get());
+    EXPECT_EQ(m_Portal->get_transform()->get_localScale(), (Vector3{2.0f, 2.0f, 1.0f}));
+    EXPECT_FALSE(holder->CanAccept(m_Portal)) << "occupied";
+    holder->Detach(m_Other);
+    EXPECT_EQ(holder->get_Held().Get(), m_Portal.Get()) << "not the held one";
+    holder->Detach(m_Portal);
+    EXPECT_EQ(m_Portal->get_attachedTo().Get(), nullptr);
+    EXPECT_TRUE(holder->CanAccept(m_Portal));
+    Make("Not an editor object", holder->holdTransform->get_gameObject());
+    EXPECT_FALSE(holder->CanAccept(m_Portal)) << "any child occupies it";
 }
 } // namespace GameTests
