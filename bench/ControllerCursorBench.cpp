@@ -145,7 +145,7 @@ struct Scene
             go->get_transform()->set_position(Vector3{at.x, at.y, 0.0f});
             Ref<Brenvik::LevelEditorObject> placed = go->AddComponent<Brenvik::LevelEditorObject>();
             placed->kind = Brenvik::EditorObjectKinds::kCursorTarget;
-            set->Add(placed);
+            set->Register(placed);
             peer.targets.push_back(at);
         }
 
