@@ -1,8 +1,10 @@
 #include "Game/GameModule.h"
 
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/FieldValueGameRows.h"
 #include "Game/Menus/SceneReturnSource.h"
@@ -19,11 +21,11 @@ namespace GameModuleCpp
 {
 int32_t PlacedObjectKind(System::Object& object)
 {
-    Ref<PlacedObject> placed = ScriptRuntime::As<PlacedObject>(Ref<System::Object>(&object));
+    Ref<LevelEditorObject> placed = ScriptRuntime::As<LevelEditorObject>(Ref<System::Object>(&object));
     return placed ? placed->kind : Session::SelectionRules::kNoKind;
 }
 
-Ref<System::Object> FindLevelEditor(Session::SelectionController& requester)
+template <class Requester> Ref<System::Object> FindLevelEditor(Requester& requester)
 {
     Ref<LevelEditor> editor;
     // Silent when missing: levels played outside the editor have none.
@@ -65,7 +67,9 @@ void RegisterGameScripts()
     // The session's selection reads the kind of the level's placed objects, above it.
     Session::SelectionController::SetKindReader(&GameModuleCpp::PlacedObjectKind);
     // ... and follows the level editor, above it.
-    Session::SelectionController::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor);
+    Session::SelectionController::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor<Session::SelectionController>);
+    // So does the editor's interaction state.
+    EditorInteractionState::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor<EditorInteractionState>);
     // Terrain shapes get their chain colliders from the physics components, above them.
     InstallTerrainShapeCollider();
     // The transform snapshot follows the bridge controller's bridge, above it.

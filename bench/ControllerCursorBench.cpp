@@ -11,7 +11,8 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
-#include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
@@ -116,7 +117,7 @@ struct Scene
         mode->Mode = Brenvik::InputModes::kGamepad; // the pad mode searches the targets too
         pointer = tools->AddComponent<Brenvik::VirtualPointer>();
         highlight = tools->AddComponent<Brenvik::Session::SelectionController>();
-        Ref<Brenvik::PlacedObjectSet> set = tools->AddComponent<Brenvik::PlacedObjectSet>();
+        Ref<Brenvik::EditorObjectRegistry> set = tools->AddComponent<Brenvik::EditorObjectRegistry>();
         Ref<Brenvik::JointMover> mover = tools->AddComponent<Brenvik::JointMover>();
         tools->AddComponent<Brenvik::UiStateModel>();
         Ref<Brenvik::TutorialPermissions> permissions = tools->AddComponent<Brenvik::TutorialPermissions>();
@@ -142,9 +143,9 @@ struct Scene
             Ref<QuarnEngine::GameObject> go = MakeObject("target");
             const Vector2 at{7.0f * static_cast<float>(k % 20) + 1.0f, 5.0f * static_cast<float>(k / 20) + 1.0f};
             go->get_transform()->set_position(Vector3{at.x, at.y, 0.0f});
-            Ref<Brenvik::PlacedObject> placed = go->AddComponent<Brenvik::PlacedObject>();
-            placed->kind = Brenvik::PlacedObjectKinds::kCursorTarget;
-            set->Add(placed);
+            Ref<Brenvik::LevelEditorObject> placed = go->AddComponent<Brenvik::LevelEditorObject>();
+            placed->kind = Brenvik::EditorObjectKinds::kCursorTarget;
+            set->Register(placed);
             peer.targets.push_back(at);
         }
 

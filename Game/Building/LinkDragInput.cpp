@@ -59,8 +59,14 @@ void LinkDragInput::Subscribe(bool subscribe)
 
 void LinkDragInput::SetBusy(bool busy)
 {
-    if (interaction)
-        interaction->IsIdleSettled = !busy;
+    if (!interaction)
+        return;
+    // The end of a drag leaves another tool's mode alone.
+    if (busy)
+        interaction->SetMode(EditorModes::kMoving);
+    else if (interaction->get_Mode() == EditorModes::kMoving)
+        interaction->SetMode(EditorModes::kIdle);
+    interaction->SetIdle(!busy);
 }
 
 void LinkDragInput::OnPressed(int32_t button, Vector2 position)

@@ -88,7 +88,7 @@ void LinkModeToggle::AddAllTypes(Ref<LinkTypeCounter> counter)
 
 bool LinkModeToggle::IsGateOpen()
 {
-    return !inputGate || inputGate->IsIdleSettled;
+    return !inputGate || inputGate->IsIdleSettled();
 }
 
 void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)

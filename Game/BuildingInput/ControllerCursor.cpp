@@ -4,7 +4,8 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
-#include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelRuntime/IBridgeSite.h"
 #include "Game/LevelState/LevelStates.h"
@@ -37,7 +38,7 @@ Ref<System::Object> ControllerCursor::OnInitialize()
         ResolveComponent<JointMover>(this, jointMover), ResolveComponent<VirtualPointer>(this, pointer),
         ResolveComponent<StateBroadcaster>(this, stateBroadcaster), ResolveComponent<BuildInputBlocker>(this, inputBlocker),
         ResolveProjection());
-    return Ostrevan::RoutineSet::Of7(first, ResolveComponent<PlacedObjectSet>(this, placedObjects),
+    return Ostrevan::RoutineSet::Of7(first, ResolveComponent<EditorObjectRegistry>(this, placedObjects),
                                      ResolveComponent<EditorInteractionState>(this, inputGate),
                                      ResolveComponent<Session::SelectionController>(this, highlight),
                                      ResolveComponent<InputModeController>(this, inputMode),
@@ -185,9 +186,9 @@ CursorTarget ControllerCursor::FindTarget(Vector3 worldPoint, bool skipJoints)
     return found;
 }
 
-Ref<PlacedObject> ControllerCursor::NearestObject(Vector2 screenPoint)
+Ref<LevelEditorObject> ControllerCursor::NearestObject(Vector2 screenPoint)
 {
-    Ref<PlacedObject> best;
+    Ref<LevelEditorObject> best;
     float bestDistance = std::numeric_limits<float>::max();
     const float radius = get_SnapRadiusPixels();
     const Vector3 at{screenPoint.x, screenPoint.y, 0.0f};
@@ -199,8 +200,8 @@ Ref<PlacedObject> ControllerCursor::NearestObject(Vector2 screenPoint)
     const int32_t count = placedObjects->get_Count();
     for (int32_t i = 0; i < count; ++i)
     {
-        Ref<PlacedObject> placed = placedObjects->Get(i);
-        if (!placed || placed->kind != PlacedObjectKinds::kCursorTarget)
+        Ref<LevelEditorObject> placed = placedObjects->Get(i);
+        if (!placed || placed->kind != EditorObjectKinds::kCursorTarget)
             continue;
         const float d = Vector3::Distance(camera->WorldToScreenPoint(placed->get_Position()), at);
         if (d <= radius && bestDistance >= d)
@@ -216,7 +217,7 @@ void ControllerCursor::SnapAt(bool skipJoints)
 {
     const Vector2 at = pointer->get_Point();
     const CursorTarget target = ProjectAndFindTarget(at, skipJoints);
-    Ref<PlacedObject> object = NearestObject(at);
+    Ref<LevelEditorObject> object = NearestObject(at);
     const bool moveElsewhere = jointMover->get_MovedPartIfMoving().Get() != jointMover->get_SelectedPartIfMoving().Get();
     if (!((!target.part && !object) || moveElsewhere || inputBlocker->blocked))
     {

@@ -28,8 +28,8 @@ class IBridgeSite;
 class InputModeController;
 class JointMover;
 class OverlayState;
-class PlacedObject;
-class PlacedObjectSet;
+class LevelEditorObject;
+class EditorObjectRegistry;
 class StateBroadcaster;
 class TutorialPermissions;
 class VirtualPointer;
@@ -82,7 +82,7 @@ public:
     QuarnEngine::Vector3 ProjectToPlane(QuarnEngine::Vector2 screenPoint);
     SCRIPT_HIDDEN CursorTarget ProjectAndFindTarget(QuarnEngine::Vector2 screenPoint, bool skipJoints);
     // The nearest placed object of kind 4 within the radius (the later of equal distances), or null.
-    Ref<PlacedObject> NearestObject(QuarnEngine::Vector2 screenPoint);
+    Ref<LevelEditorObject> NearestObject(QuarnEngine::Vector2 screenPoint);
 
     float depthOffset = -0.03f;
     float snapRadiusCentimetres = 0.7f;
@@ -94,7 +94,7 @@ public:
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<OstrevanAudio::CameraProjectionController> projection;
     Ref<TutorialPermissions> permissions;
-    Ref<PlacedObjectSet> placedObjects;
+    Ref<EditorObjectRegistry> placedObjects;
     Ref<BuildInputBlocker> inputBlocker;
     Ref<EditorInteractionState> inputGate;
     Ref<Session::SelectionController> highlight;

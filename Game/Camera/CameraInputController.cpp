@@ -194,7 +194,7 @@ void CameraInputController::FocusIndex(int32_t index)
 void CameraInputController::FocusOn(Ref<CameraViewPoint> point)
 {
     const Vector3 p = point->get_transform()->get_position();
-    FocusOnPosition(p.x, p.y, point->ZoomSize());
+    FocusOnPosition(p.x, p.y, point->get_ViewSize());
 }
 
 void CameraInputController::FocusOnPosition(float x, float y, float size)

@@ -1,10 +1,23 @@
 #include "Game/Input/EditorInputGate.h"
 
 #include "Game/Input/PointerInputController.h"
+#include "Game/LevelState/LevelStates.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/ILevelProvider.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
+#include "Libraries/StandardScripts/Routines/Routine.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Time.h"
 
 namespace Brenvik
 {
+namespace EditorInputGateCpp
+{
+EditorInteractionState::LevelEditorLookup s_LevelEditorLookup = nullptr;
+} // namespace EditorInputGateCpp
+using namespace EditorInputGateCpp;
+
 void EditorInputGate::SetPanLocked(bool locked)
 {
     if (controller)
@@ -17,6 +30,70 @@ void InteractionRig::RaiseRigEvent()
         handlers->Invoke();
 }
 
+void EditorInteractionState::SetLevelEditorLookup(LevelEditorLookup lookup)
+{
+    s_LevelEditorLookup = lookup;
+}
+
+Ref<System::Object> EditorInteractionState::OnInitialize()
+{
+    Ref<System::Object> base = Ostrevan::Singleton<EditorInteractionState>::OnInitialize();
+    Ref<System::Object> editor = s_LevelEditorLookup ? s_LevelEditorLookup(*this) : Ostrevan::Routine::get_Completed();
+    Ref<System::Object> states = ResolveComponent<StateBroadcaster>(this, stateBroadcaster);
+    return Ostrevan::RoutineSet::Of4(base, editor, states, ResolveComponent<ILevelProvider>(this, levelProvider));
+}
+
+void EditorInteractionState::OnRefresh()
+{
+    Ostrevan::Singleton<EditorInteractionState>::OnRefresh();
+    const bool editorChanged = Ostrevan::DependencyReadiness::IsDependencyReady(this, levelEditor);
+    const bool statesChanged = Ostrevan::DependencyReadiness::IsDependencyReady(this, stateBroadcaster);
+    if ((editorChanged || statesChanged) && mode == EditorModes::kContextMenu)
+        CloseContextMenu();
+    if (statesChanged || Ostrevan::DependencyReadiness::IsDependencyReady(this, levelProvider))
+        NotifyChanged();
+}
+
+void EditorInteractionState::SetIdle(bool value)
+{
+    if (value == idle)
+        return;
+    idle = value;
+    NotifyChanged();
+}
+
+void EditorInteractionState::SetMode(int32_t value)
+{
+    if (value == mode)
+        return;
+    mode = value;
+    modeChangedFrame = QuarnEngine::Time::get_frameCount();
+    RecordInterruption();
+    NotifyChanged();
+}
+
+bool EditorInteractionState::IsIdleSettled() const
+{
+    return mode == EditorModes::kIdle && QuarnEngine::Time::get_frameCount() >= modeChangedFrame + kSettleFrames;
+}
+
+bool EditorInteractionState::IsBuildState() const
+{
+    return stateBroadcaster && stateBroadcaster->get_State() == LevelStates::kAltBuilding;
+}
+
+void EditorInteractionState::OpenContextMenu(QuarnEngine::Vector2 point)
+{
+    SetMode(EditorModes::kContextMenu);
+    contextMenuPosition = QuarnEngine::Vector3{point.x, point.y, 0.0f};
+}
+
+void EditorInteractionState::CloseContextMenu()
+{
+    if (mode == EditorModes::kContextMenu)
+        SetMode(EditorModes::kIdle);
+}
+
 bool EditorInteractionState::get_IsInputAllowed() const
 {
     return !blocked && QuarnEngine::Time::get_frameCount() - lastInterruptionFrame >= kSettleFrames;
@@ -25,14 +102,5 @@ bool EditorInteractionState::get_IsInputAllowed() const
 void EditorInteractionState::RecordInterruption()
 {
     lastInterruptionFrame = QuarnEngine::Time::get_frameCount();
-}
-
-void EditorInteractionState::SetMode(int32_t value)
-{
-    if (value == mode)
-        return;
-    mode = value;
-    RecordInterruption();
-    NotifyChanged();
 }
 } // namespace Brenvik

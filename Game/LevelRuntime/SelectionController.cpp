@@ -144,7 +144,7 @@ bool SelectionController::ContainsJoint(Ref<BridgeJoint> joint)
 
 bool SelectionController::IsGateOpen()
 {
-    return !inputGate || inputGate->IsIdleSettled;
+    return !inputGate || inputGate->IsIdleSettled();
 }
 
 bool SelectionController::IsMoveActive()

@@ -1,6 +1,7 @@
 #include "Game/LevelRuntime/UndoHistory.h"
 
 #include "Game/LevelRuntime/BridgeController.h"
+#include "ScriptAPI/Debug.h"
 
 namespace Brenvik
 {
@@ -46,6 +47,7 @@ void UndoHistory::Push(Ref<UndoRecord> record)
     Ref<UndoStep> step = ScriptRuntime::New<UndoStep>();
     step->records->Add(record);
     steps->Add(step);
+    RaiseChanged();
 }
 
 bool UndoHistory::Undo()
@@ -57,6 +59,7 @@ bool UndoHistory::Undo()
     for (int32_t i = step->records->Count() - 1; i >= 0; --i)
         (*step->records)[i]->Revert();
     hasLastGroupPosition = false;
+    RaiseChanged();
     return true;
 }
 
@@ -66,6 +69,7 @@ void UndoHistory::Clear()
     openGroup = nullptr;
     groupDepth = 0;
     hasLastGroupPosition = false;
+    RaiseChanged();
 }
 
 void UndoHistory::BeginGroup(bool continuePrevious, Vector2 position, bool hasPosition)
@@ -85,12 +89,24 @@ void UndoHistory::BeginGroup(bool continuePrevious, Vector2 position, bool hasPo
 
 void UndoHistory::EndGroup()
 {
-    if (groupDepth == 0 || --groupDepth > 0)
+    if (groupDepth == 0)
+    {
+        QuarnEngine::Debug::LogWarning(SCRIPT_STR("Undo history: a group was ended that was never begun."), Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    if (--groupDepth > 0)
         return;
     // A group that recorded nothing is no step.
     if (openGroup && openGroup->records->Count() == 0)
         steps->Remove(openGroup);
     openGroup = nullptr;
+    RaiseChanged();
+}
+
+void UndoHistory::RaiseChanged()
+{
+    if (Ref<System::Action<>> changed = Changed)
+        changed->Invoke();
 }
 
 bool UndoHistory::TryGetLastGroupPosition(ScriptRuntime::Out<Vector2> position)

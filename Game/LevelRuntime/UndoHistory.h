@@ -2,7 +2,8 @@
 // UndoHistory: the bridge's undo steps. A step is a group of records (links created or removed); undoing a
 // step replays its records newest first against the bridge controller. A group may be opened at a touch
 // position so that the next deletions at the same place join it. A snapshot keeps the steps across a
-// rebuild of the bridge. Main thread only.
+// rebuild of the bridge. Every change of the steps (a record outside a group, a closed group, an undo, a
+// clear) raises Changed; an end without its begin is refused with a warning. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Vector2.h"
 
@@ -76,5 +77,9 @@ public:
     int32_t groupDepth = 0;
     QuarnEngine::Vector2 lastGroupPosition{};
     bool hasLastGroupPosition = false;
+    SCRIPT_EVENT(Changed, System::Action<>)
+
+private:
+    SCRIPT_HIDDEN void RaiseChanged();
 };
 } // namespace Brenvik

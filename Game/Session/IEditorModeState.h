@@ -1,7 +1,7 @@
 #pragma once
-// IEditorModeState: the level editor's pointer mode (what the pointer is doing: 0 nothing, 5 an object's
-// context menu is open) as the session reads and writes it; implemented by the editor's interaction
-// state, above the session. Main thread.
+// IEditorModeState: the level editor's pointer mode (what the pointer is doing: 0 nothing, 2 placing,
+// 3 connecting, 4 moving or dragging, 5 an object's context menu is open) as the session reads and
+// writes it; implemented by the editor's interaction state, above the session. Main thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -11,6 +11,9 @@ namespace Brenvik
 namespace EditorModes
 {
 constexpr int32_t kIdle = 0;
+constexpr int32_t kPlacing = 2;
+constexpr int32_t kConnecting = 3;
+constexpr int32_t kMoving = 4;
 constexpr int32_t kContextMenu = 5;
 } // namespace EditorModes
 

@@ -1,14 +1,29 @@
 #pragma once
-// The data an event system hands to the controls it notifies: the base record of every event, and the
-// pointer record with the pointer's screen position, its button, the cameras of the ray casts that
-// entered the object and that saw the press, and whether a drag waits for the drag threshold. No input
-// module fills them; their makers set the fields. Main thread.
+// The data an event system hands to the controls it notifies: the base record of every event, a ray
+// cast's result (the hit game object, its caster and its depth, 0 the top-most of that caster), and the
+// pointer record with the pointer's screen position and the position of its press, its button, its
+// click count, the ray cast now under the pointer, the cameras of the ray casts that entered the object
+// and that saw the press, and whether a drag waits for the drag threshold. No input module fills them;
+// their makers set the fields. Main thread.
 #include "ScriptAPI/Camera.h"
+#include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Vector2.h"
+
+#include <cstdint>
 
 namespace QuarnEngine::UI
 {
+class BaseRaycaster;
 class EventSystem;
+
+struct RaycastResult
+{
+    SCRIPT_STRUCT(RaycastResult)
+
+    ScriptRuntime::Ref<GameObject> gameObject;
+    ScriptRuntime::Ref<BaseRaycaster> module;
+    int32_t depth;
+};
 
 class BaseEventData : public System::Object
 {
@@ -52,6 +67,12 @@ public:
     void set_pressEventCamera(ScriptRuntime::Ref<Camera> value) { m_PressEventCamera = value; }
     bool get_useDragThreshold() { return m_UseDragThreshold; }
     void set_useDragThreshold(bool value) { m_UseDragThreshold = value; }
+    Vector2 get_pressPosition() { return m_PressPosition; }
+    void set_pressPosition(Vector2 value) { m_PressPosition = value; }
+    int32_t get_clickCount() { return m_ClickCount; }
+    void set_clickCount(int32_t value) { m_ClickCount = value; }
+    RaycastResult get_pointerCurrentRaycast() { return m_CurrentRaycast; }
+    void set_pointerCurrentRaycast(RaycastResult value) { m_CurrentRaycast = value; }
 
 private:
     Vector2 m_Position{};
@@ -59,6 +80,9 @@ private:
     ScriptRuntime::Ref<Camera> m_EnterEventCamera;
     ScriptRuntime::Ref<Camera> m_PressEventCamera;
     bool m_UseDragThreshold = true;
+    Vector2 m_PressPosition{};
+    int32_t m_ClickCount = 0;
+    RaycastResult m_CurrentRaycast{};
 };
 } // namespace QuarnEngine::UI
 

@@ -1,8 +1,8 @@
 #pragma once
-// The event system of the canvas UI: the registered systems (the first one enabled is current) and the
-// selected game object. Selecting tells the previous selection's selectable controls that they lost it
-// and the new one's that they have it; a selection made while one is in progress is refused with an
-// error. RaycastAll asks every enabled ray caster, in the order they were enabled, for its hits.
+// The event system of the canvas UI: the registered systems (the first one enabled is current), the
+// selected game object and the pointer's drag threshold in pixels (10 by default). Selecting tells the
+// previous selection's selectable controls that they lost it and the new one's that they have it; a
+// selection made while one is in progress is refused with an error. RaycastAll asks every enabled ray caster, in the order they were enabled, for its hits.
 // Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/UI/EventData.h"
@@ -26,6 +26,10 @@ public:
     // Clears the list, then appends the hits of each enabled ray caster.
     void RaycastAll(ScriptRuntime::Ref<PointerEventData> eventData, ScriptRuntime::Ref<RaycastResults> raycastResults);
 
+    // The pixels a pointer may travel between press and release and still count as a click.
+    int32_t get_pixelDragThreshold() { return m_DragThreshold; }
+    void set_pixelDragThreshold(int32_t value) { m_DragThreshold = value; }
+
     SCRIPT_HIDDEN static void RegisterRaycaster(BaseRaycaster* raycaster);
     SCRIPT_HIDDEN static void UnregisterRaycaster(BaseRaycaster* raycaster);
 
@@ -35,5 +39,6 @@ private:
 
     ScriptRuntime::Ref<GameObject> m_CurrentSelected;
     bool m_Selecting = false;
+    int32_t m_DragThreshold = 10;
 };
 } // namespace QuarnEngine::UI

@@ -12,17 +12,6 @@
 
 namespace QuarnEngine::UI
 {
-class BaseRaycaster;
-
-struct RaycastResult
-{
-    SCRIPT_STRUCT(RaycastResult)
-
-    ScriptRuntime::Ref<GameObject> gameObject;
-    ScriptRuntime::Ref<BaseRaycaster> module;
-    int32_t depth;
-};
-
 using RaycastResults = System::Collections::Generic::List<RaycastResult>;
 
 class BaseRaycaster : public MonoBehaviour

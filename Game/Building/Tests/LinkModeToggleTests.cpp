@@ -87,10 +87,17 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
         Placed(*m_Controller, c.type, 2);
         m_Broadcaster->ChangeState(c.state, true);
         m_Flag->isSet = c.flag;
-        m_Gate->IsIdleSettled = !c.gateClosed;
+        if (c.gateClosed)
+            m_Gate->SetMode(Brenvik::EditorModes::kMoving);
         const int before = m_Toggled;
         m_Gestures->RaiseTapped(c.handled, ScreenOf(Vector2{1, 0}));
         EXPECT_EQ(m_Toggled - before, c.state == 9 ? 1 : 0);
+        if (c.gateClosed)
+        {
+            m_Gate->SetMode(Brenvik::EditorModes::kIdle);
+            for (int frame = 0; frame < Brenvik::EditorInteractionState::kSettleFrames; ++frame)
+                RunFrame(); // the gate settles
+        }
         m_Broadcaster->ChangeState(2, true);
     }
 }

@@ -9,7 +9,8 @@
 #include "Game/Camera/CameraCursor.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/EditorInputGate.h"
-#include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Tests/BuildingInputTestScripts.h"
 #include "Game/Tests/LogCounting.h"
@@ -41,7 +42,7 @@ public:
         Ref<QuarnEngine::GameObject> level = Make("level");
         level->AddComponent<Brenvik::UiStateModel>();
         m_Site = level->AddComponent<TestBridgeSite>();
-        m_Objects = level->AddComponent<Brenvik::PlacedObjectSet>();
+        m_Objects = level->AddComponent<Brenvik::EditorObjectRegistry>();
         m_Permissions = level->AddComponent<Brenvik::TutorialPermissions>();
         m_Blocker = level->AddComponent<Brenvik::BuildInputBlocker>();
         m_Gate = level->AddComponent<Brenvik::EditorInteractionState>();
@@ -71,17 +72,17 @@ public:
         return Vector2{w.x, w.y};
     }
     Ref<System::Object> Picked() { return PointerSceneFixture::m_Selection->get_Picked(); }
-    Ref<Brenvik::PlacedObject> AddObject(int kind, Vector2 world)
+    Ref<Brenvik::LevelEditorObject> AddObject(int kind, Vector2 world)
     {
         Ref<QuarnEngine::GameObject> go = Make("placed");
         go->get_transform()->set_position(Vector3{world.x, world.y, 0.0f});
-        Ref<Brenvik::PlacedObject> placed = go->AddComponent<Brenvik::PlacedObject>();
+        Ref<Brenvik::LevelEditorObject> placed = go->AddComponent<Brenvik::LevelEditorObject>();
         placed->kind = kind;
         return placed;
     }
 
     Ref<TestBridgeSite> m_Site;
-    Ref<Brenvik::PlacedObjectSet> m_Objects;
+    Ref<Brenvik::EditorObjectRegistry> m_Objects;
     Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::BuildInputBlocker> m_Blocker;
     Ref<Brenvik::EditorInteractionState> m_Gate;
@@ -209,9 +210,9 @@ TEST_F(ControllerCursorTest, OutsideBuildingOrWhileTheGateSettlesItFollowsThePla
 TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOfEqualDistances)
 {
     // Under the pointer, 10 pixels away once the camera's depth is counted: inside the radius.
-    Ref<Brenvik::PlacedObject> other = AddObject(3, RadiiRight(0.0f));
-    Ref<Brenvik::PlacedObject> first = AddObject(4, RadiiRight(0.0f));
-    Ref<Brenvik::PlacedObject> second = AddObject(4, RadiiRight(0.0f));
+    Ref<Brenvik::LevelEditorObject> other = AddObject(3, RadiiRight(0.0f));
+    Ref<Brenvik::LevelEditorObject> first = AddObject(4, RadiiRight(0.0f));
+    Ref<Brenvik::LevelEditorObject> second = AddObject(4, RadiiRight(0.0f));
     ASSERT_EQ(m_Objects->get_Count(), 3);
     // The cursor offers the object to the selection in both building states; the selection takes a
     // portal only in the editor level's building state (9).

@@ -344,7 +344,7 @@ TEST_F(SelectionControllerTest, HeldBackPressesNeverStartAMove)
         {"the reserved gesture", {}, Brenvik::GestureSource::kGestureEnded, Brenvik::SelectionController::kReservedGesture},
         {"an anchored joint", {}, Brenvik::GestureSource::kGestureEnded, "press", true},
         {"input mode 3", [](SelectionControllerTest&) { Brenvik::InputModeController::get_Instance()->Mode = 3; }},
-        {"gate closed", [](SelectionControllerTest& t) { t.m_Gate->IsIdleSettled = false; }},
+        {"gate closed", [](SelectionControllerTest& t) { t.m_Gate->SetMode(Brenvik::EditorModes::kMoving); }},
         {"simulating state", [](SelectionControllerTest& t) { t.m_Broadcaster->ChangeState(3, true); }},
         {"joint movement off", [](SelectionControllerTest& t) { t.m_Settings->jointMoveEnabled = false; }},
         {"permission 20 off", [](SelectionControllerTest& t) { t.m_Permissions->set_Permission20(false); }},

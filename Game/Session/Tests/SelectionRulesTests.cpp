@@ -5,7 +5,8 @@
 // state, the context menu a selection closes, the picked parts' selection events and the active object.
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelEditor/PlacedObjectSet.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
@@ -46,13 +47,13 @@ public:
         m_Portal = m_Other = nullptr;
         SimulationSceneFixture::TearDown();
     }
-    Ref<Brenvik::PlacedObject> Placed(int32_t kind)
+    Ref<Brenvik::LevelEditorObject> Placed(int32_t kind)
     {
-        Ref<Brenvik::PlacedObject> placed = Make("placed")->AddComponent<Brenvik::PlacedObject>();
+        Ref<Brenvik::LevelEditorObject> placed = Make("placed")->AddComponent<Brenvik::LevelEditorObject>();
         placed->kind = kind;
         return placed;
     }
-    static System::Object* Of(const Ref<Brenvik::PlacedObject>& placed) { return placed.Get(); }
+    static System::Object* Of(const Ref<Brenvik::LevelEditorObject>& placed) { return placed.Get(); }
 
     // A bridge part whose selection events append its name to m_Raised.
     Ref<Brenvik::BridgeLink> Part(const char* name)
@@ -75,7 +76,7 @@ public:
     Ref<Brenvik::EditorInteractionState> m_Interaction;
     Ref<SelectionController> m_Selection;
     std::string m_Raised;
-    Ref<Brenvik::PlacedObject> m_Portal, m_Other;
+    Ref<Brenvik::LevelEditorObject> m_Portal, m_Other;
     int m_Changes = 0;
 };
 
@@ -99,7 +100,7 @@ TEST_F(SelectionRulesTest, EachStateAcceptsWhatItAllowsAndRefusesTheRestSilently
         m_States->ChangeState(c.state, true);
         m_Selection->SetSelected(nullptr);
         m_Selection->SetFocused(nullptr);
-        const Ref<Brenvik::PlacedObject> objects[] = {m_Portal, m_Other};
+        const Ref<Brenvik::LevelEditorObject> objects[] = {m_Portal, m_Other};
         const bool selects[] = {c.portalSelected, c.otherSelected};
         const bool focuses[] = {c.portalFocused, c.otherFocused};
         for (int i = 0; i < 2; ++i)
@@ -246,7 +247,7 @@ TEST_F(SelectionRulesTest, ANewSelectionClosesTheContextMenuAndNothingElseTouche
         m_Selection->SetSelected(c.selectPortalFirst ? m_Portal : nullptr);
         m_States->ChangeState(c.state, true);
         m_Interaction->SetMode(c.modeBefore);
-        const Ref<Brenvik::PlacedObject> objects[] = {m_Portal, m_Other, nullptr};
+        const Ref<Brenvik::LevelEditorObject> objects[] = {m_Portal, m_Other, nullptr};
         m_Selection->SetSelected(objects[c.which]);
         EXPECT_EQ(m_Interaction->get_Mode(), c.modeAfter);
     }

@@ -1,0 +1,121 @@
+#pragma once
+// LevelEditorObject: the component on every object the level editor can select, move, flip and remove.
+// It registers with the editor's object registry at initialisation and unregisters when destroyed. The
+// pointer's events become selection and focus changes (in the building state of an editor level, 9,
+// hovering selects; elsewhere it focuses), context-menu requests (a right click), flips (a click on the
+// selected object that moved at most the event system's drag threshold) and drags through the move tool
+// (in the editing state, 8, only). Clicks count only while the editor's interaction has settled idle;
+// nothing counts while a bridge joint is being moved in a building state. After a move it pushes its
+// transform into its physics bodies and rebuilds its colliders. objectId: unique per object, from a
+// counter that starts at 0. Main thread.
+#include "Game/LevelEditor/SnapAnchor.h"
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "ScriptAPI/UI/EventHandlers.h"
+#include "ScriptAPI/Vector3.h"
+
+#include <cstdint>
+
+namespace QuarnEngine
+{
+class Component;
+}
+namespace QuarnEngine::UI
+{
+class EventSystem;
+}
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+class EditorInteractionState;
+class EditorObjectRegistry;
+class FarseerCollider;
+class FarseerRigidbody;
+class ObjectFlipTool;
+class ObjectMoveTool;
+class SelectionMode;
+class StateBroadcaster;
+namespace Session
+{
+class SelectionController;
+}
+
+// The object kinds the editor's objects and the building input give a meaning.
+namespace EditorObjectKinds
+{
+constexpr int32_t kCursorTarget = 4;
+constexpr int32_t kPortal = 4;
+constexpr int32_t kSnappedAtStart = 98;
+constexpr int32_t kNew = 99;
+} // namespace EditorObjectKinds
+
+class LevelEditorObject final : public Ostrevan::ExtendedBehaviour,
+                                public QuarnEngine::UI::IPointerEnterHandler,
+                                public QuarnEngine::UI::IPointerExitHandler,
+                                public QuarnEngine::UI::IPointerClickHandler,
+                                public QuarnEngine::UI::IBeginDragHandler,
+                                public QuarnEngine::UI::IDragHandler,
+                                public QuarnEngine::UI::IEndDragHandler
+{
+    SCRIPT_CLASS(LevelEditorObject, Ostrevan::ExtendedBehaviour)
+
+public:
+    using PointerEventData = QuarnEngine::UI::PointerEventData;
+
+    void Ctor();
+    Ref<System::Object> OnInitialize() override;
+    Ref<System::Collections::IEnumerator> Initialize();
+    void OnDestroy();
+
+    bool IsLocked();
+    void PointerEntered(Ref<PointerEventData> eventData, Ref<LevelEditorObject> target);
+    void PointerClicked(Ref<PointerEventData> eventData, Ref<LevelEditorObject> target);
+    void OnPointerEnter(Ref<PointerEventData> eventData) override;
+    void OnPointerExit(Ref<PointerEventData> eventData) override;
+    void OnPointerClick(Ref<PointerEventData> eventData) override;
+    void OnBeginDrag(Ref<PointerEventData> eventData) override;
+    void OnDrag(Ref<PointerEventData> eventData) override;
+    void OnEndDrag(Ref<PointerEventData> eventData) override;
+
+    // Portals not attached to a holder: the anchor clamped into the level area and rounded to the step.
+    void SnapToGrid();
+    // The bodies take the transform's pose as their rest pose; the colliders rebuild.
+    void RefreshPhysics();
+    static void MarkSpawned(Ref<LevelEditorObject> object);
+    bool get_ShowsHandleGroup1() { return kind == EditorObjectKinds::kPortal; }
+    bool get_ShowsHandleGroup2() { return kind == EditorObjectKinds::kPortal; }
+    Ref<System::Object> get_attachedTo() { return attachedTo; }
+    void set_attachedTo(Ref<System::Object> value) { attachedTo = value; }
+    bool get_isSpawned() { return isSpawned; }
+    void set_isSpawned(bool value) { isSpawned = value; }
+    // Where the building cursor finds the object: its body's position, else its own.
+    QuarnEngine::Vector3 get_Position();
+    // The counter objectId is taken from starts at 0 again.
+    SCRIPT_HIDDEN static void ResetObjectIds() { s_NextObjectId = 0; }
+
+    int32_t kind = EditorObjectKinds::kNew;
+    Ref<EditorObjectRegistry> registry;
+    Ref<EditorInteractionState> editorState;
+    Ref<ObjectMoveTool> moveTool;
+    Ref<Session::SelectionController> selection;
+    Ref<ObjectFlipTool> flipTool;
+    Ref<StateBroadcaster> stateBroadcaster;
+    Ref<QuarnEngine::UI::EventSystem> eventSystem;
+    Ref<SelectionMode> lockSource;
+    Ref<SnapAnchor> snapAnchor;
+    Ref<System::Collections::Generic::List<SnapAnchor>> parts;
+    Ref<System::Object> attachedTo;
+    Ref<System::Collections::Generic::List<FarseerRigidbody>> physicsBodies;
+    Ref<System::Collections::Generic::List<FarseerCollider>> refreshables;
+    bool isSpawned = false;
+    int32_t objectId = 0;
+    Ref<QuarnEngine::Component> body;
+
+private:
+    SCRIPT_HIDDEN int32_t State();
+    SCRIPT_HIDDEN static bool IsLeftButton(const Ref<PointerEventData>& eventData);
+    SCRIPT_HIDDEN bool IsSelected();
+
+    SCRIPT_HIDDEN static inline int32_t s_NextObjectId = 0;
+};
+} // namespace Brenvik

@@ -1,0 +1,25 @@
+#pragma once
+// SnapAnchor: where an editor object (or one of its movable parts) is held and snapped: the grid step
+// (0 reads as 1, and the 1 is stored), the pivot transform (may be null) and the anchor point's offset
+// from the object's position, turned into a world direction by the pivot when there is one. Scene data;
+// main thread.
+#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Vector3.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class SnapAnchor final : public System::Object
+{
+    SCRIPT_CLASS(SnapAnchor, System::Object)
+
+public:
+    float GetStep();
+    QuarnEngine::Vector3 GetWorldOffset();
+
+    float step = 1.0f;
+    Ref<QuarnEngine::Transform> pivot;
+    QuarnEngine::Vector3 offset{};
+};
+} // namespace Brenvik

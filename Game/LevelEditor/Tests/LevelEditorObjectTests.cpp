@@ -1,0 +1,294 @@
+// Level editor objects: clicks (select, flip within the drag threshold, the context menu on a right
+// click, nothing in the frame of a mode change or the next), hovering and leaving onto the object's own
+// handle, the lock while a joint moves in a building state, grid snapping with a step of 0, consecutive
+// ids; the registry's counts, limits, snapshots and the removal of the spawned objects; the move tool's
+// clamp into the level area and its cancel; the element holder.
+#include "Game/Input/EditorInputGate.h"
+#include "Game/LevelEditor/EditorObjectKind.h"
+#include "Game/LevelEditor/ElementHolder.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/ObjectFlipTool.h"
+#include "Game/LevelEditor/ObjectMoveTool.h"
+#include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/LevelState/LevelStates.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/InputModeController.h"
+#include "Game/Session/SelectionController.h"
+#include "Game/Tests/LevelEditorTestScripts.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+#include "Libraries/LevelModel/Messages/SaveDataMessages.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/UI/EventSystem.h"
+
+namespace GameTests
+{
+using Brenvik::LevelEditorObject;
+using QuarnEngine::Quaternion;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+using QuarnEngine::UI::PointerEventData;
+namespace LevelStates = Brenvik::LevelStates;
+
+namespace
+{
+class LevelEditorObjectTest : public SimulationSceneFixture
+{
+public:
+    void SetUp() override
+    {
+        SimulationSceneFixture::SetUp();
+        LevelEditorObject::ResetObjectIds();
+        m_States = MakeLevelState(0, false, true);
+        Ref<QuarnEngine::GameObject> tools = Make("Editor Tools");
+        m_Editor = tools->AddComponent<Brenvik::LevelEditor>();
+        m_Interaction = tools->AddComponent<Brenvik::EditorInteractionState>();
+        m_Selection = tools->AddComponent<Brenvik::Session::SelectionController>();
+        m_Registry = tools->AddComponent<Brenvik::EditorObjectRegistry>();
+        m_Flip = tools->AddComponent<Brenvik::ObjectFlipTool>();
+        m_Lock = tools->AddComponent<Brenvik::SelectionMode>();
+        tools->AddComponent<Brenvik::InputModeController>();
+        tools->AddComponent<Brenvik::UndoHistory>();
+        m_Move = tools->AddComponent<Brenvik::ObjectMoveTool>();
+        m_Events = tools->AddComponent<QuarnEngine::UI::EventSystem>();
+        m_Portal = Object("Portal", Brenvik::EditorObjectKinds::kPortal, Vector3{2.0f, 3.0f, 0.0f});
+        m_Portal->get_transform()->set_rotation(Quaternion::Euler(Vector3{0.0f, 0.0f, 90.0f})); // upright
+        m_Other = Object("Rock", 7, Vector3{-5.0f, 1.0f, 0.0f});
+        Settle();
+        m_States->ChangeState(LevelStates::kStopped, true);
+        Settle();
+    }
+    Ref<LevelEditorObject> Object(const char* name, int32_t kind, Vector3 at)
+    {
+        Ref<QuarnEngine::GameObject> go = Make(name);
+        go->SetActive(false); // its kind is scene data, set before it wakes and registers
+        go->get_transform()->set_position(at);
+        Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
+        object->kind = kind;
+        go->SetActive(true);
+        return object;
+    }
+    void Settle()
+    {
+        for (int32_t frame = 0; frame < 3; ++frame)
+            RunFrame();
+    }
+    static Ref<PointerEventData> Event(PointerEventData::InputButton button, Vector2 press, Vector2 at,
+                                       Ref<QuarnEngine::GameObject> under = {})
+    {
+        Ref<PointerEventData> data = ScriptRuntime::New<PointerEventData>();
+        data->set_button(button);
+        data->set_pressPosition(press);
+        data->set_position(at);
+        data->set_clickCount(1);
+        QuarnEngine::UI::RaycastResult hit{};
+        hit.gameObject = under;
+        data->set_pointerCurrentRaycast(hit);
+        return data;
+    }
+    static Ref<PointerEventData> Tap(Vector2 press, Vector2 at)
+    {
+        return Event(PointerEventData::InputButton::Left, press, at);
+    }
+    System::Object* Selected() { return m_Selection->get_Selected().Get(); }
+    System::Object* Focused() { return m_Selection->get_Focused().Get(); }
+
+    Ref<Brenvik::StateBroadcaster> m_States;
+    Ref<Brenvik::LevelEditor> m_Editor;
+    Ref<Brenvik::EditorInteractionState> m_Interaction;
+    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::EditorObjectRegistry> m_Registry;
+    Ref<Brenvik::ObjectFlipTool> m_Flip;
+    Ref<Brenvik::SelectionMode> m_Lock;
+    Ref<Brenvik::ObjectMoveTool> m_Move;
+    Ref<QuarnEngine::UI::EventSystem> m_Events;
+    Ref<LevelEditorObject> m_Portal, m_Other;
+};
+} // namespace
+
+TEST_F(LevelEditorObjectTest, AClickOnTheSelectedPortalFlipsItOnlyWithinTheDragThreshold)
+{
+    m_Events->set_pixelDragThreshold(10);
+    const struct
+    {
+        const char* what;
+        float travelled;
+        bool flips;
+    } cases[] = {{"10 pixels", 10.0f, true}, {"11 pixels", 11.0f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Portal->OnPointerClick(Tap(Vector2{100.0f, 100.0f}, Vector2{100.0f, 100.0f}));
+        ASSERT_EQ(Selected(), m_Portal.Get()) << "the first click selects";
+        const Quaternion before = m_Portal->get_transform()->get_rotation();
+        m_Portal->OnPointerClick(Tap(Vector2{100.0f, 100.0f}, Vector2{100.0f + c.travelled, 100.0f}));
+        EXPECT_EQ(before == m_Portal->get_transform()->get_rotation(), !c.flips);
+        m_Selection->SetSelected(nullptr);
+    }
+}
+
+TEST_F(LevelEditorObjectTest, ClicksInTheFrameOfAModeChangeOrTheNextAreIgnored)
+{
+    m_Interaction->SetMode(Brenvik::EditorModes::kMoving);
+    m_Interaction->SetMode(Brenvik::EditorModes::kIdle);
+    const Ref<PointerEventData> tap = Tap(Vector2{}, Vector2{});
+    m_Other->OnPointerClick(tap);
+    EXPECT_EQ(Selected(), nullptr) << "the frame of the change";
+    RunFrame();
+    m_Other->OnPointerClick(tap);
+    EXPECT_EQ(Selected(), nullptr) << "the next frame";
+    RunFrame();
+    m_Other->OnPointerClick(tap);
+    EXPECT_EQ(Selected(), m_Other.Get()) << "two frames later";
+}
+
+TEST_F(LevelEditorObjectTest, ARightClickSelectsAndOpensTheMenuAtTheClick)
+{
+    m_Other->OnPointerClick(Event(PointerEventData::InputButton::Right, Vector2{40.0f, 50.0f}, Vector2{41.0f, 52.0f}));
+    EXPECT_EQ(Selected(), m_Other.Get());
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kContextMenu);
+    EXPECT_EQ(m_Interaction->contextMenuPosition, (Vector3{41.0f, 52.0f, 0.0f}));
+}
+
+TEST_F(LevelEditorObjectTest, HoveringFocusesAndLeavingOntoTheObjectsOwnHandleKeepsTheFocus)
+{
+    Ref<QuarnEngine::GameObject> handleObject = Make("handle");
+    handleObject->AddComponent<FixedHandle>()->owner = m_Other;
+    Ref<QuarnEngine::GameObject> elsewhere = Make("elsewhere");
+    m_Other->OnPointerEnter(Event(PointerEventData::InputButton::Left, Vector2{}, Vector2{}, m_Other->get_gameObject()));
+    ASSERT_EQ(Focused(), m_Other.Get());
+    m_Other->OnPointerExit(Event(PointerEventData::InputButton::Left, Vector2{}, Vector2{}, handleObject));
+    EXPECT_EQ(Focused(), m_Other.Get()) << "onto its own handle";
+    m_Other->OnPointerExit(Event(PointerEventData::InputButton::Left, Vector2{}, Vector2{}, elsewhere));
+    EXPECT_EQ(Focused(), nullptr) << "onto anything else";
+}
+
+TEST_F(LevelEditorObjectTest, AMovingJointLocksTheObjectsInTheBuildingStatesOnly)
+{
+    const struct
+    {
+        int32_t state;
+        bool locked;
+    } cases[] = {{LevelStates::kBuilding, true}, {LevelStates::kAltBuilding, true}, {LevelStates::kStopped, false}};
+    for (const auto& c : cases)
+    {
+        m_States->ChangeState(c.state, true);
+        m_Lock->set_Active(true);
+        EXPECT_EQ(m_Portal->IsLocked(), c.locked) << "state " << c.state;
+        m_Lock->set_Active(false);
+        EXPECT_FALSE(m_Portal->IsLocked());
+    }
+}
+
+TEST_F(LevelEditorObjectTest, AStepOfZeroSnapsWithOneAndStoresIt)
+{
+    m_Portal->snapAnchor->step = 0.0f;
+    m_Portal->get_transform()->set_position(Vector3{2.4f, 3.6f, 5.0f});
+    m_Portal->SnapToGrid();
+    EXPECT_EQ(m_Portal->get_transform()->get_position(), (Vector3{2.0f, 4.0f, 5.0f}));
+    EXPECT_EQ(m_Portal->snapAnchor->step, 1.0f);
+    m_Portal->get_transform()->set_position(Vector3{500.0f, -300.0f, 0.0f});
+    m_Portal->SnapToGrid();
+    EXPECT_EQ(m_Portal->get_transform()->get_position(), (Vector3{138.0f, -78.0f, 0.0f})) << "clamped into the area";
+}
+
+TEST_F(LevelEditorObjectTest, ObjectsTakeConsecutiveIdsFromZero)
+{
+    EXPECT_EQ(m_Portal->objectId, 0);
+    EXPECT_EQ(m_Other->objectId, 1);
+}
+
+TEST_F(LevelEditorObjectTest, TheRegistryCountsKindsAndPlacesWithinTheCataloguesLimits)
+{
+    EXPECT_EQ(m_Registry->get_Count(), 2);
+    Ref<Brenvik::EditorObjectKind> rocks = ScriptRuntime::New<Brenvik::EditorObjectKind>();
+    rocks->id = 7;
+    rocks->limit = 2;
+    Ref<Brenvik::EditorObjectKind> free = ScriptRuntime::New<Brenvik::EditorObjectKind>();
+    free->id = 4;
+    m_Editor->objectKinds->Add(rocks);
+    m_Editor->objectKinds->Add(free);
+    EXPECT_TRUE(m_Registry->CanPlace(7)) << "one of two";
+    m_Registry->Register(m_Other);
+    EXPECT_EQ(m_Registry->Count(7), 2) << "registered twice counts twice";
+    EXPECT_EQ(m_Registry->get_Count(), 2) << "but lists once";
+    EXPECT_FALSE(m_Registry->CanPlace(7)) << "two of two";
+    EXPECT_TRUE(m_Registry->CanPlace(4)) << "no limit";
+    EXPECT_TRUE(m_Registry->CanPlace(12)) << "not in the catalogue";
+    Ref<LevelEditorObject> stray = Object("Stray", 40, Vector3{});
+    stray->kind = 41;
+    EXPECT_THROW(m_Registry->Unregister(stray), ScriptRuntime::ManagedException) << "a kind never counted";
+    EXPECT_EQ(m_Registry->get_Count(), 3) << "and the lists unchanged";
+    stray->kind = 40;
+}
+
+TEST_F(LevelEditorObjectTest, ASnapshotRecordsTheSpawnedObjectsAndSkipsKindsOverOneByte)
+{
+    LevelEditorObject::MarkSpawned(m_Portal);
+    Ref<LevelEditorObject> attached = Object("Attached", 9, Vector3{6.0f, 7.0f, 0.0f});
+    Ref<LevelEditorObject> wide = Object("Wide", 300, Vector3{});
+    Settle();
+    LevelEditorObject::MarkSpawned(attached);
+    LevelEditorObject::MarkSpawned(wide);
+    attached->set_attachedTo(m_Other);
+    Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> snapshot = m_Registry->CreateSnapshot();
+    ASSERT_EQ(snapshot->States->Count(), 2) << "the rock was not spawned, kind 300 does not fit";
+    EXPECT_EQ(CountLogged("does not fit its saved record"), 1);
+    Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> portal = (*snapshot->States)[0];
+    EXPECT_EQ(portal->ObjectType, 4);
+    EXPECT_EQ(portal->Position->X, 2.0f);
+    EXPECT_EQ(portal->Position->Y, 3.0f);
+    EXPECT_FALSE(portal->HasSecondPoint()) << "not attached";
+    Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> held = (*snapshot->States)[1];
+    ASSERT_TRUE(held->HasSecondPoint());
+    EXPECT_EQ(held->SecondPoint->X, 6.0f);
+    m_Registry->DestroyAllSpawned();
+    ASSERT_EQ(m_Registry->get_Count(), 1) << "the spawned ones unregistered as they went";
+    EXPECT_EQ(m_Registry->Get(0).Get(), m_Other.Get());
+}
+
+TEST_F(LevelEditorObjectTest, AMoveKeepsTheAnchorInTheLevelAreaAndACancelPutsTheObjectBack)
+{
+    int32_t changes = 0;
+    m_Move->add_changed(System::Action<>::FromLambda([&changes] { ++changes; }));
+    m_Other->OnBeginDrag(Tap(Vector2{-5.0f, 1.0f}, Vector2{-5.0f, 1.0f}));
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kMoving);
+    m_Other->OnDrag(Tap(Vector2{-5.0f, 1.0f}, Vector2{-400.0f, 2.2f}));
+    EXPECT_EQ(m_Other->get_transform()->get_position(), (Vector3{-138.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(changes, 1);
+    m_Move->CancelInteraction();
+    EXPECT_EQ(m_Other->get_transform()->get_position(), (Vector3{-5.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle);
+    EXPECT_TRUE(m_Interaction->get_Idle());
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(LevelEditorObjectTest, AHolderAcceptsOneObjectOfAKindItDoesNotExcludeAndNothingWhileItHasAChild)
+{
+    Ref<QuarnEngine::GameObject> holderObject = Make("Holder");
+    Ref<Brenvik::ElementHolder> holder = holderObject->AddComponent<Brenvik::ElementHolder>();
+    holder->holdTransform = Make("Hold", holderObject)->get_transform();
+    holder->excludedKinds->Add(7);
+    EXPECT_FALSE(holder->CanAccept(m_Other)) << "an excluded kind";
+    ASSERT_TRUE(holder->CanAccept(m_Portal));
+    m_Portal->get_transform()->set_localScale(Vector3{2.0f, 2.0f, 1.0f});
+    holder->Attach(m_Portal);
+    EXPECT_EQ(m_Portal->get_attachedTo().Get(), holder.Get());
+    EXPECT_EQ(m_Portal->get_transform()->get_parent().Get(), holder->holdTransform.Get());
+    EXPECT_EQ(m_Portal->get_transform()->get_localScale(), (Vector3{2.0f, 2.0f, 1.0f}));
+    EXPECT_FALSE(holder->CanAccept(m_Portal)) << "occupied";
+    holder->Detach(m_Other);
+    EXPECT_EQ(holder->get_Held().Get(), m_Portal.Get()) << "not the held one";
+    holder->Detach(m_Portal);
+    EXPECT_EQ(m_Portal->get_attachedTo().Get(), nullptr);
+    EXPECT_TRUE(holder->CanAccept(m_Portal));
+    Make("Not an editor object", holder->holdTransform->get_gameObject());
+    EXPECT_FALSE(holder->CanAccept(m_Portal)) << "any child occupies it";
+}
+} // namespace GameTests

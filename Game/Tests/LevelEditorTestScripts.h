@@ -1,0 +1,50 @@
+#pragma once
+// Script classes of the level editor's tests: an editor tool that counts its cancellations, a pad
+// cursor standing at a set screen position, and an editing handle of a set editor object.
+#include "Game/LevelEditor/EditorInputBehaviour.h"
+#include "Game/LevelEditor/IEditorSelectionSource.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
+#include "ScriptAPI/MonoBehaviour.h"
+
+#include <cstdint>
+
+namespace GameTests
+{
+using ScriptRuntime::Ref;
+
+class CountingEditorTool final : public Brenvik::EditorInputBehaviour
+{
+    SCRIPT_CLASS(CountingEditorTool, Brenvik::EditorInputBehaviour)
+
+public:
+    void CancelInteraction() override { ++cancels; }
+
+    int32_t cancels = 0;
+};
+
+class FixedPadCursor final : public Ostrevan::ExtendedBehaviour, public Brenvik::IControllerCursor
+{
+    SCRIPT_CLASS(FixedPadCursor, Ostrevan::ExtendedBehaviour)
+
+public:
+    // One a scene, as the real cursor.
+    bool IsSingletonObject() override { return true; }
+    void UpdateCursor(bool, float) override {}
+    Ref<System::Object> TargetAt(QuarnEngine::Vector2) override { return nullptr; }
+    QuarnEngine::Vector2 get_ScreenPosition() override { return position; }
+
+    QuarnEngine::Vector2 position{};
+};
+
+class FixedHandle final : public QuarnEngine::MonoBehaviour, public Brenvik::IEditorSelectionSource
+{
+    SCRIPT_CLASS(FixedHandle, QuarnEngine::MonoBehaviour)
+
+public:
+    bool get_IsInitialized() override { return true; }
+    Ref<Brenvik::LevelEditorObject> get_SelectedObject() override { return owner; }
+
+    Ref<Brenvik::LevelEditorObject> owner;
+};
+} // namespace GameTests
