@@ -54,12 +54,6 @@ constexpr const char* kNotFinite = "LineRenderer: a position is not finite; the 
 constexpr const char* kBadWidth = "LineRenderer.widthMultiplier must be a finite value not below 0";
 constexpr const char* kBadExtraVertices = "LineRenderer: corner and cap vertex counts must lie within 0..90";
 
-int32_t CurrentFrame()
-{
-    TimeManager* time = GetTimeManagerIfExists();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
-
 LineRenderer* RendererOfTransform(Transform* transform)
 {
     if (transform == nullptr)
@@ -68,33 +62,9 @@ LineRenderer* RendererOfTransform(Transform* transform)
     return gameObject != nullptr ? gameObject->QueryComponent<LineRenderer>() : nullptr;
 }
 
-struct LineUpdateData
-{
-    RendererUpdateJobData header;
-    int32_t frame = 0;
-};
-
-RendererUpdateJobData* CreateBatchData(RendererScene& scene, MemLabelId)
-{
-    auto* data = new LineUpdateData();
-    InitRendererUpdateJobData(data->header, &scene);
-    data->frame = LineRendererCpp::CurrentFrame();
-    return &data->header;
-}
-
-RendererUpdateJobData* CreateSingleData(RendererScene& scene, BaseRenderer&, MemLabelId label)
-{
-    return LineRendererCpp::CreateBatchData(scene, label);
-}
-
-void FinishData(RendererUpdateJobData* data, MemLabelId)
-{
-    delete reinterpret_cast<LineUpdateData*>(data);
-}
-
 void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
 {
-    const auto* data = static_cast<const LineUpdateData*>(jobData);
+    const auto* data = static_cast<const RendererFrameUpdateData*>(jobData);
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransformAccess& access = transforms[i];
@@ -267,8 +237,8 @@ void LineRenderer::RegisterUpdateCallbacks()
     RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
     if (manager == nullptr || manager->IsRegistered(RendererType::LineRenderer))
         return;
-    manager->RegisterType(RendererType::LineRenderer, 0, &LineRendererCpp::UpdateJob, &LineRendererCpp::CreateBatchData,
-                          &LineRendererCpp::CreateSingleData, &LineRendererCpp::FinishData);
+    manager->RegisterType(RendererType::LineRenderer, 0, &LineRendererCpp::UpdateJob, &CreateRendererFrameUpdateData,
+                          &CreateSingleRendererFrameUpdateData, &FinishRendererFrameUpdateData);
 }
 
 void LineRenderer::Reset()
@@ -534,5 +504,5 @@ void LineRenderer::MarkBoundsDirty()
     if (IsInScene() && GetRendererUpdateManagerPtr() != nullptr)
         MarkTransformDirty();
     else
-        UpdateLineTransformInfo(LineRendererCpp::CurrentFrame());
+        UpdateLineTransformInfo(GetRendererUpdateFrame());
 }

@@ -39,57 +39,17 @@ MeshRenderer* RendererOfTransform(Transform* transform)
     return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
 }
 
-int32_t CurrentFrame()
-{
-    TimeManager* time = GetTimeManagerIfExists();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
-
-// The world matrix of the renderer's render transform (identity when there is none).
-void UpdateRendererWorld(MeshRenderer& renderer, int32_t frame)
-{
-    Matrix4x4f matrix;
-    matrix.SetIdentity();
-    if (Transform* transform = renderer.GetRenderTransform())
-        matrix = transform->GetLocalToWorldMatrix();
-    renderer.ApplyWorldMatrix(matrix, frame);
-}
-
-struct MeshRendererUpdateData
-{
-    RendererUpdateJobData header;
-    int32_t frame = 0;
-};
-
-RendererUpdateJobData* CreateBatchData(RendererScene& scene, MemLabelId label)
-{
-    auto* data = new MeshRendererUpdateData();
-    InitRendererUpdateJobData(data->header, &scene);
-    data->frame = CurrentFrame();
-    return &data->header;
-}
-
-RendererUpdateJobData* CreateSingleData(RendererScene& scene, BaseRenderer&, MemLabelId label)
-{
-    return CreateBatchData(scene, label);
-}
-
-void FinishData(RendererUpdateJobData* data, MemLabelId)
-{
-    delete reinterpret_cast<MeshRendererUpdateData*>(data);
-}
-
 // Each changed transform's MeshRenderer takes its new world matrix; a statically batched renderer
 // follows its render transform rather than its own, so it is left to that transform's update.
 void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
 {
-    const auto* data = static_cast<const MeshRendererUpdateData*>(jobData);
+    const auto* data = static_cast<const RendererFrameUpdateData*>(jobData);
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransformAccess& access = transforms[i];
         MeshRenderer* renderer = RendererOfTransform(access.hierarchy->slotTransform[access.index]);
         if (renderer != nullptr)
-            UpdateRendererWorld(*renderer, data->frame);
+            UpdateRendererWorldMatrix(*renderer, data->frame);
     }
 }
 
@@ -136,8 +96,8 @@ void MeshRenderer::RegisterUpdateCallbacks()
     RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
     if (manager == nullptr || manager->IsRegistered(RendererType::MeshRenderer))
         return;
-    manager->RegisterType(RendererType::MeshRenderer, 0, &UpdateJob, &CreateBatchData, &CreateSingleData,
-                          &FinishData);
+    manager->RegisterType(RendererType::MeshRenderer, 0, &UpdateJob, &CreateRendererFrameUpdateData,
+                          &CreateSingleRendererFrameUpdateData, &FinishRendererFrameUpdateData);
 }
 
 void MeshRenderer::PreDestroyCleanup()
@@ -245,7 +205,7 @@ void MeshRenderer::UpdateLocalBounds()
     }
     SetLocalBounds(bounds);
     if (!IsInScene() || GetRendererUpdateManagerPtr() == nullptr)
-        UpdateRendererWorld(*this, CurrentFrame());
+        UpdateRendererWorldMatrix(*this, GetRendererUpdateFrame());
 }
 
 int32_t MeshRenderer::GetStaticBatchIndex() const

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -205,3 +206,18 @@ private:
     // The game object whose count this renderer holds while registered (0 when none).
     int32_t m_CountedGameObject = 0;
 };
+
+// The job record of a renderer type whose update jobs stamp each changed renderer with the frame,
+// and the record callbacks such a type registers with the renderer update manager.
+struct RendererFrameUpdateData
+{
+    RendererUpdateJobData header;
+    int32_t frame = 0;
+};
+// The time manager's frame count (0 without one).
+int32_t GetRendererUpdateFrame();
+RendererUpdateJobData* CreateRendererFrameUpdateData(RendererScene& scene, MemLabelId label);
+RendererUpdateJobData* CreateSingleRendererFrameUpdateData(RendererScene& scene, BaseRenderer& renderer, MemLabelId label);
+void FinishRendererFrameUpdateData(RendererUpdateJobData* data, MemLabelId label);
+// The world matrix of the renderer's render transform (identity when there is none), applied.
+void UpdateRendererWorldMatrix(Renderer& renderer, int32_t frame);

@@ -59,54 +59,15 @@ QUARN_IMPLEMENT_TRANSFER_ENTRIES(SpriteRenderer)
 
 namespace SpriteRendererCpp
 {
-int32_t CurrentFrame()
-{
-    TimeManager* time = GetTimeManagerIfExists();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
-
-void UpdateRendererWorld(SpriteRenderer& renderer, int32_t frame)
-{
-    Matrix4x4f matrix;
-    matrix.SetIdentity();
-    if (Transform* transform = renderer.GetRenderTransform())
-        matrix = transform->GetLocalToWorldMatrix();
-    renderer.ApplyWorldMatrix(matrix, frame);
-}
-
-struct SpriteRendererUpdateData
-{
-    RendererUpdateJobData header;
-    int32_t frame = 0;
-};
-
-RendererUpdateJobData* CreateBatchData(RendererScene& scene, MemLabelId)
-{
-    auto* data = new SpriteRendererUpdateData();
-    InitRendererUpdateJobData(data->header, &scene);
-    data->frame = CurrentFrame();
-    return &data->header;
-}
-
-RendererUpdateJobData* CreateSingleData(RendererScene& scene, BaseRenderer&, MemLabelId label)
-{
-    return CreateBatchData(scene, label);
-}
-
-void FinishData(RendererUpdateJobData* data, MemLabelId)
-{
-    delete reinterpret_cast<SpriteRendererUpdateData*>(data);
-}
-
 void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
 {
-    const auto* data = static_cast<const SpriteRendererUpdateData*>(jobData);
+    const auto* data = static_cast<const RendererFrameUpdateData*>(jobData);
     for (uint32_t i = 0; i < count; ++i)
     {
         Transform* transform = transforms[i].hierarchy->slotTransform[transforms[i].index];
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         if (SpriteRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<SpriteRenderer>() : nullptr)
-            UpdateRendererWorld(*renderer, data->frame);
+            UpdateRendererWorldMatrix(*renderer, data->frame);
     }
 }
 
@@ -177,8 +138,8 @@ void SpriteRenderer::RegisterUpdateCallbacks()
     RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
     if (manager == nullptr || manager->IsRegistered(RendererType::SpriteRenderer))
         return;
-    manager->RegisterType(RendererType::SpriteRenderer, 0, &SpriteRendererCpp::UpdateJob, &SpriteRendererCpp::CreateBatchData, &SpriteRendererCpp::CreateSingleData,
-                          &SpriteRendererCpp::FinishData);
+    manager->RegisterType(RendererType::SpriteRenderer, 0, &SpriteRendererCpp::UpdateJob, &CreateRendererFrameUpdateData,
+                          &CreateSingleRendererFrameUpdateData, &FinishRendererFrameUpdateData);
 }
 
 void SpriteRenderer::Reset()
@@ -410,7 +371,7 @@ void SpriteRenderer::UpdateLocalBoundsFromMode()
 {
     SetLocalBounds(GetLocalBounds(m_DrawMode));
     if (!IsInScene() || GetRendererUpdateManagerPtr() == nullptr)
-        SpriteRendererCpp::UpdateRendererWorld(*this, SpriteRendererCpp::CurrentFrame());
+        UpdateRendererWorldMatrix(*this, GetRendererUpdateFrame());
 }
 
 void SpriteRenderer::CompleteTilingJob()
