@@ -664,18 +664,12 @@ void RenderForwardShaderLoop(RenderLoopContext& context, const RenderObjectList&
 void RenderForwardPhase(RenderLoopContext& context, const RenderObjectList& objects, ForwardPassKind kind)
 {
     const bool vertexLit = context.m_RenderingPath == static_cast<int32_t>(RenderingPath::VertexLit);
-    switch (kind)
-    {
-    case ForwardPassKind::OpaqueWithClear:
-        RenderForwardShaderLoop(context, objects, true, false, true, 0, vertexLit);
-        return;
-    case ForwardPassKind::OpaqueAfterDeferred:
-        RenderForwardShaderLoop(context, objects, true, true, false, 128, vertexLit);
-        return;
-    case ForwardPassKind::Transparent:
-        RenderForwardShaderLoop(context, objects, false, false, false, 0, vertexLit);
-        return;
-    }
+    const bool opaque = kind != ForwardPassKind::Transparent;
+    const bool afterDeferred = kind == ForwardPassKind::OpaqueAfterDeferred;
+    const bool clearFirst = kind == ForwardPassKind::OpaqueWithClear;
+    // Bit 7 of the set-up flags marks the run after a deferred path.
+    const uint32_t setupFlags = afterDeferred ? 128u : 0u;
+    RenderForwardShaderLoop(context, objects, opaque, afterDeferred, clearFirst, setupFlags, vertexLit);
 }
 
 void InstallForwardShaderRenderLoop()
