@@ -19,7 +19,7 @@
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"

@@ -300,6 +300,8 @@ bool RenderNodeQueuePrepareContext::End(RenderNodeQueuePrepareContext* context)
                 single.endPosition = single.position + 1;
                 PrepareRun(single, &MainThreadFunctionOf);
             }
+        // The main thread's nodes are visible renderers like the jobs': the loops draw them all.
+        queue.SetPreparedNodeCount(single.outputIndex);
         // No projector registers with the render manager here, so flag bit 0 appends nothing.
         queue.SetProjectorNodeCount(0);
         nodes.resize_uninitialized(single.outputIndex);

@@ -3,7 +3,7 @@
 // readers answer a default level's values and the writers do nothing.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"

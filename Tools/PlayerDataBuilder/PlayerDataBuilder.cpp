@@ -15,7 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/Misc/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoManager.h"

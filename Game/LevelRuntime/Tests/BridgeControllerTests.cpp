@@ -8,7 +8,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"

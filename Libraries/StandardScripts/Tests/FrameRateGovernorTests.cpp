@@ -6,7 +6,7 @@
 #include "Libraries/StandardScripts/Utilities/FrameRateGovernor.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "ScriptAPI/QualitySettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -370,6 +371,7 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
     const Markers& markers = GetMarkers();
 
     context.m_CullingParameters = cullResults.parameters;
+    context.m_RenderingPath = renderingPath;
     context.m_ShadowCache = shadowCache;
     ScopedWireframeRestore wireframe(device);
     PrepareSortParameters(loop, cullResults.replacementShader != nullptr);
@@ -428,4 +430,5 @@ void InstallRenderLoopFunctions()
     functions.releaseRenderLoopContext = &ReleaseRenderLoopContext;
     functions.doRenderLoop = &DoRenderLoop;
     SetRenderLoopFunctions(functions);
+    InstallForwardShaderRenderLoop();
 }

@@ -128,6 +128,8 @@ struct RenderLoopContext : public ThreadSharedObject<RenderLoopContext>
     bool m_HasReplacementShader = false;
     int32_t m_RendererUpdateFrame = 0;
     int32_t m_StackTargetMode = 0;
+    // The path DoRenderLoop draws (RenderingPath values).
+    int32_t m_RenderingPath = static_cast<int32_t>(RenderingPath::Forward);
     SharedRendererScene* m_SharedData = nullptr; // one reference held
     RenderNodeQueue* m_Nodes = nullptr;
     RenderNodeQueue* m_CommandBufferNodes = nullptr;

@@ -165,7 +165,8 @@ TEST(RenderNodeQueuePrepare, SeededSceneEqualsTheMainThreadOracleWhenPreparedOnO
         ASSERT_EQ(byWorkers[run].size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(byWorkers[run][i], expected[i]) << "node " << i;
-        EXPECT_LE(queue.GetPreparedNodeCount(), queue.GetNodeCount());
+        EXPECT_EQ(queue.GetPreparedNodeCount(), queue.GetNodeCount())
+            << "the main thread's nodes count as prepared; no projector nodes follow";
         DestroyJobQueue();
     }
     EXPECT_EQ(byWorkers[0], byWorkers[1]);

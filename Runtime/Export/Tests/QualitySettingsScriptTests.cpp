@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "ScriptAPI/QualitySettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"

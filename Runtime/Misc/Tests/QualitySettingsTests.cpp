@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -563,4 +563,67 @@ TEST_F(QualitySettingsTest, ALevelsAnisotropicModeReachesEveryTexture)
     Texture::SetAnisotropicFilteringMode(1, true);
     GetGraphicsCaps().Reset();
     SetGfxDevice(previous);
+}
+
+TEST_F(QualitySettingsTest, SwitchingLevelsPushesEachValueToItsSystem)
+{
+    RecordingGfxDevice device;
+    GfxDevice* previousDevice = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    const int32_t previousLimit = Texture::GetMasterTextureLimit();
+    {
+        ScopedSettings<QualitySettings> settings;
+        dynamic_array<QualitySetting> levels = settings->GetLevels();
+        levels[1].maximumLODLevel = 1;
+        levels[1].streamingMipmapsActive = true;
+        levels[1].streamingMipmapsMemoryBudget = 64.0f;
+        levels[1].streamingMipmapsRenderersPerFrame = 8;
+        levels[4].maximumLODLevel = 3;
+        settings->SetLevels(levels);
+        settings->SetStrippedMaximumLODLevel(2);
+        ScreenManager& screen = GetScreenManager();
+        // SetQualityLevel(i, true) then (j, false): what reaches the textures, the LOD and streaming
+        // values and the screen. The world always plays, so the stripped level 2 is the least LOD level.
+        struct Case
+        {
+            int32_t level;
+            bool expensive;
+            int32_t mipLimit;
+            int32_t anisotropyMode;
+            float lodBias;
+            int32_t maximumLOD;
+            bool streaming;
+            float budget;
+            int32_t renderersPerFrame;
+            bool screenRefresh;
+        };
+        const Case cases[] = {
+            {0, false, 1, 0, 0.3f, 2, false, 512.0f, 512, false},
+            {4, true, 0, 2, 1.5f, 3, false, 512.0f, 512, true}, // anti-aliasing 0 -> 2
+            {1, false, 0, 0, 0.4f, 2, true, 64.0f, 8, false},   // the same change without expensive changes
+            {5, true, 0, 2, 2.0f, 2, false, 512.0f, 512, true},
+            {4, false, 0, 2, 1.5f, 3, false, 512.0f, 512, false},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << c.level << (c.expensive ? " expensive" : ""));
+            screen.ClearResolutionRefreshPending();
+            const uint32_t applied = GetPushedQualityValues().applyCount;
+            settings->SetCurrentIndex(c.level, c.expensive);
+            const QualityPushedValues& pushed = GetPushedQualityValues();
+            EXPECT_EQ(pushed.applyCount, applied + 1);
+            EXPECT_EQ(Texture::GetMasterTextureLimit(), c.mipLimit);
+            EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), c.anisotropyMode);
+            EXPECT_FLOAT_EQ(pushed.lodBias, c.lodBias);
+            EXPECT_EQ(pushed.maximumLODLevel, c.maximumLOD);
+            EXPECT_EQ(pushed.streamingMipmapsActive, c.streaming);
+            EXPECT_FLOAT_EQ(pushed.streamingMipmapsMemoryBudget, c.budget);
+            EXPECT_EQ(pushed.streamingMipmapsRenderersPerFrame, c.renderersPerFrame);
+            EXPECT_EQ(screen.IsResolutionRefreshPending(), c.screenRefresh);
+            EXPECT_EQ(PlayerPrefs::GetInt(kQualityLevelPreferenceKey, -1), c.level);
+        }
+    }
+    Texture::SetMasterTextureLimit(previousLimit, false);
+    Texture::SetAnisotropicFilteringMode(1, true);
+    SetGfxDevice(previousDevice);
 }

@@ -5,8 +5,9 @@
 // particle and streaming budgets) that the systems which render read from the current level. The
 // chosen level is remembered in the player preferences; applying a level re-requests the screen's
 // resolution when its anti-aliasing or synchronisation changes, and its anisotropic-textures mode
-// reaches every texture. The texture mip, LOD and streaming limits a level also carries have no
-// engine system to reach.
+// and texture-quality mip limit reach every texture. The LOD and texture-streaming values of a level
+// are kept where the LOD groups and the streaming upload read them (GetPushedQualityValues); no
+// system here reads them.
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
@@ -106,6 +107,8 @@ public:
     void SetStoredCurrentIndex(int32_t index);
     const QualitySetting& GetCurrent() const { return m_QualitySettings[m_CurrentQuality]; }
     int32_t GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+    // The lowest maximum LOD level a build keeps (for the writers of data).
+    void SetStrippedMaximumLODLevel(int32_t level) { m_StrippedMaximumLODLevel = level; }
 
     // Setters of the current level's values.
     void SetShadowQuality(int32_t value);    // clamped to 0 to 2
@@ -115,9 +118,10 @@ public:
     void SetAntiAliasing(int32_t value);     // stored, then clamped as CheckConsistency does
     void SetVSyncCount(int32_t value);       // stored, clamped, and the screen set up again
 
-    // Pushes the current level to the engine. previousIndex names the level it replaces (-1 none): the
-    // screen is set up again when asked for expensive changes and the anti-aliasing or synchronisation
-    // differs from that level's.
+    // Pushes the current level to the engine: anisotropic filtering and the texture mip limit to the
+    // textures, the LOD and streaming values to GetPushedQualityValues. previousIndex names the level
+    // it replaces (-1 none): the screen is set up again when asked for expensive changes and the
+    // anti-aliasing or synchronisation differs from that level's.
     void ApplySettings(int32_t previousIndex, bool applyExpensiveChanges);
 
 protected:
@@ -135,6 +139,19 @@ private:
     int32_t m_StrippedMaximumLODLevel = 0;
     int32_t m_CurrentQuality = 0;
 };
+
+// What the last ApplySettings pushed out for the LOD groups and texture streaming. The maximum LOD
+// level is at least the stripped one while the world plays.
+struct QualityPushedValues
+{
+    float lodBias = 1.0f;
+    int32_t maximumLODLevel = 0;
+    bool streamingMipmapsActive = false;
+    float streamingMipmapsMemoryBudget = 512.0f;
+    int32_t streamingMipmapsRenderersPerFrame = 512;
+    uint32_t applyCount = 0;
+};
+const QualityPushedValues& GetPushedQualityValues();
 
 // The settings in slot 11, or null before they are loaded.
 QualitySettings* GetQualitySettingsPtr();

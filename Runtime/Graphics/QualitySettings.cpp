@@ -1,4 +1,4 @@
-#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 
 #include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -21,6 +21,7 @@ namespace QualitySettingsCpp
 {
 constexpr int32_t kHighLevel = 3;
 constexpr int32_t kStoredVersion = 5;
+QualityPushedValues s_Pushed;
 constexpr int32_t kLevelStoredVersion = 2;
 // The per-level records of the oldest stored form, lowest first.
 const char* const kOldLevelRecordNames[kBuiltinQualityLevelCount] = {"Fastest", "Fast",      "Simple",
@@ -344,17 +345,32 @@ void QualitySettings::SetVSyncCount(int32_t value)
 
 void QualitySettings::ApplySettings(int32_t previousIndex, bool applyExpensiveChanges)
 {
-    // The texture module's switch re-applies every texture's sampler settings when the mode changes.
-    // The mip limit, the LOD bias and maximum level and the texture streaming budgets have no system
-    // to reach; the renderers read the rest of the current level themselves.
-    if (GetLevelCount() > 0)
-        Texture::SetAnisotropicFilteringMode(GetCurrent().anisotropicTextures, false);
+    if (GetLevelCount() == 0)
+        return;
+    const QualitySetting& current = GetCurrent();
+    // The texture module's switches re-apply every texture's sampler settings when the mode changes
+    // and upload every mipmapped texture again when the limit changes.
+    Texture::SetAnisotropicFilteringMode(current.anisotropicTextures, false);
+    Texture::SetMasterTextureLimit(current.textureQuality, true);
+    QualityPushedValues& pushed = QualitySettingsCpp::s_Pushed;
+    pushed.lodBias = current.lodBias;
+    pushed.maximumLODLevel = current.maximumLODLevel;
+    if (IsPlaying())
+        pushed.maximumLODLevel = std::max(pushed.maximumLODLevel, m_StrippedMaximumLODLevel);
+    pushed.streamingMipmapsActive = current.streamingMipmapsActive;
+    pushed.streamingMipmapsMemoryBudget = current.streamingMipmapsMemoryBudget;
+    pushed.streamingMipmapsRenderersPerFrame = current.streamingMipmapsRenderersPerFrame;
+    ++pushed.applyCount;
     if (!applyExpensiveChanges || previousIndex < 0 || previousIndex >= GetLevelCount())
         return;
     const QualitySetting& previous = m_QualitySettings[previousIndex];
-    const QualitySetting& current = GetCurrent();
     if (previous.antiAliasing != current.antiAliasing || previous.vSyncCount != current.vSyncCount)
         RefreshScreenForQualityChange();
+}
+
+const QualityPushedValues& GetPushedQualityValues()
+{
+    return QualitySettingsCpp::s_Pushed;
 }
 
 void QualitySettings::RefreshScreenForQualityChange()
