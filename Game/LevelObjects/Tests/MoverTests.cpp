@@ -52,7 +52,7 @@ public:
         go->SetActive(active);
         return body;
     }
-    // A mover of type T with its timeline on one object (not yet active).
+    // A mover of type T with its timeline on one inactive object.
     template <class T> Ref<T> Mover(bool startsRunning = true)
     {
         Ref<GameObject> holder = Object("Mover");
