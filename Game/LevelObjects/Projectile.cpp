@@ -25,11 +25,13 @@ void Projectile::RemoveFinishedHandler(Ref<System::Action<>> handler)
 
 Vector2 Projectile::Velocity()
 {
-    return body->GetVelocity();
+    return body ? body->GetVelocity() : Vector2{};
 }
 
 void Projectile::SetDirection(float x, float y)
 {
+    if (!body)
+        return;
     const Vector2 direction = Vector2{x, y}.get_normalized();
     body->SetVelocity(Vector2{direction.x * speed, direction.y * speed});
 }
@@ -69,9 +71,6 @@ void Projectile::OnDisable()
 
 void Projectile::Step()
 {
-    // Without its entity there is nothing to fly.
-    if (!body)
-        return;
     if (hasPendingDirection)
     {
         SetDirection(pendingDirection.x, pendingDirection.y);
@@ -79,7 +78,8 @@ void Projectile::Step()
         hasPendingDirection = false;
     }
     elapsed += SimulationStepper::GetFixedDeltaTime();
-    if (elapsed <= lifetime)
+    // Without its entity there is nothing to destroy.
+    if (elapsed <= lifetime || !body)
         return;
     body->Destroy(DestroyInfo::Of(kExpiredReason));
     const Vector2 at = body->GetCenterOfMass();
