@@ -3097,9 +3097,15 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::Graphic::OnDisable>("OnDisable");
         DefineClass<::QuarnEngine::UI::Image>(image, "QuarnEngine.UI", "Image")
             .Field("m_Sprite", &::QuarnEngine::UI::Image::m_Sprite, kFieldPrivate)
+            .Field("m_FillAmount", &::QuarnEngine::UI::Image::m_FillAmount, kFieldPrivate)
+            .Field("m_FillClockwise", &::QuarnEngine::UI::Image::m_FillClockwise, kFieldPrivate)
             .Constructor()
             .Method<&::QuarnEngine::UI::Image::get_sprite>("get_sprite")
-            .Method<&::QuarnEngine::UI::Image::set_sprite>("set_sprite");
+            .Method<&::QuarnEngine::UI::Image::set_sprite>("set_sprite")
+            .Method<&::QuarnEngine::UI::Image::get_fillAmount>("get_fillAmount")
+            .Method<&::QuarnEngine::UI::Image::set_fillAmount>("set_fillAmount")
+            .Method<&::QuarnEngine::UI::Image::get_fillClockwise>("get_fillClockwise")
+            .Method<&::QuarnEngine::UI::Image::set_fillClockwise>("set_fillClockwise");
         DefineClass<::QuarnEngine::UI::Selectable>(image, "QuarnEngine.UI", "Selectable")
             .Field("m_Colors", &::QuarnEngine::UI::Selectable::m_Colors, kFieldPrivate)
             .Field("m_Transition", &::QuarnEngine::UI::Selectable::m_Transition, kFieldPrivate)
