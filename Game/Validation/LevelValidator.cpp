@@ -1,15 +1,689 @@
 #include "Game/Validation/LevelValidator.h"
 
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelArea.h"
+#include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/PolylinePath.h"
+#include "Game/LevelEditor/TerrainGrid.h"
+#include "Game/LevelEditor/TerrainGridRegistry.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/NamedBridgeStore.h"
+#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/LevelStates.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Localization/LocalizationService.h"
+#include "Game/Validation/ValidationOverlay.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Object.h"
+
+#include <cmath>
+#include <string>
+
 namespace Brenvik
 {
+using QuarnEngine::Vector3;
+
+namespace
+{
+constexpr int32_t kBlocked = static_cast<int32_t>(ValidationIssue::Blocked);
+constexpr int32_t kUnsupported = static_cast<int32_t>(ValidationIssue::Unsupported);
+constexpr int32_t kMisaligned = static_cast<int32_t>(ValidationIssue::Misaligned);
+constexpr int32_t kWrongSurface = static_cast<int32_t>(ValidationIssue::WrongSurface);
+// The first bit that counts as an error.
+constexpr int32_t kFirstErrorBit = 5;
+// A turn within this many degrees of a multiple of 90 counts as square.
+constexpr float kSquareTolerance = 0.01f;
+
+// The kinds by the rule that tests them.
+namespace Kinds
+{
+constexpr int32_t kWalker = 1;       // overhead room and ground under its first part
+constexpr int32_t kCarried = 2;      // ground under its first part
+constexpr int32_t kBridgeAnchor = 3; // one free sample; the bridges' anchors
+constexpr int32_t kPath = 7;         // a polyline route
+constexpr int32_t kReversePath = 8;  // a polyline route
+constexpr int32_t kStanding = 9;     // square turn and a ground row
+constexpr int32_t kStandingB = 10;
+constexpr int32_t kHanging = 11;
+constexpr int32_t kStandingC = 12;
+constexpr int32_t kEdge = 13;
+constexpr int32_t kBox = 15;
+constexpr int32_t kStandingD = 16;
+constexpr int32_t kBlock = 17;     // 2 by 2, solid
+constexpr int32_t kCell = 18;      // one cell, solid
+constexpr int32_t kBackCell = 19;  // one cell, free in front of solid background
+constexpr int32_t kBackBlock = 20; // 2 by 2, free in front of solid background
+constexpr int32_t kStandingE = 24;
+constexpr int32_t kLargeBlock = 25; // 3 by 6, solid
+} // namespace Kinds
+
+const char* const kGround = LevelArea::kTerrainGridName;
+const char* const kBackground = LevelArea::kBackgroundGridName;
+
+Vector2 XY(Vector3 v)
+{
+    return Vector2{v.x, v.y};
+}
+
+Vector2 Plus(Vector2 a, Vector2 b)
+{
+    return Vector2{a.x + b.x, a.y + b.y};
+}
+
+Ref<QuarnEngine::Transform> PivotOf(const Ref<LevelEditorObject>& object)
+{
+    Ref<QuarnEngine::Transform> pivot = object->snapAnchor ? object->snapAnchor->pivot : Ref<QuarnEngine::Transform>();
+    if (!pivot)
+        ScriptRuntime::ThrowInvalidOperation("LevelValidator: an editor object has no pivot transform.");
+    return pivot;
+}
+
+Vector2 PivotPoint(const Ref<LevelEditorObject>& object)
+{
+    return XY(PivotOf(object)->get_position());
+}
+
+Vector2 AnchorPoint(const Ref<LevelEditorObject>& object)
+{
+    return Plus(PivotPoint(object), XY(object->snapAnchor->GetWorldOffset()));
+}
+
+Vector2 FirstPartPoint(const Ref<LevelEditorObject>& object)
+{
+    if (!object->parts || object->parts->Count() == 0 || !(*object->parts)[0] || !(*object->parts)[0]->pivot)
+        ScriptRuntime::ThrowInvalidOperation("LevelValidator: an editor object has no first part.");
+    return XY((*object->parts)[0]->pivot->get_position());
+}
+
+// Rows of the same expected value over the columns from first to last.
+void AddRow(LevelValidator::Rules& rules, int32_t row, int32_t firstColumn, int32_t lastColumn, int32_t expected)
+{
+    for (int32_t c = firstColumn; c <= lastColumn; ++c)
+        rules.push_back(CellRule{Vector2Int{c, row}, expected});
+}
+
+LevelValidator::Rules Square(int32_t expected)
+{
+    return {{Vector2Int{0, 0}, expected},
+            {Vector2Int{1, 0}, expected},
+            {Vector2Int{0, 1}, expected},
+            {Vector2Int{1, 1}, expected}};
+}
+} // namespace
+
 void LevelValidator::Ctor()
 {
     validationStarted = ScriptRuntime::New<GameEvent>();
+    issueTexts = ScriptRuntime::New<System::Collections::Generic::List<IssueText>>();
+    issueTextCache = ScriptRuntime::New<System::Collections::Generic::Dictionary<int32_t, System::String>>();
+    objectIssues = ScriptRuntime::New<System::Collections::Generic::Dictionary<LevelEditorObject, int32_t>>();
+    cellBuffer = ScriptRuntime::New<System::Collections::Generic::List<Vector2Int>>();
     Ostrevan::Singleton<LevelValidator>::Ctor();
 }
 
-void LevelValidator::BeginValidation()
+Ref<System::Object> LevelValidator::OnInitialize()
 {
-    validationStarted->Raise();
+    return Initialize();
+}
+
+Ref<System::Collections::IEnumerator> LevelValidator::Initialize()
+{
+    // Every reference is scene data a test may set itself; the scene's are found when present.
+    Ostrevan::ExtendedBehaviour::ResolveOptions optional;
+    optional.logError = false;
+    const Ref<System::String> any;
+    Ref<Ostrevan::RoutineSet> steps = Ostrevan::RoutineSet::From(Ostrevan::Singleton<LevelValidator>::OnInitialize());
+    if (!currentBridgeSource)
+        Ostrevan::RoutineSet::AddStep(steps,
+                                      ResolveComponent<BridgeController>(this, currentBridgeSource, any, optional));
+    if (!levelProvider)
+        Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<LevelSource>(this, levelProvider, any, optional));
+    if (!levelEditor)
+        Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<LevelEditor>(this, levelEditor, any, optional));
+    if (!objectRegistry)
+        Ostrevan::RoutineSet::AddStep(steps,
+                                      ResolveComponent<EditorObjectRegistry>(this, objectRegistry, any, optional));
+    if (!textTranslator)
+        Ostrevan::RoutineSet::AddStep(steps,
+                                      ResolveComponent<LocalizationService>(this, textTranslator, any, optional));
+    if (!stateBroadcaster)
+        Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<StateBroadcaster>(this, stateBroadcaster, any, optional));
+    co_yield steps;
+    clearanceLayerBits = clearanceLayers.get_value();
+    pathSurfaceLayerBits = pathSurfaceLayers.get_value();
+    pathObstacleLayerBits = pathObstacleLayers.get_value();
+    sideProbeLayerBits = sideProbeLayers.get_value();
+}
+
+void LevelValidator::Validate(int32_t threshold)
+{
+    BeginValidation();
+    Clear();
+    if (!IsTypeOneLevel())
+        RunBridgeChecks();
+    RunObjectChecks();
+    Finish(threshold);
+}
+
+void LevelValidator::ValidateObjects(int32_t threshold)
+{
+    BeginValidation();
+    Clear();
+    RunObjectChecks();
+    Finish(threshold);
+}
+
+void LevelValidator::Finish(int32_t threshold)
+{
+    if (state < threshold && !stopOnAnyResult)
+        return;
+    if (!levelEditor)
+        ScriptRuntime::ThrowInvalidOperation("LevelValidator: no level editor to switch.");
+    levelEditor->set_Mode(3);
+    if (!stateBroadcaster)
+        return;
+    if (IsTypeOneLevel())
+        stateBroadcaster->EnterBuilding(true);
+    else
+        stateBroadcaster->ChangeState(LevelStates::kStopped, true);
+}
+
+void LevelValidator::Clear()
+{
+    state = ValidationStates::kNotValidated;
+    issues = 0;
+    objectIssues->Clear();
+    reportedForeignFixture = false;
+    if (Ref<ValidationOverlay> overlay = Overlay())
+        overlay->Clear();
+    NotifyChanged();
+}
+
+void LevelValidator::RaiseState(int32_t value)
+{
+    if (value <= state)
+        return;
+    state = value;
+    NotifyChanged();
+}
+
+void LevelValidator::AddIssue(Ref<LevelEditorObject> object, int32_t bits)
+{
+    issues |= bits;
+    RaiseState(bits >= kFirstErrorBit ? ValidationStates::kErrors : ValidationStates::kWarnings);
+    if (!object)
+        return;
+    int32_t held = 0;
+    objectIssues->TryGetValue(object, ScriptRuntime::Out(held));
+    objectIssues->set_Item(object, held | bits);
+}
+
+bool LevelValidator::HasIssues(Ref<LevelEditorObject> object, int32_t bits)
+{
+    int32_t held = 0;
+    return object && objectIssues->TryGetValue(object, ScriptRuntime::Out(held)) && (held & bits) == bits;
+}
+
+Ref<System::Collections::Generic::List<int32_t>> LevelValidator::GetIssueList(Ref<LevelEditorObject> object)
+{
+    Ref<System::Collections::Generic::List<int32_t>> list =
+        ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
+    int32_t bits = issues;
+    if (object && !objectIssues->TryGetValue(object, ScriptRuntime::Out(bits)))
+        return list;
+    for (int32_t bit = static_cast<int32_t>(ValidationIssue::StoredBridgeInvalid);
+         bit <= static_cast<int32_t>(ValidationIssue::WrongSurface); bit <<= 1)
+        if ((bits & bit) != 0)
+            list->Add(bit);
+    return list;
+}
+
+Ref<System::String> LevelValidator::GetIssueText(int32_t issue)
+{
+    Ref<System::String> text;
+    if (issueTextCache->TryGetValue(issue, ScriptRuntime::Out(text)))
+        return text;
+    Ref<System::String> key;
+    for (int32_t i = 0; i < issueTexts->Count(); ++i)
+        if ((*issueTexts)[i] && (*issueTexts)[i]->issue == issue)
+            key = (*issueTexts)[i]->textKey;
+    if (System::String::IsNullOrEmpty(key.Get()) || !textTranslator)
+    {
+        QuarnEngine::Debug::LogError(System::String::FromUtf8(std::string(kMissingTextPrefix) + std::to_string(issue)));
+        return System::String::Empty();
+    }
+    text = textTranslator->Localize(key);
+    issueTextCache->set_Item(issue, text);
+    return text;
+}
+
+bool LevelValidator::IsTypeOneLevel()
+{
+    return levelProvider && levelProvider->get_HasLevel() &&
+           levelProvider->get_CurrentLevelType() == LevelKinds::kAlternate;
+}
+
+Ref<ValidationOverlay> LevelValidator::Overlay()
+{
+    return ValidationOverlay::DoesInstanceExist() ? ValidationOverlay::get_Instance() : Ref<ValidationOverlay>();
+}
+
+void LevelValidator::Marker(Vector2 at)
+{
+    if (Ref<ValidationOverlay> overlay = Overlay())
+        overlay->PlaceMarker(at.x, at.y, kMarkerSize, kMarkerSize);
+}
+
+void LevelValidator::RunBridgeChecks()
+{
+    RaiseState(ValidationStates::kValid);
+    if (!bridgeStore)
+        bridgeStore = QuarnEngine::Object::FindObjectOfType<NamedBridgeStore>();
+    const Anchors anchors = CollectAnchors();
+    bool failed = false;
+    if (bridgeStore && !CheckBridge(NamedBridgeStore::DeserializeEntry(bridgeStore->GetCurrentEntry()), anchors))
+    {
+        issues |= static_cast<int32_t>(ValidationIssue::StoredBridgeInvalid);
+        failed = true;
+    }
+    if (currentBridgeSource && !CheckBridge(currentBridgeSource->GetBridgeModel(), anchors))
+    {
+        issues |= static_cast<int32_t>(ValidationIssue::CurrentBridgeInvalid);
+        failed = true;
+    }
+    if (failed)
+        RaiseState(ValidationStates::kWarnings);
+}
+
+LevelValidator::Anchors LevelValidator::CollectAnchors()
+{
+    Anchors anchors;
+    Ref<EditorObjectRegistry> registry = objectRegistry;
+    if (!registry)
+        return anchors;
+    for (int32_t i = 0; i < registry->objects->Count(); ++i)
+    {
+        Ref<LevelEditorObject> object = (*registry->objects)[i];
+        if (object && object->kind == Kinds::kBridgeAnchor)
+        {
+            const Vector3 at = object->get_transform()->get_position();
+            anchors.push_back(Vector2{at.x * 0.5f, at.y * 0.5f});
+        }
+    }
+    return anchors;
+}
+
+void LevelValidator::RunObjectChecks()
+{
+    RaiseState(ValidationStates::kValid);
+    if (!objectRegistry)
+        ScriptRuntime::ThrowInvalidOperation("LevelValidator: no editor object registry.");
+    const bool typeOne = IsTypeOneLevel();
+    // Checks may not add or remove objects, but a destroyed object reads null: the list is walked by index.
+    for (int32_t i = 0; i < objectRegistry->objects->Count(); ++i)
+    {
+        Ref<LevelEditorObject> object = (*objectRegistry->objects)[i];
+        if (!object)
+            continue;
+        if (typeOne)
+        {
+            if (object->kind != EditorObjectKinds::kPortal)
+                continue;
+            CheckObject(object);
+            if (state == ValidationStates::kErrors)
+                ++errorTestCount;
+        }
+        else
+            CheckObject(object);
+    }
+}
+
+bool LevelValidator::ExpectedMatches(int32_t expected, int32_t type)
+{
+    switch (expected)
+    {
+    case CellExpect::kIgnore:
+        return true;
+    case CellExpect::kEmpty:
+        return type == 0;
+    case CellExpect::kTypeOne:
+        return type == 1;
+    case CellExpect::kTypeTwo:
+        return type == 2;
+    case CellExpect::kSolid:
+        return type != 0;
+    default:
+        return false;
+    }
+}
+
+bool LevelValidator::CheckCells(Ref<QuarnEngine::Transform> frame, const Rules& rules, const char* gridName,
+                                bool markFailures, std::vector<int32_t>* sampledTypes, Vector2 origin, float step)
+{
+    Ref<TerrainGrid> grid = TerrainGridRegistry::get_Instance()->Find(System::String::FromUtf8(gridName));
+    if (!grid)
+        ScriptRuntime::ThrowInvalidOperation(std::string("LevelValidator: no terrain grid named ") + gridName + ".");
+    if (sampledTypes)
+        sampledTypes->clear();
+    Ref<ValidationOverlay> overlay = Overlay();
+    bool result = true;
+    for (const CellRule& rule : rules)
+    {
+        const Vector3 turned =
+            Vector3{static_cast<float>(rule.offset.m_X) * step, static_cast<float>(rule.offset.m_Y) * step, 0.0f};
+        const Vector2 sample = Plus(origin, XY(frame ? frame->TransformDirection(turned) : turned));
+        const Vector2Int cell = grid->WorldToCell(sample.x, sample.y);
+        if (MarksSamples() && overlay)
+            overlay->MarkCell(cell, kMarkerSize);
+        const int32_t type = grid->GetCellType(cell);
+        if (sampledTypes)
+            sampledTypes->push_back(type);
+        if (rule.expected == CellExpect::kIgnore)
+            continue;
+        const bool matches = ExpectedMatches(rule.expected, type);
+        if (!matches && markFailures && overlay)
+            overlay->MarkCell(overlay->CellOf(sample, step), step);
+        result = result && matches;
+    }
+    return result;
+}
+
+bool LevelValidator::IsSolidAt(const char* gridName, Vector2 point)
+{
+    Ref<TerrainGrid> grid = TerrainGridRegistry::get_Instance()->Find(System::String::FromUtf8(gridName));
+    if (!grid)
+        return false;
+    const bool solid = grid->AreCellsAtPointOccupied(cellBuffer, point.x, point.y);
+    if (MarksSamples())
+        if (Ref<ValidationOverlay> overlay = Overlay())
+            overlay->MarkCells(cellBuffer, kMarkerSize);
+    return solid;
+}
+
+bool LevelValidator::IsExemptAttached(Ref<LevelEditorObject> object)
+{
+    return object->snapAnchor && object->snapAnchor->snapToHolder && object->get_attachedTo();
+}
+
+void LevelValidator::ReportMismatches(Ref<LevelEditorObject> object, const Rules& rules,
+                                      const std::vector<int32_t>& sampled, const int32_t (&bitsFor)[5])
+{
+    // bitsFor: the bit of a mismatch for expected 0, 1, 2 and 3, then for any other expected value.
+    for (size_t i = 0; i < rules.size() && i < sampled.size(); ++i)
+    {
+        const int32_t expected = rules[i].expected;
+        if (expected == CellExpect::kIgnore || ExpectedMatches(expected, sampled[i]))
+            continue;
+        const int32_t bits =
+            expected >= CellExpect::kEmpty && expected <= CellExpect::kSolid ? bitsFor[expected] : bitsFor[4];
+        AddIssue(object, bits);
+    }
+}
+
+void LevelValidator::CheckObject(Ref<LevelEditorObject> object)
+{
+    switch (object->kind)
+    {
+    case Kinds::kWalker:
+    {
+        const Vector2 pivot = PivotPoint(object);
+        Ref<EditorObjectFlag> flag = object->GetComponentInChildren<EditorObjectFlag>();
+        const int32_t firstRow = flag && flag->flag ? 0 : 1;
+        Rules room;
+        for (int32_t row = firstRow; row < firstRow + 3; ++row)
+            AddRow(room, row, -1, 1, CellExpect::kEmpty);
+        if (!CheckCells(PivotOf(object), room, kGround, true, nullptr, Vector2{pivot.x - 0.5f, pivot.y - 0.5f},
+                        LevelArea::kCellSize))
+            AddIssue(object, kBlocked);
+        Rules ground;
+        AddRow(ground, 0, -1, 2, CellExpect::kSolid);
+        const Vector2 part = FirstPartPoint(object);
+        if (!CheckCells(PivotOf(object), ground, kGround, true, nullptr, Vector2{part.x - 0.5f, part.y},
+                        LevelArea::kCellSize))
+            AddIssue(object, kUnsupported);
+        break;
+    }
+    case Kinds::kCarried:
+    {
+        Rules ground;
+        AddRow(ground, 0, -2, 1, CellExpect::kSolid);
+        AddRow(ground, -1, -2, 1, CellExpect::kSolid);
+        const Vector2 part = FirstPartPoint(object);
+        if (!CheckCells(PivotOf(object), ground, kGround, true, nullptr, Vector2{part.x + 0.5f, part.y + 0.5f},
+                        LevelArea::kCellSize))
+            AddIssue(object, kUnsupported);
+        break;
+    }
+    case Kinds::kBridgeAnchor:
+        CheckFreeSample(object);
+        break;
+    case EditorObjectKinds::kPortal:
+        CheckPortal(object);
+        break;
+    case Kinds::kPath:
+    case Kinds::kReversePath:
+        CheckPath(object);
+        break;
+    case Kinds::kStanding:
+    case Kinds::kStandingB:
+    case Kinds::kStandingC:
+    case Kinds::kStandingD:
+    case Kinds::kStandingE:
+        CheckGrounded(object);
+        break;
+    case Kinds::kHanging:
+        CheckHanging(object);
+        break;
+    case Kinds::kEdge:
+        CheckEdge(object);
+        break;
+    case Kinds::kBox:
+        CheckBox(object);
+        break;
+    case Kinds::kBlock:
+    case Kinds::kCell:
+    case Kinds::kBackCell:
+    case Kinds::kBackBlock:
+    case Kinds::kLargeBlock:
+        CheckBlock(object, object->kind);
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelValidator::CheckFreeSample(Ref<LevelEditorObject> object)
+{
+    const Vector2 pivot = PivotPoint(object);
+    const Rules rules = {{Vector2Int{0, 0}, CellExpect::kIgnore},
+                         {Vector2Int{0, 1}, CellExpect::kIgnore},
+                         {Vector2Int{1, 0}, CellExpect::kIgnore},
+                         {Vector2Int{1, 1}, CellExpect::kIgnore}};
+    std::vector<int32_t> sampled;
+    CheckCells(PivotOf(object), rules, kGround, false, &sampled, Vector2{pivot.x - 0.5f, pivot.y - 0.5f}, 1.0f);
+    for (int32_t type : sampled)
+        if (type == 0)
+            return;
+    AddIssue(object, kBlocked);
+    Marker(pivot);
+}
+
+void LevelValidator::CheckPortal(Ref<LevelEditorObject> object)
+{
+    if (IsExemptAttached(object))
+        return;
+    Ref<QuarnEngine::Transform> pivot = PivotOf(object);
+    const Vector2 origin = Plus(AnchorPoint(object), XY(pivot->TransformDirection(Vector3{-0.5f, 0.5f, 0.0f})));
+    Rules rules{{Vector2Int{1, -1}, CellExpect::kSolid}};
+    for (int32_t row = 0; row <= 6; ++row)
+    {
+        rules.push_back(CellRule{Vector2Int{0, row}, CellExpect::kEmpty});
+        rules.push_back(CellRule{Vector2Int{1, row}, CellExpect::kTypeOne});
+    }
+    rules.push_back(CellRule{Vector2Int{1, 7}, CellExpect::kSolid});
+    std::vector<int32_t> sampled;
+    if (!CheckCells(pivot, rules, kGround, true, &sampled, origin, 1.0f))
+        ReportMismatches(object, rules, sampled, {kBlocked, kWrongSurface, kBlocked, kMisaligned, kBlocked});
+    CheckClearance(object);
+}
+
+void LevelValidator::CheckGrounded(Ref<LevelEditorObject> object)
+{
+    if (IsExemptAttached(object))
+        return;
+    const float z = object->get_transform()->get_eulerAngles().z;
+    if (std::fabs(std::fmod(z + kSquareTolerance, 90.0f) - kSquareTolerance) > kSquareTolerance)
+    {
+        AddIssue(object, kMisaligned);
+        Marker(PivotPoint(object));
+        return;
+    }
+    if (!object->snapAnchor || !object->snapAnchor->keepOnSurface)
+        return;
+    Ref<QuarnEngine::Transform> pivot = PivotOf(object);
+    const Vector2 turned = XY(pivot->TransformDirection(Vector3{0.5f, 0.5f, 0.0f}));
+    const Vector2 anchor = AnchorPoint(object);
+    Rules rules;
+    AddRow(rules, 0, -2, 3, CellExpect::kSolid);
+    AddRow(rules, 1, -2, 3, CellExpect::kEmpty);
+    std::vector<int32_t> sampled;
+    if (!CheckCells(pivot, rules, kGround, true, &sampled, Vector2{anchor.x - turned.x, anchor.y - turned.y}, 1.0f))
+        ReportMismatches(object, rules, sampled, {kBlocked, kBlocked, kBlocked, kMisaligned, kBlocked});
+}
+
+void LevelValidator::CheckHanging(Ref<LevelEditorObject> object)
+{
+    const Vector2 anchor = AnchorPoint(object);
+    Rules rules;
+    for (int32_t row = -5; row <= -2; ++row)
+    {
+        rules.push_back(CellRule{Vector2Int{-3, row}, CellExpect::kIgnore});
+        AddRow(rules, row, -2, 1, CellExpect::kEmpty);
+        rules.push_back(CellRule{Vector2Int{2, row}, CellExpect::kIgnore});
+    }
+    AddRow(rules, -1, -3, 2, CellExpect::kEmpty);
+    AddRow(rules, 0, -3, 2, CellExpect::kSolid);
+    std::vector<int32_t> sampled;
+    if (!CheckCells(PivotOf(object), rules, kGround, true, &sampled, Vector2{anchor.x + 0.5f, anchor.y + 0.5f}, 1.0f))
+        ReportMismatches(object, rules, sampled, {kBlocked, kBlocked, kBlocked, kUnsupported, kBlocked});
+}
+
+void LevelValidator::CheckEdge(Ref<LevelEditorObject> object)
+{
+    const Vector2 pivot = PivotPoint(object);
+    const Rules rules = {{Vector2Int{0, 0}, CellExpect::kIgnore},
+                         {Vector2Int{1, 0}, CellExpect::kIgnore},
+                         {Vector2Int{0, -1}, CellExpect::kIgnore},
+                         {Vector2Int{1, -1}, CellExpect::kIgnore}};
+    std::vector<int32_t> sampled;
+    CheckCells(PivotOf(object), rules, kGround, false, &sampled, Vector2{pivot.x - 0.5f, pivot.y + 0.5f}, 1.0f);
+    int32_t free = 0;
+    for (int32_t type : sampled)
+        free += type == 0 ? 1 : 0;
+    if (free > 0 && free < static_cast<int32_t>(sampled.size()))
+        return;
+    AddIssue(object, free == 0 ? kBlocked : kUnsupported);
+    Marker(pivot);
+}
+
+void LevelValidator::CheckBox(Ref<LevelEditorObject> object)
+{
+    Ref<QuarnEngine::Transform> pivot = PivotOf(object);
+    const Vector3 scale = pivot->get_localScale();
+    const float w = scale.x / LevelArea::kCellSize;
+    const float h = scale.y / LevelArea::kCellSize;
+    Rules rules;
+    // Level data decides the box's size: a size beyond the level area samples no more than the area's cells.
+    const float limit = static_cast<float>(LevelArea::kColumns + LevelArea::kRows);
+    for (int32_t c = 0; static_cast<float>(c) < w && static_cast<float>(c) < limit; ++c)
+        rules.push_back(CellRule{Vector2Int{c, 0}, CellExpect::kSolid});
+    const auto bounded = [limit](float v) { return std::isfinite(v) ? std::fmin(std::fmax(v, -1.0f), limit) : 0.0f; };
+    const int32_t right = static_cast<int32_t>(std::trunc(bounded(w)));
+    const int32_t top = static_cast<int32_t>(std::trunc(bounded(h)));
+    for (int32_t r = 0; r <= top; ++r)
+    {
+        rules.push_back(CellRule{Vector2Int{0, r}, CellExpect::kSolid});
+        rules.push_back(CellRule{Vector2Int{right, r}, CellExpect::kSolid});
+    }
+    if (!CheckCells(pivot, rules, kGround, true, nullptr, PivotPoint(object), LevelArea::kCellSize))
+        AddIssue(object, kUnsupported);
+}
+
+void LevelValidator::CheckBlock(Ref<LevelEditorObject> object, int32_t kind)
+{
+    Ref<QuarnEngine::Transform> pivot = PivotOf(object);
+    const Vector2 at = PivotPoint(object);
+    const float step = LevelArea::kCellSize;
+    if (kind == Kinds::kBlock || kind == Kinds::kBackBlock)
+    {
+        const Vector2 origin{at.x - 0.5f, at.y - 0.5f};
+        if (kind == Kinds::kBlock)
+        {
+            if (!CheckCells(pivot, Square(CellExpect::kSolid), kGround, true, nullptr, origin, step))
+                AddIssue(object, kUnsupported);
+            return;
+        }
+        if (!CheckCells(pivot, Square(CellExpect::kEmpty), kGround, true, nullptr, origin, step))
+            AddIssue(object, kBlocked);
+        if (!CheckCells(pivot, Square(CellExpect::kSolid), kBackground, true, nullptr, origin, step))
+            AddIssue(object, kUnsupported);
+        return;
+    }
+    const Vector2 origin{at.x + 0.5f, at.y + 0.5f};
+    if (kind == Kinds::kCell || kind == Kinds::kBackCell)
+    {
+        const Rules solid{{Vector2Int{0, 0}, CellExpect::kSolid}};
+        if (kind == Kinds::kCell)
+        {
+            if (!CheckCells(pivot, solid, kGround, true, nullptr, origin, step))
+                AddIssue(object, kUnsupported);
+            return;
+        }
+        if (!CheckCells(pivot, Rules{{Vector2Int{0, 0}, CellExpect::kEmpty}}, kGround, true, nullptr, origin, step))
+            AddIssue(object, kBlocked);
+        if (!CheckCells(pivot, solid, kBackground, true, nullptr, origin, step))
+            AddIssue(object, kUnsupported);
+        return;
+    }
+    Rules rules;
+    for (int32_t row = 0; row <= 5; ++row)
+        AddRow(rules, row, 0, 2, CellExpect::kSolid);
+    if (!CheckCells(pivot, rules, kGround, true, nullptr, origin, step))
+        AddIssue(object, kUnsupported);
+}
+
+void LevelValidator::CheckPath(Ref<LevelEditorObject> object)
+{
+    static_cast<void>(object);
+}
+
+void LevelValidator::CheckClearance(Ref<LevelEditorObject> object)
+{
+    static_cast<void>(object);
+}
+
+bool LevelValidator::CheckBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> bridge, const Anchors& anchors)
+{
+    static_cast<void>(bridge);
+    static_cast<void>(anchors);
+    return true;
+}
+
+bool LevelValidator::IsConnected(KolvaneProtocolBuffersModel::BridgeModelMessage& bridge, const Anchors& anchors)
+{
+    static_cast<void>(bridge);
+    static_cast<void>(anchors);
+    return true;
+}
+
+bool LevelValidator::IsRayTarget(Ref<GamePhysics::Fixture> fixture)
+{
+    static_cast<void>(fixture);
+    return true;
 }
 } // namespace Brenvik
