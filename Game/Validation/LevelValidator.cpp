@@ -8,6 +8,11 @@
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
 #include "Game/LevelRuntime/BridgeController.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRaycastHit.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Validation/ValidationIgnored.h"
 #include "Game/LevelRuntime/NamedBridgeStore.h"
 #include "Game/LevelState/LevelKinds.h"
 #include "Game/LevelState/LevelSource.h"
@@ -20,9 +25,14 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Object.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Brenvik
 {
@@ -34,6 +44,20 @@ constexpr int32_t kBlocked = static_cast<int32_t>(ValidationIssue::Blocked);
 constexpr int32_t kUnsupported = static_cast<int32_t>(ValidationIssue::Unsupported);
 constexpr int32_t kMisaligned = static_cast<int32_t>(ValidationIssue::Misaligned);
 constexpr int32_t kWrongSurface = static_cast<int32_t>(ValidationIssue::WrongSurface);
+constexpr int32_t kPathBlocked = static_cast<int32_t>(ValidationIssue::PathBlocked);
+constexpr int32_t kPathUnsupported = static_cast<int32_t>(ValidationIssue::PathUnsupported);
+// The path's surface samples: one a unit, none within this of a segment's end, each a ray this long. A
+// segment longer than the level area's diagonal (level data) samples no farther than that.
+constexpr float kSurfaceSampleMargin = 0.001f;
+constexpr float kSurfaceProbeLength = 0.01f;
+constexpr float kLongestSampledSegment = 400.0f;
+// The clearance a portal needs above its probe, the probe's inset and the side probe's.
+constexpr float kClearanceHeight = 6.992f;
+constexpr float kClearanceInset = 0.004f;
+constexpr float kSideProbeInset = 0.031f;
+// Level model units to world units.
+constexpr float kWorldPerModel = 2.0f;
+constexpr float kLineSeconds = 10.0f;
 // The first bit that counts as an error.
 constexpr int32_t kFirstErrorBit = 5;
 // A turn within this many degrees of a multiple of 90 counts as square.
@@ -659,31 +683,246 @@ void LevelValidator::CheckBlock(Ref<LevelEditorObject> object, int32_t kind)
 
 void LevelValidator::CheckPath(Ref<LevelEditorObject> object)
 {
-    static_cast<void>(object);
+    Ref<PolylinePath> path = object->GetComponent<PolylinePath>();
+    if (!path || !path->points)
+        ScriptRuntime::ThrowInvalidOperation("LevelValidator: a path object has no polyline.");
+    const int32_t count = path->get_Count();
+    std::vector<Vector2> points;
+    std::vector<bool> inside;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        points.push_back(path->GetPoint(i));
+        inside.push_back(IsSolidAt(kGround, points.back()));
+    }
+    bool anyInside = false;
+    for (bool solid : inside)
+        anyInside = anyInside || solid;
+    if (anyInside)
+    {
+        AddIssue(object, kBlocked);
+        for (int32_t i = 0; i < count; ++i)
+            if (inside[static_cast<size_t>(i)])
+                Marker(points[static_cast<size_t>(i)]);
+        return;
+    }
+    if (count == 0)
+        return;
+    Ref<FarseerWorld> world = World();
+    Ref<FarseerWorld::FarseerRaycastFilter> filter = RayTargetFilter();
+    if (world->OverlapPoint(points[0], pathObstacleLayerBits, filter))
+    {
+        Marker(points[0]);
+        AddIssue(object, kPathBlocked);
+    }
+    for (int32_t i = 0; i + 1 < count; ++i)
+    {
+        const Vector2 from = points[static_cast<size_t>(i)];
+        const Vector2 d = points[static_cast<size_t>(i) + 1] - from;
+        const float length = d.get_magnitude();
+        const Vector2 dir = d.get_normalized();
+        FarseerRaycastHit hit{};
+        if (world->RayCast(from, d, length, pathObstacleLayerBits, filter, ScriptRuntime::Out<FarseerRaycastHit>(hit)))
+        {
+            Line(from, hit.point, QuarnEngine::Color::get_red());
+            AddIssue(object, kPathBlocked);
+            Marker(hit.point);
+        }
+        else
+            Line(from, points[static_cast<size_t>(i) + 1], QuarnEngine::Color::get_green());
+        // One surface sample a unit, from half a unit on; the last short of the segment's end.
+        const float limit = length - kSurfaceSampleMargin;
+        const Vector2 side{dir.y, -dir.x};
+        for (float t = 0.5f; t <= limit && t < kLongestSampledSegment; t += 1.0f)
+        {
+            const Vector2 q = from + dir * t;
+            const Vector2 reach = q + side * kSurfaceProbeLength;
+            FarseerRaycastHit surface{};
+            if (world->RayCast(q, side, kSurfaceProbeLength, pathSurfaceLayerBits, filter,
+                               ScriptRuntime::Out<FarseerRaycastHit>(surface)))
+            {
+                Line(q, reach, QuarnEngine::Color::get_blue());
+                Line(q, surface.point, QuarnEngine::Color::get_yellow());
+                continue;
+            }
+            Line(q, reach, QuarnEngine::Color::get_red());
+            AddIssue(object, kPathUnsupported);
+            if (Ref<ValidationOverlay> overlay = Overlay())
+                overlay->MarkCell(overlay->CellOf(q, 1.0f), 1.0f);
+        }
+    }
 }
 
 void LevelValidator::CheckClearance(Ref<LevelEditorObject> object)
 {
-    static_cast<void>(object);
+    Ref<QuarnEngine::Transform> pivot = PivotOf(object);
+    const Vector2 a = AnchorPoint(object);
+    const Vector2 right = XY(pivot->get_right());
+    const Vector2 up = XY(pivot->get_up());
+    Ref<FarseerWorld> world = World();
+    const Vector2 probe = a - right * (kClearanceInset * 2.0f) + up * kClearanceInset;
+    if (world->OverlapPoint(probe, clearanceLayerBits, {}))
+    {
+        Marker(a);
+        AddIssue(object, kPathBlocked);
+        return;
+    }
+    FarseerRaycastHit hit{};
+    if (world->RayCast(probe, up, kClearanceHeight, clearanceLayerBits, {}, ScriptRuntime::Out<FarseerRaycastHit>(hit)))
+    {
+        Line(probe, hit.point, QuarnEngine::Color::get_red());
+        Marker(hit.point);
+        AddIssue(object, kPathBlocked);
+        return;
+    }
+    Line(probe, probe + up * kClearanceHeight, QuarnEngine::Color::get_green());
+    const Vector2 o = a - right * kSideProbeInset + up * kClearanceInset;
+    const Vector2 s = o + (up * kClearanceHeight) / 2.0f;
+    Line(s, s + right * kSurfaceProbeLength, QuarnEngine::Color::get_red());
+    Ref<FarseerRigidbody> own = pivot->GetComponent<FarseerRigidbody>();
+    Ref<FarseerWorld::FarseerRaycastFilter> notOwn = FarseerWorld::FarseerRaycastFilter::FromLambda(
+        [own](Ref<GamePhysics::Fixture> fixture, Vector2, Vector2)
+        {
+            Ref<FarseerCollider> collider =
+                fixture ? ScriptRuntime::As<FarseerCollider>(fixture->PeekUserData()) : Ref<FarseerCollider>();
+            if (!collider)
+                return true;
+            Ref<FarseerRigidbody> body = collider->GetComponent<FarseerRigidbody>();
+            return !(body && own && body.Get() == own.Get());
+        });
+    if (!world->RayCast(s, right, kSurfaceProbeLength, sideProbeLayerBits, notOwn,
+                        ScriptRuntime::Out<FarseerRaycastHit>(hit)))
+        return;
+    Line(o, hit.point, QuarnEngine::Color::get_red());
+    Marker(hit.point);
+    AddIssue(object, kPathBlocked);
 }
 
 bool LevelValidator::CheckBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> bridge, const Anchors& anchors)
 {
-    static_cast<void>(bridge);
-    static_cast<void>(anchors);
+    if (!bridge)
+        return true;
+    if (!IsConnected(*bridge, anchors))
+        return false;
+    for (int32_t i = 0; i < bridge->Segments->Count(); ++i)
+    {
+        Ref<KolvaneProtocolBuffersModel::PackedSegment> link = (*bridge->Segments)[i];
+        const Vector2 start = link->GetStart();
+        const Vector2 end = link->GetEnd();
+        if (IsSolidAt(kGround, start * kWorldPerModel) || IsSolidAt(kGround, end * kWorldPerModel))
+            return false;
+        if (BridgeController::SegmentCrossesLevel(start, end))
+            return false;
+    }
     return true;
 }
 
+namespace
+{
+// Exact equality of both coordinates as the key: -0 and 0 share one; a point that is not a number has a
+// key but equals nothing, so it is never reached.
+uint64_t PointKey(Vector2 p)
+{
+    const auto bits = [](float v)
+    {
+        uint32_t b = 0;
+        const float normal = v == 0.0f ? 0.0f : v;
+        std::memcpy(&b, &normal, sizeof b);
+        return static_cast<uint64_t>(b);
+    };
+    return bits(p.x) << 32 | bits(p.y);
+}
+
+bool SamePoint(Vector2 a, Vector2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+} // namespace
+
 bool LevelValidator::IsConnected(KolvaneProtocolBuffersModel::BridgeModelMessage& bridge, const Anchors& anchors)
 {
-    static_cast<void>(bridge);
-    static_cast<void>(anchors);
-    return true;
+    using Link = KolvaneProtocolBuffersModel::PackedSegment;
+    struct Ends
+    {
+        Link* link;
+        Vector2 start, end;
+    };
+    std::vector<Ends> links;
+    const int32_t count = bridge.Segments ? bridge.Segments->Count() : 0;
+    links.reserve(static_cast<size_t>(count));
+    std::unordered_multimap<uint64_t, size_t> byStart;
+    std::unordered_multimap<uint64_t, size_t> byEnd;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<Link> link = (*bridge.Segments)[i];
+        if (!link)
+            continue; // a missing link is never reached
+        links.push_back(Ends{link.Get(), link->GetStart(), link->GetEnd()});
+        byStart.emplace(PointKey(links.back().start), links.size() - 1);
+        byEnd.emplace(PointKey(links.back().end), links.size() - 1);
+    }
+    std::unordered_set<Link*> visited;
+    std::vector<Vector2> frontier(anchors.begin(), anchors.end());
+    std::vector<Vector2> next;
+    // Links in list order per point: the lookups keep insertion order within a key only by index.
+    std::vector<size_t> found;
+    while (!frontier.empty())
+    {
+        next.clear();
+        for (const Vector2 p : frontier)
+        {
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                const auto& lookup = pass == 0 ? byStart : byEnd;
+                found.clear();
+                const auto range = lookup.equal_range(PointKey(p));
+                for (auto it = range.first; it != range.second; ++it)
+                    found.push_back(it->second);
+                std::sort(found.begin(), found.end());
+                for (size_t index : found)
+                {
+                    const Ends& ends = links[index];
+                    if (!SamePoint(pass == 0 ? ends.start : ends.end, p) || !visited.insert(ends.link).second)
+                        continue;
+                    next.push_back(pass == 0 ? ends.end : ends.start);
+                }
+            }
+        }
+        frontier.swap(next);
+    }
+    return static_cast<int32_t>(visited.size()) == count;
 }
 
 bool LevelValidator::IsRayTarget(Ref<GamePhysics::Fixture> fixture)
 {
-    static_cast<void>(fixture);
-    return true;
+    Ref<FarseerCollider> collider =
+        fixture ? ScriptRuntime::As<FarseerCollider>(fixture->PeekUserData()) : Ref<FarseerCollider>();
+    if (!collider)
+    {
+        if (!reportedForeignFixture)
+            QuarnEngine::Debug::LogError(SCRIPT_STR(kForeignFixtureMessage));
+        reportedForeignFixture = true;
+        return false;
+    }
+    return !collider->GetComponent<ValidationIgnored>();
+}
+
+Ref<FarseerWorld> LevelValidator::World()
+{
+    Ref<FarseerWorld> world = FarseerWorld::get_ExistingInstance();
+    if (!world || !world->get_World())
+        ScriptRuntime::ThrowInvalidOperation("LevelValidator: no physics world to query.");
+    return world;
+}
+
+Ref<FarseerWorld::FarseerRaycastFilter> LevelValidator::RayTargetFilter()
+{
+    Ref<LevelValidator> self(this);
+    return FarseerWorld::FarseerRaycastFilter::FromLambda([self](Ref<GamePhysics::Fixture> fixture, Vector2, Vector2)
+                                                          { return self->IsRayTarget(fixture); });
+}
+
+void LevelValidator::Line(Vector2 from, Vector2 to, QuarnEngine::Color colour)
+{
+    QuarnEngine::Debug::DrawLine(Vector3{from.x, from.y, 0.0f}, Vector3{to.x, to.y, 0.0f}, colour, kLineSeconds, true);
 }
 } // namespace Brenvik

@@ -9,6 +9,8 @@
 // decides only cells and rays: every cell read is clamped into its grid. Main thread.
 #include "Game/Events/GameEvent.h"
 #include "Game/LevelEditor/IValidationSource.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "ScriptAPI/Color.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/Transform.h"
@@ -170,6 +172,8 @@ public:
 
     SCRIPT_HIDDEN static constexpr const char* kMissingTextPrefix = "No text for validation issue ";
     SCRIPT_HIDDEN static constexpr float kMarkerSize = 3.0f;
+    SCRIPT_HIDDEN static constexpr const char* kForeignFixtureMessage =
+        "LevelValidator: a fixture without a game collider is passed over by the path rays.";
 
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
@@ -190,6 +194,9 @@ private:
     SCRIPT_HIDDEN void CheckBlock(Ref<LevelEditorObject> object, int32_t kind);
     SCRIPT_HIDDEN void CheckFreeSample(Ref<LevelEditorObject> object);
     SCRIPT_HIDDEN void CheckStanding(Ref<LevelEditorObject> object, int32_t kind);
+    SCRIPT_HIDDEN Ref<FarseerWorld> World();
+    SCRIPT_HIDDEN Ref<FarseerWorld::FarseerRaycastFilter> RayTargetFilter();
+    SCRIPT_HIDDEN static void Line(Vector2 from, Vector2 to, QuarnEngine::Color colour);
     SCRIPT_HIDDEN bool reportedForeignFixture = false;
 };
 } // namespace Brenvik

@@ -5,14 +5,22 @@
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/PolylinePath.h"
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
 #include "Game/LevelState/LevelStates.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Game/Validation/ValidationOverlay.h"
 #include "ScriptAPI/Quaternion.h"
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -38,6 +46,7 @@ public:
     {
         TerrainSceneFixture::SetUp();
         MakeSimulation();
+        m_Stepper->StartStepping();
         m_Ground = MakeGrid(LevelArea::kTerrainGridName, kRock, {{1, "Rock"}, {1, "Rock"}}, false);
         m_Background = MakeGrid(LevelArea::kBackgroundGridName, kRock, {{1, "Rock"}, {1, "Rock"}}, false);
         Ref<QuarnEngine::GameObject> tools = Make("Validation");
@@ -102,6 +111,32 @@ public:
             for (int32_t i = 0; i < list->Count(); ++i)
                 cells.insert({(*list)[i]->area.m_XMin, (*list)[i]->area.m_YMin});
         return cells;
+    }
+
+    // A static box of that size centred on (x, y), on the layer.
+    Ref<Brenvik::FarseerBoxCollider> Box(float x, float y, float width, float height, int32_t layer = 0)
+    {
+        Ref<Brenvik::FarseerRigidbody> body = MakeBody("box", x, y, 0);
+        body->get_gameObject()->SetActive(false);
+        body->get_gameObject()->set_layer(layer);
+        body->get_transform()->set_localScale(Vector3{width, height, 1.0f});
+        Ref<Brenvik::FarseerBoxCollider> box = body->get_gameObject()->AddComponent<Brenvik::FarseerBoxCollider>();
+        body->get_gameObject()->SetActive(true);
+        RunFrame();
+        return box;
+    }
+    Ref<LevelEditorObject> Path(std::vector<Vector2> points)
+    {
+        Ref<QuarnEngine::GameObject> go = Make("path");
+        go->SetActive(false);
+        Ref<Brenvik::PolylinePath> path = go->AddComponent<Brenvik::PolylinePath>();
+        Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
+        object->kind = 7;
+        go->SetActive(true);
+        for (const Vector2& p : points)
+            path->points->Add(p);
+        Settle();
+        return object;
     }
 
     Ref<Brenvik::TerrainGrid> m_Ground;
@@ -383,5 +418,151 @@ TEST_F(LevelValidatorTest, IssueTextsTakeTheLastEntryAndAMissingOneLogsWithoutCa
     EXPECT_FALSE(m_Validator->issueTextCache->ContainsKey(16));
     EXPECT_EQ(m_Validator->GetIssueText(16)->ToUtf8(), "");
     EXPECT_EQ(CountLogged(LevelValidator::kMissingTextPrefix), 2) << "not cached: asked again, logged again";
+}
+
+namespace
+{
+constexpr int32_t kEverything = 2147483647;
+}
+
+TEST_F(LevelValidatorTest, PathsTestTerrainThenObstaclesThenTheSurfaceOnTheRightOfTravel)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Vector2> points;
+        bool obstacle; // a box across the path at x = 3
+        bool floor;    // a floor whose top lies 0.005 under y = 0
+        int32_t bits;
+        int32_t sampleCells; // cells of size 1 marked for a missing surface
+    };
+    const Case cases[] = {
+        {"one free point", {{0, 0}}, false, false, 0, 0},
+        {"first point in terrain, later blocked",
+         {Vector2{Centre(10, 10).x, Centre(10, 10).y}, {0, 0}, {6, 0}},
+         true,
+         false,
+         8,
+         0},
+        {"a segment 0.5 long", {{0, 0}, {0.5f, 0}}, false, false, 0, 0},
+        {"a segment 1.6 long", {{0, 0}, {1.6f, 0}}, false, false, 256, 2},
+        {"travelling right over a floor", {{0, 0}, {3, 0}}, false, true, 0, 0},
+        {"travelling left over a floor", {{3, 0}, {0, 0}}, false, true, 256, 3},
+        {"blocked on a floor", {{0, 0}, {6, 0}}, true, true, 128, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fill(m_Ground, 10, 10, 1, 1);
+        std::vector<Ref<QuarnEngine::GameObject>> made;
+        if (c.obstacle)
+        {
+            made.push_back(Box(3.0f, 0.0f, 0.5f, 4.0f, 3)->get_gameObject());
+        }
+        if (c.floor)
+            made.push_back(Box(3.0f, -0.505f, 20.0f, 1.0f)->get_gameObject());
+        m_Validator->pathObstacleLayerBits = 1 << 3;
+        m_Validator->pathSurfaceLayerBits = 1;
+        Ref<LevelEditorObject> path = Path(c.points);
+        m_Validator->ValidateObjects(4);
+        EXPECT_EQ(Bits(path), c.bits);
+        EXPECT_EQ(static_cast<int32_t>(MarkedCells(1.0f).size()), c.sampleCells);
+        QuarnEngine::Object::DestroyImmediate(path->get_gameObject());
+        for (const Ref<QuarnEngine::GameObject>& go : made)
+            QuarnEngine::Object::DestroyImmediate(go);
+        RunFrame();
+        Fill(m_Ground, 10, 10, 1, 1, 0);
+        m_Validator->Clear();
+    }
+}
+
+TEST_F(LevelValidatorTest, APortalUnderALowCeilingIsBlockedWithTheMarkerAtTheHit)
+{
+    Fill(m_Ground, 10, 10 - 1, 1, 4);
+    Ref<LevelEditorObject> portal = Place(4, At(10, 10));
+    m_Validator->clearanceLayerBits = kEverything;
+    m_Validator->sideProbeLayerBits = kEverything;
+    m_Validator->ValidateObjects(4);
+    ASSERT_EQ(Bits(portal), 0) << "free above";
+    const Vector3 a = At(10, 10);
+    const float probeY = a.y + 0.004f;
+    Box(a.x, probeY + 5.0f + 0.5f, 2.0f, 1.0f);
+    m_Validator->ValidateObjects(4);
+    EXPECT_EQ(Bits(portal), 128);
+    ASSERT_EQ(Markers(), 1);
+    const Vector3 marker = m_Overlay->markerParent->GetChild(0)->get_position();
+    EXPECT_NEAR(marker.x, a.x - 0.008f - 1.5f, 0.01f);
+    EXPECT_NEAR(marker.y, probeY + 5.0f - 1.5f, 0.02f) << "centred on the ceiling's hit point";
+}
+
+TEST_F(LevelValidatorTest, AFixtureWithoutAGameColliderIsPassedOverWithOneLog)
+{
+    Ref<Brenvik::FarseerBoxCollider> box = Box(3.0f, 0.0f, 0.5f, 4.0f);
+    box->get_fixture()->set_UserData(ScriptRuntime::New<Brenvik::IssueText>());
+    m_Validator->pathObstacleLayerBits = kEverything;
+    m_Validator->pathSurfaceLayerBits = kEverything;
+    Ref<LevelEditorObject> path = Path({{3, 0}, {0, 0}, {6, 0}});
+    m_Validator->ValidateObjects(4);
+    EXPECT_EQ(Bits(path) & 128, 0) << "the foreign fixture blocks nothing";
+    EXPECT_EQ(m_Validator->get_State(), Brenvik::ValidationStates::kErrors) << "the run went on to the surface";
+    EXPECT_EQ(CountLogged(LevelValidator::kForeignFixtureMessage), 1);
+}
+
+TEST_F(LevelValidatorTest, ABridgeIsConnectedWhenAWalkFromTheAnchorsReachesEveryLink)
+{
+    using KolvaneProtocolBuffersModel::BridgeModelMessage;
+    using KolvaneProtocolBuffersModel::PackedSegment;
+    const auto link = [](Vector2 a, Vector2 b)
+    {
+        Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>();
+        segment->SetStart(a.x, a.y);
+        segment->SetEnd(b.x, b.y);
+        return segment;
+    };
+    const auto bridge = [](std::vector<Ref<PackedSegment>> links)
+    {
+        Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+        for (const Ref<PackedSegment>& l : links)
+            model->Segments->Add(l);
+        return model;
+    };
+    const Ref<PackedSegment> ab = link({1, 1}, {3, 1});
+    const Ref<PackedSegment> cb = link({5, 1}, {3, 1}); // meets ab end to end
+    const Ref<PackedSegment> ad = link({1, 1}, {1, 4}); // meets ab start to start
+    const Vector2 a = ab->GetStart();
+    const Vector2 end = cb->GetStart();
+    const Vector2 offByOne{std::nextafter(a.x, 100.0f), a.y};
+    struct Case
+    {
+        const char* what;
+        Ref<BridgeModelMessage> model;
+        LevelValidator::Anchors anchors;
+        bool connected;
+    };
+    const Case cases[] = {
+        {"no links, anchors", bridge({}), {a}, true},
+        {"no links, no anchors", bridge({}), {}, true},
+        {"links without anchors", bridge({ab}), {}, false},
+        {"an end exactly on an anchor", bridge({ab}), {ab->GetEnd()}, true},
+        {"one float step off", bridge({ab}), {offByOne}, false},
+        {"end to end", bridge({ab, cb}), {a}, true},
+        {"end to end from the far end", bridge({ab, cb}), {end}, true},
+        {"start to start", bridge({ad, ab}), {ad->GetEnd()}, true},
+        {"a link apart", bridge({ab, link({8, 8}, {9, 9})}), {a}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LevelValidator::IsConnected(*c.model, c.anchors), c.connected);
+        EXPECT_EQ(m_Validator->CheckBridge(c.model, c.anchors), c.connected) << "nothing in terrain";
+    }
+    EXPECT_TRUE(m_Validator->CheckBridge({}, {})) << "no bridge data passes";
+    Ref<BridgeModelMessage> model = bridge({ab});
+    Fill(m_Ground, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
+    const Vector2 endWorld = ab->GetEnd() * 2.0f;
+    Ref<Brenvik::TerrainGrid> grid = m_Ground;
+    const QuarnEngine::Vector2Int cell = grid->WorldToCell(endWorld.x + 0.1f, endWorld.y + 0.1f);
+    Fill(m_Ground, cell.m_X - 1, cell.m_Y - 1, 3, 3);
+    EXPECT_FALSE(m_Validator->CheckBridge(model, {a})) << "a link ending in terrain";
 }
 } // namespace GameTests
