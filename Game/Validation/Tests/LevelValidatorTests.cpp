@@ -7,6 +7,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PolylinePath.h"
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
+#include "Game/LevelRuntime/NamedBridgeStore.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -564,5 +565,48 @@ TEST_F(LevelValidatorTest, ABridgeIsConnectedWhenAWalkFromTheAnchorsReachesEvery
     const QuarnEngine::Vector2Int cell = grid->WorldToCell(endWorld.x + 0.1f, endWorld.y + 0.1f);
     Fill(m_Ground, cell.m_X - 1, cell.m_Y - 1, 3, 3);
     EXPECT_FALSE(m_Validator->CheckBridge(model, {a})) << "a link ending in terrain";
+}
+
+TEST_F(LevelValidatorTest, AStoredBridgeThatMissesTheAnchorsIsAWarningOfTheLevelOnly)
+{
+    using KolvaneProtocolBuffersModel::BridgeModelMessage;
+    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+    Ref<KolvaneProtocolBuffersModel::PackedSegment> link =
+        ScriptRuntime::New<KolvaneProtocolBuffersModel::PackedSegment>();
+    link->SetStart(1.0f, 1.0f);
+    link->SetEnd(3.0f, 1.0f);
+    model->Segments->Add(link);
+    Ref<QuarnEngine::GameObject> owner = Make("bridges");
+    owner->SetActive(false);
+    Ref<Brenvik::NamedBridgeStore> store = owner->AddComponent<Brenvik::NamedBridgeStore>();
+    store->SetBridgeAccess(Brenvik::BridgeDataSource::FromLambda([model] { return model; }),
+                           Brenvik::BridgeDataSink::FromLambda([](Ref<BridgeModelMessage>) {}));
+    owner->SetActive(true);
+    Settle();
+    store->StoreBridge(Brenvik::NamedBridgeStore::get_CurrentBridgeKey());
+    Ref<BridgeModelMessage> stored = Brenvik::NamedBridgeStore::DeserializeEntry(store->GetCurrentEntry());
+    ASSERT_TRUE(stored);
+    const Vector2 start = (*stored->Segments)[0]->GetStart();
+
+    struct Case
+    {
+        const char* what;
+        Vector3 anchorAt;
+        int32_t issues, state;
+    };
+    const Case cases[] = {
+        {"anchored at its start", Vector3{start.x * 2.0f, start.y * 2.0f, 0.0f}, 0, 1},
+        {"no anchor on it", Vector3{-40.0f, 20.0f, 0.0f}, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<LevelEditorObject> anchor = Place(3, c.anchorAt);
+        m_Validator->Validate(4);
+        EXPECT_EQ(m_Validator->get_Issues(), c.issues);
+        EXPECT_EQ(m_Validator->get_State(), c.state) << "a bridge raises the state to 2 at most";
+        EXPECT_EQ(m_Validator->GetIssueList(anchor)->Count(), 0) << "bridge bits belong to no object";
+        QuarnEngine::Object::DestroyImmediate(anchor->get_gameObject());
+    }
 }
 } // namespace GameTests
