@@ -23,6 +23,7 @@
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Object.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
