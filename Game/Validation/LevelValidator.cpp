@@ -1,5 +1,6 @@
 #include "Game/Validation/LevelValidator.h"
 
+#include "Game/App/StatisticsCounter.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
@@ -178,6 +179,8 @@ Ref<System::Collections::IEnumerator> LevelValidator::Initialize()
                                       ResolveComponent<LocalizationService>(this, textTranslator, any, optional));
     if (!stateBroadcaster)
         Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<StateBroadcaster>(this, stateBroadcaster, any, optional));
+    if (!statistics)
+        Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<StatisticsCounter>(this, statistics, any, optional));
     co_yield steps;
     clearanceLayerBits = clearanceLayers.get_value();
     pathSurfaceLayerBits = pathSurfaceLayers.get_value();
@@ -360,8 +363,8 @@ void LevelValidator::RunObjectChecks()
             if (object->kind != EditorObjectKinds::kPortal)
                 continue;
             CheckObject(object);
-            if (state == ValidationStates::kErrors)
-                ++errorTestCount;
+            if (state == ValidationStates::kErrors && statistics)
+                statistics->Raise();
         }
         else
             CheckObject(object);

@@ -42,6 +42,7 @@ class LevelSource;
 class LocalizationService;
 class NamedBridgeStore;
 class StateBroadcaster;
+class StatisticsCounter;
 class ValidationOverlay;
 
 // Single bits, ascending; the values are stored in issue texts and compared by the validation lists.
@@ -168,7 +169,7 @@ public:
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<System::Collections::Generic::List<Vector2Int>> cellBuffer;
     // Raised once per kind-4 test of a type-1 level while the state is 3.
-    int32_t errorTestCount = 0;
+    Ref<StatisticsCounter> statistics;
 
     SCRIPT_HIDDEN static constexpr const char* kMissingTextPrefix = "No text for validation issue ";
     SCRIPT_HIDDEN static constexpr float kMarkerSize = 3.0f;

@@ -1,6 +1,7 @@
 // The level validator over terrain grids painted in code and editor objects placed as the editor places
 // them: the cell patterns of each kind (issue bits, state and overlay markers), the state and Finish, the
 // issue lists and texts, sampled-cell marking, and level data that would reach outside a grid.
+#include "Game/App/StatisticsCounter.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
@@ -365,6 +366,7 @@ TEST_F(LevelValidatorTest, ATypeOneLevelTestsOnlyPortalsAndCountsTestsWhileInErr
 {
     MakeLevelState(1);
     m_Validator->levelProvider = m_LevelSource;
+    m_Validator->statistics = Make("statistics")->AddComponent<Brenvik::StatisticsCounter>();
     Settle();
     Place(18, Centre(10, 10)); // would fail: nothing painted
     Place(4, At(20, 20));      // fails
@@ -372,7 +374,7 @@ TEST_F(LevelValidatorTest, ATypeOneLevelTestsOnlyPortalsAndCountsTestsWhileInErr
     m_Validator->Validate(4);
     EXPECT_EQ(m_Validator->get_Issues() & 16, 0) << "the block is not tested";
     EXPECT_EQ(m_Validator->get_State(), 3);
-    EXPECT_EQ(m_Validator->errorTestCount, 2);
+    EXPECT_EQ(m_Validator->statistics->get_Value(), 2);
 }
 
 TEST_F(LevelValidatorTest, IssueListsAscendAndObjectsWithoutAnEntryListNothing)
