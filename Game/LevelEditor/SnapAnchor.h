@@ -1,8 +1,9 @@
 #pragma once
 // SnapAnchor: where an editor object (or one of its movable parts) is held and snapped: the grid step
 // (0 reads as 1, and the 1 is stored), the pivot transform (may be null) and the anchor point's offset
-// from the object's position, turned into a world direction by the pivot when there is one. Scene data;
-// main thread.
+// from the object's position, turned into a world direction by the pivot when there is one. snapToHolder:
+// the object may sit on a holder, where the validator leaves it untested; keepOnSurface: the object must
+// stand on terrain. Scene data; main thread.
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector3.h"
 
@@ -21,5 +22,7 @@ public:
     float step = 1.0f;
     Ref<QuarnEngine::Transform> pivot;
     QuarnEngine::Vector3 offset{};
+    bool snapToHolder = false;
+    bool keepOnSurface = false;
 };
 } // namespace Brenvik

@@ -320,8 +320,9 @@ QuarnEngine::Vector2Int TerrainGrid::WorldToCell(float x, float y)
     const Vector2 origin = TerrainCells::get_Origin();
     const float width = static_cast<float>(cells ? cells->get_Width() : LevelArea::kColumns);
     const float height = static_cast<float>(cells ? cells->get_Height() : LevelArea::kRows);
-    const float cx = std::clamp((x - origin.x) / kGridCell, 0.0f, width - 1.0f);
-    const float cy = std::clamp((y - origin.y) / kGridCell, 0.0f, height - 1.0f);
+    // fmax and fmin, not clamp: a point that is not a number (level data) lands on cell 0, never beyond.
+    const float cx = std::fmin(std::fmax((x - origin.x) / kGridCell, 0.0f), width - 1.0f);
+    const float cy = std::fmin(std::fmax((y - origin.y) / kGridCell, 0.0f), height - 1.0f);
     return Vector2Int{static_cast<int32_t>(cx), static_cast<int32_t>(cy)};
 }
 

@@ -5,6 +5,7 @@
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Brenvik
 {
@@ -78,8 +79,9 @@ Vector2Int ValidationOverlay::CellOf(Vector2 point, float size)
     Ref<OverlayGrid> grid = GetGrid(size);
     const float vx = (point.x - areaMin.x) / size;
     const float vy = (point.y - areaMin.y) / size;
-    return Vector2Int{static_cast<int32_t>(std::clamp(vx, 0.0f, static_cast<float>(grid->columns - 1))),
-                      static_cast<int32_t>(std::clamp(vy, 0.0f, static_cast<float>(grid->rows - 1)))};
+    // fmax and fmin, not clamp: a point that is not a number lands on the first cell.
+    return Vector2Int{static_cast<int32_t>(std::fmin(std::fmax(vx, 0.0f), static_cast<float>(grid->columns - 1))),
+                      static_cast<int32_t>(std::fmin(std::fmax(vy, 0.0f), static_cast<float>(grid->rows - 1)))};
 }
 
 QuarnEngine::Vector3 ValidationOverlay::CellToWorld(Vector2Int cell, float size)

@@ -1,0 +1,614 @@
+// The level validator over terrain grids painted in code and editor objects placed as the editor places
+// them: the cell patterns of each kind (issue bits, state and overlay markers), the state and Finish, the
+// issue lists and texts, sampled-cell marking, and level data that would reach outside a grid.
+#include "Game/App/StatisticsCounter.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelArea.h"
+#include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/PolylinePath.h"
+#include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
+#include "Game/LevelRuntime/NamedBridgeStore.h"
+#include "Game/LevelState/LevelStates.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Localization/LocalizationService.h"
+#include "Game/Validation/LevelValidator.h"
+#include "Game/Validation/ValidationOverlay.h"
+#include "ScriptAPI/Quaternion.h"
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace GameTests
+{
+using Brenvik::LevelArea;
+using Brenvik::LevelEditorObject;
+using Brenvik::LevelValidator;
+using Brenvik::ValidationOverlay;
+using QuarnEngine::Quaternion;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace
+{
+const std::vector<PieceGroupSpec> kRock = {{"Rock", {{1, 1}}}};
+using Cells = std::set<std::pair<int32_t, int32_t>>;
+
+class LevelValidatorTest : public TerrainSceneFixture
+{
+public:
+    void SetUp() override
+    {
+        TerrainSceneFixture::SetUp();
+        MakeSimulation();
+        m_Stepper->StartStepping();
+        m_Ground = MakeGrid(LevelArea::kTerrainGridName, kRock, {{1, "Rock"}, {1, "Rock"}}, false);
+        m_Background = MakeGrid(LevelArea::kBackgroundGridName, kRock, {{1, "Rock"}, {1, "Rock"}}, false);
+        Ref<QuarnEngine::GameObject> tools = Make("Validation");
+        tools->SetActive(false);
+        m_Editor = tools->AddComponent<Brenvik::LevelEditor>();
+        m_Registry = tools->AddComponent<Brenvik::EditorObjectRegistry>();
+        m_Overlay = tools->AddComponent<ValidationOverlay>();
+        m_Overlay->markerPrefab = Make("marker prefab");
+        m_Overlay->markerParent = Make("markers")->get_transform();
+        m_Validator = tools->AddComponent<LevelValidator>();
+        m_Validator->levelEditor = m_Editor;
+        m_Validator->objectRegistry = m_Registry;
+        tools->SetActive(true);
+        Settle();
+    }
+    void Settle()
+    {
+        for (int32_t frame = 0; frame < 3; ++frame)
+            RunFrame();
+    }
+    // The world point of a cell's lower-left corner plus (dx, dy).
+    static Vector3 At(int32_t column, int32_t row, float dx = 0.0f, float dy = 0.0f)
+    {
+        return Vector3{LevelArea::kMinX + 3.0f * static_cast<float>(column) + dx,
+                       LevelArea::kMinY + 3.0f * static_cast<float>(row) + dy, 0.0f};
+    }
+    static Vector3 Centre(int32_t column, int32_t row) { return At(column, row, 1.5f, 1.5f); }
+    // An editor object of the kind whose pivot is its own transform, registered.
+    Ref<LevelEditorObject> Place(int32_t kind, Vector3 at, float turn = 0.0f, bool keepOnSurface = true)
+    {
+        Ref<QuarnEngine::GameObject> go = Make("object");
+        go->SetActive(false);
+        go->get_transform()->set_position(at);
+        go->get_transform()->set_rotation(Quaternion::Euler(Vector3{0.0f, 0.0f, turn}));
+        Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
+        object->kind = kind;
+        object->snapAnchor = ScriptRuntime::New<Brenvik::SnapAnchor>();
+        object->snapAnchor->pivot = go->get_transform();
+        object->snapAnchor->keepOnSurface = keepOnSurface;
+        go->SetActive(true);
+        Settle();
+        return object;
+    }
+    void Fill(const Ref<Brenvik::TerrainGrid>& grid, int32_t column, int32_t row, int32_t columns, int32_t rows,
+              int32_t type = 1)
+    {
+        Paint(grid, column, row, columns, rows, type);
+    }
+    int32_t Bits(const Ref<LevelEditorObject>& object)
+    {
+        int32_t bits = 0;
+        for (int32_t issue : *m_Validator->GetIssueList(object))
+            bits |= issue;
+        return bits;
+    }
+    int32_t Markers() { return m_Overlay->markerParent->get_childCount(); }
+    Cells MarkedCells(float size = 3.0f)
+    {
+        Cells cells;
+        Ref<System::Collections::Generic::List<ValidationOverlay::OverlayMarker>> list;
+        if (m_Overlay->markersBySize->TryGetValue(ValidationOverlay::KeyOf(size), ScriptRuntime::Out(list)))
+            for (int32_t i = 0; i < list->Count(); ++i)
+                cells.insert({(*list)[i]->area.m_XMin, (*list)[i]->area.m_YMin});
+        return cells;
+    }
+
+    // A static box of that size centred on (x, y), on the layer.
+    Ref<Brenvik::FarseerBoxCollider> Box(float x, float y, float width, float height, int32_t layer = 0)
+    {
+        Ref<Brenvik::FarseerRigidbody> body = MakeBody("box", x, y, 0);
+        body->get_gameObject()->SetActive(false);
+        body->get_gameObject()->set_layer(layer);
+        body->get_transform()->set_localScale(Vector3{width, height, 1.0f});
+        Ref<Brenvik::FarseerBoxCollider> box = body->get_gameObject()->AddComponent<Brenvik::FarseerBoxCollider>();
+        body->get_gameObject()->SetActive(true);
+        RunFrame();
+        return box;
+    }
+    Ref<LevelEditorObject> Path(std::vector<Vector2> points)
+    {
+        Ref<QuarnEngine::GameObject> go = Make("path");
+        go->SetActive(false);
+        Ref<Brenvik::PolylinePath> path = go->AddComponent<Brenvik::PolylinePath>();
+        Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
+        object->kind = 7;
+        go->SetActive(true);
+        for (const Vector2& p : points)
+            path->points->Add(p);
+        Settle();
+        return object;
+    }
+
+    Ref<Brenvik::TerrainGrid> m_Ground;
+    Ref<Brenvik::TerrainGrid> m_Background;
+    Ref<Brenvik::LevelEditor> m_Editor;
+    Ref<Brenvik::EditorObjectRegistry> m_Registry;
+    Ref<ValidationOverlay> m_Overlay;
+    Ref<LevelValidator> m_Validator;
+};
+} // namespace
+
+TEST_F(LevelValidatorTest, EachKindsCellPatternGivesItsIssueBitsAndMarkers)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        Vector3 at;
+        float turn;
+        bool keepOnSurface;
+        void (*paint)(LevelValidatorTest&);
+        int32_t bits;
+        int32_t markers; // -1: not counted
+    };
+    using T = LevelValidatorTest;
+    const Case cases[] = {
+        {"3: four samples solid", 3, Centre(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 10, 1, 1); }, 8, 1},
+        {"3: one sample free", 3, At(10, 10), 0, true,
+         [](T& t)
+         {
+             t.Fill(t.m_Ground, 9, 9, 2, 1);
+             t.Fill(t.m_Ground, 9, 10, 1, 1);
+         },
+         0, 0},
+        {"13: in the air", 13, At(10, 10), 0, true, [](T&) {}, 16, 1},
+        {"13: inside terrain", 13, Centre(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 10, 1, 1); }, 8, 1},
+        {"13: on the edge", 13, At(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 9, 9, 2, 1); }, 0, 0},
+        {"9: on ground, turned 89.995", 9, At(10, 10, 0.0f, 1.5f), 89.995f, true,
+         [](T& t) { t.Fill(t.m_Ground, 10, 8, 1, 5); }, 0, 0},
+        {"9: turned 45", 9, At(10, 10, 0.0f, 1.5f), 45.0f, true, [](T& t) { t.Fill(t.m_Ground, 10, 8, 1, 5); }, 32, 1},
+        {"9: keepOnSurface off", 9, Centre(10, 10), 0, false, [](T&) {}, 0, 0},
+        {"4: column 1 rows 0-6 of type 2", 4, At(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 9, 1, 4, 2); },
+         512, -1},
+        {"4: the same plus one occupied column-0 cell", 4, At(10, 10), 0, true,
+         [](T& t)
+         {
+             t.Fill(t.m_Ground, 10, 9, 1, 4, 2);
+             t.Fill(t.m_Ground, 9, 11, 1, 1);
+         },
+         512 | 8, -1},
+        {"4: standing right", 4, At(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 9, 1, 4); }, 0, 0},
+        {"11: hanging under a solid row", 11, At(10, 11, 1.5f, 0.0f), 0, true,
+         [](T& t) { t.Fill(t.m_Ground, 8, 11, 5, 1); }, 0, 0},
+        {"11: row missing", 11, At(10, 11, 1.5f, 0.0f), 0, true, [](T&) {}, 16, -1},
+        {"17: solid", 17, Centre(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 10, 2, 2); }, 0, 0},
+        {"17: missing", 17, Centre(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 10, 1, 2); }, 16, -1},
+        {"18: solid", 18, Centre(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 10, 1, 1); }, 0, 0},
+        {"18: missing", 18, Centre(10, 10), 0, true, [](T&) {}, 16, -1},
+        {"19: free over solid background", 19, Centre(10, 10), 0, true,
+         [](T& t) { t.Fill(t.m_Background, 10, 10, 1, 1); }, 0, 0},
+        {"19: background missing", 19, Centre(10, 10), 0, true, [](T&) {}, 16, -1},
+        {"19: ground occupied, background missing", 19, Centre(10, 10), 0, true,
+         [](T& t) { t.Fill(t.m_Ground, 10, 10, 1, 1); }, 8 | 16, -1},
+        {"20: free over solid background", 20, Centre(10, 10), 0, true,
+         [](T& t) { t.Fill(t.m_Background, 10, 10, 2, 2); }, 0, 0},
+        {"20: ground occupied, background missing", 20, Centre(10, 10), 0, true,
+         [](T& t) { t.Fill(t.m_Ground, 11, 11, 1, 1); }, 8 | 16, -1},
+        {"25: solid", 25, Centre(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 10, 3, 6); }, 0, 0},
+        {"25: one cell short", 25, Centre(10, 10), 0, true, [](T& t) { t.Fill(t.m_Ground, 10, 10, 3, 5); }, 16, -1},
+        {"a kind without a test", 5, Centre(10, 10), 0, true, [](T&) {}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<LevelEditorObject> object = Place(c.kind, c.at, c.turn, c.keepOnSurface);
+        c.paint(*this);
+        m_Validator->ValidateObjects(4);
+        EXPECT_EQ(Bits(object), c.bits);
+        EXPECT_EQ(m_Validator->get_Issues(), c.bits);
+        const int32_t expectedState =
+            c.bits == 0 ? Brenvik::ValidationStates::kValid : Brenvik::ValidationStates::kErrors;
+        EXPECT_EQ(m_Validator->get_State(), expectedState);
+        if (c.markers >= 0)
+            EXPECT_EQ(Markers(), c.markers);
+        QuarnEngine::Object::DestroyImmediate(object->get_gameObject());
+        Fill(m_Ground, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
+        Fill(m_Background, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
+        m_Validator->Clear();
+    }
+}
+
+TEST_F(LevelValidatorTest, APortalOnAHolderThatMaySnapToItIsNotTested)
+{
+    Ref<LevelEditorObject> portal = Place(4, At(10, 10));
+    portal->snapAnchor->snapToHolder = true;
+    portal->set_attachedTo(Make("holder"));
+    m_Validator->ValidateObjects(4);
+    EXPECT_EQ(m_Validator->get_Issues(), 0) << "nothing painted, yet no test ran";
+    portal->set_attachedTo({});
+    m_Validator->ValidateObjects(4);
+    EXPECT_NE(m_Validator->get_Issues(), 0);
+}
+
+TEST_F(LevelValidatorTest, ABoxSamplesItsBottomRowAndBothSides)
+{
+    struct Case
+    {
+        const char* what;
+        float width, height;
+        Cells cells;
+    };
+    const Case cases[] = {
+        {"9 by 9",
+         9.0f,
+         9.0f,
+         {{10, 10}, {11, 10}, {12, 10}, {10, 11}, {10, 12}, {10, 13}, {13, 10}, {13, 11}, {13, 12}, {13, 13}}},
+        {"7.5 by 3", 7.5f, 3.0f, {{10, 10}, {11, 10}, {12, 10}, {10, 11}, {12, 11}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<LevelEditorObject> box = Place(15, Centre(10, 10));
+        box->get_transform()->set_localScale(Vector3{c.width, c.height, 1.0f});
+        m_Validator->ValidateObjects(4);
+        EXPECT_EQ(Bits(box), 16);
+        EXPECT_EQ(MarkedCells(), c.cells) << "every sample fails on empty terrain and marks its cell";
+        QuarnEngine::Object::DestroyImmediate(box->get_gameObject());
+    }
+}
+
+TEST_F(LevelValidatorTest, SampledCellsAreMarkedOnlyWithStopOnAnyResultAndShowSampledCells)
+{
+    Ref<LevelEditorObject> block = Place(18, Centre(10, 10));
+    Fill(m_Ground, 10, 10, 1, 1);
+    m_Validator->showSampledCells = true;
+    m_Validator->ValidateObjects(4);
+    EXPECT_EQ(Markers(), 0) << "showSampledCells alone marks nothing";
+    m_Validator->stopOnAnyResult = true;
+    m_Validator->ValidateObjects(4);
+    EXPECT_EQ(m_Validator->get_Issues(), 0);
+    EXPECT_EQ(MarkedCells(), (Cells{{10, 10}})) << "the passing sample is marked";
+    static_cast<void>(block);
+}
+
+TEST_F(LevelValidatorTest, LevelDataBeyondTheGridIsClampedAndNeverReadOutside)
+{
+    const float huge = 1.0e30f;
+    const Vector3 places[] = {{huge, huge, 0.0f}, {-huge, -huge, 0.0f}, {std::nanf(""), 0.0f, 0.0f}};
+    for (const Vector3& at : places)
+        for (int32_t kind : {1, 2, 3, 4, 9, 11, 13, 15, 17, 19, 25})
+        {
+            SCOPED_TRACE(kind);
+            Ref<LevelEditorObject> object = Place(kind, at);
+            if (kind == 1 || kind == 2)
+            {
+                object->parts = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::SnapAnchor>>();
+                object->parts->Add(object->snapAnchor);
+            }
+            if (kind == 15)
+                object->get_transform()->set_localScale(Vector3{huge, -huge, 1.0f});
+            m_Validator->ValidateObjects(4);
+            EXPECT_GE(m_Validator->get_State(), Brenvik::ValidationStates::kValid);
+            QuarnEngine::Object::DestroyImmediate(object->get_gameObject());
+        }
+}
+
+TEST_F(LevelValidatorTest, IssueBitsRaiseTheStateAndNeverLowerIt)
+{
+    Ref<LevelEditorObject> object = Place(5, Centre(10, 10));
+    m_Validator->AddIssue(object, 4);
+    EXPECT_EQ(m_Validator->get_State(), 2);
+    m_Validator->AddIssue(object, 8);
+    EXPECT_EQ(m_Validator->get_State(), 3);
+    m_Validator->AddIssue(object, 4);
+    EXPECT_EQ(m_Validator->get_State(), 3);
+    EXPECT_EQ(m_Validator->get_Issues(), 12);
+    m_Validator->Clear();
+    EXPECT_EQ(m_Validator->get_State(), 0);
+    EXPECT_EQ(m_Validator->get_Issues(), 0);
+    m_Validator->Validate(3);
+    EXPECT_EQ(m_Validator->get_State(), 1) << "a kind without a test, no bridges: valid";
+    EXPECT_EQ(m_Validator->get_Issues(), 0);
+}
+
+TEST_F(LevelValidatorTest, FinishSwitchesTheEditorOnlyAtTheThresholdOrWithStopOnAnyResult)
+{
+    Ref<Brenvik::StateBroadcaster> states = MakeLevelState(0);
+    m_Validator->stateBroadcaster = states;
+    m_Validator->levelProvider = m_LevelSource;
+    Settle();
+    struct Case
+    {
+        int32_t threshold, state;
+        bool stopOnAnyResult;
+        int32_t levelType;
+        int32_t mode, levelState; // the editor's mode and the level's state afterwards
+    };
+    const int32_t untouched = Brenvik::LevelStates::kBuilding;
+    const Case cases[] = {
+        {2, 1, false, 0, 1, untouched},
+        {2, 1, true, 0, 3, Brenvik::LevelStates::kStopped},
+        {2, 2, false, 0, 3, Brenvik::LevelStates::kStopped},
+        {3, 2, false, 0, 1, untouched},
+        {3, 3, false, 1, 3, Brenvik::LevelStates::kAltBuilding},
+        {3, 3, false, 1, 3, Brenvik::LevelStates::kAltBuilding},
+        {2, 3, false, 2, 3, Brenvik::LevelStates::kStopped},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.threshold << " " << c.state << " " << c.stopOnAnyResult << " "
+                                        << c.levelType);
+        m_LevelSource->get_CurrentLevel()->kind = c.levelType;
+        states->ChangeState(untouched, true);
+        m_Editor->set_Mode(1);
+        m_Validator->stopOnAnyResult = c.stopOnAnyResult;
+        m_Validator->Clear();
+        m_Validator->RaiseState(c.state);
+        m_Validator->Finish(c.threshold);
+        EXPECT_EQ(m_Editor->get_Mode(), c.mode);
+        EXPECT_EQ(states->get_State(), c.levelState);
+    }
+}
+
+TEST_F(LevelValidatorTest, ATypeOneLevelTestsOnlyPortalsAndCountsTestsWhileInError)
+{
+    MakeLevelState(1);
+    m_Validator->levelProvider = m_LevelSource;
+    m_Validator->statistics = Make("statistics")->AddComponent<Brenvik::StatisticsCounter>();
+    Settle();
+    Place(18, Centre(10, 10)); // would fail: nothing painted
+    Place(4, At(20, 20));      // fails
+    Place(4, At(30, 20));      // fails
+    m_Validator->Validate(4);
+    EXPECT_EQ(m_Validator->get_Issues() & 16, 0) << "the block is not tested";
+    EXPECT_EQ(m_Validator->get_State(), 3);
+    EXPECT_EQ(m_Validator->statistics->get_Value(), 2);
+}
+
+TEST_F(LevelValidatorTest, IssueListsAscendAndObjectsWithoutAnEntryListNothing)
+{
+    Ref<LevelEditorObject> failing = Place(5, Centre(10, 10));
+    Ref<LevelEditorObject> clean = Place(5, Centre(20, 10));
+    m_Validator->AddIssue(failing, 32);
+    m_Validator->AddIssue(failing, 8);
+    m_Validator->AddIssue({}, 1);
+    EXPECT_EQ(m_Validator->GetIssueList(clean)->Count(), 0);
+    Ref<System::Collections::Generic::List<int32_t>> level = m_Validator->GetIssueList({});
+    ASSERT_EQ(level->Count(), 3);
+    EXPECT_EQ((*level)[0], 1);
+    EXPECT_EQ((*level)[1], 8);
+    EXPECT_EQ((*level)[2], 32);
+    EXPECT_TRUE(m_Validator->HasIssues(failing, 8));
+    EXPECT_TRUE(m_Validator->HasIssues(failing, 8 | 32));
+    EXPECT_FALSE(m_Validator->HasIssues(failing, 8 | 16));
+    EXPECT_FALSE(m_Validator->HasIssues(clean, 0)) << "no entry, no issues";
+}
+
+TEST_F(LevelValidatorTest, IssueTextsTakeTheLastEntryAndAMissingOneLogsWithoutCaching)
+{
+    Ref<QuarnEngine::GameObject> owner = Make("texts");
+    owner->SetActive(false);
+    Ref<Brenvik::LocalizationService> texts = owner->AddComponent<Brenvik::LocalizationService>();
+    texts->keys->Add(System::String::FromUtf8("first"));
+    texts->texts->Add(System::String::FromUtf8("First text"));
+    texts->keys->Add(System::String::FromUtf8("second"));
+    texts->texts->Add(System::String::FromUtf8("Second text"));
+    owner->SetActive(true);
+    Settle();
+    m_Validator->textTranslator = texts;
+    for (const char* key : {"first", "second"})
+    {
+        Ref<Brenvik::IssueText> entry = ScriptRuntime::New<Brenvik::IssueText>();
+        entry->issue = 8;
+        entry->textKey = System::String::FromUtf8(key);
+        m_Validator->issueTexts->Add(entry);
+    }
+    EXPECT_EQ(m_Validator->GetIssueText(8)->ToUtf8(), "Second text");
+    EXPECT_EQ(m_Validator->GetIssueText(16)->ToUtf8(), "");
+    EXPECT_EQ(CountLogged(LevelValidator::kMissingTextPrefix), 1);
+    EXPECT_FALSE(m_Validator->issueTextCache->ContainsKey(16));
+    EXPECT_EQ(m_Validator->GetIssueText(16)->ToUtf8(), "");
+    EXPECT_EQ(CountLogged(LevelValidator::kMissingTextPrefix), 2) << "not cached: asked again, logged again";
+}
+
+namespace
+{
+constexpr int32_t kEverything = 2147483647;
+}
+
+TEST_F(LevelValidatorTest, PathsTestTerrainThenObstaclesThenTheSurfaceOnTheRightOfTravel)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Vector2> points;
+        bool obstacle; // a box across the path at x = 3
+        bool floor;    // a floor whose top lies 0.005 under y = 0
+        int32_t bits;
+        int32_t sampleCells; // cells of size 1 marked for a missing surface
+    };
+    const Case cases[] = {
+        {"one free point", {{0, 0}}, false, false, 0, 0},
+        {"first point in terrain, later blocked",
+         {Vector2{Centre(10, 10).x, Centre(10, 10).y}, {0, 0}, {6, 0}},
+         true,
+         false,
+         8,
+         0},
+        {"a segment 0.5 long", {{0, 0}, {0.5f, 0}}, false, false, 0, 0},
+        {"a segment 1.6 long", {{0, 0}, {1.6f, 0}}, false, false, 256, 2},
+        {"travelling right over a floor", {{0, 0}, {3, 0}}, false, true, 0, 0},
+        {"travelling left over a floor", {{3, 0}, {0, 0}}, false, true, 256, 3},
+        {"blocked on a floor", {{0, 0}, {6, 0}}, true, true, 128, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fill(m_Ground, 10, 10, 1, 1);
+        std::vector<Ref<QuarnEngine::GameObject>> made;
+        if (c.obstacle)
+        {
+            made.push_back(Box(3.0f, 0.0f, 0.5f, 4.0f, 3)->get_gameObject());
+        }
+        if (c.floor)
+            made.push_back(Box(3.0f, -0.505f, 20.0f, 1.0f)->get_gameObject());
+        m_Validator->pathObstacleLayerBits = 1 << 3;
+        m_Validator->pathSurfaceLayerBits = 1;
+        Ref<LevelEditorObject> path = Path(c.points);
+        m_Validator->ValidateObjects(4);
+        EXPECT_EQ(Bits(path), c.bits);
+        EXPECT_EQ(static_cast<int32_t>(MarkedCells(1.0f).size()), c.sampleCells);
+        QuarnEngine::Object::DestroyImmediate(path->get_gameObject());
+        for (const Ref<QuarnEngine::GameObject>& go : made)
+            QuarnEngine::Object::DestroyImmediate(go);
+        RunFrame();
+        Fill(m_Ground, 10, 10, 1, 1, 0);
+        m_Validator->Clear();
+    }
+}
+
+TEST_F(LevelValidatorTest, APortalUnderALowCeilingIsBlockedWithTheMarkerAtTheHit)
+{
+    Fill(m_Ground, 10, 10 - 1, 1, 4);
+    Ref<LevelEditorObject> portal = Place(4, At(10, 10));
+    m_Validator->clearanceLayerBits = kEverything;
+    m_Validator->sideProbeLayerBits = kEverything;
+    m_Validator->ValidateObjects(4);
+    ASSERT_EQ(Bits(portal), 0) << "free above";
+    const Vector3 a = At(10, 10);
+    const float probeY = a.y + 0.004f;
+    Box(a.x, probeY + 5.0f + 0.5f, 2.0f, 1.0f);
+    m_Validator->ValidateObjects(4);
+    EXPECT_EQ(Bits(portal), 128);
+    ASSERT_EQ(Markers(), 1);
+    const Vector3 marker = m_Overlay->markerParent->GetChild(0)->get_position();
+    EXPECT_NEAR(marker.x, a.x - 0.008f - 1.5f, 0.01f);
+    EXPECT_NEAR(marker.y, probeY + 5.0f - 1.5f, 0.02f) << "centred on the ceiling's hit point";
+}
+
+TEST_F(LevelValidatorTest, AFixtureWithoutAGameColliderIsPassedOverWithOneLog)
+{
+    Ref<Brenvik::FarseerBoxCollider> box = Box(3.0f, 0.0f, 0.5f, 4.0f);
+    box->get_fixture()->set_UserData(ScriptRuntime::New<Brenvik::IssueText>());
+    m_Validator->pathObstacleLayerBits = kEverything;
+    m_Validator->pathSurfaceLayerBits = kEverything;
+    Ref<LevelEditorObject> path = Path({{3, 0}, {0, 0}, {6, 0}});
+    m_Validator->ValidateObjects(4);
+    EXPECT_EQ(Bits(path) & 128, 0) << "the foreign fixture blocks nothing";
+    EXPECT_EQ(m_Validator->get_State(), Brenvik::ValidationStates::kErrors) << "the run went on to the surface";
+    EXPECT_EQ(CountLogged(LevelValidator::kForeignFixtureMessage), 1);
+}
+
+TEST_F(LevelValidatorTest, ABridgeIsConnectedWhenAWalkFromTheAnchorsReachesEveryLink)
+{
+    using KolvaneProtocolBuffersModel::BridgeModelMessage;
+    using KolvaneProtocolBuffersModel::PackedSegment;
+    const auto link = [](Vector2 a, Vector2 b)
+    {
+        Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>();
+        segment->SetStart(a.x, a.y);
+        segment->SetEnd(b.x, b.y);
+        return segment;
+    };
+    const auto bridge = [](std::vector<Ref<PackedSegment>> links)
+    {
+        Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+        for (const Ref<PackedSegment>& l : links)
+            model->Segments->Add(l);
+        return model;
+    };
+    const Ref<PackedSegment> ab = link({1, 1}, {3, 1});
+    const Ref<PackedSegment> cb = link({5, 1}, {3, 1}); // meets ab end to end
+    const Ref<PackedSegment> ad = link({1, 1}, {1, 4}); // meets ab start to start
+    const Vector2 a = ab->GetStart();
+    const Vector2 end = cb->GetStart();
+    const Vector2 offByOne{std::nextafter(a.x, 100.0f), a.y};
+    struct Case
+    {
+        const char* what;
+        Ref<BridgeModelMessage> model;
+        LevelValidator::Anchors anchors;
+        bool connected;
+    };
+    const Case cases[] = {
+        {"no links, anchors", bridge({}), {a}, true},
+        {"no links, no anchors", bridge({}), {}, true},
+        {"links without anchors", bridge({ab}), {}, false},
+        {"an end exactly on an anchor", bridge({ab}), {ab->GetEnd()}, true},
+        {"one float step off", bridge({ab}), {offByOne}, false},
+        {"end to end", bridge({ab, cb}), {a}, true},
+        {"end to end from the far end", bridge({ab, cb}), {end}, true},
+        {"start to start", bridge({ad, ab}), {ad->GetEnd()}, true},
+        {"a link apart", bridge({ab, link({8, 8}, {9, 9})}), {a}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LevelValidator::IsConnected(*c.model, c.anchors), c.connected);
+        EXPECT_EQ(m_Validator->CheckBridge(c.model, c.anchors), c.connected) << "nothing in terrain";
+    }
+    EXPECT_TRUE(m_Validator->CheckBridge({}, {})) << "no bridge data passes";
+    Ref<BridgeModelMessage> model = bridge({ab});
+    Fill(m_Ground, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
+    const Vector2 endWorld = ab->GetEnd() * 2.0f;
+    Ref<Brenvik::TerrainGrid> grid = m_Ground;
+    const QuarnEngine::Vector2Int cell = grid->WorldToCell(endWorld.x + 0.1f, endWorld.y + 0.1f);
+    Fill(m_Ground, cell.m_X - 1, cell.m_Y - 1, 3, 3);
+    EXPECT_FALSE(m_Validator->CheckBridge(model, {a})) << "a link ending in terrain";
+}
+
+TEST_F(LevelValidatorTest, AStoredBridgeThatMissesTheAnchorsIsAWarningOfTheLevelOnly)
+{
+    using KolvaneProtocolBuffersModel::BridgeModelMessage;
+    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+    Ref<KolvaneProtocolBuffersModel::PackedSegment> link =
+        ScriptRuntime::New<KolvaneProtocolBuffersModel::PackedSegment>();
+    link->SetStart(1.0f, 1.0f);
+    link->SetEnd(3.0f, 1.0f);
+    model->Segments->Add(link);
+    Ref<QuarnEngine::GameObject> owner = Make("bridges");
+    owner->SetActive(false);
+    Ref<Brenvik::NamedBridgeStore> store = owner->AddComponent<Brenvik::NamedBridgeStore>();
+    store->SetBridgeAccess(Brenvik::BridgeDataSource::FromLambda([model] { return model; }),
+                           Brenvik::BridgeDataSink::FromLambda([](Ref<BridgeModelMessage>) {}));
+    owner->SetActive(true);
+    Settle();
+    store->StoreBridge(Brenvik::NamedBridgeStore::get_CurrentBridgeKey());
+    Ref<BridgeModelMessage> stored = Brenvik::NamedBridgeStore::DeserializeEntry(store->GetCurrentEntry());
+    ASSERT_TRUE(stored);
+    const Vector2 start = (*stored->Segments)[0]->GetStart();
+
+    struct Case
+    {
+        const char* what;
+        Vector3 anchorAt;
+        int32_t issues, state;
+    };
+    const Case cases[] = {
+        {"anchored at its start", Vector3{start.x * 2.0f, start.y * 2.0f, 0.0f}, 0, 1},
+        {"no anchor on it", Vector3{-40.0f, 20.0f, 0.0f}, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<LevelEditorObject> anchor = Place(3, c.anchorAt);
+        m_Validator->Validate(4);
+        EXPECT_EQ(m_Validator->get_Issues(), c.issues);
+        EXPECT_EQ(m_Validator->get_State(), c.state) << "a bridge raises the state to 2 at most";
+        EXPECT_EQ(m_Validator->GetIssueList(anchor)->Count(), 0) << "bridge bits belong to no object";
+        QuarnEngine::Object::DestroyImmediate(anchor->get_gameObject());
+    }
+}
+} // namespace GameTests
