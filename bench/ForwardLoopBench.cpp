@@ -344,19 +344,5 @@ int CheckGoals()
 int main(int argc, char** argv)
 {
     using namespace ForwardLoopBench;
-    RunStartup(StartupStage::ObjectModel);
-    GetMessageHandler().ResolveCallbacks();
-    s_Device = MakePlayerDeviceGLES("ForwardLoopBench");
-    if (s_Device == nullptr)
-        return 1;
-    int result = 1;
-    if (!Setup())
-        std::fprintf(stderr, "ForwardLoopBench: the scene could not be made\n");
-    else if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
-        result = CheckGoals();
-    else
-        result = RunInterleavedRepetitions(argc, argv, 5);
-    Teardown();
-    DestroyPlayerDeviceGLES(s_Device);
-    return result;
+    return RunOnPlayerDeviceGLES(argc, argv, "ForwardLoopBench", s_Device, Setup, CheckGoals, Teardown);
 }

@@ -2,14 +2,18 @@
 // The OpenGL ES device of the benchmarks that measure engine objects on it: made as the player makes
 // it, on a fresh main display, and set as the process's device.
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
+#include "bench/InterleavedRepetitions.h"
 
 #include <cstdio>
+#include <cstring>
 
 // The device, or null after saying under the program's name why it cannot be made.
 inline GfxDeviceGLES* MakePlayerDeviceGLES(const char* program)
@@ -43,4 +47,28 @@ inline void DestroyPlayerDeviceGLES(GfxDeviceGLES*& device)
     QUARN_DELETE(device, kMemGfxDevice);
     device = nullptr;
     GetMainDisplay().DestroyRendering();
+}
+
+// The main of a benchmark whose scene lives on the player's device: the object model started, the
+// device made and the scene set up, then the goal check (`--check-goals`) or the interleaved
+// repetitions, and everything taken down again.
+template <typename SetUp, typename CheckGoals, typename TearDown>
+int RunOnPlayerDeviceGLES(int argc, char** argv, const char* program, GfxDeviceGLES*& device, SetUp setUp,
+                          CheckGoals checkGoals, TearDown tearDown)
+{
+    RunStartup(StartupStage::ObjectModel);
+    GetMessageHandler().ResolveCallbacks();
+    device = MakePlayerDeviceGLES(program);
+    if (device == nullptr)
+        return 1;
+    int result = 1;
+    if (!setUp())
+        fprintf(stderr, "%s: the scene could not be made\n", program);
+    else if (argc == 2 && strcmp(argv[1], "--check-goals") == 0)
+        result = checkGoals();
+    else
+        result = RunInterleavedRepetitions(argc, argv, 5);
+    tearDown();
+    DestroyPlayerDeviceGLES(device);
+    return result;
 }
