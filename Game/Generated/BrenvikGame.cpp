@@ -4563,6 +4563,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Attribute<::System::SerializableAttribute>()
             .Field("name", &::Brenvik::LanguageSource::name)
             .Field("displayName", &::Brenvik::LanguageSource::displayName)
+            .Field("flag", &::Brenvik::LanguageSource::flag)
             .Field("textAsset", &::Brenvik::LanguageSource::textAsset)
             .Constructor();
         DefineClass<::Brenvik::TextAssetLocalization>(image, "Brenvik", "TextAssetLocalization")

@@ -71,6 +71,8 @@ public:
     Ref<System::String> name;
     // Shown beside the name in language lists; the service does not read it.
     Ref<System::String> displayName;
+    // The flag image beside the name in language lists (the sprite asset, any engine object).
+    Ref<QuarnEngine::Object> flag;
     Ref<QuarnEngine::TextAsset> textAsset;
 };
 

@@ -116,7 +116,7 @@ Ref<System::Collections::IEnumerator> LanguageDropdown::InitializeSteps()
             label = System::String::Concat(label.Get(), SCRIPT_STR(kEffectiveMarker).Get());
         labels->set_Item(entry->name, label);
         codes->Add(entry->name);
-        dropdown->get_options()->Add(ScriptRuntime::New<Veldtype::VLD_DropdownOption>(label));
+        dropdown->get_options()->Add(ScriptRuntime::New<Veldtype::VLD_DropdownOption>(label, entry->flag));
         if (System::String::Equals(entry->name.Get(), texts->get_CurrentLanguageName().Get()))
             current = dropdown->get_options()->Count() - 1;
     }

@@ -54,18 +54,32 @@ void VLD_Dropdown::SetValueWithoutNotify(int32_t value)
 
 void VLD_Dropdown::RefreshShownValue()
 {
-    if (!m_CaptionText)
-        return;
     ScriptRuntime::Ref<System::String> text;
+    ScriptRuntime::Ref<QuarnEngine::Object> image;
     if (m_Options->Count() > 0)
         if (ScriptRuntime::Ref<VLD_DropdownOption> option = (*m_Options)[Clamp(m_Value)])
+        {
             text = option->get_text();
-    m_CaptionText->SetText(text.IsNull() ? System::String::Empty() : text);
+            image = option->get_image();
+        }
+    if (m_CaptionText)
+        m_CaptionText->SetText(text.IsNull() ? System::String::Empty() : text);
+    if (m_CaptionImage)
+    {
+        m_CaptionImage->set_sprite(image);
+        m_CaptionImage->set_enabled(static_cast<bool>(image));
+    }
 }
 
 void VLD_Dropdown::set_captionText(ScriptRuntime::Ref<VLD_Text> value)
 {
     m_CaptionText = value;
+    RefreshShownValue();
+}
+
+void VLD_Dropdown::set_captionImage(ScriptRuntime::Ref<QuarnEngine::UI::Image> value)
+{
+    m_CaptionImage = value;
     RefreshShownValue();
 }
 } // namespace Veldtype

@@ -55,6 +55,8 @@ public:
             source->name = S(language[0]);
             source->displayName = S(language[1]);
             source->textAsset = WrapperOf<QuarnEngine::TextAsset>(asset);
+            // Each language's flag image: its text asset stands in for the sprite asset.
+            source->flag = source->textAsset;
             texts->languageSources->Add(source);
         }
         holder->AddComponent<Brenvik::LanguageSelector>();
@@ -78,7 +80,11 @@ TEST_F(OptionsPanelTest, TheLanguageListMarksTheEffectiveLanguageAndStoresTheAut
     ASSERT_EQ(dropdown->get_options()->Count(), 3);
     std::vector<std::string> labels;
     for (int32_t i = 0; i < 3; ++i)
+    {
         labels.push_back(Text((*dropdown->get_options())[i]->get_text()));
+        EXPECT_TRUE((*dropdown->get_options())[i]->get_image() == (*texts->languageSources)[i]->flag)
+            << "each option shows its language's flag";
+    }
     EXPECT_EQ(labels, (std::vector<std::string>{"English", "Deutsch *", "Francais"}));
     EXPECT_EQ(dropdown->get_value(), 2) << "the current language, not the marked one";
 

@@ -30,12 +30,17 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Method<&::Veldtype::VLD_Text::ClearDirty>("ClearDirty");
         DefineClass<::Veldtype::VLD_DropdownOption>(image, "Veldtype", "VLD_DropdownOption")
             .Field("m_Text", &::Veldtype::VLD_DropdownOption::m_Text, kFieldPrivate)
+            .Field("m_Image", &::Veldtype::VLD_DropdownOption::m_Image, kFieldPrivate)
             .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)()>(&::Veldtype::VLD_DropdownOption::Ctor)>()
             .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::System::String>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
+            .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::Object>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
             .Method<&::Veldtype::VLD_DropdownOption::get_text>("get_text")
-            .Method<&::Veldtype::VLD_DropdownOption::set_text>("set_text");
+            .Method<&::Veldtype::VLD_DropdownOption::set_text>("set_text")
+            .Method<&::Veldtype::VLD_DropdownOption::get_image>("get_image")
+            .Method<&::Veldtype::VLD_DropdownOption::set_image>("set_image");
         DefineClass<::Veldtype::VLD_Dropdown>(image, "Veldtype", "VLD_Dropdown")
             .Field("m_CaptionText", &::Veldtype::VLD_Dropdown::m_CaptionText, kFieldPrivate)
+            .Field("m_CaptionImage", &::Veldtype::VLD_Dropdown::m_CaptionImage, kFieldPrivate)
             .Field("m_Value", &::Veldtype::VLD_Dropdown::m_Value, kFieldPrivate)
             .Field("m_Options", &::Veldtype::VLD_Dropdown::m_Options, kFieldPrivate)
             .Field("m_OnValueChanged", &::Veldtype::VLD_Dropdown::m_OnValueChanged, kFieldPrivate)
@@ -50,6 +55,8 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Method<&::Veldtype::VLD_Dropdown::RefreshShownValue>("RefreshShownValue")
             .Method<&::Veldtype::VLD_Dropdown::get_captionText>("get_captionText")
             .Method<&::Veldtype::VLD_Dropdown::set_captionText>("set_captionText")
+            .Method<&::Veldtype::VLD_Dropdown::get_captionImage>("get_captionImage")
+            .Method<&::Veldtype::VLD_Dropdown::set_captionImage>("set_captionImage")
             .Method<&::Veldtype::VLD_Dropdown::get_onValueChanged>("get_onValueChanged")
             .Method<&::Veldtype::VLD_Dropdown::set_onValueChanged>("set_onValueChanged");
         DefineClass<::Veldtype::VLD_InputField>(image, "Veldtype", "VLD_InputField")

@@ -1,12 +1,13 @@
 // The text mesh package's text (a new text marks vertices and layout, the held one nothing) and its
-// dropdown (the value compared before the clamp, the caption following the current option, nothing
-// without options).
+// dropdown (the value compared before the clamp, the caption's text and image following the current
+// option, nothing without options).
 #include "Packages/Veldtype/VLD_Dropdown.h"
 #include "Packages/Veldtype/VLD_Text.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 #include <gtest/gtest.h>
 
@@ -108,5 +109,24 @@ TEST_F(VeldtypeTest, ADropdownsValueIsComparedBeforeTheClampAndShowsItsOptionInT
     EXPECT_EQ(caption->get_text()->ToUtf8(), "middle");
     dropdown->ClearOptions();
     EXPECT_EQ(caption->get_text()->ToUtf8(), "");
+}
+TEST_F(VeldtypeTest, TheCaptionImageShowsTheCurrentOptionsImageAndIsEnabledOnlyWithOne)
+{
+    Ref<VLD_Dropdown> dropdown = Add<VLD_Dropdown>("dropdown");
+    Ref<QuarnEngine::UI::Image> caption = Add<QuarnEngine::UI::Image>("caption image");
+    Ref<QuarnEngine::Object> flag = Add<VLD_Text>("a flag asset")->get_gameObject();
+    dropdown->get_options()->Add(ScriptRuntime::New<Veldtype::VLD_DropdownOption>(S("with"), flag));
+    dropdown->get_options()->Add(ScriptRuntime::New<Veldtype::VLD_DropdownOption>(S("without")));
+    dropdown->set_captionImage(caption);
+    EXPECT_TRUE(caption->get_sprite() == flag);
+    EXPECT_TRUE(caption->get_enabled());
+    dropdown->set_value(1);
+    EXPECT_TRUE(caption->get_sprite().IsNull());
+    EXPECT_FALSE(caption->get_enabled()) << "an option without image hides the caption image";
+    dropdown->set_value(0);
+    EXPECT_TRUE(caption->get_enabled());
+    dropdown->ClearOptions();
+    EXPECT_TRUE(caption->get_sprite().IsNull());
+    EXPECT_FALSE(caption->get_enabled()) << "no options: no image";
 }
 } // namespace VeldtypeTests
