@@ -93,6 +93,14 @@ void IntSettingBinder::PushValue()
         control->set_Value(static_cast<float>(settings->second));
 }
 
+Ref<System::Object> RangeSettingBinder::OnInitialize()
+{
+    ResolveOptions optional;
+    optional.logError = false;
+    return Ostrevan::RoutineSet::Of(SettingBinder::OnInitialize(),
+                                    Ref<System::Object>(ResolveComponent<ICurrentLevelSource>(this, levelSource, {}, optional)));
+}
+
 void RangeSettingBinder::TakeSettings()
 {
     settings = provider->GetSettingsHolder()->GetComponent<SwitchSetting>();
@@ -190,6 +198,9 @@ void RangeSettingBinder::OnValueChanged(float value)
     // Every binder depends on the provider, so the other range binders reconfigure their controls.
     if (Ref<Ostrevan::ExtendedBehaviour> source = ScriptRuntime::As<Ostrevan::ExtendedBehaviour>(provider))
         source->NotifyChanged();
+    if (levelSource)
+        if (Ref<PlayableEntry> level = levelSource->GetCurrentLevel())
+            level->Refresh();
 }
 
 void RangeSettingBinder::PushValue()

@@ -6,9 +6,11 @@
 // none); the int binder truncates toward zero. The range binder edits the scene's RangeSettings (selector
 // 0 countLow, 1 countHigh, 2 sizeLow, 3 sizeHigh, 4 extentLow, 5 extentHigh) and sets the control's range
 // on every refresh: the two counts never meet, sizeLow is 0 to 0 while countLow is 1, and the extents are
-// 0 to 0 while the holder's switch is off. SettingToggle shows an on/off setting in a toggle, not
+// 0 to 0 while the holder's switch is off; after a change it tells the current level of the scene's level
+// source, when there is one (a settings screen outside a level has none). SettingToggle shows an on/off setting in a toggle, not
 // interactable and on while the device does not offer it. Main thread.
 #include "Game/LevelPresentation/ValueControl.h"
+#include "Game/LevelState/ICurrentLevelSource.h"
 #include "Game/Session/LevelSettings.h"
 #include "ScriptAPI/UI/Toggle.h"
 
@@ -77,6 +79,7 @@ public:
     SCRIPT_HIDDEN static constexpr float kExtentMin = 5.0f;
     SCRIPT_HIDDEN static constexpr float kExtentMax = 10.0f;
 
+    Ref<System::Object> OnInitialize() override;
     void TakeSettings() override;
     void OnActivate() override;
     void OnRefresh() override;
@@ -87,6 +90,7 @@ public:
     int32_t selector = 0;
     // The holder's switch that enables the extents.
     Ref<SwitchSetting> settings;
+    Ref<ICurrentLevelSource> levelSource;
 
 private:
     bool SwitchOn() { return settings && settings->get_Enabled(); }

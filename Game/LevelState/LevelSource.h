@@ -2,13 +2,14 @@
 // LevelSource: the scene component that knows the level being played, if any. The level session fills it
 // in; the level state and the simulation read it (a level of kind 1 builds in its own state and closes its
 // run outside it); the session below reads it through ILevelProvider. Main thread only.
+#include "Game/LevelState/ICurrentLevelSource.h"
 #include "Game/LevelState/PlayableEntry.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik
 {
-class LevelSource final : public Ostrevan::ExtendedBehaviour, public ILevelProvider
+class LevelSource final : public Ostrevan::ExtendedBehaviour, public ILevelProvider, public ICurrentLevelSource
 {
     SCRIPT_CLASS(LevelSource, Ostrevan::ExtendedBehaviour)
 
@@ -19,6 +20,7 @@ public:
     // The current level's kind (1: made with the level editor).
     int32_t get_CurrentLevelType() override { return currentLevel ? currentLevel->kind : LevelTypes::kNone; }
     Ref<PlayableEntry> get_CurrentLevel() { return currentLevel; }
+    Ref<PlayableEntry> GetCurrentLevel() override { return currentLevel; }
     void set_CurrentLevel(Ref<PlayableEntry> value) { currentLevel = value; }
     // Levels made in the level editor are the player's own.
     bool IsEditorLevel();

@@ -40,6 +40,9 @@ public:
     void SetScore(int32_t value);
     // Mode 1 always, mode 2 once solved, no other.
     virtual bool IsModeOpen(int32_t mode);
+    // Something the level is made from changed (a setting of its screens): its listeners (labels, views
+    // of it) read it again.
+    virtual void Refresh() { NotifyListeners(); }
 
     // UpdateScore, then ReachStatus(value).
     void ApplyResult(int32_t value);

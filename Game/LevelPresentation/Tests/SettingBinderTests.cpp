@@ -3,6 +3,8 @@
 // shows the setting and writes nothing back; and the setting toggle of an unavailable setting.
 #include "Game/LevelPresentation/NumericField.h"
 #include "Game/LevelPresentation/SettingBinders.h"
+#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/GameObject.h"
 
@@ -127,6 +129,32 @@ TEST_F(SettingBinderTest, AChangeOfCountLowThroughItsBinderReconfiguresTheSizeLo
         EXPECT_FLOAT_EQ(size->get_Value(), step.shown);
         EXPECT_FLOAT_EQ(range->sizeLow, 2.0f) << "reconfiguring writes nothing back";
     }
+}
+
+TEST_F(SettingBinderTest, ARangeChangeTellsTheCurrentLevelOnceAndNothingWithoutOne)
+{
+    range->countLow = 3;
+    range->countHigh = 8;
+    Ref<NumericField> withoutSource = Bind<RangeSettingBinder>(1);
+    withoutSource->SetValue(9.0f);
+    EXPECT_EQ(range->countHigh, 9) << "a screen outside a level stores without a level to tell";
+
+    Ref<LevelSource> source = Make("level source")->AddComponent<LevelSource>();
+    Ref<NumericField> noLevel = Bind<RangeSettingBinder>(0);
+    noLevel->SetValue(4.0f);
+    EXPECT_EQ(range->countLow, 4) << "a source without a current level";
+
+    auto prerequisites = ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>();
+    Ref<LevelEntry> level = ScriptRuntime::New<LevelEntry>(System::String::FromUtf8("level-1"), Ref<System::Object>(),
+                                                           Ref<System::Object>(), prerequisites, 1, 1, 0);
+    int told = 0;
+    level->AddListener(Ostrevan::NotifierCallback::FromLambda([&told](Ostrevan::ChangeNotifier*) { ++told; }));
+    source->set_CurrentLevel(level);
+    Ref<NumericField> count = Bind<RangeSettingBinder>(0);
+    EXPECT_EQ(told, 0) << "showing the value tells nothing";
+    count->SetValue(5.0f);
+    EXPECT_EQ(range->countLow, 5);
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(SettingBinderTest, TheNumberBindersStoreTheirSelectedField)

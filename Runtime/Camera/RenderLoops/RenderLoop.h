@@ -35,7 +35,7 @@ class Shader;
 class SharedRendererScene;
 struct RenderNode;
 struct ShaderPassContext;
-struct ShadowMapCache;
+class ShadowMapCache;
 class RenderLoop;
 
 // The camera's "m_RenderingPath".
