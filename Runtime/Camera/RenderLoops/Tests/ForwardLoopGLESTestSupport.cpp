@@ -33,10 +33,12 @@ struct QuadVertex
 void AppendQuad(const QuadShape& shape, std::vector<QuadVertex>& vertices, std::vector<uint16_t>& indices)
 {
     const auto first = static_cast<uint16_t>(vertices.size());
-    vertices.push_back({shape.left, shape.bottom, shape.z, 255, 255, 255, 255});
-    vertices.push_back({shape.right, shape.bottom, shape.z, 255, 255, 255, 255});
-    vertices.push_back({shape.right, shape.top, shape.z, 255, 255, 255, 255});
-    vertices.push_back({shape.left, shape.top, shape.z, 255, 255, 255, 255});
+    const auto r = static_cast<uint8_t>(shape.rgba >> 24), g = static_cast<uint8_t>(shape.rgba >> 16);
+    const auto b = static_cast<uint8_t>(shape.rgba >> 8), a = static_cast<uint8_t>(shape.rgba);
+    vertices.push_back({shape.left, shape.bottom, shape.z, r, g, b, a});
+    vertices.push_back({shape.right, shape.bottom, shape.z, r, g, b, a});
+    vertices.push_back({shape.right, shape.top, shape.z, r, g, b, a});
+    vertices.push_back({shape.left, shape.top, shape.z, r, g, b, a});
     for (uint16_t corner : {0, 1, 2, 0, 2, 3})
         indices.push_back(static_cast<uint16_t>(first + corner));
 }

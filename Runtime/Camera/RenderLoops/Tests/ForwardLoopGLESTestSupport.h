@@ -16,10 +16,12 @@ class Material;
 class Shader;
 class RenderNodeQueue;
 
-// A quad of the scene: its corners in world space at depth z.
+// A quad of the scene: its corners in world space at depth z, and its vertex colour (0xRRGGBBAA),
+// which the material colour multiplies.
 struct QuadShape
 {
     float left, bottom, right, top, z;
+    uint32_t rgba = 0xFFFFFFFFu;
 };
 
 // The GLES device with the render-job count and the least items per job the test sets; it counts
