@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GLContextLevel.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -111,6 +112,18 @@ void JobCountGLESDevice::ExecuteRenderJobs(int32_t count, GfxRenderJobFunc funct
 {
     jobsRun += count;
     GfxDeviceGLES::ExecuteRenderJobs(count, function, jobs, userData, fence);
+}
+
+void JobCountGLESDevice::BeginGpuProfileSample(const ProfilerMarker* marker)
+{
+    gpuSections.push_back(std::string("begin:") + (marker != nullptr ? marker->m_Name : "?"));
+    GfxDeviceGLES::BeginGpuProfileSample(marker);
+}
+
+void JobCountGLESDevice::EndGpuProfileSample(const ProfilerMarker* marker)
+{
+    gpuSections.push_back(std::string("end:") + (marker != nullptr ? marker->m_Name : "?"));
+    GfxDeviceGLES::EndGpuProfileSample(marker);
 }
 
 QuadDrawCounts& GetQuadDrawCounts()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Material;
@@ -25,7 +26,7 @@ struct QuadShape
 };
 
 // The GLES device with the render-job count and the least items per job the test sets; it counts
-// the jobs it ran.
+// the jobs it ran and records its profiling sections ("begin:<marker>", "end:<marker>").
 class JobCountGLESDevice : public GfxDeviceGLES
 {
 public:
@@ -37,9 +38,12 @@ public:
     }
     void ExecuteRenderJobs(int32_t count, GfxRenderJobFunc function, GfxRenderJob* jobs, void* userData,
                            JobFence& fence) override;
+    void BeginGpuProfileSample(const ProfilerMarker* marker) override;
+    void EndGpuProfileSample(const ProfilerMarker* marker) override;
     int32_t jobCount = 1;
     int32_t minItemsPerJob = 0; // 0: the device's own answer
     int32_t jobsRun = 0;
+    std::vector<std::string> gpuSections;
 };
 
 // How the quads of the scene reached the device during a frame.
