@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/GfxDevice/opengles/GLContextLevel.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ForwardLoopGLESTestSupportCpp
@@ -166,6 +168,8 @@ void ForwardLoopGLESTest::SetUp()
     m_ScreenSource = SetCameraScreenSizeSource(&BackBufferSize);
     m_SavedPhases = GetRenderLoopPhases();
     InstallRenderLoopFunctions();
+    // Materials find their textures as the engine's start-up arranges it.
+    InstallMaterialPassApplication(true);
 }
 
 void ForwardLoopGLESTest::TearDown()
@@ -174,13 +178,18 @@ void ForwardLoopGLESTest::TearDown()
     for (int32_t id : m_Made)
         if (Object* object = InstanceIDToObject(id))
             DestroySingleObject(object);
-    CameraRenderTest::TearDown();
     if (m_GLES != nullptr)
     {
+        InstallMaterialPassApplication(false);
         SetRenderLoopFunctions(RenderLoopFunctions());
         GetRenderLoopPhases() = m_SavedPhases;
         SetCameraScreenSizeSource(m_ScreenSource);
+        // The camera fixture puts its own device back, and then the one before it.
         SetGfxDevice(&m_Device);
+    }
+    CameraRenderTest::TearDown();
+    if (m_GLES != nullptr)
+    {
         QUARN_DELETE(m_GLES, kMemGfxDevice);
         ForgetGLES3Choice();
     }
@@ -188,26 +197,46 @@ void ForwardLoopGLESTest::TearDown()
     EndGlslProgramTests();
 }
 
+namespace ForwardLoopGLESTestSupportCpp
+{
+BuiltinShaderSource FindBuiltinSource(const char* resourceName)
+{
+    for (const BuiltinShaderSource& s : GetBuiltinShaderSources())
+        if (std::string(s.resourceName) == resourceName)
+            return s;
+    ADD_FAILURE() << "no built-in shader " << resourceName;
+    return BuiltinShaderSource{};
+}
+} // namespace ForwardLoopGLESTestSupportCpp
+
+Shader& ForwardLoopGLESTest::LoadBuiltin(const char* resourceName)
+{
+    return LoadShader(FindBuiltinSource(resourceName), nullptr);
+}
+
 Shader& ForwardLoopGLESTest::LoadUnlit(bool transparent)
 {
-    BuiltinShaderSource source{};
-    for (const BuiltinShaderSource& s : GetBuiltinShaderSources())
-        if (std::string(s.resourceName) == "Unlit-VertexColor.shader")
-            source = s;
+    BuiltinShaderSource source = FindBuiltinSource("Unlit-VertexColor.shader");
     source.passes[0].depthTest = 4.0f; // less or equal
     source.passes[0].depthWrite = !transparent;
-    Shader* written = Object::Produce<Shader>();
-    written->Reset();
-    m_Made.push_back(written->GetInstanceID());
-    FillBuiltinShader(*written, source);
-    if (transparent)
-    {
-        SerializedSubShader& sub = written->GetParsedForm()->m_SubShaders[0];
+    auto blended = [](Shader& written) {
+        SerializedSubShader& sub = written.GetParsedForm()->m_SubShaders[0];
         sub.m_Tags.tags[shadertag::Queue.id] = ShaderTag("Transparent").id;
         SerializedShaderRTBlendState& blend = sub.m_Passes[0].m_State.rtBlend[0];
         blend.srcBlend.val = 5.0f;   // source alpha
         blend.destBlend.val = 10.0f; // one minus source alpha
-    }
+    };
+    return LoadShader(source, transparent ? +blended : nullptr);
+}
+
+Shader& ForwardLoopGLESTest::LoadShader(const BuiltinShaderSource& source, void (*edit)(Shader& written))
+{
+    Shader* written = Object::Produce<Shader>();
+    written->Reset();
+    m_Made.push_back(written->GetInstanceID());
+    FillBuiltinShader(*written, source);
+    if (edit != nullptr)
+        edit(*written);
     const std::vector<uint8_t> data = WriteBuiltinShaderData(*written, source);
     ByteBuffer bytes(kMemTempAlloc);
     bytes.assign(data.begin(), data.end());
@@ -264,8 +293,9 @@ BackBufferImage ForwardLoopGLESTest::ReadBack()
 uint32_t ForwardLoopGLESTest::Pixel(float fx, float fy)
 {
     const BackBufferImage back = ReadBack();
-    const int32_t x = static_cast<int32_t>(fx * back.width);
-    const int32_t y = static_cast<int32_t>(fy * back.height);
+    // The image's top row comes first; fy counts from the bottom.
+    const int32_t x = std::clamp(static_cast<int32_t>(fx * back.width), 0, back.width - 1);
+    const int32_t y = std::clamp(static_cast<int32_t>((1.0f - fy) * back.height), 0, back.height - 1);
     const uint8_t* p = back.pixels.data() + (static_cast<size_t>(y) * back.width + x) * 4;
     return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+struct BuiltinShaderSource;
 class Material;
 class Shader;
 class RenderNodeQueue;
@@ -26,7 +27,8 @@ struct QuadShape
 };
 
 // The GLES device with the render-job count and the least items per job the test sets; it counts
-// the jobs it ran and records its profiling sections ("begin:<marker>", "end:<marker>").
+// the jobs it ran and the texture copies it made, and records its profiling sections
+// ("begin:<marker>", "end:<marker>").
 class JobCountGLESDevice : public GfxDeviceGLES
 {
 public:
@@ -38,11 +40,17 @@ public:
     }
     void ExecuteRenderJobs(int32_t count, GfxRenderJobFunc function, GfxRenderJob* jobs, void* userData,
                            JobFence& fence) override;
+    void CopyTexture(TextureID source, TextureID destination) override
+    {
+        ++textureCopies;
+        GfxDeviceGLES::CopyTexture(source, destination);
+    }
     void BeginGpuProfileSample(const ProfilerMarker* marker) override;
     void EndGpuProfileSample(const ProfilerMarker* marker) override;
     int32_t jobCount = 1;
     int32_t minItemsPerJob = 0; // 0: the device's own answer
     int32_t jobsRun = 0;
+    int32_t textureCopies = 0;
     std::vector<std::string> gpuSections;
 };
 
@@ -65,7 +73,7 @@ public:
     bool m_Batchable;
 };
 
-// The back buffer read back: RGBA8 rows from the bottom.
+// The back buffer read back: RGBA8, top row first.
 struct BackBufferImage
 {
     std::vector<uint8_t> pixels;
@@ -83,16 +91,21 @@ protected:
     // The vertex-colour unlit shader with a depth test, written and read back as the data builder
     // does; transparent: in the transparent queue, blended, without depth writes.
     Shader& LoadUnlit(bool transparent);
+    // A built-in shader of the data builder's table, by its resource name, written and read back.
+    Shader& LoadBuiltin(const char* resourceName);
     Material& MakeMaterial(Shader& shader, const ColorRGBAf& color);
     // A quad drawn with the material; batchable: it brings the batch callback.
     QuadRenderer& AddQuad(Material& material, const QuadShape& shape, bool batchable = false);
     // An orthographic camera of size 1 clearing to opaque black, without HDR or MSAA.
     Camera& MakeOrthoCamera(const char* name);
     BackBufferImage ReadBack();
-    // The back buffer's pixel at the fraction of its width and height, as 0xRRGGBBAA.
+    // The back buffer's pixel at the fraction of its width and height (from the bottom left), as
+    // 0xRRGGBBAA.
     uint32_t Pixel(float fx, float fy);
     // The pixel at a world point of an orthographic camera of size 1 at the origin.
     uint32_t WorldPixel(float worldX, float worldY);
+
+    Shader& LoadShader(const BuiltinShaderSource& source, void (*edit)(Shader& written));
 
     std::vector<std::unique_ptr<QuadRenderer>> m_Quads;
     std::vector<int32_t> m_Made;
