@@ -60,16 +60,26 @@ void CameraSize(const CameraStackRenderingState& state, int32_t& width, int32_t&
 constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
 constexpr uint32_t kBlitMaterialHideFlags = 61;
 int32_t s_BlitCopyMaterial = 0; // instance ID; 0 none
+bool s_WarnedNoBlitShader = false;
 
-// The copy material, made on first use from the copy shader and made again when that shader is
-// replaced; null, with an error, without the shader.
+// The copy material, made on first use from the copy shader found by name and made again when its
+// shader is gone; null without the shader.
 Material* GetBlitCopyMaterial()
 {
-    Shader* shader = Shader::FindShaderByName(kBlitCopyShaderName);
     auto* material = static_cast<Material*>(InstanceIDToObject(s_BlitCopyMaterial));
-    if (material != nullptr && shader != nullptr && material->GetShader() == shader)
+    if (material != nullptr && material->GetShader() != nullptr)
         return material;
-    QUARN_FAIL_RETURN_IF(shader == nullptr, nullptr, "Unable to blit. Shader is not yet initialized!");
+    Shader* shader = Shader::FindShaderByName(kBlitCopyShaderName);
+    if (shader == nullptr)
+    {
+        // Every frame of an intermediate stack asks: one warning says it.
+        if (!s_WarnedNoBlitShader)
+            WarningString("Unable to blit. Shader is not yet initialized!");
+        s_WarnedNoBlitShader = true;
+        return nullptr;
+    }
+    if (material != nullptr)
+        DestroySingleObject(material);
     material = Material::CreateMaterial(kBlitCopyShaderName, shader);
     material->SetHideFlags(kBlitMaterialHideFlags);
     s_BlitCopyMaterial = material->GetInstanceID();

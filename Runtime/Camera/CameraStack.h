@@ -135,7 +135,8 @@ struct CameraStackRenderingState
     // or the back buffer), which is then the active target: the device's texture copy when both
     // are textures of one size and format, else a quad of the copy shader ("Hidden/BlitCopy")
     // over the camera's viewport of the target (with the pass context's keywords; null: none).
-    // Nothing for another camera or another target type.
+    // Without the copy shader nothing is copied (one warning). Nothing for another camera or
+    // another target type.
     void CopyIntermediateToFinalTarget(ShaderPassContext* passContext);
     // Every temporary and the intermediate back to the pool.
     void ReleaseTextures();
