@@ -8,12 +8,18 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace CameraStackCpp
@@ -50,6 +56,60 @@ void CameraSize(const CameraStackRenderingState& state, int32_t& width, int32_t&
     const Camera* camera = state.currentCamera != nullptr ? state.currentCamera : state.firstCamera;
     width = camera != nullptr ? std::max(camera->GetPixelWidth(), 1) : 1;
     height = camera != nullptr ? std::max(camera->GetPixelHeight(), 1) : 1;
+}
+constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
+constexpr uint32_t kBlitMaterialHideFlags = 61;
+int32_t s_BlitCopyMaterial = 0; // instance ID; 0 none
+bool s_WarnedNoBlitShader = false;
+
+// The copy material, made on first use from the copy shader found by name and made again when its
+// shader is gone; null without the shader.
+Material* GetBlitCopyMaterial()
+{
+    auto* material = static_cast<Material*>(InstanceIDToObject(s_BlitCopyMaterial));
+    if (material != nullptr && material->GetShader() != nullptr)
+        return material;
+    Shader* shader = Shader::FindShaderByName(kBlitCopyShaderName);
+    if (shader == nullptr)
+    {
+        // Every frame of an intermediate stack asks: one warning says it.
+        if (!s_WarnedNoBlitShader)
+            WarningString("Unable to blit. Shader is not yet initialized!");
+        s_WarnedNoBlitShader = true;
+        return nullptr;
+    }
+    if (material != nullptr)
+        DestroySingleObject(material);
+    material = Material::CreateMaterial(kBlitCopyShaderName, shader);
+    material->SetHideFlags(kBlitMaterialHideFlags);
+    s_BlitCopyMaterial = material->GetInstanceID();
+    return material;
+}
+
+bool CanCopyTexture(const RenderTexture& source, const RenderTexture* destination)
+{
+    return destination != nullptr && destination->IsCreated() && destination->GetWidth() == source.GetWidth() &&
+           destination->GetHeight() == source.GetHeight() && destination->GetColorFormat() == source.GetColorFormat() &&
+           destination->GetAntiAliasing() <= 1 && source.GetAntiAliasing() <= 1;
+}
+
+// The source over the viewport of the active target, in clip space with the source's full range of
+// texture coordinates.
+void DrawCopyQuad(GfxDevice& device, Material& material, RenderTexture& source, ShaderPassContext& passContext)
+{
+    material.SetTexture(FastPropertyName::ToID("_MainTex"), source.GetInstanceID());
+    if (!material.ApplyPass(device, 0, 0, passContext))
+        return;
+    const uint32_t channels = 1u << static_cast<int32_t>(ShaderChannel::Vertex) |
+                              1u << static_cast<int32_t>(ShaderChannel::TexCoord0);
+    device.ImmediateBegin(GfxPrimitiveType::Quads, channels);
+    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateTexCoord(corner[0], corner[1], 0.0f);
+        device.ImmediateVertex(corner[0] * 2.0f - 1.0f, corner[1] * 2.0f - 1.0f, 0.0f);
+    }
+    device.ImmediateEnd();
 }
 } // namespace CameraStackCpp
 
@@ -310,6 +370,43 @@ RenderTexture* CameraStackRenderingState::GetBuiltinRenderTexture(int32_t type) 
     if (type == kBuiltinTextureCurrentActive)
         return RenderTexture::GetActive(0);
     return type >= 0 && type < kCameraBuiltinTextureSlots ? builtinTextures[type] : nullptr;
+}
+
+void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext* passContext)
+{
+    if (targetType != kCameraStackTargetIntermediate || intermediate == nullptr || !IsLastCameraOfStack())
+        return;
+    RenderTexture* destination = GetCurrentFinalTarget();
+    if (destination != nullptr && !destination->IsCreated())
+        destination->Create();
+    GfxDevice& device = GetGfxDevice();
+    // The destination is bound first: binding may act on its contents (load actions).
+    RenderTexture::SetActive(destination);
+    if (CanCopyTexture(*intermediate, destination))
+    {
+        device.CopyTexture(intermediate->GetTextureID(), destination->GetTextureID());
+        return;
+    }
+    Material* material = GetBlitCopyMaterial();
+    if (material == nullptr)
+        return;
+    const RectInt savedViewport = device.GetViewport();
+    const Rectf area = currentCamera->GetNormalizedViewportRect();
+    const float width = static_cast<float>(device.GetActiveRenderSurfaceWidth());
+    const float height = static_cast<float>(device.GetActiveRenderSurfaceHeight());
+    const int32_t x0 = static_cast<int32_t>(std::lround(std::clamp(area.x, 0.0f, 1.0f) * width));
+    const int32_t y0 = static_cast<int32_t>(std::lround(std::clamp(area.y, 0.0f, 1.0f) * height));
+    const int32_t x1 = static_cast<int32_t>(std::lround(std::clamp(area.x + area.width, 0.0f, 1.0f) * width));
+    const int32_t y1 = static_cast<int32_t>(std::lround(std::clamp(area.y + area.height, 0.0f, 1.0f) * height));
+    device.SetViewport(RectInt{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
+    if (passContext != nullptr)
+        DrawCopyQuad(device, *material, *intermediate, *passContext);
+    else
+    {
+        ShaderPassContext none;
+        DrawCopyQuad(device, *material, *intermediate, none);
+    }
+    device.SetViewport(savedViewport);
 }
 
 void CameraStackRenderingState::ReleaseTextures()

@@ -15,6 +15,7 @@
 
 class Camera;
 class RenderTexture;
+struct ShaderPassContext;
 
 // Where a stack renders.
 enum CameraStackTargetType : int32_t
@@ -130,6 +131,13 @@ struct CameraStackRenderingState
     RenderTexture* GetOrCreateBuiltinRenderTexture(int32_t type, int32_t width, int32_t height, int32_t depthFormat,
                                                    int32_t colorFormat, uint32_t flags, int32_t antiAliasing);
     RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
+    // The last camera's copy of the intermediate into the stack's real target (its target texture
+    // or the back buffer), which is then the active target: the device's texture copy when both
+    // are textures of one size and format, else a quad of the copy shader ("Hidden/BlitCopy")
+    // over the camera's viewport of the target (with the pass context's keywords; null: none).
+    // Without the copy shader nothing is copied (one warning). Nothing for another camera or
+    // another target type.
+    void CopyIntermediateToFinalTarget(ShaderPassContext* passContext);
     // Every temporary and the intermediate back to the pool.
     void ReleaseTextures();
     // A texture destroyed while it is the stack's target leaves the state.

@@ -177,8 +177,8 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
             GetIntermediateRendererManager().ClearList(id, 0);
             SetCurrentCamera(nullptr);
         }
-        // The intermediate goes back to the pool: the stack's final target is bound in its place.
-        // Nothing copies the intermediate there (that is the image-effect chain's final blit).
+        // The intermediate goes back to the pool: the stack's final target is bound in its place
+        // (the last camera copied the intermediate there).
         if (state.intermediate != nullptr && RenderTexture::GetActive() == state.intermediate)
             RenderTexture::SetActive(state.GetCurrentFinalTarget());
         state.ReleaseTextures();

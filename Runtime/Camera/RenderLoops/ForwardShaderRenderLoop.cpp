@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxProfileScope.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -436,9 +437,11 @@ void RenderForwardPasses(ForwardShaderRenderLoop& loop, JobFence& sortFence, boo
                          bool opaque, const ForwardQualityValues& quality)
 {
     const Markers& markers = GetMarkers();
-    ProfilerMarkerScope scope(opaque ? markers.opaqueRender : markers.alphaRender);
+    const ProfilerMarker& marker = opaque ? markers.opaqueRender : markers.alphaRender;
+    ProfilerMarkerScope scope(marker);
     RenderLoopContext& context = *loop.m_Context;
     GfxDevice& device = GetGfxDevice();
+    GfxProfileScope gpuScope(device, marker);
     device.SetViewMatrix(context.m_WorldToCamera);
     if (clearFirst && context.m_Camera != nullptr)
         context.m_Camera->Clear();

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxProfileScope.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -380,6 +381,7 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
     DeferredOutputs outputs;
     {
         ProfilerMarkerScope scope(markers.opaque);
+        GfxProfileScope gpuScope(device, markers.opaque);
         auto path = static_cast<RenderingPath>(renderingPath);
         auto deferredLoop = path == RenderingPath::DeferredShading ? phases.deferred
                             : path == RenderingPath::LightPrePass  ? phases.lightPrePass
@@ -403,6 +405,7 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
         phases.skybox(context);
     {
         ProfilerMarkerScope scope(markers.motionVectors);
+        GfxProfileScope gpuScope(device, markers.motionVectors);
         if (phases.motionVectors != nullptr)
             phases.motionVectors(context, cullResults);
     }
@@ -413,6 +416,7 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
     SetupTransparentMatrices(device, context.m_CameraState, context.m_CameraState.useJitteredProjectionForTransparent);
     {
         ProfilerMarkerScope scope(markers.transparent);
+        GfxProfileScope gpuScope(device, markers.transparent);
         if (phases.forward != nullptr)
             phases.forward(context, context.m_TransparentObjects, ForwardPassKind::Transparent);
         RenderForwardObjectsIntoDepth(context, outputs, context.m_TransparentObjects, false, false);

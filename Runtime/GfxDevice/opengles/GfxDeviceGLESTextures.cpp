@@ -362,6 +362,9 @@ bool GfxDeviceGLES::FindCopyRecords(TextureID source, TextureID destination, con
                static_cast<int>(GetTextureFormat(tables, static_cast<int32_t>(from->format)).internalFormat), fromBlock,
                static_cast<int>(GetTextureFormat(tables, static_cast<int32_t>(to->format)).internalFormat), toBlock)
             .c_str());
+    // A target bound before the copy takes its load actions now: applied after it, they would
+    // act on the copied texels.
+    m_Framebuffers.GetCurrentState().ApplyPending(false);
     return true;
 }
 

@@ -1,0 +1,116 @@
+#pragma once
+// The GLES picture tests' fixture: the OpenGL ES device over the GL stand-in's context (Mesa,
+// llvmpipe) as the graphics device, the render loop installed, and a scene of coloured quads in
+// world space drawn by the camera's render through the driver and the forward loop. The device's
+// render-job answer is the test's, so one frame can be drawn with several job counts; the quads
+// can bring a batch callback (one draw for a run) or draw one by one.
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct BuiltinShaderSource;
+class Material;
+class Shader;
+class RenderNodeQueue;
+
+// A quad of the scene: its corners in world space at depth z, and its vertex colour (0xRRGGBBAA),
+// which the material colour multiplies.
+struct QuadShape
+{
+    float left, bottom, right, top, z;
+    uint32_t rgba = 0xFFFFFFFFu;
+};
+
+// The GLES device with the render-job count and the least items per job the test sets; it counts
+// the jobs it ran and the texture copies it made, and records its profiling sections
+// ("begin:<marker>", "end:<marker>").
+class JobCountGLESDevice : public GfxDeviceGLES
+{
+public:
+    JobCountGLESDevice() : GfxDeviceGLES(kMemGfxDevice) {}
+    int32_t GetRenderJobCount(int32_t) const override { return jobCount; }
+    int32_t GetMinItemsPerRenderJob() const override
+    {
+        return minItemsPerJob > 0 ? minItemsPerJob : GfxDeviceGLES::GetMinItemsPerRenderJob();
+    }
+    void ExecuteRenderJobs(int32_t count, GfxRenderJobFunc function, GfxRenderJob* jobs, void* userData,
+                           JobFence& fence) override;
+    void CopyTexture(TextureID source, TextureID destination) override
+    {
+        ++textureCopies;
+        GfxDeviceGLES::CopyTexture(source, destination);
+    }
+    void BeginGpuProfileSample(const ProfilerMarker* marker) override;
+    void EndGpuProfileSample(const ProfilerMarker* marker) override;
+    int32_t jobCount = 1;
+    int32_t minItemsPerJob = 0; // 0: the device's own answer
+    int32_t jobsRun = 0;
+    int32_t textureCopies = 0;
+    std::vector<std::string> gpuSections;
+};
+
+// How the quads of the scene reached the device during a frame.
+struct QuadDrawCounts
+{
+    int32_t singleDraws = 0;
+    int32_t batchedRuns = 0;
+    int32_t batchedQuads = 0;
+    std::vector<const QuadShape*> drawOrder; // every quad as it was drawn
+};
+QuadDrawCounts& GetQuadDrawCounts();
+
+class QuadRenderer : public TestRenderer
+{
+public:
+    QuadRenderer(const QuadShape& shape, bool batchable) : m_Shape(shape), m_Batchable(batchable) {}
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
+    QuadShape m_Shape;
+    bool m_Batchable;
+};
+
+// The back buffer read back: RGBA8, top row first.
+struct BackBufferImage
+{
+    std::vector<uint8_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const BackBufferImage& other) const = default;
+};
+
+class ForwardLoopGLESTest : public CameraRenderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The vertex-colour unlit shader with a depth test, written and read back as the data builder
+    // does; transparent: in the transparent queue, blended, without depth writes.
+    Shader& LoadUnlit(bool transparent);
+    // A built-in shader of the data builder's table, by its resource name, written and read back.
+    Shader& LoadBuiltin(const char* resourceName);
+    Material& MakeMaterial(Shader& shader, const ColorRGBAf& color);
+    // A quad drawn with the material; batchable: it brings the batch callback.
+    QuadRenderer& AddQuad(Material& material, const QuadShape& shape, bool batchable = false);
+    // An orthographic camera of size 1 clearing to opaque black, without HDR or MSAA.
+    Camera& MakeOrthoCamera(const char* name);
+    BackBufferImage ReadBack();
+    // The back buffer's pixel at the fraction of its width and height (from the bottom left), as
+    // 0xRRGGBBAA.
+    uint32_t Pixel(float fx, float fy);
+    // The pixel at a world point of an orthographic camera of size 1 at the origin.
+    uint32_t WorldPixel(float worldX, float worldY);
+
+    Shader& LoadShader(const BuiltinShaderSource& source, void (*edit)(Shader& written));
+
+    std::vector<std::unique_ptr<QuadRenderer>> m_Quads;
+    std::vector<int32_t> m_Made;
+    JobCountGLESDevice* m_GLES = nullptr;
+    Vector2f m_BackBufferSize;
+    CameraScreenSizeSource m_ScreenSource = nullptr;
+    RenderLoopPhases m_SavedPhases;
+};
