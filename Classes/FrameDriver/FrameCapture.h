@@ -35,7 +35,7 @@ public:
 
 private:
     std::vector<ScreenshotRequest> m_Requests;
-    size_t m_Next = 0; // the first request not yet captured
+    size_t m_Next = 0; // the first request still to capture
     size_t m_Saved = 0;
     bool m_Failed = false;
     BackBufferReader m_Reader = nullptr;
