@@ -3,6 +3,7 @@
 // delegate, the frame pump's state, the run's options and what its summary counts. The shell's files
 // keep their state here, not in statics of their own, so one place shows all a run carries. Main
 // thread, except where a member says otherwise.
+#include "Classes/FrameDriver/FrameCapture.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/PlayerShell.h"
@@ -62,6 +63,8 @@ struct PlayerRun
 
     // The run's options: the frames, and what the run driver asks its host for (PlayerRun.cpp).
     PlayerFrameOptions frameOptions;
+    // The frames "-screenshot" saves, captured after each frame's rendering step (QuarnAppController.cpp).
+    FrameCapture frameCapture;
     bool hasLevelPath = false;
     std::string levelPath;
     bool hasBuildScript = false;

@@ -15,6 +15,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -293,6 +294,32 @@ void StopFrames(void*)
         driver->RequestStop();
 }
 
+// The engine's rendering step, while the capture's step stands in its slot.
+PlayerLoopCallback s_RenderingStep = nullptr;
+
+// The rendering step, then the capture of the frame it drew (the frame counted from 1).
+void RenderAndCapture()
+{
+    if (s_RenderingStep != nullptr)
+        s_RenderingStep();
+    PlayerRun& run = GetPlayerRun();
+    run.frameCapture.CaptureFrame(run.framesRun + 1);
+}
+
+// Puts the capture after the rendering step while frames run with screenshots to take.
+void InstallFrameCapture()
+{
+    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering];
+    s_RenderingStep = slot;
+    slot = &RenderAndCapture;
+}
+
+void RemoveFrameCapture()
+{
+    GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering] = s_RenderingStep;
+    s_RenderingStep = nullptr;
+}
+
 const char* RenderingAPIName(RenderingAPI api)
 {
     switch (api)
@@ -382,6 +409,10 @@ int RunApplicationMain(QuarnAppController& controller)
         run.framesRun = 0;
         run.framesStart = GetTimeSinceStartup();
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
+        run.frameCapture.SetRequests(options.screenshots);
+        const bool capturing = run.frameCapture.HasRequests();
+        if (capturing)
+            InstallFrameCapture();
         const bool ownsQuitHandler = !controller.HasQuitHandler();
         if (ownsQuitHandler)
             controller.SetQuitHandler(&StopFrames, nullptr);
@@ -404,6 +435,13 @@ int RunApplicationMain(QuarnAppController& controller)
         run.frameDriver = nullptr;
         run.steppedFrames = false;
         status = controller.GetExitCode();
+        if (capturing)
+        {
+            RemoveFrameCapture();
+            if (!run.frameCapture.Finish(frames) && status == 0)
+                status = 1;
+        }
+        run.frameCapture.SetRequests({});
     }
     else
         status = 1;

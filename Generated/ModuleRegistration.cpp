@@ -5,6 +5,7 @@
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
@@ -22,7 +23,6 @@ bool s_QuarnConnectLoaded = false;
 bool s_QuarnAnalyticsLoaded = false;
 bool s_AndroidJNILoaded = false;
 bool s_InputLegacyLoaded = false;
-bool s_ImageConversionLoaded = false;
 bool s_QuarnWebRequestLoaded = false;
 bool s_QuarnWebRequestAssetBundleLoaded = false;
 bool s_GameCenterLoaded = false;
@@ -169,20 +169,6 @@ void RegisterModule_InputLegacy()
     module.name = "InputLegacy";
     module.initialize = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_ImageConversion()
-{
-    return ModuleRegistrationCpp::s_ImageConversionLoaded;
-}
-
-void RegisterModule_ImageConversion()
-{
-    ModuleDescription module;
-    module.name = "ImageConversion";
-    module.initialize = [] { ModuleRegistrationCpp::s_ImageConversionLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_ImageConversionLoaded = false; };
     RegisterModule(module);
 }
 

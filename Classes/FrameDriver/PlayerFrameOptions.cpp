@@ -1,36 +1,101 @@
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 
+#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Logging/Sink/Format.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PlayerFrameOptionsCpp
 {
 // About nineteen days of frames at 60 per second: a larger count is a typing mistake.
 constexpr long long kMaximumFrames = 100000000;
+
+// A whole number from lowest to highest, or -1.
+long long ParseWholeNumber(const core::string& value, long long lowest, long long highest)
+{
+    if (value.empty())
+        return -1;
+    char* end = nullptr;
+    errno = 0;
+    const long long number = strtoll(value.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || number < lowest || number > highest)
+        return -1;
+    return number;
+}
+
+// The folder part of a path: "." for a bare file name.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsWritableFolder(const std::string& folder)
+{
+    struct stat status = {};
+    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests)
+{
+    const std::vector<dynamic_array<core::string>> occurrences = GetValuesForEveryARGV("screenshot");
+    if (occurrences.empty())
+        return true;
+    QUARN_FAIL_RETURN_IF(HasARGV("nographics"), false,
+                         "Command line option -screenshot: -screenshot needs the OpenGL ES device, which "
+                         "-nographics turns off");
+    for (const dynamic_array<core::string>& values : occurrences)
+    {
+        const core::string given = values.empty() ? core::string("") : values[0];
+        QUARN_FAIL_RETURN_IF(values.size() != 2, false,
+                             Format("Command line option -screenshot: \"%s\" is not a frame and a file "
+                                    "(-screenshot <frame> <file>)",
+                                    given.c_str())
+                                 .c_str());
+        const long long frame = ParseWholeNumber(values[0], 1, lastFrame);
+        QUARN_FAIL_RETURN_IF(frame < 0, false,
+                             Format("Command line option -screenshot: \"%s\" is not a frame number (a whole number "
+                                    "from 1 to %lld)",
+                                    values[0].c_str(), static_cast<long long>(lastFrame))
+                                 .c_str());
+        const std::string path = values[1].c_str();
+        QUARN_FAIL_RETURN_IF(!IsWritableFolder(FolderOf(path)), false,
+                             Format("Command line option -screenshot: \"%s\" cannot be written (its folder does not "
+                                    "exist or is not writable)",
+                                    path.c_str())
+                                 .c_str());
+        requests.push_back(ScreenshotRequest{frame, path});
+    }
+    return true;
+}
 } // namespace PlayerFrameOptionsCpp
 
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
 {
+    using namespace PlayerFrameOptionsCpp;
     options = PlayerFrameOptions();
-    if (!HasARGV("frames"))
-        return true;
-    const core::string value = GetFirstValueForARGV("frames");
-    char* end = nullptr;
-    errno = 0;
-    const long long frames = value.empty() ? -1 : strtoll(value.c_str(), &end, 10);
-    QUARN_FAIL_RETURN_IF(
-        value.empty() || errno != 0 || end == nullptr || *end != '\0' || frames < 0 ||
-            frames > PlayerFrameOptionsCpp::kMaximumFrames,
-        false,
-        Format("Command line option -frames: \"%s\" is not a frame count (a whole number from 0 to %lld)",
-               value.c_str(), PlayerFrameOptionsCpp::kMaximumFrames)
-            .c_str());
-    options.mode = FrameDriverMode::Stepped;
-    options.frameCount = frames;
+    PlayerFrameOptions read;
+    if (HasARGV("frames"))
+    {
+        const core::string value = GetFirstValueForARGV("frames");
+        const long long frames = ParseWholeNumber(value, 0, kMaximumFrames);
+        QUARN_FAIL_RETURN_IF(
+            frames < 0, false,
+            Format("Command line option -frames: \"%s\" is not a frame count (a whole number from 0 to %lld)",
+                   value.c_str(), kMaximumFrames)
+                .c_str());
+        read.mode = FrameDriverMode::Stepped;
+        read.frameCount = frames;
+    }
+    if (!ReadScreenshots(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.screenshots))
+        return false;
+    options = std::move(read);
     return true;
 }

@@ -2,19 +2,32 @@
 // The player's frame pacing from its command line. "-frames N" runs exactly N frames in stepped
 // mode (the engine clock advances one frame period per frame, no waiting) and then quits: batch
 // runs and scripts/run end on their own. Without it the player paces frames in real time until
-// it is asked to quit.
+// it is asked to quit. "-screenshot <frame> <file>", repeatable, saves the back buffer of that frame
+// (counted from 1) as a PNG file (FrameCapture.h).
 //
 // Threads: main thread, at start-up, after the command line was parsed.
 #include "Classes/FrameDriver/FrameDriver.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScreenshotRequest
+{
+    int64_t frame = 0;
+    std::string path;
+};
 
 struct PlayerFrameOptions
 {
     FrameDriverMode mode = FrameDriverMode::RealTime;
     int64_t frameCount = -1; // -1: until a quit request
+    std::vector<ScreenshotRequest> screenshots; // in command-line order
 };
 
 // False, with an error entry naming the option and the value, when "-frames" has no value or one
-// that is not a whole number from 0 to 100000000; options then keep their defaults.
+// that is not a whole number from 0 to 100000000, or when a "-screenshot" is refused: not exactly a
+// frame and a file, a frame that is not a whole number from 1 to the "-frames" count (100000000
+// without one), a file whose folder does not exist or cannot be written, or "-nographics" (nothing
+// is drawn on the null device). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);

@@ -43,11 +43,15 @@
 #include "SampleGame/Scripts/RunDriver.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/GameObject.h"
+#include "Tools/PlayerDataBuilder/SampleDrawing.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -240,10 +244,11 @@ void WriteText(const std::string& path, const std::string& text)
 }
 
 // The player's run of the level for at most 3000 frames with the build script and options given.
-ProcessResult RunLevel(const InstalledPlayer& player, const std::string& buildScript, const std::string& options = "")
+ProcessResult RunLevel(const InstalledPlayer& player, const std::string& buildScript, const std::string& options = "",
+                       const std::string& environment = "")
 {
-    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3000 -buildscript '" + buildScript +
-                      "' " + options);
+    return RunCommand(environment + " ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3000 -buildscript '" +
+                      buildScript + "' " + options);
 }
 
 // The one summary line, or empty.
@@ -267,6 +272,106 @@ int NumberAfter(const std::string& text, const std::string& key)
 {
     const size_t at = text.find(key);
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
+}
+
+// The frames scripts/run saves, as the README names them.
+constexpr int kStartFrame = 20;
+constexpr int kBuiltFrame = 600;
+constexpr int kEndFrame = 1400;
+
+// The three frames into the folder, as player options.
+std::string ScreenshotOptions(const std::string& folder)
+{
+    return "-screenshot " + std::to_string(kStartFrame) + " '" + folder + "/start.png' -screenshot " +
+           std::to_string(kBuiltFrame) + " '" + folder + "/built.png' -screenshot " + std::to_string(kEndFrame) +
+           " '" + folder + "/end.png'";
+}
+
+// A PNG file as libpng's reader gives it: 8-bit RGB rows, top first.
+struct DecodedImage
+{
+    bool read = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+
+    // The pixel at (x, y) from the top left as 0xRRGGBB.
+    uint32_t At(int32_t x, int32_t y) const
+    {
+        const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    }
+};
+
+DecodedImage DecodePng(const std::string& path)
+{
+    DecodedImage image;
+    png_image reader{};
+    reader.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&reader, path.c_str()))
+        return image;
+    // The file must be RGB 8-bit itself, not converted on the way.
+    const bool rgb = reader.format == PNG_FORMAT_RGB;
+    reader.format = PNG_FORMAT_RGB;
+    image.rgb.resize(PNG_IMAGE_SIZE(reader));
+    if (!png_image_finish_read(&reader, nullptr, image.rgb.data(), 0, nullptr) || !rgb)
+        return image;
+    image.read = true;
+    image.width = static_cast<int32_t>(reader.width);
+    image.height = static_cast<int32_t>(reader.height);
+    return image;
+}
+
+// A world point's pixel in a 1280 x 720 frame of the level's camera (perspective, 60 degrees from
+// bottom to top, at (6, 1, -20) looking along +z), counted from the top left.
+struct ScreenPoint
+{
+    int32_t x;
+    int32_t y;
+};
+
+ScreenPoint Project(float x, float y, float z)
+{
+    const double halfHeight = (static_cast<double>(z) + 20.0) * std::tan(30.0 * 3.14159265358979 / 180.0);
+    const double halfWidth = halfHeight * 1280.0 / 720.0;
+    const double nx = (x - 6.0) / halfWidth;
+    const double ny = (y - 1.0) / halfHeight;
+    return {static_cast<int32_t>((nx + 1.0) * 640.0), static_cast<int32_t>((1.0 - ny) * 360.0)};
+}
+
+uint32_t ColourOf(SampleDrawing::DrawnKind kind)
+{
+    const SampleDrawing::KindLook& look = SampleDrawing::LookOf(kind);
+    return static_cast<uint32_t>(look.r) << 16 | static_cast<uint32_t>(look.g) << 8 | look.b;
+}
+
+// The pixels of the vehicles' chassis colour: how many, the leftmost column and the topmost row.
+struct ChassisPixels
+{
+    int64_t count = 0;
+    int32_t left = 1 << 30;
+    int32_t top = 1 << 30;
+};
+
+ChassisPixels FindChassisPixels(const DecodedImage& image)
+{
+    ChassisPixels found;
+    const uint32_t chassis = ColourOf(SampleDrawing::DrawnKind::Chassis);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            if (image.At(x, y) == chassis)
+            {
+                ++found.count;
+                found.left = std::min(found.left, x);
+                found.top = std::min(found.top, y);
+            }
+    return found;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 class SampleRun : public testing::Test
@@ -314,26 +419,102 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         const char* what;
         const char* first;
         const char* second;
+        const char* firstEnvironment;
+        const char* secondEnvironment;
+        bool framesBoth; // both runs save the three frames; else only the first
     };
     const Case cases[] = {
-        {"two runs alike", "", ""},
-        // A guard: nothing on the simulation path may depend on how the job queue is sized.
-        {"one and seven job workers", "-job-worker-count 1", "-job-worker-count 7"},
+        // Drawing and saving frames leave the simulation alone.
+        {"two runs alike, the first saving frames", "", "", "LP_NUM_THREADS=4", "LP_NUM_THREADS=4", false},
+        // A guard: nothing on the simulation path, nor in the frames, may depend on how the job queue
+        // or llvmpipe's threads are sized.
+        {"one and seven job workers, llvmpipe on one and four threads", "-job-worker-count 1", "-job-worker-count 7",
+         "LP_NUM_THREADS=1", "LP_NUM_THREADS=4", true},
     };
+    std::vector<std::string> frameFolders;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const ProcessResult first = RunLevel(m_Player, SampleBuildScript(), c.first);
-        const ProcessResult second = RunLevel(m_Player, SampleBuildScript(), c.second);
+        const std::string firstFrames = m_Player.folder + "/frames-" + std::to_string(frameFolders.size());
+        frameFolders.push_back(firstFrames);
+        ASSERT_EQ(mkdir(firstFrames.c_str(), 0755), 0);
+        std::string secondFrames;
+        if (c.framesBoth)
+        {
+            secondFrames = m_Player.folder + "/frames-" + std::to_string(frameFolders.size());
+            frameFolders.push_back(secondFrames);
+            ASSERT_EQ(mkdir(secondFrames.c_str(), 0755), 0);
+        }
+        const ProcessResult first = RunLevel(m_Player, SampleBuildScript(),
+                                             std::string(c.first) + " " + ScreenshotOptions(firstFrames), c.firstEnvironment);
+        const ProcessResult second =
+            RunLevel(m_Player, SampleBuildScript(),
+                     std::string(c.second) + (c.framesBoth ? " " + ScreenshotOptions(secondFrames) : ""), c.secondEnvironment);
         ASSERT_EQ(first.exitCode, 0) << first.output;
         ASSERT_EQ(second.exitCode, 0) << second.output;
         ASSERT_FALSE(OutcomeOf(first.output).empty()) << first.output;
         EXPECT_EQ(SummaryLine(first.output), SummaryLine(second.output));
+        for (const char* name : {"start", "built", "end"})
+        {
+            const std::string path = firstFrames + "/" + name + ".png";
+            EXPECT_NE(first.output.find(" to " + path + " (1280 x 720)\n"), std::string::npos) << first.output;
+            const DecodedImage image = DecodePng(path);
+            EXPECT_TRUE(image.read) << path;
+            EXPECT_EQ(image.width, 1280);
+            EXPECT_EQ(image.height, 720);
+        }
         if (std::string(c.first).empty())
             continue;
         EXPECT_NE(first.output.find(", 1 job workers,"), std::string::npos) << first.output;
         EXPECT_NE(second.output.find(", 7 job workers,"), std::string::npos) << second.output;
     }
+    // The same frames, byte for byte, from every run that saved them.
+    for (const char* name : {"start.png", "built.png", "end.png"})
+        for (size_t i = 1; i < frameFolders.size(); ++i)
+        {
+            const std::string a = ReadBytes(frameFolders[0] + "/" + name);
+            EXPECT_FALSE(a.empty()) << name;
+            EXPECT_TRUE(a == ReadBytes(frameFolders[i] + "/" + name)) << name << " differs in " << frameFolders[i];
+        }
+
+    // What the frames show, at points of the world through the camera's projection.
+    using SampleDrawing::DrawnKind;
+    const DecodedImage start = DecodePng(frameFolders[0] + "/start.png");
+    const DecodedImage built = DecodePng(frameFolders[0] + "/built.png");
+    const DecodedImage end = DecodePng(frameFolders[0] + "/end.png");
+    ASSERT_TRUE(start.read && built.read && end.read);
+    struct Probe
+    {
+        const char* what;
+        const DecodedImage* image;
+        float x, y, z;
+        DrawnKind kind;
+    };
+    const float road = SampleDrawing::LookOf(DrawnKind::RoadLink).depth;
+    const float ground = SampleDrawing::LookOf(DrawnKind::Ground).depth;
+    const float zone = SampleDrawing::LookOf(DrawnKind::ArrivalZone).depth;
+    const Probe probes[] = {
+        {"the left ground at the start", &start, -10.0f, -2.0f, ground, DrawnKind::Ground},
+        {"the right ground at the start", &start, 30.0f, -2.0f, ground, DrawnKind::Ground},
+        {"the arrival zone at the start", &start, 21.0f, 3.0f, zone, DrawnKind::ArrivalZone},
+        {"the first road link's middle", &built, 2.0f, 0.0f, road, DrawnKind::RoadLink},
+        {"the second road link's middle", &built, 6.0f, 0.0f, road, DrawnKind::RoadLink},
+        {"the third road link's middle", &built, 10.0f, 0.0f, road, DrawnKind::RoadLink},
+    };
+    for (const Probe& probe : probes)
+    {
+        const ScreenPoint point = Project(probe.x, probe.y, probe.z);
+        EXPECT_EQ(probe.image->At(point.x, point.y), ColourOf(probe.kind)) << probe.what << " at " << point.x << ", " << point.y;
+    }
+    EXPECT_EQ(start.At(640, 100), (uint32_t{SampleDrawing::kSky[0]} << 16) | (uint32_t{SampleDrawing::kSky[1]} << 8) |
+                                       SampleDrawing::kSky[2]);
+    // Late in the run every vehicle is past the arrival zone's left edge (x 18).
+    const ChassisPixels late = FindChassisPixels(end);
+    EXPECT_GT(late.count, 0);
+    EXPECT_GT(late.left, Project(18.0f, 0.0f, zone).x);
+    const ChassisPixels waiting = FindChassisPixels(start);
+    EXPECT_GT(waiting.count, 0);
+    EXPECT_LT(waiting.left, Project(0.0f, 0.0f, zone).x) << "the vehicles wait left of the gap";
 }
 
 TEST_F(SampleRun, PrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
@@ -376,11 +557,18 @@ TEST_F(SampleRun, LeavesAGapWhenOneRoadDragIsLeftOutAndTheVehiclesFallBelowTheRo
     const std::string gapScript = m_Player.folder + "/gap.txt";
     WriteText(gapScript, script);
 
-    const ProcessResult result = RunLevel(m_Player, gapScript);
+    const std::string endFrame = m_Player.folder + "/gap-end.png";
+    const ProcessResult result =
+        RunLevel(m_Player, gapScript, "-screenshot " + std::to_string(kEndFrame) + " '" + endFrame + "'");
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const std::string outcome = OutcomeOf(result.output);
     EXPECT_EQ(NumberAfter(outcome, "arrivals="), 0) << result.output;
+    // In the late frame no vehicle is at or above the road.
+    const DecodedImage image = DecodePng(endFrame);
+    ASSERT_TRUE(image.read) << result.output;
+    EXPECT_GT(FindChassisPixels(image).top,
+              Project(0.0f, 0.0f, SampleDrawing::LookOf(SampleDrawing::DrawnKind::RoadLink).depth).y);
     const size_t heights = result.output.find("the vehicles' heights (the road at 0):");
     ASSERT_NE(heights, std::string::npos) << result.output;
     std::istringstream read(result.output.substr(heights + 38, result.output.find('\n', heights) - heights - 38));
@@ -623,5 +811,63 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
         EXPECT_EQ(result.output.find(", 0 errors", summary), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
     }
+}
+
+TEST(PlayerScreenshots, RefusesABadScreenshotBeforeAnyFrameWithStatusOneNamingOptionAndValue)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string file = player.folder + "/shot.png";
+    struct Case
+    {
+        std::string options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-frames 5 -screenshot", "-screenshot: \"\" is not a frame and a file"},
+        {"-frames 5 -screenshot 3", "-screenshot: \"3\" is not a frame and a file"},
+        {"-frames 5 -screenshot x '" + file + "'", "-screenshot: \"x\" is not a frame number (a whole number from 1 to 5)"},
+        {"-frames 5 -screenshot 0 '" + file + "'", "-screenshot: \"0\" is not a frame number"},
+        {"-frames 5 -screenshot 6 '" + file + "'", "-screenshot: \"6\" is not a frame number (a whole number from 1 to 5)"},
+        {"-frames 5 -screenshot 2 '" + player.folder + "/missing/shot.png'",
+         "cannot be written (its folder does not exist or is not writable)"},
+        {"-nographics -frames 5 -screenshot 2 '" + file + "'", "-screenshot needs the OpenGL ES device"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' " + c.options);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
+    }
+}
+
+TEST(PlayerScreenshots, SavesARequestedFrameAsRgbPngAndNamesAFileItCannotWriteAfterTheSummary)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string saved = player.folder + "/two.png";
+    // A folder where the file should go: the folder check passes, the write's rename fails.
+    const std::string blocked = player.folder + "/three.png";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+
+    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3 -screenshot 3 '" +
+                                            blocked + "' -screenshot 2 '" + saved + "'");
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const size_t line = result.output.find("Saved frame 2 to " + saved + " (1280 x 720)\n");
+    const size_t failure = result.output.find("Could not save '" + blocked + "'");
+    const size_t summary = result.output.find("Run summary: 3 frames");
+    ASSERT_NE(line, std::string::npos) << result.output;
+    ASSERT_NE(failure, std::string::npos) << result.output;
+    ASSERT_NE(summary, std::string::npos) << result.output;
+    EXPECT_LT(line, failure);
+    EXPECT_LT(failure, summary);
+    const DecodedImage image = DecodePng(saved);
+    ASSERT_TRUE(image.read);
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 720);
 }
 } // namespace SampleRunTests

@@ -114,6 +114,23 @@ dynamic_array<core::string> GetValuesForARGV(const char* name)
     return values;
 }
 
+std::vector<dynamic_array<core::string>> GetValuesForEveryARGV(const char* name)
+{
+    using namespace ArgvState;
+    std::vector<dynamic_array<core::string>> occurrences;
+    if (name == nullptr)
+        return occurrences;
+    for (int32_t i = 0; i < s_Argc; ++i)
+    {
+        if (!IsOption(s_Argv[i], name))
+            continue;
+        dynamic_array<core::string>& values = occurrences.emplace_back(kMemString);
+        for (int32_t v = i + 1; v < s_Argc && IsValue(s_Argv[v]); ++v)
+            values.push_back(core::string(s_Argv[v], kMemString));
+    }
+    return occurrences;
+}
+
 core::string GetFirstValueForARGV(const char* name)
 {
     using namespace ArgvState;

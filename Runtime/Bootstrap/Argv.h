@@ -9,6 +9,8 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <vector>
+
 // Keeps argv (not a copy: it must stay valid for the whole run, as the process's own does);
 // element 0, the program path, is examined like every other argument.
 void ParseCommandLineOptions(int argc, const char* const* argv);
@@ -23,6 +25,9 @@ bool HasARGV(const char* name);
 dynamic_array<core::string> GetValuesForARGV(const char* name);
 // First value of the option, or an empty string.
 core::string GetFirstValueForARGV(const char* name);
+// The values of every occurrence of the option, in command-line order (an option given more than once
+// with its own values each time, such as "-screenshot 30 a.png -screenshot 90 b.png").
+std::vector<dynamic_array<core::string>> GetValuesForEveryARGV(const char* name);
 
 bool IsBatchmode();
 void SetIsBatchmode(bool batchmode); // the platform layer overrides the command line with it

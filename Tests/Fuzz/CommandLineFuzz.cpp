@@ -1,7 +1,8 @@
 // The process's command line as start-up keeps it: arbitrary arguments (element 0 included), then
 // option queries by every name the arguments spell, by the names start-up reads, and by names in
-// other letter cases. Checks presence, the values of the first occurrence and the first value
-// against a plain reading of the rules, and the run flags derived from them.
+// other letter cases. Checks presence, the values of the first occurrence, the values of every
+// occurrence and the first value against a plain reading of the rules, and the run flags derived
+// from them.
 //
 // Input: arguments separated by NUL bytes.
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -51,6 +52,20 @@ std::vector<std::string> ModelValues(const std::vector<std::string>& arguments, 
     return values;
 }
 
+std::vector<std::vector<std::string>> ModelEveryValues(const std::vector<std::string>& arguments, const std::string& name)
+{
+    std::vector<std::vector<std::string>> occurrences;
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (!IsOptionNamed(arguments[i], name))
+            continue;
+        std::vector<std::string>& values = occurrences.emplace_back();
+        for (size_t v = i + 1; v < arguments.size() && IsValue(arguments[v]); ++v)
+            values.push_back(arguments[v]);
+    }
+    return occurrences;
+}
+
 bool ModelHas(const std::vector<std::string>& arguments, const std::string& name)
 {
     for (const std::string& argument : arguments)
@@ -67,6 +82,15 @@ void CheckName(const std::vector<std::string>& arguments, const std::string& nam
     FUZZ_CHECK(values.size() == expected.size());
     for (size_t i = 0; i < values.size(); ++i)
         FUZZ_CHECK(values[i].view() == expected[i]);
+    const std::vector<std::vector<std::string>> every = ModelEveryValues(arguments, name);
+    const std::vector<dynamic_array<core::string>> occurrences = GetValuesForEveryARGV(name.c_str());
+    FUZZ_CHECK(occurrences.size() == every.size());
+    for (size_t o = 0; o < occurrences.size() && o < every.size(); ++o)
+    {
+        FUZZ_CHECK(occurrences[o].size() == every[o].size());
+        for (size_t i = 0; i < occurrences[o].size() && i < every[o].size(); ++i)
+            FUZZ_CHECK(occurrences[o][i].view() == every[o][i]);
+    }
     const core::string first = GetFirstValueForARGV(name.c_str());
     FUZZ_CHECK(first.view() == (expected.empty() ? std::string() : expected[0]));
 }

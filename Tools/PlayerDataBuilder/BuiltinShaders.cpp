@@ -86,6 +86,15 @@ BuiltinShaderPass Pass(const char* name, std::string source)
     return pass;
 }
 
+// An opaque pass: nearer surfaces hide farther ones whatever order they are drawn in.
+BuiltinShaderPass DepthTestedPass(std::string source)
+{
+    BuiltinShaderPass pass = Pass("", std::move(source));
+    pass.depthTest = 4.0f; // less or equal
+    pass.depthWrite = true;
+    return pass;
+}
+
 // Eight clear passes: bit 0 writes colour, bit 1 depth, bit 2 stencil.
 std::vector<BuiltinShaderPass> ClearPasses()
 {
@@ -182,7 +191,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}},
         {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}},
         {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}},
-        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {Pass("", UnlitVertexColorText())}, {"_Color"}},
+        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {DepthTestedPass(UnlitVertexColorText())}, {"_Color"}},
         {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}},
     };
     return sources;

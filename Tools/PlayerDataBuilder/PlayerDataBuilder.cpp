@@ -24,6 +24,7 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
@@ -259,10 +260,29 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     MadeObjects objects;
     MonoManager& scripts = StartScriptManager(objects);
     const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
+    // The sample's one material uses the built-in unlit vertex-colour shader, a copy of which goes to
+    // the sample's resources with the meshes: the player loads that file whole, while it loads the
+    // built-in resources' objects only when they are asked for by name.
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
     const std::vector<GameObject*> menuRoots = sample ? MakeSampleMenu(objects) : std::vector<GameObject*>();
     const std::vector<GameObject*> bootRoots =
         options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options.corruptSceneObject, sample);
+    std::vector<Object*> drawingAssets;
+    Shader* drawingShader = nullptr;
+    if (sample)
+    {
+        for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
+            if (std::string(source.resourceName) == "Unlit-VertexColor.shader")
+            {
+                drawingShader = &objects.Make<Shader>();
+                FillBuiltinShader(*drawingShader, source);
+            }
+        Material& material = objects.Make<Material>();
+        material.SetName("Sample Vertex Colours");
+        material.SetShader(drawingShader);
+        AddSampleLevelDrawing(level, material, objects, drawingAssets);
+        drawingAssets.push_back(&material);
+    }
     ResourceManager& resources = SampleResources(objects);
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
@@ -311,6 +331,12 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     {
         resourceFile.Add(*level.surface, catalog);
         resourceFile.Add(*level.hashTable, catalog);
+        // The shader before the material, which takes its shader's form when it wakes.
+        resourceFile.Add(*drawingShader, catalog);
+        resourceFile.Add(drawingAssets, catalog);
+        for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
+            if (std::string(source.resourceName) == "Unlit-VertexColor.shader")
+                resourceFile.writtenData[drawingShader] = WriteBuiltinShaderData(*drawingShader, source);
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the
         // level scene builder makes them, as the scenes it makes in code do.

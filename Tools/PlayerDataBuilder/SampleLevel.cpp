@@ -43,6 +43,11 @@
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/PlayerDataBuilder/SampleDrawing.h"
+
+#include <cstring>
 
 namespace SampleLevelCpp
 {
@@ -99,7 +104,16 @@ Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
     Ref<ScriptGameObject> rig = Make("Main Camera", holder);
     Native(rig).SetTag(kMainCameraTag);
     rig->get_transform()->set_position(kCameraPosition);
-    rig->AddComponent<QuarnEngine::Camera>()->set_fieldOfView(kFieldOfView);
+    Ref<QuarnEngine::Camera> lens = rig->AddComponent<QuarnEngine::Camera>();
+    lens->set_fieldOfView(kFieldOfView);
+    lens->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    lens->set_backgroundColor(QuarnEngine::Color{SampleDrawing::kSky[0] / 255.0f, SampleDrawing::kSky[1] / 255.0f,
+                                                 SampleDrawing::kSky[2] / 255.0f, 1.0f});
+    // Straight into the back buffer: an HDR camera draws into an intermediate target that only an
+    // image-effect chain would copy to the screen, and the sample has no image effects.
+    Camera& engineCamera = *static_cast<Camera*>(lens->GetCachedPtr());
+    engineCamera.SetAllowHDR(false);
+    engineCamera.SetAllowMSAA(false);
     rig->AddComponent<OstrevanAudio::CameraProjectionController>();
     Ref<CameraViewController> view = rig->AddComponent<CameraViewController>();
     view->minHalfHeight = 5.0f;
@@ -194,6 +208,17 @@ Ref<SceneNodeMessage> NodeOf(const LevelObjectPlacement& placement)
     node->Scale = VectorMessage(Vector3{1.0f, 1.0f, 1.0f});
     return node;
 }
+// The first object named so in the tree below (and including) the object, or null.
+GameObject* FindNamed(GameObject& root, const char* name)
+{
+    if (std::strcmp(root.GetName(), name) == 0)
+        return &root;
+    Transform* transform = root.QueryTransform();
+    for (size_t i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+        if (GameObject* found = FindNamed(transform->GetChild(i).GetGameObject(), name))
+            return found;
+    return nullptr;
+}
 } // namespace SampleLevelCpp
 
 SampleLevel MakeSampleLevel(MadeObjects& objects)
@@ -273,4 +298,30 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     entry->contentHash = LevelHashTable::ComputeContentHash(level.document, nullptr);
     table->entries->Add(entry);
     return level;
+}
+
+void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjects& objects,
+                           std::vector<Object*>& assets)
+{
+    using namespace SampleLevelCpp;
+    using SampleDrawing::DrawnKind;
+    struct Drawn
+    {
+        const char* name;
+        DrawnKind kind;
+    };
+    const Drawn parts[] = {
+        {"GroundBlock", DrawnKind::Ground}, {"AnchoredJoint", DrawnKind::AnchoredJoint},
+        {"ArrivalZone", DrawnKind::ArrivalZone}, {"Chassis", DrawnKind::Chassis},
+        {"Rear Wheel", DrawnKind::Wheel}, {"Front Wheel", DrawnKind::Wheel},
+    };
+    for (const SamplePrefab& prefab : level.prefabs)
+        for (const Drawn& part : parts)
+            if (GameObject* found = FindNamed(*prefab.root, part.name))
+                SampleDrawing::AddDrawing(*found, part.kind, material, objects, assets);
+    const Drawn links[] = {{"Link", DrawnKind::Link}, {"Road Link", DrawnKind::RoadLink}};
+    for (GameObject* root : level.sceneRoots)
+        for (const Drawn& link : links)
+            if (GameObject* found = FindNamed(*root, link.name))
+                SampleDrawing::AddDrawing(*found, link.kind, material, objects, assets);
 }

@@ -40,3 +40,9 @@ struct SampleLevel
 };
 
 SampleLevel MakeSampleLevel(MadeObjects& objects);
+
+// Gives the level's prefabs (its level objects' and the scene's link prefabs) their meshes and
+// renderers with the material (SampleDrawing.h) and the main camera its sky; the meshes made are
+// listed in assets.
+void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjects& objects,
+                           std::vector<Object*>& assets);

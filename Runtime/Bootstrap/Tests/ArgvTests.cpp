@@ -213,6 +213,32 @@ TEST(Argv, ReturnsValuesUpToTheNextOptionWhenAskedForValues)
     }
 }
 
+TEST(Argv, ReturnsTheValuesOfEveryOccurrenceInOrder)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* expected; // occurrences separated by ";"
+    };
+    const Case cases[] = {
+        {{"app", "-opt", "1", "a.png", "-OPT", "2", "b.png"}, "1|a.png;2|b.png"},
+        {{"app", "-opt", "-x", "-opt", "5"}, ";5"}, // an occurrence without values still counts
+        {{"app", "-opt", "1", "-frames", "9", "-opt"}, "1;"},
+        {{"app", "-optx", "1"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "arguments:" << Describe(c.arguments));
+        CommandLineGuard guard;
+        guard.Parse(c.arguments);
+        std::string joined;
+        const std::vector<dynamic_array<core::string>> occurrences = GetValuesForEveryARGV("opt");
+        for (size_t i = 0; i < occurrences.size(); ++i)
+            joined += (i > 0 ? ";" : "") + Join(occurrences[i]);
+        EXPECT_EQ(joined, c.expected);
+    }
+}
+
 TEST(Argv, ReturnsTheFirstValueOrEmptyWhenAskedForOne)
 {
     struct Case

@@ -228,6 +228,10 @@ void Renderer::Reset()
 void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // A material may live in a file nothing else loads (a bundle's prefab naming the game's shared
+    // resources), and rendering only looks live materials up: the renderer makes its materials live.
+    for (int32_t slot = 0; slot < GetMaterialCount(); ++slot)
+        GetMaterial(slot).Resolve();
     UpdateSceneRegistration();
     UpdateSortingKey(0);
     UpdateSceneNode();

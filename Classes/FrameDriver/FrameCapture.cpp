@@ -1,0 +1,103 @@
+#include "Classes/FrameDriver/FrameCapture.h"
+
+#include "Modules/ImageConversion/ImageConversion.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Sink/Format.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+bool ReadDeviceBackBuffer(std::vector<uint8_t>& rgba, int32_t& width, int32_t& height)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (!IsGfxDevice() || screen == nullptr)
+        return false;
+    width = screen->GetWidth();
+    height = screen->GetHeight();
+    if (width <= 0 || height <= 0)
+        return false;
+    RenderTexture::SetActive(nullptr);
+    const size_t row = static_cast<size_t>(width) * 4u;
+    rgba.assign(row * static_cast<size_t>(height), 0);
+    ImageReference image;
+    image.format = kTexFormatRGBA32;
+    image.width = width;
+    image.height = height;
+    image.rowPitch = static_cast<int32_t>(row);
+    image.data = rgba.data();
+    if (!GetGfxDevice().ReadbackImage(0, 0, width, height, image))
+        return false;
+    // GL's rows start at the bottom.
+    std::vector<uint8_t> swap(row);
+    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    {
+        uint8_t* a = rgba.data() + row * static_cast<size_t>(top);
+        uint8_t* b = rgba.data() + row * static_cast<size_t>(bottom);
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return true;
+}
+
+void FrameCapture::SetRequests(const std::vector<ScreenshotRequest>& requests)
+{
+    m_Requests = requests;
+    std::stable_sort(m_Requests.begin(), m_Requests.end(),
+                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.frame < b.frame; });
+    m_Next = 0;
+    m_Saved = 0;
+    m_Failed = false;
+}
+
+void FrameCapture::CaptureFrame(int64_t frame)
+{
+    if (m_Next >= m_Requests.size() || m_Requests[m_Next].frame != frame)
+        return;
+    std::vector<uint8_t> rgba;
+    int32_t width = 0, height = 0;
+    const BackBufferReader reader = m_Reader != nullptr ? m_Reader : &ReadDeviceBackBuffer;
+    const bool read = reader(rgba, width, height);
+    for (; m_Next < m_Requests.size() && m_Requests[m_Next].frame == frame; ++m_Next)
+    {
+        const ScreenshotRequest& request = m_Requests[m_Next];
+        if (!read)
+        {
+            ErrorString(Format("-screenshot: frame %lld could not be read from the graphics device, \"%s\" was not "
+                               "written",
+                               static_cast<long long>(frame), request.path.c_str())
+                            .c_str());
+            m_Failed = true;
+            continue;
+        }
+        const PNGSourceImage image{rgba.data(), width, height, static_cast<size_t>(width) * 4u, PNGSourceFormat::RGBA8};
+        if (!WritePNGFile(request.path.c_str(), image))
+        {
+            m_Failed = true;
+            continue;
+        }
+        ++m_Saved;
+        printf("Saved frame %lld to %s (%d x %d)\n", static_cast<long long>(frame), request.path.c_str(), width,
+               height);
+    }
+}
+
+bool FrameCapture::Finish(int64_t framesRun)
+{
+    for (; m_Next < m_Requests.size(); ++m_Next)
+    {
+        ErrorString(Format("-screenshot: frame %lld was not reached (the run ended after %lld frames)",
+                           static_cast<long long>(m_Requests[m_Next].frame), static_cast<long long>(framesRun))
+                        .c_str());
+        m_Failed = true;
+    }
+    return !m_Failed;
+}

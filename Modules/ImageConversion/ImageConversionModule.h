@@ -1,0 +1,8 @@
+#pragma once
+// The image conversion module: encoding images to PNG over libpng (ImageConversion.h). It keeps no
+// state between calls, so its callbacks only keep its loaded flag.
+
+// Adds the module to the module registry; called by the generated module list.
+void RegisterModule_ImageConversion();
+// Set by the module's initialise, cleared by its clean-up.
+bool IsModuleLoaded_ImageConversion();
