@@ -77,8 +77,8 @@ public:
     std::string BrokenInvariant()
     {
         int32_t paintedInGrid = 0;
-        for (int32_t index = 0; index < PathGridEditor::kCellCount; ++index)
-            paintedInGrid += m_Editor->IsPainted(index) ? 1 : 0;
+        for (const bool painted : *m_Editor->grid->get_Cells())
+            paintedInGrid += painted ? 1 : 0;
         if (paintedInGrid != m_Editor->paintedCells->Count())
             return "painted list size " + std::to_string(m_Editor->paintedCells->Count()) + " grid " + std::to_string(paintedInGrid);
         Ref<PathGridEditor::CellSet> seen = ScriptRuntime::New<PathGridEditor::CellSet>();
