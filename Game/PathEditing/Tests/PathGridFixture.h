@@ -24,14 +24,18 @@ using Picture = std::vector<std::string>;
 class PathGridFixture : public SimulationSceneFixture
 {
 public:
-    // The editor, cleared, with an empty painted list and visuals on; no frame has run.
+    // The editor, its settings in place before it wakes (as a scene's are), cleared, with an empty painted
+    // list and visuals on.
     void MakeEditor()
     {
-        m_Editor = Make("Path Grid")->AddComponent<PathGridEditor>();
+        Ref<QuarnEngine::GameObject> holder = Make("Path Grid");
+        holder->SetActive(false);
+        m_Editor = holder->AddComponent<PathGridEditor>();
         m_Editor->tilePrefab = Make("tile prefab");
         m_Editor->markerPrefab = Make("marker prefab");
         m_Editor->tileParent = Make("tiles")->get_transform();
         m_Editor->markerParent = Make("markers")->get_transform();
+        holder->SetActive(true);
         m_Editor->Clear();
         m_Editor->paintedCells = ScriptRuntime::New<PathGridEditor::Cells>();
         for (int32_t i = 0; i < 3; ++i)
