@@ -604,10 +604,19 @@ void PathGridEditor::Load(Ref<PathCellStore> store)
     }
     // The store's list itself: what is painted is kept in the object as it is painted.
     paintedCells = store->cells;
+    // Stored cells come from level files: one outside the grid is dropped, one listed twice kept once.
+    int32_t kept = 0;
     const int32_t count = paintedCells->Count();
     for (int32_t i = 0; i < count; ++i)
-        grid->get_Cells()->Set((*paintedCells)[i], true);
-    DropUnpaintedFromList(); // a stored cell listed twice stays once
+    {
+        const int32_t index = (*paintedCells)[i];
+        if (index < 0 || index >= kCellCount || IsPainted(index))
+            continue;
+        grid->get_Cells()->Set(index, true);
+        paintedCells->Set(kept++, index);
+    }
+    if (kept < count)
+        paintedCells->RemoveRange(kept, count - kept);
     {
         Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
         for (int32_t i = 0; i < paintedCells->Count(); ++i)
@@ -666,6 +675,11 @@ Ref<System::Collections::IEnumerator> PathGridEditor::Initialize()
         inputController->add_ActionTriggered(m_OnInputAction);
         inputController->add_Tapped(m_OnTap);
     }
+    if (modeSwitch)
+    {
+        m_OnModeChanged = System::Action<int32_t, int32_t>::Bind<&PathGridEditor::HandleModeChanged>(this);
+        modeSwitch->add_ModeChanged(m_OnModeChanged);
+    }
     if (broadcaster)
     {
         m_OnStateEvent = System::Action<int32_t, int32_t>::Bind<&PathGridEditor::HandleStateEvent>(this);
@@ -692,6 +706,8 @@ void PathGridEditor::Unsubscribe()
     }
     if (broadcaster && m_OnStateEvent)
         broadcaster->remove_Event1(m_OnStateEvent);
+    if (modeSwitch && m_OnModeChanged)
+        modeSwitch->remove_ModeChanged(m_OnModeChanged);
 }
 
 void PathGridEditor::OnDeactivate()
@@ -706,6 +722,12 @@ void PathGridEditor::HandleStateEvent(int32_t previous, int32_t current)
         return;
     if (previous == LevelStates::kStopped && current != LevelStates::kStopped)
         modeSwitch->set_Mode(kObjectMode);
+}
+
+void PathGridEditor::HandleModeChanged(int32_t previous, int32_t current)
+{
+    if (Ref<PathCellStore> store = SelectedStore())
+        m_SelectedAtModeChange = store;
 }
 
 void PathGridEditor::HandleInputAction(int32_t controller, InputAction action, InputPhase phase)
@@ -735,21 +757,24 @@ void PathGridEditor::Update()
     const int32_t mode = modeSwitch->get_Mode();
     if (mode == lastMode)
         return;
+    Ref<PathCellStore> selected = SelectedStore();
+    if (!selected)
+        selected = m_SelectedAtModeChange;
+    m_SelectedAtModeChange = nullptr;
     if (lastMode == kPathMode)
     {
-        if (Ref<PathCellStore> store = SelectedStore())
-            Store(store);
+        if (selected)
+            Store(selected);
         if (Ostrevan::Singleton<EditorInteractionState>::DoesInstanceExist())
             EditorInteractionState::get_Instance()->CloseContextMenu();
         Clear();
     }
     lastMode = mode;
-    if (mode == kPathMode)
-        if (Ref<PathCellStore> store = SelectedStore())
-        {
-            suppressVisuals = false;
-            Load(store);
-            store->SetPathChildrenActive(false);
-        }
+    if (mode == kPathMode && selected)
+    {
+        suppressVisuals = false;
+        Load(selected);
+        selected->SetPathChildrenActive(false);
+    }
 }
 } // namespace Brenvik

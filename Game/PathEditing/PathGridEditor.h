@@ -175,6 +175,7 @@ public:
     Ref<System::Collections::IEnumerator> Initialize();
     void OnDeactivate() override;
     void HandleStateEvent(int32_t previous, int32_t current);
+    void HandleModeChanged(int32_t previous, int32_t current);
     void HandleInputAction(int32_t controller, InputAction action, InputPhase phase);
     void HandlePointerEvent(int32_t button, Vector2 pressPosition, Vector2 releasePosition);
     void Update();
@@ -238,5 +239,9 @@ private:
     Ref<System::Action<int32_t, Vector2, Vector2>> m_OnTap;
     Ref<System::Action<int32_t, int32_t>> m_OnStateEvent;
     Ref<Projection> m_Project;
+    // The selection drops its object on any change of the level editor, possibly before this tool's next
+    // frame: the selected store is taken when the mode changes.
+    Ref<PathCellStore> m_SelectedAtModeChange;
+    Ref<System::Action<int32_t, int32_t>> m_OnModeChanged;
 };
 } // namespace Brenvik

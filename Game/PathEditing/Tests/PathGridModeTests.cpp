@@ -14,6 +14,7 @@
 namespace GameTests
 {
 using Brenvik::PathCellStore;
+using Brenvik::PathGridEditor;
 
 namespace
 {
@@ -47,6 +48,10 @@ public:
         // A stored path from the edited object's right connector (186, 104) towards the linked object.
         for (int32_t column = 186; column <= 188; ++column)
             m_Store->cells->Add(m_Editor->CellIndex(column, 104));
+        // What a damaged level file may hold: cells outside the grid and a cell twice.
+        m_Store->cells->Add(-1);
+        m_Store->cells->Add(PathGridEditor::kCellCount);
+        m_Store->cells->Add(m_Editor->CellIndex(187, 104));
 
         for (int32_t frame = 0; frame < 4; ++frame)
             RunFrame();
@@ -84,6 +89,7 @@ TEST_F(PathGridModeTest, EnteringThePathModeWithASelectionLoadsAndLeavingItStore
     EXPECT_TRUE(m_Editor->firstLinked.Get() == m_Objects3[1].Get());
     EXPECT_FALSE(m_Editor->secondLinked);
     EXPECT_TRUE(m_Editor->paintedCells.Get() == m_Store->cells.Get()) << "painting writes into the store";
+    EXPECT_EQ(m_Store->cells->Count(), 3) << "cells outside the grid and repeats are dropped";
     EXPECT_EQ(Read(11, 5, 183, 102), (Picture{"x11x.......", // rows 106 .. 102
                                               "1xx1.......",
                                               "1xxA#@.bbbb",
