@@ -95,6 +95,28 @@ Ref<Portal> PortalPairRegistry::Other(const Ref<PortalPairRecord>& record, const
     return other ? other : Ref<Portal>();
 }
 
+void PortalPairRegistry::SetPairId(Ref<Portal> portal, int32_t pairId)
+{
+    if (!portal)
+        return;
+    const int32_t index = IndexOf(portal);
+    if (index >= 0)
+    {
+        Ref<PortalPairRecord> record = (*pairs)[index];
+        Ref<Portal> partner = Other(record, portal);
+        if (!partner)
+            pairs->RemoveAt(index);
+        else
+        {
+            record->first = partner;
+            record->second = nullptr;
+            partner->pairEnd = 0;
+        }
+    }
+    portal->pairNumber = pairId;
+    Register(portal);
+}
+
 int32_t PortalPairRegistry::NextFreePairId()
 {
     for (int32_t id = 0; id < kPairIdCount; ++id)
@@ -117,6 +139,12 @@ Ref<Portal> PortalPairRegistry::GetPartner(Ref<Portal> portal)
     if (index < 0)
         ScriptRuntime::ThrowInvalidOperation("PortalPairRegistry: the portal belongs to no pair.");
     return Other((*pairs)[index], portal);
+}
+
+Ref<Portal> PortalPairRegistry::FindPartner(Ref<Portal> portal)
+{
+    const int32_t index = IndexOf(portal);
+    return index < 0 ? Ref<Portal>() : Other((*pairs)[index], portal);
 }
 
 void PortalPairRegistry::Relink(Ref<Portal> a, Ref<Portal> b)

@@ -36,12 +36,17 @@ public:
     void Register(Ref<Portal> portal);
     // Removes the first record that refers to the portal, if any.
     void Unregister(Ref<Portal> portal);
+    // Gives a registered portal another pair number: it leaves its record (a partner left alone becomes
+    // that record's first) and registers again under the new number.
+    void SetPairId(Ref<Portal> portal, int32_t pairId);
     // The smallest pair number no record's first portal carries; InvalidOperationException when all ten
     // are taken.
     int32_t NextFreePairId();
     // The other portal of the portal's record (null while it has none); InvalidOperationException for a
     // portal in no record.
     Ref<Portal> GetPartner(Ref<Portal> portal);
+    // GetPartner, with null for a portal in no record.
+    Ref<Portal> FindPartner(Ref<Portal> portal);
     // Makes a and b partners and their former partners a' and b' another pair: b takes a's number, a'
     // takes b's former one; each of the four then refreshes its look. Two partners, or a portal without
     // a registered partner, change nothing and log one error.
