@@ -124,6 +124,14 @@ Ref<ObjectStateListMessage> EditorObjectRegistry::CreateSnapshot()
     return snapshot;
 }
 
+Ref<LevelEditorObject> EditorObjectRegistry::FindById(int32_t objectId)
+{
+    for (int32_t i = 0; i < objects->Count(); ++i)
+        if (Ref<LevelEditorObject> object = (*objects)[i]; object && object->objectId == objectId)
+            return object;
+    return nullptr;
+}
+
 void EditorObjectRegistry::DestroyAllSpawned()
 {
     // Each destroyed object unregisters itself, shortening the list under the walk.

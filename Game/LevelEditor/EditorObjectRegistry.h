@@ -46,6 +46,8 @@ public:
     // Destroys every spawned object, last first (each unregisters as it goes).
     void DestroyAllSpawned();
     int32_t get_Count() { return objects->Count(); }
+    // The listed object with that objectId; null when none.
+    Ref<LevelEditorObject> FindById(int32_t objectId);
     Ref<LevelEditorObject> Get(int32_t index) { return (*objects)[index]; }
 
     SCRIPT_EVENT(ObjectAdded, EditorObjectEvent)

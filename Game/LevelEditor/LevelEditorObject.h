@@ -43,6 +43,7 @@ class SelectionController;
 // The object kinds the editor's objects and the building input give a meaning.
 namespace EditorObjectKinds
 {
+constexpr int32_t kHolder = 0;
 constexpr int32_t kCursorTarget = 4;
 constexpr int32_t kPortal = 4;
 constexpr int32_t kSnappedAtStart = 98;
@@ -92,6 +93,8 @@ public:
     QuarnEngine::Vector3 get_Position();
     // The counter objectId is taken from starts at 0 again.
     SCRIPT_HIDDEN static void ResetObjectIds() { s_NextObjectId = 0; }
+    // The counter's next id (a copy made from a prefab carries the prefab's id and takes its own).
+    SCRIPT_HIDDEN static int32_t TakeObjectId() { return s_NextObjectId++; }
 
     int32_t kind = EditorObjectKinds::kNew;
     Ref<EditorObjectRegistry> registry;

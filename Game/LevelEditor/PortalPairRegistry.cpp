@@ -1,6 +1,9 @@
 #include "Game/LevelEditor/PortalPairRegistry.h"
 
 #include "Game/LevelRuntime/Portal.h"
+#include "Game/LevelRuntime/PortalVisual.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
 namespace Brenvik
@@ -56,24 +59,131 @@ void PortalPairRegistry::Register(Ref<Portal> portal)
         if (record->first && record->first->pairNumber == portal->pairNumber)
         {
             record->second = portal;
+            portal->pairEnd = 1;
             return;
         }
     }
     Ref<PortalPairRecord> record = ScriptRuntime::New<PortalPairRecord>();
     record->first = portal;
+    portal->pairEnd = 0;
     pairs->Add(record);
 }
 
 void PortalPairRegistry::Unregister(Ref<Portal> portal)
 {
+    const int32_t index = IndexOf(portal);
+    if (index >= 0)
+        pairs->RemoveAt(index);
+}
+
+int32_t PortalPairRegistry::IndexOf(const Ref<Portal>& portal)
+{
+    if (!portal)
+        return -1;
     for (int32_t i = 0; i < pairs->Count(); ++i)
     {
         Ref<PortalPairRecord> record = (*pairs)[i];
-        if (record->first.Get() == portal.Get() || record->second.Get() == portal.Get())
+        if ((record->first && record->first.Get() == portal.Get()) || (record->second && record->second.Get() == portal.Get()))
+            return i;
+    }
+    return -1;
+}
+
+Ref<Portal> PortalPairRegistry::Other(const Ref<PortalPairRecord>& record, const Ref<Portal>& portal)
+{
+    Ref<Portal> other = record->first && record->first.Get() == portal.Get() ? record->second : record->first;
+    return other ? other : Ref<Portal>();
+}
+
+void PortalPairRegistry::SetPairId(Ref<Portal> portal, int32_t pairId)
+{
+    if (!portal)
+        return;
+    const int32_t index = IndexOf(portal);
+    if (index >= 0)
+    {
+        Ref<PortalPairRecord> record = (*pairs)[index];
+        Ref<Portal> partner = Other(record, portal);
+        if (!partner)
+            pairs->RemoveAt(index);
+        else
         {
-            pairs->RemoveAt(i);
-            return;
+            record->first = partner;
+            record->second = nullptr;
+            partner->pairEnd = 0;
         }
     }
+    portal->pairNumber = pairId;
+    Register(portal);
+}
+
+int32_t PortalPairRegistry::NextFreePairId()
+{
+    for (int32_t id = 0; id < kPairIdCount; ++id)
+    {
+        bool taken = false;
+        for (int32_t i = 0; i < pairs->Count() && !taken; ++i)
+        {
+            Ref<PortalPairRecord> record = (*pairs)[i];
+            taken = record->first && record->first->pairNumber == id;
+        }
+        if (!taken)
+            return id;
+    }
+    ScriptRuntime::ThrowInvalidOperation("PortalPairRegistry: all ten portal pair numbers are in use.");
+}
+
+Ref<Portal> PortalPairRegistry::GetPartner(Ref<Portal> portal)
+{
+    const int32_t index = IndexOf(portal);
+    if (index < 0)
+        ScriptRuntime::ThrowInvalidOperation("PortalPairRegistry: the portal belongs to no pair.");
+    return Other((*pairs)[index], portal);
+}
+
+Ref<Portal> PortalPairRegistry::FindPartner(Ref<Portal> portal)
+{
+    const int32_t index = IndexOf(portal);
+    return index < 0 ? Ref<Portal>() : Other((*pairs)[index], portal);
+}
+
+void PortalPairRegistry::Relink(Ref<Portal> a, Ref<Portal> b)
+{
+    const int32_t indexA = IndexOf(a);
+    const int32_t indexB = IndexOf(b);
+    Ref<Portal> partnerA = indexA >= 0 ? Other((*pairs)[indexA], a) : Ref<Portal>();
+    Ref<Portal> partnerB = indexB >= 0 ? Other((*pairs)[indexB], b) : Ref<Portal>();
+    // Partners already, or a portal without a partner: relinking would leave a pair with a missing end.
+    if (indexA < 0 || indexB < 0 || indexA == indexB || !partnerA || !partnerB)
+    {
+        QuarnEngine::Debug::LogError(System::String::FromUtf8(
+            "PortalPairRegistry: only two portals of different pairs, each with its partner, can be relinked."));
+        return;
+    }
+    pairs->RemoveAt(indexA > indexB ? indexA : indexB);
+    pairs->RemoveAt(indexA > indexB ? indexB : indexA);
+    const int32_t formerB = b->pairNumber;
+    b->pairNumber = a->pairNumber;
+    partnerA->pairNumber = formerB;
+    Ref<PortalPairRecord> linked = ScriptRuntime::New<PortalPairRecord>();
+    linked->first = a;
+    linked->second = b;
+    Ref<PortalPairRecord> rest = ScriptRuntime::New<PortalPairRecord>();
+    rest->first = partnerA;
+    rest->second = partnerB;
+    pairs->Add(linked);
+    pairs->Add(rest);
+    a->pairEnd = 0;
+    b->pairEnd = 1;
+    partnerA->pairEnd = 0;
+    partnerB->pairEnd = 1;
+    for (const Ref<Portal>& portal : {a, partnerA, b, partnerB})
+        RefreshLook(portal);
+}
+
+void PortalPairRegistry::RefreshLook(const Ref<Portal>& portal)
+{
+    if (Ref<PortalVisual> visual = portal->get_gameObject()->GetComponentInChildren<PortalVisual>())
+        visual->RefreshLook();
 }
 } // namespace Brenvik

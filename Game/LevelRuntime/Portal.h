@@ -67,6 +67,8 @@ public:
     Ref<QuarnEngine::Transform> openingTop;
     Ref<QuarnEngine::Transform> openingBottom;
     int32_t pairNumber = 0;
+    // Which end of its pair the portal is (0 or 1), set by the building interaction's pair list.
+    int32_t pairEnd = 0;
     Vector2 exitPoint{};
     Ref<FarseerRigidbody> body;
     Ref<System::Collections::Generic::List<Vehicle>> vehicles;

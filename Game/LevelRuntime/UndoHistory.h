@@ -16,7 +16,8 @@ using ScriptRuntime::Ref;
 class BridgeController;
 
 // One undone change: kind 1 a link removed (undo creates it again), kind 2 a link created (undo removes it).
-class UndoRecord final : public System::Object
+// The level editor's records derive from it and undo their own changes.
+class UndoRecord : public System::Object
 {
     SCRIPT_CLASS(UndoRecord, System::Object)
 
@@ -25,7 +26,7 @@ public:
     static constexpr int32_t kLinkCreated = 2;
 
     // Undoes the change on its controller.
-    void Revert();
+    virtual void Revert();
 
     int32_t kind = 0;
     float startX = 0.0f;

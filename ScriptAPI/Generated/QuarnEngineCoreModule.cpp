@@ -3047,7 +3047,15 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         DefineClass<::QuarnEngine::UI::RaycastResult>(image, "QuarnEngine.UI", "RaycastResult")
             .Field("gameObject", &::QuarnEngine::UI::RaycastResult::gameObject)
             .Field("module", &::QuarnEngine::UI::RaycastResult::module)
-            .Field("depth", &::QuarnEngine::UI::RaycastResult::depth);
+            .Field("depth", &::QuarnEngine::UI::RaycastResult::depth)
+            .Field("distance", &::QuarnEngine::UI::RaycastResult::distance)
+            .Field("index", &::QuarnEngine::UI::RaycastResult::index)
+            .Field("sortingLayer", &::QuarnEngine::UI::RaycastResult::sortingLayer)
+            .Field("sortingOrder", &::QuarnEngine::UI::RaycastResult::sortingOrder)
+            .Field("worldPosition", &::QuarnEngine::UI::RaycastResult::worldPosition)
+            .Field("worldNormal", &::QuarnEngine::UI::RaycastResult::worldNormal)
+            .Field("screenPosition", &::QuarnEngine::UI::RaycastResult::screenPosition)
+            .Field("displayIndex", &::QuarnEngine::UI::RaycastResult::displayIndex);
         DefineClass<::QuarnEngine::UI::BaseEventData>(image, "QuarnEngine.UI", "BaseEventData")
             .Field("m_EventSystem", &::QuarnEngine::UI::BaseEventData::m_EventSystem, kFieldPrivate)
             .Field("m_Used", &::QuarnEngine::UI::BaseEventData::m_Used, kFieldPrivate)
@@ -3194,8 +3202,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         DefineClass<::QuarnEngine::UI::IEndDragHandler>(image, "QuarnEngine.UI", "IEndDragHandler")
             .Method<&::QuarnEngine::UI::IEndDragHandler::OnEndDrag>("OnEndDrag", kMethodPublic | kMethodVirtual | kMethodAbstract);
         DefineClass<::QuarnEngine::UI::BaseRaycaster>(image, "QuarnEngine.UI", "BaseRaycaster")
+            .StaticField("kLowestPriority", &::QuarnEngine::UI::BaseRaycaster::kLowestPriority, kFieldPublic | kFieldLiteral)
             .Constructor()
             .Method<&::QuarnEngine::UI::BaseRaycaster::Raycast>("Raycast", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::BaseRaycaster::get_eventCamera>("get_eventCamera", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::BaseRaycaster::get_sortOrderPriority>("get_sortOrderPriority", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::BaseRaycaster::get_renderOrderPriority>("get_renderOrderPriority", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::BaseRaycaster::OnEnable>("OnEnable")
             .Method<&::QuarnEngine::UI::BaseRaycaster::OnDisable>("OnDisable");
         DefineClass<::QuarnEngine::UI::GraphicRaycaster>(image, "QuarnEngine.UI", "GraphicRaycaster")

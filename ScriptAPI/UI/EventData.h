@@ -1,6 +1,7 @@
 #pragma once
 // The data an event system hands to the controls it notifies: the base record of every event, a ray
-// cast's result (the hit game object, its caster and its depth, 0 the top-most of that caster), and the
+// cast's result (the hit game object, its caster and its depth, 0 the top-most of that caster, with the
+// distance, order, sorting, world point and normal and screen point its caster gives), and the
 // pointer record with the pointer's screen position and the position of its press, its button, its
 // click count, the ray cast now under the pointer, the cameras of the ray casts that entered the object
 // and that saw the press, and whether a drag waits for the drag threshold. No input module fills them;
@@ -8,6 +9,7 @@
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Vector3.h"
 
 #include <cstdint>
 
@@ -23,6 +25,15 @@ struct RaycastResult
     ScriptRuntime::Ref<GameObject> gameObject;
     ScriptRuntime::Ref<BaseRaycaster> module;
     int32_t depth;
+    // From the caster's eye to the hit; the caster's order of its hits.
+    float distance = 0.0f;
+    float index = 0.0f;
+    int32_t sortingLayer = 0;
+    int32_t sortingOrder = 0;
+    Vector3 worldPosition{};
+    Vector3 worldNormal{};
+    Vector2 screenPosition{};
+    int32_t displayIndex = 0;
 };
 
 class BaseEventData : public System::Object

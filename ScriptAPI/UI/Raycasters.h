@@ -4,7 +4,8 @@
 // the enabled graphics below its game object whose rectangle holds the pointer's screen position
 // (screen-space overlay: no camera), top-most first (the graphic enabled last is on top), leaving out
 // graphics below a canvas group that does not block ray casts. A result
-// names the hit game object, its caster and its depth (0 the top-most of that caster). Main thread.
+// names the hit game object, its caster and its depth (0 the top-most of that caster). A caster also
+// names its event camera and its sort-order and render-order priorities. Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/UI/EventData.h"
 
@@ -21,6 +22,13 @@ class BaseRaycaster : public MonoBehaviour
 public:
     // Appends this caster's hits at the event's position.
     virtual void Raycast(ScriptRuntime::Ref<PointerEventData> eventData, ScriptRuntime::Ref<RaycastResults> resultAppendList) {}
+    // The camera whose view the caster's hits are in; none by default.
+    virtual ScriptRuntime::Ref<Camera> get_eventCamera() { return nullptr; }
+    // Where the caster's hits rank among other casters' (higher first); the lowest int by default.
+    virtual int32_t get_sortOrderPriority() { return kLowestPriority; }
+    virtual int32_t get_renderOrderPriority() { return kLowestPriority; }
+
+    static constexpr int32_t kLowestPriority = INT32_MIN;
 
     void OnEnable();
     void OnDisable();

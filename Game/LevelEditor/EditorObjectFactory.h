@@ -1,0 +1,42 @@
+#pragma once
+// EditorObjectFactory: turns a prefab key of an object kind's variants into a live level editor object and
+// removes such objects again. Each created object goes under a container named after its kind's
+// containerName, below the scene's level content root (found by name, again whenever the kept one is
+// gone); a missing container is made on demand. The prefabs are scene data keyed by prefab key; a key
+// without a prefab raises KeyNotFoundException. Creating needs the game to be playing. One a scene; main
+// thread.
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/ScriptRuntime/Dictionary.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+class LevelEditor;
+class LevelEditorObject;
+
+class EditorObjectFactory final : public Ostrevan::Singleton<EditorObjectFactory>
+{
+    SCRIPT_CLASS(EditorObjectFactory, Ostrevan::Singleton<EditorObjectFactory>)
+
+public:
+    // The scene object the level's editor objects live under.
+    SCRIPT_HIDDEN static constexpr const char* kContentRootName = "Level Content";
+
+    void Ctor();
+    // The copy gets an objectId of its own.
+    Ref<LevelEditorObject> Create(Ref<System::String> prefabKey);
+    // At once, so that the registry's counts and searches see the change immediately.
+    void Destroy(Ref<LevelEditorObject> object);
+    // The root for an empty or missing name.
+    Ref<QuarnEngine::Transform> GetContainer(Ref<System::String> name);
+    bool HasPrefab(Ref<System::String> prefabKey);
+    static Ref<QuarnEngine::Transform> GetContentRoot();
+
+    Ref<System::Collections::Generic::Dictionary<System::String, QuarnEngine::GameObject>> prefabs;
+
+private:
+    SCRIPT_HIDDEN static inline Ref<QuarnEngine::Transform> s_ContentRoot;
+};
+} // namespace Brenvik
