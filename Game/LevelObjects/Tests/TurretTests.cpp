@@ -1,10 +1,11 @@
 // Turrets in the switch scene: a turret carried by a vehicle (kind 2, at rest) and target vehicles of
 // kind 0 with an aim point on their chassis and hit points, listed by the level's spawner. The fire
 // rate in tracked steps, the field of view, the see-through flags, tipping over, the tie between equal
-// distances and a turret without its particle system.
+// distances and a turret without its particle system; its view cone's rays, edges and mesh.
 #include "Game/App/HitPoints.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/LevelObjects/Turret.h"
+#include "Game/LevelObjects/TurretViewCone.h"
 #include "Game/LevelRuntime/AimPoint.h"
 #include "Game/LevelRuntime/EntitySpawner.h"
 #include "Game/LevelRuntime/Surface.h"
@@ -233,5 +234,95 @@ TEST_F(TurretTest, WithoutItsParticleSystemTheRoutineLogsOneErrorAndEnds)
     EXPECT_EQ(CountOf(log, LogType::Error), 1);
     EXPECT_EQ(turret->shotsFired, 0);
     EXPECT_TRUE(turret->get_enabled()) << "only the routine ends";
+}
+
+namespace
+{
+class ViewConeTest : public TurretTest
+{
+public:
+    // A turret high above the ground (nothing in its range), its cone on the same object, built once.
+    Ref<Brenvik::TurretViewCone> MakeCone(float viewAngle, float resolution)
+    {
+        BuildTurretScene();
+        m_Turret = MakeTurret();
+        m_Turret->viewAngle = viewAngle;
+        m_Turret->eyeOffset = Vector2{0.0f, 20.0f};
+        Ref<GameObject> holder = m_Turret->get_gameObject();
+        holder->AddComponent<QuarnEngine::MeshFilter>();
+        Ref<Brenvik::TurretViewCone> cone = holder->AddComponent<Brenvik::TurretViewCone>();
+        cone->meshResolution = resolution;
+        cone->meshFilter = holder->GetComponent<QuarnEngine::MeshFilter>();
+        return cone;
+    }
+    void Wall(float x, float top, float height)
+    {
+        Ref<GameObject> wall = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Wall"));
+        m_Scene.roots.push_back(wall);
+        wall->SetActive(false);
+        wall->get_transform()->set_position(Vector3{x, top - height / 2.0f, 0.0f});
+        wall->AddComponent<FarseerRigidbody>()->bodyType = 0;
+        wall->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{kWallWidth, height};
+        wall->SetActive(true);
+    }
+    static float Distance(Vector2 a, Vector2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
+
+    static constexpr float kWallWidth = 0.2f;
+    Ref<Turret> m_Turret;
+};
+} // namespace
+
+TEST_F(ViewConeTest, NinetyDegreesAtHalfARayADegreeCastFortySixRaysIntoAFanMesh)
+{
+    Ref<Brenvik::TurretViewCone> cone = MakeCone(90.0f, 0.5f);
+    Steps(3);
+    ASSERT_TRUE(cone->viewMesh) << "built when the cone was ready in the building state";
+    cone->castCount = 0;
+    cone->BuildMesh();
+    EXPECT_EQ(cone->castCount, 46);
+    ASSERT_EQ(cone->viewPoints->Count(), 46);
+    const Vector2 eye = m_Turret->EyePosition();
+    for (int32_t i = 0; i < cone->viewPoints->Count(); ++i)
+        EXPECT_NEAR(Distance((*cone->viewPoints)[i], eye), m_Turret->range, 1e-3f) << "ray " << i;
+    EXPECT_EQ(cone->viewMesh->get_vertexCount(), 47) << "the eye and the fan's points";
+    Ref<System::Array<int32_t>> triangles = cone->viewMesh->GetTriangles(0);
+    ASSERT_EQ(triangles->Length(), 45 * 3);
+    EXPECT_EQ((*triangles)[0], 0);
+    EXPECT_EQ((*triangles)[1], 1);
+    EXPECT_EQ((*triangles)[44 * 3 + 2], 46);
+    EXPECT_TRUE(cone->viewMesh->get_name()->ToUtf8() == Brenvik::TurretViewCone::kMeshName);
+}
+
+TEST_F(ViewConeTest, AWallCornerGetsTwoEdgePointsAndTheEditingStateSeesThroughIt)
+{
+    Ref<Brenvik::TurretViewCone> cone = MakeCone(90.0f, 0.5f);
+    Steps(3);
+    const Vector2 eye = m_Turret->EyePosition();
+    // Its top corner at the eye's height, five units ahead: the fan's lower half hits it.
+    Wall(eye.x + 5.0f + kWallWidth / 2.0f, eye.y, 8.0f);
+    Steps(1);
+    cone->BuildMesh();
+    ASSERT_EQ(cone->viewPoints->Count(), 48) << "46 rays and the two points of one edge";
+    const Vector2 corner{eye.x + 5.0f, eye.y};
+    int32_t nearCorner = -1;
+    for (int32_t i = 0; i < cone->viewPoints->Count() && nearCorner < 0; ++i)
+        if (Distance((*cone->viewPoints)[i], corner) < 0.05f)
+            nearCorner = i;
+    ASSERT_GE(nearCorner, 0) << "the last point on the wall lies at its corner";
+    // The fan may meet the wall from either side: the edge's other point is the neighbour at full range.
+    ASSERT_GT(nearCorner, 0);
+    ASSERT_LT(nearCorner + 1, cone->viewPoints->Count());
+    const Vector2 before = (*cone->viewPoints)[nearCorner - 1];
+    const Vector2 beyond = Distance(before, eye) > 9.99f ? before : (*cone->viewPoints)[nearCorner + 1];
+    EXPECT_NEAR(Distance(beyond, eye), m_Turret->range, 1e-3f) << "the point past the corner runs to full range";
+    const Vector2 toCorner{(*cone->viewPoints)[nearCorner].x - eye.x, (*cone->viewPoints)[nearCorner].y - eye.y};
+    const Vector2 toBeyond{beyond.x - eye.x, beyond.y - eye.y};
+    EXPECT_LT(Vector2::Angle(toCorner, toBeyond), 0.05f) << "eight bisection steps apart";
+
+    m_Scene.broadcaster->ChangeState(8, true);
+    Steps(1);
+    ASSERT_EQ(cone->viewPoints->Count(), 46);
+    for (int32_t i = 0; i < cone->viewPoints->Count(); ++i)
+        EXPECT_NEAR(Distance((*cone->viewPoints)[i], eye), m_Turret->range, 1e-3f) << "ray " << i;
 }
 } // namespace GameTests
