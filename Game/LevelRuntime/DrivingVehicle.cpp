@@ -6,6 +6,7 @@ void Vehicle::Ctor()
 {
     QuarnEngine::MonoBehaviour::Ctor();
     handledEvents = ScriptRuntime::New<System::Collections::Generic::List<VehicleEvent>>();
+    zoneSound = ScriptRuntime::New<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>();
 }
 
 void Vehicle::HandleEvent(VehicleEvent vehicleEvent)

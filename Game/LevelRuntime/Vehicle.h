@@ -96,6 +96,8 @@ public:
     bool indestructible = false;
     // Excluded vehicles press no switch.
     bool excluded = false;
+    // Of the level objects that act on entities: 1 keeps launch pads from throwing it.
+    int32_t state = 0;
     bool scheduleDestroyOnDeactivate = false;
     bool isDestroyed = false;
     bool mirrored = false;

@@ -1,0 +1,148 @@
+// A level with a bounce surface a vehicle falls onto, a turret shooting a vehicle of three hit points and
+// a speed zone a marked vehicle rests in: the bodies' states and what each object did are the same run to
+// run and in another process.
+#include "Game/App/HitPoints.h"
+#include "Game/LevelObjects/BounceSurface.h"
+#include "Game/LevelObjects/SpeedZone.h"
+#include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
+#include "Game/LevelObjects/Turret.h"
+#include "Game/LevelRuntime/AimPoint.h"
+#include "Game/LevelRuntime/EntitySpawner.h"
+#include "Game/LevelRuntime/ZoneMarker.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace GameTests
+{
+using Brenvik::FarseerRigidbody;
+using Brenvik::Vehicle;
+using QuarnEngine::GameObject;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace
+{
+// The child process writes its outcome here.
+constexpr const char* kRunFileVariable = "QUARN_LEVEL_OBJECT_RUN_FILE";
+
+struct ObjectRun
+{
+    uint64_t hash = 0;
+    int32_t shots = 0;
+    int32_t bounces = 0;
+    int32_t zoneCount = 0;
+    bool targetDestroyed = false;
+    bool operator==(const ObjectRun&) const = default;
+};
+
+class LevelObjectDeterminismTest : public SwitchSceneFixture
+{
+public:
+    static constexpr int32_t kSteps = 240;
+
+    Ref<GameObject> Slab(const char* name, float x, float y, Vector2 size, bool trigger = false)
+    {
+        Ref<GameObject> made = ScriptRuntime::New<GameObject>(System::String::FromUtf8(name));
+        m_Scene.roots.push_back(made);
+        made->SetActive(false);
+        made->get_transform()->set_position(Vector3{x, y, 0.0f});
+        made->AddComponent<FarseerRigidbody>()->bodyType = 0;
+        Ref<Brenvik::FarseerBoxCollider> box = made->AddComponent<Brenvik::FarseerBoxCollider>();
+        box->size = size;
+        box->isTrigger = trigger;
+        return made;
+    }
+
+    ObjectRun Run()
+    {
+        ObjectRun run;
+        BuildSwitchScene();
+        Ref<GameObject> spawnerHolder = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Spawner"));
+        m_Scene.roots.push_back(spawnerHolder);
+        Ref<Brenvik::EntitySpawner> spawner = spawnerHolder->AddComponent<Brenvik::EntitySpawner>();
+
+        // A vehicle falling onto a bounce surface.
+        Ref<GameObject> surface = Slab("Bounce", -70.0f, 3.9f, Vector2{8.0f, 0.2f});
+        Ref<Brenvik::BounceSurface> bounce = surface->AddComponent<Brenvik::BounceSurface>();
+        bounce->allowedKinds->Add(0);
+        surface->SetActive(true);
+        DropVehicle(-70.0f, 4.0f, 0, 1.0f);
+
+        // A turret and its target.
+        Ref<Vehicle> carrier = DropVehicle(-40.0f, 0.0f, 2);
+        Ref<Brenvik::Turret> turret = carrier->get_gameObject()->AddComponent<Brenvik::Turret>();
+        turret->eyeOffset = Vector2{0.0f, 1.5f};
+        for (Ref<QuarnEngine::ParticleSystem>* slot : {&turret->primaryParticles, &turret->secondaryParticles})
+        {
+            Ref<GameObject> effect = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Effect"));
+            effect->get_transform()->SetParent(carrier->get_transform());
+            *slot = effect->AddComponent<QuarnEngine::ParticleSystem>();
+        }
+        Ref<Vehicle> target = DropVehicle(-34.0f, 0.0f, 0);
+        (*target->get_bodies()->rigidbodies)[0]->get_gameObject()->AddComponent<Brenvik::AimPoint>();
+        target->get_gameObject()->AddComponent<Brenvik::HitPoints>()->points = 3;
+        Ref<Ostrevan::PoolableReference<QuarnEngine::Component>> reference =
+            ScriptRuntime::New<Ostrevan::PoolableReference<QuarnEngine::Component>>();
+        reference->Set(target, true);
+        spawner->spawnedEntities->Add(reference);
+
+        // A marked vehicle resting in a speed zone, on a floor of its own.
+        Slab("Floor", -55.0f, -0.1f, Vector2{8.0f, 0.2f})->SetActive(true);
+        Ref<GameObject> zoneSlab = Slab("Zone", -55.0f, 1.0f, Vector2{6.0f, 2.0f}, true);
+        zoneSlab->AddComponent<Brenvik::SpeedZone>();
+        zoneSlab->SetActive(true);
+        Ref<Vehicle> visitor = DropVehicle(-55.0f, 0.0f, 1);
+        for (int32_t wheel = 1; wheel <= 2; ++wheel)
+            (*visitor->get_bodies()->rigidbodies)[wheel]->get_gameObject()->AddComponent<Brenvik::ZoneMarker>();
+        Ref<Brenvik::Driving::Vehicle> driving = visitor->get_gameObject()->AddComponent<Brenvik::Driving::Vehicle>();
+
+        Steps(3);
+        Simulate(kSteps);
+        run.hash = Outcome().hash;
+        run.shots = turret->shotsFired;
+        run.bounces = bounce->lastBounce->Count();
+        run.zoneCount = driving->zoneCount;
+        run.targetDestroyed = target->get_isDestroyed();
+        TearDownScene();
+        return run;
+    }
+};
+} // namespace
+
+TEST_F(LevelObjectDeterminismTest, BouncesTurretsAndZonesRunAlikeInEveryRunAndProcess)
+{
+    const ObjectRun first = Run();
+    if (const char* file = std::getenv(kRunFileVariable))
+    {
+        std::ofstream(file) << first.hash << ' ' << first.shots;
+        return; // the child's share
+    }
+    EXPECT_GE(first.shots, 3) << "three hits exhaust the target";
+    EXPECT_TRUE(first.targetDestroyed);
+    EXPECT_EQ(first.bounces, 1);
+    EXPECT_EQ(first.zoneCount, 1);
+    EXPECT_EQ(Run(), first);
+
+    const std::string file = testing::TempDir() + "level-object-run-" + std::to_string(::getpid()) + ".txt";
+    std::remove(file.c_str());
+    const std::string command = std::string(kRunFileVariable) + "=" + file + " " +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                " --gtest_filter=LevelObjectDeterminismTest." +
+                                testing::UnitTest::GetInstance()->current_test_info()->name() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    uint64_t childHash = 0;
+    int32_t childShots = 0;
+    std::ifstream(file) >> childHash >> childShots;
+    std::remove(file.c_str());
+    EXPECT_EQ(childHash, first.hash) << "the same run in a child process";
+    EXPECT_EQ(childShots, first.shots);
+    std::printf("[ hash     ] %016llx\n", static_cast<unsigned long long>(first.hash));
+}
+} // namespace GameTests

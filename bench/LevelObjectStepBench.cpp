@@ -1,0 +1,296 @@
+// One simulation step of a level with 10 turrets among 20 vehicles and 5 speed zones (at
+// BM_LevelObjectsStep), against the physics step alone of the same scene (FarseerWorld.Step, at
+// BM_PhysicsStepAlone); and one rebuild of a turret's view cone (90 degrees, a ray a degree, 8 bisection
+// steps, a wall across part of the fan: BM_ViewConeRebuild) against the same rays cast directly on the
+// game's physics layer (GamePhysics.World.RayCast with a closest-hit receiver: BM_DirectRayCasts). Goals:
+// the level objects cost under 0.5 ms a step beyond the physics step, and a cone rebuild takes under 1 ms;
+// `--check-goals` times each pair interleaved and exits 1 when a goal is missed or a result is wrong.
+#include "Game/App/HitPoints.h"
+#include "Game/LevelObjects/SpeedZone.h"
+#include "Game/LevelObjects/Turret.h"
+#include "Game/LevelObjects/TurretViewCone.h"
+#include "Game/LevelRuntime/AimPoint.h"
+#include "Game/LevelRuntime/EntitySpawner.h"
+#include "Game/LevelRuntime/LevelSceneBuilder.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/LevelRuntime/ZoneMarker.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
+#include "StandIns/GamePhysics2D/RayReceiver.h"
+#include "StandIns/GamePhysics2D/World.h"
+#include "bench/CheckResult.h"
+#include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
+#include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace LevelObjectStepBench
+{
+using GameBenchEngine::MakeObject;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+using ScriptRuntime::Ref;
+
+constexpr float kStep = 0.02f;
+constexpr int kVehicles = 30; // every third a turret's carrier
+constexpr float kSpacing = 8.0f;
+constexpr float kFirstX = -400.0f;
+constexpr int kZones = 5;
+constexpr int kSettleSteps = 20;
+constexpr float kConeAngle = 90.0f;
+
+Ref<QuarnEngine::GameObject> Slab(const char* name, float x, float y, Vector2 size, bool trigger)
+{
+    Ref<QuarnEngine::GameObject> made = MakeObject(name);
+    made->SetActive(false);
+    made->get_transform()->set_position(Vector3{x, y, 0.0f});
+    made->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
+    Ref<Brenvik::FarseerBoxCollider> box = made->AddComponent<Brenvik::FarseerBoxCollider>();
+    box->size = size;
+    box->isTrigger = trigger;
+    return made;
+}
+
+// The closest hit of a ray, as FarseerWorld's own cast keeps it.
+class ClosestHit final : public GamePhysics::RayReceiver
+{
+public:
+    float ReportFixture(GamePhysics::Fixture& fixture, Vector2 point, Vector2, float fraction) override
+    {
+        hit = &fixture;
+        at = point;
+        return fraction;
+    }
+    GamePhysics::Fixture* hit = nullptr;
+    Vector2 at{};
+};
+
+struct Scene
+{
+    Brenvik::LevelScene level;
+    std::vector<Ref<Brenvik::Turret>> turrets;
+    Ref<Brenvik::TurretViewCone> cone;
+    std::vector<float> coneAngles; // every angle the cone's last rebuild cast at
+
+    void Create()
+    {
+        GameBenchEngine::Start();
+        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        GetTimeManager().SetFixedDeltaTime(kStep);
+        Brenvik::LevelSceneLayout layout;
+        layout.vehicleCount = 0;
+        layout.vehicleSpeed = 0.0f;
+        Brenvik::LevelSceneBuilder builder(layout);
+        level = builder.Build();
+        for (int frame = 0; frame < 3; ++frame)
+            PlayerLoop();
+        level.broadcaster->ChangeState(2, true);
+        const float floorLength = kSpacing * (kVehicles + 2);
+        Slab("Floor", kFirstX + floorLength / 2.0f - kSpacing, -0.1f, Vector2{floorLength, 0.2f}, false)->SetActive(true);
+        Ref<Brenvik::EntitySpawner> spawner = MakeObject("Spawner")->AddComponent<Brenvik::EntitySpawner>();
+        for (int i = 0; i < kVehicles; ++i)
+        {
+            const float x = kFirstX + kSpacing * static_cast<float>(i);
+            Ref<Brenvik::Vehicle> vehicle = builder.MakeVehicle(x, builder.RideHeight() + 0.05f, 100 + i);
+            level.vehicles.push_back(vehicle);
+            Ref<QuarnEngine::GameObject> root = vehicle->get_gameObject();
+            if (i % 3 == 0)
+            {
+                vehicle->kind = 2;
+                Ref<Brenvik::Turret> turret = root->AddComponent<Brenvik::Turret>();
+                turret->eyeOffset = Vector2{0.0f, 1.5f};
+                for (Ref<QuarnEngine::ParticleSystem>* slot : {&turret->primaryParticles, &turret->secondaryParticles})
+                {
+                    Ref<QuarnEngine::GameObject> effect = MakeObject("Effect");
+                    effect->get_transform()->SetParent(vehicle->get_transform());
+                    *slot = effect->AddComponent<QuarnEngine::ParticleSystem>();
+                }
+                turrets.push_back(turret);
+                continue;
+            }
+            (*vehicle->get_bodies()->rigidbodies)[0]->get_gameObject()->AddComponent<Brenvik::AimPoint>();
+            root->AddComponent<Brenvik::HitPoints>()->points = 1 << 30;
+            for (int32_t wheel = 1; wheel <= 2; ++wheel)
+                (*vehicle->get_bodies()->rigidbodies)[wheel]->get_gameObject()->AddComponent<Brenvik::ZoneMarker>();
+            root->AddComponent<Brenvik::Driving::Vehicle>();
+            Ref<Ostrevan::PoolableReference<QuarnEngine::Component>> reference =
+                ScriptRuntime::New<Ostrevan::PoolableReference<QuarnEngine::Component>>();
+            reference->Set(vehicle, true);
+            spawner->spawnedEntities->Add(reference);
+        }
+        for (int z = 0; z < kZones; ++z)
+        {
+            Ref<QuarnEngine::GameObject> zone =
+                Slab("Zone", kFirstX + kSpacing * static_cast<float>(6 * z + 1), 1.0f, Vector2{4.0f, 2.0f}, true);
+            zone->AddComponent<Brenvik::SpeedZone>();
+            zone->SetActive(true);
+        }
+        // The cone's turret stands apart, a wall across the lower half of its fan (its corner between two rays).
+        Ref<QuarnEngine::GameObject> coneHolder = MakeObject("Cone Turret");
+        coneHolder->SetActive(false);
+        coneHolder->get_transform()->set_position(Vector3{-100.0f, 30.0f, 0.0f});
+        Ref<Brenvik::Turret> coneTurret = coneHolder->AddComponent<Brenvik::Turret>();
+        coneTurret->viewAngle = kConeAngle;
+        cone = coneHolder->AddComponent<Brenvik::TurretViewCone>();
+        cone->meshResolution = 1.0f;
+        cone->edgeResolveIterations = 8;
+        coneHolder->SetActive(true);
+        Slab("Wall", -95.0f, 25.9f, Vector2{0.2f, 8.0f}, false)->SetActive(true);
+        for (int frame = 0; frame < 3; ++frame)
+            PlayerLoop();
+        level.broadcaster->ChangeState(1, true);
+        level.world->ProcessChanges();
+        for (int i = 0; i < kSettleSteps; ++i)
+            level.stepper->Step();
+    }
+};
+
+Scene& GetScene()
+{
+    return SceneBuiltOnce<Scene>();
+}
+
+__attribute__((noinline)) void SubjectStep(Scene& scene)
+{
+    scene.level.stepper->Step();
+}
+
+__attribute__((noinline)) void PeerStep(Scene& scene)
+{
+    scene.level.world->Step(kStep);
+}
+
+__attribute__((noinline)) void ConeRebuild(Scene& scene)
+{
+    scene.cone->BuildMesh();
+}
+
+// The cone's rays (its fan's and its edges' angles, recorded once) cast straight on the physics layer.
+__attribute__((noinline)) int DirectCasts(Scene& scene, const std::vector<float>& angles)
+{
+    Ref<GamePhysics::World> world = scene.level.world->get_World();
+    const Vector2 eye = scene.cone->turret->EyePosition();
+    const float range = scene.cone->turret->range;
+    int hits = 0;
+    for (const float angle : angles)
+    {
+        const float radians = angle * 0.017453292f;
+        ClosestHit closest;
+        world->RayCast(closest, eye, Vector2{eye.x + std::cos(radians) * range, eye.y - std::sin(radians) * range});
+        hits += closest.hit != nullptr ? 1 : 0;
+    }
+    return hits;
+}
+
+// The angles a rebuild casts at: the fan's rays and, for the one wall edge, the bisection's.
+std::vector<float> ConeAngles(Scene& scene)
+{
+    std::vector<float> angles;
+    for (int i = 0; i <= static_cast<int>(kConeAngle); ++i)
+        angles.push_back(-kConeAngle / 2.0f + static_cast<float>(i));
+    for (int i = 0; i < scene.cone->edgeResolveIterations; ++i)
+        angles.push_back(1.0f + static_cast<float>(i) / static_cast<float>(scene.cone->edgeResolveIterations));
+    return angles;
+}
+
+void CheckScene(Scene& scene)
+{
+    int shots = 0;
+    for (const Ref<Brenvik::Turret>& turret : scene.turrets)
+        shots += turret->shotsFired;
+    CheckResult(shots > 0, "no turret fired");
+    const int32_t points = scene.cone->viewPoints->Count();
+    CheckResult(points >= static_cast<int32_t>(kConeAngle) + 1 + 2, "the cone found no edge at its wall");
+}
+
+void BM_LevelObjectsStep(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        SubjectStep(scene);
+    CheckScene(scene);
+}
+
+void BM_PhysicsStepAlone(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        PeerStep(scene);
+    CheckResult(scene.level.world->get_World()->get_BodyList()->Count() > 3 * kVehicles, "the world lost bodies");
+}
+
+void BM_ViewConeRebuild(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        ConeRebuild(scene);
+    CheckScene(scene);
+}
+
+void BM_DirectRayCasts(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const std::vector<float> angles = ConeAngles(scene);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DirectCasts(scene, angles));
+    CheckResult(DirectCasts(scene, angles) > 0, "the direct rays hit nothing");
+}
+
+BENCHMARK(BM_LevelObjectsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewConeRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectRayCasts)->Unit(benchmark::kMicrosecond);
+
+// The goals as an exit status, each pair interleaved over 7 repetitions, medians.
+int CheckGoals()
+{
+    Scene& scene = GetScene();
+    std::vector<double> beyond;
+    std::vector<double> cones;
+    std::vector<double> casts;
+    const std::vector<float> angles = ConeAngles(scene);
+    for (int repetition = 0; repetition < 7; ++repetition)
+    {
+        const double subject = MedianMicroseconds([&] { SubjectStep(scene); }, 50);
+        const double peer = MedianMicroseconds([&] { PeerStep(scene); }, 50);
+        beyond.push_back(subject - peer);
+        cones.push_back(MedianMicroseconds([&] { ConeRebuild(scene); }, 20));
+        casts.push_back(MedianMicroseconds([&] { benchmark::DoNotOptimize(DirectCasts(scene, angles)); }, 20));
+    }
+    CheckScene(scene);
+    CheckResult(DirectCasts(scene, angles) > 0, "the direct rays hit nothing");
+    const double step = MedianOf(beyond);
+    const double cone = MedianOf(cones);
+    const double direct = MedianOf(casts);
+    const bool met = step < 500.0 && cone < 1000.0;
+    std::fprintf(stderr, "level objects %.1f us a step beyond the physics step; cone rebuild %.1f us (direct rays %.1f us): goals %s\n",
+                 step, cone, direct, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
+} // namespace LevelObjectStepBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return LevelObjectStepBench::CheckGoals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
