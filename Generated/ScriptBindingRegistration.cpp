@@ -1196,6 +1196,11 @@ void Register_QuarnEngine_Mesh__RecalculateBoundsImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::RecalculateBoundsImpl", reinterpret_cast<const void*>(&MeshBindings::RecalculateBoundsImpl));
 }
 
+void Register_QuarnEngine_Mesh__RecalculateNormalsImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::RecalculateNormalsImpl", reinterpret_cast<const void*>(&MeshBindings::RecalculateNormalsImpl));
+}
+
 void Register_QuarnEngine_Mesh__SetArrayForChannelImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl));
@@ -3048,6 +3053,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__MarkDynamicImpl();
     Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel();
     Register_QuarnEngine_Mesh__RecalculateBoundsImpl();
+    Register_QuarnEngine_Mesh__RecalculateNormalsImpl();
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
     Register_QuarnEngine_Mesh__SetIndicesImpl();
     Register_QuarnEngine_Mesh__UploadMeshDataImpl();

@@ -658,7 +658,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Mesh::MarkDynamicImpl", reinterpret_cast<const void*>(&MeshBindings::MarkDynamicImpl)},
     {"QuarnEngine.Mesh::PrintErrorCantAccessChannel", reinterpret_cast<const void*>(&MeshBindings::PrintErrorCantAccessChannel)},
     {"QuarnEngine.Mesh::RecalculateBoundsImpl", reinterpret_cast<const void*>(&MeshBindings::RecalculateBoundsImpl)},
-    {"QuarnEngine.Mesh::RecalculateNormalsImpl", nullptr},
+    {"QuarnEngine.Mesh::RecalculateNormalsImpl", reinterpret_cast<const void*>(&MeshBindings::RecalculateNormalsImpl)},
     {"QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl)},
     {"QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl)},
     {"QuarnEngine.Mesh::UploadMeshDataImpl", reinterpret_cast<const void*>(&MeshBindings::UploadMeshDataImpl)},

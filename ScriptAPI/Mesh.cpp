@@ -1,6 +1,7 @@
 #include "ScriptAPI/Mesh.h"
 
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Debug.h"
 
 namespace QuarnEngine
 {
@@ -36,6 +37,13 @@ constinit InternalCall<Types::QuarnEngine_Mesh__GetTrianglesImpl> s_GetTriangles
 constinit InternalCall<Types::QuarnEngine_Mesh__GetTopologyImpl> s_GetTopology(
     "QuarnEngine.Mesh::GetTopologyImpl(System.Int32)");
 constinit InternalCall<Types::QuarnEngine_Mesh__ClearImpl> s_Clear("QuarnEngine.Mesh::ClearImpl(System.Boolean)");
+constinit InternalCall<Types::QuarnEngine_Mesh__RecalculateBoundsImpl> s_RecalculateBounds(
+    "QuarnEngine.Mesh::RecalculateBoundsImpl()");
+constinit InternalCall<Types::QuarnEngine_Mesh__RecalculateNormalsImpl> s_RecalculateNormals(
+    "QuarnEngine.Mesh::RecalculateNormalsImpl()");
+
+// Texture-coordinate sets a mesh can hold.
+constexpr int32_t kTexCoordSets = 8;
 
 // The channel type argument: float components (colours as four floats).
 constexpr int32_t kFloatChannel = 0;
@@ -116,6 +124,22 @@ void Mesh::GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vec
     vertices->EnsureCapacity(positions->Length());
     for (int32_t i = 0; i < positions->Length(); ++i)
         vertices->Add((*positions)[i]);
+}
+
+void Mesh::SetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices)
+{
+    set_vertices(vertices.IsNull() ? System::Array<Vector3>::New(0) : vertices->ToArray());
+}
+
+void Mesh::SetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uvs)
+{
+    if (channel < 0 || channel >= kTexCoordSets)
+    {
+        Debug::LogError(SCRIPT_STR("The uv index is invalid. Must be in the range 0 to 7."));
+        return;
+    }
+    WriteChannel(static_cast<Rendering::VertexAttribute>(ChannelOf(Rendering::VertexAttribute::TexCoord0) + channel), 2,
+                 ArrayOf(uvs.IsNull() ? System::Array<Vector2>::New(0) : uvs->ToArray()));
 }
 
 ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_normals()
@@ -240,6 +264,23 @@ ScriptRuntime::Ref<System::Array<int32_t>> Mesh::GetTriangles(int32_t submesh)
     if (!CanAccess(Rendering::VertexAttribute::Position))
         return System::Array<int32_t>::New(0);
     return ScriptRuntime::Ref<System::Array<int32_t>>::FromObject(s_GetTriangles.Get()(this, submesh, true));
+}
+
+ScriptRuntime::Ref<System::Array<int32_t>> Mesh::get_triangles()
+{
+    return GetTriangles(-1);
+}
+
+void Mesh::RecalculateBounds()
+{
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_RecalculateBounds.Get()(this);
+}
+
+void Mesh::RecalculateNormals()
+{
+    if (CanAccess(Rendering::VertexAttribute::Normal))
+        s_RecalculateNormals.Get()(this);
 }
 
 MeshTopology Mesh::GetTopology(int32_t submesh)

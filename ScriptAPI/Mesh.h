@@ -64,6 +64,10 @@ public:
     void set_vertices(ScriptRuntime::Ref<System::Array<Vector3>> vertices);
     // Replaces the list's contents with the positions.
     void GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices);
+    // The list's elements as the channel; an empty (or null) list removes it, as the array setters do.
+    void SetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices);
+    // Texture-coordinate set 0..7 (channels 4..11); another index logs an error and changes nothing.
+    void SetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uvs);
     ScriptRuntime::Ref<System::Array<Vector3>> get_normals();
     void set_normals(ScriptRuntime::Ref<System::Array<Vector3>> normals);
     ScriptRuntime::Ref<System::Array<Vector4>> get_tangents();
@@ -92,6 +96,12 @@ public:
     void SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh);
     ScriptRuntime::Ref<System::Array<int32_t>> GetIndices(int32_t submesh);
     ScriptRuntime::Ref<System::Array<int32_t>> GetTriangles(int32_t submesh);
+    // Every sub-mesh's primitives as one triangle list (a quad a, b, c, d as a, b, c and a, c, d).
+    ScriptRuntime::Ref<System::Array<int32_t>> get_triangles();
+    // Bounds from the positions; normals as each vertex's sum of its triangles' area-weighted normals,
+    // normalised. A mesh that is not readable logs and keeps both.
+    void RecalculateBounds();
+    void RecalculateNormals();
     MeshTopology GetTopology(int32_t submesh);
 
 private:

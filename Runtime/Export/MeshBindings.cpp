@@ -58,54 +58,6 @@ size_t CountOf(ScriptingArrayPtr values, int32_t arraySize)
     return static_cast<size_t>(arraySize < 0 ? 0 : (arraySize < length ? arraySize : length));
 }
 
-// The sub-mesh's stored indices, each plus its base vertex when asked.
-dynamic_array<uint32_t> IndicesOf(const Mesh& mesh, int32_t submesh, bool applyBaseVertex)
-{
-    dynamic_array<uint32_t> out(kMemTempAlloc);
-    const SharedMeshData& data = mesh.GetSharedMeshData();
-    const SubMesh& subMesh = mesh.GetSubMesh(submesh);
-    const size_t first = subMesh.firstByte / data.GetIndexSize();
-    const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
-    out.reserve(subMesh.indexCount);
-    for (size_t i = 0; i < subMesh.indexCount; ++i)
-        out.push_back(data.GetIndex(first + i) + offset);
-    return out;
-}
-
-// The sub-mesh's primitives as a triangle list: quads split along their first diagonal, strips unrolled
-// with every other triangle turned back and degenerate ones dropped; lines and points make none.
-void AppendTriangles(const Mesh& mesh, int32_t submesh, bool applyBaseVertex, dynamic_array<uint32_t>& out)
-{
-    const dynamic_array<uint32_t> indices = IndicesOf(mesh, submesh, applyBaseVertex);
-    const size_t n = indices.size();
-    switch (mesh.GetSubMesh(submesh).topology)
-    {
-    case MeshTopology::Triangles:
-        out.insert(out.end(), indices.begin(), indices.begin() + (n - n % 3));
-        break;
-    case MeshTopology::Quads:
-        for (size_t q = 0; q + 3 < n; q += 4)
-        {
-            const uint32_t quad[6] = {indices[q], indices[q + 1], indices[q + 2],
-                                      indices[q], indices[q + 2], indices[q + 3]};
-            out.insert(out.end(), quad, quad + 6);
-        }
-        break;
-    case MeshTopology::TriangleStrip:
-        for (size_t i = 0; i + 2 < n; ++i)
-        {
-            const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-            if (a == b || b == c || a == c)
-                continue;
-            const uint32_t tri[3] = {a, (i & 1) != 0 ? c : b, (i & 1) != 0 ? b : c};
-            out.insert(out.end(), tri, tri + 3);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 ScriptingArrayPtr IntArrayOf(const dynamic_array<uint32_t>& values)
 {
     ScriptingArrayPtr array =
@@ -261,6 +213,11 @@ void RecalculateBoundsImpl(ScriptingObjectPtr self)
     GetNativeOfScriptObject<Mesh>(self).RecalculateBounds();
 }
 
+void RecalculateNormalsImpl(ScriptingObjectPtr self)
+{
+    GetNativeOfScriptObject<Mesh>(self).RecalculateNormals();
+}
+
 void MarkDynamicImpl(ScriptingObjectPtr self)
 {
     GetNativeOfScriptObject<Mesh>(self).MarkDynamic();
@@ -287,7 +244,7 @@ ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, bool 
     QUARN_FAIL_RETURN_IF(submesh < 0 || submesh >= mesh.GetSubMeshCount(),
                          IntArrayOf(dynamic_array<uint32_t>(kMemTempAlloc)),
                          Format("Failed getting indices. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
-    return IntArrayOf(IndicesOf(mesh, submesh, applyBaseVertex));
+    return IntArrayOf(mesh.GetSubMeshIndices(submesh, applyBaseVertex));
 }
 
 ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)
@@ -296,11 +253,11 @@ ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int32_t submesh, boo
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
     if (submesh == -1)
         for (int32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
-            AppendTriangles(mesh, s, applyBaseVertex, triangles);
+            mesh.AppendTriangles(s, applyBaseVertex, triangles);
     else if (submesh < 0 || submesh >= mesh.GetSubMeshCount())
         ErrorString(Format("Failed getting triangles. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
     else
-        AppendTriangles(mesh, submesh, applyBaseVertex, triangles);
+        mesh.AppendTriangles(submesh, applyBaseVertex, triangles);
     return IntArrayOf(triangles);
 }
 

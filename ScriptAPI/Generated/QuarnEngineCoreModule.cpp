@@ -2135,6 +2135,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Mesh::get_vertices>("get_vertices")
             .Method<&::QuarnEngine::Mesh::set_vertices>("set_vertices")
             .Method<&::QuarnEngine::Mesh::GetVertices>("GetVertices")
+            .Method<&::QuarnEngine::Mesh::SetVertices>("SetVertices")
+            .Method<&::QuarnEngine::Mesh::SetUVs>("SetUVs")
             .Method<&::QuarnEngine::Mesh::get_normals>("get_normals")
             .Method<&::QuarnEngine::Mesh::set_normals>("set_normals")
             .Method<&::QuarnEngine::Mesh::get_tangents>("get_tangents")
@@ -2157,6 +2159,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Mesh::SetTriangles>("SetTriangles")
             .Method<&::QuarnEngine::Mesh::GetIndices>("GetIndices")
             .Method<&::QuarnEngine::Mesh::GetTriangles>("GetTriangles")
+            .Method<&::QuarnEngine::Mesh::get_triangles>("get_triangles")
+            .Method<&::QuarnEngine::Mesh::RecalculateBounds>("RecalculateBounds")
+            .Method<&::QuarnEngine::Mesh::RecalculateNormals>("RecalculateNormals")
             .Method<&::QuarnEngine::Mesh::GetTopology>("GetTopology");
         DefineClass<::QuarnEngine::MeshFilter>(image, "QuarnEngine", "MeshFilter")
             .Constructor()

@@ -6,7 +6,7 @@
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/PolylinePath.h"
+#include "Game/App/PolylinePath.h"
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
 #include "Game/LevelRuntime/NamedBridgeStore.h"
 #include "Game/LevelState/LevelStates.h"
@@ -135,8 +135,15 @@ public:
         Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
         object->kind = 7;
         go->SetActive(true);
+        Ref<System::Collections::Generic::List<Brenvik::PathPoint>> list =
+            ScriptRuntime::New<System::Collections::Generic::List<Brenvik::PathPoint>>();
         for (const Vector2& p : points)
-            path->points->Add(p);
+        {
+            Brenvik::PathPoint point;
+            point.Ctor(p.x, p.y, 0.0f);
+            list->Add(point);
+        }
+        path->SetPoints(list, false);
         Settle();
         return object;
     }

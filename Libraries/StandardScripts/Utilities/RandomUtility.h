@@ -16,6 +16,9 @@ public:
             s_Generator = ScriptRuntime::New<System::Random>();
         return s_Generator;
     }
+    // Replaces the shared generator (a seeded one makes the draws repeatable); null makes a new one at
+    // the next use.
+    SCRIPT_HIDDEN static void SetGenerator(ScriptRuntime::Ref<System::Random> generator) { s_Generator = generator; }
 
 private:
     static inline ScriptRuntime::Ref<System::Random> s_Generator;

@@ -1,6 +1,7 @@
 // Meshes and mesh filters from script code over their natives: a new mesh, positions and colours as
 // arrays and lists, the colour count rule, the filter's own copy, and
-// the null rules, and sub-mesh indices set and read back as indices and as triangles.
+// the null rules, sub-mesh indices set and read back as indices and as triangles, positions and
+// texture coordinates from lists, and bounds and area-weighted normals recalculated.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,6 +14,7 @@
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MeshFilter.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace MeshScriptTests
 {
 using QuarnEngine::Color;
 using QuarnEngine::MeshTopology;
+using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using QuarnEngine::Rendering::VertexAttribute;
 using ScriptAPIFixtures::RaisedBy;
@@ -216,5 +219,72 @@ TEST_F(MeshScriptTest, SubMeshMinusOneLeavesOneSubMeshAndReadsEverySubMeshInOrde
     EXPECT_EQ(Values(mesh->GetTriangles(0)), (std::vector<int32_t>{3, 2, 1})) << "a refused set changes nothing";
     EXPECT_EQ(mesh->GetIndices(5)->Length(), 0);
     EXPECT_TRUE(m_Log.HasEntryContaining("Failed getting indices. Submesh index is out of bounds"));
+}
+
+TEST_F(MeshScriptTest, ListsSetPositionsAndBothUvChannelsAndAnEmptyListEmptiesAChannel)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    Ref<System::Collections::Generic::List<Vector3>> positions = ScriptRuntime::New<System::Collections::Generic::List<Vector3>>();
+    for (Vector3 p : {Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{1, 1, 0}, Vector3{0, 1, 0}})
+        positions->Add(p);
+    mesh->SetVertices(positions);
+    ASSERT_EQ(mesh->get_vertexCount(), 4);
+    Ref<System::Collections::Generic::List<Vector2>> uv = ScriptRuntime::New<System::Collections::Generic::List<Vector2>>();
+    for (int32_t i = 0; i < 4; ++i)
+        uv->Add(Vector2{0.5f * static_cast<float>(i), 1.0f});
+    mesh->SetUVs(0, uv);
+    mesh->SetUVs(1, uv);
+    ASSERT_EQ(mesh->get_uv()->Length(), 4);
+    EXPECT_EQ((*mesh->get_uv())[3], (Vector2{1.5f, 1.0f}));
+    EXPECT_EQ((*mesh->get_uv2())[2], (Vector2{1.0f, 1.0f}));
+    mesh->SetUVs(1, ScriptRuntime::New<System::Collections::Generic::List<Vector2>>());
+    EXPECT_FALSE(mesh->HasVertexAttribute(VertexAttribute::TexCoord1)) << "an empty list empties the channel";
+    EXPECT_TRUE(mesh->HasVertexAttribute(VertexAttribute::TexCoord0));
+    EXPECT_EQ(m_Log.GetEntries().size(), 0u);
+    for (int32_t bad : {-1, 8})
+        mesh->SetUVs(bad, uv);
+    EXPECT_EQ(m_Log.GetEntries().size(), 2u) << "an index outside 0..7 logs and changes nothing";
+    EXPECT_TRUE(m_Log.HasEntryContaining("The uv index is invalid"));
+}
+
+TEST_F(MeshScriptTest, QuadsReadAsTrianglesAndNormalsAreAreaWeighted)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    // Two quads sharing the edge 1-2: a flat unit square in z = 0 and a 2x1 one folded up along x = 1,
+    // so the shared vertices' normals lean towards the larger (twice the area) face.
+    Ref<System::Collections::Generic::List<Vector3>> positions = ScriptRuntime::New<System::Collections::Generic::List<Vector3>>();
+    for (Vector3 p : {Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{1, 1, 0}, Vector3{0, 1, 0}, Vector3{1, 0, 2},
+                      Vector3{1, 1, 2}})
+        positions->Add(p);
+    mesh->SetVertices(positions);
+    Ref<System::Array<int32_t>> quads = System::Array<int32_t>::New(8);
+    const int32_t order[8] = {0, 1, 2, 3, 1, 4, 5, 2};
+    for (int32_t i = 0; i < 8; ++i)
+        (*quads)[i] = order[i];
+    mesh->SetIndices(quads, MeshTopology::Quads, 0);
+    std::vector<int32_t> triangles;
+    Ref<System::Array<int32_t>> read = mesh->get_triangles();
+    for (int32_t i = 0; i < read->Length(); ++i)
+        triangles.push_back((*read)[i]);
+    EXPECT_EQ(triangles, (std::vector<int32_t>{0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2}));
+
+    mesh->RecalculateNormals();
+    Ref<System::Array<Vector3>> normals = mesh->get_normals();
+    ASSERT_EQ(normals->Length(), 6);
+    const Vector3 n0 = (*normals)[0];
+    EXPECT_NEAR(n0.z, 1.0f, 1e-6f);
+    // Vertex 1: one triangle of the flat quad adds (0, 0, 1); both of the folded quad's add (-2, 0, 0)
+    // each: (-4, 0, 1) normalised.
+    const Vector3 n1 = (*normals)[1];
+    const float length = std::sqrt(17.0f);
+    EXPECT_NEAR(n1.x, -4.0f / length, 1e-5f);
+    EXPECT_NEAR(n1.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(n1.z, 1.0f / length, 1e-5f);
+    EXPECT_NEAR((*normals)[4].x, -1.0f, 1e-6f);
+
+    mesh->RecalculateBounds();
+    const AABB& bounds = GetNativeOfScriptObject<::Mesh>(mesh.Get()).GetBounds();
+    EXPECT_NEAR(bounds.m_Center.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(bounds.m_Extent.z, 1.0f, 1e-6f);
 }
 } // namespace MeshScriptTests

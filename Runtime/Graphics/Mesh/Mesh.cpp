@@ -696,6 +696,85 @@ void Mesh::RecalculateBounds()
     SetBounds(positions.empty() ? AABB() : AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f));
 }
 
+dynamic_array<uint32_t> Mesh::GetSubMeshIndices(int32_t subMesh, bool applyBaseVertex) const
+{
+    dynamic_array<uint32_t> out(kMemTempAlloc);
+    const SharedMeshData& data = *m_SharedData;
+    const SubMesh& range = data.m_SubMeshes[subMesh];
+    const size_t first = range.firstByte / data.GetIndexSize();
+    const uint32_t offset = applyBaseVertex ? range.baseVertex : 0;
+    out.reserve(range.indexCount);
+    for (size_t i = 0; i < range.indexCount; ++i)
+        out.push_back(data.GetIndex(first + i) + offset);
+    return out;
+}
+
+void Mesh::AppendTriangles(int32_t subMesh, bool applyBaseVertex, dynamic_array<uint32_t>& out) const
+{
+    const dynamic_array<uint32_t> indices = GetSubMeshIndices(subMesh, applyBaseVertex);
+    const size_t n = indices.size();
+    switch (m_SharedData->m_SubMeshes[subMesh].topology)
+    {
+    case MeshTopology::Triangles:
+        out.insert(out.end(), indices.begin(), indices.begin() + (n - n % 3));
+        break;
+    case MeshTopology::Quads:
+        for (size_t q = 0; q + 3 < n; q += 4)
+        {
+            const uint32_t quad[6] = {indices[q], indices[q + 1], indices[q + 2],
+                                      indices[q], indices[q + 2], indices[q + 3]};
+            out.insert(out.end(), quad, quad + 6);
+        }
+        break;
+    case MeshTopology::TriangleStrip:
+        for (size_t i = 0; i + 2 < n; ++i)
+        {
+            const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a == b || b == c || a == c)
+                continue;
+            const uint32_t tri[3] = {a, (i & 1) != 0 ? c : b, (i & 1) != 0 ? b : c};
+            out.insert(out.end(), tri, tri + 3);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Mesh::RecalculateNormals()
+{
+    UnshareMeshData();
+    const dynamic_array<Vector3f> positions = GetVertices();
+    if (positions.empty())
+    {
+        m_DirtyFlags |= kMeshVerticesDirty;
+        NotifyObjectUsers(kOnDidModifyMesh);
+        return;
+    }
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    for (int32_t s = 0; s < GetSubMeshCount(); ++s)
+        AppendTriangles(s, true, triangles);
+    dynamic_array<Vector3f> normals(kMemTempAlloc);
+    normals.resize_initialized(positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
+        if (i0 >= positions.size() || i1 >= positions.size() || i2 >= positions.size())
+            continue;
+        const Vector3f face = Cross(positions[i1] - positions[i0], positions[i2] - positions[i0]);
+        normals[i0] += face;
+        normals[i1] += face;
+        normals[i2] += face;
+    }
+    for (Vector3f& n : normals)
+    {
+        const float squared = SqrMagnitude(n);
+        if (squared != 0.0f)
+            n = n / std::sqrt(squared);
+    }
+    SetChannel(VertexAttribute::Normal, {MeshCpp::kFloat32, 3}, normals.data(), normals.size());
+}
+
 float Mesh::GetMeshMetric(int32_t uvSetIndex) const
 {
     QUARN_FAIL_RETURN_IF(uvSetIndex < 0 || uvSetIndex > 1, 1.0f,

@@ -140,6 +140,16 @@ public:
     const AABB& GetBounds() const { return m_LocalAABB; }
     void SetBounds(const AABB& bounds);
     void RecalculateBounds();
+    // Each vertex's normal: the sum over the triangles it is part of (all sub-meshes) of their
+    // unnormalised face normals (area-weighted), then normalised; a vertex in no triangle gets zero.
+    // Bounds stay.
+    void RecalculateNormals();
+    // Appends the sub-mesh's primitives as a triangle list: quads split along their first diagonal,
+    // strips unrolled with every other triangle turned back and degenerate ones dropped; lines and
+    // points make none.
+    void AppendTriangles(int32_t subMesh, bool applyBaseVertex, dynamic_array<uint32_t>& out) const;
+    // The sub-mesh's stored indices, each plus its base vertex when asked.
+    dynamic_array<uint32_t> GetSubMeshIndices(int32_t subMesh, bool applyBaseVertex) const;
     float GetMeshMetric(int32_t uvSetIndex) const;
     // The mesh as stored: empties geometry and sub-meshes back to one empty sub-mesh.
     void Clear(bool keepVertexLayout);

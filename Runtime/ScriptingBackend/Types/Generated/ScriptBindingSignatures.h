@@ -515,6 +515,8 @@ using QuarnEngine_Mesh__MarkDynamicImpl = void(ScriptingObjectPtr self);
 using QuarnEngine_Mesh__PrintErrorCantAccessChannel = void(ScriptingObjectPtr self, int32_t channel);
 // QuarnEngine.Mesh::RecalculateBoundsImpl
 using QuarnEngine_Mesh__RecalculateBoundsImpl = void(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::RecalculateNormalsImpl
+using QuarnEngine_Mesh__RecalculateNormalsImpl = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::SetArrayForChannelImpl
 using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values, int32_t arraySize);
 // QuarnEngine.Mesh::SetIndicesImpl
@@ -1530,6 +1532,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_Mesh__MarkDynamicImpl MarkDynamicImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCantAccessChannel;
 ScriptBindingTypes::QuarnEngine_Mesh__RecalculateBoundsImpl RecalculateBoundsImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__RecalculateNormalsImpl RecalculateNormalsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetIndicesImpl SetIndicesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
