@@ -51,6 +51,8 @@ public:
     // The tutorial table's rows in table order, read from tutorialTable on the first call (empty without
     // an asset).
     Ref<System::Collections::Generic::List<TutorialRow>> get_TutorialRows();
+    // Rows made elsewhere (a table built in code) in place of the asset's.
+    void set_TutorialRows(Ref<System::Collections::Generic::List<TutorialRow>> rows) { tutorialRows = rows; }
     // The rows of a tutorial table's bytes; errors name fileName.
     SCRIPT_HIDDEN static Ref<System::Collections::Generic::List<TutorialRow>> ReadTutorialRows(
         Ref<System::String> fileName, const uint8_t* bytes, size_t size);
