@@ -74,11 +74,14 @@ Document Read(const uint8_t* bytes, size_t size)
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
 
-    // Fed a line at a time, so each record's first line is known; a quoted line break carries on.
+    // Fed a line at a time, so each record's first line is known; a quoted line break carries on. A
+    // line ends in LF, CRLF or a CR alone, as libcsv ends a record at each.
     std::vector<std::string_view> lines;
     for (size_t start = 0; start < text.size();)
     {
-        const size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
+        if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            ++end;
         const size_t next = end == std::string_view::npos ? text.size() : end + 1;
         lines.push_back(text.substr(start, next - start));
         start = next;

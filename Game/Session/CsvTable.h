@@ -1,6 +1,6 @@
 #pragma once
 // CsvTable: comma-separated text split into records through libcsv. Fields are quoted as the CSV rules
-// allow (commas, doubled quotes and line breaks inside quotes), lines end in LF or CRLF, blank lines are
+// allow (commas, doubled quotes and line breaks inside quotes), lines end in LF, CRLF or CR, blank lines are
 // skipped, blanks around a field are kept, and a leading UTF-8 byte-order mark is dropped. Fields keep
 // their bytes (the caller repairs their UTF-8). A record that does not parse (a quote inside an unquoted
 // field, text after a closing quote, a quote left open at the end) is left out and its first line listed;

@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     GameFuzzSupport::StartOnce();
     const Brenvik::CsvTable::Document document = Brenvik::CsvTable::Read(data, size);
-    const int32_t lines = static_cast<int32_t>(std::count(data, data + size, '\n')) + 1;
+    // Lines end in LF, CRLF or a CR alone.
+    int32_t lines = 1;
+    for (size_t i = 0; i < size; ++i)
+        lines += data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n')) ? 1 : 0;
     int32_t previous = 0;
     for (const Brenvik::CsvTable::Record& record : document.records)
     {

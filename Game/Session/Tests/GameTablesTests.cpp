@@ -103,6 +103,7 @@ TEST_F(GameTablesTest, BrokenRowsAreLeftOutWithTheirLinesAndTheRestLoads)
         {"a platform that is no number", "a,,,,,,,1;x\nb,,,,,,,2\n", {"b"}, {"line 2: platform 'x'"}},
         {"a quote left open at the end", "a,,,,,,,\n\"b,,,,,,,\nc,,,,,,,\n", {"a", "c"}, {"line 3"}},
         {"a row without line end", "a,,,,,,,\nb", {"a", "b"}, {}},
+        {"a bare CR ends a line", "a,,,,,,,\rb\"c,,,,,,,\rd,,,,,,,\r\"e\"f\n", {"a", "d"}, {"line 3", "line 5"}},
     };
     for (const Case& c : cases)
     {
