@@ -37,6 +37,23 @@ constexpr const char* kPopupKey = "TutorialPopup";
 // The popup values are this prefix and the popup's number, 1 to 6 ("ShowPopup" opens 1 to 5 only).
 constexpr const char* kPopupValuePrefix = "TutorialPopup";
 constexpr const char* kUnknownCommandText = "Tutorial permissions: unknown command ";
+// The tutorial table's words: a block ends at the row labelled kEndMarker; a condition containing
+// kTimeoutMarker is "Timeout:seconds"; kContinue is the continue button's event.
+constexpr const char* kEndMarker = "End";
+constexpr const char* kContinue = "Continue";
+constexpr const char* kTimeout = "Timeout";
+constexpr const char* kTimeoutMarker = "Timeout";
+constexpr const char* kListMarker = ",";
+constexpr const char* kCheckMarkerFirst = "True";
+constexpr const char* kCheckMarkerSecond = "False";
+constexpr const char* kDelay = "Delay";
+constexpr const char* kCheckNames = "CheckNames";
+constexpr const char* kClearHighlight = "ClearHighlight";
+constexpr const char* kHighlight = "Highlight";
+constexpr const char* kShowChildren = "ShowChildren";
+constexpr const char* kHideChildren = "HideChildren";
+constexpr const char* kFocusCamera = "FocusCamera";
+constexpr const char* kSetJointMode = "SetJointMode";
 } // namespace TutorialCommands
 
 class TutorialPermissions final : public Ostrevan::ExtendedBehaviour

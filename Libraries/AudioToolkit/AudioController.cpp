@@ -184,4 +184,25 @@ void AudioController::ClearCategories()
     categoryNames = Ref<Names>();
     categoryVolumes = Ref<System::Collections::Generic::List<float>>();
 }
+
+void AudioController::AddAudioItem(Ref<System::String> itemName)
+{
+    if (!audioItems)
+        audioItems = ScriptRuntime::New<Names>();
+    audioItems->Add(itemName);
+}
+
+Ref<System::String> AudioController::GetAudioItem(Ref<System::String> itemName)
+{
+    if (audioItems)
+        for (int32_t i = 0; i < audioItems->Count(); ++i)
+            if (System::String::Equals((*audioItems)[i].Get(), itemName.Get()))
+                return (*audioItems)[i];
+    return {};
+}
+
+void AudioController::ClearAudioItems()
+{
+    audioItems = Ref<Names>();
+}
 } // namespace OstrevanAudio

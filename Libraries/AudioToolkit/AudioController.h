@@ -61,12 +61,18 @@ public:
     static float GetCategoryVolume(Ref<System::String> category);
     static void SetCategoryVolume(Ref<System::String> category, float volume);
     static void ClearCategories();
+    // The items the scene data declares (the item tables' names): GetAudioItem gives the name of a
+    // declared item, null for any other.
+    static void AddAudioItem(Ref<System::String> itemName);
+    static Ref<System::String> GetAudioItem(Ref<System::String> itemName);
+    static void ClearAudioItems();
 
     static inline Ref<System::Collections::Generic::List<System::String>> playedItems;
     static inline Ref<System::Collections::Generic::List<System::String>> stoppedItems;
     static inline Ref<System::Collections::Generic::List<AudioObject>> playingObjects;
     static inline Ref<System::Collections::Generic::List<System::String>> categoryNames;
     static inline Ref<System::Collections::Generic::List<float>> categoryVolumes;
+    static inline Ref<System::Collections::Generic::List<System::String>> audioItems;
     static inline QuarnEngine::Vector3 lastPosition{};
     static inline int32_t audioState = -1; // none set
     static inline Ref<AudioObject> musicTrack;

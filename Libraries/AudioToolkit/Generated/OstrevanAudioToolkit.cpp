@@ -33,6 +33,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .StaticField("playingObjects", &::OstrevanAudio::AudioController::playingObjects)
             .StaticField("categoryNames", &::OstrevanAudio::AudioController::categoryNames)
             .StaticField("categoryVolumes", &::OstrevanAudio::AudioController::categoryVolumes)
+            .StaticField("audioItems", &::OstrevanAudio::AudioController::audioItems)
             .StaticField("lastPosition", &::OstrevanAudio::AudioController::lastPosition)
             .StaticField("audioState", &::OstrevanAudio::AudioController::audioState)
             .StaticField("musicTrack", &::OstrevanAudio::AudioController::musicTrack)
@@ -56,7 +57,10 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::AudioController::SetCategories>("SetCategories")
             .Method<&::OstrevanAudio::AudioController::GetCategoryVolume>("GetCategoryVolume")
             .Method<&::OstrevanAudio::AudioController::SetCategoryVolume>("SetCategoryVolume")
-            .Method<&::OstrevanAudio::AudioController::ClearCategories>("ClearCategories");
+            .Method<&::OstrevanAudio::AudioController::ClearCategories>("ClearCategories")
+            .Method<&::OstrevanAudio::AudioController::AddAudioItem>("AddAudioItem")
+            .Method<&::OstrevanAudio::AudioController::GetAudioItem>("GetAudioItem")
+            .Method<&::OstrevanAudio::AudioController::ClearAudioItems>("ClearAudioItems");
         DefineClass<::OstrevanAudio::AudioObject>(image, "OstrevanAudio", "AudioObject")
             .Field("audioID", &::OstrevanAudio::AudioObject::audioID)
             .Field("playing", &::OstrevanAudio::AudioObject::playing)
