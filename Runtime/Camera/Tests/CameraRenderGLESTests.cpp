@@ -47,11 +47,15 @@ protected:
         if (m_Texture != nullptr)
             DestroySingleObject(m_Texture);
         m_Texture = nullptr;
-        CameraRenderTest::TearDown();
         if (m_GLES != nullptr)
         {
             SetCameraScreenSizeSource(m_ScreenSource);
+            // The camera fixture puts its own device back, and then the one before it.
             SetGfxDevice(&m_Device);
+        }
+        CameraRenderTest::TearDown();
+        if (m_GLES != nullptr)
+        {
             QUARN_DELETE(m_GLES, kMemGfxDevice);
             ForgetGLES3Choice();
         }
