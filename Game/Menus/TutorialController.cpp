@@ -6,6 +6,7 @@
 #include "Game/Camera/CameraInputController.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeElement.h"
 #include "Game/LevelRuntime/SelectionController.h"
@@ -163,11 +164,11 @@ void TutorialController::OnDestroy()
 void TutorialController::OnStateEvent2(int32_t previous, int32_t newState)
 {
     StateListenerBehaviour::OnStateEvent2(previous, newState);
-    if (newState == 1)
+    if (newState == LevelStates::kSimulation)
         Fire(TutorialEvents::kState1);
-    else if (newState == 2 || newState == 9)
+    else if (LevelStates::IsBuilding(newState))
         Fire(TutorialEvents::kState2);
-    else if (newState == 3)
+    else if (newState == LevelStates::kSecondary)
         Fire(TutorialEvents::kState3);
 }
 
