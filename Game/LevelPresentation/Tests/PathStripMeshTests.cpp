@@ -391,6 +391,17 @@ TEST_F(PathStripMeshTest, RebuildsAtInitialisationOneFrameAfterActivationAndOnCh
     EXPECT_EQ(MeshOf()->get_vertexCount(), 10) << "the stopped state rebuilds from the new points";
 }
 
+TEST_F(PathStripMeshTest, ABuildWithoutItsPathKeepsTheMeshItCannotReplace)
+{
+    MakeStrip({{0, 0}, {4, 0}}, false);
+    Ref<QuarnEngine::Mesh> drawn = MeshOf();
+    m_Strip->path = nullptr;
+    EXPECT_THROW(m_Strip->Build(), ScriptRuntime::ManagedException);
+    ASSERT_TRUE(MeshOf()) << "the old mesh is destroyed only once the path was found";
+    EXPECT_EQ(MeshOf().Get(), drawn.Get());
+    EXPECT_EQ(MeshOf()->get_vertexCount(), 8);
+}
+
 TEST_F(PathStripMeshTest, AnObjectWithoutAFilterBuildsNothingAndSaysNothing)
 {
     MakeStrip({{0, 0}, {4, 0}}, false, false);
