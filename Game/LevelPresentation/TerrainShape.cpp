@@ -1,5 +1,7 @@
 #include "Game/LevelPresentation/TerrainShape.h"
 
+#include "Game/App/PolylinePath.h"
+
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MeshFilter.h"
 
@@ -41,6 +43,19 @@ void TerrainShape::SetPolygon(Ref<Points> polygon, bool isClosed)
     for (int32_t i = 0; i < polygon->Count(); ++i)
         points->Add((*polygon)[i]);
     closed = isClosed;
+    // A strip or a decoration on the shape follows its outline through the path beside it.
+    if (Ref<PolylinePath> path = GetComponent<PolylinePath>())
+    {
+        Ref<System::Collections::Generic::List<PathPoint>> outline =
+            ScriptRuntime::New<System::Collections::Generic::List<PathPoint>>(polygon->Count());
+        for (int32_t i = 0; i < polygon->Count(); ++i)
+        {
+            PathPoint point;
+            point.Ctor((*polygon)[i].x, (*polygon)[i].y, 0.0f);
+            outline->Add(point);
+        }
+        path->SetPoints(outline, isClosed);
+    }
 }
 
 std::vector<int32_t> TerrainShape::Triangulate(const std::vector<Vector2>& polygon)

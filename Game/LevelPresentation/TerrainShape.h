@@ -31,7 +31,8 @@ class TerrainShape final : public QuarnEngine::MonoBehaviour
 public:
     void Ctor();
 
-    // Keeps a copy of the points; the shape changes at the next Rebuild.
+    // Keeps a copy of the points (and hands them to a PolylinePath on the object, at once); the mesh and
+    // collider change at the next Rebuild.
     void SetPolygon(Ref<System::Collections::Generic::List<Vector2>> polygon, bool isClosed);
     // Fewer than three points make an empty mesh and no collider.
     void Rebuild();

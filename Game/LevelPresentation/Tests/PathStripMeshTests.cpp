@@ -8,6 +8,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/MeshFilter.h"
@@ -390,6 +391,17 @@ TEST_F(PathStripMeshTest, RebuildsAtInitialisationOneFrameAfterActivationAndOnCh
     EXPECT_EQ(MeshOf()->get_vertexCount(), 10) << "the stopped state rebuilds from the new points";
 }
 
+TEST_F(PathStripMeshTest, ABuildWithoutItsPathKeepsTheMeshItCannotReplace)
+{
+    MakeStrip({{0, 0}, {4, 0}}, false);
+    Ref<QuarnEngine::Mesh> drawn = MeshOf();
+    m_Strip->path = nullptr;
+    EXPECT_THROW(m_Strip->Build(), ScriptRuntime::ManagedException);
+    ASSERT_TRUE(MeshOf()) << "the old mesh is destroyed only once the path was found";
+    EXPECT_EQ(MeshOf().Get(), drawn.Get());
+    EXPECT_EQ(MeshOf()->get_vertexCount(), 8);
+}
+
 TEST_F(PathStripMeshTest, AnObjectWithoutAFilterBuildsNothingAndSaysNothing)
 {
     MakeStrip({{0, 0}, {4, 0}}, false, false);
@@ -397,6 +409,23 @@ TEST_F(PathStripMeshTest, AnObjectWithoutAFilterBuildsNothingAndSaysNothing)
     EXPECT_EQ(s_Rebuilt, 0);
     EXPECT_FALSE(m_Strip->meshFilter);
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 0) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(PathStripMeshTest, ATerrainShapesOutlineReachesTheStripThroughItsPath)
+{
+    MakeStrip({{0, 0}, {1, 0}}, false);
+    Ref<Brenvik::TerrainShape> shape = m_Strip->get_gameObject()->AddComponent<Brenvik::TerrainShape>();
+    m_States->state = Brenvik::LevelStates::kStopped;
+    Ref<System::Collections::Generic::List<Vector2>> polygon = ScriptRuntime::New<System::Collections::Generic::List<Vector2>>();
+    for (Vector2 p : {Vector2{0, 0}, Vector2{2, 0}, Vector2{2, 2}, Vector2{0, 2}})
+        polygon->Add(p);
+    const int before = s_Rebuilt;
+    shape->SetPolygon(polygon, true);
+    EXPECT_TRUE(m_Path->closed);
+    EXPECT_EQ(m_Path->get_Count(), 4);
+    EXPECT_NEAR(m_Path->length, 8.0f, kTolerance);
+    EXPECT_EQ(s_Rebuilt, before + 1);
+    EXPECT_EQ(MeshOf()->get_vertexCount(), 10) << "the band runs round the shape";
 }
 } // namespace PathStripMeshTests
 } // namespace GameTests
