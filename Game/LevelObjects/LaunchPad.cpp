@@ -1,6 +1,6 @@
 #include "Game/LevelObjects/LaunchPad.h"
 
-#include "Game/LevelEditor/PolylinePath.h"
+#include "Game/App/PolylinePath.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
@@ -223,13 +223,17 @@ void LaunchTrajectory::Refresh()
     }
     Ref<TrajectoryPoints> points = GetPoints();
     Ref<QuarnEngine::Transform> own = get_transform();
-    shape->points->Clear();
+    auto route = ScriptRuntime::New<System::Collections::Generic::List<PathPoint>>();
     for (int32_t i = 0; i < points->Count(); ++i)
     {
         const Vector2 local = (*points)[i].position;
         const QuarnEngine::Vector3 offset = own->TransformVector(QuarnEngine::Vector3{local.x, local.y, 0.0f});
-        shape->points->Add(Vector2{offset.x, offset.y});
+        PathPoint point;
+        point.x = offset.x;
+        point.y = offset.y;
+        route->Add(point);
     }
+    shape->SetPoints(route, false);
 }
 
 void LaunchTrajectory::OnPadMoved()

@@ -1,7 +1,7 @@
 // Launch pads in the switch scene: one launch for two contacts of a step, entities in state 1 never,
 // the launch velocity with and without the formation lift, foreign fixtures; the flight path's length and
 // its thinning.
-#include "Game/LevelEditor/PolylinePath.h"
+#include "Game/App/PolylinePath.h"
 #include "Game/LevelObjects/LaunchPad.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
