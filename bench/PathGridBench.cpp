@@ -152,6 +152,7 @@ struct Expected
     std::vector<int32_t> erased;
     std::vector<int32_t> rectangle;
     std::vector<int32_t> drawn;
+    std::vector<bool> inRectangle = std::vector<bool>(PathGridEditor::kCellCount, false);
 };
 
 const Expected& TheExpected()
@@ -173,7 +174,10 @@ const Expected& TheExpected()
             s_Expected->erased.push_back(index);
     for (int32_t row = kBottom + 10; row < kBottom + 10 + kErase; ++row)
         for (int32_t column = kLeft + 10; column < kLeft + 10 + kErase; ++column)
+        {
             s_Expected->rectangle.push_back(row * PathGridEditor::kWidth + column);
+            s_Expected->inRectangle[row * PathGridEditor::kWidth + column] = true;
+        }
     CheckResult(s_Expected->erased.size() > static_cast<size_t>(kErase * kErase / 2), "the erase takes the rectangle's cells");
     CheckResult(scene.editor->tiles->Count() == scene.editor->paintedCells->Count(), "one tile per painted cell after the erase");
     scene.RestoreOpenEnd();
@@ -200,9 +204,13 @@ void PlainErase(Scene& scene, const Expected& expected)
     for (int32_t index : expected.erased)
     {
         cells->Set(index, false);
+        // As the commit: the rectangle's tiles go back at once, the cut-off part's deferred.
         if (Ref<GameObject>* tile = scene.editor->tiles->Find(index))
         {
-            Ostrevan::ObjectPoolController::DestroyImmediate(*tile);
+            if (expected.inRectangle[index])
+                Ostrevan::ObjectPoolController::DestroyImmediate(*tile);
+            else
+                Ostrevan::ObjectPoolController::Destroy(*tile);
             scene.editor->tiles->Remove(index);
         }
     }
