@@ -5,6 +5,7 @@
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/PathEditing/PathGridEditor.h"
+#include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "Game/Tests/PointerSceneFixture.h"
 
 #include "ScriptAPI/Input.h"
@@ -36,14 +37,7 @@ public:
         MakeCameraRig(-10.0f, 90.0f);
         Ref<Brenvik::LevelEditor> levelEditor = Make("Level Editor")->AddComponent<Brenvik::LevelEditor>();
         // Under the camera rig: the game camera is found among the tool's ancestors.
-        Ref<QuarnEngine::GameObject> holder = Make("Path Grid", m_Rig);
-        holder->SetActive(false);
-        m_Editor = holder->AddComponent<PathGridEditor>();
-        m_Editor->tilePrefab = Make("tile prefab");
-        m_Editor->markerPrefab = Make("marker prefab");
-        m_Editor->tileParent = Make("tiles")->get_transform();
-        m_Editor->markerParent = Make("markers")->get_transform();
-        holder->SetActive(true);
+        m_Editor = PathGridFixture::MakeEditorIn(*this, m_Rig);
         RunFrames(3);
         m_States->ChangeState(8, true);
         levelEditor->set_Mode(PathGridEditor::kPathMode);

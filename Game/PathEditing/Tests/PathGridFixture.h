@@ -24,18 +24,24 @@ using Picture = std::vector<std::string>;
 class PathGridFixture : public SimulationSceneFixture
 {
 public:
+    // An editor with its prefabs and parents in the scene (under parent when given), set before it wakes.
+    static Ref<PathGridEditor> MakeEditorIn(SimulationSceneFixture& scene, Ref<QuarnEngine::GameObject> parent = {})
+    {
+        Ref<QuarnEngine::GameObject> holder = scene.Make("Path Grid", parent);
+        holder->SetActive(false);
+        Ref<PathGridEditor> editor = holder->AddComponent<PathGridEditor>();
+        editor->tilePrefab = scene.Make("tile prefab");
+        editor->markerPrefab = scene.Make("marker prefab");
+        editor->tileParent = scene.Make("tiles")->get_transform();
+        editor->markerParent = scene.Make("markers")->get_transform();
+        holder->SetActive(true);
+        return editor;
+    }
     // The editor, its settings in place before it wakes (as a scene's are), cleared, with an empty painted
     // list and visuals on.
     void MakeEditor()
     {
-        Ref<QuarnEngine::GameObject> holder = Make("Path Grid");
-        holder->SetActive(false);
-        m_Editor = holder->AddComponent<PathGridEditor>();
-        m_Editor->tilePrefab = Make("tile prefab");
-        m_Editor->markerPrefab = Make("marker prefab");
-        m_Editor->tileParent = Make("tiles")->get_transform();
-        m_Editor->markerParent = Make("markers")->get_transform();
-        holder->SetActive(true);
+        m_Editor = MakeEditorIn(*this);
         m_Editor->Clear();
         m_Editor->paintedCells = ScriptRuntime::New<PathGridEditor::Cells>();
         for (int32_t i = 0; i < 3; ++i)
