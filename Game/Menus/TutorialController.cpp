@@ -217,8 +217,11 @@ void TutorialController::ClearPendingEvents()
     pendingEvents->Clear();
 }
 
+// The voice goes too: a routine stopped mid-step never reaches its StopVoice, and the lowered volume
+// would stay in the saved settings.
 void TutorialController::StopTutorial()
 {
+    StopVoice();
     if (stepRoutine)
         stepRoutine->Finish();
     stepRoutine = Ref<Ostrevan::RoutineHandle>();
