@@ -10,6 +10,7 @@
 #include "Game/LevelRuntime/BridgeElement.h"
 #include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/PlayableEntry.h"
 #include "Game/Session/AudioVolumeApplier.h"
 #include "Game/Session/GameSettings.h"
@@ -163,11 +164,11 @@ void TutorialController::OnDestroy()
 void TutorialController::OnStateEvent2(int32_t previous, int32_t newState)
 {
     StateListenerBehaviour::OnStateEvent2(previous, newState);
-    if (newState == 1)
+    if (newState == LevelStates::kSimulation)
         Fire(TutorialEvents::kState1);
-    else if (newState == 2 || newState == 9)
+    else if (newState == LevelStates::kBuilding || newState == LevelStates::kAltBuilding)
         Fire(TutorialEvents::kState2);
-    else if (newState == 3)
+    else if (newState == LevelStates::kSecondary)
         Fire(TutorialEvents::kState3);
 }
 
