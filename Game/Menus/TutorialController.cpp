@@ -6,11 +6,11 @@
 #include "Game/Camera/CameraInputController.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelPresentation/SceneStartSequencer.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeElement.h"
 #include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/PlayableEntry.h"
 #include "Game/Session/AudioVolumeApplier.h"
 #include "Game/Session/GameSettings.h"
@@ -166,7 +166,7 @@ void TutorialController::OnStateEvent2(int32_t previous, int32_t newState)
     StateListenerBehaviour::OnStateEvent2(previous, newState);
     if (newState == LevelStates::kSimulation)
         Fire(TutorialEvents::kState1);
-    else if (LevelStates::IsBuilding(newState))
+    else if (newState == LevelStates::kBuilding || newState == LevelStates::kAltBuilding)
         Fire(TutorialEvents::kState2);
     else if (newState == LevelStates::kSecondary)
         Fire(TutorialEvents::kState3);
@@ -218,8 +218,11 @@ void TutorialController::ClearPendingEvents()
     pendingEvents->Clear();
 }
 
+// The voice goes too: a routine stopped mid-step never reaches its StopVoice, and the lowered volume
+// would stay in the saved settings.
 void TutorialController::StopTutorial()
 {
+    StopVoice();
     if (stepRoutine)
         stepRoutine->Finish();
     stepRoutine = Ref<Ostrevan::RoutineHandle>();

@@ -50,9 +50,9 @@ enum class TutorialState : int32_t
 // The events the controller fires from game notifications; the tutorial table waits on these names.
 namespace TutorialEvents
 {
-constexpr const char* kState1 = "StateBuilding";
-constexpr const char* kState2 = "StateRunning";
-constexpr const char* kState3 = "StateFinished";
+constexpr const char* kState1 = "StateSimulation";
+constexpr const char* kState2 = "StateBuilding";
+constexpr const char* kState3 = "StateSecondary";
 constexpr const char* kMode2 = "JointModeMove";
 constexpr const char* kMode3 = "JointModeDelete";
 constexpr const char* kBridgeChanged = "BridgeChanged";

@@ -291,6 +291,19 @@ TEST_F(TutorialControllerTest, AVoiceLowersTheEffectsVolumeAndRestoresIt)
     }
 }
 
+TEST_F(TutorialControllerTest, SkippingATutorialWhileAVoicePlaysRestoresTheVolume)
+{
+    MakeServices();
+    m_Volumes->set_VolumeC(0.8f);
+    m_Volumes->set_VolumeB(1.0f);
+    Build({{"", "Notify", "A", "", "vo"}, {"", "Notify", "B"}});
+    RunFrames(2);
+    ASSERT_FLOAT_EQ(m_Volumes->get_VolumeB(), 0.4f);
+    m_Controller->SkipTutorial();
+    EXPECT_FLOAT_EQ(m_Volumes->get_VolumeB(), 1.0f);
+    EXPECT_FLOAT_EQ(m_Settings->get_VolumeB(), 1.0f) << "the saved setting is the player's own";
+}
+
 TEST_F(TutorialControllerTest, TheLevelResultEndsARunningTutorialOnce)
 {
     Build({{"", "Notify", "A"}});
