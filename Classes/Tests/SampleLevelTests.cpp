@@ -424,8 +424,8 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         bool framesBoth; // both runs save the three frames; else only the first
     };
     const Case cases[] = {
-        // Drawing and saving frames leave the simulation alone.
-        {"two runs alike, the first saving frames", "", "", "LP_NUM_THREADS=4", "LP_NUM_THREADS=4", false},
+        // Drawing and saving frames leave the simulation alone: a run saving frames, one on the null device.
+        {"a run saving frames and one under -nographics", "", "-nographics", "LP_NUM_THREADS=4", "", false},
         // A guard: nothing on the simulation path, nor in the frames, may depend on how the job queue
         // or llvmpipe's threads are sized.
         {"one and seven job workers, llvmpipe on one and four threads", "-job-worker-count 1", "-job-worker-count 7",

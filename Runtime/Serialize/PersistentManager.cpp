@@ -25,6 +25,17 @@ namespace PersistentManagerCpp
 constexpr size_t kObjectCacheBlockSize = 7168;
 constexpr size_t kWholeFileCacheBlockSize = 128 << 10;
 
+// Paths name the same file whatever their ASCII letter case (as the path table compares them), so
+// the remaps are kept under the lower-cased path.
+core::string RemapKey(const char* path)
+{
+    core::string key(path);
+    for (size_t i = 0; i < key.size(); ++i)
+        if (key[i] >= 'A' && key[i] <= 'Z')
+            key[i] = static_cast<char>(key[i] + 32);
+    return key;
+}
+
 bool IsBuiltinResourcePath(const char* path)
 {
     const char* const kBuiltin[] = {"library/quarn default resources", "library/quarn editor resources"};
@@ -148,7 +159,7 @@ SerializedFile* PersistentManager::OpenStream(int32_t index)
     const core::string path = PathIDToPathName(index);
     if (path.empty())
         return nullptr;
-    auto remap = m_PathRemaps.find(path);
+    auto remap = m_PathRemaps.find(RemapKey(path.c_str()));
     const core::string filePath = remap != m_PathRemaps.end() ? remap->second : ToAbsolutePath(path.c_str());
     if (!IsFileCreated(filePath.c_str()))
         return nullptr;
@@ -298,9 +309,9 @@ void PersistentManager::SetPathRemap(const char* path, const char* replacement)
 {
     ScopedLock lock(*this, 0, kLockFlagStream);
     if (replacement == nullptr || replacement[0] == 0)
-        m_PathRemaps.erase(core::string(path));
+        m_PathRemaps.erase(PersistentManagerCpp::RemapKey(path));
     else
-        m_PathRemaps.emplace(core::string(path), core::string(replacement));
+        m_PathRemaps.emplace(PersistentManagerCpp::RemapKey(path), core::string(replacement));
 }
 
 core::string PersistentManager::GetPathName(int32_t instanceID)

@@ -260,9 +260,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     MadeObjects objects;
     MonoManager& scripts = StartScriptManager(objects);
     const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
-    // The sample's one material uses the built-in unlit vertex-colour shader, a copy of which goes to
-    // the sample's resources with the meshes: the player loads that file whole, while it loads the
-    // built-in resources' objects only when they are asked for by name.
+    // The sample's one material uses the built-in unlit vertex-colour shader: a copy of it goes to the
+    // sample's resources with the material and the meshes, so that everything the level draws with
+    // comes from the one file its scene and bundle list.
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
     const std::vector<GameObject*> menuRoots = sample ? MakeSampleMenu(objects) : std::vector<GameObject*>();
     const std::vector<GameObject*> bootRoots =

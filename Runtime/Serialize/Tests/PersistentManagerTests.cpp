@@ -266,6 +266,31 @@ TEST_F(PersistentManagerTest, TreatsPathsAlikeWhenOnlyAsciiCaseDiffersAndKeepsFi
     EXPECT_NE(PPtr<FileTestAsset>(IDOf("virtual", 2)).operator->(), nullptr);
 }
 
+// The built-in resources are remapped as "library/..." and looked up as "Library/...": a remap holds
+// for the path in any ASCII letter case, as the path table does.
+TEST_F(PersistentManagerTest, RemapsAPathWhateverTheLetterCaseItIsRegisteredOrLookedUpIn)
+{
+    struct Case
+    {
+        const char* registered;
+        const char* lookedUp;
+    };
+    const Case cases[] = {
+        {"library/remapped resources", "Library/remapped resources"},
+        {"LIBRARY/Remapped Two", "library/remapped two"},
+        {"same case", "same case"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lookedUp);
+        const std::string file = WriteAssets(std::string("target-") + std::to_string(&c - cases), {3});
+        Manager().SetPathRemap(c.registered, file.c_str());
+        PPtr<FileTestAsset> asset(IDOf(c.lookedUp, 3));
+        ASSERT_NE(asset.operator->(), nullptr);
+        EXPECT_EQ(asset->m_Value, 103);
+    }
+}
+
 TEST_F(PersistentManagerTest, LoadsBatchOnceAndQueuesUntilIntegration)
 {
     const std::string path = WriteAssets("batch", {1, 2, 3});
