@@ -1,6 +1,7 @@
 #include "Game/LevelObjects/TurretViewCone.h"
 
 #include "Game/LevelState/LevelStates.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "ScriptAPI/Vector3.h"
 
