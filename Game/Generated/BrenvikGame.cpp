@@ -3268,6 +3268,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::TurretViewCone::get_ViewAngle>("get_ViewAngle")
             .Method<&::Brenvik::TurretViewCone::get_Range>("get_Range")
             .Method<&::Brenvik::TurretViewCone::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::TurretViewCone::OnDestroy>("OnDestroy")
             .Method<&::Brenvik::TurretViewCone::OnStateEvent2>("OnStateEvent2", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::TurretViewCone::Update>("Update")
             .Method<&::Brenvik::TurretViewCone::DirectionFromAngle>("DirectionFromAngle")

@@ -51,6 +51,14 @@ Ref<System::Collections::IEnumerator> TurretViewCone::Initialize()
     dirty = true;
 }
 
+void TurretViewCone::OnDestroy()
+{
+    StateListenerBehaviour::OnDestroy();
+    if (viewMesh)
+        QuarnEngine::Object::DestroyImmediate(viewMesh);
+    viewMesh = nullptr;
+}
+
 int32_t TurretViewCone::State()
 {
     return broadcaster ? broadcaster->get_State() : LevelStates::kNone;
