@@ -6,6 +6,7 @@
 // level is edited shows the object's switches on the connection display. Main thread only.
 #include "Game/LevelObjects/ISwitchState.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Validation/ISwitchLinkSource.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ class LevelEditor;
 class SwitchRegistry;
 class Vehicle;
 
-class SwitchableObject final : public StateListenerBehaviour, public ISwitchState
+class SwitchableObject final : public StateListenerBehaviour, public ISwitchState, public ISwitchLinkSource
 {
     SCRIPT_CLASS(SwitchableObject, StateListenerBehaviour)
 
@@ -33,6 +34,7 @@ public:
     void AddChangedHandler(Ref<System::Action<>> handler) override;
     void RemoveChangedHandler(Ref<System::Action<>> handler) override;
     bool get_IsOn() override { return isOn; }
+    int32_t get_OnChannel() override { return onChannel; }
     bool IsInverted() override { return false; }
     // Stores the state, notifies and raises changed, only when it changes. In line: the registry's walks
     // set every listener of a channel at every press.

@@ -1,6 +1,7 @@
 #include "Game/LevelObjects/TurretViewCone.h"
 
 #include "Game/LevelState/LevelStates.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "ScriptAPI/Vector3.h"
 
@@ -48,6 +49,14 @@ Ref<System::Collections::IEnumerator> TurretViewCone::Initialize()
     if (meshFilter)
         meshFilter->set_mesh(viewMesh);
     dirty = true;
+}
+
+void TurretViewCone::OnDestroy()
+{
+    StateListenerBehaviour::OnDestroy();
+    if (viewMesh)
+        QuarnEngine::Object::DestroyImmediate(viewMesh);
+    viewMesh = nullptr;
 }
 
 int32_t TurretViewCone::State()

@@ -43,6 +43,8 @@ public:
     float get_ViewAngle() { return turret ? turret->viewAngle : 0.0f; }
     float get_Range() { return turret ? turret->range : 0.0f; }
     Ref<System::Object> OnInitialize() override;
+    // The cone's mesh is its own: it goes with the cone.
+    void OnDestroy();
     void OnStateEvent2(int32_t previous, int32_t state) override;
     void Update();
     Vector2 DirectionFromAngle(float angle, bool global);

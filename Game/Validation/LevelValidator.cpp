@@ -1,6 +1,7 @@
 #include "Game/Validation/LevelValidator.h"
 
 #include "Game/App/StatisticsCounter.h"
+#include "Game/Camera/LinkCheckService.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
@@ -8,6 +9,7 @@
 #include "Game/App/PolylinePath.h"
 #include "Game/LevelEditor/EditorObjectFlag.h"
 #include "Game/LevelEditor/TerrainGrid.h"
+#include "Game/Validation/ISwitchLinkSource.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
@@ -49,6 +51,11 @@ constexpr int32_t kMisaligned = static_cast<int32_t>(ValidationIssue::Misaligned
 constexpr int32_t kWrongSurface = static_cast<int32_t>(ValidationIssue::WrongSurface);
 constexpr int32_t kPathBlocked = static_cast<int32_t>(ValidationIssue::PathBlocked);
 constexpr int32_t kPathUnsupported = static_cast<int32_t>(ValidationIssue::PathUnsupported);
+constexpr int32_t kLinkUnsatisfied = static_cast<int32_t>(ValidationIssue::LinkUnsatisfied);
+constexpr int32_t kLinkMissing = static_cast<int32_t>(ValidationIssue::LinkMissing);
+constexpr int32_t kNoChannel = -1;
+// From a buried switch-linked object's position to the point that must lie in terrain.
+constexpr float kBuriedOffset = 0.75f;
 // The path's surface samples: one a unit, none within this of a segment's end, each a ray this long. A
 // segment longer than the level area's diagonal (level data) samples no farther than that.
 constexpr float kSurfaceSampleMargin = 0.001f;
@@ -87,6 +94,7 @@ constexpr int32_t kBackCell = 19;  // one cell, free in front of solid backgroun
 constexpr int32_t kBackBlock = 20; // 2 by 2, free in front of solid background
 constexpr int32_t kStandingE = 24;
 constexpr int32_t kLargeBlock = 25; // 3 by 6, solid
+constexpr int32_t kBuriedLink = 98;  // a point in terrain and a switch link
 } // namespace Kinds
 
 const char* const kGround = LevelArea::kTerrainGridName;
@@ -521,9 +529,38 @@ void LevelValidator::CheckObject(Ref<LevelEditorObject> object)
     case Kinds::kLargeBlock:
         CheckBlock(object, object->kind);
         break;
+    case Kinds::kBuriedLink:
+        CheckBuriedLink(object);
+        break;
     default:
         break;
     }
+}
+
+void LevelValidator::CheckBuriedLink(Ref<LevelEditorObject> object)
+{
+    const Vector3 at = object->get_transform()->get_position();
+    const Vector2 point{at.x + kBuriedOffset, at.y + kBuriedOffset};
+    const bool solid = IsSolidAt(kGround, point);
+    if (!solid)
+        AddIssue(object, kUnsupported);
+    Ref<ISwitchLinkSource> source = object->GetComponent<ISwitchLinkSource>();
+    Ref<LinkRoute> route = object->GetComponent<LinkRoute>();
+    if (!source || !route)
+    {
+        QuarnEngine::Debug::LogError(Ref<System::Object>(System::String::FromUtf8(
+                                         "LevelValidator: a switch-linked object needs its route and its switch-driven object")),
+                                     Ref<QuarnEngine::Object>(object->get_gameObject()));
+        AddIssue(object, kLinkMissing);
+    }
+    else if (source->get_OnChannel() == kNoChannel)
+        AddIssue(object, kLinkMissing);
+    else if (!LinkCheckService::DoesInstanceExist() ||
+             !LinkCheckService::get_Instance()->Check(route, levelEditor ? levelEditor->get_Mode() : 0))
+        AddIssue(object, kLinkUnsatisfied);
+    else if (solid)
+        return;
+    Marker(point);
 }
 
 void LevelValidator::CheckFreeSample(Ref<LevelEditorObject> object)

@@ -194,6 +194,7 @@ private:
     SCRIPT_HIDDEN void CheckBox(Ref<LevelEditorObject> object);
     SCRIPT_HIDDEN void CheckBlock(Ref<LevelEditorObject> object, int32_t kind);
     SCRIPT_HIDDEN void CheckFreeSample(Ref<LevelEditorObject> object);
+    SCRIPT_HIDDEN void CheckBuriedLink(Ref<LevelEditorObject> object);
     SCRIPT_HIDDEN void CheckStanding(Ref<LevelEditorObject> object, int32_t kind);
     SCRIPT_HIDDEN Ref<FarseerWorld> World();
     SCRIPT_HIDDEN Ref<FarseerWorld::FarseerRaycastFilter> RayTargetFilter();

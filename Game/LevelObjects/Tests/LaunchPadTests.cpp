@@ -157,6 +157,12 @@ TEST_F(LaunchPadTest, AFallingPathEndsAtExactlyItsLength)
     trajectory->Refresh();
     Ref<Brenvik::PolylinePath> shape = pad->GetComponent<Brenvik::PolylinePath>();
     EXPECT_EQ(shape->get_Count(), points->Count());
+
+    // Neither speed nor gravity: a path that never moves is its start alone, not an endless walk.
+    const Vector2 gravity = QuarnEngine::Physics2D::get_gravity();
+    QuarnEngine::Physics2D::set_gravity(Vector2{});
+    EXPECT_EQ(trajectory->GetPoints()->Count(), 1);
+    QuarnEngine::Physics2D::set_gravity(gravity);
 }
 
 TEST_F(LaunchPadTest, ThinningKeepsBothEndsAndEveryFifthAfterFiveDropped)

@@ -1,0 +1,17 @@
+#include "Game/Camera/LinkCheckService.h"
+
+#include "ScriptAPI/Debug.h"
+
+namespace Brenvik
+{
+bool LinkCheckService::Check(Ref<LinkRoute> route, int32_t editorMode)
+{
+    if (editorMode == kBlockedEditorMode)
+    {
+        QuarnEngine::Debug::LogError(
+            Ref<System::Object>(System::String::FromUtf8("LinkCheckService: no link check in this editor mode")));
+        return false;
+    }
+    return route && route->complete;
+}
+} // namespace Brenvik
