@@ -6,6 +6,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class StartChoice final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(StartChoice, Ostrevan::ExtendedBehaviour)
