@@ -20,19 +20,25 @@ Ref<QuarnEngine::Transform> LayoutPackaging::LevelObjectsRoot(Ref<QuarnEngine::G
 
 Ref<LevelDocumentMessage> LayoutPackaging::Apply(Ref<QuarnEngine::GameObject> sceneObject, Ref<LevelDocumentMessage> layout)
 {
-    Ref<QuarnEngine::Transform> root = LevelObjectsRoot(sceneObject);
+    return CaptureChildren(LevelObjectsRoot(sceneObject), layout);
+}
+
+Ref<LevelDocumentMessage> LayoutPackaging::CaptureChildren(Ref<QuarnEngine::Transform> root, Ref<LevelDocumentMessage> layout)
+{
     if (root.IsNull())
         return layout;
     if (layout.IsNull())
         layout = ScriptRuntime::New<LevelDocumentMessage>();
     Ref<System::Collections::Generic::List<SceneNodeMessage>> nodes = ScriptRuntime::New<System::Collections::Generic::List<SceneNodeMessage>>();
+    const auto vector = [](QuarnEngine::Vector3 v) { return ScriptRuntime::New<Vector3Message>(v.x, v.y, v.z); };
     for (int32_t i = 0; i < root->get_childCount(); ++i)
     {
         Ref<QuarnEngine::Transform> child = root->GetChild(i);
         Ref<SceneNodeMessage> node = ScriptRuntime::New<SceneNodeMessage>();
         node->Name = child->get_name();
-        const QuarnEngine::Vector3 position = child->get_localPosition();
-        node->Position = ScriptRuntime::New<Vector3Message>(position.x, position.y, position.z);
+        node->Position = vector(child->get_localPosition());
+        node->Rotation = vector(child->get_localEulerAngles());
+        node->Scale = vector(child->get_localScale());
         nodes->Add(node);
     }
     layout->Nodes = nodes;

@@ -24,6 +24,10 @@ public:
     // scene object or without a level component under it (inactive ones count).
     static Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> Apply(Ref<QuarnEngine::GameObject> sceneObject,
                                                                         Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> layout);
+    // The layout (a new one when null) with one node per child of root, in child order: its name and its
+    // local placement (position, rotation as Euler angles in degrees, scale). A null root changes nothing.
+    static Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> CaptureChildren(Ref<QuarnEngine::Transform> root,
+                                                                                  Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> layout);
     // The object under which the scene object's level objects sit: the parent of its first level
     // component (searching inactive children too), or that component's own object at the top; null when
     // there is none.

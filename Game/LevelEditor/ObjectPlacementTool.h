@@ -12,6 +12,7 @@
 // know, or whose prefab the factory lacks, is left out with an error). placementChanged follows every
 // begin, drop and cancel, whatever their outcome. One a scene; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
+#include "Game/LevelEditor/EditorPointerInput.h"
 
 #include <cstdint>
 
@@ -24,7 +25,6 @@ namespace Brenvik
 {
 class EditorObjectFactory;
 class EditorObjectKind;
-class EditorPointerInput;
 class EditorScreenMapper;
 class LevelEditorObject;
 class ObjectMoveTool;

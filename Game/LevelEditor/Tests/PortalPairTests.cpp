@@ -169,3 +169,20 @@ TEST_F(PortalPairTest, TheSecondEndOfAPairShowsOnlyItsColorBLook)
     (void)first;
 }
 } // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(PortalPairTest, ANewPairNumberTakesThePortalOutOfItsPairAndIntoTheNumbersOne)
+{
+    Ref<Portal> a = MakePortal(0);
+    Ref<Portal> b = MakePortal(0);
+    Ref<Portal> c = MakePortal(4);
+    m_Registry->SetPairId(a, 4);
+    EXPECT_EQ(a->pairNumber, 4);
+    EXPECT_EQ(Records(), (std::vector<std::pair<Portal*, Portal*>>{{b.Get(), nullptr}, {c.Get(), a.Get()}}))
+        << "the partner left behind keeps its record";
+    EXPECT_EQ((std::vector<int32_t>{a->pairEnd, b->pairEnd, c->pairEnd}), (std::vector<int32_t>{1, 0, 0}));
+    m_Registry->SetPairId(b, 6);
+    EXPECT_EQ(Records(), (std::vector<std::pair<Portal*, Portal*>>{{c.Get(), a.Get()}, {b.Get(), nullptr}}));
+}
+} // namespace GameTests
