@@ -1,6 +1,7 @@
 #pragma once
 // MenuState: the menus' state: whether a scene exit waits for the permission of its gate
-// (SceneTargetLoader reads it). Scene data. Main thread.
+// (SceneTargetLoader reads it), and whether the menus hold back prompts (the service prompt gate reads
+// it). Scene data. Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
 
 namespace Brenvik
@@ -11,5 +12,6 @@ class MenuState final : public QuarnEngine::MonoBehaviour
 
 public:
     bool loadNeedsPermit = false;
+    bool holdPrompts = false;
 };
 } // namespace Brenvik

@@ -342,3 +342,78 @@ void RegisterDateTimeClasses(Image* corlib)
         .Method<&DateTime::op_Inequality>("op_Inequality");
 }
 } // namespace ScriptRuntime::Detail
+
+namespace System
+{
+namespace DateTimeCpp
+{
+// Reads exactly count decimal digits at position, advancing it.
+bool ReadDigits(std::string_view text, size_t& position, size_t count, int32_t& value)
+{
+    if (position + count > text.size())
+        return false;
+    value = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const char c = text[position + i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    position += count;
+    return true;
+}
+
+bool Expect(std::string_view text, size_t& position, char c)
+{
+    if (position >= text.size() || text[position] != c)
+        return false;
+    ++position;
+    return true;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+int32_t DaysInMonth(int32_t year, int32_t month)
+{
+    static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+} // namespace DateTimeCpp
+
+bool DateTime::TryParseInvariantUtc(std::string_view text, DateTime& result)
+{
+    using namespace DateTimeCpp;
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    size_t at = 0;
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!ReadDigits(text, at, 4, year) || !Expect(text, at, '-') || !ReadDigits(text, at, 2, month) ||
+        !Expect(text, at, '-') || !ReadDigits(text, at, 2, day))
+        return false;
+    if (at < text.size() && (text[at] == 'T' || text[at] == ' '))
+    {
+        ++at;
+        if (!ReadDigits(text, at, 2, hour) || !Expect(text, at, ':') || !ReadDigits(text, at, 2, minute))
+            return false;
+        if (at < text.size() && text[at] == ':' && (++at, !ReadDigits(text, at, 2, second)))
+            return false;
+    }
+    const bool utc = at < text.size() && text[at] == 'Z';
+    if (utc)
+        ++at;
+    if (at != text.size() || year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour > 23 || minute > 59 || second > 59)
+        return false;
+    const DateTime parsed = FromTicks(TicksFromParts(year, month, day, hour, minute, second),
+                                      utc ? DateTimeKind::Utc : DateTimeKind::Local);
+    result = utc ? parsed : parsed.ToUniversalTime();
+    return true;
+}
+} // namespace System

@@ -7,6 +7,7 @@
 #include "StandIns/ScriptRuntime/TimeSpan.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace System
 {
@@ -54,6 +55,10 @@ struct DateTime
     // Between local time and UTC through the C library's time zone (TZ): a value of the target kind
     // stays as it is, Unspecified counts as the other kind; results are clamped to years 1 to 9999.
     DateTime ToUniversalTime() const;
+    // Invariant-culture text, white space around it allowed: "yyyy-MM-dd", optionally followed by "T" or
+    // a space and "HH:mm" or "HH:mm:ss", then optionally "Z". A "Z" text is UTC; one without is local
+    // time, converted to UTC. Anything else (an invalid date among it) gives false and leaves result.
+    static bool TryParseInvariantUtc(std::string_view text, DateTime& result);
     DateTime ToLocalTime() const;
     // The 64-bit binary form: the ticks in bits 0-61 and the kind in bits 62-63; a local value stores
     // the ticks of its UTC instant (a negative count wrapped by adding 2^62), so it reads back as the same
