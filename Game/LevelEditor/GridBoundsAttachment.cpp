@@ -1,7 +1,7 @@
 #include "Game/LevelEditor/GridBoundsAttachment.h"
 
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/PolylinePath.h"
+#include "Game/App/PolylinePath.h"
 #include "Game/LevelEditor/TerrainCells.h"
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
@@ -197,7 +197,19 @@ void GridBoundsAttachment::UpdatePlacement()
         Vector3 at = own->get_position();
         at.y -= PositiveModulo(at.y, period);
         own->set_position(at);
-        FitPoints(shape->points, period, bounds.get_extents().y);
+        // The path recomputes its distances from the fitted points.
+        auto fitted = ScriptRuntime::New<System::Collections::Generic::List<Vector2>>();
+        for (int32_t i = 0; i < shape->get_Count(); ++i)
+            fitted->Add(Vector2{(*shape->points)[i].x, (*shape->points)[i].y});
+        FitPoints(fitted, period, bounds.get_extents().y);
+        auto route = ScriptRuntime::New<System::Collections::Generic::List<PathPoint>>();
+        for (int32_t i = 0; i < fitted->Count(); ++i)
+        {
+            PathPoint point;
+            point.Ctor((*fitted)[i].x, (*fitted)[i].y, 0.0f);
+            route->Add(point);
+        }
+        shape->SetPoints(route, shape->closed);
     }
     if (editorObject)
         editorObject->RefreshPhysics();

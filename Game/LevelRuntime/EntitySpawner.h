@@ -6,6 +6,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class EntitySpawner final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(EntitySpawner, QuarnEngine::MonoBehaviour)
