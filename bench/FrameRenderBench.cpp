@@ -3,9 +3,10 @@
 // device (Mesa's llvmpipe): the player's rendering step (cameras, culling, the forward loop, the
 // device) finished by a 4-pixel glReadPixels, against one raw GLES program drawing the same
 // triangles with the same finish: the vertex data, matrices and colours taken once from the scene's
-// mesh renderers, one draw per object, nearest first as the opaque queue sorts them. Goal: the
-// engine at most 1.3 times the raw program. The player runs in this process up to that frame, and
-// the repetitions (interleaved, medians) run inside its rendering step; both sides' whole frames are
+// mesh renderers, one draw per object, nearest first (the opaque sort's distance order). Goal: the
+// engine at most 1.3 times the raw program. The player runs in this process up to that frame, its
+// device on the main thread ("-force-gfx-direct"), and the repetitions (interleaved, medians) run
+// inside its rendering step; both sides' whole frames are
 // read back once and compared. `--check-goals` times both by turns and answers the goal as the exit
 // status. LP_NUM_THREADS is fixed (4 unless set) so both sides draw with the same llvmpipe threads.
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt of the source by default)
