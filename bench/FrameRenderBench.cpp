@@ -6,9 +6,9 @@
 // mesh renderers, one draw per object, nearest first (the opaque sort's distance order). Goal: the
 // engine at most 1.3 times the raw program. The player runs in this process up to that frame, its
 // device on the main thread ("-force-gfx-direct"), and the repetitions (interleaved, medians) run
-// inside its rendering step; both sides' whole frames are
-// read back once and compared. `--check-goals` times both by turns and answers the goal as the exit
-// status. LP_NUM_THREADS is fixed (4 unless set) so both sides draw with the same llvmpipe threads.
+// inside its rendering step; both sides' whole frames are read back once and compared.
+// `--check-goals` times both by turns and answers the goal as the exit status. LP_NUM_THREADS is
+// fixed (4 unless set) so both sides draw with the same llvmpipe threads.
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt of the source by default)
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerShell.h"
