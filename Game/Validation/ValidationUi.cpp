@@ -1,5 +1,6 @@
 #include "Game/Validation/ValidationUi.h"
 
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
