@@ -99,21 +99,7 @@ TEST_F(ValidationUiTest, StateVisibilityShowsWarningsAndErrorsAndHidesAfterClear
 
 TEST_F(ValidationUiTest, IssueVisibilityFollowsTheLevelsIssuesWithOnlyTheStoredBridgeFailing)
 {
-    using KolvaneProtocolBuffersModel::BridgeModelMessage;
-    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
-    Ref<KolvaneProtocolBuffersModel::PackedSegment> link =
-        ScriptRuntime::New<KolvaneProtocolBuffersModel::PackedSegment>();
-    link->SetStart(1.0f, 1.0f);
-    link->SetEnd(3.0f, 1.0f);
-    model->Segments->Add(link);
-    Ref<QuarnEngine::GameObject> owner = Make("bridges");
-    owner->SetActive(false);
-    Ref<Brenvik::NamedBridgeStore> store = owner->AddComponent<Brenvik::NamedBridgeStore>();
-    store->SetBridgeAccess(Brenvik::BridgeDataSource::FromLambda([model] { return model; }),
-                           Brenvik::BridgeDataSink::FromLambda([](Ref<BridgeModelMessage>) {}));
-    owner->SetActive(true);
-    Settle();
-    store->StoreBridge(Brenvik::NamedBridgeStore::get_CurrentBridgeKey());
+    StoreOneLinkBridge();
     Ref<LevelEditorObject> anchor = Place(3, Vector3{-40.0f, 20.0f, 0.0f});
 
     auto bridges = MakeUi<Brenvik::ValidationIssueVisibility>(
