@@ -146,6 +146,27 @@ public:
         return object;
     }
 
+    // A bridge store holding one link from (1, 1) to (3, 1), stored as the current bridge.
+    Ref<Brenvik::NamedBridgeStore> StoreOneLinkBridge()
+    {
+        using KolvaneProtocolBuffersModel::BridgeModelMessage;
+        Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+        Ref<KolvaneProtocolBuffersModel::PackedSegment> link =
+            ScriptRuntime::New<KolvaneProtocolBuffersModel::PackedSegment>();
+        link->SetStart(1.0f, 1.0f);
+        link->SetEnd(3.0f, 1.0f);
+        model->Segments->Add(link);
+        Ref<QuarnEngine::GameObject> owner = Make("bridges");
+        owner->SetActive(false);
+        Ref<Brenvik::NamedBridgeStore> store = owner->AddComponent<Brenvik::NamedBridgeStore>();
+        store->SetBridgeAccess(Brenvik::BridgeDataSource::FromLambda([model] { return model; }),
+                               Brenvik::BridgeDataSink::FromLambda([](Ref<BridgeModelMessage>) {}));
+        owner->SetActive(true);
+        Settle();
+        store->StoreBridge(Brenvik::NamedBridgeStore::get_CurrentBridgeKey());
+        return store;
+    }
+
     Ref<Brenvik::TerrainGrid> m_Ground;
     Ref<Brenvik::TerrainGrid> m_Background;
     Ref<Brenvik::LevelEditor> m_Editor;

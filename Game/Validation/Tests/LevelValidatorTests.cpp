@@ -437,20 +437,7 @@ TEST_F(LevelValidatorTest, ABridgeIsConnectedWhenAWalkFromTheAnchorsReachesEvery
 TEST_F(LevelValidatorTest, AStoredBridgeThatMissesTheAnchorsIsAWarningOfTheLevelOnly)
 {
     using KolvaneProtocolBuffersModel::BridgeModelMessage;
-    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
-    Ref<KolvaneProtocolBuffersModel::PackedSegment> link =
-        ScriptRuntime::New<KolvaneProtocolBuffersModel::PackedSegment>();
-    link->SetStart(1.0f, 1.0f);
-    link->SetEnd(3.0f, 1.0f);
-    model->Segments->Add(link);
-    Ref<QuarnEngine::GameObject> owner = Make("bridges");
-    owner->SetActive(false);
-    Ref<Brenvik::NamedBridgeStore> store = owner->AddComponent<Brenvik::NamedBridgeStore>();
-    store->SetBridgeAccess(Brenvik::BridgeDataSource::FromLambda([model] { return model; }),
-                           Brenvik::BridgeDataSink::FromLambda([](Ref<BridgeModelMessage>) {}));
-    owner->SetActive(true);
-    Settle();
-    store->StoreBridge(Brenvik::NamedBridgeStore::get_CurrentBridgeKey());
+    Ref<Brenvik::NamedBridgeStore> store = StoreOneLinkBridge();
     Ref<BridgeModelMessage> stored = Brenvik::NamedBridgeStore::DeserializeEntry(store->GetCurrentEntry());
     ASSERT_TRUE(stored);
     const Vector2 start = (*stored->Segments)[0]->GetStart();

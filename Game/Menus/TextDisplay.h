@@ -1,0 +1,73 @@
+#pragma once
+// TextDisplay: the base of components that show a text some object computes. GetText, which subclasses
+// supply, is written at each refresh into the text mesh text on the same object, else into the UI text
+// there, escape pairs resolved; a null text changes nothing. ValueTextDisplay<T> takes its text from one
+// value node, resolved (and tracked, so its changes refresh the display) by name when sourceName is set.
+// Main thread.
+#include "Game/App/BoundLabel.h"
+#include "Libraries/StandardScripts/Values/ValueNode.h"
+#include "StandIns/ScriptRuntime/Nullable.h"
+
+namespace Brenvik
+{
+class TextDisplay : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(TextDisplay, Ostrevan::ExtendedBehaviour)
+
+public:
+    Ref<System::Object> OnInitialize() override
+    {
+        meshText = GetComponent<Veldtype::VLD_Text>();
+        if (!meshText)
+            uiText = GetComponent<QuarnEngine::UI::Text>();
+        return Ostrevan::ExtendedBehaviour::OnInitialize();
+    }
+    void OnRefresh() override
+    {
+        Ostrevan::ExtendedBehaviour::OnRefresh();
+        UpdateText();
+    }
+    void UpdateText()
+    {
+        Ref<System::String> text = GetText();
+        if (text.IsNull())
+            return;
+        if (meshText)
+            BoundLabel<System::Object>::WriteText(meshText, text);
+        else
+            BoundLabel<System::Object>::WriteText(uiText, text);
+    }
+    virtual Ref<System::String> GetText() = 0;
+
+    Ref<Veldtype::VLD_Text> meshText;
+    Ref<QuarnEngine::UI::Text> uiText;
+};
+
+template <class T> class ValueTextDisplay : public TextDisplay
+{
+    SCRIPT_CLASS(ValueTextDisplay, TextDisplay)
+
+public:
+    using Value = ScriptRuntime::StorageOf<T>;
+
+    Ref<System::Object> OnInitialize() override
+    {
+        Ref<System::Object> base = TextDisplay::OnInitialize();
+        return Ostrevan::RoutineSet::Of(base, ResolveComponent<Ostrevan::ValueNode<T>>(this, source, sourceName));
+    }
+    // A missing source, or one without a value, is passed on as no value.
+    Ref<System::String> GetText() override
+    {
+        if (source.IsNull() || !Ostrevan::ValueNodeSupport::HasValue(source.Get()))
+            return ValueToText(System::Nullable<Value>());
+        return ValueToText(System::Nullable<Value>::Of(source->get_Value()));
+    }
+    // C++ only: the registration cannot map Nullable parameters.
+    SCRIPT_HIDDEN virtual Ref<System::String> ValueToText(System::Nullable<Value> value) = 0;
+
+    Ref<System::String> sourceName;
+    Ref<Ostrevan::ValueNode<T>> source;
+};
+} // namespace Brenvik
+
+#include "Game/Generated/Menus/TextDisplay.h" // the class templates' descriptions
