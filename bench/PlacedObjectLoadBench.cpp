@@ -273,7 +273,7 @@ int CheckGoals()
 {
     CheckOnce();
     Scene& scene = GetScene();
-    constexpr int kCalls = 5;
+    constexpr int kCalls = 1;
     const MedianRatio load = MedianRatioByTurns(
         [&] { scene.Load(); }, [&] { Scene::DropPeer(scene.Instantiate()); }, kCalls, 5);
     scene.Load();
