@@ -1041,6 +1041,11 @@ void Register_QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected()
     ScriptingRegisterBinding("QuarnEngine.Material::GetTextureScaleAndOffsetImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::GetTextureScaleAndOffsetImpl_Injected));
 }
 
+void Register_QuarnEngine_Material__GetVectorImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::GetVectorImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::GetVectorImpl_Injected));
+}
+
 void Register_QuarnEngine_Material__SetColorImpl_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::SetColorImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetColorImpl_Injected));
@@ -1074,6 +1079,11 @@ void Register_QuarnEngine_Material__SetTextureOffsetImpl_Injected()
 void Register_QuarnEngine_Material__SetTextureScaleImpl_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::SetTextureScaleImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetTextureScaleImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__SetVectorImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetVectorImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::SetVectorImpl_Injected));
 }
 
 void Register_QuarnEngine_Material__set_enableInstancing()
@@ -3022,6 +3032,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Material__EnableKeyword();
     Register_QuarnEngine_Material__GetColorImpl_Injected();
     Register_QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected();
+    Register_QuarnEngine_Material__GetVectorImpl_Injected();
     Register_QuarnEngine_Material__SetColorImpl_Injected();
     Register_QuarnEngine_Material__SetFloatImpl();
     Register_QuarnEngine_Material__SetMatrixImpl_Injected();
@@ -3029,6 +3040,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Material__SetTextureImpl();
     Register_QuarnEngine_Material__SetTextureOffsetImpl_Injected();
     Register_QuarnEngine_Material__SetTextureScaleImpl_Injected();
+    Register_QuarnEngine_Material__SetVectorImpl_Injected();
     Register_QuarnEngine_Material__set_enableInstancing();
     Register_QuarnEngine_Material__set_renderQueue();
     Register_QuarnEngine_Material__set_shader();

@@ -25,6 +25,8 @@ QUARN_MATERIAL_NATIVE(s_GetFloat, GetFloatImpl, "(System.Int32)");
 QUARN_MATERIAL_NATIVE(s_SetFloat, SetFloatImpl, "(System.Int32,System.Single)");
 QUARN_MATERIAL_NATIVE(s_GetColor, GetColorImpl_Injected, "(System.Int32,QuarnEngine.Color&)");
 QUARN_MATERIAL_NATIVE(s_SetColor, SetColorImpl_Injected, "(System.Int32,QuarnEngine.Color&)");
+QUARN_MATERIAL_NATIVE(s_GetVector, GetVectorImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
+QUARN_MATERIAL_NATIVE(s_SetVector, SetVectorImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
 QUARN_MATERIAL_NATIVE(s_GetTexture, GetTextureImpl, "(System.Int32)");
 QUARN_MATERIAL_NATIVE(s_SetTexture, SetTextureImpl, "(System.Int32,QuarnEngine.Texture)");
 QUARN_MATERIAL_NATIVE(s_GetScaleOffset, GetTextureScaleAndOffsetImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
@@ -128,6 +130,28 @@ void Material::SetColor(ScriptRuntime::Ref<System::String> name, Color value)
 void Material::SetColor(int32_t nameID, Color value)
 {
     MaterialCpp::s_SetColor.Get()(this, nameID, Raw<ColorRGBAf>(value));
+}
+
+Vector4 Material::GetVector(ScriptRuntime::Ref<System::String> name)
+{
+    return GetVector(Shader::PropertyToID(name));
+}
+
+Vector4 Material::GetVector(int32_t nameID)
+{
+    Vector4 result;
+    MaterialCpp::s_GetVector.Get()(this, nameID, Raw<Vector4f>(result));
+    return result;
+}
+
+void Material::SetVector(ScriptRuntime::Ref<System::String> name, Vector4 value)
+{
+    SetVector(Shader::PropertyToID(name), value);
+}
+
+void Material::SetVector(int32_t nameID, Vector4 value)
+{
+    MaterialCpp::s_SetVector.Get()(this, nameID, Raw<Vector4f>(value));
 }
 
 Color Material::get_color()

@@ -1,13 +1,14 @@
 #pragma once
-// QuarnEngine.Material: the script face of an engine material: float, colour and texture properties
+// QuarnEngine.Material: the script face of an engine material: float, colour, vector and texture properties
 // by name (turned into an identifier on each call with Shader.PropertyToID) and by identifier,
 // texture scale and offset, keywords and keyword lists, tags, the shader, the render queue and the pass
 // set for immediate drawing; made from a shader or as a copy of another material. A missing property
-// reads 0, a clear colour, null or the identity scale and offset. A destroyed material raises
+// reads 0, a clear colour, a zero vector, null or the identity scale and offset. A destroyed material raises
 // NullReferenceException. Main thread.
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Object.h"
 #include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Vector4.h"
 
 #include <cstdint>
 
@@ -35,6 +36,10 @@ public:
     Color GetColor(int32_t nameID);
     void SetColor(ScriptRuntime::Ref<System::String> name, Color value);
     void SetColor(int32_t nameID, Color value);
+    Vector4 GetVector(ScriptRuntime::Ref<System::String> name);
+    Vector4 GetVector(int32_t nameID);
+    void SetVector(ScriptRuntime::Ref<System::String> name, Vector4 value);
+    void SetVector(int32_t nameID, Vector4 value);
     // "_Color".
     Color get_color();
     void set_color(Color value);

@@ -122,6 +122,8 @@ void PortalClipEffect::ShowClipBox(Vector3 point, Vector3 direction, float plane
     materialRegistry->Acquire(materialKey, Ref<QuarnEngine::Object>(this));
     m_Holding = true;
     material->SetFloat(System::String::FromUtf8(kClipSwitchProperty), 1.0f);
+    for (size_t i = 0; i < planes.size(); ++i)
+        material->SetVector(System::String::FromUtf8(kPlaneProperties[i]), planes[i]);
 }
 
 Ref<System::Collections::IEnumerator> PortalClipEffect::ReleaseAfter(float seconds)

@@ -216,6 +216,16 @@ void SetColorImpl_Injected(ScriptingObjectPtr self, int32_t nameID, const ColorR
     GetNativeOfScriptObject<Material>(self).SetColor(nameID, *value);
 }
 
+void GetVectorImpl_Injected(ScriptingObjectPtr self, int32_t nameID, Vector4f* ret)
+{
+    *ret = GetNativeOfScriptObject<Material>(self).GetVector(nameID);
+}
+
+void SetVectorImpl_Injected(ScriptingObjectPtr self, int32_t nameID, const Vector4f* value)
+{
+    GetNativeOfScriptObject<Material>(self).SetVector(nameID, *value);
+}
+
 void SetMatrixImpl_Injected(ScriptingObjectPtr self, int32_t nameID, const Matrix4x4f* value)
 {
     GetNativeOfScriptObject<Material>(self).SetMatrix(nameID, *value);

@@ -1,6 +1,6 @@
 // The shared clip material and the portal clip box: a key is in use while any user holds it, an unknown
-// key logs and gives none, and a passage switches the key's clip on with the four planes of a box behind
-// the portal.
+// key logs and gives none, and a passage switches the key's clip on and writes into its material the four
+// planes of a box behind the portal.
 #include "Game/LevelRuntime/PortalClipEffect.h"
 #include "Game/LevelRuntime/SharedMaterialRegistry.h"
 #include "Game/Tests/LogCounting.h"
@@ -111,7 +111,11 @@ TEST_F(PortalClipTest, ThePlanesBoundABoxBehindThePortalAndTheClipStaysOnUntilDi
     Ref<SharedMaterialRegistry> registry = MakeRegistry(object);
     Ref<PortalClipEffect> effect = object->AddComponent<PortalClipEffect>();
     effect->ShowClipBox(Vector3{}, Vector3{1.0f, 0.0f, 0.0f}, 0.0f);
-    const PortalClipEffect::Planes& planes = effect->planes;
+    Ref<QuarnEngine::Material> material = registry->GetMaterial(Key());
+    PortalClipEffect::Planes planes{};
+    for (size_t i = 0; i < planes.size(); ++i)
+        planes[i] = material->GetVector(System::String::FromUtf8(PortalClipEffect::kPlaneProperties[i]));
+    EXPECT_EQ(planes, effect->planes) << "the material holds the box the effect computed";
     ExpectPlane(planes[0], Vector3{1.0f, 0.0f, 0.0f}, Vector3{0.0f, 0.0f, 0.0f});
     ExpectPlane(planes[1], Vector3{0.0f, 1.0f, 0.0f}, Vector3{0.0f, 0.5f, 0.0f});
     ExpectPlane(planes[2], Vector3{-1.0f, 0.0f, 0.0f}, Vector3{1.0f, 0.0f, 0.0f});

@@ -91,7 +91,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.LayerMask", 1},
     {"QuarnEngine.Light", 10},
     {"QuarnEngine.LineRenderer", 5},
-    {"QuarnEngine.Material", 29},
+    {"QuarnEngine.Material", 31},
     {"QuarnEngine.MaterialPropertyBlock", 3},
     {"QuarnEngine.Mathf", 3},
     {"QuarnEngine.Matrix4x4", 4},

@@ -1,5 +1,5 @@
-// Materials made and driven from script code: the three constructors, the keyword list property
-// and SetPass's refusal of passes the shader does not have.
+// Materials made and driven from script code: the three constructors, vector values, the keyword list
+// property and SetPass's refusal of passes the shader does not have.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -73,6 +73,29 @@ TEST_F(MaterialScriptTest, ACopyOfNoMaterialRaisesAndAMaterialFromTextIsRefusedW
     ::Material& native = Native(fromText);
     EXPECT_TRUE(m_Log.HasEntryContaining("Trying to create a material from string - this is no longer supported."));
     EXPECT_EQ(native.GetShader(), ::Shader::GetDefaultShaderIfLoaded()) << "the error shader, when there is one";
+}
+
+TEST_F(MaterialScriptTest, VectorsSetByNameReadBackByIdentifierAndReachTheEngineMaterial)
+{
+    using QuarnEngine::Vector4;
+    Ref<ScriptMaterial> material = ScriptRuntime::New<ScriptMaterial>(Ref<ScriptShader>());
+    ::Material& native = Native(material);
+    const Ref<System::String> name = Text("_MaterialScriptPlane");
+    const int32_t id = ScriptShader::PropertyToID(name);
+    EXPECT_EQ(material->GetVector(id), (Vector4{0.0f, 0.0f, 0.0f, 0.0f})) << "a missing vector reads zero";
+
+    // Each component crosses in its own place, the fourth included.
+    const Vector4 plane{1.0f, -2.0f, 0.5f, -3.25f};
+    material->SetVector(name, plane);
+    EXPECT_EQ(material->GetVector(id), plane);
+    const Vector4f stored = native.GetVector(id);
+    EXPECT_EQ((Vector4{stored.x, stored.y, stored.z, stored.w}), plane);
+
+    material->SetVector(id, Vector4{0.0f, 1.0f, 0.0f, 2.0f});
+    EXPECT_EQ(material->GetVector(name), (Vector4{0.0f, 1.0f, 0.0f, 2.0f})) << "the identifier names the same value";
+    Ref<ScriptMaterial> copy = ScriptRuntime::New<ScriptMaterial>(material);
+    Native(copy);
+    EXPECT_EQ(copy->GetVector(id), (Vector4{0.0f, 1.0f, 0.0f, 2.0f})) << "a copy takes the vectors";
 }
 
 TEST_F(MaterialScriptTest, KeywordListsDropEmptyNamesAndReadBackInOrder)

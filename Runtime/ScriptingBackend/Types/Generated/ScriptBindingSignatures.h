@@ -453,6 +453,8 @@ using QuarnEngine_Material__EnableKeyword = void(ScriptingObjectPtr self, Script
 using QuarnEngine_Material__GetColorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, ColorRGBAf* ret);
 // QuarnEngine.Material::GetTextureScaleAndOffsetImpl_Injected
 using QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, Vector4f* ret);
+// QuarnEngine.Material::GetVectorImpl_Injected
+using QuarnEngine_Material__GetVectorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, Vector4f* ret);
 // QuarnEngine.Material::SetColorImpl_Injected
 using QuarnEngine_Material__SetColorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const ColorRGBAf* value);
 // QuarnEngine.Material::SetFloatImpl
@@ -467,6 +469,8 @@ using QuarnEngine_Material__SetTextureImpl = void(ScriptingObjectPtr self, int32
 using QuarnEngine_Material__SetTextureOffsetImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Vector2f* offset);
 // QuarnEngine.Material::SetTextureScaleImpl_Injected
 using QuarnEngine_Material__SetTextureScaleImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Vector2f* scale);
+// QuarnEngine.Material::SetVectorImpl_Injected
+using QuarnEngine_Material__SetVectorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Vector4f* value);
 // QuarnEngine.Material::set_enableInstancing
 using QuarnEngine_Material__set_enableInstancing = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Material::set_renderQueue
@@ -1489,6 +1493,7 @@ ScriptBindingTypes::QuarnEngine_Material__DisableKeyword DisableKeyword;
 ScriptBindingTypes::QuarnEngine_Material__EnableKeyword EnableKeyword;
 ScriptBindingTypes::QuarnEngine_Material__GetColorImpl_Injected GetColorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected GetTextureScaleAndOffsetImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__GetVectorImpl_Injected GetVectorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__SetColorImpl_Injected SetColorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl SetFloatImpl;
 ScriptBindingTypes::QuarnEngine_Material__SetMatrixImpl_Injected SetMatrixImpl_Injected;
@@ -1496,6 +1501,7 @@ ScriptBindingTypes::QuarnEngine_Material__SetShaderKeywords SetShaderKeywords;
 ScriptBindingTypes::QuarnEngine_Material__SetTextureImpl SetTextureImpl;
 ScriptBindingTypes::QuarnEngine_Material__SetTextureOffsetImpl_Injected SetTextureOffsetImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__SetTextureScaleImpl_Injected SetTextureScaleImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__SetVectorImpl_Injected SetVectorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__set_enableInstancing set_enableInstancing;
 ScriptBindingTypes::QuarnEngine_Material__set_renderQueue set_renderQueue;
 ScriptBindingTypes::QuarnEngine_Material__set_shader set_shader;
