@@ -373,6 +373,21 @@ public:
         wall->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{kWallWidth, height};
         wall->SetActive(true);
     }
+    // Every vertex's normal is the fan's face normal, across the plane on the side its winding gives.
+    static void ExpectFlatNormals(const Ref<Brenvik::TurretViewCone>& cone)
+    {
+        Ref<System::Array<Vector3>> vertices = cone->viewMesh->get_vertices();
+        Ref<System::Array<Vector3>> normals = cone->viewMesh->get_normals();
+        ASSERT_EQ(normals->Length(), vertices->Length());
+        const Vector3 a = (*vertices)[0], b = (*vertices)[1], c = (*vertices)[2];
+        const float side = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0.0f ? 1.0f : -1.0f;
+        for (int32_t i = 0; i < normals->Length(); ++i)
+        {
+            EXPECT_NEAR((*normals)[i].x, 0.0f, 1e-6f) << "vertex " << i;
+            EXPECT_NEAR((*normals)[i].y, 0.0f, 1e-6f) << "vertex " << i;
+            EXPECT_NEAR((*normals)[i].z, side, 1e-6f) << "vertex " << i;
+        }
+    }
     static float Distance(Vector2 a, Vector2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 
     static constexpr float kWallWidth = 0.2f;
@@ -399,6 +414,7 @@ TEST_F(ViewConeTest, NinetyDegreesAtHalfARayADegreeCastFortySixRaysIntoAFanMesh)
     EXPECT_EQ((*triangles)[1], 1);
     EXPECT_EQ((*triangles)[44 * 3 + 2], 46);
     EXPECT_TRUE(cone->viewMesh->get_name()->ToUtf8() == Brenvik::TurretViewCone::kMeshName);
+    ExpectFlatNormals(cone);
 }
 
 TEST_F(ViewConeTest, AWallCornerGetsTwoEdgePointsAndTheEditingStateSeesThroughIt)
@@ -426,6 +442,7 @@ TEST_F(ViewConeTest, AWallCornerGetsTwoEdgePointsAndTheEditingStateSeesThroughIt
     const Vector2 toCorner{(*cone->viewPoints)[nearCorner].x - eye.x, (*cone->viewPoints)[nearCorner].y - eye.y};
     const Vector2 toBeyond{beyond.x - eye.x, beyond.y - eye.y};
     EXPECT_LT(Vector2::Angle(toCorner, toBeyond), 0.05f) << "eight bisection steps apart";
+    ExpectFlatNormals(cone);
 
     m_Scene.broadcaster->ChangeState(8, true);
     Steps(1);
