@@ -64,6 +64,7 @@ Ref<System::Collections::IEnumerator> LevelEditorObject::Initialize()
         const Vector3 at = get_transform()->get_position() + offset;
         get_transform()->set_position(Ostrevan::VectorExtensions::RoundToStep(at, snapAnchor->GetStep()) - offset);
         RefreshPhysics();
+        snapAnchor->RaiseChanged();
     }
     // The editor's tools are absent where the object only stands in a level (the building cursor's
     // targets): found when present, silently missing otherwise.
@@ -214,6 +215,7 @@ void LevelEditorObject::SnapToGrid()
     anchor = moveTool ? moveTool->ClampToBounds(anchor) : ObjectMoveTool::ClampToLevelArea(anchor);
     const Vector3 rounded = Ostrevan::VectorExtensions::RoundToStep(anchor, snapAnchor->GetStep());
     own->set_position(Vector3{rounded.x - offset.x, rounded.y - offset.y, own->get_position().z});
+    snapAnchor->RaiseChanged();
 }
 
 void LevelEditorObject::RefreshPhysics()

@@ -59,6 +59,8 @@ void ObjectMoveTool::Move(Vector2 pointerPosition, Ref<SnapAnchor> anchor)
         return;
     moved->set_position(position);
     moving->RefreshPhysics();
+    if (anchor)
+        anchor->RaiseChanged();
     if (Ref<System::Action<>> handlers = changed)
         handlers->Invoke();
 }
@@ -75,6 +77,8 @@ void ObjectMoveTool::CancelInteraction()
         return;
     moving->get_transform()->set_position(startPosition);
     moving->RefreshPhysics();
+    if (moving->snapAnchor)
+        moving->snapAnchor->RaiseChanged();
     Finish();
 }
 

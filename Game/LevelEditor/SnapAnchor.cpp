@@ -14,4 +14,10 @@ QuarnEngine::Vector3 SnapAnchor::GetWorldOffset()
 {
     return pivot ? pivot->TransformDirection(offset) : offset;
 }
+
+void SnapAnchor::RaiseChanged()
+{
+    if (Ref<System::Action<>> handlers = changed)
+        handlers->Invoke();
+}
 } // namespace Brenvik

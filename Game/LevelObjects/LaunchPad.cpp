@@ -221,19 +221,40 @@ void LaunchTrajectory::Refresh()
             Ref<QuarnEngine::Object>(get_gameObject()));
         return;
     }
+    // The points stay in the pad's space: the path maps them into the world through the same transform.
     Ref<TrajectoryPoints> points = GetPoints();
-    Ref<QuarnEngine::Transform> own = get_transform();
     auto route = ScriptRuntime::New<System::Collections::Generic::List<PathPoint>>();
     for (int32_t i = 0; i < points->Count(); ++i)
     {
-        const Vector2 local = (*points)[i].position;
-        const QuarnEngine::Vector3 offset = own->TransformVector(QuarnEngine::Vector3{local.x, local.y, 0.0f});
         PathPoint point;
-        point.x = offset.x;
-        point.y = offset.y;
+        point.x = (*points)[i].position.x;
+        point.y = (*points)[i].position.y;
         route->Add(point);
     }
     shape->SetPoints(route, false);
+}
+
+void LaunchTrajectory::OnEnable()
+{
+    Ostrevan::ExtendedBehaviour::OnEnable();
+    if (!padObject)
+        padObject = GetComponentInParent<LevelEditorObject>();
+    if (!m_OnPadMoved)
+        m_OnPadMoved = System::Action<>::Bind<&LaunchTrajectory::OnPadMoved>(this);
+    // An enable may follow another without a disable between them: one subscription stays.
+    if (m_Anchor)
+        m_Anchor->remove_changed(m_OnPadMoved);
+    m_Anchor = padObject ? padObject->snapAnchor : Ref<SnapAnchor>();
+    if (m_Anchor)
+        m_Anchor->add_changed(m_OnPadMoved);
+}
+
+void LaunchTrajectory::OnDisable()
+{
+    Ostrevan::ExtendedBehaviour::OnDisable();
+    if (m_Anchor && m_OnPadMoved)
+        m_Anchor->remove_changed(m_OnPadMoved);
+    m_Anchor = nullptr;
 }
 
 void LaunchTrajectory::OnPadMoved()

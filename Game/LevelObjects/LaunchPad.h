@@ -8,7 +8,10 @@
 //
 // LaunchTrajectory: the flight path such a launch would follow, in the pad's space, for the pad's path
 // object: points of the fixed time step under the physics gravity up to maxLength of path, thinned to every
-// keepEvery-th interior point, handed to the PolylinePath on the same object.
+// keepEvery-th interior point, handed to the PolylinePath on the same object. While enabled it listens to
+// the snap anchor of the pad's editor object, so that the path is redrawn when the pad is moved in the
+// editing state.
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -73,6 +76,9 @@ class LaunchTrajectory final : public Ostrevan::ExtendedBehaviour
 public:
     void Ctor();
 
+    void OnEnable();
+    void OnDisable();
+
     Ref<System::Collections::Generic::List<TrajectoryPoint>> GetPoints();
     bool IsClosed() { return false; }
     // The path's points into the PolylinePath of the same object (logged when there is none).
@@ -85,5 +91,12 @@ public:
     float maxLength = 75.0f;
     int32_t keepEvery = 5;
     Ref<LaunchPad> launchPad;
+    // The pad's editor object (on this object or above it); none where the pad only stands in a level.
+    Ref<LevelEditorObject> padObject;
+
+private:
+    // The anchor subscribed to, kept so that a replaced anchor is still left.
+    Ref<SnapAnchor> m_Anchor;
+    Ref<System::Action<>> m_OnPadMoved;
 };
 } // namespace Brenvik

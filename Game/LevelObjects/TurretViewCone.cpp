@@ -166,7 +166,6 @@ void TurretViewCone::BuildMesh()
     const int32_t count = viewPoints->Count();
     Ref<QuarnEngine::Transform> own = get_transform();
     Ref<System::Array<Vector3>> vertices = System::Array<Vector3>::New(count + 1);
-    Ref<System::Array<Vector3>> normals = System::Array<Vector3>::New(count + 1);
     const Vector2 eye = turret->EyePosition();
     (*vertices)[0] = own->InverseTransformPoint(Vector3{eye.x, eye.y, 0.0f});
     for (int32_t k = 0; k < count; ++k)
@@ -178,26 +177,10 @@ void TurretViewCone::BuildMesh()
         (*triangles)[k * 3 + 1] = k + 1;
         (*triangles)[k * 3 + 2] = k + 2;
     }
-    // Every triangle of the fan lies in the plane z = 0 with the same winding: the normal of the first
-    // one that is not degenerate is the normal of every vertex.
-    Vector3 normal{0.0f, 0.0f, -1.0f};
-    for (int32_t k = 0; k + 2 <= count; ++k)
-    {
-        const Vector3 a = (*vertices)[0];
-        const Vector3 b = (*vertices)[k + 1];
-        const Vector3 c = (*vertices)[k + 2];
-        const float z = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (z != 0.0f)
-        {
-            normal = Vector3{0.0f, 0.0f, z > 0.0f ? 1.0f : -1.0f};
-            break;
-        }
-    }
-    for (int32_t k = 0; k <= count; ++k)
-        (*normals)[k] = normal;
     viewMesh->Clear();
     viewMesh->set_vertices(vertices);
     viewMesh->SetTriangles(triangles, 0);
-    viewMesh->set_normals(normals);
+    // The fan lies flat with one winding: every vertex gets the one face normal.
+    viewMesh->RecalculateNormals();
 }
 } // namespace Brenvik

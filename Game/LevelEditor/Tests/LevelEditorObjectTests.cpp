@@ -255,13 +255,19 @@ TEST_F(LevelEditorObjectTest, AMoveKeepsTheAnchorInTheLevelAreaAndACancelPutsThe
 {
     int32_t changes = 0;
     m_Move->add_changed(System::Action<>::FromLambda([&changes] { ++changes; }));
+    int32_t anchorChanges = 0;
+    m_Other->snapAnchor->add_changed(System::Action<>::FromLambda([&anchorChanges] { ++anchorChanges; }));
     m_Other->OnBeginDrag(Tap(Vector2{-5.0f, 1.0f}, Vector2{-5.0f, 1.0f}));
     EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kMoving);
     m_Other->OnDrag(Tap(Vector2{-5.0f, 1.0f}, Vector2{-400.0f, 2.2f}));
     EXPECT_EQ(m_Other->get_transform()->get_position(), (Vector3{-138.0f, 2.0f, 0.0f}));
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(anchorChanges, 1) << "the anchor tells its listeners of the move";
+    m_Other->OnDrag(Tap(Vector2{-5.0f, 1.0f}, Vector2{-400.0f, 2.3f}));
+    EXPECT_EQ(anchorChanges, 1) << "a drag that snaps to the same place moves nothing";
     m_Move->CancelInteraction();
     EXPECT_EQ(m_Other->get_transform()->get_position(), (Vector3{-5.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(anchorChanges, 2) << "and of the way back";
     EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle);
     EXPECT_TRUE(m_Interaction->get_Idle());
 }

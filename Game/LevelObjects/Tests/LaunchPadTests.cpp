@@ -1,7 +1,9 @@
 // Launch pads in the switch scene: one launch for two contacts of a step, entities in state 1 never,
 // the launch velocity with and without the formation lift, foreign fixtures; the flight path's length and
-// its thinning.
+// its thinning, and the path redrawn when the pad is moved in the editing state.
 #include "Game/App/PolylinePath.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelObjects/LaunchPad.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
@@ -186,6 +188,54 @@ TEST_F(LaunchPadTest, ThinningKeepsBothEndsAndEveryFifthAfterFiveDropped)
         for (int32_t i = 0; i < points->Count(); ++i)
             kept.push_back((*points)[i].length);
         EXPECT_EQ(kept, c.kept) << c.count << " points, keepEvery " << c.keepEvery;
+    }
+}
+
+TEST_F(LaunchPadTest, MovingThePadInTheEditingStateRedrawsItsPath)
+{
+    struct Case
+    {
+        int32_t state;
+        bool enabled;
+        bool redrawn;
+    };
+    const Case cases[] = {{8, true, true}, {2, true, false}, {8, false, false}};
+    for (const Case& c : cases)
+    {
+        BuildSwitchScene();
+        Ref<LaunchPad> pad = MakePad(0.0f, 10.0f, false);
+        Ref<GameObject> made = pad->get_gameObject();
+        Ref<Brenvik::LevelEditorObject> object = made->AddComponent<Brenvik::LevelEditorObject>();
+        Ref<Brenvik::PolylinePath> shape = made->AddComponent<Brenvik::PolylinePath>();
+        Ref<LaunchTrajectory> trajectory = made->AddComponent<LaunchTrajectory>();
+        Ref<GameObject> tools = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Tools"));
+        m_Scene.roots.push_back(tools);
+        Ref<Brenvik::ObjectMoveTool> mover = tools->AddComponent<Brenvik::ObjectMoveTool>();
+        Steps(3);
+        ASSERT_TRUE(trajectory->padObject == object) << "found on the pad's own object";
+        m_Scene.broadcaster->ChangeState(c.state, true);
+        Steps(1);
+        trajectory->set_enabled(c.enabled);
+        // Turned a quarter, the pad throws to the left: only a redrawn path shows it.
+        made->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
+        ASSERT_EQ(shape->get_Count(), 0);
+        const Vector3 before = made->get_transform()->get_position();
+        mover->BeginMove(object, object->snapAnchor, Vector2{before.x, before.y});
+        mover->Move(Vector2{before.x + 12.0f, before.y + 6.0f}, object->snapAnchor);
+        ASSERT_FALSE(made->get_transform()->get_position() == before) << "the pad moved";
+        mover->EndMove();
+        if (!c.redrawn)
+        {
+            EXPECT_EQ(shape->get_Count(), 0) << c.state << " " << c.enabled;
+            TearDownScene();
+            continue;
+        }
+        ASSERT_EQ(shape->get_Count(), trajectory->GetPoints()->Count());
+        const Vector2 last = shape->GetPoint(shape->get_Count() - 1);
+        const Vector2 first = shape->GetPoint(0);
+        EXPECT_LT(last.x - first.x, -1.0f) << "thrown along the turned pad's up axis";
+        EXPECT_LT(last.y - first.y, 0.0f) << "falling";
+        TearDownScene();
     }
 }
 } // namespace GameTests

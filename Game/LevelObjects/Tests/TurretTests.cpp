@@ -1,13 +1,15 @@
 // Turrets in the switch scene: a turret carried by a vehicle (kind 2, at rest) and target vehicles of
 // kind 0 with an aim point on their chassis and hit points, listed by the level's spawner. The fire
 // rate in tracked steps, the field of view, the see-through flags, tipping over, the tie between equal
-// distances and a turret without its particle system; its view cone's rays, edges and mesh.
+// distances, the portal check, the head and beam while tracking, and a turret without its particle
+// system; its view cone's rays, edges and mesh.
 #include "Game/App/HitPoints.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/LevelObjects/Turret.h"
 #include "Game/LevelObjects/TurretViewCone.h"
 #include "Game/LevelRuntime/AimPoint.h"
 #include "Game/LevelRuntime/EntitySpawner.h"
+#include "Game/LevelRuntime/Portal.h"
 #include "Game/LevelRuntime/Surface.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
@@ -223,6 +225,112 @@ TEST_F(TurretTest, OfTwoTargetsAtEqualDistanceTheEarlierSpawnedIsChosen)
     }
 }
 
+TEST_F(TurretTest, APointIsBeyondAPortalOnlyAlongItsRightAxisWhilePassing)
+{
+    BuildTurretScene();
+    Ref<Turret> turret = MakeTurret();
+    Ref<Vehicle> target = MakeTarget(kTurretX + 6.0f);
+    Ref<GameObject> gate = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Portal"));
+    m_Scene.roots.push_back(gate);
+    gate->SetActive(false);
+    target->portal = gate->AddComponent<Brenvik::Portal>();
+    gate->get_transform()->set_position(Vector3{2.0f, 1.0f, 0.0f});
+    struct Case
+    {
+        bool passing;
+        float portalDegrees;
+        Vector2 point;
+        bool beyond;
+    };
+    const Case cases[] = {
+        {true, 0.0f, {3.0f, 1.0f}, true},    {true, 0.0f, {1.0f, 5.0f}, false},  {true, 0.0f, {2.0f, 9.0f}, false},
+        {true, 180.0f, {1.0f, 1.0f}, true},  {true, 180.0f, {3.0f, 1.0f}, false}, {true, 90.0f, {2.0f, 1.5f}, true},
+        {true, 90.0f, {9.0f, 0.5f}, false},  {false, 0.0f, {3.0f, 1.0f}, false},
+    };
+    for (const Case& c : cases)
+    {
+        target->entering = c.passing;
+        gate->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, c.portalDegrees));
+        EXPECT_EQ(turret->IsBeyondPortal(target, c.point), c.beyond)
+            << c.passing << " at " << c.portalDegrees << " point " << c.point.x << "," << c.point.y;
+    }
+
+    // A portal between the turret and the target hides it from the search; one behind the target does not.
+    Steps(3);
+    const Vector2 aim = AimOf(target);
+    const Vector2 eye = turret->EyePosition();
+    for (const bool between : {true, false})
+    {
+        target->entering = true;
+        gate->get_transform()->set_rotation(QuarnEngine::Quaternion::get_identity());
+        gate->get_transform()->set_position(Vector3{between ? eye.x + 1.0f : aim.x + 5.0f, aim.y, 0.0f});
+        EXPECT_TRUE(turret->FindTarget() == (between ? Ref<Vehicle>() : target)) << between;
+    }
+    target->entering = false;
+}
+
+TEST_F(TurretTest, WhileTrackingTheHeadTheBeamAndItsEndFollowTheAimPoint)
+{
+    BuildTurretScene();
+    Ref<Turret> turret = MakeTurret();
+    Ref<Vehicle> carrier = turret->GetComponent<Vehicle>();
+    Ref<QuarnEngine::Transform> root = Chassis(carrier)->get_transform();
+    auto child = [&root](const char* name, Ref<QuarnEngine::Transform> parent, Vector3 local) {
+        Ref<GameObject> made = ScriptRuntime::New<GameObject>(System::String::FromUtf8(name));
+        made->get_transform()->SetParent(parent ? parent : root);
+        made->get_transform()->set_localPosition(local);
+        return made->get_transform();
+    };
+    turret->head = child("Head", nullptr, Vector3{0.0f, 1.5f, 0.0f});
+    turret->beam = child("Beam", nullptr, Vector3{0.0f, 1.5f, 0.0f});
+    turret->secondBeam = child("SecondBeam", nullptr, Vector3{0.0f, 1.5f, 0.0f});
+    turret->beamEnd = child("BeamEnd", nullptr, Vector3{});
+    turret->impactEffect = child(Turret::kImpactName, turret->beam, Vector3{})->get_gameObject();
+    turret->rangeEndEffect = child(Turret::kRangeEndName, turret->beam, Vector3{})->get_gameObject();
+    turret->rangeEndEffect->SetActive(true);
+    turret->impactEffect->SetActive(false);
+    Ref<Vehicle> target = MakeTarget(kTurretX + 6.0f);
+    Steps(3);
+    Simulate(0);
+    for (int32_t step = 0; step < 60; ++step)
+        m_Stepper->Step();
+    ASSERT_GT(turret->shotsFired, 0) << "tracking";
+
+    auto unit = [](Vector3 v) {
+        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return Vector3{v.x / length, v.y / length, v.z / length};
+    };
+    auto expectNear = [](Vector3 actual, Vector3 expected, const char* what) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-2f) << what;
+        EXPECT_NEAR(actual.y, expected.y, 1e-2f) << what;
+        EXPECT_NEAR(actual.z, expected.z, 1e-2f) << what;
+    };
+    const Vector2 aim = AimOf(target);
+    const Vector3 aimPoint{aim.x, aim.y, 0.0f};
+    const Vector2 eye = turret->EyePosition();
+    const Vector3 head = turret->head->get_position();
+    expectNear(turret->head->get_forward(), unit(Vector3{aimPoint.x - head.x, aimPoint.y - head.y, 0.0f}), "head");
+
+    const Vector3 from = turret->beam->get_position();
+    const Vector3 along{aimPoint.x - from.x, aimPoint.y - from.y, 0.0f};
+    expectNear(turret->beam->get_forward(), unit(along), "beam");
+    expectNear(turret->secondBeam->get_forward(), unit(along), "second beam");
+    EXPECT_NEAR(turret->beam->get_localScale().z, std::sqrt(along.x * along.x + along.y * along.y), 1e-2f);
+    EXPECT_TRUE(turret->impactEffect->get_activeSelf()) << "the beam ends on the target";
+    EXPECT_FALSE(turret->rangeEndEffect->get_activeSelf());
+
+    // The beam's end sits where the sight ray meets the target, facing world forward, its up toward the eye.
+    float seenDistance = 0.0f;
+    Vector2 seen{};
+    ASSERT_TRUE(turret->CanSee(target, turret->sightMaskValue, ScriptRuntime::Out(seenDistance),
+                               ScriptRuntime::Out(seen), aim));
+    const Vector3 toAim = unit(Vector3{aim.x - eye.x, aim.y - eye.y, 0.0f});
+    expectNear(turret->beamEnd->get_position(),
+               Vector3{eye.x + toAim.x * seenDistance, eye.y + toAim.y * seenDistance, 0.0f}, "beam end");
+    expectNear(turret->beamEnd->get_forward(), Vector3{0.0f, 0.0f, 1.0f}, "beam end forward");
+    expectNear(turret->beamEnd->get_up(), Vector3{-toAim.x, -toAim.y, 0.0f}, "beam end up");
+}
+
 TEST_F(TurretTest, WithoutItsParticleSystemTheRoutineLogsOneErrorAndEnds)
 {
     BuildTurretScene();
@@ -265,6 +373,21 @@ public:
         wall->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{kWallWidth, height};
         wall->SetActive(true);
     }
+    // Every vertex's normal is the fan's face normal, across the plane on the side its winding gives.
+    static void ExpectFlatNormals(const Ref<Brenvik::TurretViewCone>& cone)
+    {
+        Ref<System::Array<Vector3>> vertices = cone->viewMesh->get_vertices();
+        Ref<System::Array<Vector3>> normals = cone->viewMesh->get_normals();
+        ASSERT_EQ(normals->Length(), vertices->Length());
+        const Vector3 a = (*vertices)[0], b = (*vertices)[1], c = (*vertices)[2];
+        const float side = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0.0f ? 1.0f : -1.0f;
+        for (int32_t i = 0; i < normals->Length(); ++i)
+        {
+            EXPECT_NEAR((*normals)[i].x, 0.0f, 1e-6f) << "vertex " << i;
+            EXPECT_NEAR((*normals)[i].y, 0.0f, 1e-6f) << "vertex " << i;
+            EXPECT_NEAR((*normals)[i].z, side, 1e-6f) << "vertex " << i;
+        }
+    }
     static float Distance(Vector2 a, Vector2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 
     static constexpr float kWallWidth = 0.2f;
@@ -291,6 +414,7 @@ TEST_F(ViewConeTest, NinetyDegreesAtHalfARayADegreeCastFortySixRaysIntoAFanMesh)
     EXPECT_EQ((*triangles)[1], 1);
     EXPECT_EQ((*triangles)[44 * 3 + 2], 46);
     EXPECT_TRUE(cone->viewMesh->get_name()->ToUtf8() == Brenvik::TurretViewCone::kMeshName);
+    ExpectFlatNormals(cone);
 }
 
 TEST_F(ViewConeTest, AWallCornerGetsTwoEdgePointsAndTheEditingStateSeesThroughIt)
@@ -318,6 +442,7 @@ TEST_F(ViewConeTest, AWallCornerGetsTwoEdgePointsAndTheEditingStateSeesThroughIt
     const Vector2 toCorner{(*cone->viewPoints)[nearCorner].x - eye.x, (*cone->viewPoints)[nearCorner].y - eye.y};
     const Vector2 toBeyond{beyond.x - eye.x, beyond.y - eye.y};
     EXPECT_LT(Vector2::Angle(toCorner, toBeyond), 0.05f) << "eight bisection steps apart";
+    ExpectFlatNormals(cone);
 
     m_Scene.broadcaster->ChangeState(8, true);
     Steps(1);
