@@ -44,6 +44,15 @@
 
 #include <unistd.h>
 
+// The build names the source tree and the player's folder; a compile of this file on its own (the
+// header check) takes the current folder for both.
+#ifndef QUARN_BENCH_SOURCE_DIR
+#define QUARN_BENCH_SOURCE_DIR "."
+#endif
+#ifndef QUARN_BENCH_PLAYER_DIR
+#define QUARN_BENCH_PLAYER_DIR "."
+#endif
+
 namespace FrameRenderBench
 {
 constexpr int64_t kBuiltFrame = 600;
