@@ -9,6 +9,8 @@
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/Poolable.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
@@ -106,6 +108,10 @@ struct Scene
     }
     void Reset()
     {
+        // Deferred pool returns and destroys run from the refresh queue and the delayed calls, which
+        // only frames empty: without this, every repetition's cut-off tiles would pile up.
+        Ostrevan::RefreshScheduler::RunDue();
+        GetDelayedCallManager().Update(DelayedCallManager::kDelayedFrame);
         editor->Clear();
         editor->paintedCells = ScriptRuntime::New<PathGridEditor::Cells>();
     }

@@ -2,9 +2,8 @@
 // inside the range), the base size at 1.77 or wider, linear between. The screens are device profiles,
 // reported to the screen as the shell reports them.
 #include "Game/Camera/CameraViewPoint.h"
+#include "Game/Tests/ProfileScreen.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 namespace GameTests
@@ -17,17 +16,11 @@ public:
     void SetUp() override
     {
         SimulationSceneFixture::SetUp();
-        if (GetScreenManagerPtr() == nullptr)
-        {
-            CreateScreenManager();
-            m_MadeScreen = true;
-        }
+        m_Screen.Open();
     }
     void TearDown() override
     {
-        ResetDeviceProfile();
-        if (m_MadeScreen)
-            DestroyScreenManager();
+        m_Screen.Close();
         SimulationSceneFixture::TearDown();
     }
     static void UseDevice(int32_t width, int32_t height)
@@ -37,18 +30,10 @@ public:
         profile.screenHeightPoints = height;
         profile.screenScale = 1.0f;
         SetDeviceProfile(profile);
-        UseProfileScreen();
-    }
-    static void UseProfileScreen()
-    {
-        const DeviceProfile& profile = GetDeviceProfile();
-        const auto width = static_cast<int32_t>(static_cast<float>(profile.screenWidthPoints) * profile.screenScale);
-        const auto height = static_cast<int32_t>(static_cast<float>(profile.screenHeightPoints) * profile.screenScale);
-        ReportResizeView(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 3);
-        SetCurrentResolution(width, height);
+        ProfileScreen::Use(width, height);
     }
 
-    bool m_MadeScreen = false;
+    ProfileScreen m_Screen;
 };
 } // namespace
 
@@ -71,10 +56,8 @@ TEST_F(CameraViewPointTest, TheViewSizeFollowsTheScreensAspectBetweenTheNarrowAn
         UseDevice(c.width, c.height);
         EXPECT_NEAR(point->get_ViewSize(), c.size, 0.005f);
     }
-    if (!m_MadeScreen)
+    if (!m_Screen.DestroyIfMade())
         return;
-    DestroyScreenManager();
-    m_MadeScreen = false;
     EXPECT_EQ(point->get_ViewSize(), 20.0f) << "without a screen size, the wide end";
 }
 } // namespace GameTests

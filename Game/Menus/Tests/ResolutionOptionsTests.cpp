@@ -5,8 +5,8 @@
 #include "Game/Menus/ResolutionOptions.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/PresetSceneFixture.h"
+#include "Game/Tests/ProfileScreen.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "ScriptAPI/GameObject.h"
 #include "StandIns/UIKit/DeviceProfile.h"
@@ -31,24 +31,14 @@ public:
     void SetUp() override
     {
         PresetSceneFixture::SetUp();
-        if (GetScreenManagerPtr() == nullptr)
-        {
-            CreateScreenManager();
-            m_MadeScreen = true;
-        }
+        m_Screen.Open();
     }
     void TearDown() override
     {
-        ResetDeviceProfile();
-        if (m_MadeScreen)
-            DestroyScreenManager();
+        m_Screen.Close();
         PresetSceneFixture::TearDown();
     }
-    static void UseScreen(int32_t width, int32_t height)
-    {
-        ReportResizeView(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 3);
-        SetCurrentResolution(width, height);
-    }
+    static void UseScreen(int32_t width, int32_t height) { ProfileScreen::Use(width, height); }
     static Ref<System::Array<Resolution>> Modes(std::initializer_list<Resolution> modes)
     {
         Ref<System::Array<Resolution>> array = System::Array<Resolution>::New(static_cast<int32_t>(modes.size()));
@@ -74,7 +64,7 @@ public:
         RunUntilInitialised(settings);
         return settings;
     }
-    bool m_MadeScreen = false;
+    ProfileScreen m_Screen;
 };
 
 TEST_F(ResolutionOptionsTest, TheOfferedListFiltersUnifiesAndOrdersTheEnginesResolutions)
