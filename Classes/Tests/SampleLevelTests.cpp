@@ -243,12 +243,19 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The player's run of the level for at most 3000 frames with the build script and options given.
+// The player's run of the level for at most the frames given, with the build script and options given.
+ProcessResult RunLevelFor(int frames, const InstalledPlayer& player, const std::string& buildScript,
+                          const std::string& options, const std::string& environment = "")
+{
+    return RunCommand(environment + " ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+                      std::to_string(frames) + " -buildscript '" + buildScript + "' " + options);
+}
+
+// The same for at most 3000 frames, enough for the whole level.
 ProcessResult RunLevel(const InstalledPlayer& player, const std::string& buildScript, const std::string& options = "",
                        const std::string& environment = "")
 {
-    return RunCommand(environment + " ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3000 -buildscript '" +
-                      buildScript + "' " + options);
+    return RunLevelFor(3000, player, buildScript, options, environment);
 }
 
 // The one summary line, or empty.
@@ -517,8 +524,11 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     EXPECT_LT(waiting.left, Project(0.0f, 0.0f, zone).x) << "the vehicles wait left of the gap";
 }
 
-TEST_F(SampleRun, PrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
+TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
 {
+    // The run up to the built frame: the level's first frame and the bridge with the vehicles on it
+    // are drawn through each mode's road to the device, and the rest of the level adds no new kind of
+    // drawing.
     struct Case
     {
         const char* option;
@@ -530,12 +540,20 @@ TEST_F(SampleRun, PrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
         {"-force-gfx-mt", ", graphics threading mode 2"},
     };
     std::string first;
+    std::vector<std::string> frameFolders;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.option);
-        const ProcessResult result = RunLevel(m_Player, SampleBuildScript(), c.option);
+        const std::string frames = m_Player.folder + "/frames-mode-" + std::to_string(frameFolders.size());
+        frameFolders.push_back(frames);
+        ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
+        const std::string shots = "-screenshot " + std::to_string(kStartFrame) + " '" + frames + "/start.png' -screenshot " +
+                                  std::to_string(kBuiltFrame) + " '" + frames + "/built.png'";
+        const ProcessResult result =
+            RunLevelFor(kBuiltFrame, m_Player, SampleBuildScript(), std::string(c.option) + " " + shots);
         ASSERT_EQ(result.exitCode, 0) << result.output;
         std::string summary = SummaryLine(result.output);
+        EXPECT_NE(summary.find("Run summary: " + std::to_string(kBuiltFrame) + " frames"), std::string::npos) << summary;
         const size_t mode = summary.find(c.mode);
         ASSERT_NE(mode, std::string::npos) << summary;
         summary.erase(mode, std::string(c.mode).size());
@@ -543,6 +561,13 @@ TEST_F(SampleRun, PrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
             first = summary;
         EXPECT_EQ(summary, first) << "the worker thread changes nothing the run does";
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    }
+    for (const char* name : {"start.png", "built.png"})
+    {
+        const std::string drawn = ReadBytes(frameFolders[0] + "/" + name);
+        ASSERT_FALSE(drawn.empty()) << name;
+        for (size_t i = 1; i < frameFolders.size(); ++i)
+            EXPECT_TRUE(drawn == ReadBytes(frameFolders[i] + "/" + name)) << name << " differs in " << cases[i].option;
     }
 }
 
