@@ -4,8 +4,10 @@
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/SceneManager.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Ostrevan
@@ -36,16 +38,25 @@ public:
     void Add(PoolableObject* poolable)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Slots.emplace(poolable, m_All.size()).second)
+            return;
         m_All.push_back(poolable);
     }
+    // By its slot: a scene or a pool of thousands dies one poolable at a time.
     void Remove(PoolableObject* poolable)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        auto found = std::find(m_All.begin(), m_All.end(), poolable);
-        if (found == m_All.end())
+        auto found = m_Slots.find(poolable);
+        if (found == m_Slots.end())
             return;
-        *found = m_All.back();
+        const size_t slot = found->second;
+        m_Slots.erase(found);
+        PoolableObject* last = m_All.back();
         m_All.pop_back();
+        if (last == poolable)
+            return;
+        m_All[slot] = last;
+        m_Slots[last] = slot;
     }
     // The live ones other than `own` that are out of their pools and whose components were not
     // destroyed, unless there are more than `limit` (then false).
@@ -66,6 +77,7 @@ public:
 private:
     std::mutex m_Mutex;
     std::vector<PoolableObject*> m_All;
+    std::unordered_map<PoolableObject*, size_t> m_Slots;
 };
 
 LivePoolables& GetLivePoolables()
