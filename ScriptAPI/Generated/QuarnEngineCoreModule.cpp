@@ -3185,9 +3185,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::Button::OnSubmit>("OnSubmit", kMethodPublic | kMethodVirtual);
         DefineClass<::QuarnEngine::UI::Canvas>(image, "QuarnEngine.UI", "Canvas")
             .Field("m_ScaleFactor", &::QuarnEngine::UI::Canvas::m_ScaleFactor, kFieldPrivate)
+            .Field("m_WorldCamera", &::QuarnEngine::UI::Canvas::m_WorldCamera, kFieldPrivate)
             .Constructor()
             .Method<&::QuarnEngine::UI::Canvas::get_scaleFactor>("get_scaleFactor")
-            .Method<&::QuarnEngine::UI::Canvas::set_scaleFactor>("set_scaleFactor");
+            .Method<&::QuarnEngine::UI::Canvas::set_scaleFactor>("set_scaleFactor")
+            .Method<&::QuarnEngine::UI::Canvas::get_worldCamera>("get_worldCamera")
+            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera");
         DefineClass<::QuarnEngine::UI::CanvasGroup>(image, "QuarnEngine.UI", "CanvasGroup")
             .Field("m_Alpha", &::QuarnEngine::UI::CanvasGroup::m_Alpha, kFieldPrivate)
             .Field("m_Interactable", &::QuarnEngine::UI::CanvasGroup::m_Interactable, kFieldPrivate)
