@@ -13,13 +13,14 @@ namespace Brenvik
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
-namespace
+namespace EditorDragToolsDetail
 {
 bool Approximately(Vector2 a, Vector2 b)
 {
     return QuarnEngine::Mathf::Approximately(a.x, b.x) && QuarnEngine::Mathf::Approximately(a.y, b.y);
 }
-} // namespace
+} // namespace EditorDragToolsDetail
+using namespace EditorDragToolsDetail;
 
 void EditorObjectDragTool::set_DragTarget(Ref<LevelEditorObject> value)
 {

@@ -24,7 +24,7 @@ using QuarnEngine::Quaternion;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
-namespace
+namespace EditorHandlesDetail
 {
 Vector2 XY(Vector3 v)
 {
@@ -42,7 +42,8 @@ Vector2 LocalDirection(const Ref<QuarnEngine::Transform>& space, Vector2 world)
     const Vector2 local = XY(space->InverseTransformPoint(XY0(world)));
     return local.get_sqrMagnitude() < 1e-10f ? Vector2{0.0f, 1.0f} : local;
 }
-} // namespace
+} // namespace EditorHandlesDetail
+using namespace EditorHandlesDetail;
 
 // EditorHandle
 

@@ -6,17 +6,17 @@
 
 namespace Brenvik
 {
-using Points = System::Collections::Generic::List<ShapePoint>;
+using ShapePointList = System::Collections::Generic::List<ShapePoint>;
 
 void PolylineShape::Ctor()
 {
-    points = ScriptRuntime::New<Points>();
+    points = ScriptRuntime::New<ShapePointList>();
     Ostrevan::ExtendedBehaviour::Ctor();
 }
 
-void PolylineShape::SetPoints(Ref<Points> newPoints, bool isClosed)
+void PolylineShape::SetPoints(Ref<ShapePointList> newPoints, bool isClosed)
 {
-    points = newPoints ? newPoints : ScriptRuntime::New<Points>();
+    points = newPoints ? newPoints : ScriptRuntime::New<ShapePointList>();
     closed = isClosed;
     for (int32_t i = 0; i < points->Count(); ++i)
         if (Ref<ShapePoint> point = (*points)[i])
