@@ -146,6 +146,14 @@ TEST_F(EditorHandleTest, LaunchPadHandleCancelRestoresAndRefusedOrUnbegunDragsEd
     handle->OnDrag(Event(Vector2{0.0f, 20.0f}, 1, PointerEventData::InputButton::Right));
     EXPECT_EQ(pad->launchSpeed, 40.0f) << "a right-button drag";
 
+    m_Owner->get_gameObject()->AddComponent<Brenvik::RotationMover>();
+    Ref<Brenvik::TurnHandle> turn = AddHandle<Brenvik::TurnHandle>("turn handle");
+    turn->OnBeginDrag(Event(Vector2{}));
+    handle->OnEndDrag(Event(Vector2{}));
+    EXPECT_EQ(Mode(), Brenvik::EditorModes::kMoving) << "an end without a begin on the same handle";
+    turn->OnEndDrag(Event(Vector2{}));
+    EXPECT_EQ(Mode(), Brenvik::EditorModes::kIdle);
+
     SetState(LevelStates::kAltBuilding);
     DragTo(handle, Vector2{}, Vector2{0.0f, 20.0f});
     EXPECT_EQ(pad->launchSpeed, 40.0f) << "the tool refused the drag in the building state";
@@ -307,6 +315,18 @@ TEST_F(EditorHandleTest, PathPointHandleDragsItsPointAndADoubleClickRemovesIt)
     handle->point = PointOf(path, 1);
     handle->OnPointerClick(Event(Vector2{}, 2));
     EXPECT_EQ(ShapeOf(path)->points->Count(), 2) << "two points stay";
+}
+
+TEST_F(EditorHandleTest, SnapAnchorHandleMovesItsOwnerThroughTheMoveTool)
+{
+    Ref<Brenvik::SnapAnchor> anchor = ScriptRuntime::New<Brenvik::SnapAnchor>();
+    anchor->offset = Vector3{1.0f, 0.0f, 0.0f};
+    Ref<Brenvik::SnapAnchorHandle> handle = AddHandle<Brenvik::SnapAnchorHandle>("anchor handle");
+    handle->anchor = anchor;
+    DragTo(handle, Vector2{1.0f, 0.0f}, Vector2{5.4f, 2.6f});
+    EXPECT_EQ(m_Owner->get_transform()->get_position(), (Vector3{4.0f, 3.0f, 0.0f})) << "the anchor on the grid";
+    EXPECT_EQ(m_Selection->get_Selected().Get(), static_cast<System::Object*>(m_Owner.Get()));
+    EXPECT_EQ(Mode(), Brenvik::EditorModes::kIdle);
 }
 
 TEST_F(EditorHandleTest, LeavingAHandleMovesTheFocusUnlessOntoItsOwner)
