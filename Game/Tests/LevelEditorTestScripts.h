@@ -42,9 +42,10 @@ class FixedHandle final : public QuarnEngine::MonoBehaviour, public Brenvik::IEd
     SCRIPT_CLASS(FixedHandle, QuarnEngine::MonoBehaviour)
 
 public:
-    bool get_IsInitialized() override { return true; }
+    bool get_IsInitialized() override { return initialized; }
     Ref<Brenvik::LevelEditorObject> get_SelectedObject() override { return owner; }
 
     Ref<Brenvik::LevelEditorObject> owner;
+    bool initialized = true;
 };
 } // namespace GameTests

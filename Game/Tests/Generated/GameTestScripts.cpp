@@ -238,6 +238,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
         DefineClass<::GameTests::FixedHandle>(image, "GameTests", "FixedHandle")
             .Interface<::Brenvik::IEditorSelectionSource>()
             .Field("owner", &::GameTests::FixedHandle::owner)
+            .Field("initialized", &::GameTests::FixedHandle::initialized)
             .Constructor()
             .Method<&::GameTests::FixedHandle::get_IsInitialized>("get_IsInitialized", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedHandle::get_SelectedObject>("get_SelectedObject", kMethodPublic | kMethodVirtual | kMethodFinal);
