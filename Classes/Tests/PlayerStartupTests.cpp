@@ -441,6 +441,52 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
     EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
 }
 
+// The quality level survives a restart through the preference: a run that selects a level leaves it in
+// the preferences (written at the shut-down), the next run starts on it, and a run without the
+// preference starts on the data's current level. The runs keep their preferences in the test's folder.
+TEST(PlayerProcess, StartsOnTheQualityLevelTheLastRunSelectedUntilThePreferenceIsRemoved)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string environment = "env HOME='" + player.folder + "' XDG_DATA_HOME='" + player.folder +
+                                    "/data' XDG_CACHE_HOME='" + player.folder + "/cache' ";
+    const std::string preferences = player.folder + "/data/quarn3d/Preferences/quarn-player.defaults";
+    // The sample's levels: "Low", "Medium" (the data's current one) and "High".
+    struct Step
+    {
+        bool removePreferences;
+        const char* options;
+        int exitCode;
+        const char* expected; // the lines, in order
+        bool selects;
+    };
+    const Step steps[] = {
+        {false, "-show-quality-level -quality-level 2", 0,
+         "Quality level at start: 1 \"Medium\"\nQuality level: 2 \"High\"\n", true},
+        {false, "-show-quality-level", 0, "Quality level at start: 2 \"High\"\n", false},
+        {false, "-show-quality-level -quality-level 99", 0,
+         "Quality level at start: 2 \"High\"\nQuality level: 2 \"High\"\n", true},
+        {true, "-show-quality-level", 0, "Quality level at start: 1 \"Medium\"\n", false},
+        {false, "-quality-level high", 1,
+         "Command line option -quality-level: \"high\" is not a level number (a whole number from 0)", false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.options);
+        if (step.removePreferences)
+            ASSERT_EQ(remove(preferences.c_str()), 0) << preferences;
+        const ProcessResult result =
+            RunCommand(environment + "'" + player.program + "' -nographics -frames 2 " + step.options);
+        EXPECT_EQ(result.exitCode, step.exitCode) << result.output;
+        EXPECT_NE(result.output.find(step.expected), std::string::npos) << result.output;
+        struct stat status = {};
+        if (step.selects)
+            EXPECT_EQ(stat(preferences.c_str(), &status), 0) << "the preferences are in the test's folder";
+        else
+            EXPECT_EQ(result.output.find("Quality level: "), std::string::npos) << result.output;
+    }
+}
+
 TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
 {
     InstalledPlayer player;
