@@ -10,6 +10,7 @@
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "Runtime/Input/InputManager.h"
@@ -22,10 +23,12 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/TouchScript.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -353,6 +356,39 @@ void SelectRenderingAPIFromBuildSettings()
     SetSelectedGraphicsAPI(api);
     printf("Rendering API: %s\n", RenderingAPIName(api));
 }
+
+// "-show-quality-level" prints the quality level the player started on (the one its preferences
+// remember, else the data's); "-quality-level <n>" then switches to level n, clamped to the levels, as
+// the script API's SetQualityLevel(n, true) does, which remembers it in the preferences for the next
+// start. False, with an error entry, for a value that is not a whole number or data without quality
+// settings.
+bool ApplyQualityLevelOptions()
+{
+    const bool show = HasARGV("show-quality-level");
+    const bool select = HasARGV("quality-level");
+    if (!show && !select)
+        return true;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    QUARN_FAIL_RETURN_IF(quality == nullptr, false,
+                         "Command line option -quality-level or -show-quality-level: the player data has no quality "
+                         "settings");
+    if (show)
+        printf("Quality level at start: %d \"%s\"\n", static_cast<int>(quality->GetCurrentIndex()),
+               quality->GetCurrent().name.c_str());
+    if (!select)
+        return true;
+    const core::string value = GetFirstValueForARGV("quality-level");
+    const long long level = ParseWholeNumberOption(value, 0, INT32_MAX);
+    QUARN_FAIL_RETURN_IF(level < 0, false,
+                         Format("Command line option -quality-level: \"%s\" is not a level number (a whole number "
+                                "from 0)",
+                                value.c_str())
+                             .c_str());
+    quality->SetCurrentIndex(static_cast<int32_t>(level), true);
+    printf("Quality level: %d \"%s\"\n", static_cast<int>(quality->GetCurrentIndex()),
+           quality->GetCurrent().name.c_str());
+    return true;
+}
 } // namespace QuarnAppControllerFrames
 
 int RunApplicationMain(QuarnAppController& controller)
@@ -388,7 +424,7 @@ int RunApplicationMain(QuarnAppController& controller)
             printf("Touch script: %s, %zu events\n", path.c_str(), touchScript.GetEventCount());
     }
     ReadRunOptions();
-    if (!touchScriptRead)
+    if (!touchScriptRead || !ApplyQualityLevelOptions())
         status = 1;
     else if (ReadPlayerFrameOptions(options))
     {

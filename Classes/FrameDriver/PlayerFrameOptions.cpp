@@ -15,19 +15,6 @@ namespace PlayerFrameOptionsCpp
 // About nineteen days of frames at 60 per second: a larger count is a typing mistake.
 constexpr long long kMaximumFrames = 100000000;
 
-// A whole number from lowest to highest, or -1.
-long long ParseWholeNumber(const core::string& value, long long lowest, long long highest)
-{
-    if (value.empty())
-        return -1;
-    char* end = nullptr;
-    errno = 0;
-    const long long number = strtoll(value.c_str(), &end, 10);
-    if (errno != 0 || end == nullptr || *end != '\0' || number < lowest || number > highest)
-        return -1;
-    return number;
-}
-
 // The folder part of a path: "." for a bare file name.
 std::string FolderOf(const std::string& path)
 {
@@ -59,7 +46,7 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
                                     "(-screenshot <frame> <file>)",
                                     given.c_str())
                                  .c_str());
-        const long long frame = ParseWholeNumber(values[0], 1, lastFrame);
+        const long long frame = ParseWholeNumberOption(values[0], 1, lastFrame);
         QUARN_FAIL_RETURN_IF(frame < 0, false,
                              Format("Command line option -screenshot: \"%s\" is not a frame number (a whole number "
                                     "from 1 to %lld)",
@@ -77,6 +64,18 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
 }
 } // namespace PlayerFrameOptionsCpp
 
+long long ParseWholeNumberOption(const core::string& value, long long lowest, long long highest)
+{
+    if (value.empty())
+        return -1;
+    char* end = nullptr;
+    errno = 0;
+    const long long number = strtoll(value.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || number < lowest || number > highest)
+        return -1;
+    return number;
+}
+
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
 {
     using namespace PlayerFrameOptionsCpp;
@@ -85,7 +84,7 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
     if (HasARGV("frames"))
     {
         const core::string value = GetFirstValueForARGV("frames");
-        const long long frames = ParseWholeNumber(value, 0, kMaximumFrames);
+        const long long frames = ParseWholeNumberOption(value, 0, kMaximumFrames);
         QUARN_FAIL_RETURN_IF(
             frames < 0, false,
             Format("Command line option -frames: \"%s\" is not a frame count (a whole number from 0 to %lld)",

@@ -7,6 +7,7 @@
 //
 // Threads: main thread, at start-up, after the command line was parsed.
 #include "Classes/FrameDriver/FrameDriver.h"
+#include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>
 #include <string>
@@ -31,3 +32,6 @@ struct PlayerFrameOptions
 // without one), a file whose folder does not exist or cannot be written, or "-nographics" (nothing
 // is drawn on the null device). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);
+
+// An option's value as a whole number from lowest to highest (lowest >= 0), or -1.
+long long ParseWholeNumberOption(const core::string& value, long long lowest, long long highest);

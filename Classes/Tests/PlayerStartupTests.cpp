@@ -5,6 +5,7 @@
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Classes/QuarnAppController.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -19,6 +20,11 @@
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
@@ -435,6 +441,52 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
     EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
 }
 
+// The quality level survives a restart through the preference: a run that selects a level leaves it in
+// the preferences (written at the shut-down), the next run starts on it, and a run without the
+// preference starts on the data's current level. The runs keep their preferences in the test's folder.
+TEST(PlayerProcess, StartsOnTheQualityLevelTheLastRunSelectedUntilThePreferenceIsRemoved)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string environment = "env HOME='" + player.folder + "' XDG_DATA_HOME='" + player.folder +
+                                    "/data' XDG_CACHE_HOME='" + player.folder + "/cache' ";
+    const std::string preferences = player.folder + "/data/quarn3d/Preferences/quarn-player.defaults";
+    // The sample's levels: "Low", "Medium" (the data's current one) and "High".
+    struct Step
+    {
+        bool removePreferences;
+        const char* options;
+        int exitCode;
+        const char* expected; // the lines, in order
+        bool selects;
+    };
+    const Step steps[] = {
+        {false, "-show-quality-level -quality-level 2", 0,
+         "Quality level at start: 1 \"Medium\"\nQuality level: 2 \"High\"\n", true},
+        {false, "-show-quality-level", 0, "Quality level at start: 2 \"High\"\n", false},
+        {false, "-show-quality-level -quality-level 99", 0,
+         "Quality level at start: 2 \"High\"\nQuality level: 2 \"High\"\n", true},
+        {true, "-show-quality-level", 0, "Quality level at start: 1 \"Medium\"\n", false},
+        {false, "-quality-level high", 1,
+         "Command line option -quality-level: \"high\" is not a level number (a whole number from 0)", false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.options);
+        if (step.removePreferences)
+            ASSERT_EQ(remove(preferences.c_str()), 0) << preferences;
+        const ProcessResult result =
+            RunCommand(environment + "'" + player.program + "' -nographics -frames 2 " + step.options);
+        EXPECT_EQ(result.exitCode, step.exitCode) << result.output;
+        EXPECT_NE(result.output.find(step.expected), std::string::npos) << result.output;
+        struct stat status = {};
+        if (step.selects)
+            EXPECT_EQ(stat(preferences.c_str(), &status), 0) << "the preferences are in the test's folder";
+        else
+            EXPECT_EQ(result.output.find("Quality level: "), std::string::npos) << result.output;
+    }
+}
+
 TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
 {
     InstalledPlayer player;
@@ -657,6 +709,66 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
 TEST(PlayerStartup, ReadsTheManagersTheDataBuilderWroteAtTheirSlotsPlusOne)
 {
     EXPECT_EXIT(CheckBuiltManagersAndExit(), testing::ExitedWithCode(0), "");
+}
+
+// The lightmap settings each integrated scene brought from its file, in load order.
+std::vector<int32_t> g_LoadedLightmapSettings;
+
+void RecordLoadedLightmapSettings(int32_t, AwakeFromLoadQueue& loaded, int32_t)
+{
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+        for (const AwakeFromLoadQueue::Item& item : loaded.GetBucketItems(bucket))
+            if (item.object != nullptr && item.object->GetTypeRecord() == LightmapSettings::GetTypeStatic())
+                g_LoadedLightmapSettings.push_back(item.instanceID);
+}
+
+// The first scene's hook: every scene file of the built folder holds one lightmap settings object, and
+// every scene loaded brings its own. Once the first scene is in (its boot loader has had the menu scene
+// loaded by then, and the unused assets unloaded), the active scene's managers are in their slots: the
+// lightmap settings of its file, without lightmaps, and the render settings made for it. Exits 0 when so.
+void CheckSceneLightmapSettingsAndExit()
+{
+    GetGlobalCallbacks().didIntegrateLoadedScene.Register(&RecordLoadedLightmapSettings);
+    LoadFirstScene();
+    GetGlobalCallbacks().didIntegrateLoadedScene.Unregister(&RecordLoadedLightmapSettings);
+    PersistentManager& manager = *GetPersistentManagerPtr();
+    for (const char* scene : {"level0", "level1", "level2"})
+    {
+        // The player names its scene files as it loads them, in its data folder.
+        dynamic_array<int64_t> pathIDs(kMemTempAlloc);
+        dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+        manager.GetAllFileIDsAndTypes(scene, pathIDs, types);
+        size_t found = 0;
+        for (const TypeRecord* type : types)
+            found += type == LightmapSettings::GetTypeStatic() ? 1 : 0;
+        if (pathIDs.empty() || found != 1)
+        {
+            fprintf(stderr, "%s: %zu objects, %zu lightmap settings\n", scene, pathIDs.size(), found);
+            RemovePlayerFolderAndExit(2);
+        }
+    }
+    const QuarnScene* active = GetSceneManager() != nullptr ? GetSceneManager()->GetActiveScene() : nullptr;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (active == nullptr || settings == nullptr || settings != &GetLightmapSettings() ||
+        settings != active->GetLevelManager(kLightmapSettingsSlot) ||
+        GetManagerPtrFromContext(kRenderSettingsSlot) == nullptr)
+        RemovePlayerFolderAndExit(3);
+    if (g_LoadedLightmapSettings.size() != 2 || settings->GetInstanceID() != g_LoadedLightmapSettings.back())
+    {
+        fprintf(stderr, "%zu scenes brought lightmap settings; the active one's are not its file's\n",
+                g_LoadedLightmapSettings.size());
+        RemovePlayerFolderAndExit(4);
+    }
+    const SharedLightmapSettingsData& shared = settings->GetSharedData();
+    if (!settings->GetLightmaps().empty() || !shared.m_LightmapTextures.empty() || shared.m_HasShadowMasks ||
+        !shared.m_RealtimeLightmaps.empty() || settings->GetLightmapsMode() != static_cast<int32_t>(LightmapsMode::Directional))
+        RemovePlayerFolderAndExit(5);
+    RemovePlayerFolderAndExit(0);
+}
+
+TEST(PlayerStartup, LoadsEachBuiltScenesEmptyLightmapSettingsAsTheActiveScenes)
+{
+    EXPECT_EXIT(RunPlayerAndExit(&CheckSceneLightmapSettingsAndExit), testing::ExitedWithCode(0), "");
 }
 
 TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)

@@ -10,6 +10,8 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -261,6 +263,11 @@ void GarbageCollectSharedAssets(bool followScriptReferences, bool nonPersistentA
     for (int32_t slot = 0; slot < kFirstLevelManagerSlot; ++slot)
         if (Object* manager = GetManagerPtrFromContext(slot))
             collector.MarkInstanceID(manager->GetInstanceID());
+    // A scene's own managers (its render and lightmap settings) live as long as the scene, active or not.
+    if (const RuntimeSceneManager* scenes = GetSceneManager())
+        for (size_t i = 0; i < scenes->GetSceneCount(); ++i)
+            for (int32_t index = 0; index < QuarnScene::kLevelManagerCount; ++index)
+                collector.MarkInstanceID(scenes->GetSceneAt(i)->GetLevelManagerID(index));
     // The marks made here are roots; walks and callbacks add theirs to the same list.
     if (followScriptReferences)
         WalkManagedHeap(collector);

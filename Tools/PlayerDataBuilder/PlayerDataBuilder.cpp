@@ -15,6 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/Misc/Settings/RuntimeInitializeOnLoadManager.h"
@@ -194,6 +195,13 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     }
 }
 
+// Each scene carries its own lightmap settings, after its objects. Nothing bakes lightmaps here: they
+// are empty, with the default lightmaps mode and GI settings.
+void AddSceneLightmapSettings(PlannedFile& scene, MadeObjects& objects, DataCatalog& catalog)
+{
+    scene.Add(objects.Make<LightmapSettings>(), catalog);
+}
+
 using SceneObject = ScriptRuntime::Ref<QuarnEngine::GameObject>;
 
 SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
@@ -307,6 +315,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     assets.Add(scriptAssets, catalog);
     PlannedFile bootScene(kBootScene, {kAssetsFile});
     bootScene.Add(CollectHierarchies(bootRoots), catalog);
+    AddSceneLightmapSettings(bootScene, objects, catalog);
     if (options.corruptSceneObject)
         bootScene.corrupted = bootRoots.front();
     PlannedFile bootShared("sharedassets0.assets");
@@ -324,6 +333,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         std::vector<Object*> levelObjects = CollectHierarchies(menu.levelRoots);
         std::reverse(levelObjects.begin(), levelObjects.end());
         levelScene.Add(levelObjects, catalog);
+        AddSceneLightmapSettings(levelScene, objects, catalog);
         levelShared.Add(objects.Make<PreloadData>(), catalog);
         files.insert(files.end(), {&levelScene, &levelShared});
     }
@@ -343,11 +353,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         std::vector<Object*> levelObjects = CollectHierarchies(level.sceneRoots);
         std::reverse(levelObjects.begin(), levelObjects.end());
         levelScene.Add(levelObjects, catalog);
+        AddSceneLightmapSettings(levelScene, objects, catalog);
         levelShared.Add(objects.Make<PreloadData>(), catalog);
         // The menu's objects wake in the order made too: the sequencer before the builder registers.
         std::vector<Object*> menuObjects = CollectHierarchies(menuRoots);
         std::reverse(menuObjects.begin(), menuObjects.end());
         menuScene.Add(menuObjects, catalog);
+        AddSceneLightmapSettings(menuScene, objects, catalog);
         menuShared.Add(objects.Make<PreloadData>(), catalog);
         files.insert(files.end(), {&resourceFile, &menuScene, &menuShared, &levelScene, &levelShared});
     }

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,27 @@ TEST_F(UnloadUnusedAssetsTest, NonPersistentObjectsAreRootsWhenAskedFor)
     EXPECT_EQ(FindLiveObject(target.GetInstanceID()), &target);
     GarbageCollectSharedAssets(true, false);
     EXPECT_EQ(FindLiveObject(looseID), nullptr);
+}
+
+TEST_F(UnloadUnusedAssetsTest, EveryListedScenesOwnManagersAreKeptActiveOrNot)
+{
+    RuntimeSceneManager* scenes = GetSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    QuarnScene* scenesMade[] = {scenes->CreateEmptyScene(), scenes->CreateEmptyScene()};
+    std::vector<int32_t> managers;
+    for (QuarnScene* scene : scenesMade)
+        for (int32_t index = 0; index < QuarnScene::kLevelManagerCount; ++index)
+            if (scene->GetLevelManagerID(index) != 0)
+                managers.push_back(scene->GetLevelManagerID(index));
+    ASSERT_GE(managers.size(), 4u) << "render and lightmap settings in each scene";
+
+    GarbageCollectSharedAssets(true, false);
+
+    for (int32_t id : managers)
+        EXPECT_NE(FindLiveObject(id), nullptr) << id;
+    for (QuarnScene* scene : scenesMade)
+    {
+        scene->DestroyLevelGameManagers();
+        scenes->RemoveScene(scene);
+    }
 }
