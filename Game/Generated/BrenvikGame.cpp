@@ -5735,9 +5735,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SaveSlotLabel::Format>("Format", kMethodPublic | kMethodVirtual);
         DefineClass<::Brenvik::SavedBridgesPanel>(image, "Brenvik", "SavedBridgesPanel")
             .Field("levelSource", &::Brenvik::SavedBridgesPanel::levelSource)
+            .Field("followedStore", &::Brenvik::SavedBridgesPanel::followedStore, kFieldPrivate)
+            .Field("m_Follow", &::Brenvik::SavedBridgesPanel::m_Follow, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::SavedBridgesPanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SavedBridgesPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+            .Method<&::Brenvik::SavedBridgesPanel::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SavedBridgesPanel::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SavedBridgesPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SavedBridgesPanel::Follow>("Follow");
         DefineClass<::Brenvik::BridgeTotalLabel>(image, "Brenvik", "BridgeTotalLabel")
             .Field("tally", &::Brenvik::BridgeTotalLabel::tally)
             .Field("text", &::Brenvik::BridgeTotalLabel::text)

@@ -37,8 +37,9 @@ Ref<System::String> InvariantDateText(System::DateTime time)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", static_cast<int>(time.get_Month()),
-                  static_cast<int>(time.get_Day()), static_cast<int>(time.get_Year()), static_cast<int>(time.get_Hour()),
-                  static_cast<int>(time.get_Minute()), static_cast<int>(time.get_Second()));
+                  static_cast<int>(time.get_Day()), static_cast<int>(time.get_Year()),
+                  static_cast<int>(time.get_Hour()), static_cast<int>(time.get_Minute()),
+                  static_cast<int>(time.get_Second()));
     return System::String::FromUtf8(text);
 }
 } // namespace BridgeSaveSlotCpp
@@ -83,10 +84,12 @@ Ref<System::String> BridgeSaveSlot::SaveTimeText()
         return System::String::Empty();
     System::DateTime time{};
     // A save is stamped when it is stored; a stamp of 0 ticks is a save that never was.
-    if (SlotStore()->TryGetDesignTime(SlotName(), levelSource->get_CurrentLevel()->get_Id(), ScriptRuntime::Out(time)) && time.get_Ticks() != 0)
+    if (SlotStore()->TryGetDesignTime(SlotName(), levelSource->get_CurrentLevel()->get_Id(),
+                                      ScriptRuntime::Out(time)) &&
+        time.get_Ticks() != 0)
         return InvariantDateText(time);
-    QuarnEngine::Debug::LogWarning(System::String::FromUtf8(std::string(CatalogTexts::kSlotTimeMissing) + SlotName()->ToUtf8() +
-                                                            CatalogTexts::kSlotTimeMissingEnd),
+    QuarnEngine::Debug::LogWarning(System::String::FromUtf8(std::string(CatalogTexts::kSlotTimeMissing) +
+                                                            SlotName()->ToUtf8() + CatalogTexts::kSlotTimeMissingEnd),
                                    Ref<QuarnEngine::Object>(this));
     return System::String::FromUtf8(CatalogTexts::kSlotTimeFallback);
 }
@@ -105,15 +108,18 @@ void BridgeSaveSlot::Save(Ref<System::Object>)
 void BridgeSaveSlot::Load()
 {
     Ref<System::String> name = SlotName();
-    Ref<KolvaneProtocolBuffersModel::SavedBridgeMessage> save = SlotStore()->GetDesign(name, levelSource->get_CurrentLevel()->get_Id());
+    Ref<KolvaneProtocolBuffersModel::SavedBridgeMessage> save =
+        SlotStore()->GetDesign(name, levelSource->get_CurrentLevel()->get_Id());
     if (!save)
     {
-        QuarnEngine::Debug::LogError(SlotText(CatalogTexts::kSlotEmpty, name->ToUtf8()), Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(SlotText(CatalogTexts::kSlotEmpty, name->ToUtf8()),
+                                     Ref<QuarnEngine::Object>(this));
         return;
     }
     if (!save->Bridge || !save->Bridge->Segments)
     {
-        QuarnEngine::Debug::LogError(SlotText(CatalogTexts::kSlotUnreadable, name->ToUtf8()), Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(SlotText(CatalogTexts::kSlotUnreadable, name->ToUtf8()),
+                                     Ref<QuarnEngine::Object>(this));
         return;
     }
     construction->LoadBridge(save->Bridge);
@@ -196,9 +202,33 @@ Ref<System::Object> SavedBridgesPanel::OnInitialize()
     return Ostrevan::RoutineSet::Of(base, ResolveComponent<LevelSource>(this, levelSource));
 }
 
+void SavedBridgesPanel::OnActivate()
+{
+    UiVisibilityController::OnActivate();
+    followedStore = LevelProgressStore::get_Instance();
+    if (!followedStore)
+        return;
+    if (!m_Follow)
+        m_Follow = System::Action<>::Bind<&SavedBridgesPanel::Follow>(this);
+    followedStore->add_Changed(m_Follow);
+}
+
+void SavedBridgesPanel::OnDeactivate()
+{
+    if (followedStore)
+        followedStore->remove_Changed(m_Follow);
+    followedStore = nullptr;
+    UiVisibilityController::OnDeactivate();
+}
+
 void SavedBridgesPanel::OnRefresh()
 {
     UiVisibilityController::OnRefresh();
+    Follow();
+}
+
+void SavedBridgesPanel::Follow()
+{
     Ref<PlayableEntry> level = levelSource ? levelSource->get_CurrentLevel() : Ref<PlayableEntry>();
     SetVisible(level && level->HasAnyDesign());
 }

@@ -32,6 +32,7 @@ namespace Brenvik
 class BridgeController;
 class IPlacedObjectLoader;
 class IPlacedObjectSet;
+class LevelProgressStore;
 class LevelSource;
 class LocalizationService;
 
@@ -120,14 +121,23 @@ public:
     Ref<TextBuilder> timeText;
 };
 
+// While active it also follows the changes of the level progress store there was at its activation.
 class SavedBridgesPanel final : public UiVisibilityController
 {
     SCRIPT_CLASS(SavedBridgesPanel, UiVisibilityController)
 
 public:
     Ref<System::Object> OnInitialize() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
     void OnRefresh() override;
+    // Shown when the level source has a level with a save in one of the design slots.
+    void Follow();
 
     Ref<LevelSource> levelSource;
+
+private:
+    Ref<LevelProgressStore> followedStore;
+    Ref<System::Action<>> m_Follow;
 };
 } // namespace Brenvik

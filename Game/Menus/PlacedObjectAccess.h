@@ -45,7 +45,8 @@ class IPlacedObjectLookup
 
 public:
     // The object linked with this one (a portal's partner), or null.
-    virtual ScriptRuntime::Ref<QuarnEngine::Component> FindPartnerObject(ScriptRuntime::Ref<QuarnEngine::Component> object) = 0;
+    virtual ScriptRuntime::Ref<QuarnEngine::Component>
+    FindPartnerObject(ScriptRuntime::Ref<QuarnEngine::Component> object) = 0;
 };
 
 class IObjectRemover
