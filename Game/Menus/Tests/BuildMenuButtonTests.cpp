@@ -2,7 +2,8 @@
 // the pause left, state 8 forced, the building state chosen at the click, pause, state 3), undo of the
 // last group, back with and without history (the sound plays either way), the section button refusing a
 // section the level does not allow, and the clear button by level kind (kind 1 takes the player's kind-4
-// objects with their partners, in the same undo group as the bridge; another kind logs and clears nothing).
+// objects with their partners, in the same undo group as the bridge; another kind logs and clears nothing);
+// a pause and resume while building keep the bridge.
 #include "Game/App/MenuHistory.h"
 #include "Game/App/RecordTable.h"
 #include "Game/LevelState/LevelKinds.h"
@@ -106,6 +107,23 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
                   std::to_string(m_Forced.size() == 1 ? c.from : LevelStates::kPaused) + ">" + std::to_string(c.to))
             << "announced as a forced change";
     }
+}
+
+// A pause hides the bridge and the resume rebuilds it from its model, which the pause now takes first
+// (the bridge built since entering the building state was lost).
+TEST_F(BuildMenuButtonTest, PauseAndResumeWhileBuildingKeepTheBridgeBuiltSoFar)
+{
+    m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+    Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+    Link(1, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<Brenvik::PauseButton> pause = MakeButton<Brenvik::PauseButton>();
+    Ref<Brenvik::ResumeButton> resume = MakeButton<Brenvik::ResumeButton>();
+    pause->button->Press();
+    resume->button->Press();
+    Settle();
+    EXPECT_EQ(State(), LevelStates::kBuilding);
+    EXPECT_EQ(m_Controller->links->Count(), 2);
+    EXPECT_EQ(Segments(), 2);
 }
 
 TEST_F(BuildMenuButtonTest, UndoTakesBackTheLastGroupOfBuildingSteps)
