@@ -184,14 +184,12 @@ void BridgeController::OnDestroy()
 
 void BridgeController::OnStateEvent1(int32_t previous, int32_t next)
 {
-    // Also on the way into a state that hides the bridge (a pause): the state after it rebuilds the
-    // bridge from this model.
-    if (IsBuildingState(previous))
-        SaveBridgeModel();
     if (!ShowsBridge(next))
         return;
     SetJointsDynamic(false);
     simulating = false;
+    if (IsBuildingState(previous))
+        SaveBridgeModel();
     rebuilding = true;
     TearDown();
 }

@@ -33,7 +33,7 @@ void UndoButton::OnClick()
 
 void ResumeButton::OnClick()
 {
-    StateOwner()->Resume(true);
+    StateOwner()->Resume(false);
 }
 
 void ForceStateEightButton::OnClick()

@@ -1,7 +1,8 @@
 #pragma once
 // The menu buttons whose click runs one operation of another component: undo of the bridge's last group
-// of building steps; the level state's resume, stop (state 8, forced), building state (9 for a level of
-// kind 1, else 2, worked out at the click), pause and secondary state (3, forced); the menu history's back
+// of building steps; the level state's resume (not forced, so that returning from the pause does not look
+// like entering the state anew), stop (state 8, forced), building state (forced; 9 for a level of kind 1,
+// else 2, worked out at the click), pause and secondary state (3, forced); the menu history's back
 // step followed by the click sound (also with an empty history); and the section button, which chooses
 // its section in the record table and starts the run (state 1, forced) only when the level allows the
 // section, changing nothing otherwise. The level state is the StateBroadcaster singleton, taken at the

@@ -44,13 +44,19 @@ public:
     }
     void SetKind(int32_t kind) { m_LevelSource->get_CurrentLevel()->kind = kind; }
     int32_t State() { return m_Broadcaster->get_State(); }
-    // The forced changes the broadcaster announced (Event1), as "previous>new".
-    std::vector<std::string> m_Forced;
+    // The changes the broadcaster announced: "forced a>b" (Event1) and "unforced a>b" (Event3).
+    std::vector<std::string> m_Heard;
+    Ref<Brenvik::StateChange> Note(const char* how)
+    {
+        return Brenvik::StateChange::FromLambda(
+            [this, how](int32_t previous, int32_t state)
+            { m_Heard.push_back(std::string(how) + " " + Change(previous, state)); });
+    }
+    static std::string Change(int32_t from, int32_t to) { return std::to_string(from) + ">" + std::to_string(to); }
     void Listen()
     {
-        m_Broadcaster->add_Event1(Brenvik::StateChange::FromLambda(
-            [this](int32_t previous, int32_t state)
-            { m_Forced.push_back(std::to_string(previous) + ">" + std::to_string(state)); }));
+        m_Broadcaster->add_Event1(Note("forced"));
+        m_Broadcaster->add_Event3(Note("unforced"));
     }
 };
 
@@ -63,6 +69,7 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
         int32_t from;
         std::function<void(BuildMenuButtonTest&)> click;
         int32_t to;
+        bool resumes = false;
     };
     auto pauseThenResume = [](BuildMenuButtonTest& test)
     {
@@ -73,11 +80,11 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
     auto press = [](auto button) { button->button->Press(); };
     const Case cases[] = {
         {"resume after a pause from 1", Brenvik::LevelKinds::kMain, LevelStates::kSimulation, pauseThenResume,
-         LevelStates::kSimulation},
+         LevelStates::kSimulation, true},
         {"resume after a pause from 2", Brenvik::LevelKinds::kMain, LevelStates::kBuilding, pauseThenResume,
-         LevelStates::kBuilding},
+         LevelStates::kBuilding, true},
         {"resume after a pause from 7, kind 1", Brenvik::LevelKinds::kAlternate, LevelStates::kFinished,
-         pauseThenResume, LevelStates::kAltBuilding},
+         pauseThenResume, LevelStates::kAltBuilding, true},
         {"state 8", Brenvik::LevelKinds::kMain, LevelStates::kBuilding,
          [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::ForceStateEightButton>()); },
          LevelStates::kStopped},
@@ -99,18 +106,19 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
         m_Broadcaster->ChangeState(c.from, true);
         // The level's kind at the click decides, not the one when the state was entered.
         SetKind(c.kind);
-        m_Forced.clear();
+        m_Heard.clear();
         c.click(*this);
         EXPECT_EQ(State(), c.to);
-        ASSERT_FALSE(m_Forced.empty());
-        EXPECT_EQ(m_Forced.back(),
-                  std::to_string(m_Forced.size() == 1 ? c.from : LevelStates::kPaused) + ">" + std::to_string(c.to))
-            << "announced as a forced change";
+        // A resume does not enter its state anew: only the unforced change is announced.
+        const std::vector<std::string> heard =
+            c.resumes ? std::vector<std::string>{"forced " + Change(c.from, LevelStates::kPaused),
+                                                 "unforced " + Change(LevelStates::kPaused, c.to)}
+                      : std::vector<std::string>{"forced " + Change(c.from, c.to)};
+        EXPECT_EQ(m_Heard, heard);
     }
 }
 
-// A pause hides the bridge and the resume rebuilds it from its model, which the pause now takes first
-// (the bridge built since entering the building state was lost).
+// The resume is no entry into the building state: the bridge is neither torn down nor rebuilt.
 TEST_F(BuildMenuButtonTest, PauseAndResumeWhileBuildingKeepTheBridgeBuiltSoFar)
 {
     m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
