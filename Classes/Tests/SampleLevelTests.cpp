@@ -603,6 +603,31 @@ TEST_F(SampleRun, LeavesAGapWhenOneRoadDragIsLeftOutAndTheVehiclesFallBelowTheRo
     EXPECT_EQ(vehicles, 4);
 }
 
+TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcomeAsItIs)
+{
+    // After every other drag the level scene's pause button, then its resume button.
+    const std::string script = ReadText(SampleBuildScript());
+    std::istringstream lines(script);
+    std::string paused;
+    int drags = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        paused += line + "\n";
+        if (line.rfind("drag ", 0) == 0 && ++drags % 2 == 1)
+            paused += "click Level Scene/Buttons/Pause\nclick Level Scene/Buttons/Resume\n";
+    }
+    ASSERT_GT(drags, 2);
+    const std::string pausedScript = m_Player.folder + "/paused.txt";
+    WriteText(pausedScript, paused);
+
+    const ProcessResult plain = RunLevel(m_Player, SampleBuildScript());
+    const ProcessResult withClicks = RunLevel(m_Player, pausedScript);
+    EXPECT_EQ(withClicks.exitCode, 0) << withClicks.output;
+    ASSERT_FALSE(OutcomeOf(plain.output).empty()) << plain.output;
+    EXPECT_EQ(OutcomeOf(withClicks.output), OutcomeOf(plain.output)) << withClicks.output;
+    EXPECT_NE(SummaryLine(withClicks.output).find(", 0 errors, "), std::string::npos) << withClicks.output;
+}
+
 // Bad input: an error naming the file (and line), status 1 and no outcome.
 TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
 {

@@ -67,4 +67,9 @@ void EditorObjectFactory::Destroy(Ref<LevelEditorObject> object)
     if (object)
         QuarnEngine::Object::DestroyImmediate(object->get_gameObject());
 }
+
+void EditorObjectFactory::RemoveObject(Ref<QuarnEngine::Component> object)
+{
+    Destroy(object ? object->GetComponent<LevelEditorObject>() : Ref<LevelEditorObject>());
+}
 } // namespace Brenvik

@@ -5,6 +5,7 @@
 // gone); a missing container is made on demand. The prefabs are scene data keyed by prefab key; a key
 // without a prefab raises KeyNotFoundException. Creating needs the game to be playing. One a scene; main
 // thread.
+#include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
@@ -16,7 +17,7 @@ using ScriptRuntime::Ref;
 class LevelEditor;
 class LevelEditorObject;
 
-class EditorObjectFactory final : public Ostrevan::Singleton<EditorObjectFactory>
+class EditorObjectFactory final : public Ostrevan::Singleton<EditorObjectFactory>, public IObjectRemover
 {
     SCRIPT_CLASS(EditorObjectFactory, Ostrevan::Singleton<EditorObjectFactory>)
 
@@ -29,6 +30,8 @@ public:
     Ref<LevelEditorObject> Create(Ref<System::String> prefabKey);
     // At once, so that the registry's counts and searches see the change immediately.
     void Destroy(Ref<LevelEditorObject> object);
+    // IObjectRemover: Destroy of the object's editor object.
+    void RemoveObject(Ref<QuarnEngine::Component> object) override;
     // The root for an empty or missing name.
     Ref<QuarnEngine::Transform> GetContainer(Ref<System::String> name);
     bool HasPrefab(Ref<System::String> prefabKey);

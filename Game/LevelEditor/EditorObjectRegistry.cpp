@@ -124,6 +124,11 @@ Ref<ObjectStateListMessage> EditorObjectRegistry::CreateSnapshot()
     return snapshot;
 }
 
+Ref<QuarnEngine::Component> EditorObjectRegistry::GetPlacedObject(int32_t index)
+{
+    return Ref<QuarnEngine::Component>((*objects)[index].Get());
+}
+
 Ref<LevelEditorObject> EditorObjectRegistry::FindById(int32_t objectId)
 {
     for (int32_t i = 0; i < objects->Count(); ++i)

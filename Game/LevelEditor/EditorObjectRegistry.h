@@ -6,6 +6,7 @@
 // DestroyAllSpawned removes them before a saved set is restored. One per level scene; the building
 // cursor snaps to its objects of kind 4 in the pad mode. Main thread.
 #include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ using ScriptRuntime::Ref;
 
 using EditorObjectEvent = System::Action<Ref<LevelEditorObject>>;
 
-class EditorObjectRegistry final : public Ostrevan::Singleton<EditorObjectRegistry>
+class EditorObjectRegistry final : public Ostrevan::Singleton<EditorObjectRegistry>, public IPlacedObjectSet
 {
     SCRIPT_CLASS(EditorObjectRegistry, Ostrevan::Singleton<EditorObjectRegistry>)
 
@@ -49,6 +50,12 @@ public:
     // The listed object with that objectId; null when none.
     Ref<LevelEditorObject> FindById(int32_t objectId);
     Ref<LevelEditorObject> Get(int32_t index) { return (*objects)[index]; }
+    // IPlacedObjectSet: the snapshot, and the listed objects with their kinds and spawned marks.
+    Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> ExportPlaced() override { return CreateSnapshot(); }
+    int32_t get_PlacedObjectCount() override { return objects->Count(); }
+    Ref<QuarnEngine::Component> GetPlacedObject(int32_t index) override;
+    int32_t GetPlacedObjectKind(int32_t index) override { return (*objects)[index]->kind; }
+    bool IsPlacedByPlayer(int32_t index) override { return (*objects)[index]->isSpawned; }
 
     SCRIPT_EVENT(ObjectAdded, EditorObjectEvent)
     SCRIPT_EVENT(ObjectRemoved, EditorObjectEvent)

@@ -128,6 +128,11 @@ void ObjectDeleteTool::Delete(Ref<LevelEditorObject> object)
         undoHistory->EndGroup();
 }
 
+void ObjectDeleteTool::RecordRemoval(Ref<QuarnEngine::Component> object)
+{
+    RecordDeletion(object ? object->GetComponent<LevelEditorObject>() : Ref<LevelEditorObject>());
+}
+
 void ObjectDeleteTool::RecordDeletion(Ref<LevelEditorObject> object)
 {
     if (!object || !undoHistory)

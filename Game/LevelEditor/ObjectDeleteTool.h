@@ -5,6 +5,7 @@
 // for kinds whose action is allowed. A portal goes with its partner; a holder first lets go of what it
 // holds. In the building state (9) each removal is one undo step that makes the objects anew with their
 // ids, places and pair indexes. One a scene; main thread.
+#include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ namespace Session
 class SelectionController;
 }
 
-class ObjectDeleteTool final : public Ostrevan::ExtendedBehaviour
+class ObjectDeleteTool final : public Ostrevan::ExtendedBehaviour, public IUndoRecorder
 {
     SCRIPT_CLASS(ObjectDeleteTool, Ostrevan::ExtendedBehaviour)
 
@@ -43,6 +44,8 @@ public:
     void Delete(Ref<LevelEditorObject> object);
     // The records of one removal: where it was attached (transform and holder), then the deletion.
     void RecordDeletion(Ref<LevelEditorObject> object);
+    // IUndoRecorder: RecordDeletion of the object's editor object.
+    void RecordRemoval(Ref<QuarnEngine::Component> object) override;
 
     Ref<EditorObjectFactory> factory;
     Ref<Session::SelectionController> selection;

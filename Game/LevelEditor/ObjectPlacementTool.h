@@ -13,6 +13,7 @@
 // begin, drop and cancel, whatever their outcome. One a scene; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
+#include "Game/Menus/PlacedObjectAccess.h"
 
 #include <cstdint>
 
@@ -36,7 +37,7 @@ namespace Session
 class SelectionController;
 }
 
-class ObjectPlacementTool final : public EditorInputBehaviour
+class ObjectPlacementTool final : public EditorInputBehaviour, public IPlacedObjectLoader
 {
     SCRIPT_CLASS(ObjectPlacementTool, EditorInputBehaviour)
 
@@ -60,6 +61,8 @@ public:
     void CancelInteraction() override;
     void RecordPlacementUndo();
     void LoadObjects(Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> records);
+    // IPlacedObjectLoader: LoadObjects.
+    void ImportPlaced(Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> records) override { LoadObjects(records); }
 
     SCRIPT_EVENT(placementChanged, System::Action<>)
     Ref<EditorScreenMapper> screenToWorld;

@@ -1,4 +1,5 @@
 #include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/LevelRuntime/PortalVisual.h"
@@ -145,6 +146,13 @@ Ref<Portal> PortalPairRegistry::FindPartner(Ref<Portal> portal)
 {
     const int32_t index = IndexOf(portal);
     return index < 0 ? Ref<Portal>() : Other((*pairs)[index], portal);
+}
+
+Ref<QuarnEngine::Component> PortalPairRegistry::FindPartnerObject(Ref<QuarnEngine::Component> object)
+{
+    Ref<Portal> portal = object ? object->GetComponent<Portal>() : Ref<Portal>();
+    Ref<Portal> partner = portal ? FindPartner(portal) : Ref<Portal>();
+    return partner ? Ref<QuarnEngine::Component>(partner->GetComponent<LevelEditorObject>().Get()) : Ref<QuarnEngine::Component>();
 }
 
 void PortalPairRegistry::Relink(Ref<Portal> a, Ref<Portal> b)

@@ -4,6 +4,7 @@
 // (the portals sit below the building interaction and announce themselves), taking in the ones started
 // before it. At most ten pair numbers, 0 to 9, exist; lookups scan the records in list order, and a
 // destroyed portal counts as none. Main thread only.
+#include "Game/Menus/PlacedObjectAccess.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ public:
     Ref<Portal> second;
 };
 
-class PortalPairRegistry final : public QuarnEngine::MonoBehaviour
+class PortalPairRegistry final : public QuarnEngine::MonoBehaviour, public IPlacedObjectLookup
 {
     SCRIPT_CLASS(PortalPairRegistry, QuarnEngine::MonoBehaviour)
 
@@ -47,6 +48,8 @@ public:
     Ref<Portal> GetPartner(Ref<Portal> portal);
     // GetPartner, with null for a portal in no record.
     Ref<Portal> FindPartner(Ref<Portal> portal);
+    // IPlacedObjectLookup: the editor object of the partner of the object's portal (null without either).
+    Ref<QuarnEngine::Component> FindPartnerObject(Ref<QuarnEngine::Component> object) override;
     // Makes a and b partners and their former partners a' and b' another pair: b takes a's number, a'
     // takes b's former one; each of the four then refreshes its look. Two partners, or a portal without
     // a registered partner, change nothing and log one error.

@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue entries' fixed texts, kept in one place: the design slot keys (the same everywhere designs
-// are saved), the entries' number formats, the separator of their descriptions and their log lines.
+// are saved) and the save slots' texts, the entries' number formats, the separator of their descriptions
+// and their log lines.
 #include <cstdint>
 
 namespace Brenvik
@@ -12,6 +13,20 @@ constexpr const char* kDesignSlotKeys[] = {"slot-1", "slot-2", "slot-3", "slot-4
 constexpr int32_t kDesignSlotCount = 7;
 // The slot saved by the game on its own; never deleted, and saving it writes the save file at once.
 constexpr const char* kAutomaticSlotKey = "automatic";
+// A bridge save slot's key: the format with the slot's index, so slots 1 to 7 are the design slots above.
+constexpr const char* kSlotKeyFormat = "slot-%d";
+// Slot 0's key: its saves stay in memory until the save file is written for another reason.
+constexpr const char* kUnsavedSlotKey = "slot-0";
+// A slot's label: its number, and for a saved slot the separator and the save time.
+constexpr const char* kSlotTimeSeparator = " - ";
+// A save without a time: the warning names the slot's key between its two parts, and the label shows the
+// fallback.
+constexpr const char* kSlotTimeMissing = "Save slot \"";
+constexpr const char* kSlotTimeMissingEnd = "\" holds a save without a time";
+constexpr const char* kSlotTimeFallback = "--";
+// A load that finds nothing to load (the slot's key is quoted).
+constexpr const char* kSlotEmpty = "Save slot \"%s\" holds no save, so nothing is loaded";
+constexpr const char* kSlotUnreadable = "Save slot \"%s\" holds a bridge that cannot be rebuilt, so nothing is loaded";
 
 // A level entry's number (from its kind number) and a side entry's (from its side number).
 constexpr const char* kLevelNumberFormat = "%02d";

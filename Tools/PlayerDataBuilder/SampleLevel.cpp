@@ -23,6 +23,7 @@
 #include "Game/LevelRuntime/BuildingSettings.h"
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/Menus/GameStateButtons.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
@@ -40,6 +41,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/NativeValueClasses.h"
 #include "ScriptAPI/Transform.h"
+#include "ScriptAPI/UI/Button.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
@@ -179,6 +181,22 @@ void MakePause(const Ref<QuarnEngine::Transform>& holder)
     pause->AddComponent<PhysicsPauseLink>();
 }
 
+// The building screen's buttons, which build scripts click by "Level Scene/Buttons/<name>": pause,
+// resume, undo and back to building.
+void MakeButtons(const Ref<QuarnEngine::Transform>& holder)
+{
+    Ref<ScriptGameObject> buttons = Make("Buttons", holder);
+    auto button = [&buttons](const char* name) {
+        Ref<ScriptGameObject> made = Make(name, buttons->get_transform());
+        made->AddComponent<QuarnEngine::UI::Button>();
+        return made;
+    };
+    button("Pause")->AddComponent<PauseButton>();
+    button("Resume")->AddComponent<ResumeButton>();
+    button("Undo")->AddComponent<UndoButton>();
+    button("Build")->AddComponent<BuildStateButton>();
+}
+
 Ref<Vector3Message> VectorMessage(Vector3 v)
 {
     return Vector3Message::FromVector(v.x, v.y, v.z);
@@ -253,6 +271,7 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     MakePointerInput(layout.parent);
     MakeBuilding(layout.parent, scene, rays);
     MakePause(layout.parent);
+    MakeButtons(layout.parent);
     Make("Asset Bundles", layout.parent)
         ->AddComponent<AssetBundleManager>()
         ->bundleNames->Add(System::String::Concat(System::String::FromUtf8(LevelObjectLoader::kBundlePrefix).Get(),
