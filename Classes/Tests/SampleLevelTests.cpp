@@ -520,6 +520,26 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     EXPECT_LT(waiting.left, Project(0.0f, 0.0f, zone).x) << "the vehicles wait left of the gap";
 }
 
+// Child process: the check run with the script runtime (to read the game's files with the game's
+// readers) on a player installed for it, its status the exit status.
+[[noreturn]] void RunWithTheScriptRuntimeAndExit(int (*check)(InstalledPlayer& player))
+{
+    const char* const scriptArguments[] = {""};
+    RunStartup(StartupStage::Static);
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+    {
+        fprintf(stderr, "no script runtime\n");
+        std::_Exit(1);
+    }
+    int status = 0;
+    {
+        InstalledPlayer player; // removed before the exit
+        status = check(player);
+    }
+    std::_Exit(status);
+}
+
 // The level's camera as the test computes it: perspective, 60 degrees from bottom to top, the
 // camera's near and far planes, at (6, 1, -20) looking along +z; column-major clip-from-world.
 struct ReferenceCamera
@@ -650,31 +670,12 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
     return 0;
 }
 
-// Child process: the script runtime, to read the level file with the game's reader.
-[[noreturn]] void CheckTheStartFrameAgainstTheRawReferenceAndExit()
-{
-    const char* const scriptArguments[] = {""};
-    RunStartup(StartupStage::Static);
-    InstallScriptingRuntimeLists();
-    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
-    {
-        fprintf(stderr, "no script runtime\n");
-        std::_Exit(1);
-    }
-    int status = 0;
-    {
-        InstalledPlayer player; // removed before the exit
-        status = CompareTheStartFrameWithTheRawReference(player);
-    }
-    std::_Exit(status);
-}
-
 // The level scene's first drawn frame, as scripts/run saves it, against the same frame drawn straight
 // through GL: every channel within 2, but for at most 0.2% of the pixels.
 TEST(SampleRunFrames, TheStartFrameMatchesTheRawGlesReferenceDrawnFromTheLevelFile)
 {
     ASSERT_FALSE(SampleBuildScript().empty()) << "QUARN_BUILD_SCRIPT does not name the sample's build script";
-    EXPECT_EXIT(CheckTheStartFrameAgainstTheRawReferenceAndExit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunWithTheScriptRuntimeAndExit(&CompareTheStartFrameWithTheRawReference), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SampleRun, PrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
@@ -902,31 +903,12 @@ int StopTheRunBySigtermAndCheckTheSaveFile(InstalledPlayer& player)
     return 0;
 }
 
-// Child process: the script runtime, to read the save file with the game's reader.
-[[noreturn]] void CheckTheQuitSavesTheRunsProgressAndExit()
-{
-    const char* const scriptArguments[] = {""};
-    RunStartup(StartupStage::Static);
-    InstallScriptingRuntimeLists();
-    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
-    {
-        fprintf(stderr, "no script runtime\n");
-        std::_Exit(1);
-    }
-    int status = 0;
-    {
-        InstalledPlayer player; // removed before the exit
-        status = StopTheRunBySigtermAndCheckTheSaveFile(player);
-    }
-    std::_Exit(status);
-}
-
 // SIGTERM only raises the quit flag; the shut-down that follows sends the quit, whose save writes the
 // change the run made in memory.
 TEST(SampleRunSaves, HoldsTheRunsAttemptInTheSaveFileWhenSigtermStopsThePlayerMidRun)
 {
     ASSERT_FALSE(SampleBuildScript().empty()) << "QUARN_BUILD_SCRIPT does not name the sample's build script";
-    EXPECT_EXIT(CheckTheQuitSavesTheRunsProgressAndExit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunWithTheScriptRuntimeAndExit(&StopTheRunBySigtermAndCheckTheSaveFile), testing::ExitedWithCode(0), "");
 }
 
 TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheErrorsInTheSummary)
