@@ -5107,6 +5107,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("entityBody", &::Brenvik::PortalClipEffect::entityBody)
             .Field("entity", &::Brenvik::PortalClipEffect::entity)
             .Field("materialRegistry", &::Brenvik::PortalClipEffect::materialRegistry)
+            .Field("particleRenderer", &::Brenvik::PortalClipEffect::particleRenderer)
             .Field("releaseRoutine", &::Brenvik::PortalClipEffect::releaseRoutine)
             .Field("m_Holding", &::Brenvik::PortalClipEffect::m_Holding, kFieldPrivate)
             .Field("m_OnBegan", &::Brenvik::PortalClipEffect::m_OnBegan, kFieldPrivate)
