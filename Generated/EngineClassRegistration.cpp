@@ -8,6 +8,7 @@
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -133,7 +134,7 @@ void RegisterEngineClasses()
     // AudioMixerGroup (Audio): not in this build
     // PlayableDirector (Director): not in this build
     ParticleSystem::RegisterClass("ParticleSystem");
-    // ParticleSystemRenderer (ParticleSystem): not in this build
+    ParticleSystemRenderer::RegisterClass("ParticleSystem");
     // SkinnedMeshRenderer (Core): not in this build
     // Joint (Physics): not in this build
     // AvatarMask (Animation): not in this build
@@ -237,7 +238,7 @@ const EngineClassListEntry kEntries[] = {
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", false},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
-    {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", false},
+    {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", true},
     {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", false},
     {"Joint", 57, "Quarn", "Component", true, "Physics", false},
     {"AvatarMask", 319, "", "NamedObject", false, "Animation", false},

@@ -1446,6 +1446,11 @@ void Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::set_enabled_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::set_enabled_Injected));
 }
 
+void Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystemRenderer::set_trailMaterial", reinterpret_cast<const void*>(&ParticleSystemRendererBindings::set_trailMaterial));
+}
+
 void Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal()
 {
     ScriptingRegisterBinding("QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal", reinterpret_cast<const void*>(&Physics2DBindings::GetIgnoreLayerCollision_Internal));
@@ -3113,6 +3118,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected();
+    Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial();
     Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal();
     Register_QuarnEngine_Physics2D__get_queriesHitTriggers();
     Register_QuarnEngine_Physics2D__get_gravity_Injected();

@@ -819,7 +819,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.ParticleSystem/MainModule::get_scalingMode_Injected", nullptr},
     {"QuarnEngine.ParticleSystem/MainModule::get_simulationSpace_Injected", nullptr},
     {"QuarnEngine.ParticleSystemRenderer::GetMeshes", nullptr},
-    {"QuarnEngine.ParticleSystemRenderer::set_trailMaterial", nullptr},
+    {"QuarnEngine.ParticleSystemRenderer::set_trailMaterial", reinterpret_cast<const void*>(&ParticleSystemRendererBindings::set_trailMaterial)},
     {"QuarnEngine.Physics::get_defaultContactOffset", nullptr},
     {"QuarnEngine.Physics::get_defaultPhysicsScene_Injected", nullptr},
     {"QuarnEngine.Physics::set_defaultContactOffset", nullptr},

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESRawDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -59,50 +60,14 @@ constexpr int64_t kBuiltFrame = 600;
 constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 720;
 constexpr double kGoal = 1.3;
-// The two frames agree where every channel is within this, except at a few edge pixels.
-constexpr int kChannelTolerance = 2;
-constexpr double kEdgeShare = 0.002;
-
-struct RawVertex
-{
-    float x, y, z;
-    uint8_t r, g, b, a;
-};
-
-struct RawObject
-{
-    GLuint array = 0;
-    GLuint vertices = 0;
-    GLuint indices = 0;
-    GLsizei indexCount = 0;
-    float clipFromObject[16];
-    float color[4];
-    float depth = 0.0f; // along the camera's view, for the order
-};
-
-constexpr const char* kVertexText = "#version 300 es\n"
-                                    "uniform highp mat4 clipFromObject;\n"
-                                    "in highp vec4 position;\n"
-                                    "in mediump vec4 color;\n"
-                                    "out mediump vec4 vColor;\n"
-                                    "void main() { vColor = color; gl_Position = clipFromObject * position; }\n";
-constexpr const char* kFragmentText = "#version 300 es\n"
-                                      "uniform mediump vec4 tint;\n"
-                                      "in mediump vec4 vColor;\n"
-                                      "out mediump vec4 fragColor;\n"
-                                      "void main() { fragColor = vColor * tint; }\n";
 
 struct RawFrame
 {
-    GLuint program = 0;
-    GLint clipFromObject = -1;
-    GLint tint = -1;
     GLint framebuffer = 0;
-    float sky[4] = {0, 0, 0, 1};
-    std::vector<RawObject> objects;
+    RawMeshSceneGLES::Scene scene;
 };
 
-RawFrame s_Raw;
+RawFrame* s_Raw = nullptr;
 PlayerLoopCallback s_RenderingStep = nullptr;
 int s_Result = 1;
 bool s_Measured = false;
@@ -110,41 +75,6 @@ int s_BenchArgc = 0;
 int s_ReportOutput = STDOUT_FILENO; // the standard output as the program started
 char** s_BenchArgv = nullptr;
 uint8_t s_Finish[16];
-
-GLuint CompileStage(GLenum stage, const char* text)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE)
-    {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "FrameRenderBench: %s\n", log);
-    }
-    CheckResult(compiled == GL_TRUE, "the raw program's stage does not compile");
-    return shader;
-}
-
-GLuint LinkRawProgram()
-{
-    const GLuint program = glCreateProgram();
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kVertexText);
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, kFragmentText);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, "position");
-    glBindAttribLocation(program, 1, "color");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    CheckResult(linked == GL_TRUE, "the raw program does not link");
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return program;
-}
 
 uint8_t ToByte(float value)
 {
@@ -158,10 +88,7 @@ void TakeSceneOnce()
     Camera* camera = FindMainCamera();
     CheckResult(camera != nullptr, "the level has no main camera");
     const ColorRGBAf sky = camera->GetBackgroundColor();
-    s_Raw.sky[0] = sky.r;
-    s_Raw.sky[1] = sky.g;
-    s_Raw.sky[2] = sky.b;
-    s_Raw.sky[3] = sky.a;
+    s_Raw->scene.SetSky(sky.r, sky.g, sky.b, sky.a);
     const Matrix4x4f view = camera->GetWorldToCameraMatrix();
     const Matrix4x4f projection = camera->GetProjectionMatrix();
     const int32_t colorID = FastPropertyName::ToID("_Color");
@@ -180,57 +107,32 @@ void TakeSceneOnce()
             continue;
         const dynamic_array<Vector3f> positions = mesh->GetVertices();
         const dynamic_array<ColorRGBAf> colors = mesh->GetColors();
-        const dynamic_array<uint32_t> indices = mesh->GetSubMeshIndices(0, true);
-        std::vector<RawVertex> vertices;
+        const dynamic_array<uint32_t> meshIndices = mesh->GetSubMeshIndices(0, true);
+        std::vector<RawMeshSceneGLES::Vertex> vertices;
         for (size_t i = 0; i < positions.size(); ++i)
         {
             const ColorRGBAf c = i < colors.size() ? colors[i] : ColorRGBAf(1, 1, 1, 1);
-            vertices.push_back(
-                RawVertex{positions[i].x, positions[i].y, positions[i].z, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+            vertices.push_back(RawMeshSceneGLES::Vertex{positions[i].x, positions[i].y, positions[i].z, ToByte(c.r),
+                                                        ToByte(c.g), ToByte(c.b), ToByte(c.a)});
         }
-        RawObject raw;
+        const std::vector<uint32_t> indices(meshIndices.begin(), meshIndices.end());
         const Matrix4x4f world = go->QueryTransform()->GetLocalToWorldMatrix();
         Matrix4x4f clip = projection;
         clip *= view;
         clip *= world;
-        std::memcpy(raw.clipFromObject, &clip.Get(0, 0), sizeof(raw.clipFromObject));
         const ColorRGBAf tint = material->GetColor(colorID);
-        raw.color[0] = tint.r;
-        raw.color[1] = tint.g;
-        raw.color[2] = tint.b;
-        raw.color[3] = tint.a;
+        const float color[4] = {tint.r, tint.g, tint.b, tint.a};
         Matrix4x4f eye = view;
         eye *= world;
-        raw.depth = -eye.Get(2, 3);
-        glGenVertexArrays(1, &raw.array);
-        glBindVertexArray(raw.array);
-        glGenBuffers(1, &raw.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, raw.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RawVertex)), vertices.data(),
-                     GL_STATIC_DRAW);
-        glGenBuffers(1, &raw.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, raw.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                     GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RawVertex), nullptr);
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RawVertex), reinterpret_cast<const void*>(12));
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glBindVertexArray(0);
-        raw.indexCount = static_cast<GLsizei>(indices.size());
-        s_Raw.objects.push_back(raw);
+        s_Raw->scene.Add(vertices, indices, &clip.Get(0, 0), color, -eye.Get(2, 3));
     }
-    std::stable_sort(s_Raw.objects.begin(), s_Raw.objects.end(),
-                     [](const RawObject& a, const RawObject& b) { return a.depth < b.depth; });
-    s_Raw.program = LinkRawProgram();
-    s_Raw.clipFromObject = glGetUniformLocation(s_Raw.program, "clipFromObject");
-    s_Raw.tint = glGetUniformLocation(s_Raw.program, "tint");
+    CheckResult(s_Raw->scene.Link(), "the raw program does not link");
 }
 
 // Both sides read from the frame they drew, which waits for llvmpipe to finish drawing it.
 void FinishWithFourPixels()
 {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(s_Raw.framebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(s_Raw->framebuffer));
     glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, s_Finish);
     benchmark::DoNotOptimize(s_Finish);
 }
@@ -246,74 +148,41 @@ void EngineFrame()
 
 void RawFrameDraw()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s_Raw.framebuffer));
-    glViewport(0, 0, kWidth, kHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(s_Raw.sky[0], s_Raw.sky[1], s_Raw.sky[2], s_Raw.sky[3]);
-    glClearDepthf(1.0f);
-    glClearStencil(0);
-    glStencilMask(0xFF);
-    glDisable(GL_STENCIL_TEST);
-    // Stencil with depth, as the camera's clear does: llvmpipe clears a packed depth-stencil buffer
-    // whole only then.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glUseProgram(s_Raw.program);
-    for (const RawObject& object : s_Raw.objects)
-    {
-        glUniformMatrix4fv(s_Raw.clipFromObject, 1, GL_FALSE, object.clipFromObject);
-        glUniform4fv(s_Raw.tint, 1, object.color);
-        glBindVertexArray(object.array);
-        glDrawElements(GL_TRIANGLES, object.indexCount, GL_UNSIGNED_INT, nullptr);
-    }
-    glBindVertexArray(0);
+    s_Raw->scene.Draw(static_cast<GLuint>(s_Raw->framebuffer), kWidth, kHeight);
     FinishWithFourPixels();
 }
 
 std::vector<uint8_t> ReadWholeFrame()
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(s_Raw.framebuffer));
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return RawMeshSceneGLES::ReadFrame(static_cast<GLuint>(s_Raw->framebuffer), kWidth, kHeight);
 }
 
 // Both sides draw the same picture: within the tolerance but for a few edge pixels, and not all sky.
 void CheckFrames()
 {
     // A colour neither side draws first, so that a frame the engine left undrawn shows.
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s_Raw.framebuffer));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s_Raw->framebuffer));
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     EngineFrame();
     const std::vector<uint8_t> engine = ReadWholeFrame();
     RawFrameDraw();
     const std::vector<uint8_t> raw = ReadWholeFrame();
-    size_t differing = 0;
+    const size_t differing = RawMeshSceneGLES::CountFarPixels(engine, raw, 4);
     size_t drawn = 0;
     size_t magenta = 0;
     for (size_t i = 0; i < engine.size(); i += 4)
     {
-        bool far = false;
-        for (size_t c = 0; c < 3; ++c)
-            far = far || std::abs(static_cast<int>(engine[i + c]) - static_cast<int>(raw[i + c])) > kChannelTolerance;
-        differing += far ? 1 : 0;
         magenta += engine[i] == 255 && engine[i + 1] == 0 && engine[i + 2] == 255 ? 1 : 0;
         drawn += engine[i] != engine[0] || engine[i + 1] != engine[1] || engine[i + 2] != engine[2] ? 1 : 0;
     }
     const size_t pixels = engine.size() / 4;
     std::fprintf(stderr, "FrameRenderBench: %zu objects, %zu of %zu pixels differ, %zu not the corner's colour\n",
-                 s_Raw.objects.size(), differing, pixels, drawn);
+                 s_Raw->scene.ObjectCount(), differing, pixels, drawn);
     CheckResult(magenta == 0, "the engine's step left pixels undrawn");
-    CheckResult(!s_Raw.objects.empty(), "the scene has no mesh renderers");
+    CheckResult(s_Raw->scene.ObjectCount() > 0, "the scene has no mesh renderers");
     CheckResult(drawn > pixels / 100, "the engine's frame is one colour");
-    CheckResult(static_cast<double>(differing) <= kEdgeShare * static_cast<double>(pixels),
-                "the raw program's frame differs from the engine's");
+    CheckResult(RawMeshSceneGLES::FramesAgree(differing, pixels), "the raw program's frame differs from the engine's");
 }
 
 int CheckGoals()
@@ -326,7 +195,7 @@ int CheckGoals()
     std::fprintf(stderr,
                  "FrameRenderBench: frame %lld, %zu objects, %.0f us per frame, %.2fx the raw program (goal %.1fx): "
                  "%s (load %.1f)\n",
-                 static_cast<long long>(kBuiltFrame), s_Raw.objects.size(), result.subject, result.ratio, kGoal,
+                 static_cast<long long>(kBuiltFrame), s_Raw->scene.ObjectCount(), result.subject, result.ratio, kGoal,
                  met ? "met" : "missed", load[0]);
     return met ? 0 : 1;
 }
@@ -355,7 +224,8 @@ void RenderAndMeasure()
     if (s_Measured || GetPlayerRun().framesRun + 1 != kBuiltFrame)
         return;
     s_Measured = true;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw.framebuffer);
+    s_Raw = new RawFrame;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw->framebuffer);
     TakeSceneOnce();
     const bool checkGoals = s_BenchArgc == 2 && std::strcmp(s_BenchArgv[1], "--check-goals") == 0;
     // The report has the standard output to itself while the repetitions run.
@@ -366,6 +236,8 @@ void RenderAndMeasure()
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // The engine draws the frame once more, so that the run goes on from its own state.
     EngineFrame();
+    delete s_Raw;
+    s_Raw = nullptr;
 }
 
 class BenchAppController : public QuarnAppController

@@ -1,5 +1,5 @@
-// One simulation step of a level with 10 turrets among 20 vehicles and 5 speed zones (at
-// BM_LevelObjectsStep), against the physics step alone of the same scene (FarseerWorld.Step, at
+// One simulation step of a level with 10 turrets among 20 vehicles, 20 bouncing projectiles (flying
+// about a walled arena of their own) and 5 speed zones (at BM_LevelObjectsStep), against the physics step alone of the same scene (FarseerWorld.Step, at
 // BM_PhysicsStepAlone); and one rebuild of a turret's view cone (90 degrees, a ray a degree, 8 bisection
 // steps, a wall across part of the fan: BM_ViewConeRebuild) against the same rays cast directly on the
 // game's physics layer (GamePhysics.World.RayCast with a closest-hit receiver: BM_DirectRayCasts). Goals:
@@ -7,6 +7,7 @@
 // `--check-goals` times each pair interleaved and exits 1 when a goal is missed or a result is wrong.
 #include "Game/App/HitPoints.h"
 #include "Game/LevelObjects/SpeedZone.h"
+#include "Game/LevelObjects/Tests/BouncingProjectile.h"
 #include "Game/LevelObjects/Turret.h"
 #include "Game/LevelObjects/TurretViewCone.h"
 #include "Game/LevelRuntime/AimPoint.h"
@@ -21,8 +22,10 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "StandIns/GamePhysics2D/RayReceiver.h"
 #include "StandIns/GamePhysics2D/World.h"
@@ -53,6 +56,13 @@ constexpr float kFirstX = -400.0f;
 constexpr int kZones = 5;
 constexpr int kSettleSteps = 20;
 constexpr float kConeAngle = 90.0f;
+constexpr int kProjectiles = 20;
+// The projectiles' arena: its centre and half sizes, above and apart from the vehicles.
+constexpr float kArenaX = -250.0f;
+constexpr float kArenaY = 60.0f;
+constexpr float kArenaHalfWidth = 20.0f;
+constexpr float kArenaHalfHeight = 10.0f;
+constexpr float kProjectileSpeed = 8.0f;
 
 Ref<QuarnEngine::GameObject> Slab(const char* name, float x, float y, Vector2 size, bool trigger)
 {
@@ -84,6 +94,7 @@ struct Scene
 {
     Brenvik::LevelScene level;
     std::vector<Ref<Brenvik::Turret>> turrets;
+    std::vector<Ref<Brenvik::Projectile>> projectiles;
     Ref<Brenvik::TurretViewCone> cone;
     std::vector<float> coneAngles; // every angle the cone's last rebuild cast at
 
@@ -151,10 +162,37 @@ struct Scene
         cone->edgeResolveIterations = 8;
         coneHolder->SetActive(true);
         Slab("Wall", -95.0f, 25.9f, Vector2{0.2f, 8.0f}, false)->SetActive(true);
+        // The arena's four walls, and the projectiles on a grid inside it, each set off at its own slant.
+        const float wall = 0.4f;
+        Slab("Arena Floor", kArenaX, kArenaY - kArenaHalfHeight, Vector2{2.0f * kArenaHalfWidth, wall}, false)->SetActive(true);
+        Slab("Arena Roof", kArenaX, kArenaY + kArenaHalfHeight, Vector2{2.0f * kArenaHalfWidth, wall}, false)->SetActive(true);
+        Slab("Arena Left", kArenaX - kArenaHalfWidth, kArenaY, Vector2{wall, 2.0f * kArenaHalfHeight}, false)->SetActive(true);
+        Slab("Arena Right", kArenaX + kArenaHalfWidth, kArenaY, Vector2{wall, 2.0f * kArenaHalfHeight}, false)->SetActive(true);
+        // Elastic and smooth, so that the physics step alone (the peer's) reflects them as a bounce does
+        // and the arena keeps its flights through every repetition.
+        ::PhysicsMaterial2D* elastic = ::Object::Produce<::PhysicsMaterial2D>();
+        elastic->SetFriction(0.0f);
+        elastic->SetBounciness(1.0f);
+        GameTests::BouncingProjectileLook look;
+        look.speed = kProjectileSpeed;
+        look.material = ScriptRuntime::Cast<QuarnEngine::PhysicsMaterial2D>(GetOrCreateScriptingWrapper(elastic));
+        for (int i = 0; i < kProjectiles; ++i)
+        {
+            const float x = kArenaX - kArenaHalfWidth + 4.0f * static_cast<float>(i % 10) + 2.0f;
+            const float y = kArenaY - kArenaHalfHeight / 2.0f + kArenaHalfHeight * static_cast<float>(i / 10);
+            Ref<QuarnEngine::GameObject> shot = GameTests::MakeBouncingProjectile(Vector3{x, y, 0.0f}, look);
+            shot->SetActive(true);
+            projectiles.push_back(shot->GetComponent<Brenvik::Projectile>());
+        }
         for (int frame = 0; frame < 3; ++frame)
             PlayerLoop();
         level.broadcaster->ChangeState(1, true);
         level.world->ProcessChanges();
+        for (int i = 0; i < kProjectiles; ++i)
+        {
+            const float angle = 0.3f + 0.27f * static_cast<float>(i);
+            projectiles[static_cast<size_t>(i)]->SetPendingDirection(Vector2{std::cos(angle), std::sin(angle)});
+        }
         for (int i = 0; i < kSettleSteps; ++i)
             level.stepper->Step();
     }
@@ -216,6 +254,19 @@ void CheckScene(Scene& scene)
     CheckResult(shots > 0, "no turret fired");
     const int32_t points = scene.cone->viewPoints->Count();
     CheckResult(points >= static_cast<int32_t>(kConeAngle) + 1 + 2, "the cone found no edge at its wall");
+    // The projectiles fly on inside their arena: the bounces set each back to its speed, and between them
+    // (in the physics step alone) elastic contacts keep the flights' energy.
+    float squares = 0.0f;
+    for (const Ref<Brenvik::Projectile>& projectile : scene.projectiles)
+    {
+        const Vector3 at = projectile->get_transform()->get_position();
+        const Vector2 velocity = projectile->Velocity();
+        CheckResult(std::fabs(at.x - kArenaX) < kArenaHalfWidth && std::fabs(at.y - kArenaY) < kArenaHalfHeight,
+                    "a projectile left its arena");
+        squares += velocity.x * velocity.x + velocity.y * velocity.y;
+    }
+    const float rootMeanSquare = std::sqrt(squares / static_cast<float>(kProjectiles));
+    CheckResult(std::fabs(rootMeanSquare - kProjectileSpeed) < 1.0f, "the projectiles lost their speed");
 }
 
 void BM_LevelObjectsStep(benchmark::State& state)

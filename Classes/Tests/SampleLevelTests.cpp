@@ -18,6 +18,7 @@
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/LevelSceneBuilder.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
@@ -31,6 +32,7 @@
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESRawDrawing.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -43,6 +45,7 @@
 #include "SampleGame/Scripts/RunDriver.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/GameObject.h"
+#include "StandIns/GLES/GLESContext.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 
 #include <gtest/gtest.h>
@@ -524,6 +527,164 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     EXPECT_LT(waiting.left, Project(0.0f, 0.0f, zone).x) << "the vehicles wait left of the gap";
 }
 
+// Child process: the check run with the script runtime (to read the game's files with the game's
+// readers) on a player installed for it, its status the exit status.
+[[noreturn]] void RunWithTheScriptRuntimeAndExit(int (*check)(InstalledPlayer& player))
+{
+    const char* const scriptArguments[] = {""};
+    RunStartup(StartupStage::Static);
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+    {
+        fprintf(stderr, "no script runtime\n");
+        std::_Exit(1);
+    }
+    int status = 0;
+    {
+        InstalledPlayer player; // removed before the exit
+        status = check(player);
+    }
+    std::_Exit(status);
+}
+
+// The level's camera as the test computes it: perspective, 60 degrees from bottom to top, the
+// camera's near and far planes, at (6, 1, -20) looking along +z; column-major clip-from-world.
+struct ReferenceCamera
+{
+    static constexpr float kNear = 0.3f;
+    static constexpr float kFar = 1000.0f;
+
+    // Clip from an object moved by (x, y, z) in the world.
+    static void ClipFromTranslation(float x, float y, float z, float clip[16])
+    {
+        const float f = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float aspect = 1280.0f / 720.0f;
+        const float depthScale = (kFar + kNear) / (kNear - kFar);
+        const float depthOffset = 2.0f * kFar * kNear / (kNear - kFar);
+        // The view flips z so that the camera looks along its -z, as GL's clip space wants: a point's eye
+        // z is -(z + 20), its clip w z + 20.
+        std::fill(clip, clip + 16, 0.0f);
+        clip[0] = f / aspect;
+        clip[5] = f;
+        clip[10] = -depthScale;
+        clip[11] = 1.0f;
+        clip[12] = clip[0] * (x - 6.0f);
+        clip[13] = clip[5] * (y - 1.0f);
+        clip[14] = -depthScale * (z + 20.0f) + depthOffset;
+        clip[15] = z + 20.0f;
+    }
+};
+
+using ScriptRuntime::Ref;
+
+// One kind's shape placed at (x, y) of the level (its mesh brings the table's depth) into the scene.
+void AddPlaced(RawMeshSceneGLES::Scene& scene, SampleDrawing::DrawnKind kind, float x, float y, float rootZ)
+{
+    const SampleDrawing::Shape shape = SampleDrawing::ShapeOf(kind);
+    std::vector<RawMeshSceneGLES::Vertex> vertices;
+    for (const SampleDrawing::Vertex& v : shape.vertices)
+        vertices.push_back({v.x, v.y, v.z, v.r, v.g, v.b, v.a});
+    float clip[16];
+    ReferenceCamera::ClipFromTranslation(x, y, rootZ, clip);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    scene.Add(vertices, shape.indices, clip, white, rootZ + 20.0f);
+}
+
+// Child process: 0 when the player's start.png agrees with the frame drawn straight through GL from the
+// level file's placements, the shared table and the camera computed here; each failed check has its
+// own status and says why on the error stream.
+int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
+{
+    using SampleDrawing::DrawnKind;
+    if (!player.Install(PlayerData::Built))
+        return fprintf(stderr, "the player could not be installed\n"), 2;
+    const std::string startFrame = player.folder + "/start.png";
+    const ProcessResult run =
+        RunCommand("LP_NUM_THREADS=4 ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+                   std::to_string(kStartFrame) + " -buildscript '" + SampleBuildScript() + "' -screenshot " +
+                   std::to_string(kStartFrame) + " '" + startFrame + "'");
+    const DecodedImage start = DecodePng(startFrame);
+    if (!start.read || start.width != 1280 || start.height != 720)
+        return fprintf(stderr, "no 1280 x 720 start.png:\n%s\n", run.output.c_str()), 3;
+
+    // The level file's placements.
+    const std::string raw = ReadText(player.folder + "/Data/Raw/Levels/sample.level");
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
+    std::copy(raw.begin(), raw.end(), bytes->Data());
+    Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> level;
+    Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>> metadata;
+    if (Brenvik::ModelFileCodec::Deserialize(bytes, ScriptRuntime::Out(level), ScriptRuntime::Out(metadata)) !=
+        Brenvik::ModelFileResult::Ok)
+        return fprintf(stderr, "the level file does not read\n"), 4;
+
+    if (!GLESContext::IsPlatformAvailable())
+        return fprintf(stderr, "no EGL surfaceless display\n"), 5;
+    GLESContext* context = GLESContext::Create(3);
+    if (context == nullptr || !GLESContext::SetCurrentContext(context))
+        return fprintf(stderr, "no OpenGL ES 3 context\n"), 6;
+    std::vector<uint8_t> reference;
+    size_t objects = 0;
+    {
+        RawTargetGLES target(1280, 720);
+        RawMeshSceneGLES::Scene scene;
+        if (!target.IsComplete() || !scene.Link())
+            return fprintf(stderr, "the raw target or program could not be made\n"), 7;
+        scene.SetSky(SampleDrawing::kSky[0] / 255.0f, SampleDrawing::kSky[1] / 255.0f, SampleDrawing::kSky[2] / 255.0f, 1.0f);
+        const float rootZ = Brenvik::LevelObjectLoader::kRootZ;
+        for (int32_t i = 0; i < level->Nodes->Count(); ++i)
+        {
+            const Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> node = (*level->Nodes)[i];
+            const std::string path = node->Path->ToUtf8();
+            const float x = node->Position->X;
+            const float y = node->Position->Y;
+            if (path == "GroundBlock")
+                AddPlaced(scene, DrawnKind::Ground, x, y, rootZ);
+            else if (path == "AnchoredJoint")
+                AddPlaced(scene, DrawnKind::AnchoredJoint, x, y, rootZ);
+            else if (path == "ArrivalZone")
+                AddPlaced(scene, DrawnKind::ArrivalZone, x, y, rootZ);
+            else if (path == "Vehicle")
+            {
+                AddPlaced(scene, DrawnKind::Chassis, x, y, rootZ);
+                for (const float side : {-1.0f, 1.0f})
+                    AddPlaced(scene, DrawnKind::Wheel, x + side * Brenvik::LevelSceneBuilder::kWheelOffsetX,
+                              y - Brenvik::LevelSceneBuilder::kWheelDrop, rootZ);
+            }
+            else
+                return fprintf(stderr, "the level places an unknown prefab %s\n", path.c_str()), 8;
+        }
+        objects = scene.ObjectCount();
+        scene.Draw(target.Framebuffer(), 1280, 720);
+        reference = RawMeshSceneGLES::ReadFrame(target.Framebuffer(), 1280, 720);
+    }
+    GLESContext::SetCurrentContext(nullptr);
+    GLESContext::Release(context);
+
+    // GL's rows bottom first, RGBA; the file's top first, RGB.
+    std::vector<uint8_t> referenceRgb(start.rgb.size());
+    for (int32_t y = 0; y < 720; ++y)
+        for (int32_t x = 0; x < 1280; ++x)
+            for (int32_t c = 0; c < 3; ++c)
+                referenceRgb[(static_cast<size_t>(y) * 1280 + x) * 3 + c] =
+                    reference[(static_cast<size_t>(719 - y) * 1280 + x) * 4 + c];
+    const size_t far = RawMeshSceneGLES::CountFarPixels(start.rgb, referenceRgb, 3);
+    fprintf(stderr, "start.png: %zu objects drawn raw, %zu of %d pixels beyond %d of the reference\n", objects, far,
+            1280 * 720, RawMeshSceneGLES::kChannelTolerance);
+    if (objects != 2 + 2 + 1 + 4 * 3)
+        return fprintf(stderr, "the reference holds %zu objects\n", objects), 9;
+    if (!RawMeshSceneGLES::FramesAgree(far, static_cast<size_t>(1280) * 720))
+        return fprintf(stderr, "start.png differs from the raw reference\n"), 10;
+    return 0;
+}
+
+// The level scene's first drawn frame, as scripts/run saves it, against the same frame drawn straight
+// through GL: every channel within 2, but for at most 0.2% of the pixels.
+TEST(SampleRunFrames, TheStartFrameMatchesTheRawGlesReferenceDrawnFromTheLevelFile)
+{
+    ASSERT_FALSE(SampleBuildScript().empty()) << "QUARN_BUILD_SCRIPT does not name the sample's build script";
+    EXPECT_EXIT(RunWithTheScriptRuntimeAndExit(&CompareTheStartFrameWithTheRawReference), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
 {
     // The run up to the built frame: the level's first frame and the bridge with the vehicles on it
@@ -719,8 +880,6 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
     EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << result.output;
 }
 
-using ScriptRuntime::Ref;
-
 // The save image in the file as the game reads it; Ok only for a whole image.
 Brenvik::ModelFileResult ReadSaveFile(const std::string& path, Ref<KolvaneProtocolBuffersModel::ModelRootMessage>& image)
 {
@@ -794,31 +953,12 @@ int StopTheRunBySigtermAndCheckTheSaveFile(InstalledPlayer& player)
     return 0;
 }
 
-// Child process: the script runtime, to read the save file with the game's reader.
-[[noreturn]] void CheckTheQuitSavesTheRunsProgressAndExit()
-{
-    const char* const scriptArguments[] = {""};
-    RunStartup(StartupStage::Static);
-    InstallScriptingRuntimeLists();
-    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
-    {
-        fprintf(stderr, "no script runtime\n");
-        std::_Exit(1);
-    }
-    int status = 0;
-    {
-        InstalledPlayer player; // removed before the exit
-        status = StopTheRunBySigtermAndCheckTheSaveFile(player);
-    }
-    std::_Exit(status);
-}
-
 // SIGTERM only raises the quit flag; the shut-down that follows sends the quit, whose save writes the
 // change the run made in memory.
 TEST(SampleRunSaves, HoldsTheRunsAttemptInTheSaveFileWhenSigtermStopsThePlayerMidRun)
 {
     ASSERT_FALSE(SampleBuildScript().empty()) << "QUARN_BUILD_SCRIPT does not name the sample's build script";
-    EXPECT_EXIT(CheckTheQuitSavesTheRunsProgressAndExit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunWithTheScriptRuntimeAndExit(&StopTheRunBySigtermAndCheckTheSaveFile), testing::ExitedWithCode(0), "");
 }
 
 TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheErrorsInTheSummary)

@@ -7,6 +7,7 @@
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/EditorUndoRecords.h"
 #include "Game/LevelEditor/ElementHolder.h"
+#include "Game/LevelEditor/IEditorEntryList.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
@@ -110,6 +111,15 @@ void ObjectDeleteTool::Delete(Ref<LevelEditorObject> object)
     {
         if (Ref<ElementHolder> holder = object->GetComponent<ElementHolder>(); holder && holder->held)
             holder->Detach(holder->held);
+    }
+    else if (object->kind == EditorObjectKinds::kSnappedAtStart)
+    {
+        // An entry of a list in its parents, which removes it its own way.
+        if (Ref<IEditorEntryList> list = object->GetComponentInParent<IEditorEntryList>())
+            list->RemoveEntry(object->get_gameObject());
+        if (recording)
+            undoHistory->EndGroup();
+        return;
     }
     else if (object->kind == EditorObjectKinds::kPortal && pairRegistry)
     {

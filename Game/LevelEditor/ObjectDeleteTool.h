@@ -3,7 +3,7 @@
 // idle (editing and building states), with the input's delete command in the building state (once the
 // editor has settled idle), or when an editor button asks. Only in the editor's object mode (1) and only
 // for kinds whose action is allowed. A portal goes with its partner; a holder first lets go of what it
-// holds. In the building state (9) each removal is one undo step that makes the objects anew with their
+// holds; an entry of a list (kind 98) is handed to the list in its parents, which removes it. In the building state (9) each removal is one undo step that makes the objects anew with their
 // ids, places and pair indexes. One a scene; main thread.
 #include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"

@@ -129,6 +129,12 @@ void SwitchableRow::Remove(Ref<SwitchableObject> item)
         RemoveAt(index);
 }
 
+void SwitchableRow::RemoveEntry(Ref<QuarnEngine::GameObject> entry)
+{
+    if (entry)
+        Remove(entry->GetComponent<SwitchableObject>());
+}
+
 Ref<System::Object> SwitchableRow::OnInitialize()
 {
     return Ref<System::Object>(Initialize());

@@ -2,8 +2,9 @@
 // SwitchableRow: a row of switch-driven items (each a prefab instance carrying a SwitchableObject) that the
 // player adds and removes with buttons, up to maxItems (at least 1); the row is on while every item is
 // on, and an empty row is on. New items go left to right, 2 units apart, the first 1.5 above where it
-// starts. Main thread.
+// starts. The level editor deletes an item through the row (its entry list). Main thread.
 #include "Game/LevelObjects/ISwitchState.h"
+#include "Game/LevelEditor/IEditorEntryList.h"
 #include "Game/LevelObjects/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/GameObject.h"
@@ -13,7 +14,7 @@
 
 namespace Brenvik
 {
-class SwitchableRow final : public Ostrevan::ExtendedBehaviour, public ISwitchState
+class SwitchableRow final : public Ostrevan::ExtendedBehaviour, public ISwitchState, public IEditorEntryList
 {
     SCRIPT_CLASS(SwitchableRow, Ostrevan::ExtendedBehaviour)
 
@@ -34,6 +35,8 @@ public:
     void RemoveLast() { RemoveAt(items->Count() - 1); }
     void RemoveAt(int32_t index);
     void Remove(Ref<SwitchableObject> item);
+    // The item the object carries, removed as Remove does.
+    void RemoveEntry(Ref<QuarnEngine::GameObject> entry) override;
     void UpdateState();
 
     // Takes the items already below the parent (inactive ones too), keeping at most maxItems.

@@ -45,9 +45,6 @@ namespace LevelSceneBuilderDetail
 constexpr float kGroundDepth = 4.0f;
 constexpr float kDeckThickness = 0.1f;
 constexpr Vector2 kChassisSize{1.6f, 0.4f};
-// Wheel centres below and beside the chassis centre.
-constexpr float kWheelOffsetX = 0.6f;
-constexpr float kWheelDrop = 0.3f;
 constexpr float kSuspensionFrequency = 4.0f;
 constexpr float kSuspensionDamping = 0.7f;
 // Motor torque per unit of the vehicle's mass and wheel radius: enough to climb out of a sagging bridge.

@@ -93,6 +93,10 @@ struct LevelScene
 class LevelSceneBuilder
 {
 public:
+    // A vehicle's wheel centres beside and below its chassis centre.
+    static constexpr float kWheelOffsetX = 0.6f;
+    static constexpr float kWheelDrop = 0.3f;
+
     explicit LevelSceneBuilder(const LevelSceneLayout& layout) : m_Layout(layout) {}
 
     // The scene: the simulation (world owner and stepper), the state broadcaster, the bridge controller

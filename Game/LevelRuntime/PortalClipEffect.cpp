@@ -27,6 +27,8 @@ void PortalClipEffect::ResolveComponents()
         entityBody = GetComponent<VehicleBodySet>();
     if (!entity)
         entity = GetComponentInParent<Vehicle>();
+    if (!particleRenderer)
+        particleRenderer = GetComponentInChildren<QuarnEngine::ParticleSystemRenderer>();
 }
 
 void PortalClipEffect::StopRelease()
@@ -124,6 +126,11 @@ void PortalClipEffect::ShowClipBox(Vector3 point, Vector3 direction, float plane
     material->SetFloat(System::String::FromUtf8(kClipSwitchProperty), 1.0f);
     for (size_t i = 0; i < planes.size(); ++i)
         material->SetVector(System::String::FromUtf8(kPlaneProperties[i]), planes[i]);
+    if (particleRenderer)
+    {
+        particleRenderer->set_trailMaterial(material);
+        particleRenderer->set_sharedMaterial(material);
+    }
 }
 
 Ref<System::Collections::IEnumerator> PortalClipEffect::ReleaseAfter(float seconds)

@@ -1,7 +1,9 @@
 #pragma once
 // Script classes of the level editor's tests: an editor tool that counts its cancellations, a pad
-// cursor standing at a set screen position, and an editing handle of a set editor object.
+// cursor standing at a set screen position, an editing handle of a set editor object, and an entry list
+// that destroys the entries it is asked to remove, counting them.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
+#include "Game/LevelEditor/IEditorEntryList.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
@@ -47,5 +49,18 @@ public:
 
     Ref<Brenvik::LevelEditorObject> owner;
     bool initialized = true;
+};
+class CountingEntryList final : public QuarnEngine::MonoBehaviour, public Brenvik::IEditorEntryList
+{
+    SCRIPT_CLASS(CountingEntryList, QuarnEngine::MonoBehaviour)
+
+public:
+    void RemoveEntry(Ref<QuarnEngine::GameObject> entry) override
+    {
+        ++removed;
+        QuarnEngine::Object::DestroyImmediate(entry);
+    }
+
+    int32_t removed = 0;
 };
 } // namespace GameTests

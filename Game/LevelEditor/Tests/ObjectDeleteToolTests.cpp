@@ -1,8 +1,10 @@
 // Deleting editor objects: the Delete key while idle in the editing and building states, the input's
 // delete command only in the building state once the editor has settled, a portal with its partner in
-// one undo step that brings both back, and kinds whose action is not allowed.
+// one undo step that brings both back, an entry of a list removed by the list in its parents, and kinds
+// whose action is not allowed.
 #include "Game/LevelEditor/ObjectDeleteTool.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
+#include "Game/Tests/LevelEditorTestScripts.h"
 #include "Runtime/Input/InputManager.h"
 #include "ScriptAPI/Quaternion.h"
 
@@ -134,5 +136,34 @@ TEST_F(ObjectDeleteToolTest, AKindWithoutActionsAndAnyKindOutsideTheObjectModeSt
     m_Tool->Delete(rock);
     EXPECT_FALSE(Exists(rock));
     EXPECT_EQ(m_Undo->get_StepCount(), steps) << "no undo in the editing state";
+}
+TEST_F(ObjectDeleteToolTest, AnEntryOfAListIsRemovedByTheListInItsParentsWithoutAnUndoStep)
+{
+    constexpr int32_t kEntry = Brenvik::EditorObjectKinds::kSnappedAtStart;
+    AddKind(kEntry, "entry", 0);
+    AddPrefab("entry", kEntry);
+    Ref<QuarnEngine::GameObject> row = Make("Row");
+    Ref<CountingEntryList> list = row->AddComponent<CountingEntryList>();
+    const int32_t states[] = {LevelStates::kStopped, LevelStates::kAltBuilding};
+    for (const int32_t state : states)
+    {
+        SCOPED_TRACE(testing::Message() << "state " << state);
+        SetState(state);
+        Ref<LevelEditorObject> entry = m_Factory->Create(System::String::FromUtf8("entry"));
+        entry->get_transform()->SetParent(row->get_transform());
+        Settle();
+        const int32_t removed = list->removed;
+        const int32_t steps = m_Undo->get_StepCount();
+        m_Tool->Delete(entry);
+        EXPECT_EQ(list->removed, removed + 1) << "the list removes it";
+        EXPECT_FALSE(Exists(entry));
+        EXPECT_EQ(m_Undo->get_StepCount(), steps) << "no record is written for an entry";
+    }
+    // Outside any list the entry stays.
+    Ref<LevelEditorObject> loose = m_Factory->Create(System::String::FromUtf8("entry"));
+    Settle();
+    m_Tool->Delete(loose);
+    EXPECT_TRUE(Exists(loose));
+    EXPECT_EQ(list->removed, 2);
 }
 } // namespace GameTests

@@ -1,15 +1,20 @@
-// A level with a bounce surface a vehicle falls onto, a turret shooting a vehicle of three hit points and
-// a speed zone a marked vehicle rests in: the bodies' states and what each object did are the same run to
-// run and in another process.
+// A level with a bounce surface a vehicle falls onto, a turret shooting a vehicle of three hit points, a
+// speed zone a marked vehicle rests in, a launcher whose bouncing projectile flies to and fro between two
+// walls and a second projectile bouncing about a walled box: the bodies' states and what each object did
+// are the same run to run and in another process.
 #include "Game/App/HitPoints.h"
 #include "Game/LevelObjects/BounceSurface.h"
 #include "Game/LevelObjects/SpeedZone.h"
+#include "Game/LevelObjects/Tests/BouncingProjectile.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
+#include "Game/LevelObjects/TimedSpawner.h"
 #include "Game/LevelObjects/Turret.h"
 #include "Game/LevelRuntime/AimPoint.h"
 #include "Game/LevelRuntime/EntitySpawner.h"
 #include "Game/LevelRuntime/ZoneMarker.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/Tests/LevelObjectTestScripts.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +43,8 @@ struct ObjectRun
     int32_t shots = 0;
     int32_t bounces = 0;
     int32_t zoneCount = 0;
+    int32_t projectileBounces = 0;
+    float launchedX = 0.0f; // where the launcher's projectile is at the end
     bool targetDestroyed = false;
     bool operator==(const ObjectRun&) const = default;
 };
@@ -103,31 +110,62 @@ public:
             (*visitor->get_bodies()->rigidbodies)[wheel]->get_gameObject()->AddComponent<Brenvik::ZoneMarker>();
         Ref<Brenvik::Driving::Vehicle> driving = visitor->get_gameObject()->AddComponent<Brenvik::Driving::Vehicle>();
 
+        // A launcher firing along +x between two walls, its switch on.
+        Slab("Left Wall", -94.0f, 20.0f, Vector2{0.4f, 6.0f})->SetActive(true);
+        Slab("Right Wall", -86.0f, 20.0f, Vector2{0.4f, 6.0f})->SetActive(true);
+        Ref<GameObject> prefab = MakeBouncingProjectile(Vector3{});
+        prefab->AddComponent<Ostrevan::PoolableObject>();
+        Ref<GameObject> launcherHolder = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Launcher"));
+        m_Scene.roots.push_back(launcherHolder);
+        launcherHolder->SetActive(false);
+        launcherHolder->get_transform()->set_position(Vector3{-90.0f, 20.0f, 0.0f});
+        launcherHolder->AddComponent<ManualSwitchState>()->SetOn(true);
+        Ref<Brenvik::ProjectileLauncher> launcher = launcherHolder->AddComponent<Brenvik::ProjectileLauncher>();
+        launcher->prefab = prefab;
+        launcherHolder->SetActive(true);
+
+        // A projectile flying at a slant in a walled box: corners and two faces.
+        Slab("Box Floor", -110.0f, 14.0f, Vector2{6.0f, 0.4f})->SetActive(true);
+        Slab("Box Roof", -110.0f, 20.0f, Vector2{6.0f, 0.4f})->SetActive(true);
+        Slab("Box Left", -113.0f, 17.0f, Vector2{0.4f, 6.0f})->SetActive(true);
+        Slab("Box Right", -107.0f, 17.0f, Vector2{0.4f, 6.0f})->SetActive(true);
+        Ref<GameObject> boxed = MakeBouncingProjectile(Vector3{-110.0f, 17.0f, 0.0f});
+        m_Scene.roots.push_back(boxed);
+        boxed->SetActive(true);
+
         Steps(3);
+        boxed->GetComponent<Brenvik::Projectile>()->SetPendingDirection(Vector2{0.6f, 0.8f});
+        const int32_t bouncesBefore = Played(Brenvik::ProjectileBounce::kBounceSound);
         Simulate(kSteps);
         run.hash = Outcome().hash;
         run.shots = turret->shotsFired;
         run.bounces = bounce->lastBounce->Count();
         run.zoneCount = driving->zoneCount;
         run.targetDestroyed = target->get_isDestroyed();
+        run.projectileBounces = Played(Brenvik::ProjectileBounce::kBounceSound) - bouncesBefore;
+        if (launcher->spawned)
+            run.launchedX = launcher->spawned->get_transform()->get_position().x;
         TearDownScene();
         return run;
     }
 };
 } // namespace
 
-TEST_F(LevelObjectDeterminismTest, BouncesTurretsAndZonesRunAlikeInEveryRunAndProcess)
+TEST_F(LevelObjectDeterminismTest, BouncesTurretsZonesAndProjectilesRunAlikeInEveryRunAndProcess)
 {
     const ObjectRun first = Run();
     if (const char* file = std::getenv(kRunFileVariable))
     {
-        std::ofstream(file) << first.hash << ' ' << first.shots;
+        std::ofstream(file) << first.hash << ' ' << first.shots << ' ' << first.projectileBounces;
         return; // the child's share
     }
     EXPECT_GE(first.shots, 3) << "three hits exhaust the target";
     EXPECT_TRUE(first.targetDestroyed);
     EXPECT_EQ(first.bounces, 1);
     EXPECT_EQ(first.zoneCount, 1);
+    EXPECT_GE(first.projectileBounces, 6) << "both projectiles bounce off their walls again and again";
+    EXPECT_GT(first.launchedX, -94.0f) << "the launched projectile stays between its walls";
+    EXPECT_LT(first.launchedX, -86.0f);
     EXPECT_EQ(Run(), first);
 
     const std::string file = testing::TempDir() + "level-object-run-" + std::to_string(::getpid()) + ".txt";
@@ -139,10 +177,12 @@ TEST_F(LevelObjectDeterminismTest, BouncesTurretsAndZonesRunAlikeInEveryRunAndPr
     ASSERT_EQ(std::system(command.c_str()), 0);
     uint64_t childHash = 0;
     int32_t childShots = 0;
-    std::ifstream(file) >> childHash >> childShots;
+    int32_t childBounces = 0;
+    std::ifstream(file) >> childHash >> childShots >> childBounces;
     std::remove(file.c_str());
     EXPECT_EQ(childHash, first.hash) << "the same run in a child process";
     EXPECT_EQ(childShots, first.shots);
+    EXPECT_EQ(childBounces, first.projectileBounces);
     std::printf("[ hash     ] %016llx\n", static_cast<unsigned long long>(first.hash));
 }
 } // namespace GameTests

@@ -137,4 +137,18 @@ TEST_F(SwitchableRowTest, TheRowIsOnWhileEveryItemIsOnAndFullOrEmptyRowsIgnoreCh
     row->Remove(off);
     EXPECT_EQ(row->items->Count(), 1);
 }
+TEST_F(SwitchableRowTest, AnEntryHandedToTheRowIsRemovedAsItsItemAndAStrangerIsNot)
+{
+    Ref<SwitchableRow> row = MakeRow(3, 2);
+    ASSERT_EQ(row->items->Count(), 2);
+    Ref<QuarnEngine::GameObject> stranger = Object("Lamp", {});
+    stranger->AddComponent<SwitchableObject>();
+    row->RemoveEntry(stranger);
+    row->RemoveEntry(Ref<QuarnEngine::GameObject>());
+    EXPECT_EQ(row->items->Count(), 2) << "neither is an item of the row";
+    const Ref<SwitchableObject> first = (*row->items)[0];
+    row->RemoveEntry(first->get_gameObject());
+    ASSERT_EQ(row->items->Count(), 1);
+    EXPECT_FALSE((*row->items)[0].Get() == first.Get());
+}
 } // namespace GameTests

@@ -1,13 +1,16 @@
 // The shared clip material and the portal clip box: a key is in use while any user holds it, an unknown
 // key logs and gives none, and a passage switches the key's clip on and writes into its material the four
-// planes of a box behind the portal.
+// planes of a box behind the portal, and gives the material to the particle renderer among its active
+// children as its trail material and its material.
 #include "Game/LevelRuntime/PortalClipEffect.h"
 #include "Game/LevelRuntime/SharedMaterialRegistry.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Material.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <utility>
 #include <vector>
@@ -129,5 +132,31 @@ TEST_F(PortalClipTest, ThePlanesBoundABoxBehindThePortalAndTheClipStaysOnUntilDi
     EXPECT_EQ(registry->GetState(Key()), 1);
     object->SetActive(false);
     EXPECT_EQ(registry->GetState(Key()), 0) << "disabling drops the use";
+}
+TEST_F(PortalClipTest, TheClipMaterialBecomesTheActiveParticleRenderersTrailMaterialAndMaterial)
+{
+    Ref<QuarnEngine::GameObject> object = Make("effect");
+    Ref<SharedMaterialRegistry> registry = MakeRegistry(object);
+    // An inactive child's renderer is passed over for the active one.
+    Ref<QuarnEngine::GameObject> hidden = Make("hidden trail");
+    hidden->get_transform()->SetParent(object->get_transform());
+    Ref<QuarnEngine::ParticleSystemRenderer> passedOver = hidden->AddComponent<QuarnEngine::ParticleSystemRenderer>();
+    hidden->SetActive(false);
+    Ref<QuarnEngine::GameObject> trail = Make("trail");
+    trail->get_transform()->SetParent(object->get_transform());
+    Ref<QuarnEngine::ParticleSystemRenderer> renderer = trail->AddComponent<QuarnEngine::ParticleSystemRenderer>();
+    Ref<PortalClipEffect> effect = object->AddComponent<PortalClipEffect>();
+    ASSERT_TRUE(effect->particleRenderer.Get() == renderer.Get());
+
+    effect->ShowClipBox(Vector3{}, Vector3{1.0f, 0.0f, 0.0f}, 0.0f);
+
+    ::Material* clip = static_cast<::Material*>(registry->GetMaterial(Key())->GetCachedPtr());
+    const ::ParticleSystemRenderer& native = *static_cast<::ParticleSystemRenderer*>(renderer->GetCachedPtr());
+    EXPECT_EQ(native.GetTrailMaterial().Resolve(), clip);
+    ASSERT_EQ(native.GetMaterialCount(), 1);
+    EXPECT_EQ(native.GetMaterial(0).Resolve(), clip);
+    const ::ParticleSystemRenderer& other = *static_cast<::ParticleSystemRenderer*>(passedOver->GetCachedPtr());
+    EXPECT_EQ(other.GetTrailMaterial().Resolve(), nullptr);
+    EXPECT_TRUE(other.GetMaterialCount() == 0 || other.GetMaterial(0).Resolve() != clip);
 }
 } // namespace GameTests

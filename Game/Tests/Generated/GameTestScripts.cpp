@@ -242,6 +242,11 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::FixedHandle::get_IsInitialized>("get_IsInitialized", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedHandle::get_SelectedObject>("get_SelectedObject", kMethodPublic | kMethodVirtual | kMethodFinal);
+        DefineClass<::GameTests::CountingEntryList>(image, "GameTests", "CountingEntryList")
+            .Interface<::Brenvik::IEditorEntryList>()
+            .Field("removed", &::GameTests::CountingEntryList::removed)
+            .Constructor()
+            .Method<&::GameTests::CountingEntryList::RemoveEntry>("RemoveEntry", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
 };
 

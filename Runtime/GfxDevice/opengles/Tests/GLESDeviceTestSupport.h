@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESRawDrawing.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
@@ -93,40 +94,6 @@ protected:
     std::vector<RenderSurfaceHandle> surfaces;
 };
 
-// A GL program linked straight through GL; 0 when either text fails.
-inline uint32_t LinkRawProgramGLES(const char* vertex, const char* fragment, const char* attribute0 = "position",
-                                   const char* attribute1 = "color")
-{
-    auto compile = [](GLenum stage, const char* text) {
-        const GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        return ok != 0 ? shader : 0u;
-    };
-    const GLuint v = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fragment);
-    if (v == 0 || f == 0)
-        return 0;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glBindAttribLocation(program, 0, attribute0);
-    glBindAttribLocation(program, 1, attribute1);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0)
-    {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 // A GLSL text of both stages as GL takes one stage: the stage's name defined after the version line.
 inline std::string GlslStageText(const char* text, const char* stage)
 {
@@ -134,61 +101,3 @@ inline std::string GlslStageText(const char* text, const char* stage)
     const size_t line = all.find('\n') + 1;
     return all.substr(0, line) + "#define " + stage + "\n" + all.substr(line);
 }
-
-// A square RGBA8 texture with a depth-stencil buffer behind a framebuffer, made straight through GL
-// and bound while it lives; Clear sets the fixed state the device tests draw with (no scissor,
-// culling or blending, depth test less-or-equal) and clears to (0.2, 0.4, 0.6, 1) and depth 1.
-class RawTargetGLES
-{
-public:
-    explicit RawTargetGLES(int32_t size) : m_Size(size)
-    {
-        glGenTextures(1, &m_Color);
-        glBindTexture(GL_TEXTURE_2D, m_Color);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size, size);
-        glGenRenderbuffers(1, &m_Depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
-        glGenFramebuffers(1, &m_Framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
-    }
-    ~RawTargetGLES()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &m_Framebuffer);
-        glDeleteRenderbuffers(1, &m_Depth);
-        glDeleteTextures(1, &m_Color);
-    }
-    RawTargetGLES(const RawTargetGLES&) = delete;
-    RawTargetGLES& operator=(const RawTargetGLES&) = delete;
-
-    void Clear()
-    {
-        glViewport(0, 0, m_Size, m_Size);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        glClearDepthf(1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    }
-    // Bottom row first.
-    std::vector<uint8_t> Read() const
-    {
-        std::vector<uint8_t> pixels(static_cast<size_t>(m_Size) * m_Size * 4);
-        glReadPixels(0, 0, m_Size, m_Size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
-private:
-    int32_t m_Size;
-    GLuint m_Color = 0;
-    GLuint m_Depth = 0;
-    GLuint m_Framebuffer = 0;
-};

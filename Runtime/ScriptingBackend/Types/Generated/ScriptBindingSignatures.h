@@ -615,6 +615,8 @@ using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 using QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected = bool(ScriptingObjectPtr particleSystem);
 // QuarnEngine.ParticleSystem/EmissionModule::set_enabled_Injected
 using QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected = void(ScriptingObjectPtr particleSystem, bool value);
+// QuarnEngine.ParticleSystemRenderer::set_trailMaterial
+using QuarnEngine_ParticleSystemRenderer__set_trailMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material);
 // QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal
 using QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal = bool(int32_t layer1, int32_t layer2);
 // QuarnEngine.Physics2D::get_queriesHitTriggers
@@ -1615,6 +1617,11 @@ namespace EmissionModuleBindings
 ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected get_enabled_Injected;
 ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected set_enabled_Injected;
 } // namespace EmissionModuleBindings
+
+namespace ParticleSystemRendererBindings
+{
+ScriptBindingTypes::QuarnEngine_ParticleSystemRenderer__set_trailMaterial set_trailMaterial;
+} // namespace ParticleSystemRendererBindings
 
 namespace Physics2DBindings
 {
