@@ -6277,6 +6277,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::TutorialController::OnNotice2>("OnNotice2", kMethodPrivate)
             .Method<&::Brenvik::TutorialController::OnNotice3>("OnNotice3", kMethodPrivate)
             .Method<&::Brenvik::TutorialController::OnNotice4>("OnNotice4", kMethodPrivate)
+            .Method<&::Brenvik::TutorialController::OnJointModeChanged>("OnJointModeChanged", kMethodPrivate)
             .Method<&::Brenvik::TutorialController::OnNotice5>("OnNotice5", kMethodPrivate)
             .Method<&::Brenvik::TutorialController::OnNotice6>("OnNotice6", kMethodPrivate);
         DefineClass<::Brenvik::HighlightId>(image, "Brenvik", "HighlightId")
