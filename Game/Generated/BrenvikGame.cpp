@@ -5812,6 +5812,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("modeNumber", &::Brenvik::ModeValue::modeNumber)
             .Constructor()
             .Method<&::Brenvik::ModeValue::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::ModeValue::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::ModeValue::Compute>("Compute", kMethodPublic | kMethodVirtual);
         DefineClass<::Brenvik::SelectedModePanel>(image, "Brenvik", "SelectedModePanel")
             .Field("modeSource", &::Brenvik::SelectedModePanel::modeSource)

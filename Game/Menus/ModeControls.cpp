@@ -28,6 +28,12 @@ Ref<System::Object> ModeValue::OnInitialize()
     return Ostrevan::ValueNode<int32_t>::OnInitialize();
 }
 
+void ModeValue::OnDeactivate()
+{
+    // Not the value node's return to the default value: the number stays.
+    Ostrevan::ExtendedBehaviour::OnDeactivate();
+}
+
 Ref<System::Object> SelectedModePanel::OnInitialize()
 {
     return WithModeReferences(this, UiVisibilityController::OnInitialize());

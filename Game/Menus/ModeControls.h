@@ -24,8 +24,10 @@ class ModeValue final : public Ostrevan::ValueNode<int32_t>
     SCRIPT_CLASS(ModeValue, Ostrevan::ValueNode<int32_t>)
 
 public:
-    // The value is modeNumber from the initialisation on.
+    // The value is modeNumber from the initialisation on, also while the node is inactive (a hidden item
+    // keeps its mode).
     Ref<System::Object> OnInitialize() override;
+    void OnDeactivate() override;
     int32_t Compute() override { return modeNumber; }
 
     int32_t modeNumber = 0;

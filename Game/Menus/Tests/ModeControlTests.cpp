@@ -110,7 +110,10 @@ TEST_F(ModeControlTest, TheAdjacentButtonClicksTheNextShownInteractableItemCycli
         go->SetActive(true);
         RunFrame();
         for (int index : c.hidden)
+        {
             items[index]->get_gameObject()->SetActive(false);
+            EXPECT_EQ(items[index]->get_Value(), 10 + index) << "a hidden item keeps its mode";
+        }
         for (int index : c.blocked)
             items[index]->GetComponent<Button>()->set_interactable(false);
         m_Mover->mode = c.mode;
