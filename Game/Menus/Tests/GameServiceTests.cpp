@@ -1,8 +1,9 @@
 // The game service's set-up and its manager: the back end chosen by the two flags and the editor (a
-// missing back end answers 1, logs, and signs nobody in); the stored sign-in choices at start; requests
-// without a back end answer 1 and reach nothing, with one they reach it; progress reports (lower progress
-// is not sent, a report before the load waits and goes after it); the achievement test list's entries and
-// its ten-point steps, clamped at 100 and starting from a negative reading.
+// missing back end answers 1, logs, and signs nobody in); the simulation's sign-in, empty load and
+// confirmations; the stored sign-in choices at start; requests without a back end answer 1 and reach
+// nothing, with one they reach it; progress reports (lower progress is not sent, a report before the
+// load waits and goes after it); the achievement test list's entries and its ten-point steps, clamped
+// at 100 and starting from a negative reading.
 #include "Game/Menus/AchievementTestList.h"
 #include "Game/Menus/GamePlatformServices.h"
 #include "Game/Tests/LogCounting.h"
@@ -154,6 +155,27 @@ TEST_F(GameServiceTest, AConnectWhileSignedInKeepsTheBackendAndOneThatNeverSigne
     EXPECT_EQ(services.manager->ConnectBackend(), 0);
     EXPECT_EQ(services.platform->requests,
               (std::vector<std::string>{"authenticate", "load achievements", "disconnect", "authenticate"}));
+    EXPECT_FALSE(services.manager->get_SignedIn());
+}
+
+TEST_F(GameServiceTest, TheSimulationSignsInLoadsNothingAndConfirmsEveryReportAtOnce)
+{
+    Services services = MakeServices(true, false, {"first"}, true);
+    int signIns = 0;
+    services.manager->onSignedIn = System::Action<>::FromLambda([&signIns] { ++signIns; });
+    ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    EXPECT_TRUE(services.manager->get_SignedIn());
+    EXPECT_EQ(services.manager->get_AchievementLoadState(), OstrevanTracking::AchievementLoadStates::kLoaded);
+    Ref<GamersNetworkAchievement> first = (*services.manager->achievements)[0];
+    EXPECT_FLOAT_EQ(first->confirmed, -1.0f) << "nothing loaded";
+
+    services.manager->OnSignedIn();
+    EXPECT_EQ(signIns, 1) << "a second sign-in report is ignored";
+    EXPECT_EQ(GamersNetwork::ReportProgress(Text("first"), 20.0f), 0);
+    EXPECT_FLOAT_EQ(first->confirmed, 20.0f);
+    EXPECT_FLOAT_EQ(first->inFlight, -1.0f);
+
+    services.simulation->Disconnect();
     EXPECT_FALSE(services.manager->get_SignedIn());
 }
 
