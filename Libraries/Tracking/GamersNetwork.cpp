@@ -122,6 +122,15 @@ int32_t GamersNetwork::RefreshSignIn()
     return GamersNetworkResult::kSuccess;
 }
 
+int32_t GamersNetwork::ShowServiceUI()
+{
+    Ref<GamersNetwork> manager = Manager();
+    if (!manager || !manager->backend)
+        return GamersNetworkResult::kFailed;
+    manager->LogVerbose(Text("Game service: show the service's screen"));
+    return manager->backend->ShowLeaderboardUI(Ref<GamersNetworkLeaderboard>());
+}
+
 int32_t GamersNetwork::ConnectBackend()
 {
     if (disabled)

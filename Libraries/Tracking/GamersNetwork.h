@@ -26,6 +26,8 @@ public:
     // An empty or null id shows every leaderboard.
     static int32_t ShowLeaderboardUI(Ref<System::String> id);
     static int32_t RefreshSignIn();
+    // The service's own screen, its overview of every leaderboard; asks for no connection or player.
+    static int32_t ShowServiceUI();
 
     // Connects unless switched off or connected with a signed-in player: an earlier back end that never
     // signed in is disconnected and dropped, CreateBackend chooses a new one (its non-zero code is

@@ -234,6 +234,7 @@ TEST_F(GameServiceTest, RequestsWithoutABackendAnswerOneAndReachNothing)
         {"the achievements screen", [] { return GamersNetwork::ShowAchievementsUI(); }, "show achievements"},
         {"every leaderboard", [] { return GamersNetwork::ShowLeaderboardUI(Ref<System::String>()); }, "show leaderboards"},
         {"the sign-in check", [] { return GamersNetwork::RefreshSignIn(); }, "refresh sign-in"},
+        {"the service's screen", [] { return GamersNetwork::ShowServiceUI(); }, "show leaderboards"},
     };
     for (const Case& c : cases)
     {

@@ -77,6 +77,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::OstrevanTracking::GamersNetwork::ShowAchievementsUI>("ShowAchievementsUI")
             .Method<&::OstrevanTracking::GamersNetwork::ShowLeaderboardUI>("ShowLeaderboardUI")
             .Method<&::OstrevanTracking::GamersNetwork::RefreshSignIn>("RefreshSignIn")
+            .Method<&::OstrevanTracking::GamersNetwork::ShowServiceUI>("ShowServiceUI")
             .Method<&::OstrevanTracking::GamersNetwork::ConnectBackend>("ConnectBackend")
             .Method<&::OstrevanTracking::GamersNetwork::EnsureConnected>("EnsureConnected")
             .Method<&::OstrevanTracking::GamersNetwork::IsSignedIn>("IsSignedIn")
