@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// Packages/Veldtype/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/FileSystem/,
+// Packages/Veldtype/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/FileSystem/, Libraries/Tracking/,
 // StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -10,6 +10,7 @@
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Libraries/Tracking/TrackingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleGameModule.h"
@@ -40,6 +41,7 @@ void RegisterScriptModules()
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
     OstrevanAudio::RegisterAudioToolkitScripts();             // "Ostrevan.AudioToolkit.dll"
     OstrevanFiles::RegisterFileSystemScripts();               // "Ostrevan.FileSystem.dll"
+    OstrevanTracking::RegisterTrackingScripts();              // "Ostrevan.Tracking.dll"
     GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
     GestureKit::RegisterGestureKitScripts();                  // "GestureKit.dll"
     Brenvik::RegisterGameScripts();                           // "Brenvik.dll"

@@ -88,7 +88,8 @@ public:
     static void Quit();
     static void Quit(int32_t exitCode);
     static RuntimePlatform get_platform();
-    static bool get_isEditor() { return false; }
+    // The player never runs in the editor; tests of editor-only branches set runsInEditorForTests.
+    static bool get_isEditor() { return runsInEditorForTests; }
     static bool get_isPlaying();
     static bool get_isMobilePlatform();
     static void set_runInBackground(bool value);
@@ -129,6 +130,7 @@ public:
     static inline ScriptRuntime::Ref<System::Func<bool()>> wantsToQuit;
     static inline ScriptRuntime::Ref<System::Action<>> quitting;
     static inline ScriptRuntime::Ref<LogCallback> legacyLogCallback;
+    SCRIPT_HIDDEN static inline bool runsInEditorForTests = false;
 
 private:
     static void SetLogCallbackDefined(bool defined);

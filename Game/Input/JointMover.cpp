@@ -35,6 +35,17 @@ void JointMover::RaiseChanged()
         handlers->Invoke();
 }
 
+void JointMover::SetMode(int32_t value)
+{
+    if (value == mode)
+        return;
+    previousMode = mode;
+    mode = value;
+    NotifyChanged();
+    if (Ref<System::Action<int32_t>> handlers = ModeChanged)
+        handlers->Invoke(value);
+}
+
 void JointMover::SelectForMove(Ref<System::Object> part)
 {
     if (moving || !site || !IsPresent(part) || !site->PickUpJoint(part))

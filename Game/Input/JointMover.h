@@ -3,8 +3,8 @@
 // cursor and the building pointer handlers use it: a joint selected for the move, the move begun, the
 // joint moved to a joint or grid point, placed (committed with one undo group, put back, or dropped on
 // another joint) or a part removed; the bridge work is done by its IJointMoveSite. Also the mover's
-// mode (0 or 1) with its toggle. SecondaryModeSource: the flag that turns primary releases into special
-// ones. Main thread.
+// mode: 0 or 1 by its toggle, any number by SetMode (the mode controls). SecondaryModeSource: the flag
+// that turns primary releases into special ones. Main thread.
 #include "Game/Input/IJointMoveSite.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
@@ -30,6 +30,8 @@ public:
     bool get_IsMoving() const { return moving; }
     bool get_HasDropTarget() const { return dropTarget; }
     void ToggleMode() { mode = mode == 0 ? 1 : 0; }
+    // A new mode is stored with the one before it and told to the change listeners and ModeChanged.
+    void SetMode(int32_t value);
     // The part being moved and the part selected for the move; both null while no move is in progress.
     Ref<System::Object> get_MovedPartIfMoving() const { return moving ? movedPart : Ref<System::Object>(); }
     Ref<System::Object> get_SelectedPartIfMoving() const { return moving ? selectedPart : Ref<System::Object>(); }
@@ -47,8 +49,10 @@ public:
     void RemovePart(Ref<System::Object> part, QuarnEngine::Vector2 screenPosition);
     SCRIPT_EVENT(Changed, System::Action<>)
     SCRIPT_EVENT(JointPlaced, System::Action<>)
+    SCRIPT_EVENT(ModeChanged, System::Action<int32_t>)
 
     int32_t mode = 0;
+    int32_t previousMode = 0;
     bool moving = false;
     bool dropTarget = false;
     Ref<System::Object> movedPart;

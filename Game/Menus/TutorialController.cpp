@@ -131,7 +131,10 @@ Ref<System::Collections::IEnumerator> TutorialController::InitializeSteps()
         operationTracker->add_MoveEnded(SelectionController::MoveCallback::Bind<&TutorialController::OnMoveEnded>(this));
     }
     if (jointMover)
+    {
         jointMover->add_JointPlaced(System::Action<>::Bind<&TutorialController::OnNotice4>(this));
+        jointMover->add_ModeChanged(System::Action<int32_t>::Bind<&TutorialController::OnJointModeChanged>(this));
+    }
     if (linkToggler)
         linkToggler->add_ModeToggled(System::Action<>::Bind<&TutorialController::OnNotice5>(this));
     if (playerStatistics)
@@ -147,6 +150,14 @@ Ref<System::Collections::IEnumerator> TutorialController::InitializeSteps()
     state = TutorialState::Idle;
     if (startSequencer->get_State() == SequencerState::Done)
         StartTutorial(false);
+}
+
+void TutorialController::OnJointModeChanged(int32_t mode)
+{
+    if (mode == kMoveJointMode)
+        Fire(TutorialEvents::kMode2);
+    else if (mode == kDeleteJointMode)
+        Fire(TutorialEvents::kMode3);
 }
 
 void TutorialController::OnDestroy()
@@ -582,9 +593,9 @@ void TutorialController::ExecuteCommand(Ref<System::String> command, Ref<System:
     else if (IsWord(command, TutorialCommands::kSetJointMode))
     {
         if (IsWord(argument, std::string(TutorialCommands::kPermissionPrefix) + "12"))
-            jointMover->mode = 2;
+            jointMover->mode = kMoveJointMode;
         else if (IsWord(argument, std::string(TutorialCommands::kPermissionPrefix) + "13"))
-            jointMover->mode = 3;
+            jointMover->mode = kDeleteJointMode;
     }
     else if (IsWord(command, TutorialCommands::kCheckNames))
     {

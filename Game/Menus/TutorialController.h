@@ -71,6 +71,9 @@ class TutorialController final : public StateListenerBehaviour
 
 public:
     SCRIPT_HIDDEN static constexpr float kCheckNamesDelay = 0.2f;
+    // The joint mover's modes the tutorial names.
+    SCRIPT_HIDDEN static constexpr int32_t kMoveJointMode = 2;
+    SCRIPT_HIDDEN static constexpr int32_t kDeleteJointMode = 3;
 
     void Ctor();
     bool IsSingletonObject() override { return true; }
@@ -167,6 +170,8 @@ private:
     void OnNotice2();
     void OnNotice3() { Fire(TutorialEvents::kNotices[2]); }
     void OnNotice4() { Fire(TutorialEvents::kNotices[3]); }
+    // Modes 2 and 3 fire their events; the others nothing.
+    void OnJointModeChanged(int32_t mode);
     void OnNotice5() { Fire(TutorialEvents::kNotices[4]); }
     void OnNotice6() { Fire(TutorialEvents::kNotices[5]); }
 

@@ -1,5 +1,5 @@
 // The game's test binary: the runtime started, the engine's core, 2D physics, animation, asset-bundle and particle-system modules, the standard
-// script library, the physics layer, the level model and the game registered, the player loop
+// script library and the other libraries of the game maker, the physics layer, the level model and the game registered, the player loop
 // ready, and the bindings (the game logs through the script API's Debug); the 2D physics module's test
 // collider and contact recorder registered for the tests that run the engine's 2D physics beside.
 #include "Game/GameModule.h"
@@ -9,6 +9,7 @@
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Libraries/Tracking/TrackingModule.h"
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
@@ -34,7 +35,7 @@ public:
             {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
              &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
-             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
+             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
              &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},
             &Physics2DTests::RegisterContactTestClasses));
     }

@@ -8,6 +8,7 @@
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/Tracking/TrackingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -37,6 +38,7 @@ inline void StartOnce()
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
     OstrevanFiles::RegisterFileSystemScripts();
+    OstrevanTracking::RegisterTrackingScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
 }

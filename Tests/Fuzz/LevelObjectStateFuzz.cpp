@@ -27,6 +27,7 @@
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Libraries/Tracking/TrackingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
@@ -85,11 +86,11 @@ Fixed& StartOnce()
                             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts,
                             &OstrevanDiagnostics::RegisterDiagnosticsScripts, &GamePhysics::RegisterGamePhysicsScripts,
                             &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
-                            &OstrevanFiles::RegisterFileSystemScripts, &GestureKit::RegisterGestureKitScripts,
+                            &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts, &GestureKit::RegisterGestureKitScripts,
                             &Brenvik::RegisterGameScripts, &GameTests::RegisterGameTestScripts});
     GameFuzzSupport::ListScriptImages({"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
                               "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                              "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
+                              "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
                               "Brenvik.dll", "GameTests.dll"});
 
     Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("prefabs"));

@@ -72,7 +72,7 @@ constexpr const char* kLevelFile = "/Raw/Levels/sample.level";
 // the game maker's libraries, the game's physics and gesture kit, the game, then the sample's own automation.
 constexpr const char* kGameImages[] = {"Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll",
                                        "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll",
-                                       "Ostrevan.FileSystem.dll", "GamePhysics.dll", "GestureKit.dll",
+                                       "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "GamePhysics.dll", "GestureKit.dll",
                                        "Brenvik.dll", "SampleGame.dll"};
 
 // The sample's quality levels: three of the built-in ones, the middle one current, so that a player

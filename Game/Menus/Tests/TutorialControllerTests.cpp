@@ -1,10 +1,11 @@
 // The tutorial controller in a level scene built in code, stepped a frame at a time: when a tutorial
 // starts (the start sequence, forcing, completion, the settings), the step routine's waits, jumps,
 // timeouts, platforms, voices and the Reset between steps, the level result, the events of game
-// notifications, and the failing steps that end the tutorial.
+// notifications (the joint mover's modes among them), and the failing steps that end the tutorial.
 #include "Game/App/LevelResult.h"
 #include "Game/App/UiStateModel.h"
 #include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/Input/JointMover.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/TutorialController.h"
 #include "Game/Menus/TutorialPanels.h"
@@ -327,6 +328,26 @@ TEST_F(TutorialControllerTest, NotificationsBecomeEventNames)
     m_Statistics->SetCompletion(0, 0.5f);
     RunFrame();
     EXPECT_EQ(m_Controller->get_StepIndex(), 2);
+}
+
+TEST_F(TutorialControllerTest, TheJointMoversModesTwoAndThreeBecomeTheirEvents)
+{
+    Ref<JointMover> mover = Make("joint mover")->AddComponent<JointMover>();
+    Build({{"", "Notify", TutorialEvents::kMode2}, {"", "Notify", TutorialEvents::kMode3}, {"", "Notify", "Z"}});
+    RunFrame();
+    struct Step
+    {
+        int32_t mode;
+        int32_t stepAfter;
+    };
+    const Step steps[] = {{1, 0}, {3, 0}, {2, 1}, {1, 1}, {3, 2}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.mode);
+        mover->SetMode(step.mode);
+        RunFrame();
+        EXPECT_EQ(m_Controller->get_StepIndex(), step.stepAfter);
+    }
 }
 
 TEST_F(TutorialControllerTest, AFailingStepEndsTheTutorialAndAnUnknownCommandGoesOn)

@@ -1,0 +1,341 @@
+// The game service's set-up and its manager: the back end chosen by the two flags and the editor (a
+// missing back end answers 1, logs, and signs nobody in); the simulation's sign-in, empty load and
+// confirmations; the stored sign-in choices at start; requests without a back end answer 1 and reach
+// nothing, with one they reach it; progress reports (lower progress is not sent, a report before the
+// load waits and goes after it); the achievement test list's entries and its ten-point steps, clamped
+// at 100 and starting from a negative reading.
+#include "Game/Menus/AchievementTestList.h"
+#include "Game/Menus/GamePlatformServices.h"
+#include "Game/Tests/LogCounting.h"
+#include "Game/Tests/MenuSceneFixture.h"
+#include "Libraries/Tracking/GamersNetworkBackends.h"
+#include "Packages/Veldtype/VLD_Text.h"
+#include "ScriptAPI/Application.h"
+#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/UI/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+namespace GameServiceTests
+{
+using Brenvik::AchievementListBuilder;
+using Brenvik::AchievementProgressButton;
+using Brenvik::AchievementProgressItem;
+using Brenvik::AutoSignIn;
+using Brenvik::GamePlatformServices;
+using OstrevanTracking::GameCenterImplementation;
+using OstrevanTracking::GamersNetwork;
+using OstrevanTracking::GamersNetworkAchievement;
+using OstrevanTracking::GamersNetworkSimulation;
+using QuarnEngine::Application;
+using QuarnEngine::GameObject;
+using QuarnEngine::PlayerPrefs;
+
+enum class Backend
+{
+    None,
+    Simulation,
+    Platform,
+};
+
+class GameServiceTest : public MenuSceneFixture
+{
+public:
+    void SetUp() override
+    {
+        MenuSceneFixture::SetUp();
+        PlayerPrefs::DeleteKey(SCRIPT_STR(AutoSignIn::kChoiceKey));
+    }
+    void TearDown() override
+    {
+        Application::runsInEditorForTests = false;
+        PlayerPrefs::DeleteKey(SCRIPT_STR(AutoSignIn::kChoiceKey));
+        MenuSceneFixture::TearDown();
+    }
+
+    struct Services
+    {
+        Ref<GamePlatformServices> manager;
+        Ref<GamersNetworkSimulation> simulation;
+        Ref<GameCenterImplementation> platform;
+    };
+    // The services' object with the back-end components asked for and the achievements named.
+    Services MakeServices(bool withSimulation, bool withPlatform, std::vector<const char*> achievementIds = {},
+                          bool forceSimulation = false, bool useServiceInEditor = false)
+    {
+        Ref<GameObject> go = Make("services");
+        go->SetActive(false);
+        Services made;
+        made.manager = go->AddComponent<GamePlatformServices>();
+        made.manager->forceSimulation = forceSimulation;
+        made.manager->useServiceInEditor = useServiceInEditor;
+        for (const char* id : achievementIds)
+        {
+            Ref<GamersNetworkAchievement> achievement = ScriptRuntime::New<GamersNetworkAchievement>();
+            achievement->id = Text(id);
+            made.manager->achievements->Add(achievement);
+        }
+        if (withSimulation)
+            made.simulation = go->AddComponent<GamersNetworkSimulation>();
+        if (withPlatform)
+            made.platform = go->AddComponent<GameCenterImplementation>();
+        go->SetActive(true);
+        return made;
+    }
+    static Backend ChosenBackend(const Services& services)
+    {
+        auto* backend = dynamic_cast<System::Object*>(services.manager->get_Backend().Get());
+        if (backend == nullptr)
+            return Backend::None;
+        return backend == static_cast<System::Object*>(services.simulation.Get()) ? Backend::Simulation
+                                                                                   : Backend::Platform;
+    }
+    static int CountOfRequest(const Ref<GameCenterImplementation>& platform, const std::string& request)
+    {
+        int count = 0;
+        for (const std::string& made : platform->requests)
+            count += made == request ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(GameServiceTest, TheBackendFollowsTheTwoFlagsAndTheEditor)
+{
+    struct Case
+    {
+        const char* what;
+        bool editor;
+        bool forceSimulation;
+        bool useServiceInEditor;
+        bool withSimulation;
+        Backend expected;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"a device, both flags clear: the platform's", false, false, false, true, Backend::Platform, 0},
+        {"the editor, both flags clear: the simulation", true, false, false, true, Backend::Simulation, 0},
+        {"the editor with the real service: the platform's", true, false, true, true, Backend::Platform, 0},
+        {"always simulated on a device", false, true, false, true, Backend::Simulation, 0},
+        {"always simulated, also with the real service in the editor", true, true, true, true, Backend::Simulation, 0},
+        {"the simulation chosen but missing", true, false, false, false, Backend::None, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Application::runsInEditorForTests = c.editor;
+        m_Log.Clear();
+        Services services = MakeServices(c.withSimulation, true, {}, c.forceSimulation, c.useServiceInEditor);
+
+        EXPECT_EQ(services.manager->ConnectBackend(), c.result);
+
+        EXPECT_EQ(ChosenBackend(services), c.expected);
+        EXPECT_EQ(services.manager->get_SignedIn(), c.expected != Backend::None);
+        EXPECT_EQ(services.manager->get_Connected(), c.expected != Backend::None);
+        EXPECT_EQ(services.platform->requests.empty(), c.expected != Backend::Platform) << "nothing asked of it";
+        EXPECT_EQ(m_Log.HasEntryContaining(GamePlatformServices::kNoBackendText), c.expected == Backend::None);
+        QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
+    }
+}
+
+TEST_F(GameServiceTest, AConnectWhileSignedInKeepsTheBackendAndOneThatNeverSignedInStartsAgain)
+{
+    Services services = MakeServices(false, true);
+    ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    EXPECT_EQ(services.manager->ConnectBackend(), 0);
+    EXPECT_EQ(services.platform->requests, (std::vector<std::string>{"authenticate", "load achievements"}));
+
+    services.platform->playerAuthenticated = false;
+    services.manager->OnSignedOut();
+    EXPECT_EQ(services.manager->ConnectBackend(), 0);
+    EXPECT_EQ(services.platform->requests,
+              (std::vector<std::string>{"authenticate", "load achievements", "disconnect", "authenticate"}));
+    EXPECT_FALSE(services.manager->get_SignedIn());
+}
+
+TEST_F(GameServiceTest, TheSimulationSignsInLoadsNothingAndConfirmsEveryReportAtOnce)
+{
+    Services services = MakeServices(true, false, {"first"}, true);
+    int signIns = 0;
+    services.manager->onSignedIn = System::Action<>::FromLambda([&signIns] { ++signIns; });
+    ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    EXPECT_TRUE(services.manager->get_SignedIn());
+    EXPECT_EQ(services.manager->get_AchievementLoadState(), OstrevanTracking::AchievementLoadStates::kLoaded);
+    Ref<GamersNetworkAchievement> first = (*services.manager->achievements)[0];
+    EXPECT_FLOAT_EQ(first->confirmed, -1.0f) << "nothing loaded";
+
+    services.manager->OnSignedIn();
+    EXPECT_EQ(signIns, 1) << "a second sign-in report is ignored";
+    EXPECT_EQ(GamersNetwork::ReportProgress(Text("first"), 20.0f), 0);
+    EXPECT_FLOAT_EQ(first->confirmed, 20.0f);
+    EXPECT_FLOAT_EQ(first->inFlight, -1.0f);
+
+    services.simulation->Disconnect();
+    EXPECT_FALSE(services.manager->get_SignedIn());
+}
+
+TEST_F(GameServiceTest, TheStoredChoiceDecidesWhetherTheStartSignsIn)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t stored; // -1: nothing stored
+        bool signInOnFirstStart;
+        int startSignIns; // besides the one of the initialisation
+        int32_t storedAfter;
+    };
+    const Case cases[] = {
+        {"nothing stored, first start wanted: signs in and stores 2", -1, true, 1, 2},
+        {"nothing stored, not wanted: nothing", -1, false, 0, -1},
+        {"0 stored, first start wanted", 0, true, 1, 2},
+        {"0 stored, not wanted", 0, false, 0, 0},
+        {"1: every start", 1, false, 1, 1},
+        {"1: every start, first start wanted too", 1, true, 1, 1},
+        {"2: the first sign-in happened", 2, true, 0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.stored >= 0)
+            PlayerPrefs::SetInt(SCRIPT_STR(AutoSignIn::kChoiceKey), c.stored);
+        else
+            PlayerPrefs::DeleteKey(SCRIPT_STR(AutoSignIn::kChoiceKey));
+        // A player who never signs in makes every request connect again, so each one is seen.
+        Services services = MakeServices(false, true);
+        services.platform->playerAuthenticated = false;
+        Ref<GameObject> menu = Make("menu");
+        menu->SetActive(false);
+        menu->AddComponent<AutoSignIn>()->signInOnFirstStart = c.signInOnFirstStart;
+        menu->SetActive(true);
+        RunFrames(2);
+
+        EXPECT_EQ(CountOfRequest(services.platform, "authenticate"), 1 + c.startSignIns);
+        EXPECT_EQ(PlayerPrefs::GetInt(SCRIPT_STR(AutoSignIn::kChoiceKey), -1), c.storedAfter);
+        EXPECT_TRUE(m_Log.HasEntryContaining(AutoSignIn::kChoiceLogPrefix));
+        QuarnEngine::Object::DestroyImmediate(menu);
+        QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
+    }
+}
+
+TEST_F(GameServiceTest, RequestsWithoutABackendAnswerOneAndReachNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t (*request)();
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"the achievements screen", [] { return GamersNetwork::ShowAchievementsUI(); }, "show achievements"},
+        {"every leaderboard", [] { return GamersNetwork::ShowLeaderboardUI(Ref<System::String>()); }, "show leaderboards"},
+        {"the sign-in check", [] { return GamersNetwork::RefreshSignIn(); }, "refresh sign-in"},
+        {"the service's screen", [] { return GamersNetwork::ShowServiceUI(); }, "show leaderboards"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // No back end: the one on the object is not the device's.
+        Services services = MakeServices(false, true);
+        EXPECT_EQ(c.request(), 1);
+        EXPECT_TRUE(services.platform->requests.empty());
+
+        ASSERT_EQ(services.manager->ConnectBackend(), 0);
+        EXPECT_EQ(c.request(), 0);
+        EXPECT_EQ(CountOfRequest(services.platform, c.asked), 1);
+        QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
+    }
+}
+
+TEST_F(GameServiceTest, ProgressIsSentOnlyWhenHigherAndAReportBeforeTheLoadWaitsForIt)
+{
+    Services services = MakeServices(false, true, {"bridge"});
+    services.platform->storedProgress["bridge"] = 30.0f;
+    Ref<GamersNetworkAchievement> bridge = services.manager->achievements->operator[](0);
+    EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 50.0f), 1) << "no back end";
+    EXPECT_FLOAT_EQ(bridge->get_Progress(), 50.0f) << "the shown progress follows";
+    bridge->Reset();
+
+    ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    EXPECT_FLOAT_EQ(bridge->confirmed, 30.0f) << "loaded at sign-in";
+    EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 50.0f), 0);
+    EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 40.0f), 0);
+    EXPECT_EQ(CountOfRequest(services.platform, "report bridge 50"), 1);
+    EXPECT_EQ(CountOfRequest(services.platform, "report bridge 40"), 0) << "lower than known";
+    EXPECT_FLOAT_EQ(bridge->confirmed, 50.0f);
+
+    services.manager->achievementLoadState = OstrevanTracking::AchievementLoadStates::kLoading;
+    EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 70.0f), 0);
+    EXPECT_FLOAT_EQ(bridge->pending, 70.0f);
+    services.platform->LoadAchievements();
+    EXPECT_EQ(CountOfRequest(services.platform, "report bridge 70"), 1) << "sent after the load";
+    EXPECT_FLOAT_EQ(bridge->get_Progress(), 70.0f);
+
+    EXPECT_EQ(GamersNetwork::ReportProgress(Text("unknown"), 10.0f), 1);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 2) << "the lookup and the report";
+}
+
+TEST_F(GameServiceTest, TheTestListBuildsOneEntryPerAchievementAndStepsByTenUpTo100)
+{
+    Services services = MakeServices(true, false, {"first", "second"}, true);
+    ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    services.manager->achievements->operator[](0)->confirmed = 95.0f;
+
+    Ref<GameObject> prefab = Make("entry prefab");
+    prefab->SetActive(false);
+    prefab->AddComponent<AchievementProgressItem>();
+    prefab->AddComponent<QuarnEngine::UI::Button>();
+    prefab->AddComponent<AchievementProgressButton>();
+    Make("label", prefab)->AddComponent<Veldtype::VLD_Text>();
+    Ref<GameObject> list = Make("list");
+    list->SetActive(false);
+    list->AddComponent<AchievementListBuilder>()->entryPrefab = prefab;
+    list->SetActive(true);
+    RunFrames(2);
+    ASSERT_EQ(list->get_transform()->get_childCount(), 2);
+
+    struct Step
+    {
+        int entry;
+        float progress;
+        const char* text;
+    };
+    const Step steps[] = {
+        {0, 100.0f, "Raise first (100%)"},
+        {0, 100.0f, "Raise first (100%)"},
+        {1, 9.0f, "Raise second (9%)"},
+        {1, 19.0f, "Raise second (19%)"},
+    };
+    for (const Step& step : steps)
+    {
+        Ref<GameObject> entry = list->get_transform()->GetChild(step.entry)->get_gameObject();
+        SCOPED_TRACE(entry->GetComponent<AchievementProgressItem>()->get_Model()->id->ToUtf8());
+        entry->SetActive(true);
+        m_Log.Clear();
+        entry->GetComponent<QuarnEngine::UI::Button>()->Press();
+        EXPECT_FLOAT_EQ(services.manager->achievements->operator[](step.entry)->get_Progress(), step.progress);
+        EXPECT_EQ(entry->GetComponentInChildren<Veldtype::VLD_Text>()->get_text()->ToUtf8(), step.text);
+        EXPECT_TRUE(m_Log.HasEntryContaining(AchievementProgressItem::kLogPrefix)) << "logged on every click";
+    }
+}
+
+TEST_F(GameServiceTest, NoAchievementsNoEntries)
+{
+    Services services = MakeServices(true, false, {}, true);
+    Ref<GameObject> prefab = Make("entry prefab");
+    prefab->SetActive(false);
+    prefab->AddComponent<AchievementProgressItem>();
+    Ref<GameObject> list = Make("list");
+    list->SetActive(false);
+    list->AddComponent<AchievementListBuilder>()->entryPrefab = prefab;
+    list->SetActive(true);
+    RunFrames(2);
+    EXPECT_EQ(list->get_transform()->get_childCount(), 0);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
+}
+} // namespace GameServiceTests
+} // namespace GameTests

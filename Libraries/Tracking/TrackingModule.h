@@ -1,0 +1,13 @@
+#pragma once
+// The script module "Ostrevan.Tracking.dll": the game maker's front end to the platform game service
+// (sign-in, achievements, leaderboards) with its back ends. No back end of this build reaches a real
+// service: the simulation and the platform back end answer from memory. It reaches the engine only
+// through the engine's script API and builds on the standard script library.
+
+namespace OstrevanTracking
+{
+// Registers the module's script classes (Libraries/Tracking/Generated/OstrevanTracking.cpp, written by
+// Tools/ScriptRegistrationGenerator). Main thread, once, after the standard script library and before
+// the game.
+void RegisterTrackingScripts();
+} // namespace OstrevanTracking
