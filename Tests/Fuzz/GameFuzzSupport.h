@@ -8,6 +8,7 @@
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/Plugins/PluginsModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -36,6 +37,7 @@ inline void StartOnce()
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
+    OstrevanPlugins::RegisterPluginsScripts();
     OstrevanFiles::RegisterFileSystemScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
