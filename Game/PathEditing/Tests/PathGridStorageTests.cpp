@@ -16,6 +16,7 @@
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/Plugins/ShapeComponent.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 #include <cmath>
 #include <limits>
@@ -391,5 +392,33 @@ TEST_F(PathStoreTest, AStoreWithoutALinkOrLinkedToNothingIsNotLoaded)
     m_Editor->Load(unlinked);
     EXPECT_EQ(CountOf(log, LogType::Log), 1);
     EXPECT_FALSE(m_Editor->editedObject);
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(PathStoreTest, PooledPathObjectsTakenAgainCarryOnlyTheirNewPoints)
+{
+    m_Editor->pathPrefab->AddComponent<Ostrevan::PoolableObject>();
+    m_Editor->pathPointPrefab->AddComponent<Ostrevan::PoolableObject>();
+    Link(true, false);
+    StoreCells(MainRun());
+    for (int32_t pass = 0; pass < 3; ++pass)
+    {
+        SCOPED_TRACE(testing::Message() << "store " << pass);
+        m_Editor->Load(m_Store);
+        m_Editor->Store(m_Store);
+        RunFrame();
+        std::vector<Ref<QuarnEngine::GameObject>> active;
+        for (const Ref<QuarnEngine::GameObject>& path : PathObjects())
+            if (path->get_activeSelf())
+                active.push_back(path);
+        ASSERT_EQ(active.size(), 1u);
+        int32_t points = 0;
+        Ref<QuarnEngine::Transform> transform = active[0]->get_transform();
+        for (int32_t i = 0; i < transform->get_childCount(); ++i)
+            points += transform->GetChild(i)->get_gameObject()->get_activeSelf() ? 1 : 0;
+        EXPECT_EQ(points, 2);
+    }
 }
 } // namespace GameTests
