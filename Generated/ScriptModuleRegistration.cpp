@@ -1,6 +1,6 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// Packages/Veldtype/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/FileSystem/, Libraries/Tracking/,
-// StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
+// Packages/Veldtype/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
@@ -9,6 +9,7 @@
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
@@ -40,6 +41,7 @@ void RegisterScriptModules()
     OstrevanDiagnostics::RegisterDiagnosticsScripts(); // "Ostrevan.Diagnostics.dll"
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
     OstrevanAudio::RegisterAudioToolkitScripts();             // "Ostrevan.AudioToolkit.dll"
+    OstrevanPlugins::RegisterPluginsScripts();                // "Ostrevan.Plugins.dll"
     OstrevanFiles::RegisterFileSystemScripts();               // "Ostrevan.FileSystem.dll"
     OstrevanTracking::RegisterTrackingScripts();              // "Ostrevan.Tracking.dll"
     GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"

@@ -8,6 +8,7 @@
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/Plugins/PluginsModule.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
@@ -28,6 +29,7 @@ inline void RegisterGameModules()
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
+    OstrevanPlugins::RegisterPluginsScripts();
     GamePhysics::RegisterGamePhysicsScripts();
     Brenvik::RegisterGameScripts();
 }
@@ -37,7 +39,7 @@ inline void Start()
 {
     StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
                                        "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.Diagnostics.dll",
-                                       "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "GamePhysics.dll",
+                                       "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "GamePhysics.dll",
                                        "Brenvik.dll"},
                                       &RegisterGameModules);
 }

@@ -455,6 +455,7 @@ void PathGridEditor::BuildFootprints()
         if (linked)
             AddLinkedFootprint(linked, linked->GetComponent<LevelObjectIdentity>());
     RefreshObjectMarkers();
+    Revalidate();
     RefreshObjectMarkers();
 }
 
@@ -583,60 +584,6 @@ void PathGridEditor::Clear()
     tiles->Clear();
     if (tileParent)
         Ostrevan::PoolExtensions::DestroyChildren(tileParent);
-}
-
-void PathGridEditor::Load(Ref<PathCellStore> store)
-{
-    Clear();
-    Ref<GameObject> owner = store->get_gameObject();
-    editedObject = owner;
-    editedLink = owner->GetComponent<LevelObjectLink>();
-    if (editedLink && levelRegistry)
-    {
-        const auto linkedOf = [this](int32_t id) -> Ref<GameObject> {
-            if (id == LevelObjectLink::kNoLink)
-                return {};
-            Ref<LevelObjectRecord> record = levelRegistry->Find(id);
-            return record && record->component ? record->component->get_gameObject() : Ref<GameObject>();
-        };
-        firstLinked = linkedOf(editedLink->firstLinkedId);
-        secondLinked = linkedOf(editedLink->secondLinkedId);
-    }
-    // The store's list itself: what is painted is kept in the object as it is painted.
-    paintedCells = store->cells;
-    // Stored cells come from level files: one outside the grid is dropped, one listed twice kept once.
-    int32_t kept = 0;
-    const int32_t count = paintedCells->Count();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const int32_t index = (*paintedCells)[i];
-        if (index < 0 || index >= kCellCount || IsPainted(index))
-            continue;
-        grid->get_Cells()->Set(index, true);
-        paintedCells->Set(kept++, index);
-    }
-    if (kept < count)
-        paintedCells->RemoveRange(kept, count - kept);
-    {
-        Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
-        for (int32_t i = 0; i < paintedCells->Count(); ++i)
-        {
-            const Vector2Int cell = CellOf((*paintedCells)[i]);
-            SyncTile(cell.m_X, cell.m_Y, (*paintedCells)[i]);
-        }
-        batch.Dispose();
-    }
-    BuildFootprints();
-    FillGaps(Vector2Int{0, 0}, Vector2Int{kWidth - 1, kHeight - 1});
-}
-
-void PathGridEditor::Store(Ref<PathCellStore> store)
-{
-    if (!paintedCells || store->cells.Get() == paintedCells.Get())
-        return;
-    store->cells->Clear();
-    for (int32_t i = 0; i < paintedCells->Count(); ++i)
-        store->cells->Add((*paintedCells)[i]);
 }
 
 Ref<PathCellStore> PathGridEditor::SelectedStore()

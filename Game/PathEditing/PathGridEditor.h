@@ -180,10 +180,20 @@ public:
     void HandlePointerEvent(int32_t button, Vector2 pressPosition, Vector2 releasePosition);
     void Update();
     void Clear();
-    // Takes the store's cells as the painted path of its object and lays the objects' connector cells.
+    // Loading, storing and checking a store (PathGridStorage.cpp). Load takes the store's cells as the
+    // painted path of its object (the same list while loaded) and lays the objects' connector cells and
+    // the path's open ends; Store rebuilds the store's path objects when the path is complete.
     void Load(Ref<PathCellStore> store);
-    // Leaves the painted cells in the store (the same list while loaded).
     void Store(Ref<PathCellStore> store);
+    // For the level's checks, without tiles or markers; both refuse while the tool is open.
+    bool CheckPath(Ref<PathCellStore> store);
+    void RebuildPath(Ref<PathCellStore> store);
+    bool IsPathComplete();
+    void RestoreCells(Ref<PathCellStore> store);
+    void CreateEndMarkers();
+    void CreateBranchEndMarkers(Vector2Int cell, Ref<CellSet> visited);
+    void Revalidate();
+    void BuildPath(Ref<System::Collections::Generic::List<Vector2Int>> cells);
 
     Ref<QuarnEngine::GameObject> tilePrefab;
     Ref<QuarnEngine::GameObject> markerPrefab;
@@ -233,6 +243,8 @@ private:
     // The selected object's path store; null without a selection or a store on it.
     SCRIPT_HIDDEN Ref<PathCellStore> SelectedStore();
     SCRIPT_HIDDEN void Unsubscribe();
+    // Logs the refusal of a check or rebuild while the tool is open; true when it refused.
+    SCRIPT_HIDDEN bool RefusesWhileOpen();
 
     SCRIPT_HIDDEN static inline Ref<System::Collections::Generic::List<PaintMode>> s_Modes;
     Ref<System::Action<int32_t, InputAction, InputPhase>> m_OnInputAction;

@@ -25,7 +25,7 @@ namespace GameTests
 SimulationSceneFixture::SimulationSceneFixture()
     : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll", "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
                         "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                        "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
+                        "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
                         "Brenvik.dll", "GameTests.dll"})
 {
 }

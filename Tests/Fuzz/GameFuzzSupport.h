@@ -8,6 +8,7 @@
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
@@ -37,6 +38,7 @@ inline void StartOnce()
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
+    OstrevanPlugins::RegisterPluginsScripts();
     OstrevanFiles::RegisterFileSystemScripts();
     OstrevanTracking::RegisterTrackingScripts();
     Brenvik::RegisterGameScripts();

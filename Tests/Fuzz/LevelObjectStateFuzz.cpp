@@ -25,6 +25,7 @@
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
@@ -85,7 +86,7 @@ Fixed& StartOnce()
     StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
                             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts,
                             &OstrevanDiagnostics::RegisterDiagnosticsScripts, &GamePhysics::RegisterGamePhysicsScripts,
-                            &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
+                            &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
                             &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts, &GestureKit::RegisterGestureKitScripts,
                             &Brenvik::RegisterGameScripts, &GameTests::RegisterGameTestScripts});
     GameFuzzSupport::ListScriptImages({"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",

@@ -39,7 +39,7 @@ public:
         Ref<Brenvik::LevelObjectLink> link = edited->AddComponent<Brenvik::LevelObjectLink>();
         link->firstLinkedId = 7;
         link->childrenRoot = Make("path objects", edited)->get_transform();
-        m_PathObject = Make("built path", link->childrenRoot->get_gameObject());
+        m_PathObject = Make(PathCellStore::kPathChildName, link->childrenRoot->get_gameObject());
         m_EditedIdentity = edited->AddComponent<Brenvik::LevelObjectIdentity>();
         m_Objects3[1]->get_transform()->set_position(QuarnEngine::Vector3{6.2f, 0.2f, 0.0f});
         Ref<Brenvik::LevelObjectIdentity> linked = m_Objects3[1]->AddComponent<Brenvik::LevelObjectIdentity>();
