@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// Packages/Veldtype/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -12,6 +12,7 @@
 #include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
+#include "Packages/PostProcessing/PostProcessingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleGameModule.h"
@@ -36,6 +37,7 @@ void RegisterScriptModules()
     QuarnEngine::RegisterAssetBundleModuleScripts(); // "QuarnEngine.AssetBundleModule.dll"
     QuarnEngine::RegisterParticleSystemModuleScripts(); // "QuarnEngine.ParticleSystemModule.dll"
     Veldtype::RegisterVeldtypeScripts(); // "Veldtype.TextMesh.dll"
+    PostProcessing::RegisterPostProcessingScripts(); // "PostProcessing.Runtime.dll"
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
     OstrevanDiagnostics::RegisterDiagnosticsScripts(); // "Ostrevan.Diagnostics.dll"

@@ -6,6 +6,7 @@
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Packages/PostProcessing/PostProcessingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/Plugins/PluginsModule.h"
@@ -26,6 +27,7 @@ inline void RegisterGameModules()
     QuarnEngine::RegisterAssetBundleModuleScripts();
     QuarnEngine::RegisterParticleSystemModuleScripts();
     Veldtype::RegisterVeldtypeScripts();
+    PostProcessing::RegisterPostProcessingScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
@@ -38,7 +40,7 @@ inline void RegisterGameModules()
 inline void Start()
 {
     StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                                       "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.Diagnostics.dll",
+                                       "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "PostProcessing.Runtime.dll", "Ostrevan.Diagnostics.dll",
                                        "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "GamePhysics.dll",
                                        "Brenvik.dll"},
                                       &RegisterGameModules);

@@ -9,6 +9,7 @@
 #include "Game/GameModule.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Packages/PostProcessing/PostProcessingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
@@ -91,6 +92,7 @@ LevelData& Shared()
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
         Veldtype::RegisterVeldtypeScripts();
+        PostProcessing::RegisterPostProcessingScripts();
         Ostrevan::RegisterStandardScripts();
         OstrevanDiagnostics::RegisterDiagnosticsScripts();
         RegisterLevelModelScripts();

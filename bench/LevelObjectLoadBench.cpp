@@ -95,7 +95,7 @@ struct Scene
     void Create()
     {
         StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                                           "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.Diagnostics.dll",
+                                           "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "PostProcessing.Runtime.dll", "Ostrevan.Diagnostics.dll",
                                            "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "GamePhysics.dll",
                                            "Brenvik.dll", "LevelObjectLoadBench.dll"},
                                           &RegisterBenchModules);

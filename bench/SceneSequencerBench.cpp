@@ -81,7 +81,7 @@ struct Scene
     void Create()
     {
         StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                                           "Veldtype.TextMesh.dll", "Ostrevan.Diagnostics.dll", "KolvaneProtocolBuffersModel.dll",
+                                           "Veldtype.TextMesh.dll", "PostProcessing.Runtime.dll", "Ostrevan.Diagnostics.dll", "KolvaneProtocolBuffersModel.dll",
                                            "Ostrevan.AudioToolkit.dll", "GamePhysics.dll", "Brenvik.dll",
                                            "SceneSequencerBench.dll"},
                                           &RegisterBenchModules);

@@ -4,6 +4,7 @@
 #include "Game/LevelData/SaveableMembers.h"
 #include "Game/LevelPresentation/ILevelObjectLoadListener.h"
 #include "Game/LevelPresentation/LevelFolderMarker.h"
+#include "Game/LevelPresentation/LevelRoot.h"
 #include "Game/LevelPresentation/SceneReturn.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/StateBroadcaster.h"
@@ -171,6 +172,7 @@ Ref<System::Collections::IEnumerator> LevelObjectLoader::ObjectLoadRoutine()
     if (Ref<System::Action<>> loaded = Ostrevan::AtomicCallbackList::Take(ObjectsLoaded))
         loaded->Invoke();
     batch.Dispose();
+    LevelRoot::RaiseBuilt();
 }
 
 Ref<System::Collections::IEnumerator> LevelObjectLoader::BundleRoutine()

@@ -3,7 +3,8 @@
 // sequencer activates. A level of the game's own list is first checked against hashTable (refused: one
 // error, back to the menu scene, nothing built). Then, in one initialisation batch, every record is made
 // from the level's prefab bundle, placed in its path's folders with its transform, key and saved member
-// state, and its listeners told; once none is pending, ObjectsLoaded runs once and is cleared. A record
+// state, and its listeners told; once none is pending, ObjectsLoaded runs once and is cleared, and after
+// the batch the level root's Built is raised. A record
 // or saved member that cannot be read is dropped with one error, so the load still ends. Main thread;
 // ObjectsLoaded may be subscribed from any thread.
 #include "Game/LevelData/LevelHashTable.h"

@@ -1,16 +1,18 @@
 #pragma once
 // TextDisplay: the base of components that show a text some object computes. GetText, which subclasses
 // supply, is written at each refresh into the text mesh text on the same object, else into the UI text
-// there, escape pairs resolved; a null text changes nothing. ValueTextDisplay<T> takes its text from one
+// there, escape pairs resolved; a null text changes nothing. As a text source it fills the "{0}" of a text
+// key with that text (text setters ask it so). ValueTextDisplay<T> takes its text from one
 // value node, resolved (and tracked, so its changes refresh the display) by name when sourceName is set.
 // Main thread.
 #include "Game/App/BoundLabel.h"
+#include "Game/App/TextSetter.h"
 #include "Libraries/StandardScripts/Values/ValueNode.h"
 #include "StandIns/ScriptRuntime/Nullable.h"
 
 namespace Brenvik
 {
-class TextDisplay : public Ostrevan::ExtendedBehaviour
+class TextDisplay : public Ostrevan::ExtendedBehaviour, public ITextSource
 {
     SCRIPT_CLASS(TextDisplay, Ostrevan::ExtendedBehaviour)
 
@@ -38,6 +40,15 @@ public:
             BoundLabel<System::Object>::WriteText(uiText, text);
     }
     virtual Ref<System::String> GetText() = 0;
+    // The key with every "{0}" replaced by GetText (a null text by the empty one); other keys as they are.
+    Ref<System::String> TextFor(Ref<System::String> key) override
+    {
+        if (key.IsNull() || key->IndexOf(SCRIPT_STR(kPlaceholder).Get()) < 0)
+            return key;
+        return key->Replace(SCRIPT_STR(kPlaceholder).Get(), GetText().Get());
+    }
+
+    SCRIPT_HIDDEN static constexpr const char* kPlaceholder = "{0}";
 
     Ref<Veldtype::VLD_Text> meshText;
     Ref<QuarnEngine::UI::Text> uiText;

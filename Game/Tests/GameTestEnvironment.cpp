@@ -12,6 +12,7 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
+#include "Packages/PostProcessing/PostProcessingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
@@ -34,7 +35,7 @@ public:
     {
         ASSERT_TRUE(StartScriptTestRuntime(
             {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts, &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
              &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},

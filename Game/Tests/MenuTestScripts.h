@@ -1,9 +1,9 @@
 #pragma once
 // Script classes of the menu and start-sequence tests: a menu button that counts its clicks, one with a
 // UI state model as its target, a selectable component that records the states applied, a label that
-// shows its source's text as it is, a level item view that records its binding and its initialisation,
-// and a sequenced step that records its activation and runs until the
-// test releases it.
+// shows its source's text as it is, a text source that counts the texts asked of it, a level item view
+// that records its binding and its initialisation, and a sequenced step that records its activation and
+// runs until the test releases it.
 #include "Game/App/BoundLabel.h"
 #include "Game/App/UiStateModel.h"
 #include "Game/LevelState/EntryView.h"
@@ -11,6 +11,7 @@
 #include "Game/LevelPresentation/SequencedBehaviour.h"
 #include "Game/Menus/SelectableComponent.h"
 #include "Game/Menus/TargetedButton.h"
+#include "Game/Menus/TextDisplay.h"
 
 #include <cstdint>
 #include <string>
@@ -79,6 +80,20 @@ public:
     }
 
     int32_t formats = 0;
+};
+class CountingTextSource final : public Brenvik::TextDisplay
+{
+    SCRIPT_CLASS(CountingTextSource, Brenvik::TextDisplay)
+
+public:
+    Ref<System::String> GetText() override
+    {
+        ++asked;
+        return value;
+    }
+
+    Ref<System::String> value;
+    int32_t asked = 0;
 };
 class RecordingEntryView final : public Brenvik::EntryView
 {

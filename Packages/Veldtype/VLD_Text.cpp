@@ -17,6 +17,15 @@ void VLD_Text::SetText(ScriptRuntime::Ref<System::String> value)
     m_LayoutDirty = true;
 }
 
+void VLD_Text::set_font(ScriptRuntime::Ref<VLD_FontAsset> value)
+{
+    if (value.Get() == m_Font.Get())
+        return;
+    m_Font = value;
+    m_VerticesDirty = true;
+    m_LayoutDirty = true;
+}
+
 void VLD_Text::ClearDirty()
 {
     m_VerticesDirty = false;

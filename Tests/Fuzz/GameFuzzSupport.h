@@ -4,17 +4,26 @@
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Packages/PostProcessing/PostProcessingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/Plugins/PluginsModule.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "ScriptAPI/Animation/AnimationModuleScripts.h"
+#include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
+#include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -35,6 +44,7 @@ inline void StartOnce()
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
     Veldtype::RegisterVeldtypeScripts();
+    PostProcessing::RegisterPostProcessingScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
@@ -47,7 +57,7 @@ inline void StartOnce()
 
 // A script manager listing the engine's images (after "QuarnEngine.dll") as a player lists them, so
 // that native objects made by script code get wrappers of their script classes.
-inline void ListScriptImages(std::initializer_list<const char*> images)
+inline void ListScriptImages(const std::vector<const char*>& images)
 {
     MonoManager* scripts = Object::Produce<MonoManager>();
     scripts->Reset();
@@ -63,6 +73,35 @@ inline void ListScriptImages(std::initializer_list<const char*> images)
     }
     scripts->SetAssemblyList(names, kinds);
     scripts->AwakeFromLoad(AwakeFromLoadMode::Default);
+}
+
+// As the game's tests start: every script module the game's classes come from, then the test classes'
+// own module when one is given, and a script manager listing their images, so that objects get their
+// wrappers.
+inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testImage = nullptr)
+{
+    static void (*s_TestScripts)() = nullptr;
+    s_TestScripts = testScripts;
+    StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
+                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts,
+                            &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
+                            &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+                            &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
+                            &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
+                            &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
+                            &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, [] {
+                                if (s_TestScripts != nullptr)
+                                    s_TestScripts();
+                            }});
+    std::vector<const char*> images = {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll",
+                                       "QuarnEngine.AnimationModule.dll", "QuarnEngine.AssetBundleModule.dll",
+                                       "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll",
+                                       "PostProcessing.Runtime.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
+                                       "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll",
+                                       "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll", "Brenvik.dll"};
+    if (testImage != nullptr)
+        images.push_back(testImage);
+    ListScriptImages(images);
 }
 
 inline int CountErrors(const LogCapture& log)

@@ -14,34 +14,18 @@
 // "/GameTests.SavedDialVariant", or a String of up to 16 bytes), the field count (a byte, mod 5) and each
 // field: its id (a byte, mod 12), its bytes (a String of up to 24) and its flag (a bool); last the child
 // count (a byte, mod 3; read but taken as 0 at the fourth level). At most 32 records are decoded.
-#include "Game/GameModule.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/Session/LevelObjectKey.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "Libraries/AudioToolkit/AudioToolkitModule.h"
-#include "Libraries/Diagnostics/DiagnosticsModule.h"
-#include "Packages/Veldtype/VeldtypeModule.h"
-#include "Libraries/FileSystem/FileSystemModule.h"
-#include "Libraries/LevelModel/LevelModelModule.h"
-#include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "Libraries/StandardScripts/StandardScriptsModule.h"
-#include "Libraries/Tracking/TrackingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/Animation/AnimationModuleScripts.h"
-#include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
-#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
-#include "StandIns/GestureKit/GestureKitModule.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 
@@ -81,18 +65,7 @@ Fixed& StartOnce()
     static Fixed s_Fixed;
     if (s_Fixed.loader)
         return s_Fixed;
-    // As the game's tests start: every script module the game's classes and the test classes come from,
-    // and a script manager listing their images, so that objects get their wrappers.
-    StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts,
-                            &OstrevanDiagnostics::RegisterDiagnosticsScripts, &GamePhysics::RegisterGamePhysicsScripts,
-                            &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
-                            &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts, &GestureKit::RegisterGestureKitScripts,
-                            &Brenvik::RegisterGameScripts, &GameTests::RegisterGameTestScripts});
-    GameFuzzSupport::ListScriptImages({"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                              "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                              "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
-                              "Brenvik.dll", "GameTests.dll"});
+    GameFuzzSupport::StartGameScripts(&GameTests::RegisterGameTestScripts, "GameTests.dll");
 
     Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("prefabs"));
     holder->SetActive(false);

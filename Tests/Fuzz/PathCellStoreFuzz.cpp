@@ -14,17 +14,9 @@
 #include "Game/LevelEditor/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/PathGridEditor.h"
-#include "Libraries/StandardScripts/StandardScriptsModule.h"
-#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/Animation/AnimationModuleScripts.h"
-#include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
-#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
-#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
-#include "StandIns/GestureKit/GestureKitModule.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 
@@ -56,20 +48,7 @@ Fixed& StartOnce()
     static Fixed s_Fixed;
     if (s_Fixed.editor)
         return s_Fixed;
-    // As the game's tests start: every script module the game's classes come from, and a script manager
-    // listing their images, so that objects get their wrappers.
-    StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts,
-                            &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts,
-                            &OstrevanDiagnostics::RegisterDiagnosticsScripts, &GamePhysics::RegisterGamePhysicsScripts,
-                            &KolvaneProtocolBuffersModel::RegisterLevelModelScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
-                            &OstrevanPlugins::RegisterPluginsScripts, &OstrevanFiles::RegisterFileSystemScripts,
-                            &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts});
-    GameFuzzSupport::ListScriptImages({"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-                                       "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
-                                       "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                                       "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll",
-                                       "Ostrevan.Diagnostics.dll", "GestureKit.dll", "Brenvik.dll"});
+    GameFuzzSupport::StartGameScripts();
     Ref<QuarnEngine::GameObject> holder = MakeObject("path tool", 0.0f, 0.0f);
     holder->SetActive(false);
     s_Fixed.editor = holder->AddComponent<PathGridEditor>();

@@ -1,9 +1,15 @@
 // The keepers of decoration: children held in place once the keeper's movement adds up past 0.001,
-// and the world scale kept unless it is zero.
+// and the world scale kept unless it is zero; the font assignment taking the first pair of its key and
+// keeping the font for an unknown key; the object kind source holding the editor's kind of its id.
 #include "Game/LevelObjects/MenuKeepers.h"
+#include "Game/LevelObjects/ObjectKindSource.h"
+#include "Game/Session/FontAssignment.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace GameTests
 {
@@ -60,6 +66,92 @@ TEST_F(MenuKeeperTest, ScaleKeeperGivesTheWorldScaleUnlessItIsZero)
     go->get_transform()->set_localScale(Vector3{3.0f, 3.0f, 3.0f});
     keeper->Apply();
     EXPECT_EQ(go->get_transform()->get_localScale().x, 3.0f) << "a zero world scale leaves the scale";
+}
+TEST_F(MenuKeeperTest, FontAssignmentTakesTheFirstPairOfItsKeyAndAnUnknownKeyKeepsTheFont)
+{
+    auto makeFont = []
+    {
+        return ScriptRuntime::Cast<Veldtype::VLD_FontAsset>(
+            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Veldtype::VLD_FontAsset>()).Get());
+    };
+    const Ref<Veldtype::VLD_FontAsset> kept = makeFont(), title = makeFont(), body = makeFont(), second = makeFont();
+    Ref<Brenvik::FontTable> table = Make("fonts")->AddComponent<Brenvik::FontTable>();
+    const std::pair<const char*, Ref<Veldtype::VLD_FontAsset>> pairs[] = {
+        {"title", title}, {"body", body}, {"title", second}};
+    for (const auto& [key, font] : pairs)
+    {
+        Ref<Brenvik::FontTableEntry> entry = ScriptRuntime::New<Brenvik::FontTableEntry>();
+        entry->key = System::String::FromUtf8(key);
+        entry->font = font;
+        table->fonts->Add(entry);
+    }
+    struct Case
+    {
+        const char* key;
+        Veldtype::VLD_FontAsset* font; // after the assignment is enabled
+    };
+    const Case cases[] = {
+        {"title", title.Get()}, {"body", body.Get()}, {"Title", kept.Get()}, {"none", kept.Get()}, {"", kept.Get()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        Ref<QuarnEngine::GameObject> go = Make("text");
+        go->SetActive(false);
+        Ref<Veldtype::VLD_Text> text = go->AddComponent<Veldtype::VLD_Text>();
+        text->set_font(kept);
+        text->ClearDirty();
+        go->AddComponent<Brenvik::FontAssignment>()->key = System::String::FromUtf8(c.key);
+        go->SetActive(true);
+        EXPECT_EQ(text->get_font().Get(), c.font);
+        EXPECT_EQ(text->IsLayoutDirty(), c.font != kept.Get()) << "a new font marks layout and vertices";
+    }
+    for (const Ref<Veldtype::VLD_FontAsset>& font : {kept, title, body, second})
+        QuarnEngine::Object::DestroyImmediate(font);
+}
+
+TEST_F(MenuKeeperTest, TheObjectKindSourceHoldsTheEditorsFirstKindOfItsIdOrNone)
+{
+    Ref<QuarnEngine::GameObject> editorObject = Make("Level Editor");
+    editorObject->SetActive(false);
+    Ref<Brenvik::LevelEditor> editor = editorObject->AddComponent<Brenvik::LevelEditor>();
+    const std::pair<int32_t, const char*> kinds[] = {{4, "portal"}, {7, "switch"}, {4, "other portal"}};
+    for (const auto& [id, nameKey] : kinds)
+    {
+        Ref<Brenvik::EditorObjectKind> kind = ScriptRuntime::New<Brenvik::EditorObjectKind>();
+        kind->id = id;
+        kind->nameKey = System::String::FromUtf8(nameKey);
+        editor->objectKinds->Add(kind);
+    }
+    struct Case
+    {
+        int32_t kindId;
+        const char* nameKey; // null: no kind
+    };
+    const Case cases[] = {{4, "portal"}, {7, "switch"}, {5, nullptr}};
+    std::vector<Ref<Brenvik::ObjectKindSource>> sources;
+    for (const Case& c : cases)
+    {
+        Ref<Brenvik::ObjectKindSource> source = Make("kind", editorObject)->AddComponent<Brenvik::ObjectKindSource>();
+        source->kindId = c.kindId;
+        sources.push_back(source);
+    }
+    editorObject->SetActive(true);
+    RunFrame();
+    RunFrame();
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].kindId);
+        ASSERT_EQ(sources[i]->source.Get(), editor.Get());
+        sources[i]->Update();
+        Ref<Brenvik::EditorObjectKind> kind = sources[i]->get_Value();
+        if (cases[i].nameKey == nullptr)
+        {
+            EXPECT_FALSE(kind);
+            continue;
+        }
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(kind->nameKey->ToUtf8(), cases[i].nameKey);
+    }
 }
 } // namespace MenuKeeperTests
 } // namespace GameTests

@@ -9,6 +9,7 @@
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelPresentation/LevelFolderMarker.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelPresentation/LevelRoot.h"
 #include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Game/Session/LevelObjectKey.h"
@@ -63,6 +64,9 @@ public:
     void TearDown() override
     {
         LoadListenerProbe::Events().clear();
+        if (m_OnBuilt)
+            Brenvik::LevelRoot::remove_Built(m_OnBuilt);
+        m_OnBuilt = nullptr;
         if (m_Table)
             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(m_Table.Get()));
         m_Table = nullptr;
@@ -129,6 +133,8 @@ public:
         m_Loader->hashTable = m_Table;
         loader->SetActive(true);
         LevelObjectLoader::add_ObjectsLoaded(System::Action<>::FromLambda([this] { ++m_Loaded; }));
+        m_OnBuilt = System::Action<>::FromLambda([this] { ++m_Built; });
+        Brenvik::LevelRoot::add_Built(m_OnBuilt);
         RunFrames(1);
         m_Log.Clear();
         RaiseSceneLoaded();
@@ -145,6 +151,8 @@ public:
     Ref<LevelObjectLoader> m_Loader;
     Ref<LevelHashTable> m_Table;
     int m_Loaded = 0;
+    Ref<System::Action<>> m_OnBuilt;
+    int m_Built = 0;
 };
 
 TEST_F(LevelObjectLoaderBuildTest, AGeneratedLevelIsBuiltInItsFoldersWithItsSavedValuesAndTheSequencerCompletes)
@@ -158,6 +166,7 @@ TEST_F(LevelObjectLoaderBuildTest, AGeneratedLevelIsBuiltInItsFoldersWithItsSave
     EXPECT_EQ(LevelObjectLoader::get_Instance().Get(), m_Loader.Get());
     EXPECT_EQ(m_Loaded, 1) << "ObjectsLoaded once";
     EXPECT_TRUE(LevelObjectLoader::ObjectsLoaded.IsNull()) << "and cleared";
+    EXPECT_EQ(m_Built, 1) << "the level root's Built once the load ended";
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 0) << m_Log.GetConsoleText().c_str();
     EXPECT_TRUE(m_Log.HasEntryContaining("Level objects: loading began at"));
     EXPECT_TRUE(m_Log.HasEntryContaining("Level objects: loaded at"));
@@ -205,6 +214,7 @@ TEST_F(LevelObjectLoaderBuildTest, AGeneratedLevelIsBuiltInItsFoldersWithItsSave
     EXPECT_EQ(Root()->get_childCount(), 2);
     EXPECT_EQ(LoadListenerProbe::Events().size(), expected.size());
     EXPECT_EQ(m_Loaded, 1) << "the first load's callback was cleared";
+    EXPECT_EQ(m_Built, 2) << "Built at every load";
 }
 
 TEST_F(LevelObjectLoaderBuildTest, AnEmptyLevelFiresObjectsLoadedInTheStepItsLoadBegins)

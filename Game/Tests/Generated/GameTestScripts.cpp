@@ -116,6 +116,11 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Field("formats", &::GameTests::EchoLabel::formats)
             .Constructor()
             .Method<&::GameTests::EchoLabel::Format>("Format", kMethodPublic | kMethodVirtual);
+        DefineClass<::GameTests::CountingTextSource>(image, "GameTests", "CountingTextSource")
+            .Field("value", &::GameTests::CountingTextSource::value)
+            .Field("asked", &::GameTests::CountingTextSource::asked)
+            .Constructor()
+            .Method<&::GameTests::CountingTextSource::GetText>("GetText", kMethodPublic | kMethodVirtual);
         DefineClass<::GameTests::RecordingEntryView>(image, "GameTests", "RecordingEntryView")
             .Constructor()
             .Method<&::GameTests::RecordingEntryView::RefreshModel>("RefreshModel", kMethodPublic | kMethodVirtual)

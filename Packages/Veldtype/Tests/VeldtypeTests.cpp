@@ -1,4 +1,4 @@
-// The text mesh package's text (a new text marks vertices and layout, the held one nothing) and its
+// The text mesh package's text (a new text or font marks vertices and layout, the held one nothing) and its
 // dropdown (the value compared before the clamp, the caption's text and image following the current
 // option, nothing without options).
 #include "Packages/Veldtype/VLD_Dropdown.h"
@@ -60,7 +60,8 @@ TEST_F(VeldtypeTest, SetTextMarksVerticesAndLayoutOnlyWhenTheTextChanges)
         const char* set;
         bool marked;
         const char* shown;
-    } steps[] = {{"", false, ""}, {"abc", true, "abc"}, {"abc", false, "abc"}, {nullptr, true, ""}, {nullptr, false, ""}};
+    } steps[] = {
+        {"", false, ""}, {"abc", true, "abc"}, {"abc", false, "abc"}, {nullptr, true, ""}, {nullptr, false, ""}};
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.set ? step.set : "null");
@@ -72,6 +73,35 @@ TEST_F(VeldtypeTest, SetTextMarksVerticesAndLayoutOnlyWhenTheTextChanges)
     }
     text->set_text(S("by the property"));
     EXPECT_EQ(text->get_text()->ToUtf8(), "by the property");
+}
+
+TEST_F(VeldtypeTest, SetFontMarksVerticesAndLayoutOnlyWhenTheFontChanges)
+{
+    Ref<VLD_Text> text = Add<VLD_Text>("text");
+    const Ref<Veldtype::VLD_FontAsset> fonts[] = {
+        ScriptRuntime::Cast<Veldtype::VLD_FontAsset>(
+            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Veldtype::VLD_FontAsset>()).Get()),
+        ScriptRuntime::Cast<Veldtype::VLD_FontAsset>(
+            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Veldtype::VLD_FontAsset>()).Get()),
+    };
+    ASSERT_TRUE(fonts[0] && fonts[1]);
+    const struct
+    {
+        int font; // -1: none
+        bool marked;
+    } steps[] = {{-1, false}, {0, true}, {0, false}, {1, true}, {-1, true}, {-1, false}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.font);
+        text->ClearDirty();
+        const Ref<Veldtype::VLD_FontAsset> font = step.font < 0 ? Ref<Veldtype::VLD_FontAsset>() : fonts[step.font];
+        text->set_font(font);
+        EXPECT_EQ(text->IsVerticesDirty(), step.marked);
+        EXPECT_EQ(text->IsLayoutDirty(), step.marked);
+        EXPECT_EQ(text->get_font().Get(), font.Get());
+    }
+    for (const Ref<Veldtype::VLD_FontAsset>& font : fonts)
+        QuarnEngine::Object::DestroyImmediate(font);
 }
 
 TEST_F(VeldtypeTest, ADropdownsValueIsComparedBeforeTheClampAndShowsItsOptionInTheCaption)

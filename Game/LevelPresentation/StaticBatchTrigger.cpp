@@ -1,0 +1,46 @@
+#include "Game/LevelPresentation/StaticBatchTrigger.h"
+
+#include "Game/App/StaticBatching.h"
+#include "Game/LevelPresentation/LevelRoot.h"
+#include "Game/LevelState/LevelSource.h"
+
+namespace Brenvik
+{
+void StaticBatchTrigger::Ctor()
+{
+    batchTag = SCRIPT_STR(kDefaultTag);
+    Ostrevan::ExtendedBehaviour::Ctor();
+}
+
+Ref<System::Object> StaticBatchTrigger::OnInitialize()
+{
+    Ref<System::Object> base = Ostrevan::ExtendedBehaviour::OnInitialize();
+    if (!m_OnBuilt)
+        m_OnBuilt = System::Action<>::Bind<&StaticBatchTrigger::OnLevelBuilt>(this);
+    LevelRoot::add_Built(m_OnBuilt);
+    return base;
+}
+
+void StaticBatchTrigger::OnDestroy()
+{
+    Ostrevan::ExtendedBehaviour::OnDestroy();
+    if (m_OnBuilt)
+        LevelRoot::remove_Built(m_OnBuilt);
+}
+
+void StaticBatchTrigger::Start()
+{
+    StartCoroutine(WaitAndBatch());
+}
+
+Ref<System::Collections::IEnumerator> StaticBatchTrigger::WaitAndBatch()
+{
+    while (waitingForLevel)
+        co_yield nullptr;
+    Ref<LevelSource> source = QuarnEngine::Object::FindObjectOfType<LevelSource>();
+    if (source && source->IsEditorLevel())
+        co_return;
+    StaticBatching::Combine(batchTag);
+    batched = true;
+}
+} // namespace Brenvik
