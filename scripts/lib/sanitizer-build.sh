@@ -37,9 +37,9 @@ use_compile_cache() {
 # which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
 # contraction off).
 configure_sanitizer_build() {
-    local level=-O1 compilers=()
+    local level=-O1 compilers=() shared=OFF
     if [ "$2" = QUARN_SANITIZE ]; then
-        level=-O0
+        level=-O0 shared=ON
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
             level="-O0 -mfma"
         fi
@@ -58,7 +58,8 @@ configure_sanitizer_build() {
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
-          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 >/dev/null
+          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 \
+          -DQUARN_SHARED_LIBRARIES=$shared >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):
