@@ -32,6 +32,9 @@ use_compile_cache() {
 # (QUARN_FUZZ: every library with libFuzzer's coverage instrumentation, and every fuzz executable), so
 # CI builds each fuzz target with the fuzzing flags at little cost (the instrumentation's no-op callbacks
 # cost the tests little) and a source the instrumentation cannot compile fails there.
+# The AddressSanitizer + UndefinedBehaviorSanitizer build makes the engine's libraries shared
+# (QUARN_SHARED_LIBRARIES, see quarn_area in cmake/QuarnArea.cmake): linked statically, its test
+# executables took about 33 GB; the ThreadSanitizer build links its few executables statically.
 # It compiles for a target with fused multiply-add (-mfma, on an x86-64 processor that has it; every
 # arm64 processor has it): the build then could contract floating point, and the sample run's hash,
 # which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
