@@ -11,6 +11,12 @@ target_link_libraries(quarn_build INTERFACE Threads::Threads)
 # arm64 compiler within an expression) changes the simulation's bits with the target's instruction set
 # (the sample run's hash is the check). No fast-math either, for the same reason.
 target_compile_options(quarn_build INTERFACE -ffp-contract=off)
+if(QUARN_SHARED_LIBRARIES)
+    # A library's calls and global accesses within itself go direct, as in a static link, rather than
+    # through its PLT and GOT (no library's definition is meant to be replaced at load time).
+    target_compile_options(quarn_build INTERFACE
+                           $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-fno-semantic-interposition>)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # g++ declares the sized forms of operator delete in C++14 and later; clang 14 only with the first
     # flag. The generated registration and call lists fold over more entries than clang's default
@@ -148,9 +154,13 @@ endfunction()
 #                                 and the files at the folder's top sit above them (Tools/LayerCheck)
 #            [DEPS targets...] [TEST_DEPS targets...] [NO_UNITY] [NO_TESTS])
 # Builds the files of <folder> and the ALSO folders, outside Tests/ folders and the NESTED folders,
-# into a static library, and every .cpp of their Tests/ folders into <target>Tests, registered with
+# into a library, and every .cpp of their Tests/ folders into <target>Tests, registered with
 # ctest as <target>. A library's generated sources sit in a Generated/ sub-folder of its folder.
-# NO_UNITY keeps one object file per source, so a link pulls in only the files it uses.
+# The library is static, or shared with QUARN_SHARED_LIBRARIES (the sanitizer build: a static link
+# copied most of the engine's -O0 sanitizer code into each of about 70 test executables, some 430 MB
+# each and 33 GB in all; shared, the whole build folder takes about 3 GB). Nothing relies on what a
+# static link leaves out: the libraries' registrations run from the generated lists' plain calls.
+# NO_UNITY keeps one object file per source, so a static link pulls in only the files it uses.
 function(quarn_area TARGET DIR)
     cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "" "DEPS;TEST_DEPS;NESTED;ALSO;AREAS" ${ARGN})
     if(A_UNPARSED_ARGUMENTS)
@@ -201,7 +211,7 @@ function(quarn_area TARGET DIR)
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_empty.cpp)
         file(WRITE ${sources} "// ${TARGET} has no sources\n")
     endif()
-    add_library(${TARGET} STATIC ${sources})
+    add_library(${TARGET} ${QUARN_LIBRARY_KIND} ${sources})
     target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})
     if(QUARN_GENERATED_COMPILE_OPTIONS)
         # The script registrations: the sources of a Generated/ folder that the registration generator wrote.
@@ -245,4 +255,21 @@ function(quarn_program_layer NAME DIR)
     endif()
     quarn_record_layer(${NAME} ${files})
     file(APPEND ${QUARN_LAYER_FILE} "folders ${NAME} ${DIR}\n")
+endfunction()
+
+# quarn_executables_new_delete(<folder>): links the global operator new and delete (QuarnNewDelete, whole)
+# into every executable declared in the folder and its sub-folders (shared libraries only; see
+# QuarnNewDelete in CMakeLists.txt).
+function(quarn_executables_new_delete FOLDER)
+    get_property(targets DIRECTORY ${FOLDER} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,QuarnNewDelete>")
+        endif()
+    endforeach()
+    get_property(folders DIRECTORY ${FOLDER} PROPERTY SUBDIRECTORIES)
+    foreach(folder IN LISTS folders)
+        quarn_executables_new_delete(${folder})
+    endforeach()
 endfunction()

@@ -32,14 +32,17 @@ use_compile_cache() {
 # (QUARN_FUZZ: every library with libFuzzer's coverage instrumentation, and every fuzz executable), so
 # CI builds each fuzz target with the fuzzing flags at little cost (the instrumentation's no-op callbacks
 # cost the tests little) and a source the instrumentation cannot compile fails there.
+# The AddressSanitizer + UndefinedBehaviorSanitizer build makes the engine's libraries shared
+# (QUARN_SHARED_LIBRARIES, see quarn_area in cmake/QuarnArea.cmake): linked statically, its test
+# executables took about 33 GB; the ThreadSanitizer build links its few executables statically.
 # It compiles for a target with fused multiply-add (-mfma, on an x86-64 processor that has it; every
 # arm64 processor has it): the build then could contract floating point, and the sample run's hash,
 # which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
 # contraction off).
 configure_sanitizer_build() {
-    local level=-O1 compilers=()
+    local level=-O1 compilers=() shared=OFF
     if [ "$2" = QUARN_SANITIZE ]; then
-        level=-O0
+        level=-O0 shared=ON
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
             level="-O0 -mfma"
         fi
@@ -58,7 +61,8 @@ configure_sanitizer_build() {
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
-          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 >/dev/null
+          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 \
+          -DQUARN_SHARED_LIBRARIES=$shared >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):

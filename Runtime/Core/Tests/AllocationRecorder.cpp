@@ -152,3 +152,57 @@ extern "C"
             recorder->OnFree(block, label);
     }
 }
+
+#if defined(QUARN_SHARED_LIBRARIES)
+// With shared libraries the executable defines the entry points as the wrappers above (the build's
+// --defsym), so the real ones are the next definitions in the lookup order, in the allocator's library.
+#include <dlfcn.h>
+
+namespace AllocationRecorderLocal
+{
+template <typename Function>
+Function* NextDefinition(const char* symbol)
+{
+    void* found = dlsym(RTLD_NEXT, symbol);
+    if (found == nullptr)
+        std::abort(); // the allocator's library always defines the entry points
+    return reinterpret_cast<Function*>(found);
+}
+} // namespace AllocationRecorderLocal
+
+extern "C"
+{
+    void* __real__Z17AllocateWithLabelm10MemLabelIdmPKci(size_t size, MemLabelId label, size_t alignment,
+                                                         const char* file, int line)
+    {
+        static auto* const next = AllocationRecorderLocal::NextDefinition<decltype(
+            __real__Z17AllocateWithLabelm10MemLabelIdmPKci)>("_Z17AllocateWithLabelm10MemLabelIdmPKci");
+        return next(size, label, alignment, file, line);
+    }
+
+    void* __real__Z27AllocateWithLabelAndOptionsmm10MemLabelIdjPKci(size_t size, size_t alignment, MemLabelId label,
+                                                                    uint32_t options, const char* file, int line)
+    {
+        static auto* const next = AllocationRecorderLocal::NextDefinition<decltype(
+            __real__Z27AllocateWithLabelAndOptionsmm10MemLabelIdjPKci)>(
+            "_Z27AllocateWithLabelAndOptionsmm10MemLabelIdjPKci");
+        return next(size, alignment, label, options, file, line);
+    }
+
+    void* __real__Z19ReallocateWithLabelPvmm10MemLabelIdjPKci(void* previous, size_t size, size_t alignment,
+                                                              MemLabelId label, uint32_t options, const char* file,
+                                                              int line)
+    {
+        static auto* const next = AllocationRecorderLocal::NextDefinition<decltype(
+            __real__Z19ReallocateWithLabelPvmm10MemLabelIdjPKci)>("_Z19ReallocateWithLabelPvmm10MemLabelIdjPKci");
+        return next(previous, size, alignment, label, options, file, line);
+    }
+
+    void __real__Z13FreeWithLabelPv10MemLabelId(void* block, MemLabelId label)
+    {
+        static auto* const next = AllocationRecorderLocal::NextDefinition<decltype(
+            __real__Z13FreeWithLabelPv10MemLabelId)>("_Z13FreeWithLabelPv10MemLabelId");
+        next(block, label);
+    }
+}
+#endif
