@@ -26,6 +26,8 @@ class LevelEditor final : public Ostrevan::Singleton<LevelEditor>
 public:
     // The broadcaster's state while the level is edited.
     static constexpr int32_t kEditingState = LevelStates::kStopped;
+    // The building state of a level of kind 1, in which the editor's object tools also act.
+    static constexpr int32_t kBuildingState = LevelStates::kAltBuilding;
 
     void Ctor();
 

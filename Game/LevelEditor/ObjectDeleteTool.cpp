@@ -25,11 +25,10 @@ namespace Brenvik
 {
 namespace
 {
-constexpr int32_t kBuildingState = LevelStates::kAltBuilding;
 
 bool IsEditorState(int32_t state)
 {
-    return state == LevelEditor::kEditingState || state == kBuildingState;
+    return state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState;
 }
 } // namespace
 
@@ -71,7 +70,7 @@ bool ObjectDeleteTool::IsActive()
 
 bool ObjectDeleteTool::InBuildingState()
 {
-    return editorState && editorState->stateBroadcaster && editorState->stateBroadcaster->get_State() == kBuildingState;
+    return editorState && editorState->stateBroadcaster && editorState->stateBroadcaster->get_State() == LevelEditor::kBuildingState;
 }
 
 Ref<LevelEditorObject> ObjectDeleteTool::SelectedObject()
@@ -90,7 +89,7 @@ void ObjectDeleteTool::Update()
 
 void ObjectDeleteTool::OnGestureValue(int32_t value)
 {
-    if (!editorState || !editorState->IsIdleSettled() || !stateBroadcaster || stateBroadcaster->get_State() != kBuildingState ||
+    if (!editorState || !editorState->IsIdleSettled() || !stateBroadcaster || stateBroadcaster->get_State() != LevelEditor::kBuildingState ||
         value != 0)
         return;
     if (Ref<LevelEditorObject> selected = SelectedObject())
