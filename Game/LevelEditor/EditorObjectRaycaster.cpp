@@ -21,7 +21,6 @@ using QuarnEngine::UI::RaycastResult;
 
 namespace
 {
-constexpr int32_t kBuildingState = LevelStates::kAltBuilding;
 constexpr int32_t kObjectMode = 1;
 constexpr int32_t kValidatedMode = 3;
 constexpr int32_t kOutsideLayer = 0;
@@ -64,8 +63,8 @@ bool EditorObjectRaycaster::ReportsHits()
         return false;
     const int32_t state = stateBroadcaster->get_State();
     const int32_t mode = levelEditor->get_Mode();
-    return (state == LevelEditor::kEditingState || state == kBuildingState) && (mode == kObjectMode || mode == kValidatedMode) &&
-           editorState->get_Mode() != EditorModes::kPlacing;
+    return (state == LevelEditor::kEditingState || state == LevelStates::kAltBuilding) &&
+           (mode == kObjectMode || mode == kValidatedMode) && editorState->get_Mode() != EditorModes::kPlacing;
 }
 
 void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> eventData, Ref<QuarnEngine::UI::RaycastResults> resultAppendList)
@@ -88,7 +87,7 @@ void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> event
         if (!collider || (collider->get_collisionCategories() & categoryMask) != categoryMask)
             continue;
         Ref<LevelEditorObject> object = collider->GetComponentInParent<LevelEditorObject>();
-        if (!object || (state == kBuildingState && object->kind != EditorObjectKinds::kPortal))
+        if (!object || (state == LevelStates::kAltBuilding && object->kind != EditorObjectKinds::kPortal))
             continue;
         if (mode != kValidatedMode)
         {

@@ -25,11 +25,9 @@ namespace Brenvik
 {
 namespace
 {
-constexpr int32_t kBuildingState = LevelStates::kAltBuilding;
-
 bool IsEditorState(int32_t state)
 {
-    return state == LevelEditor::kEditingState || state == kBuildingState;
+    return state == LevelEditor::kEditingState || state == LevelStates::kAltBuilding;
 }
 } // namespace
 
@@ -71,7 +69,8 @@ bool ObjectDeleteTool::IsActive()
 
 bool ObjectDeleteTool::InBuildingState()
 {
-    return editorState && editorState->stateBroadcaster && editorState->stateBroadcaster->get_State() == kBuildingState;
+    return editorState && editorState->stateBroadcaster &&
+           editorState->stateBroadcaster->get_State() == LevelStates::kAltBuilding;
 }
 
 Ref<LevelEditorObject> ObjectDeleteTool::SelectedObject()
@@ -90,8 +89,8 @@ void ObjectDeleteTool::Update()
 
 void ObjectDeleteTool::OnGestureValue(int32_t value)
 {
-    if (!editorState || !editorState->IsIdleSettled() || !stateBroadcaster || stateBroadcaster->get_State() != kBuildingState ||
-        value != 0)
+    if (!editorState || !editorState->IsIdleSettled() || !stateBroadcaster ||
+        stateBroadcaster->get_State() != LevelStates::kAltBuilding || value != 0)
         return;
     if (Ref<LevelEditorObject> selected = SelectedObject())
         Delete(selected);
