@@ -1,10 +1,12 @@
 // The game service's set-up and its manager: the back end chosen by the two flags and the editor (a
 // missing back end answers 1, logs, and signs nobody in); the simulation's sign-in, empty load and
 // confirmations; the stored sign-in choices at start; requests without a back end answer 1 and reach
-// nothing, with one they reach it; progress reports (lower progress is not sent, a report before the
-// load waits and goes after it); the achievement test list's entries and its ten-point steps, clamped
-// at 100 and starting from a negative reading.
+// nothing, with one they reach it; the four service buttons by the state of the service (signed in, not
+// signed in, no back end), and the sign-in button without its services component; progress reports
+// (lower progress is not sent, a report before the load waits and goes after it); the achievement test
+// list's entries and its ten-point steps, clamped at 100 and starting from a negative reading.
 #include "Game/Menus/AchievementTestList.h"
+#include "Game/Menus/GameServiceButtons.h"
 #include "Game/Menus/GamePlatformServices.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
@@ -95,6 +97,15 @@ public:
             return Backend::None;
         return backend == static_cast<System::Object*>(services.simulation.Get()) ? Backend::Simulation
                                                                                    : Backend::Platform;
+    }
+    // The button with the canvas button it answers, initialised, below the parent.
+    template <class T> Ref<Brenvik::ButtonClickHandler> MakeButton(Ref<GameObject> parent)
+    {
+        Ref<GameObject> holder = Make("button", parent);
+        holder->AddComponent<QuarnEngine::UI::Button>();
+        Ref<T> button = holder->AddComponent<T>();
+        RunFrames(2);
+        return button;
     }
     static int CountOfRequest(const Ref<GameCenterImplementation>& platform, const std::string& request)
     {
@@ -249,6 +260,81 @@ TEST_F(GameServiceTest, RequestsWithoutABackendAnswerOneAndReachNothing)
         EXPECT_EQ(CountOfRequest(services.platform, c.asked), 1);
         QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
     }
+}
+
+TEST_F(GameServiceTest, TheServiceButtonsReachTheBackendOnlyWhenThereIsOne)
+{
+    enum class Service
+    {
+        SignedIn,
+        // Connected while the player refused; the player accepts a later sign-in.
+        NotSignedIn,
+        // The simulation is chosen but missing.
+        NoBackend,
+    };
+    using Make = Ref<Brenvik::ButtonClickHandler> (GameServiceTest::*)(Ref<GameObject>);
+    struct Case
+    {
+        const char* what;
+        Make make;
+        Service service;
+        std::vector<std::string> asked;
+        bool signedInAfter;
+    };
+    const Make achievements = &GameServiceTest::MakeButton<Brenvik::ShowAchievementsButton>;
+    const Make signIn = &GameServiceTest::MakeButton<Brenvik::SignInButton>;
+    const Make serviceScreen = &GameServiceTest::MakeButton<Brenvik::ShowServiceScreenButton>;
+    const Make leaderboards = &GameServiceTest::MakeButton<Brenvik::ShowLeaderboardsButton>;
+    const std::vector<std::string> none;
+    const Case cases[] = {
+        {"achievements, signed in", achievements, Service::SignedIn, {"show achievements"}, true},
+        {"achievements, not signed in", achievements, Service::NotSignedIn, {"show achievements"}, false},
+        {"achievements, no back end", achievements, Service::NoBackend, none, false},
+        {"sign-in, signed in: nothing again", signIn, Service::SignedIn, none, true},
+        {"sign-in, not signed in: a new connect",
+         signIn,
+         Service::NotSignedIn,
+         {"disconnect", "authenticate", "load achievements"},
+         true},
+        {"sign-in, no back end", signIn, Service::NoBackend, none, false},
+        {"service screen, signed in", serviceScreen, Service::SignedIn, {"show leaderboards"}, true},
+        {"service screen, not signed in", serviceScreen, Service::NotSignedIn, {"show leaderboards"}, false},
+        {"service screen, no back end", serviceScreen, Service::NoBackend, none, false},
+        {"leaderboards, signed in: all of them", leaderboards, Service::SignedIn, {"show leaderboards"}, true},
+        {"leaderboards, not signed in", leaderboards, Service::NotSignedIn, {"show leaderboards"}, false},
+        {"leaderboards, no back end", leaderboards, Service::NoBackend, none, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Services services = MakeServices(false, true, {}, c.service == Service::NoBackend);
+        if (c.service != Service::NoBackend)
+        {
+            services.platform->playerAuthenticated = c.service == Service::SignedIn;
+            ASSERT_EQ(services.manager->ConnectBackend(), 0);
+            services.platform->playerAuthenticated = true;
+        }
+        services.platform->requests.clear();
+        Ref<Brenvik::ButtonClickHandler> button = (this->*c.make)(services.manager->get_gameObject());
+        m_Log.Clear();
+
+        button->button->Press();
+
+        EXPECT_EQ(services.platform->requests, c.asked);
+        EXPECT_EQ(services.manager->get_SignedIn(), c.signedInAfter);
+        EXPECT_EQ(m_Log.HasEntryContaining(GamePlatformServices::kNoBackendText),
+                  c.service == Service::NoBackend && c.make == signIn);
+        QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
+    }
+}
+
+TEST_F(GameServiceTest, TheSignInButtonWithoutTheServicesComponentRaisesANullReference)
+{
+    Services services = MakeServices(false, true);
+    Ref<Brenvik::ButtonClickHandler> button = MakeButton<Brenvik::SignInButton>(Make("menu"));
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << "the lookup";
+    EXPECT_THROW(button->OnClick(), ScriptRuntime::ManagedException);
+    EXPECT_TRUE(services.platform->requests.empty());
 }
 
 TEST_F(GameServiceTest, ProgressIsSentOnlyWhenHigherAndAReportBeforeTheLoadWaitsForIt)
