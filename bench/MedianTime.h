@@ -53,3 +53,29 @@ template <class Subject, class Peer> MedianRatio MedianRatioByTurns(Subject subj
     std::sort(ratios.begin(), ratios.end());
     return MedianRatio{subjects[subjects.size() / 2], ratios[ratios.size() / 2]};
 }
+
+// Subject and peer by turns, 7 rounds of 5 single calls each, with before (a restore, a frame) run ahead
+// of every call outside the timing: the median of the subject's round medians and of the ratios.
+template <class Before, class Subject, class Peer> MedianRatio PreparedCallsByTurns(Before before, Subject subject, Peer peer)
+{
+    std::vector<double> subjects;
+    std::vector<double> ratios;
+    const auto once = [&](auto& work) {
+        std::vector<double> times;
+        for (int call = 0; call < 5; ++call)
+        {
+            before();
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        return MedianOf(times);
+    };
+    for (int round = 0; round < 7; ++round)
+    {
+        const double time = once(subject);
+        subjects.push_back(time);
+        ratios.push_back(time / once(peer));
+    }
+    return MedianRatio{MedianOf(subjects), MedianOf(ratios)};
+}

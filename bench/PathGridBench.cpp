@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -328,32 +327,6 @@ void BM_WalkChain(benchmark::State& state)
 }
 BENCHMARK(BM_WalkChain)->Unit(benchmark::kMillisecond);
 
-// Times one call of work after restore, subject and peer by turns, 7 rounds of 5 calls each.
-template <class Restore, class Subject, class Peer>
-MedianRatio RestoredByTurns(Restore restore, Subject subject, Peer peer)
-{
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    const auto once = [&](auto& work) {
-        std::vector<double> times;
-        for (int call = 0; call < 5; ++call)
-        {
-            restore();
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        }
-        return MedianOf(times);
-    };
-    for (int round = 0; round < 7; ++round)
-    {
-        const double time = once(subject);
-        subjects.push_back(time);
-        ratios.push_back(time / once(peer));
-    }
-    return MedianRatio{MedianOf(subjects), MedianOf(ratios)};
-}
-
 int CheckGoals()
 {
     Scene& scene = TheScene();
@@ -362,8 +335,8 @@ int CheckGoals()
     const auto plainErase = [&] { PlainErase(scene, expected); };
     const auto draw = [&] { scene.Draw(); };
     const auto plainDraw = [&] { PlainDraw(scene, expected); };
-    const MedianRatio erased = RestoredByTurns([&] { scene.RestoreNetwork(); }, erase, plainErase);
-    const MedianRatio drawn = RestoredByTurns([&] { scene.RestoreOpenEnd(); }, draw, plainDraw);
+    const MedianRatio erased = PreparedCallsByTurns([&] { scene.RestoreNetwork(); }, erase, plainErase);
+    const MedianRatio drawn = PreparedCallsByTurns([&] { scene.RestoreOpenEnd(); }, draw, plainDraw);
     PaintChain(scene);
     const double walk = MedianMicroseconds(
         [&] {

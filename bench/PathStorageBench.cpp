@@ -26,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -339,38 +338,13 @@ void BM_CheckPathPlainLoopPeer(benchmark::State& state)
 }
 BENCHMARK(BM_CheckPathPlainLoopPeer)->Unit(benchmark::kMillisecond);
 
-// Times single calls, each after a frame, subject and peer by turns: 7 rounds of 5 calls each.
-template <class Subject, class Peer> MedianRatio SettledByTurns(Subject subject, Peer peer)
-{
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    const auto once = [](auto& work) {
-        std::vector<double> times;
-        for (int call = 0; call < 5; ++call)
-        {
-            PlayerLoop();
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        }
-        return MedianOf(times);
-    };
-    for (int round = 0; round < 7; ++round)
-    {
-        const double time = once(subject);
-        subjects.push_back(time);
-        ratios.push_back(time / once(peer));
-    }
-    return MedianRatio{MedianOf(subjects), MedianOf(ratios)};
-}
-
 int CheckGoals()
 {
     CheckOnce();
     Scene& scene = TheScene();
     std::vector<Ref<GameObject>> taken;
-    const MedianRatio loadStore = SettledByTurns([&] { scene.LoadStore(); }, [&] { PlainLoadStore(scene, taken); });
-    const MedianRatio check = SettledByTurns([&] { scene.editor->CheckPath(scene.store); }, [&] { PlainCheck(scene); });
+    const MedianRatio loadStore = PreparedCallsByTurns([] { PlayerLoop(); }, [&] { scene.LoadStore(); }, [&] { PlainLoadStore(scene, taken); });
+    const MedianRatio check = PreparedCallsByTurns([] { PlayerLoop(); }, [&] { scene.editor->CheckPath(scene.store); }, [&] { PlainCheck(scene); });
     const bool met = loadStore.subject < 16000.0 && loadStore.ratio <= 2.0 && check.subject < 4000.0 && check.ratio <= 2.0;
     std::fprintf(stderr,
                  "load and store of a %zu-cell network %.3f ms (%.2fx its plain loop); check %.3f ms (%.2fx its plain "
