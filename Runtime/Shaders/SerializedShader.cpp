@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -91,8 +92,17 @@ SubProgram* BuildFromRecord(const SerializedSubProgram& record, dynamic_array<in
     if (!IsGpuProgramTypeSupported(record.gpuProgramType))
         return nullptr;
     static const core::string kEmpty;
-    return QUARN_NEW_ARGS(SubProgram, kMemShader, shader != nullptr ? shader->GetNameString() : kEmpty,
-                          record.gpuProgramType, record.programCode, record.keywords, &passProperties);
+    SubProgram* built =
+        QUARN_NEW_ARGS(SubProgram, kMemShader, shader != nullptr ? shader->GetNameString() : kEmpty,
+                       record.gpuProgramType, record.programCode, record.keywords, &passProperties);
+    SubProgramParameters parameters;
+    parameters.vectors = record.vectorParams;
+    parameters.matrices = record.matrixParams;
+    parameters.textures = record.textureParams;
+    parameters.constantBuffers = record.constantBuffers;
+    parameters.constantBufferBindings = record.constantBufferBindings;
+    built->SetParameters(std::move(parameters));
+    return built;
 }
 
 SubProgram* BuildSubProgram(const SerializedSubProgram& record, dynamic_array<int32_t>& passProperties, Shader* shader)

@@ -207,6 +207,16 @@ void Shader::Parse()
         form = s_SharedDefaultForm;
     }
     m_RuntimeShader = form;
+    if (form != s_SharedDefaultForm)
+        BuildMaterialBufferLayout();
+}
+
+bool Shader::BuildMaterialBufferLayout()
+{
+    if (m_RuntimeShader == nullptr)
+        return false;
+    ::BuildMaterialBufferLayout(*m_RuntimeShader, m_MaterialLayout, m_ShaderName.c_str());
+    return true;
 }
 
 void Shader::PostLoad()

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/ShaderImpl/MaterialBufferLayout.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -47,7 +48,7 @@ class Shader final : public NamedObject
 public:
     static constexpr const char* kErrorShaderName = "Internal-ErrorShader.shader";
     static constexpr const char* kClearShaderName = "Internal-Clear.shader";
-    static constexpr int32_t kMaterialTextureCount = 64;
+    static constexpr int32_t kMaterialTextureCount = kMaterialTextureLimit;
 
     Shader(MemLabelId label, ObjectCreationMode mode);
 
@@ -67,6 +68,9 @@ public:
     void ParseIfNeeded();
 
     ShaderLabShader* GetShaderLabShader() const { return m_RuntimeShader; }
+    // Works the material layout out from the runtime form (done by Parse); false without one.
+    bool BuildMaterialBufferLayout();
+    const ShaderMaterialLayout& GetMaterialLayout() const { return m_MaterialLayout; }
     bool IsSupported() const;
     int32_t GetActiveSubShaderIndex() const;
     ShaderPass* GetShadowCasterPass(int32_t subShader, int32_t& passIndex) const;
@@ -124,7 +128,7 @@ private:
     bool m_ShaderIsBaked = false;
     bool m_NeedsParsing = false;
     SerializedShader* m_ParsedForm = nullptr;
-    int32_t m_MaterialBufferSize = -1;
+    ShaderMaterialLayout m_MaterialLayout;
     std::map<core::string, ShaderTextureReference> m_NonModifiableTextures;
     ShaderKeywordSpace m_KeywordSpace;
 };

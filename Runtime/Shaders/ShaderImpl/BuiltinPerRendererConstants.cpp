@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr const char* kPerDrawBufferName = "QuarnPerDraw";
 constexpr uint8_t kUnclaimed = 0xFF;
 constexpr int32_t kFullRowBytes = 16;
 constexpr int32_t kHalfRowBytes = 8;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 constexpr int32_t kBuiltinPerRendererGroupCount = 10;
+constexpr const char* kPerDrawBufferName = "QuarnPerDraw";
 
 struct BuiltinPerRendererEntry
 {

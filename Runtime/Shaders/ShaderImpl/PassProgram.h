@@ -7,6 +7,7 @@
 // Threads: built and looked up on the main thread; the failed sets are guarded by a reader-writer
 // lock, as the render thread may read them.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/ShaderImpl/MaterialBufferLayout.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Threads/Primitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -54,9 +55,17 @@ public:
     int32_t GetProgramType() const { return m_ProgramType; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
     const core::string& GetName() const { return m_Name; }
+    // The stored parameters the material layout is worked out from, and where this variant binds
+    // the material and per-draw data as that examination found.
+    void SetParameters(SubProgramParameters&& parameters) { m_Parameters = std::move(parameters); }
+    const SubProgramParameters& GetParameters() const { return m_Parameters; }
+    SubProgramBindings& GetBindings() { return m_Bindings; }
+    const SubProgramBindings& GetBindings() const { return m_Bindings; }
 
 private:
     GpuProgramParams* m_Params = nullptr;
+    SubProgramParameters m_Parameters;
+    SubProgramBindings m_Bindings;
     uint32_t m_ChannelMask = 0xFFFFFFFFu;
     GpuProgram* m_GpuProgram = nullptr;
     GfxDevice* m_Device = nullptr; // the maker of m_GpuProgram

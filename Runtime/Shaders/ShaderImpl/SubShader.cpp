@@ -161,6 +161,8 @@ SubShader* SubShader::Copy() const
     copy->m_Tags = m_Tags;
     copy->m_LOD = m_LOD;
     copy->m_BatchCompatibility = m_BatchCompatibility;
+    copy->m_BatchCompatibilityName = m_BatchCompatibilityName;
+    copy->m_PerDrawLayout = m_PerDrawLayout;
     copy->m_CastsShadows = m_CastsShadows;
     copy->m_ShadowCasterPassIndex = m_ShadowCasterPassIndex;
     return copy;

@@ -5,6 +5,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinPerRendererConstants.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -48,7 +49,11 @@ public:
     // False when the subshader cannot run here; unsupported passes are removed on the way.
     bool RemoveUnsupportedPasses(const char* shaderName);
 
+    // A BatchCompatibility code, with the name of the problem it records, and the per-draw buffer
+    // layout every variant shares when the code is Compatible.
     int32_t m_BatchCompatibility = 1;
+    core::string m_BatchCompatibilityName;
+    BuiltinPerRendererLayout m_PerDrawLayout;
     dynamic_array<int16_t> m_LightModePasses{kMemShader};
     std::map<int32_t, int32_t> m_Tags;
     int32_t m_LOD = 0;
