@@ -12,7 +12,6 @@
 #include "Game/LevelRuntime/AimPoint.h"
 #include "Game/LevelRuntime/EntitySpawner.h"
 #include "Game/LevelRuntime/ZoneMarker.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
@@ -26,7 +25,6 @@
 
 namespace GameTests
 {
-using Brenvik::FarseerRigidbody;
 using Brenvik::Vehicle;
 using QuarnEngine::GameObject;
 using QuarnEngine::Vector2;
@@ -53,19 +51,6 @@ class LevelObjectDeterminismTest : public SwitchSceneFixture
 {
 public:
     static constexpr int32_t kSteps = 240;
-
-    Ref<GameObject> Slab(const char* name, float x, float y, Vector2 size, bool trigger = false)
-    {
-        Ref<GameObject> made = ScriptRuntime::New<GameObject>(System::String::FromUtf8(name));
-        m_Scene.roots.push_back(made);
-        made->SetActive(false);
-        made->get_transform()->set_position(Vector3{x, y, 0.0f});
-        made->AddComponent<FarseerRigidbody>()->bodyType = 0;
-        Ref<Brenvik::FarseerBoxCollider> box = made->AddComponent<Brenvik::FarseerBoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
-        return made;
-    }
 
     ObjectRun Run()
     {

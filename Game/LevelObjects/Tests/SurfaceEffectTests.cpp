@@ -6,8 +6,8 @@
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/LevelPresentation/BounceStatistics.h"
 #include "Game/LevelRuntime/ZoneMarker.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
@@ -19,7 +19,6 @@ using Brenvik::SpeedZone;
 using Brenvik::Vehicle;
 using QuarnEngine::GameObject;
 using QuarnEngine::Vector2;
-using QuarnEngine::Vector3;
 
 namespace
 {
@@ -28,18 +27,6 @@ constexpr float kSurfaceTop = 6.0f;
 class SurfaceEffectTest : public SwitchSceneFixture
 {
 public:
-    Ref<GameObject> Slab(const char* name, float x, float y, Vector2 size, bool trigger)
-    {
-        Ref<GameObject> made = ScriptRuntime::New<GameObject>(System::String::FromUtf8(name));
-        m_Scene.roots.push_back(made);
-        made->SetActive(false);
-        made->get_transform()->set_position(Vector3{x, y, 0.0f});
-        made->AddComponent<FarseerRigidbody>()->bodyType = 0;
-        Ref<Brenvik::FarseerBoxCollider> box = made->AddComponent<Brenvik::FarseerBoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
-        return made;
-    }
     Ref<BounceSurface> MakeBounce()
     {
         Ref<GameObject> slab = Slab("Bounce", -40.0f, kSurfaceTop - 0.1f, Vector2{8.0f, 0.2f}, false);

@@ -25,16 +25,22 @@ void SwitchSceneFixture::BuildSwitchScene()
         RunFrame();
 }
 
+Ref<GameObject> SwitchSceneFixture::Slab(const char* name, float x, float y, QuarnEngine::Vector2 size, bool trigger)
+{
+    Ref<GameObject> made = ScriptRuntime::New<GameObject>(System::String::FromUtf8(name));
+    m_Scene.roots.push_back(made);
+    made->SetActive(false);
+    made->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
+    made->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
+    Ref<Brenvik::FarseerBoxCollider> box = made->AddComponent<Brenvik::FarseerBoxCollider>();
+    box->size = size;
+    box->isTrigger = trigger;
+    return made;
+}
+
 Ref<GameObject> SwitchSceneFixture::PlateObject(float x)
 {
-    Ref<GameObject> plate = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Plate"));
-    m_Scene.roots.push_back(plate);
-    plate->SetActive(false);
-    plate->get_transform()->set_position(QuarnEngine::Vector3{x, kPlateTop - 0.1f, 0.0f});
-    plate->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
-    Ref<Brenvik::FarseerBoxCollider> box = plate->AddComponent<Brenvik::FarseerBoxCollider>();
-    box->size = QuarnEngine::Vector2{4.0f, 0.2f};
-    return plate;
+    return Slab("Plate", x, kPlateTop - 0.1f, QuarnEngine::Vector2{4.0f, 0.2f});
 }
 
 Ref<Brenvik::Vehicle> SwitchSceneFixture::DropVehicle(float x, float y, int32_t kind, float lift, float speed)

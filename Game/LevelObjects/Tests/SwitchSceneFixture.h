@@ -30,6 +30,9 @@ public:
     // A vehicle of that kind whose wheels rest lift above y (the plate's top or the ground's), its motors
     // at speed (0: at rest).
     Ref<Brenvik::Vehicle> DropVehicle(float x, float y, int32_t kind, float lift = 0.05f, float speed = 0.0f);
+    // An inactive static box centred at (x, y), a trigger when asked, among the scene's roots.
+    Ref<QuarnEngine::GameObject> Slab(const char* name, float x, float y, QuarnEngine::Vector2 size,
+                                      bool trigger = false);
     // A switch-driven object subscribed to the channel in the roles given.
     Ref<Brenvik::SwitchableObject> MakeSwitchable(int32_t channel, bool asOn, bool asOff);
     // Whole player-loop frames.
