@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ActiveGameObjectLists.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/CameraGrabPassHost.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -120,10 +121,12 @@ void Camera::InitializeClass()
     RegisterCullingStatics();
     GetGlobalCallbacks().screenSizeChanged.Register(&ResetAspectOfOnScreenCameras);
     RenderTexture::SetDestroyHook(&DropDestroyedStackTarget);
+    InstallCameraGrabPassHost();
 }
 
 void Camera::CleanupClass()
 {
+    UninstallCameraGrabPassHost();
     RenderTexture::SetDestroyHook(nullptr);
     GetGlobalCallbacks().screenSizeChanged.Unregister(&ResetAspectOfOnScreenCameras);
     UnregisterCullingStatics();

@@ -263,6 +263,14 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
             if (passIndex >= subShader.GetPassCount())
                 continue;
             ShaderPass* pass = subShader.GetPass(passIndex);
+            if ((entry.passFlags & ForwardPassBits::kGrabPass) != 0)
+            {
+                // The copy must hold everything drawn before it, and later draws read the new binding.
+                batcher.Flush(BatchFlushReason::StateChange);
+                GrabPasses::ApplyRecorded(device, GrabPasses::GetTextureNameOf(*pass), passContext, loop.m_GrabPasses);
+                rememberedState = nullptr;
+                continue;
+            }
             const int32_t lightMode = LightModeOf(entry.passFlags);
             const ForwardLightBlock& block = loop.GetLightBlock(entry.objectIndex);
 
@@ -456,7 +464,10 @@ void RenderForwardPasses(ForwardShaderRenderLoop& loop, JobFence& sortFence, boo
     device.SetViewMatrix(context.m_WorldToCamera);
     if (context.m_Camera != nullptr)
         context.m_Camera->ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+    const bool grabbed = (loop.m_Flags & ForwardLoopFlags::kGrabPass) != 0;
     device.ReleaseAsyncCommandArg(&loop);
+    if (grabbed)
+        GrabPasses::ReleaseAll();
 }
 } // namespace ForwardShaderRenderLoopCpp
 
@@ -633,7 +644,8 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
                 entry.passFlags |= ForwardPassBits::kFirstPass;
             if (usable >= 2)
                 entry.passFlags |= ForwardPassBits::kSeveralPasses;
-            if (pass.m_Kind == ShaderPassKind::Grab)
+            if (pass.m_Kind == ShaderPassKind::Grab &&
+                GrabPasses::Prepare(loop->m_GrabPasses, pass, GetShaderPassContext()))
             {
                 entry.passFlags |= ForwardPassBits::kGrabPass;
                 loop->m_Flags |= ForwardLoopFlags::kGrabPass;

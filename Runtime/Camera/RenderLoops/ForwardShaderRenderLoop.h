@@ -22,6 +22,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopSort.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/ShaderImpl/GrabPasses.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -133,6 +134,8 @@ public:
     int32_t m_ShadowProjection = 1;
     LightingEnvironment m_LightingEnvironment;
     uint8_t m_Flags = 0;
+    // Written by the one render job a grab pass leaves the list (the copy's "done" bit).
+    mutable GrabPassRecords m_GrabPasses;
     // Read by the sort job.
     RenderLoopSortContext m_SortContext;
 };

@@ -125,7 +125,7 @@ GrabTexture GetGrabTexture(GfxDevice& device, int32_t nameID, bool isDefault, bo
     return texture;
 }
 
-bool Prepare(GrabPassRecords& records, const ShaderPass& pass, ShaderPassContext& context)
+bool Prepare(GrabPassRecords& records, const ShaderPass& pass, ShaderPassContext* context)
 {
     GrabGlobals& globals = Globals();
     const int32_t nameID = GetTextureNameOf(pass);
@@ -150,7 +150,8 @@ bool Prepare(GrabPassRecords& records, const ShaderPass& pass, ShaderPassContext
     record.rect = ClipToTexture(globals.host->GetGrabRect(), texture);
     record.flags = (isDefault ? GrabRecord::kDefaultName : 0u) | (reused ? GrabRecord::kReusedOrCopied : 0u);
     Bind(*record.sheet, nameID, texture);
-    Bind(context.properties, nameID, texture);
+    if (context != nullptr)
+        Bind(context->properties, nameID, texture);
     return true;
 }
 

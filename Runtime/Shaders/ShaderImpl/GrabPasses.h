@@ -125,9 +125,9 @@ int32_t GetTextureNameOf(const ShaderPass& pass);
 // render (`reused` set). `copy`: the current target is copied into a new texture at once.
 GrabTexture GetGrabTexture(GfxDevice& device, int32_t nameID, bool isDefault, bool copy, bool& reused);
 
-// A record of the pass's texture in `records`, its binding put into the pass context's sheet so later
-// passes see it; false when no texture could be had.
-bool Prepare(GrabPassRecords& records, const ShaderPass& pass, ShaderPassContext& context);
+// A record of the pass's texture in `records`, its binding put into the pass context's sheet (when
+// there is one) so later passes see it; false when no texture could be had.
+bool Prepare(GrabPassRecords& records, const ShaderPass& pass, ShaderPassContext* context);
 // A grab pass drawn without camera records: grabs at once and binds the texture into `context`.
 void GrabNow(GfxDevice& device, int32_t nameID, ShaderPassContext& context);
 // A grab pass drawn with camera records: copies the target into the record's texture once, then

@@ -143,11 +143,11 @@ TEST_F(GrabPassesTest, ACameraRunBindsAtPreparationAndCopiesOnceWhenThePassDraws
     m_Host.rect = GrabRect{10, 20, 400, 90};
     GrabPassRecords records;
     ShaderPass& pass = Grab("_Refraction");
-    ASSERT_TRUE(GrabPasses::Prepare(records, pass, m_Context));
+    ASSERT_TRUE(GrabPasses::Prepare(records, pass, &m_Context));
     EXPECT_TRUE(m_Host.copies.empty()) << "the copy waits for the pass";
     const uint32_t texture = m_Host.live.at(0);
     EXPECT_EQ(BoundIn(m_Context, "_Refraction"), texture) << "later passes see the texture at once";
-    EXPECT_TRUE(GrabPasses::Prepare(records, pass, m_Context));
+    EXPECT_TRUE(GrabPasses::Prepare(records, pass, &m_Context));
     EXPECT_EQ(m_Host.live.size(), 1u) << "a second pass of the name finds the record";
     ASSERT_EQ(records.GetCount(), 1u);
     EXPECT_EQ(records.Find(FastPropertyName::ToID("_Refraction"))->rect, (GrabRect{10, 20, 256, 90}))
@@ -168,7 +168,7 @@ TEST_F(GrabPassesTest, ARecordOfATextureAlreadyGrabbedThisRenderIsNotCopiedAgain
     const int32_t name = GrabPasses::GetTextureNameOf(Grab("_Shared"));
     GrabPasses::GrabNow(Device(), name, m_Context);
     GrabPassRecords records;
-    ASSERT_TRUE(GrabPasses::Prepare(records, Grab("_Shared"), m_Context));
+    ASSERT_TRUE(GrabPasses::Prepare(records, Grab("_Shared"), &m_Context));
     EXPECT_EQ(records.Find(name)->flags, GrabRecord::kReusedOrCopied);
     GrabPasses::ApplyRecorded(Device(), name, m_Context, records);
     EXPECT_EQ(m_Host.copies.size(), 1u);
@@ -178,13 +178,13 @@ TEST_F(GrabPassesTest, WithoutHostCameraOrTextureNothingIsGrabbed)
 {
     GrabPassRecords records;
     m_Host.failAcquire = true;
-    EXPECT_FALSE(GrabPasses::Prepare(records, Grab(), m_Context));
+    EXPECT_FALSE(GrabPasses::Prepare(records, Grab(), &m_Context));
     EXPECT_EQ(records.GetCount(), 0u);
     m_Host.failAcquire = false;
     m_Host.camera = false;
     GrabPasses::GrabNow(Device(), GrabPasses::GetDefaultTextureName(), m_Context);
     EXPECT_TRUE(m_Host.copies.empty()) << "an immediate grab needs a current camera";
     GrabPasses::SetHost(nullptr);
-    EXPECT_FALSE(GrabPasses::Prepare(records, Grab("_Other"), m_Context));
+    EXPECT_FALSE(GrabPasses::Prepare(records, Grab("_Other"), &m_Context));
     EXPECT_EQ(BoundIn(m_Context, "_GrabTexture"), 0u);
 }

@@ -1,10 +1,19 @@
 // The forward loop on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): an
 // orthographic camera draws an opaque quad, a quad hidden behind it and a blended quad in front,
 // through the camera's render and the loop; the back buffer shows the depth test and the blending,
-// and the picture does not depend on how many render jobs the device asks for.
+// and the picture does not depend on how many render jobs the device asks for; a grab pass copies
+// what was drawn before it for the next pass to read.
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+
+#include <string>
 
 namespace
 {
@@ -67,4 +76,52 @@ TEST_F(ForwardLoopSceneTest, OneAndFourRenderJobsGiveTheSamePicture)
     EXPECT_EQ(WorldPixel(-0.25f, 0.0f), 0xFF0000FFu);
     EXPECT_TRUE(one == four) << "the frame drawn by four jobs differs from the frame drawn by one";
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("forward loop frames", __FILE__, __LINE__));
+}
+
+namespace
+{
+class ForwardLoopGrabTest : public ForwardLoopGLESTest
+{
+protected:
+    // A transparent shader whose first pass grabs the picture and whose second draws its inverse,
+    // read at the fragment's own pixel.
+    Shader& LoadInvertingGrabShader()
+    {
+        BuiltinShaderSource source;
+        for (const BuiltinShaderSource& s : GetBuiltinShaderSources())
+            if (std::string(s.resourceName) == "Unlit-VertexColor.shader")
+                source = s;
+        std::string& text = source.passes.at(0).source;
+        const std::string plain = "void main() { fragColor = vColor * _Color; }";
+        text.replace(text.find(plain), plain.size(),
+                     "uniform lowp sampler2D _GrabTexture;\n"
+                     "void main() { fragColor = vec4(1.0 - texelFetch(_GrabTexture, ivec2(gl_FragCoord.xy), 0).rgb, "
+                     "1.0) * vColor * _Color; }");
+        auto addGrab = [](Shader& written) {
+            SerializedSubShader& sub = written.GetParsedForm()->m_SubShaders[0];
+            sub.m_Tags.tags[shadertag::Queue.id] = ShaderTag("Transparent").id;
+            SerializedPass grab;
+            grab.m_Type = static_cast<int32_t>(SerializedPassType::Grab);
+            sub.m_Passes.insert(sub.m_Passes.begin(), grab);
+        };
+        return LoadShader(source, +addGrab);
+    }
+};
+} // namespace
+
+TEST_F(ForwardLoopGrabTest, AGrabPassCopiesThePictureDrawnBeforeItForTheNextPass)
+{
+    MakeOrthoCamera("Ortho");
+    Shader& opaque = LoadUnlit(false);
+    AddQuad(MakeMaterial(opaque, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)), QuadShape{-2.0f, -1.0f, 0.0f, 1.0f, 5.0f});
+    Shader& inverting = LoadInvertingGrabShader();
+    ASSERT_EQ(inverting.GetShaderLabShader()->GetSubShader(0).GetPassCount(), 2);
+    AddQuad(MakeMaterial(inverting, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)), QuadShape{-2.0f, -1.0f, 2.0f, 1.0f, 3.0f});
+    const uint32_t texturesBefore = GetTemporaryRenderTextureLiveCount();
+    RenderFrame();
+
+    EXPECT_EQ(WorldPixel(-0.5f, 0.0f), 0x00FFFFFFu) << "red under the grab reads back inverted";
+    EXPECT_EQ(WorldPixel(0.5f, 0.0f), 0xFFFFFFFFu) << "the black clear colour inverted";
+    EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), texturesBefore) << "the grab texture is given back";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("grab pass frame", __FILE__, __LINE__));
 }

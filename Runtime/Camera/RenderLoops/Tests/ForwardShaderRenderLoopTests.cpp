@@ -5,6 +5,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/GrabPasses.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
@@ -83,13 +84,46 @@ void RecordExtraNode(const RenderNodeQueue& queue, uint32_t nodeIndex, ShaderPas
 }
 } // namespace
 
+// Hands out one stand-in grab texture (no device surface is made), or none when told to fail.
+class StandInGrabHost final : public GrabPassHost
+{
+public:
+    bool HasCurrentCamera() const override { return true; }
+    GrabTargetDescription DescribeCurrentTarget() const override { return GrabTargetDescription(); }
+    GrabRect GetGrabRect() const override { return GrabRect{0, 0, 64, 64}; }
+    GrabTexture AcquireTexture(const GrabTargetDescription&, const char*) override
+    {
+        GrabTexture texture;
+        if (fail)
+            return texture;
+        texture.handle = &m_Surface;
+        texture.color = RenderSurfaceHandle(&m_Surface);
+        texture.width = texture.height = 64;
+        return texture;
+    }
+    void ReleaseTexture(const GrabTexture&) override {}
+    void CopyCurrentTarget(GfxDevice&, const GrabTexture&, const GrabRect&) override {}
+    bool fail = false;
+
+private:
+    RenderSurfaceBase m_Surface{};
+};
+
 class ForwardLoopTest : public RenderLoopTest
 {
 protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_SavedGrabHost = GrabPasses::GetHost();
+        GrabPasses::SetHost(&m_GrabHost);
+    }
     void TearDown() override
     {
         if (m_Prepared != nullptr)
             m_Prepared->Release();
+        GrabPasses::ReleaseAll();
+        GrabPasses::SetHost(m_SavedGrabHost);
         RenderLoopTest::TearDown();
     }
 
@@ -128,6 +162,8 @@ protected:
     }
 
     ForwardShaderRenderLoop* m_Prepared = nullptr;
+    StandInGrabHost m_GrabHost;
+    GrabPassHost* m_SavedGrabHost = nullptr;
 };
 
 TEST_F(ForwardLoopTest, PreparationGivesOneEntryPerUsablePassWithItsBits)
@@ -142,6 +178,7 @@ TEST_F(ForwardLoopTest, PreparationGivesOneEntryPerUsablePassWithItsBits)
         bool vertexLit;
         const char* disabled; // a light-mode name the material disables, or null
         std::vector<EntryFacts> expected;
+        bool noGrabTexture = false;
     };
     const Case cases[] = {
         {"two usable passes", {{M::Always}, {M::ForwardBase}}, {}, false, false, nullptr,
@@ -163,6 +200,8 @@ TEST_F(ForwardLoopTest, PreparationGivesOneEntryPerUsablePassWithItsBits)
          {{M::Always, 1, true, false, false}}},
         {"a grab pass", {{M::Always, 0, true}, {M::ForwardBase}}, {}, false, false, nullptr,
          {{M::Always, 0, true, true, true}, {M::ForwardBase, 1, false, true, false}}},
+        {"a grab pass whose texture cannot be had", {{M::Always, 0, true}, {M::ForwardBase}}, {}, false, false,
+         nullptr, {{M::Always, 0, true, true, false}, {M::ForwardBase, 1, false, true, false}}, true},
         {"no sub-shader for the path gives no entry", {{M::ForwardBase}}, {false, false, false}, false, false,
          nullptr, {}},
     };
@@ -170,6 +209,7 @@ TEST_F(ForwardLoopTest, PreparationGivesOneEntryPerUsablePassWithItsBits)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        m_GrabHost.fail = c.noGrabTexture;
         Shader* shader = MakeForwardShader(c.name, c.passes, c.use);
         SharedMaterialData* material = MakeMaterial(shader, id++);
         if (c.disabled != nullptr)
@@ -181,8 +221,9 @@ TEST_F(ForwardLoopTest, PreparationGivesOneEntryPerUsablePassWithItsBits)
         ASSERT_EQ(context.m_OpaqueObjects.size(), 1u);
         ForwardShaderRenderLoop& loop = Prepare(context.m_OpaqueObjects, c.vertexLit);
         EXPECT_EQ(EntriesOf(loop), c.expected);
-        EXPECT_EQ((loop.m_Flags & ForwardLoopFlags::kGrabPass) != 0, c.passes[0].grab);
-        EXPECT_EQ(GetForwardJobCount(loop, m_Device), c.passes[0].grab ? 1 : m_Device.jobCount);
+        const bool grabbed = c.passes[0].grab && !c.noGrabTexture;
+        EXPECT_EQ((loop.m_Flags & ForwardLoopFlags::kGrabPass) != 0, grabbed);
+        EXPECT_EQ(GetForwardJobCount(loop, m_Device), grabbed ? 1 : m_Device.jobCount);
         EXPECT_EQ(loop.m_Flags & ForwardLoopFlags::kShadows, 0) << "no shadow receivers without shadow maps";
         ASSERT_EQ(loop.m_LightBlockOffsets.size(), 1u);
         const ForwardLightBlock& block = loop.GetLightBlock(0);
