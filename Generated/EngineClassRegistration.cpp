@@ -54,6 +54,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -76,6 +77,7 @@ void RegisterEngineClasses()
     RenderSettings::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
     Shader::RegisterClass("Core");
+    ShaderVariantCollection::RegisterClass("Core");
     NamedObject::RegisterClass("Core");
     Material::RegisterClass("Core");
     // Projector (Core): not in this build
@@ -180,6 +182,7 @@ const EngineClassListEntry kEntries[] = {
     {"RenderSettings", 104, "", "LevelGameManager", false, "Core", true},
     {"LevelGameManager", 3, "", "GameManager", true, "Core", true},
     {"Shader", 48, "", "NamedObject", false, "Core", true},
+    {"ShaderVariantCollection", 200, "", "NamedObject", false, "Core", true},
     {"NamedObject", 130, "", "EditorExtension", true, "Core", true},
     {"Material", 21, "", "NamedObject", false, "Core", true},
     {"Projector", 119, "", "Behaviour", false, "Core", false},

@@ -3,6 +3,7 @@
 // draw time, a variant whose GLSL does not compile excluded in favour of the next best, and a shader
 // with none left showing the default form after the recheck.
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTestSupport.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
 #include <cstring>
@@ -841,4 +843,57 @@ TEST_F(ShaderDrawTest, AMaterialNamingMoreKeywordsThanFitLogsWithItsIDAndSetsOnl
     EXPECT_TRUE(material->ApplyPass(*device, 0, 0, context));
     DestroySingleObject(material);
     space.globalMap = processGlobal;
+}
+
+TEST_F(ShaderDrawTest, AVariantCollectionCompilesItsVariantsOnceUnlessForced)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ASSERT_TRUE(unlit.IsSupported());
+    ShaderPass* pass = unlit.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    SubProgram* vertex = pass->GetProgram(kProgramSlotVertex)->GetVariant(0);
+    ASSERT_EQ(vertex->GetGpuProgram(), nullptr) << "programs are made at first use";
+
+    ShaderVariantCollection* collection = Object::Produce<ShaderVariantCollection>();
+    collection->Reset();
+    made.push_back(collection->GetInstanceID());
+    collection->Add(&unlit, "", pass->m_LightModeIndex);
+    collection->Add(&unlit, "", ShaderVariantCollection::kMaxPassType + 1);
+    collection->Add(&unlit, "", pass->m_LightModeIndex == 0 ? 1 : 0);
+    ASSERT_EQ(collection->GetShaders().size(), 1u) << "one entry per shader";
+    EXPECT_EQ(collection->GetVariantCount(), 3);
+
+    const uint32_t before = device->GetStats().setPassCalls;
+    collection->WarmUp(*device, false);
+    EXPECT_EQ(device->GetStats().setPassCalls, before + 1) << "only the pass of the listed light mode";
+    ASSERT_NE(vertex->GetGpuProgram(), nullptr);
+    EXPECT_TRUE(vertex->GetGpuProgram()->IsSupported());
+    EXPECT_TRUE(collection->IsWarmedUp());
+    collection->WarmUp(*device, false);
+    EXPECT_EQ(device->GetStats().setPassCalls, before + 1) << "warm already";
+    collection->WarmUp(*device, true);
+    EXPECT_EQ(device->GetStats().setPassCalls, before + 2) << "forced";
+    EXPECT_FALSE(device->IsInsideFrame()) << "the frame the warm-up began is ended";
+    EXPECT_TRUE(device->GetApi().CheckErrors("variant warm-up", __FILE__, __LINE__));
+}
+
+TEST_F(ShaderDrawTest, AVariantCollectionSurvivesAWriteAndReadWithItsKeywordsAndPassTypes)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    ShaderVariantCollection* collection = Object::Produce<ShaderVariantCollection>();
+    collection->Reset();
+    made.push_back(collection->GetInstanceID());
+    collection->Add(&unlit, "FOG_LINEAR INSTANCING_ON", 4);
+    collection->Add(&unlit, "", 0);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*collection, bytes);
+    ShaderVariantCollection* copy = Object::Produce<ShaderVariantCollection>();
+    copy->Reset();
+    made.push_back(copy->GetInstanceID());
+    EXPECT_EQ(ReadObject(*copy, bytes), bytes.size());
+    ASSERT_EQ(copy->GetShaders().size(), 1u);
+    EXPECT_EQ(copy->GetShaders()[0].shader.GetInstanceID(), unlit.GetInstanceID());
+    ASSERT_EQ(copy->GetShaders()[0].variants.size(), 2u);
+    EXPECT_EQ(copy->GetShaders()[0].variants[0].keywords, "FOG_LINEAR INSTANCING_ON");
+    EXPECT_EQ(copy->GetShaders()[0].variants[0].passType, 4);
+    EXPECT_FALSE(copy->IsWarmedUp());
 }
