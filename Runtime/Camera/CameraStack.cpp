@@ -410,6 +410,7 @@ void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
     dynamic_array<int32_t> cameras(kMemTempAlloc);
     cameras.push_back(camera.GetInstanceID());
     targetType = CalculateTargetType(*this, cameras);
+    camera.SetCurrentTargetTexture(GetOrCreateStackTarget());
 }
 
 bool CameraStackRenderingState::NeedsCopyOfPreviousImage() const
@@ -667,6 +668,12 @@ CameraRenderingScope::CameraRenderingScope(Camera& camera)
 
 CameraRenderingScope::~CameraRenderingScope()
 {
+    // Given back, the intermediate is destroyed: the camera must not keep it as its target.
+    Camera* camera = m_State.firstCamera;
+    if (camera != nullptr && m_State.intermediate.IsAllocated() &&
+        (camera->GetCurrentTargetTexture() == m_State.intermediate.Get(0) ||
+         camera->GetCurrentTargetTexture() == m_State.intermediate.GetRight()))
+        camera->SetCurrentTargetTexture(camera->GetTargetTexture());
     m_State.ReleaseTextures();
     if (RenderManager* manager = GetRenderManagerPtr())
     {

@@ -172,7 +172,8 @@ int32_t CalculateTargetType(const CameraStackRenderingState& state, const dynami
 int32_t CalculateTargetType(const CameraStackRenderingState& state);
 
 // One camera rendered outside the render manager's loop: the camera and a one-camera state current
-// in the render manager while the scope lives; its temporaries go back when it ends.
+// in the render manager while the scope lives; its temporaries go back when it ends, and a camera
+// whose current target is the intermediate gets its own target texture back.
 class CameraRenderingScope
 {
 public:

@@ -495,3 +495,28 @@ TEST_F(CameraRenderTest, TheRenderLoopDriverRunsTheOpaqueImageEffectEventsOnce)
     if (madeContext)
         DestroyShaderPassContext();
 }
+
+// A camera rendered on demand through its stack's intermediate keeps no pointer to that texture
+// once the intermediate went back (given back, it is destroyed): its pixel rect afterwards reads
+// the screen again.
+TEST_F(CameraRenderTest, ACustomRenderThroughAnIntermediateLeavesNoPointerToIt)
+{
+    struct RecordTarget final : Camera::PerformRenderFunction
+    {
+        void operator()(Camera* camera, int32_t, CullResults*) const override { target = camera->GetCurrentTargetTexture(); }
+        mutable RenderTexture* target = nullptr;
+    };
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().m_RenderTextures.maxSize = 4096;
+    for (uint32_t& usages : GetGraphicsCaps().m_FormatUsages)
+        usages = ~0u;
+    Camera& camera = MakeCamera("A");
+    camera.SetForceIntoRenderTexture(true);
+    const Rectf before = camera.GetPixelRect();
+    RecordTarget record;
+    camera.CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0, record);
+    EXPECT_NE(record.target, nullptr) << "the camera drew into the intermediate";
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    EXPECT_EQ(camera.GetPixelRect().width, before.width);
+    GetGraphicsCaps() = savedCaps;
+}
