@@ -379,7 +379,10 @@ void CameraStackRenderingState::InitForStack(const CameraStack& stack, bool firs
             rightEyeCamera = lastCamera;
         else if (lastCamera->GetTargetEye() == kLeftEye)
             leftEyeCamera = lastCamera;
-        Camera* previous = stack.cameras.size() >= 2 ? ResolveCamera(stack.cameras[stack.cameras.size() - 2]) : nullptr;
+        const bool eyeCamera = leftEyeCamera != nullptr || rightEyeCamera != nullptr;
+        Camera* previous = eyeCamera && stack.cameras.size() >= 2
+                               ? ResolveCamera(stack.cameras[stack.cameras.size() - 2])
+                               : nullptr;
         if (previous != nullptr && previous->GetStereoEnabled())
         {
             if (leftEyeCamera == lastCamera)

@@ -105,6 +105,15 @@ protected:
 
 public:
     RenderingCommandBuffer m_Buffer;
+    // Two 100 x 80 eye textures of format 8 for a test's XR module.
+    template <class Module> void GiveEyes(Module& xr)
+    {
+        xr.eyes[0] = &Target(8);
+        xr.eyes[1] = &Target(8);
+        xr.eyeDesc.width = 100;
+        xr.eyeDesc.height = 80;
+        xr.eyeDesc.colorFormat = 8;
+    }
 
 protected:
     SurfaceDevice m_Device;
@@ -463,11 +472,7 @@ public:
 TEST_F(CameraStackTest, StereoStacksRenderToTheEyeTexturesDirectlyOrThroughAnIntermediate)
 {
     FakeXRModule xr;
-    xr.eyes[0] = &Target(8);
-    xr.eyes[1] = &Target(8);
-    xr.eyeDesc.width = 100;
-    xr.eyeDesc.height = 80;
-    xr.eyeDesc.colorFormat = 8;
+    GiveEyes(xr);
     ScopedXRModule registered(xr);
     RenderTextureCaps& rt = GetGraphicsCaps().m_RenderTextures;
     struct Case
@@ -583,11 +588,7 @@ TEST_F(CameraStackTest, StereoStacksRenderToTheEyeTexturesDirectlyOrThroughAnInt
 TEST_F(CameraStackTest, StereoStacksFindEyeCamerasAndSizeTheirTemporariesByTheEyeTexture)
 {
     FakeXRModule xr;
-    xr.eyes[0] = &Target(8);
-    xr.eyes[1] = &Target(8);
-    xr.eyeDesc.width = 100;
-    xr.eyeDesc.height = 80;
-    xr.eyeDesc.colorFormat = 8;
+    GiveEyes(xr);
     ScopedXRModule registered(xr);
     const uint32_t before = GetTemporaryRenderTextureLiveCount();
 
