@@ -217,8 +217,8 @@ struct CameraRay
 
 // The screen size (pixels) a camera without a target fills; 0 x 0 until a screen source is set.
 using CameraScreenSizeSource = Vector2f (*)();
-// No explicit target buffers, XR device or dynamic resolution exist, so those branches are absent
-// and every eye argument uses the one non-stereo view.
+// No explicit target buffers or dynamic resolution exist, and no XR module registers on this host,
+// so those branches are absent and every eye argument uses the one non-stereo view.
 //
 // Returns the previous source; null restores the 0 x 0 screen.
 CameraScreenSizeSource SetCameraScreenSizeSource(CameraScreenSizeSource source);
@@ -301,6 +301,11 @@ public:
     int32_t CalculateRenderingPath() const;
     int32_t GetTargetDisplay() const { return 0; } // one display on this platform
     int32_t GetTargetEye() const { return m_State.targetEye; }
+    // 0 none, 1 left, 2 right, 3 both.
+    void SetTargetEye(int32_t eye) { m_State.targetEye = eye; }
+    // Renders in stereo: a registered XR module shows stereo, the camera targets an eye and it has
+    // no target texture.
+    bool GetStereoEnabled() const;
     int32_t GetCameraType() const { return m_State.cameraType; }
     void SetCameraType(int32_t type) { m_State.cameraType = type; }
     int32_t GetTargetTextureInstanceID() const { return m_State.targetTexture.m_InstanceID; }
@@ -447,6 +452,8 @@ public:
     void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
     void RemoveAllCommandBuffers();
     bool HasAnyCommandBuffers() const;
+    // Some attached buffer names a camera built-in target.
+    bool HasCommandBufferNamingBuiltinTarget() const;
     size_t GetCommandBufferCount(int32_t event) const;
     // Runs the event's buffers; nothing for an empty list.
     void ExecuteCommandBuffers(int32_t event);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -306,6 +307,21 @@ void Camera::RemoveAllCommandBuffers()
 {
     for (dynamic_array<RenderingCommandBuffer*>& list : m_CommandBuffers)
         list.clear();
+}
+
+bool Camera::HasCommandBufferNamingBuiltinTarget() const
+{
+    for (const dynamic_array<RenderingCommandBuffer*>& list : m_CommandBuffers)
+        for (const RenderingCommandBuffer* buffer : list)
+            if (buffer->TargetsCameraBuiltinTexture())
+                return true;
+    return false;
+}
+
+bool Camera::GetStereoEnabled() const
+{
+    const ICameraXRModule* module = GetCameraXRModule();
+    return module != nullptr && module->IsStereoActive() && m_State.targetEye != 0 && GetTargetTexture() == nullptr;
 }
 
 bool Camera::HasAnyCommandBuffers() const

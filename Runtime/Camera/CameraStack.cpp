@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -26,10 +27,52 @@ namespace CameraStackCpp
 {
 QualityAntiAliasingSource s_QualityAntiAliasing = nullptr;
 TierHDRSource s_TierHDR = nullptr;
+ICameraXRModule* s_XRModule = nullptr;
 
-constexpr int32_t kIntermediateLDRFormat = 8;  // R8G8B8A8_UNorm
-constexpr int32_t kIntermediateHDRFormat = 48; // R16G16B16A16_SFloat
-constexpr uint32_t kIntermediateFlags = 0x86;  // the descriptor's defaults and sRGB
+constexpr int32_t kFormatHalfFloatRGBA = 48;      // R16G16B16A16_SFloat
+constexpr int32_t kFormatPackedFloatRGB = 74;     // B10G11R11_UFloatPack32
+constexpr int32_t kFormatWideColorABGR = 75;      // A2B10G10R10_UNormPack32
+constexpr int32_t kFormatWideColorARGB = 78;      // A2R10G10B10_UNormPack32
+constexpr int32_t kTierHDRModePackedFloat = 2;
+constexpr uint32_t kIntermediateFlags = 0x86;     // the descriptor's defaults and sRGB
+constexpr uint32_t kMSAAIntermediateFlags = 0x186; // and no resolved colour surface
+constexpr uint32_t kXRFormatFlag = 0x1000;
+constexpr int32_t kLeftEye = 1;
+constexpr int32_t kRightEye = 2;
+
+bool IsStereoType(int32_t type)
+{
+    return type == kCameraStackTargetEyeThroughIntermediate || type == kCameraStackTargetEyeDirect ||
+           type == kCameraStackTargetEyeThroughMSAAIntermediate;
+}
+
+RenderTexture* EyeTexture(uint32_t eye)
+{
+    return s_XRModule != nullptr ? s_XRModule->GetEyeTexture(eye) : nullptr;
+}
+
+// The stack viewport's share of an eye texture's extent, rounded half up (floor, so a negative
+// value rounds away from zero).
+int32_t EyeShare(float viewportExtent, int32_t eyeExtent)
+{
+    return static_cast<int32_t>(std::floor(viewportExtent * static_cast<float>(eyeExtent) + 0.5f));
+}
+
+bool FullViewport(const Rectf& viewport)
+{
+    constexpr float kEpsilon = 1e-6f;
+    return std::fabs(viewport.x) <= kEpsilon && std::fabs(viewport.y) <= kEpsilon &&
+           std::fabs(viewport.width - 1.0f) <= kEpsilon && std::fabs(viewport.height - 1.0f) <= kEpsilon;
+}
+
+// The sum of the camera's per-event command-buffer lists.
+size_t CommandBufferCount(const Camera& camera)
+{
+    size_t count = 0;
+    for (int32_t event = 0; event < kCameraEventCount; ++event)
+        count += camera.GetCommandBufferCount(event);
+    return count;
+}
 
 // The installed source, else the loaded graphics settings' active tier, else allowed.
 bool TierUsesHDR()
@@ -130,7 +173,42 @@ void CalculateCameraStackKey(const Camera& camera, CameraStackKey& key)
     key = CameraStackKey();
     key.viewport = camera.GetNormalizedViewportRect();
     key.targetTexture = camera.GetTargetTexture();
-    key.stereoEnabled = false;
+    key.stereoEnabled = camera.GetStereoEnabled();
+}
+
+ICameraXRModule* GetCameraXRModule()
+{
+    return s_XRModule;
+}
+
+void SetCameraXRModule(ICameraXRModule* module)
+{
+    s_XRModule = module;
+}
+
+int32_t GetIntermediateColorFormat(bool hdrAllowed, bool stereo, bool forceLDR)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool stereoOnES2 = stereo && caps.m_RendererType == kGfxRendererOpenGLES2;
+    if (hdrAllowed && TierUsesHDR() && !stereoOnES2)
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        const int32_t mode = settings != nullptr ? settings->GetActiveTierSettings().hdrMode : 1;
+        const int32_t preferred = mode == kTierHDRModePackedFloat ? kFormatPackedFloatRGB : kFormatHalfFloatRGBA;
+        if (caps.IsFormatSupported(preferred, kFormatUsageBlend, kFormatNoFallback))
+            return preferred;
+        if (caps.IsFormatSupported(kFormatHalfFloatRGBA, kFormatUsageRender, kFormatNoFallback))
+            return kFormatHalfFloatRGBA;
+    }
+    if (!forceLDR)
+    {
+        for (int32_t format : {kFormatWideColorABGR, kFormatWideColorARGB})
+            if (caps.IsFormatSupported(format, kFormatUsageRender, kFormatNoFallback))
+                return format;
+    }
+    if (s_XRModule != nullptr && s_XRModule->GetEyeTexture(0) != nullptr)
+        return s_XRModule->GetEyeTextureDesc().colorFormat;
+    return caps.GetDefaultFormat(kDefaultFormatColor);
 }
 
 void SetQualityAntiAliasingSource(QualityAntiAliasingSource source)
@@ -192,6 +270,7 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
         CameraStack& stack = stacks[stackIndex];
         stack.cameras.push_back(camera.GetInstanceID());
         stack.hasImageEffects |= camera.GetForceIntoRenderTexture();
+        stack.hasCommandBuffers |= CommandBufferCount(camera) > 0;
         stack.hdr |= camera.GetAllowHDR();
         stack.deferred |= IsDeferredPath(camera.CalculateRenderingPath());
         stack.msaa |= camera.GetAllowMSAA();
@@ -218,6 +297,45 @@ void DropDestroyedStackTarget(RenderTexture* texture)
 
 int32_t CalculateTargetType(const CameraStackRenderingState& state)
 {
+    return CalculateTargetType(state, dynamic_array<int32_t>(kMemTempAlloc));
+}
+
+int32_t CalculateTargetType(const CameraStackRenderingState& state, const dynamic_array<int32_t>& cameras)
+{
+    if (state.key.stereoEnabled)
+    {
+        bool needsResolve = false;
+        if (state.msaa)
+        {
+            for (int32_t id : cameras)
+            {
+                const Camera* camera = ResolveCamera(id);
+                if (camera != nullptr && camera->HasCommandBufferNamingBuiltinTarget())
+                {
+                    needsResolve = true;
+                    break;
+                }
+            }
+        }
+        const RenderTexture* eyeTexture = EyeTexture(0);
+        if (!FullViewport(state.key.viewport) || eyeTexture == nullptr || state.hasImageEffects || state.hdr ||
+            state.deferred || needsResolve || !state.isFirstStack)
+            return kCameraStackTargetEyeThroughIntermediate;
+        if (!state.msaa)
+            return kCameraStackTargetEyeDirect;
+        const RenderTextureCaps& rt = GetGraphicsCaps().m_RenderTextures;
+        switch (s_XRModule->GetEyeTextureKind())
+        {
+            case kXREyeTextureArray:
+                return rt.hasMultisampled2DArray ? kCameraStackTargetEyeDirect
+                                                 : kCameraStackTargetEyeThroughMSAAIntermediate;
+            case kXREyeTexture2D:
+                return rt.hasMultisampledEyeTexture ? kCameraStackTargetEyeDirect
+                                                    : kCameraStackTargetEyeThroughMSAAIntermediate;
+            default:
+                return kCameraStackTargetEyeDirect;
+        }
+    }
     if (const RenderTexture* target = state.key.targetTexture)
     {
         if (state.hasCommandBufferImageEffects)
@@ -249,11 +367,33 @@ void CameraStackRenderingState::InitForStack(const CameraStack& stack, bool firs
     key = stack.key;
     hasCommandBuffers = stack.hasCommandBuffers;
     isFirstStack = firstStack;
-    // Eye cameras need stereo, which nothing enables here.
-    leftEyeCamera = rightEyeCamera = nullptr;
+    eyeIndex = 0;
     firstCamera = stack.cameras.empty() ? nullptr : ResolveCamera(stack.cameras.front());
     lastCamera = stack.cameras.empty() ? nullptr : ResolveCamera(stack.cameras.back());
-    targetType = CalculateTargetType(*this);
+    // The eye cameras: a last camera that targets one eye, and a stereo camera before it then
+    // renders the other eye.
+    leftEyeCamera = rightEyeCamera = nullptr;
+    if (lastCamera != nullptr)
+    {
+        if (lastCamera->GetTargetEye() == kRightEye)
+            rightEyeCamera = lastCamera;
+        else if (lastCamera->GetTargetEye() == kLeftEye)
+            leftEyeCamera = lastCamera;
+        const bool eyeCamera = leftEyeCamera != nullptr || rightEyeCamera != nullptr;
+        Camera* previous = eyeCamera && stack.cameras.size() >= 2
+                               ? ResolveCamera(stack.cameras[stack.cameras.size() - 2])
+                               : nullptr;
+        if (previous != nullptr && previous->GetStereoEnabled())
+        {
+            if (leftEyeCamera == lastCamera)
+                rightEyeCamera = previous;
+            else if (rightEyeCamera == lastCamera)
+                leftEyeCamera = previous;
+        }
+    }
+    targetType = CalculateTargetType(*this, stack.cameras);
+    if (s_XRModule != nullptr)
+        s_XRModule->SetStackRendersForward(!deferred);
 }
 
 void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
@@ -265,11 +405,15 @@ void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
     deferred = IsDeferredPath(camera.CalculateRenderingPath());
     msaa = !deferred && camera.GetAllowMSAA() && GetQualityMSAASampleCount() > 1;
     dynamicResolution = camera.GetAllowDynamicResolution() && GetGraphicsCaps().m_RenderTextures.hasDynamicResolution;
-    hasCommandBuffers = false;
+    hasCommandBuffers = CommandBufferCount(camera) > 0;
     CalculateCameraStackKey(camera, key);
     currentCamera = firstCamera = lastCamera = &camera;
     leftEyeCamera = rightEyeCamera = nullptr;
-    targetType = CalculateTargetType(*this);
+    eyeIndex = 0;
+    dynamic_array<int32_t> cameras(kMemTempAlloc);
+    cameras.push_back(camera.GetInstanceID());
+    targetType = CalculateTargetType(*this, cameras);
+    camera.SetCurrentTargetTexture(GetOrCreateStackTarget());
 }
 
 bool CameraStackRenderingState::NeedsCopyOfPreviousImage() const
@@ -289,11 +433,34 @@ RenderTexture* CameraStackRenderingState::GetTarget(bool forSource) const
         case kCameraStackTargetBackBuffer:
             return nullptr;
         case kCameraStackTargetCamera:
+            // Explicit target buffers keep no render texture here, so without a target texture
+            // every camera draws to the back buffer.
             return key.targetTexture;
         case kCameraStackTargetIntermediate:
             if (!forSource && IsLastCameraOfStack())
                 return key.targetTexture;
-            return intermediate;
+            return intermediate.Get(eyeIndex);
+        default:
+            return GetStereoTarget(forSource);
+    }
+}
+
+RenderTexture* CameraStackRenderingState::GetStereoTarget(bool forSource) const
+{
+    switch (targetType)
+    {
+        case kCameraStackTargetEyeThroughMSAAIntermediate:
+            return intermediate.Get(eyeIndex);
+        case kCameraStackTargetEyeDirect:
+            return EyeTexture(eyeIndex);
+        case kCameraStackTargetEyeThroughIntermediate:
+        {
+            const bool eyeCamera = currentCamera != nullptr &&
+                                   (currentCamera == leftEyeCamera || currentCamera == rightEyeCamera);
+            if (forSource || (!eyeCamera && !IsLastCameraOfStack()))
+                return intermediate.Get(eyeIndex);
+            return EyeTexture(eyeIndex);
+        }
         default:
             ErrorString(Format("Unknown camera stack stereo target type: %d.", targetType).c_str());
             return nullptr;
@@ -304,32 +471,78 @@ RenderTexture* CameraStackRenderingState::GetEffectsFinalTarget() const
 {
     if (targetType == kCameraStackTargetBackBuffer)
         return nullptr;
+    if (IsStereoType(targetType))
+        return EyeTexture(eyeIndex);
     return currentCamera != nullptr ? currentCamera->GetTargetTexture() : nullptr;
+}
+
+bool CameraStackRenderingState::UsesDynamicScaling() const
+{
+    const bool supported = GetGraphicsCaps().m_RenderTextures.hasDynamicResolution;
+    if (key.targetTexture != nullptr)
+        return supported && (key.targetTexture->GetRenderTextureDesc().flags & kRTFlagDynamicallyScalable) != 0;
+    // Cameras keep no explicit target buffers here, so the stack's own flag decides.
+    return dynamicResolution;
+}
+
+RenderTextureDescriptor CameraStackRenderingState::MakeIntermediateDesc() const
+{
+    RenderTextureDescriptor desc;
+    const bool stereo = IsStereoType(targetType);
+    if (stereo && s_XRModule != nullptr)
+    {
+        const RenderTextureDescriptor eye = s_XRModule->GetEyeTextureDesc();
+        desc.width = EyeShare(key.viewport.width, eye.width);
+        desc.height = EyeShare(key.viewport.height, eye.height);
+        desc.volumeDepth = eye.volumeDepth;
+        desc.dimension = eye.dimension;
+        desc.stereoUsage = eye.stereoUsage;
+    }
+    else
+    {
+        CameraSize(*this, desc.width, desc.height);
+        desc.volumeDepth = 1;
+        desc.dimension = kTexDim2D;
+        desc.stereoUsage = 0;
+    }
+    desc.antiAliasing = msaa ? GetQualityMSAASampleCount() : 1;
+    desc.mipCount = -1;
+    desc.colorFormat = GetIntermediateColorFormat(hdr, key.stereoEnabled, deferred);
+    desc.depthFormat = kRTDepth24;
+    desc.shadowSamplingMode = 2;
+    desc.memorylessMode = 0;
+    desc.flags = kIntermediateFlags;
+    if (targetType == kCameraStackTargetEyeThroughMSAAIntermediate)
+    {
+        // A top-left texture origin takes no vertical flip.
+        desc.flags = kMSAAIntermediateFlags;
+        if (!GetGraphicsCaps().m_RenderTextures.usesOpenGLTextureCoords)
+            desc.flags &= ~static_cast<uint32_t>(kRTFlagAllowVerticalFlip);
+    }
+    if (stereo && s_XRModule != nullptr && s_XRModule->ColorFormatNeedsDepthTextureFlag(desc.colorFormat))
+        desc.flags |= kXRFormatFlag;
+    if (UsesDynamicScaling())
+        desc.flags |= kRTFlagDynamicallyScalable;
+    return desc;
 }
 
 RenderTexture* CameraStackRenderingState::GetOrCreateStackTarget()
 {
-    if (targetType == kCameraStackTargetCamera)
-        return key.targetTexture;
-    if (targetType != kCameraStackTargetIntermediate)
-        return nullptr;
-    if (intermediate == nullptr)
+    switch (targetType)
     {
-        RenderTextureDescriptor desc;
-        CameraSize(*this, desc.width, desc.height);
-        desc.antiAliasing = msaa ? GetQualityMSAASampleCount() : 1;
-        desc.volumeDepth = 1;
-        desc.mipCount = -1;
-        desc.colorFormat = hdr ? kIntermediateHDRFormat : kIntermediateLDRFormat;
-        desc.depthFormat = kRTDepth24;
-        desc.dimension = kTexDim2D;
-        desc.shadowSamplingMode = 2;
-        desc.stereoUsage = 0;
-        desc.memorylessMode = 0;
-        desc.flags = kIntermediateFlags | (dynamicResolution ? kRTFlagDynamicallyScalable : 0u);
-        intermediate = GetTemporaryRenderTexture(desc);
+        case kCameraStackTargetCamera:
+            return key.targetTexture;
+        case kCameraStackTargetBackBuffer:
+            return nullptr;
+        case kCameraStackTargetEyeDirect:
+            return EyeTexture(eyeIndex);
+        default:
+            break;
     }
-    return intermediate;
+    if (!intermediate.IsAllocated())
+        intermediate.Allocate(MakeIntermediateDesc(),
+                              s_XRModule != nullptr && s_XRModule->UsesOneTextureForBothEyes());
+    return intermediate.Get(eyeIndex);
 }
 
 RenderTexture* CameraStackRenderingState::GetOrCreateBuiltinRenderTexture(int32_t type, int32_t width, int32_t height,
@@ -342,20 +555,32 @@ RenderTexture* CameraStackRenderingState::GetOrCreateBuiltinRenderTexture(int32_
         return nullptr;
     if (builtinTextures[type] != nullptr)
         return builtinTextures[type];
-    RenderTextureDescriptor desc;
+    uint32_t poolFlags = flags;
+    if (UsesDynamicScaling())
+        poolFlags |= kTempRTDynamicallyScalable;
+    int32_t requestWidth = width;
+    int32_t requestHeight = height;
+    int32_t volumeDepth = 1;
+    if (targetType == kCameraStackTargetEyeThroughIntermediate && s_XRModule != nullptr)
+    {
+        const RenderTextureDescriptor eye = s_XRModule->GetEyeTextureDesc();
+        if (requestWidth == -1)
+            requestWidth = EyeShare(key.viewport.width, eye.width);
+        if (requestHeight == -1)
+            requestHeight = EyeShare(key.viewport.height, eye.height);
+        if (eye.dimension == kTexDim2DArray)
+        {
+            volumeDepth = 2;
+            poolFlags |= kTempRTTwoSliceArray;
+        }
+    }
+    // The pool takes -1 as the current camera's size.
     int32_t cameraWidth = 1;
     int32_t cameraHeight = 1;
     CameraSize(*this, cameraWidth, cameraHeight);
-    desc.width = width == -1 ? cameraWidth : width;
-    desc.height = height == -1 ? cameraHeight : height;
-    desc.volumeDepth = 1;
-    desc.depthFormat = depthFormat;
-    desc.colorFormat = colorFormat;
-    desc.antiAliasing = std::max(antiAliasing, 1);
-    desc.flags |= flags;
-    if (dynamicResolution)
-        desc.flags |= kRTFlagDynamicallyScalable;
-    RenderTexture* texture = GetTemporaryRenderTexture(desc);
+    RenderTexture* texture = GetTemporaryRenderTexture(requestWidth == -1 ? cameraWidth : requestWidth,
+                                                       requestHeight == -1 ? cameraHeight : requestHeight, volumeDepth,
+                                                       depthFormat, colorFormat, poolFlags, antiAliasing, 0);
     if (texture == nullptr)
         WarningString(Format("Failed to create temporary builtin render texture (type %i size %ix%i color format %i "
                              "depth format %i)",
@@ -374,7 +599,8 @@ RenderTexture* CameraStackRenderingState::GetBuiltinRenderTexture(int32_t type) 
 
 void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext* passContext)
 {
-    if (targetType != kCameraStackTargetIntermediate || intermediate == nullptr || !IsLastCameraOfStack())
+    RenderTexture* source = intermediate.Get(eyeIndex);
+    if (targetType != kCameraStackTargetIntermediate || source == nullptr || !IsLastCameraOfStack())
         return;
     RenderTexture* destination = GetCurrentFinalTarget();
     if (destination != nullptr && !destination->IsCreated())
@@ -382,9 +608,9 @@ void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext*
     GfxDevice& device = GetGfxDevice();
     // The destination is bound first: binding may act on its contents (load actions).
     RenderTexture::SetActive(destination);
-    if (CanCopyTexture(*intermediate, destination))
+    if (CanCopyTexture(*source, destination))
     {
-        device.CopyTexture(intermediate->GetTextureID(), destination->GetTextureID());
+        device.CopyTexture(source->GetTextureID(), destination->GetTextureID());
         return;
     }
     Material* material = GetBlitCopyMaterial();
@@ -400,13 +626,23 @@ void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext*
     const int32_t y1 = static_cast<int32_t>(std::lround(std::clamp(area.y + area.height, 0.0f, 1.0f) * height));
     device.SetViewport(RectInt{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
     if (passContext != nullptr)
-        DrawCopyQuad(device, *material, *intermediate, *passContext);
+        DrawCopyQuad(device, *material, *source, *passContext);
     else
     {
         ShaderPassContext none;
-        DrawCopyQuad(device, *material, *intermediate, none);
+        DrawCopyQuad(device, *material, *source, none);
     }
     device.SetViewport(savedViewport);
+}
+
+void CameraStackRenderingState::FinishStereoStack()
+{
+    if (s_XRModule == nullptr || !IsStereoType(targetType))
+        return;
+    s_XRModule->TakeStackIntermediate(intermediate.Get(0), intermediate.GetRight(),
+                                      targetType == kCameraStackTargetEyeThroughMSAAIntermediate);
+    s_XRModule->SetCurrentCamera(currentCamera);
+    s_XRModule->StackEyeRenderingComplete();
 }
 
 void CameraStackRenderingState::ReleaseTextures()
@@ -416,8 +652,8 @@ void CameraStackRenderingState::ReleaseTextures()
         ReleaseTemporaryRenderTexture(texture);
         texture = nullptr;
     }
-    ReleaseTemporaryRenderTexture(intermediate);
-    intermediate = nullptr;
+    if (intermediate.IsAllocated())
+        intermediate.Release();
 }
 
 CameraRenderingScope::CameraRenderingScope(Camera& camera)
@@ -435,6 +671,12 @@ CameraRenderingScope::CameraRenderingScope(Camera& camera)
 
 CameraRenderingScope::~CameraRenderingScope()
 {
+    // Given back, the intermediate is destroyed: the camera must not keep it as its target.
+    Camera* camera = m_State.firstCamera;
+    if (camera != nullptr && m_State.intermediate.IsAllocated() &&
+        (camera->GetCurrentTargetTexture() == m_State.intermediate.Get(0) ||
+         camera->GetCurrentTargetTexture() == m_State.intermediate.GetRight()))
+        camera->SetCurrentTargetTexture(camera->GetTargetTexture());
     m_State.ReleaseTextures();
     if (RenderManager* manager = GetRenderManagerPtr())
     {

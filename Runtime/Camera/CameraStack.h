@@ -3,11 +3,12 @@
 // and the working state of the stack being rendered: where its cameras draw (the back buffer, the
 // camera's target texture, or an intermediate the last camera copies out), and the built-in
 // temporary render textures the render loops ask for during the stack, all given back when it ends.
-// No XR device exists on this host, so no camera renders in stereo and the eye-texture target types
-// (3 to 5) are never chosen.
+// A stack of stereo cameras renders into the XR device module's eye textures (target types 3 to 5);
+// this host registers no XR module, so there no camera renders in stereo and those types never occur.
 //
 // Threads: main thread.
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/StereoRenderTexture.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -89,10 +90,17 @@ int32_t GetQualityMSAASampleCount();
 using TierHDRSource = bool (*)();
 void SetTierHDRSource(TierHDRSource source);
 
+// The colour format of an intermediate: with HDR allowed and the active tier's HDR on (not on an
+// OpenGL ES 2 device in stereo), the tier's HDR mode's format (1: R16G16B16A16_SFloat, 2: the packed
+// B10G11R11 float) where it renders with blending, else R16G16B16A16_SFloat where it renders; then,
+// unless forced to LDR, the 10-bit formats 75 and 78 where they render; then the XR eye texture's
+// format; then the device's default colour format.
+int32_t GetIntermediateColorFormat(bool hdrAllowed, bool stereo, bool forceLDR);
+
 struct CameraStackRenderingState
 {
     RenderTexture* builtinTextures[kCameraBuiltinTextureSlots] = {};
-    RenderTexture* intermediate = nullptr;
+    StereoRenderTexture intermediate;
     int32_t targetType = kCameraStackTargetIntermediate;
     Camera* currentCamera = nullptr;
     Camera* firstCamera = nullptr;
@@ -122,9 +130,16 @@ struct CameraStackRenderingState
     RenderTexture* GetCurrentSourceTarget() const { return GetTarget(true); }
     RenderTexture* GetCurrentFinalTarget() const { return GetTarget(false); }
     RenderTexture* GetTarget(bool forSource) const;
+    // The eye-texture types' targets; another type is an error and the back buffer.
+    RenderTexture* GetStereoTarget(bool forSource) const;
     RenderTexture* GetEffectsFinalTarget() const;
-    // The intermediate is made on first use at the current camera's pixel size.
+    // The intermediate is made on first use at the current camera's pixel size (eye-texture types:
+    // the stack viewport's share of the eye texture).
     RenderTexture* GetOrCreateStackTarget();
+    // The intermediate's descriptor for the current target type.
+    RenderTextureDescriptor MakeIntermediateDesc() const;
+    // Dynamic scaling applies: the target texture's, else the explicit buffers', else the stack's.
+    bool UsesDynamicScaling() const;
 
     // The stack's temporary of that kind, made on first request (-1 sizes: the current camera's);
     // kind 1 is the active colour target, never kept. Null, with a warning, when it cannot be made.
@@ -138,6 +153,9 @@ struct CameraStackRenderingState
     // Without the copy shader nothing is copied (one warning). Nothing for another camera or
     // another target type.
     void CopyIntermediateToFinalTarget(ShaderPassContext* passContext);
+    // An eye-texture stack's end: the XR module takes the intermediate and the current camera and
+    // is told the stack's eye rendering is complete. Nothing without a module or for another type.
+    void FinishStereoStack();
     // Every temporary and the intermediate back to the pool.
     void ReleaseTextures();
     // A texture destroyed while it is the stack's target leaves the state.
@@ -148,11 +166,14 @@ struct CameraStackRenderingState
 // target leaves the state, which then renders into the back buffer.
 void DropDestroyedStackTarget(RenderTexture* texture);
 
-// Chooses where the stack's cameras render (no stereo on this host).
+// Chooses where the stack's cameras render; `cameras` (instance IDs) are searched, in stereo, for a
+// command buffer that names a camera built-in target.
+int32_t CalculateTargetType(const CameraStackRenderingState& state, const dynamic_array<int32_t>& cameras);
 int32_t CalculateTargetType(const CameraStackRenderingState& state);
 
 // One camera rendered outside the render manager's loop: the camera and a one-camera state current
-// in the render manager while the scope lives; its temporaries go back when it ends.
+// in the render manager while the scope lives; its temporaries go back when it ends, and a camera
+// whose current target is the intermediate gets its own target texture back.
 class CameraRenderingScope
 {
 public:

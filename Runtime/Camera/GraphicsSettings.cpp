@@ -1,7 +1,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
@@ -9,13 +12,39 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 
 #include <algorithm>
 
 QUARN_IMPLEMENT_OBJECT(GraphicsSettings, 30, "", TypeFlags::None)
 
+namespace GraphicsSettingsCpp
+{
+GraphicsSettings::VariantCollectionWarmUp s_WarmUp = nullptr;
+GraphicsSettings::PipelineDefaultMaterialSource s_PipelineMaterial = nullptr;
+GraphicsSettings::LightsRefresh s_LightsRefresh = nullptr;
+constexpr int32_t kPipelineSpriteMaterialKind = 7;
+
+void RefreshLights(bool linearIntensity)
+{
+    if (s_LightsRefresh != nullptr)
+        s_LightsRefresh(linearIntensity);
+}
+
+void PreloadLoadedSettingsCollections()
+{
+    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->PreloadShaderVariantCollections();
+}
+} // namespace GraphicsSettingsCpp
+
 GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+void GraphicsSettings::InitializeClass()
+{
+    CreateRenderManager();
+}
 
 // The stored order differs from the type numbering for 2 and 3, and for 4 and 5.
 template <class TransferFunction> void GraphicsSettings::Transfer(TransferFunction& transfer)
@@ -42,12 +71,28 @@ template <class TransferFunction> void GraphicsSettings::Transfer(TransferFuncti
         transfer.Transfer(m_Tiers[1], "m_TierSettings_Tier2");
         transfer.Transfer(m_Tiers[2], "m_TierSettings_Tier3");
         transfer.Transfer(m_ShaderDefines, "m_ShaderDefinesPerShaderCompiler");
-        transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
-        transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
+        bool linear = m_LightsUseLinearIntensity;
+        bool temperature = m_LightsUseColorTemperature;
+        transfer.Transfer(linear, "m_LightsUseLinearIntensity");
+        transfer.Transfer(temperature, "m_LightsUseColorTemperature");
         transfer.Transfer(m_LogWhenShaderIsCompiled, "m_LogWhenShaderIsCompiled");
-        // Data of version 10 or older predates the light flags' meaning.
-        if (transfer.IsVersionAtMost(10))
-            m_LightsUseLinearIntensity = m_LightsUseColorTemperature = false;
+        if constexpr (TransferFunction::IsReadingAny())
+        {
+            // Loaded lights follow a changed flag; reading the same values again refreshes nothing.
+            if (linear != m_LightsUseLinearIntensity)
+            {
+                m_LightsUseLinearIntensity = linear;
+                GraphicsSettingsCpp::RefreshLights(linear);
+            }
+            if (temperature != m_LightsUseColorTemperature)
+            {
+                m_LightsUseColorTemperature = temperature;
+                GraphicsSettingsCpp::RefreshLights(m_LightsUseLinearIntensity);
+            }
+            // Data of version 10 or older predates the light flags' meaning.
+            if (transfer.IsVersionAtMost(10))
+                m_LightsUseLinearIntensity = m_LightsUseColorTemperature = false;
+        }
     }
 }
 
@@ -115,6 +160,60 @@ int32_t GraphicsSettings::SelectPlatformShaderDefines(int32_t shaderPlatform)
         }
     }
     return shaderPlatform;
+}
+
+int32_t GraphicsSettings::GetDefaultSpriteMaterial(bool noneRequested) const
+{
+    using namespace GraphicsSettingsCpp;
+    if (noneRequested)
+        return 0;
+    if (s_PipelineMaterial != nullptr)
+        if (const int32_t material = s_PipelineMaterial(kPipelineSpriteMaterialKind); material != 0)
+            return material;
+    return m_SpritesDefaultMaterial.instanceID;
+}
+
+void GraphicsSettings::SetPreloadedShaders(const dynamic_array<int32_t>& instanceIDs)
+{
+    m_PreloadedShaders.clear();
+    for (int32_t id : instanceIDs)
+        m_PreloadedShaders.push_back(NamedObjectReference<ShaderVariantCollectionReferenceTag>{id});
+}
+
+void GraphicsSettings::PreloadShaderVariantCollections() const
+{
+    using namespace GraphicsSettingsCpp;
+    if (s_WarmUp == nullptr)
+        return;
+    for (const auto& reference : m_PreloadedShaders)
+        if (Object* collection = InstanceIDToObject(reference.instanceID))
+            s_WarmUp(*collection);
+}
+
+void GraphicsSettings::SetVariantCollectionWarmUp(VariantCollectionWarmUp warmUp)
+{
+    GraphicsSettingsCpp::s_WarmUp = warmUp;
+}
+
+void GraphicsSettings::SetPipelineDefaultMaterialSource(PipelineDefaultMaterialSource source)
+{
+    GraphicsSettingsCpp::s_PipelineMaterial = source;
+}
+
+void GraphicsSettings::SetLightsRefresh(LightsRefresh refresh)
+{
+    GraphicsSettingsCpp::s_LightsRefresh = refresh;
+}
+
+void InitializeGraphicsSettingsForDevice(int32_t rendererType)
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return;
+    CallbackArray<>& loaded = GetGlobalCallbacks().globalGameManagersLoaded;
+    if (!loaded.IsRegistered(&GraphicsSettingsCpp::PreloadLoadedSettingsCollections))
+        loaded.Register(&GraphicsSettingsCpp::PreloadLoadedSettingsCollections);
+    settings->SelectPlatformShaderDefines(static_cast<int32_t>(GetShaderCompilerPlatform(rendererType)));
 }
 
 GraphicsSettings* GetGraphicsSettingsPtr()

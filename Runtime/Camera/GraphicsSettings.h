@@ -134,6 +134,9 @@ class GraphicsSettings final : public GlobalGameManager
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
+    // The class's start-up hook: the render manager exists from here on (the camera class's
+    // clean-up destroys it).
+    static void InitializeClass();
 
     // Every mode 1 (shaders kept), no preloaded collections, the tiers zeroed, the default sorting.
     void Reset() override;
@@ -150,18 +153,37 @@ public:
     // The graphics capabilities' active tier.
     const TierGraphicsSettings& GetActiveTierSettings() const;
     const dynamic_array<ShaderReference>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
-    int32_t GetDefaultSpriteMaterial() const { return m_SpritesDefaultMaterial.instanceID; }
+    // 0 when none is requested; else the active render pipeline's sprite material when it supplies
+    // one, else the stored one (instance IDs).
+    int32_t GetDefaultSpriteMaterial(bool noneRequested = false) const;
     int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline.instanceID; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     Vector3f GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }
     void SetLightsUseLinearIntensity(bool linear) { m_LightsUseLinearIntensity = linear; }
     bool GetLightsUseColorTemperature() const { return m_LightsUseColorTemperature; }
+    void SetLightsUseColorTemperature(bool use) { m_LightsUseColorTemperature = use; }
     bool GetLogWhenShaderIsCompiled() const { return m_LogWhenShaderIsCompiled; }
     // The first defines entry of the platform becomes the running one; without one it stays.
     int32_t SelectPlatformShaderDefines(int32_t shaderPlatform);
     const PlatformShaderDefines& GetCurrentPlatformShaderDefines() const { return m_CurrentDefines; }
     dynamic_array<PlatformShaderDefines>& GetShaderDefinesForEdit() { return m_ShaderDefines; }
+    // Instance IDs of the preloaded variant collections, in order.
+    void SetPreloadedShaders(const dynamic_array<int32_t>& instanceIDs);
+    // Warms each preloaded collection that resolves, in order, through the installed warm-up.
+    void PreloadShaderVariantCollections() const;
+
+    // The shader system's warm-up of one loaded variant collection (it skips one already warm).
+    using VariantCollectionWarmUp = void (*)(Object& collection);
+    static void SetVariantCollectionWarmUp(VariantCollectionWarmUp warmUp);
+    // The active render pipeline's default material of a kind (instance ID, 0 none). Nothing on this
+    // host makes a scriptable pipeline, so none is installed there.
+    using PipelineDefaultMaterialSource = int32_t (*)(int32_t kind);
+    static void SetPipelineDefaultMaterialSource(PipelineDefaultMaterialSource source);
+    // Told when a read changes a light flag, with the linear-intensity setting then in force: the
+    // light class recomputes every loaded light's final colour.
+    using LightsRefresh = void (*)(bool linearIntensity);
+    static void SetLightsRefresh(LightsRefresh refresh);
 
 protected:
     ~GraphicsSettings() override = default;
@@ -184,6 +206,10 @@ private:
 
 // The settings in slot 6, or null before they are loaded.
 GraphicsSettings* GetGraphicsSettingsPtr();
+
+// The graphics start-up's part: the loaded settings' variant collections are warmed when every
+// global manager is loaded (registered once) and the device's shader defines are selected.
+void InitializeGraphicsSettingsForDevice(int32_t rendererType);
 
 // The minimum passes a built-in feature's shader must have in its active subshader.
 constexpr int32_t kBuiltinShaderMinimumPasses[kBuiltinShaderTypeCount] = {2, 1, 2, 1, 1, 3, 1, 1};

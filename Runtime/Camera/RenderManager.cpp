@@ -179,8 +179,10 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
         }
         // The intermediate goes back to the pool: the stack's final target is bound in its place
         // (the last camera copied the intermediate there).
-        if (state.intermediate != nullptr && RenderTexture::GetActive() == state.intermediate)
+        RenderTexture* intermediate = state.intermediate.Get(state.eyeIndex);
+        if (intermediate != nullptr && RenderTexture::GetActive() == intermediate)
             RenderTexture::SetActive(state.GetCurrentFinalTarget());
+        state.FinishStereoStack();
         state.ReleaseTextures();
         m_CurrentStackState = nullptr;
     }

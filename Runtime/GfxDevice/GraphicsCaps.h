@@ -101,6 +101,7 @@ struct RenderTextureCaps
     bool hasMultisampled2DArray = false;
     bool hasMultisampledBinding = false;     // a multisampled surface bound as a texture itself
     bool hasMultisampledBinding2DArray = false;
+    bool hasMultisampledEyeTexture = false;  // renders multisampled into a plain 2D XR eye texture
     bool hasNativeDepth = false;             // format 142 renders as a sampleable depth texture
     bool hasNativeShadowMap = false;         // format 143 likewise, with comparison sampling
     bool hasDepthOfColorTexture = false;     // a colour texture's depth surface can be sampled

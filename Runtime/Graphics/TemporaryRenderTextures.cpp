@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -34,6 +35,43 @@ RenderTexture* GetTemporaryRenderTexture(const RenderTextureDescriptor& desc)
     }
     TemporaryRenderTexturesCpp::Live().push_back(texture->GetInstanceID());
     return texture;
+}
+
+RenderTextureDescriptor MakeTemporaryRenderTextureDesc(int32_t width, int32_t height, int32_t volumeDepth,
+                                                       int32_t depthFormat, int32_t colorFormat, uint32_t poolFlags,
+                                                       int32_t antiAliasing, uint32_t memorylessMode)
+{
+    RenderTextureDescriptor desc;
+    desc.width = width;
+    desc.height = height;
+    desc.volumeDepth = volumeDepth;
+    desc.depthFormat = depthFormat;
+    desc.colorFormat = colorFormat;
+    desc.antiAliasing = std::max(antiAliasing, 1);
+    desc.memorylessMode = memorylessMode;
+    if ((poolFlags & kTempRTCubeMap) != 0)
+        desc.dimension = kTexDimCube;
+    else if ((poolFlags & kTempRTTwoSliceArray) != 0)
+    {
+        desc.dimension = kTexDim2DArray;
+        desc.volumeDepth = 2;
+    }
+    if ((poolFlags & kTempRTDynamicallyScalable) != 0)
+        desc.flags |= kRTFlagDynamicallyScalable;
+    if (IsSRGBFormat(colorFormat))
+        desc.flags |= kRTFlagSRGB;
+    else
+        desc.flags &= ~static_cast<uint32_t>(kRTFlagSRGB);
+    return desc;
+}
+
+RenderTexture* GetTemporaryRenderTexture(int32_t width, int32_t height, int32_t volumeDepth, int32_t depthFormat,
+                                         int32_t colorFormat, uint32_t poolFlags, int32_t antiAliasing,
+                                         uint32_t memorylessMode)
+{
+    return GetTemporaryRenderTexture(MakeTemporaryRenderTextureDesc(width, height, volumeDepth, depthFormat,
+                                                                    colorFormat, poolFlags, antiAliasing,
+                                                                    memorylessMode));
 }
 
 void ReleaseTemporaryRenderTexture(RenderTexture* texture)

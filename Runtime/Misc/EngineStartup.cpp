@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
@@ -575,8 +576,8 @@ bool InitializeEngineGraphics()
     Shader::RegisterPlayerLoopSteps();
     InstallShaderClearQuad();
     InstallRenderLoopFunctions();
-    // The vertex formats, the error shader and the graphics settings' shader warm-up come with the
-    // renderer.
+    InitializeGraphicsSettingsForDevice(GetGraphicsCaps().m_RendererType);
+    // The vertex formats and the error shader come with the renderer.
     s_GraphicsInitialized = true;
     // The device would be told to write sRGB when the active colour space is linear; the device is
     // a null one, which writes nothing.

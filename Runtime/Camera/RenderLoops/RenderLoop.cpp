@@ -2,7 +2,9 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -11,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -362,6 +365,35 @@ void SetupTransparentMatrices(GfxDevice& device, const RenderLoopCameraState& ca
     device.SetViewMatrix(camera.worldToCamera);
 }
 
+void RenderImageEffects(RenderLoop& loop, bool opaqueOnly)
+{
+    Camera* camera = loop.m_Context != nullptr ? loop.m_Context->m_Camera : nullptr;
+    if (camera == nullptr)
+        return;
+    ShaderPassContext* passContext = GetShaderPassContext();
+    const bool cubemapKeyword = passContext != nullptr && passContext->keywords.IsEnabled(kCameraKeywordStereoCubemap);
+    if (passContext != nullptr)
+        passContext->keywords.Disable(kCameraKeywordStereoCubemap);
+    camera->ExecuteCommandBuffers(opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects);
+    // With no filter to run, the chain leaves the picture where it is: the stack's target, or for
+    // the stack's last camera at the end the effects' final target.
+    RenderManager* manager = GetRenderManagerPtr();
+    if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
+        camera->SetCurrentTargetTexture(!opaqueOnly && stack->IsLastCameraOfStack() ? stack->GetEffectsFinalTarget()
+                                                                                    : stack->GetOrCreateStackTarget());
+    RenderTexture::SetActive(camera->GetCurrentTargetTexture());
+    camera->SetupRender(passContext, camera->GetRenderMatrices(), CameraRenderFlags::kSetViewport);
+    camera->ExecuteCommandBuffers(opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects);
+    if (passContext != nullptr && cubemapKeyword)
+        passContext->keywords.Enable(kCameraKeywordStereoCubemap);
+}
+
+void RenderSkyboxPhase(RenderLoopContext& context)
+{
+    if (context.m_Camera != nullptr)
+        context.m_Camera->RenderSkybox();
+}
+
 void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowCache)
 {
     using namespace RenderLoopCpp;
@@ -435,4 +467,7 @@ void InstallRenderLoopFunctions()
     functions.doRenderLoop = &DoRenderLoop;
     SetRenderLoopFunctions(functions);
     InstallForwardShaderRenderLoop();
+    RenderLoopPhases& phases = GetRenderLoopPhases();
+    phases.skybox = &RenderSkyboxPhase;
+    phases.imageEffects = &RenderImageEffects;
 }

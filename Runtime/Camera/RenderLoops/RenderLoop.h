@@ -194,6 +194,15 @@ void ReleaseRenderLoopContext(RenderLoop& loop);
 void RetainRenderLoopContext(RenderLoopContext& context);
 void ReleaseRenderLoopContextReference(RenderLoopContext* context);
 
+// The camera's image-effect step between its command-buffer events (12 and 13 after opaque
+// geometry, else 18 and 19), with "STEREO_CUBEMAP_RENDER_ON" off meanwhile: the stack's target
+// becomes the camera's current target again and its render set-up is re-applied. The camera's image
+// filters run through the image-filter chain, which this engine does not have, so none is drawn.
+// Nothing without a context camera.
+void RenderImageEffects(RenderLoop& loop, bool opaqueOnly);
+// The camera's skybox step (its events 14 and 15 when it clears to a skybox that exists).
+void RenderSkyboxPhase(RenderLoopContext& context);
+
 // Draws the camera of loop.m_Context from its cull results. renderingPath is the camera's computed
 // path (RenderingPath values).
 void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowCache);

@@ -5,11 +5,13 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 
@@ -456,4 +458,65 @@ TEST_F(CameraRenderTest, CameraWhoseRectEmptiesInOnPreRenderIsNotDrawnAndTheWarn
     EXPECT_EQ(Recorded(), (Strings{"A:OnPreCull", "A:OnPreRender"}));
     EXPECT_EQ(ClearCount(m_Device), 0u);
     EXPECT_FALSE(camera.IsRendering()) << "the camera renders again next frame";
+}
+
+// Through the render-loop driver a camera also runs its opaque image-effect events, once each per
+// render, with the cube-map stereo keyword off meanwhile and restored afterwards.
+TEST_F(CameraRenderTest, TheRenderLoopDriverRunsTheOpaqueImageEffectEventsOnce)
+{
+    const RenderLoopFunctions previous = SetRenderLoopFunctions(RenderLoopFunctions());
+    const RenderLoopPhases previousPhases = GetRenderLoopPhases();
+    InstallRenderLoopFunctions();
+    Camera& camera = MakeCamera("A");
+    RenderingCommandBuffer buffers[kCameraEventCount];
+    for (int32_t event = 0; event < kCameraEventCount; ++event)
+        camera.AddCommandBuffer(event, &buffers[event]);
+    const bool madeContext = GetShaderPassContext() == nullptr;
+    CreateShaderPassContext();
+    ShaderPassContext* passContext = GetShaderPassContext();
+    ASSERT_NE(passContext, nullptr);
+    passContext->keywords.Enable(kCameraKeywordStereoCubemap);
+    RenderFrame();
+    EXPECT_TRUE(passContext->keywords.IsEnabled(kCameraKeywordStereoCubemap));
+    passContext->keywords.Disable(kCameraKeywordStereoCubemap);
+    for (int32_t event : {kCameraEventBeforeImageEffectsOpaque, kCameraEventAfterImageEffectsOpaque,
+                          kCameraEventBeforeImageEffects, kCameraEventAfterImageEffects})
+    {
+        SCOPED_TRACE(GetCameraEventName(event));
+        EXPECT_EQ(buffers[event].GetExecutionCount(), 1u);
+    }
+    EXPECT_EQ(buffers[kCameraEventBeforeSkybox].GetExecutionCount(), 0u) << "no skybox to clear to";
+    camera.RemoveAllCommandBuffers();
+    // The driver's loop goes with the camera while the driver is installed.
+    DestroyObjectHighLevel(&camera.GetGameObject());
+    m_Made.clear();
+    GetRenderLoopPhases() = previousPhases;
+    SetRenderLoopFunctions(previous);
+    if (madeContext)
+        DestroyShaderPassContext();
+}
+
+// A camera rendered on demand through its stack's intermediate keeps no pointer to that texture
+// once the intermediate went back (given back, it is destroyed): its pixel rect afterwards reads
+// the screen again.
+TEST_F(CameraRenderTest, ACustomRenderThroughAnIntermediateLeavesNoPointerToIt)
+{
+    struct RecordTarget final : Camera::PerformRenderFunction
+    {
+        void operator()(Camera* camera, int32_t, CullResults*) const override { target = camera->GetCurrentTargetTexture(); }
+        mutable RenderTexture* target = nullptr;
+    };
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().m_RenderTextures.maxSize = 4096;
+    for (uint32_t& usages : GetGraphicsCaps().m_FormatUsages)
+        usages = ~0u;
+    Camera& camera = MakeCamera("A");
+    camera.SetForceIntoRenderTexture(true);
+    const Rectf before = camera.GetPixelRect();
+    RecordTarget record;
+    camera.CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0, record);
+    EXPECT_NE(record.target, nullptr) << "the camera drew into the intermediate";
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    EXPECT_EQ(camera.GetPixelRect().width, before.width);
+    GetGraphicsCaps() = savedCaps;
 }

@@ -96,7 +96,8 @@ TEST_F(ForwardLoopGLESTest, AnIntermediateOfTheTargetsFormatReachesTheTargetText
     m_Made.push_back(target->GetInstanceID());
     target->SetWidth(64);
     target->SetHeight(32);
-    target->SetColorFormat(4); // R8G8B8A8_SRGB, the intermediate's format without HDR
+    // The intermediate's format without HDR (a 10-bit format where it renders).
+    target->SetColorFormat(GetIntermediateColorFormat(false, false, false));
     ASSERT_TRUE(target->Create());
     Camera& camera = MakeOrthoCamera("Alone");
     camera.SetTargetTexture(target);

@@ -6,15 +6,21 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraXRModule.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/StereoRenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -97,6 +103,19 @@ protected:
         return out;
     }
 
+public:
+    RenderingCommandBuffer m_Buffer;
+    // Two 100 x 80 eye textures of format 8 for a test's XR module.
+    template <class Module> void GiveEyes(Module& xr)
+    {
+        xr.eyes[0] = &Target(8);
+        xr.eyes[1] = &Target(8);
+        xr.eyeDesc.width = 100;
+        xr.eyeDesc.height = 80;
+        xr.eyeDesc.colorFormat = 8;
+    }
+
+protected:
     SurfaceDevice m_Device;
     GfxDevice* m_Previous = nullptr;
     std::vector<RenderTexture*> m_Textures;
@@ -205,7 +224,7 @@ TEST_F(CameraStackTest, TargetTypeFollowsTargetHDRAndMSAA)
         if (c.type == kCameraStackTargetIntermediate)
         {
             ASSERT_NE(stackTarget, nullptr);
-            EXPECT_EQ(stackTarget, state.intermediate);
+            EXPECT_EQ(stackTarget, state.intermediate.Get(0));
             EXPECT_EQ(IsHDRFormat(stackTarget->GetColorFormat()), state.hdr);
             EXPECT_EQ(state.GetCurrentSourceTarget(), stackTarget);
             EXPECT_EQ(state.GetCurrentFinalTarget(), stackTarget) << "not the last camera";
@@ -307,4 +326,350 @@ TEST_F(CameraStackTest, DestroyedTargetTextureLeavesTheCurrentStack)
     alone.key.targetTexture = &other;
     DropDestroyedStackTarget(&other);
     EXPECT_EQ(alone.key.targetTexture, &other) << "a state that is not current keeps its target";
+}
+
+// The intermediate's colour format by the tier's HDR mode, what renders, and the LDR fallbacks.
+TEST_F(CameraStackTest, IntermediateColorFormatFollowsTheTiersHDRModeAndWhatRenders)
+{
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    GraphicsSettings* previousSettings = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.m_DefaultFormats[kDefaultFormatColor] = 8;
+    struct Case
+    {
+        const char* what;
+        bool hdr;
+        bool tierHDR;
+        int32_t hdrMode;
+        bool forceLDR;
+        std::vector<int32_t> blendable; // formats that render with blending; every other renders only
+        std::vector<int32_t> missing;   // formats that do not render at all
+        int32_t format;
+    };
+    const Case cases[] = {
+        {"mode 1", true, true, 1, false, {48, 74}, {}, 48},
+        {"mode 2", true, true, 2, false, {48, 74}, {}, 74},
+        {"mode 2, packed float without blending", true, true, 2, false, {48}, {}, 48},
+        {"HDR without any half float", true, true, 1, false, {}, {48}, 75},
+        {"the tier's HDR off", true, false, 1, false, {48}, {}, 75},
+        {"LDR", false, true, 1, false, {48}, {}, 75},
+        {"LDR without 75", false, true, 1, false, {}, {75}, 78},
+        {"LDR forced", false, true, 1, true, {}, {}, 8},
+        {"nothing renders", true, true, 1, false, {}, {48, 75, 78}, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_TierHDR = c.tierHDR;
+        settings->GetTierSettingsForEdit(caps.m_ActiveTier).hdrMode = c.hdrMode;
+        for (int32_t format : {48, 74, 75, 78})
+            caps.m_FormatUsages[format] = 1u << kFormatUsageRender;
+        for (int32_t format : c.blendable)
+            caps.m_FormatUsages[format] |= 1u << kFormatUsageBlend;
+        for (int32_t format : c.missing)
+            caps.m_FormatUsages[format] = 0;
+        EXPECT_EQ(GetIntermediateColorFormat(c.hdr, false, c.forceLDR), c.format);
+    }
+    SetManagerInContext(kGraphicsSettingsSlot, previousSettings);
+    DestroySingleObject(settings);
+}
+
+// The explicit form of the temporaries: a two-slice array, a cube map, dynamic scaling and sRGB by
+// the colour format.
+TEST_F(CameraStackTest, TemporaryFlagsShapeTheDescriptor)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+        int32_t colorFormat;
+        int32_t dimension;
+        int32_t volumeDepth;
+        uint32_t descFlagsSet;
+        uint32_t descFlagsClear;
+    };
+    const Case cases[] = {
+        {"none", 0, 8, kTexDim2D, 1, 0, kRTFlagDynamicallyScalable | kRTFlagSRGB},
+        {"sRGB format", 0, 4, kTexDim2D, 1, kRTFlagSRGB, 0},
+        {"two-slice array", kTempRTTwoSliceArray, 8, kTexDim2DArray, 2, 0, 0},
+        {"cube map", kTempRTCubeMap, 8, kTexDimCube, 1, 0, 0},
+        {"dynamically scalable", kTempRTDynamicallyScalable, 8, kTexDim2D, 1, kRTFlagDynamicallyScalable, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const RenderTextureDescriptor desc = MakeTemporaryRenderTextureDesc(32, 16, 1, 2, c.colorFormat, c.flags, 0, 0);
+        EXPECT_EQ(desc.width, 32);
+        EXPECT_EQ(desc.height, 16);
+        EXPECT_EQ(desc.antiAliasing, 1);
+        EXPECT_EQ(desc.dimension, c.dimension);
+        EXPECT_EQ(desc.volumeDepth, c.volumeDepth);
+        EXPECT_EQ(desc.flags & c.descFlagsSet, c.descFlagsSet);
+        EXPECT_EQ(desc.flags & c.descFlagsClear, 0u);
+    }
+
+    // A stack with dynamic resolution asks for dynamically scalable temporaries.
+    GetGraphicsCaps().m_RenderTextures.hasDynamicResolution = true;
+    Camera& camera = Plain("camera");
+    CameraStackRenderingState state;
+    state.InitForSingleCamera(camera);
+    state.dynamicResolution = true;
+    RenderTexture* depth = state.GetOrCreateBuiltinRenderTexture(kBuiltinTextureDepthNormals, 8, 8, 2, 8, 0, 1);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_NE(depth->GetRenderTextureDesc().flags & kRTFlagDynamicallyScalable, 0u);
+    state.ReleaseTextures();
+}
+
+namespace CameraStackTestsCpp
+{
+// An XR module over two textures of the test: eye rendering in stereo, the calls it gets recorded.
+class FakeXRModule : public ICameraXRModule
+{
+public:
+    bool IsStereoActive() const override { return active; }
+    RenderTexture* GetEyeTexture(uint32_t eye) const override { return eyes[eye > 0 ? 1 : 0]; }
+    RenderTextureDescriptor GetEyeTextureDesc() const override { return eyeDesc; }
+    int32_t GetEyeTextureKind() const override { return kind; }
+    bool UsesOneTextureForBothEyes() const override { return oneTexture; }
+    bool ColorFormatNeedsDepthTextureFlag(int32_t format) const override { return format == flaggedFormat; }
+    void SetCurrentCamera(Camera* camera) override { lastCamera = camera; }
+    void SetStackRendersForward(bool value) override { forward = value ? 1 : 0; }
+    void TakeStackIntermediate(RenderTexture* left, RenderTexture* right, bool array) override
+    {
+        handed[0] = left;
+        handed[1] = right;
+        handedArray = array;
+    }
+    void StackEyeRenderingComplete() override { ++completed; }
+
+    bool active = true;
+    RenderTexture* eyes[2] = {};
+    RenderTextureDescriptor eyeDesc;
+    int32_t kind = kXREyeTexture2D;
+    bool oneTexture = true;
+    int32_t flaggedFormat = -1;
+    Camera* lastCamera = nullptr;
+    int32_t forward = -1;
+    RenderTexture* handed[2] = {};
+    bool handedArray = false;
+    int32_t completed = 0;
+};
+
+// The module registered while it lives.
+class ScopedXRModule
+{
+public:
+    explicit ScopedXRModule(FakeXRModule& module) { SetCameraXRModule(&module); }
+    ~ScopedXRModule() { SetCameraXRModule(nullptr); }
+};
+} // namespace CameraStackTestsCpp
+
+// Stereo stacks: the eye-texture target type by viewport, effects, HDR, MSAA and the eye texture's
+// kind, with the first and last camera's source and final targets ("E": the eye texture, "I": the
+// intermediate).
+TEST_F(CameraStackTest, StereoStacksRenderToTheEyeTexturesDirectlyOrThroughAnIntermediate)
+{
+    FakeXRModule xr;
+    GiveEyes(xr);
+    ScopedXRModule registered(xr);
+    RenderTextureCaps& rt = GetGraphicsCaps().m_RenderTextures;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Camera&, CameraStackTest&, FakeXRModule&)> setUp;
+        int32_t samples;
+        bool firstStack;
+        int32_t type;
+        const char* targets; // first camera's source, final; last camera's source, final
+    };
+    const Case cases[] = {
+        {"full viewport, no MSAA", [](Camera&, CameraStackTest&, FakeXRModule&) {}, 1, true,
+         kCameraStackTargetEyeDirect, "EEEE"},
+        {"HDR", [](Camera& c, CameraStackTest&, FakeXRModule&) { c.SetAllowHDR(true); }, 1, true,
+         kCameraStackTargetEyeThroughIntermediate, "IIIE"},
+        {"half viewport", [](Camera& c, CameraStackTest&, FakeXRModule&)
+         { c.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1)); }, 1, true, kCameraStackTargetEyeThroughIntermediate,
+         "IIIE"},
+        {"not the first stack", [](Camera&, CameraStackTest&, FakeXRModule&) {}, 1, false,
+         kCameraStackTargetEyeThroughIntermediate, "IIIE"},
+        {"no eye texture", [](Camera&, CameraStackTest&, FakeXRModule& x) { x.eyes[0] = nullptr; }, 1, true,
+         kCameraStackTargetEyeThroughIntermediate, "III_"},
+        {"MSAA into a 2D eye texture that cannot take it", [](Camera& c, CameraStackTest&, FakeXRModule&)
+         { c.SetAllowMSAA(true); }, 4, true, kCameraStackTargetEyeThroughMSAAIntermediate, "IIII"},
+        {"MSAA into a 2D eye texture that can", [](Camera& c, CameraStackTest&, FakeXRModule&)
+         {
+             c.SetAllowMSAA(true);
+             GetGraphicsCaps().m_RenderTextures.hasMultisampledEyeTexture = true;
+         },
+         4, true, kCameraStackTargetEyeDirect, "EEEE"},
+        {"MSAA into an array eye texture", [](Camera& c, CameraStackTest&, FakeXRModule& x)
+         {
+             c.SetAllowMSAA(true);
+             x.kind = kXREyeTextureArray;
+         },
+         4, true, kCameraStackTargetEyeThroughMSAAIntermediate, "IIII"},
+        {"MSAA with a command buffer naming a built-in target",
+         [](Camera& c, CameraStackTest& t, FakeXRModule&)
+         {
+             c.SetAllowMSAA(true);
+             t.m_Buffer.SetTargetsCameraBuiltinTexture(true);
+             c.AddCommandBuffer(0, &t.m_Buffer);
+         },
+         4, true, kCameraStackTargetEyeThroughIntermediate, "IIIE"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        xr.eyes[0] = m_Textures[0];
+        xr.kind = kXREyeTexture2D;
+        rt.hasMultisampledEyeTexture = rt.hasMultisampled2DArray = false;
+        s_QualitySamples = c.samples;
+        Camera& first = Plain("first");
+        Camera& last = Plain("last");
+        c.setUp(last, *this, xr);
+        first.SetNormalizedViewportRect(last.GetNormalizedViewportRect());
+        first.SetAllowHDR(last.GetAllowHDR());
+        first.SetAllowMSAA(last.GetAllowMSAA());
+        dynamic_array<int32_t> ids;
+        ids.push_back(first.GetInstanceID());
+        ids.push_back(last.GetInstanceID());
+        dynamic_array<CameraStack> stacks;
+        FindCameraStacks(ids, stacks);
+        ASSERT_EQ(stacks.size(), 1u);
+        EXPECT_TRUE(stacks[0].key.stereoEnabled);
+        CameraStackRenderingState state;
+        state.InitForStack(stacks[0], c.firstStack);
+        EXPECT_EQ(state.targetType, c.type);
+        EXPECT_EQ(xr.forward, 1) << "the module hears of a forward stack";
+
+        std::string targets;
+        const auto name = [&state, &xr](RenderTexture* texture)
+        {
+            if (texture != nullptr && texture == xr.eyes[0])
+                return 'E';
+            if (texture != nullptr && texture == state.intermediate.Get(0))
+                return 'I';
+            return '_';
+        };
+        for (Camera* camera : {&first, &last})
+        {
+            state.SetCurrentCamera(camera);
+            state.GetOrCreateStackTarget();
+            targets += name(state.GetCurrentSourceTarget());
+            targets += name(state.GetCurrentFinalTarget());
+        }
+        EXPECT_EQ(targets, c.targets);
+        if (state.intermediate.IsAllocated() && state.intermediate.Get(0) != nullptr)
+        {
+            const RenderTextureDescriptor& desc = state.intermediate.Get(0)->GetRenderTextureDesc();
+            const Rectf viewport = last.GetNormalizedViewportRect();
+            EXPECT_EQ(desc.width, static_cast<int32_t>(std::floor(viewport.width * 100 + 0.5f)));
+            EXPECT_EQ(desc.height, 80);
+            EXPECT_EQ(desc.antiAliasing, c.samples);
+            const uint32_t flags = c.type == kCameraStackTargetEyeThroughMSAAIntermediate ? 0x186u : 0x86u;
+            EXPECT_EQ(desc.flags & 0x1FFu, flags);
+        }
+
+        xr.handed[0] = nullptr;
+        xr.completed = 0;
+        state.FinishStereoStack();
+        EXPECT_EQ(xr.completed, 1);
+        EXPECT_EQ(xr.lastCamera, &last);
+        EXPECT_EQ(xr.handed[0], state.intermediate.Get(0));
+        EXPECT_EQ(xr.handedArray, c.type == kCameraStackTargetEyeThroughMSAAIntermediate);
+        state.ReleaseTextures();
+        last.RemoveAllCommandBuffers();
+    }
+}
+
+// Eye cameras, per-eye intermediates, eye-sized built-in temporaries and the stereo errors.
+TEST_F(CameraStackTest, StereoStacksFindEyeCamerasAndSizeTheirTemporariesByTheEyeTexture)
+{
+    FakeXRModule xr;
+    GiveEyes(xr);
+    ScopedXRModule registered(xr);
+    const uint32_t before = GetTemporaryRenderTextureLiveCount();
+
+    // A both-eyes camera, then one of the left eye: the first renders the right eye.
+    Camera& both = Plain("both");
+    Camera& left = Plain("left");
+    left.SetTargetEye(1);
+    both.SetAllowHDR(true);
+    left.SetAllowHDR(true);
+    dynamic_array<int32_t> ids;
+    ids.push_back(both.GetInstanceID());
+    ids.push_back(left.GetInstanceID());
+    dynamic_array<CameraStack> stacks;
+    FindCameraStacks(ids, stacks);
+    ASSERT_EQ(stacks.size(), 1u);
+    {
+        CameraStackRenderingState state;
+        state.InitForStack(stacks[0], true);
+        EXPECT_EQ(state.leftEyeCamera, &left);
+        EXPECT_EQ(state.rightEyeCamera, &both);
+        ASSERT_EQ(state.targetType, kCameraStackTargetEyeThroughIntermediate);
+        state.SetCurrentCamera(&both);
+        EXPECT_EQ(state.GetCurrentFinalTarget(), xr.eyes[0]) << "an eye camera finishes into the eye texture";
+        EXPECT_EQ(state.GetEffectsFinalTarget(), xr.eyes[0]);
+
+        // Eye-sized temporaries; an array eye texture gives two slices.
+        RenderTexture* depth = state.GetOrCreateBuiltinRenderTexture(kBuiltinTextureDepthNormals, -1, -1, 2, 8, 0, 1);
+        ASSERT_NE(depth, nullptr);
+        EXPECT_EQ(depth->GetRenderTextureDesc().width, 100);
+        EXPECT_EQ(depth->GetRenderTextureDesc().height, 80);
+        EXPECT_EQ(depth->GetRenderTextureDesc().volumeDepth, 1);
+        xr.eyeDesc.dimension = kTexDim2DArray;
+        GetGraphicsCaps().m_RenderTextures.has2DArrayTextures = true;
+        RenderTexture* light = state.GetOrCreateBuiltinRenderTexture(kBuiltinTextureLightBuffer, 16, -1, 0, 8, 0, 1);
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->GetRenderTextureDesc().width, 16);
+        EXPECT_EQ(light->GetRenderTextureDesc().height, 80);
+        EXPECT_EQ(light->GetRenderTextureDesc().volumeDepth, 2);
+        EXPECT_EQ(light->GetRenderTextureDesc().dimension, kTexDim2DArray);
+        xr.eyeDesc.dimension = kTexDim2D;
+
+        // Two eyes' usage where one texture cannot serve both: one intermediate per eye, with the
+        // colour format's XR flag.
+        xr.oneTexture = false;
+        xr.eyeDesc.stereoUsage = 3;
+        xr.flaggedFormat = GetIntermediateColorFormat(true, true, false);
+        RenderTexture* leftEye = state.GetOrCreateStackTarget();
+        state.eyeIndex = 1;
+        RenderTexture* rightEye = state.GetOrCreateStackTarget();
+        ASSERT_NE(leftEye, nullptr);
+        ASSERT_NE(rightEye, nullptr);
+        EXPECT_NE(leftEye, rightEye);
+        EXPECT_NE(leftEye->GetRenderTextureDesc().flags & 0x1000u, 0u);
+        EXPECT_EQ(state.GetCurrentSourceTarget(), rightEye);
+        EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), before + 4);
+        state.ReleaseTextures();
+        EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), before);
+
+        state.targetType = 7;
+        m_Log.Clear();
+        EXPECT_EQ(state.GetCurrentSourceTarget(), nullptr);
+        EXPECT_TRUE(m_Log.HasEntryContaining("Unknown camera stack stereo target type: 7."));
+    }
+
+    // An allocated intermediate refuses a second allocation; a released one refuses a release.
+    StereoRenderTexture texture;
+    RenderTextureDescriptor desc;
+    desc.width = desc.height = 8;
+    texture.Allocate(desc, true);
+    m_Log.Clear();
+    texture.Allocate(desc, true);
+    EXPECT_TRUE(m_Log.HasEntryContaining("StereoRenderTexture already allocated."));
+    texture.Release();
+    texture.Release();
+    EXPECT_TRUE(m_Log.HasEntryContaining("Can't release a temp StereoRenderTexture that is not allocated."));
+    EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), before);
+
+    // Without a module nothing renders in stereo.
+    SetCameraXRModule(nullptr);
+    EXPECT_FALSE(both.GetStereoEnabled());
+    SetCameraXRModule(&xr);
+    xr.active = false;
+    EXPECT_FALSE(both.GetStereoEnabled());
 }

@@ -3,14 +3,18 @@
 // look-ups; the material of a built-in feature kept in step with its shader.
 #include "Runtime/Camera/GraphicsSettings.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <string>
@@ -212,4 +216,127 @@ TEST_F(GraphicsSettingsTest, ABuiltinFeaturesMaterialFollowsItsShaderAndRefusesO
     DestroySingleObject(made);
     DestroySingleObject(&two);
     DestroySingleObject(&three);
+}
+
+namespace GraphicsSettingsTestsCpp
+{
+std::vector<int32_t> s_Refreshes; // the linear flag each refresh was told (1 or 0)
+void RecordRefresh(bool linear)
+{
+    s_Refreshes.push_back(linear ? 1 : 0);
+}
+std::vector<int32_t> s_Warmed;
+void RecordWarmUp(Object& collection)
+{
+    s_Warmed.push_back(collection.GetInstanceID());
+}
+int32_t s_PipelineMaterial = 0;
+int32_t s_AskedKind = -1;
+int32_t PipelineMaterial(int32_t kind)
+{
+    s_AskedKind = kind;
+    return s_PipelineMaterial;
+}
+} // namespace GraphicsSettingsTestsCpp
+
+// A read that changes a light flag refreshes the loaded lights once per changed flag, with the
+// linear-intensity setting then in force; the same values read again refresh nothing.
+TEST_F(GraphicsSettingsTest, ReadingChangedLightFlagsRefreshesTheLightsOnce)
+{
+    using namespace GraphicsSettingsTestsCpp;
+    GraphicsSettings::SetLightsRefresh(&RecordRefresh);
+    s_Refreshes.clear();
+    GraphicsSettings& source = MakeGraphicsSettings();
+    GraphicsSettings& read = MakeGraphicsSettings();
+    struct Case
+    {
+        const char* what;
+        bool linear;
+        bool temperature;
+        std::vector<int32_t> refreshes;
+    };
+    const Case cases[] = {
+        {"linear on", true, false, {1}},
+        {"the same again", true, false, {}},
+        {"temperature on", true, true, {1}},
+        {"both off", false, false, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        source.SetLightsUseLinearIntensity(c.linear);
+        source.SetLightsUseColorTemperature(c.temperature);
+        ByteBuffer bytes(kMemTempAlloc);
+        WriteObject(source, bytes);
+        s_Refreshes.clear();
+        ReadObject(read, bytes);
+        EXPECT_EQ(s_Refreshes, c.refreshes);
+        EXPECT_EQ(read.GetLightsUseLinearIntensity(), c.linear);
+        EXPECT_EQ(read.GetLightsUseColorTemperature(), c.temperature);
+    }
+    GraphicsSettings::SetLightsRefresh(nullptr);
+    DestroySingleObject(&source);
+    DestroySingleObject(&read);
+}
+
+// The preloaded collections that resolve are warmed in order; the sprite material comes from the
+// active pipeline when it supplies one; the device start-up selects the defines and registers the
+// warm-up once.
+TEST_F(GraphicsSettingsTest, PreloadingWarmsLoadedCollectionsAndTheSpriteMaterialPrefersThePipelines)
+{
+    using namespace GraphicsSettingsTestsCpp;
+    GraphicsSettings& settings = MakeGraphicsSettings();
+    Material* first = Material::CreateMaterial("first", nullptr);
+    Material* second = Material::CreateMaterial("second", nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.push_back(second->GetInstanceID());
+    ids.push_back(0);
+    ids.push_back(987654321); // names nothing
+    ids.push_back(first->GetInstanceID());
+    settings.SetPreloadedShaders(ids);
+    s_Warmed.clear();
+    settings.PreloadShaderVariantCollections();
+    EXPECT_TRUE(s_Warmed.empty()) << "no warm-up installed";
+    GraphicsSettings::SetVariantCollectionWarmUp(&RecordWarmUp);
+    settings.PreloadShaderVariantCollections();
+    EXPECT_EQ(s_Warmed, (std::vector<int32_t>{second->GetInstanceID(), first->GetInstanceID()}));
+
+    // The start-up: the device's defines entry becomes the running one, the warm-up runs when every
+    // global manager is loaded, once however often the start-up ran.
+    GraphicsSettings* previous = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, &settings);
+    PlatformShaderDefines defines;
+    defines.shaderPlatform = static_cast<int32_t>(GetShaderCompilerPlatform(kGfxRendererOpenGLES3));
+    defines.defines[0] = 0x5u;
+    settings.GetShaderDefinesForEdit().push_back(defines);
+    InitializeGraphicsSettingsForDevice(kGfxRendererOpenGLES3);
+    InitializeGraphicsSettingsForDevice(kGfxRendererOpenGLES3);
+    EXPECT_EQ(settings.GetCurrentPlatformShaderDefines().defines[0], 0x5u);
+    s_Warmed.clear();
+    GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
+    EXPECT_EQ(s_Warmed.size(), 2u);
+    SetManagerInContext(kGraphicsSettingsSlot, previous);
+    s_Warmed.clear();
+    GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
+    if (previous == nullptr)
+        EXPECT_TRUE(s_Warmed.empty()) << "no settings loaded: nothing to warm";
+    GraphicsSettings::SetVariantCollectionWarmUp(nullptr);
+
+    // The default sprite material.
+    EXPECT_EQ(settings.GetDefaultSpriteMaterial(), 0);
+    EXPECT_EQ(settings.GetDefaultSpriteMaterial(true), 0);
+    GraphicsSettings::SetPipelineDefaultMaterialSource(&PipelineMaterial);
+    s_PipelineMaterial = 0;
+    EXPECT_EQ(settings.GetDefaultSpriteMaterial(), 0) << "the pipeline supplies none: the stored one";
+    EXPECT_EQ(s_AskedKind, 7);
+    s_PipelineMaterial = first->GetInstanceID();
+    EXPECT_EQ(settings.GetDefaultSpriteMaterial(), first->GetInstanceID());
+    EXPECT_EQ(settings.GetDefaultSpriteMaterial(true), 0) << "none requested";
+    GraphicsSettings::SetPipelineDefaultMaterialSource(nullptr);
+
+    DestroySingleObject(first);
+    DestroySingleObject(second);
+    DestroySingleObject(&settings);
 }

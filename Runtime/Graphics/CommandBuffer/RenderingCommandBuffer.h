@@ -16,6 +16,7 @@ public:
     int32_t GetExecutionKind() const { return m_ExecutionKind; }
     void SetExecutionKind(int32_t kind) { m_ExecutionKind = kind; }
     bool TargetsCameraBuiltinTexture() const { return m_TargetsCameraBuiltin; }
+    void SetTargetsCameraBuiltinTexture(bool targets) { m_TargetsCameraBuiltin = targets; }
     bool IsEmpty() const { return true; }
     size_t GetCommandCount() const { return 0; }
     // Counts the execution for the buffer's owner to see; nothing is recorded to run.

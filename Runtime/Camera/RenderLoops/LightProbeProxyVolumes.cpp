@@ -1,0 +1,97 @@
+#include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace LightProbeProxyVolumesCpp
+{
+constexpr int32_t kSupportingRenderers[] = {2, 13, 14, 16, 17, 18, 21, 22, 23};
+constexpr int32_t kFormatFloatRGBA = 52; // R32G32B32A32_SFloat
+constexpr uint32_t kUseProxyVolume = 2;
+} // namespace LightProbeProxyVolumesCpp
+
+void InitEmptyProbeVolumeRecord(LightProbeProxyVolumeRecord& record, TextureID emptyTexture3D)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    record.textures[0] = record.textures[1] = emptyTexture3D;
+    record.scale = 1.0f;
+    record.boundsMin = Vector3f(kInfinity, kInfinity, kInfinity);
+    record.boundsMax = Vector3f(-kInfinity, -kInfinity, -kInfinity);
+    record.worldToVolume = Matrix4x4f::Identity;
+    record.flags[0] = record.flags[1] = true;
+}
+
+ProbeVolumeSupport GetCurrentProbeVolumeSupport()
+{
+    using namespace LightProbeProxyVolumesCpp;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ProbeVolumeSupport support;
+    // The lightmap settings keep their probe set as a reference, but no light-probe class exists
+    // to hold probe positions, so a scene never has probes here.
+    support.sceneHasLightProbes = false;
+    support.rendererType = caps.m_RendererType;
+    support.has3DTextures = caps.m_RenderTextures.has3DTextures;
+    support.hasFormat52 = caps.IsFormatSupported(kFormatFloatRGBA, kFormatUsageSample, kFormatNoFallback);
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    support.tierEnablesProxyVolumes = settings != nullptr && settings->GetActiveTierSettings().enableLPPV;
+    return support;
+}
+
+void LightProbeProxyVolumeManager::ResetProbeVolumes(const ProbeVolumeSupport& support)
+{
+    using namespace LightProbeProxyVolumesCpp;
+    m_Records.clear();
+    m_Entries.clear();
+    const bool deviceType = std::find(std::begin(kSupportingRenderers), std::end(kSupportingRenderers),
+                                      support.rendererType) != std::end(kSupportingRenderers);
+    m_Enabled = support.sceneHasLightProbes && deviceType && support.has3DTextures && support.hasFormat52 &&
+                support.tierEnablesProxyVolumes;
+}
+
+int32_t LightProbeProxyVolumeManager::AddVolume(const LightProbeProxyVolumeRecord& record, int32_t volumeInstanceID,
+                                                int32_t gameObjectInstanceID)
+{
+    m_Records.push_back(record);
+    m_Entries.push_back(Entry{volumeInstanceID, gameObjectInstanceID});
+    return static_cast<int32_t>(m_Records.size()) - 1;
+}
+
+void LightProbeProxyVolumeManager::CopyProbeVolumes(dynamic_array<LightProbeProxyVolumeRecord>& snapshot) const
+{
+    snapshot.assign(m_Records.begin(), m_Records.end());
+}
+
+int32_t LightProbeProxyVolumeManager::FindByGameObject(int32_t gameObjectInstanceID) const
+{
+    if (gameObjectInstanceID == 0)
+        return -1;
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        if (m_Entries[i].gameObject == gameObjectInstanceID)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t LightProbeProxyVolumeManager::GetRendererProbeVolumeIndex(uint32_t rendererFlags, int32_t gameObjectInstanceID,
+                                                                 int32_t overrideGameObjectInstanceID) const
+{
+    const uint32_t usage = (rendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift;
+    if (!m_Enabled || usage != LightProbeProxyVolumesCpp::kUseProxyVolume)
+        return -1;
+    const int32_t own = FindByGameObject(gameObjectInstanceID);
+    return own >= 0 ? own : FindByGameObject(overrideGameObjectInstanceID);
+}
+
+int32_t LightProbeProxyVolumeManager::GetProbeVolumeIndex(int32_t volumeInstanceID) const
+{
+    if (!m_Enabled || volumeInstanceID == 0 || InstanceIDToObject(volumeInstanceID) == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        if (m_Entries[i].volume == volumeInstanceID)
+            return static_cast<int32_t>(i);
+    return -1;
+}

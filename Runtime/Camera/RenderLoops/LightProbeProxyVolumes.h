@@ -1,0 +1,75 @@
+#pragma once
+// The light-probe proxy volumes of a frame as the render loops and renderers find them: one record
+// per active volume (its probe textures, scale, bounds, world-to-volume matrix and two flags), the
+// manager's per-frame list with its enabled switch, the snapshot a cull copies, and the look-ups of
+// a renderer's or a volume's index. The volumes register their records each frame after the reset;
+// no volume component exists in this engine's data, so the list stays empty in a player run.
+//
+// Threads: main thread; a copied snapshot is read-only for the render jobs.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+struct LightProbeProxyVolumeRecord
+{
+    TextureID textures[2];
+    float scale = 1.0f;
+    Vector3f boundsMin{0.0f, 0.0f, 0.0f};
+    Vector3f boundsMax{0.0f, 0.0f, 0.0f};
+    Matrix4x4f worldToVolume = Matrix4x4f::Identity;
+    bool flags[2] = {false, false};
+};
+
+// Both textures the given empty 3D texture, scale 1, an empty box (minimum at +infinity, maximum
+// at -infinity), the identity matrix and both flags set.
+void InitEmptyProbeVolumeRecord(LightProbeProxyVolumeRecord& record, TextureID emptyTexture3D = TextureID());
+
+// What decides whether proxy volumes are used this frame.
+struct ProbeVolumeSupport
+{
+    bool sceneHasLightProbes = false; // the lightmap settings' probe set holds probes
+    int32_t rendererType = 0;         // the graphics device's
+    bool has3DTextures = false;
+    bool hasFormat52 = false;         // graphics format 52 (R32G32B32A32_SFloat) samples
+    bool tierEnablesProxyVolumes = false;
+};
+// The running engine's answers: the loaded lightmap settings (whose probe set has no probe class
+// here, so none), the graphics capabilities and the graphics settings' active tier.
+ProbeVolumeSupport GetCurrentProbeVolumeSupport();
+
+class LightProbeProxyVolumeManager
+{
+public:
+    // The start of the manager's per-frame update: no records; enabled when the scene has probes,
+    // the device type is one of 2, 13, 14, 16, 17, 18, 21, 22 and 23 with 3D textures and format
+    // 52, and the tier turns proxy volumes on.
+    void ResetProbeVolumes(const ProbeVolumeSupport& support);
+    // An active volume's record for this frame (the volume's and its game object's instance IDs);
+    // its index.
+    int32_t AddVolume(const LightProbeProxyVolumeRecord& record, int32_t volumeInstanceID, int32_t gameObjectInstanceID);
+    bool IsEnabled() const { return m_Enabled; }
+    // A cull's copy of this frame's records.
+    void CopyProbeVolumes(dynamic_array<LightProbeProxyVolumeRecord>& snapshot) const;
+    // -1 unless enabled and the renderer's light-probe usage (flag bits 15-17) is 2 (a proxy
+    // volume); then the index of the volume on the renderer's game object, else of the one on its
+    // override's game object; -1 when neither has one.
+    int32_t GetRendererProbeVolumeIndex(uint32_t rendererFlags, int32_t gameObjectInstanceID,
+                                        int32_t overrideGameObjectInstanceID) const;
+    // The volume's index when enabled and the ID names a live object with a record; else -1.
+    int32_t GetProbeVolumeIndex(int32_t volumeInstanceID) const;
+
+private:
+    struct Entry
+    {
+        int32_t volume = 0;
+        int32_t gameObject = 0;
+    };
+    int32_t FindByGameObject(int32_t gameObjectInstanceID) const;
+
+    dynamic_array<LightProbeProxyVolumeRecord> m_Records{kMemRenderer};
+    dynamic_array<Entry> m_Entries{kMemRenderer};
+    bool m_Enabled = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// A stack's intermediate texture: one temporary render texture, or two (one per eye), taken from
+// and given back to the temporary render textures.
+//
+// Threads: main thread.
+#include "Runtime/Graphics/RenderTexture.h"
+
+class StereoRenderTexture
+{
+public:
+    StereoRenderTexture() = default;
+    StereoRenderTexture(const StereoRenderTexture&) = delete;
+    StereoRenderTexture& operator=(const StereoRenderTexture&) = delete;
+    // Gives an allocated pair back.
+    ~StereoRenderTexture();
+
+    // One texture; a second one for an XR usage of 1, or of 3 where one texture cannot serve both
+    // eyes. Refused with an error when already allocated; the mark is set even when the pool had
+    // no texture to give.
+    void Allocate(const RenderTextureDescriptor& desc, bool oneTextureForBothEyes);
+    // Refused with an error when not allocated.
+    void Release();
+    bool IsAllocated() const { return m_Allocated; }
+    // That eye's texture, or the single one.
+    RenderTexture* Get(uint32_t eye) const { return eye == 1 && m_Textures[1] != nullptr ? m_Textures[1] : m_Textures[0]; }
+    RenderTexture* GetRight() const { return m_Textures[1]; }
+
+private:
+    RenderTexture* m_Textures[2] = {};
+    bool m_Allocated = false;
+};
