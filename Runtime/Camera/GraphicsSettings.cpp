@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 #include <algorithm>
 
@@ -21,7 +22,12 @@ QUARN_IMPLEMENT_OBJECT(GraphicsSettings, 30, "", TypeFlags::None)
 
 namespace GraphicsSettingsCpp
 {
-GraphicsSettings::VariantCollectionWarmUp s_WarmUp = nullptr;
+void WarmVariantCollection(Object& object)
+{
+    if (ShaderVariantCollection* collection = DynamicObjectCast<ShaderVariantCollection>(&object))
+        collection->WarmUp(false);
+}
+GraphicsSettings::VariantCollectionWarmUp s_WarmUp = &WarmVariantCollection;
 GraphicsSettings::PipelineDefaultMaterialSource s_PipelineMaterial = nullptr;
 GraphicsSettings::LightsRefresh s_LightsRefresh = nullptr;
 constexpr int32_t kPipelineSpriteMaterialKind = 7;
@@ -193,6 +199,11 @@ void GraphicsSettings::PreloadShaderVariantCollections() const
 void GraphicsSettings::SetVariantCollectionWarmUp(VariantCollectionWarmUp warmUp)
 {
     GraphicsSettingsCpp::s_WarmUp = warmUp;
+}
+
+GraphicsSettings::VariantCollectionWarmUp GraphicsSettings::GetVariantCollectionWarmUp()
+{
+    return GraphicsSettingsCpp::s_WarmUp;
 }
 
 void GraphicsSettings::SetPipelineDefaultMaterialSource(PipelineDefaultMaterialSource source)

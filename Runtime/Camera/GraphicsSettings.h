@@ -175,7 +175,9 @@ public:
 
     // The shader system's warm-up of one loaded variant collection (it skips one already warm).
     using VariantCollectionWarmUp = void (*)(Object& collection);
+    // The installed one is ShaderVariantCollection::WarmUp (objects of other classes are passed over).
     static void SetVariantCollectionWarmUp(VariantCollectionWarmUp warmUp);
+    static VariantCollectionWarmUp GetVariantCollectionWarmUp();
     // The active render pipeline's default material of a kind (instance ID, 0 none). Nothing on this
     // host makes a scriptable pipeline, so none is installed there.
     using PipelineDefaultMaterialSource = int32_t (*)(int32_t kind);

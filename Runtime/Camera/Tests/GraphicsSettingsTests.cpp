@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 #include <string>
 #include <vector>
@@ -296,9 +297,18 @@ TEST_F(GraphicsSettingsTest, PreloadingWarmsLoadedCollectionsAndTheSpriteMateria
     ids.push_back(987654321); // names nothing
     ids.push_back(first->GetInstanceID());
     settings.SetPreloadedShaders(ids);
-    s_Warmed.clear();
+    const GraphicsSettings::VariantCollectionWarmUp installed = GraphicsSettings::GetVariantCollectionWarmUp();
+    ASSERT_NE(installed, nullptr) << "the shader system's warm-up is installed";
+    installed(*first); // not a collection: passed over
+    ShaderVariantCollection* collection = Object::Produce<ShaderVariantCollection>();
+    collection->Reset();
+    dynamic_array<int32_t> real(kMemTempAlloc);
+    real.push_back(collection->GetInstanceID());
+    settings.SetPreloadedShaders(real);
     settings.PreloadShaderVariantCollections();
-    EXPECT_TRUE(s_Warmed.empty()) << "no warm-up installed";
+    EXPECT_TRUE(collection->IsWarmedUp()) << "a preloaded collection is warmed by the shader system";
+    DestroySingleObject(collection);
+    settings.SetPreloadedShaders(ids);
     GraphicsSettings::SetVariantCollectionWarmUp(&RecordWarmUp);
     settings.PreloadShaderVariantCollections();
     EXPECT_EQ(s_Warmed, (std::vector<int32_t>{second->GetInstanceID(), first->GetInstanceID()}));
@@ -322,7 +332,7 @@ TEST_F(GraphicsSettingsTest, PreloadingWarmsLoadedCollectionsAndTheSpriteMateria
     GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
     if (previous == nullptr)
         EXPECT_TRUE(s_Warmed.empty()) << "no settings loaded: nothing to warm";
-    GraphicsSettings::SetVariantCollectionWarmUp(nullptr);
+    GraphicsSettings::SetVariantCollectionWarmUp(installed);
 
     // The default sprite material.
     EXPECT_EQ(settings.GetDefaultSpriteMaterial(), 0);
