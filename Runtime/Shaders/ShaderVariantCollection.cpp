@@ -121,6 +121,12 @@ int32_t ShaderVariantCollection::GetVariantCount() const
 
 void ShaderVariantCollection::WarmUp(bool force)
 {
+    // Nothing to draw needs no device (a collection may be warmed before graphics start).
+    if ((m_WarmedUp && !force) || m_Shaders.empty())
+    {
+        m_WarmedUp = true;
+        return;
+    }
     WarmUp(GetGfxDevice(), force);
 }
 
