@@ -140,6 +140,8 @@ TEST_F(ConnectionToolTest, ATargetOfTheWrongKindConnectsNothingAndKeepsTheConnec
     m_Tool->CompleteConnect(s);
     EXPECT_EQ(Sides(target), (std::pair{ChannelOf(s), -1}));
     EXPECT_EQ(m_Ended, 1);
+    for (int32_t i = 0; i < m_Switches->channels->Count(); ++i)
+        EXPECT_NE((*m_Switches->channels)[i]->id, -1) << "a side without a channel is not left";
 }
 
 TEST_F(ConnectionToolTest, ASecondBeginConnectChangesNothingAndTheTargetsAreHiddenWhileConnecting)
