@@ -63,6 +63,18 @@ void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
     static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? dynamic_cast<Mesh*>(data->GetObject()) : nullptr);
 }
 
+// Draw flags of mesh nodes.
+constexpr uint32_t kMeshNodeDrawFlags = 1u;
+constexpr uint32_t kMeshNodeNotStaticallyBatched = 2u;
+
+template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContext& job)
+{
+    const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
+    PrepareRenderNodeRun<MeshRenderer>(job, [probes](MeshRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+        return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
+                                          kOnJob);
+    });
+}
 } // namespace MeshRendererCpp
 using namespace MeshRendererCpp;
 
@@ -89,6 +101,7 @@ void MeshRenderer::InitializeClass()
                                     kOnDidModifyMeshBounds.parameterType);
     handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &MeshRendererCpp::OnMeshDeleted,
                                     kOnDidModifyMeshDelete.parameterType);
+    RegisterRendererTypeCallbacks(RendererType::MeshRenderer, &PrepareMeshRenderers<false>, &PrepareMeshRenderers<true>);
 }
 
 void MeshRenderer::RegisterUpdateCallbacks()
@@ -242,14 +255,46 @@ MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*
     return cache;
 }
 
+MeshRenderingData* MeshRenderer::GetCurrentRenderingData(const Mesh* mesh, MeshRenderingData* cache) const
+{
+    if (cache == nullptr || mesh->GetDirtyFlags() != 0 || GetUncheckedGfxDevice() != m_DataDevice)
+        return nullptr;
+    return cache;
+}
+
+RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
+                                                        uint32_t lodFade, bool computeProbes, bool onJob)
+{
+    if (m_CachedMesh == nullptr)
+        return RenderNodePrepareResult::None;
+    // The streams of a second mesh do not fit a combined static-batch mesh.
+    Mesh* streamsMesh = IsPartOfStaticBatch() ? nullptr : m_CachedAdditionalVertexStreams;
+    MeshRenderingData* mesh = nullptr;
+    MeshRenderingData* streams = nullptr;
+    if (onJob)
+    {
+        mesh = GetCurrentRenderingData(m_CachedMesh, m_MeshData);
+        streams = streamsMesh != nullptr ? GetCurrentRenderingData(streamsMesh, m_StreamsData) : nullptr;
+        if (mesh == nullptr || (streamsMesh != nullptr && streams == nullptr))
+            return RenderNodePrepareResult::Deferred;
+    }
+    else
+    {
+        mesh = GetRenderingData(m_CachedMesh, m_MeshData);
+        if (mesh == nullptr)
+            return RenderNodePrepareResult::None;
+        streams = GetRenderingData(streamsMesh, m_StreamsData);
+    }
+    if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
+        return RenderNodePrepareResult::Deferred;
+    SetupMeshRenderNode(cursor, node, mesh, streams);
+    node.drawFlags = kMeshNodeDrawFlags | (IsPartOfStaticBatch() ? 0u : kMeshNodeNotStaticallyBatched);
+    return RenderNodePrepareResult::Written;
+}
+
 int32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    MeshRenderingData* mesh = GetRenderingData(m_CachedMesh, m_MeshData);
-    if (mesh == nullptr)
-        return -1;
-    MeshRenderingData* streams =
-        IsPartOfStaticBatch() ? nullptr : GetRenderingData(m_CachedAdditionalVertexStreams, m_StreamsData);
-    const int32_t index = FillCommonRenderNode(queue, request);
-    SetupMeshRenderNode(queue.GetDataCursor(), queue.GetNode(request.outputIndex), mesh, streams);
-    return index;
+    const RenderNodePrepareResult result = PrepareRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(),
+                                                             request.lodFade, true, false);
+    return result == RenderNodePrepareResult::Written ? static_cast<int32_t>(request.outputIndex) : -1;
 }

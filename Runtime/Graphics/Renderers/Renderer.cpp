@@ -576,13 +576,31 @@ void Renderer::ApplyWorldMatrix(const Matrix4x4f& localToWorld, int32_t frame)
 
 int32_t Renderer::FillCommonRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    RenderNode& node = queue.GetNode(request.outputIndex);
-    FillRenderNodeTransform(*this, request.lodFade, node);
-    ShaderPropertySheet* sheet = GetCustomProperties();
-    FillRenderNodeCustomProperties(&sheet, 1, queue.GetDataCursor(), node);
-    FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, -1, node);
-    FlattenSharedMaterials(*this, queue.GetDataCursor(), node);
+    FillCommonRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(), request.lodFade, true, false);
     return static_cast<int32_t>(request.outputIndex);
+}
+
+bool Renderer::FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
+                                    bool computeProbes, bool onJob)
+{
+    FillRenderNodeTransform(*this, lodFade, node);
+    node.lodMask = GetLODMask();
+    node.instanceID = static_cast<uint32_t>(GetInstanceID());
+    // Materials first, so a job that gives the entry up holds no reference.
+    if (onJob)
+    {
+        if (!FlattenSharedMaterialsJob(*this, cursor, node))
+            return false;
+    }
+    else
+        FlattenSharedMaterials(*this, cursor, node);
+    ShaderPropertySheet* sheet = GetCustomProperties();
+    FillRenderNodeCustomProperties(&sheet, 1, cursor, node);
+    if (computeProbes)
+        FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, -1, node);
+    else
+        ClearRenderNodeProbes(node);
+    return true;
 }
 
 int32_t GetRendererUpdateFrame()
