@@ -13,6 +13,8 @@
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderScriptBindings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
@@ -172,6 +174,37 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
 Renderer::~Renderer()
 {
     RemoveRendererFromScene(true);
+    ReleaseCustomProperties();
+}
+
+void Renderer::ReleaseCustomProperties()
+{
+    if (ShaderPropertySheet* sheet = GetCustomProperties())
+        sheet->Release();
+    SetCustomProperties(nullptr);
+}
+
+void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
+{
+    if (block == nullptr)
+    {
+        ReleaseCustomProperties();
+        return;
+    }
+    block->ComputeHash();
+    ShaderPropertySheet* current = GetCustomProperties();
+    if (current != nullptr && current->GetFullHash() == block->GetFullHash())
+        return;
+    // A sheet a render node still holds is left to it; the renderer writes into a sheet of its own.
+    if (current == nullptr || current->GetRefCount() != 1)
+    {
+        ShaderPropertySheet* own = ShaderScriptBindings::CreatePropertyBlock();
+        ReleaseCustomProperties();
+        SetCustomProperties(own);
+        current = own;
+    }
+    current->CopyFrom(*block);
+    current->ComputeHash();
 }
 
 void Renderer::InitializeClass()

@@ -91,6 +91,13 @@ public:
     // The whole list at once (the count becomes the array's size).
     void SetMaterialArray(const PPtr<Material>* materials, int32_t count);
 
+    // --- per-renderer shader properties ---
+    // The renderer-wide overrides become a copy of the block's values; a block equal to them by
+    // content hash changes nothing, and null removes them. Render nodes made before keep the sheet
+    // they hold. The renderer holds one reference to its sheet.
+    void SetPropertyBlock(ShaderPropertySheet* block);
+    void ReleaseCustomProperties();
+
     // --- static batch ---
     uint16_t GetStaticBatchFirstSubMesh() const { return static_cast<uint16_t>(GetDataBlock().staticBatchFirstSubMesh); }
     uint16_t GetStaticBatchSubMeshCount() const { return GetDataBlock().staticBatchSubMeshCount; }

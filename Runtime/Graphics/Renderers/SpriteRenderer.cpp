@@ -279,9 +279,7 @@ void SpriteRenderer::SetMaskInteraction(int32_t interaction)
 
 void SpriteRenderer::ReleaseMaterialProperties()
 {
-    if (ShaderPropertySheet* sheet = GetCustomProperties())
-        sheet->Release();
-    SetCustomProperties(nullptr);
+    ReleaseCustomProperties();
 }
 
 void SpriteRenderer::SetupMaterialProperties()
