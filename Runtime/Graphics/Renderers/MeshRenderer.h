@@ -4,7 +4,9 @@
 // main mesh's. Its local bounds follow the mesh (a statically batched renderer: the union of its
 // sub-mesh range); the mesh messages ("OnDidModifyMesh", "OnDidModifyMeshBounds",
 // "OnDidModifyMeshDelete") reach it through the meshes' user lists. The renderer update manager
-// keeps its world matrix and bounds current through the type's update job; culling's preparation
+// keeps its world matrix and bounds current through the type's update job (a statically batched
+// renderer with a static-batch root is deferred to the update's main-thread finish, where the root
+// is resolved); culling's preparation
 // turns it into a mesh render node on a job, or on the main thread when a mesh has edits to upload
 // or a material's snapshot is stale.
 //
@@ -61,9 +63,13 @@ public:
 
     // Registers the type's update job with the process's renderer update manager once it exists.
     static void RegisterUpdateCallbacks();
+    // The MeshRenderers in the renderer scene; it sizes each update's list of deferred renderers.
+    static int32_t GetRegisteredCount();
 
 protected:
     ~MeshRenderer() override;
+    void OnAddedToScene() override;
+    void OnRemovedFromScene() override;
 
 private:
     void Relink(MeshUserNode& node, Mesh* from, Mesh* to);
