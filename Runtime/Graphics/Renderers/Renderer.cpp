@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -184,6 +185,19 @@ void Renderer::ReleaseCustomProperties()
     SetCustomProperties(nullptr);
 }
 
+ShaderPropertySheet& Renderer::GetWritableCustomProperties()
+{
+    ShaderPropertySheet* current = GetCustomProperties();
+    if (current != nullptr && current->GetRefCount() == 1)
+        return *current;
+    ShaderPropertySheet* own = ShaderScriptBindings::CreatePropertyBlock();
+    if (current != nullptr)
+        own->CopyFrom(*current);
+    ReleaseCustomProperties();
+    SetCustomProperties(own);
+    return *own;
+}
+
 void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
 {
     if (block == nullptr)
@@ -196,15 +210,11 @@ void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
     if (current != nullptr && current->GetFullHash() == block->GetFullHash())
         return;
     // A sheet a render node still holds is left to it; the renderer writes into a sheet of its own.
-    if (current == nullptr || current->GetRefCount() != 1)
-    {
-        ShaderPropertySheet* own = ShaderScriptBindings::CreatePropertyBlock();
+    if (current != nullptr && current->GetRefCount() != 1)
         ReleaseCustomProperties();
-        SetCustomProperties(own);
-        current = own;
-    }
-    current->CopyFrom(*block);
-    current->ComputeHash();
+    ShaderPropertySheet& own = GetWritableCustomProperties();
+    own.CopyFrom(*block);
+    own.ComputeHash();
 }
 
 void Renderer::InitializeClass()
@@ -214,6 +224,7 @@ void Renderer::InitializeClass()
     s_BoundsSource.rendererType = GetTypeStatic();
     s_BoundsSource.getTransformInfo = &ReadTransformInfo;
     SetRendererBoundsSource(&s_BoundsSource);
+    RendererAnimationBindings::Create();
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
         if (s_ParentHierarchySystem < 0)
             s_ParentHierarchySystem = dispatch->RegisterSystem(
@@ -222,6 +233,7 @@ void Renderer::InitializeClass()
 
 void Renderer::CleanupClass()
 {
+    RendererAnimationBindings::Destroy();
     if (GetRendererBoundsSource() == &s_BoundsSource)
         SetRendererBoundsSource(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())

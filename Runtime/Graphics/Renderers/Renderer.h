@@ -97,6 +97,9 @@ public:
     // they hold. The renderer holds one reference to its sheet.
     void SetPropertyBlock(ShaderPropertySheet* block);
     void ReleaseCustomProperties();
+    // The renderer's own overrides to write into: made when missing, copied first when a render node
+    // holds them.
+    ShaderPropertySheet& GetWritableCustomProperties();
 
     // --- static batch ---
     uint16_t GetStaticBatchFirstSubMesh() const { return static_cast<uint16_t>(GetDataBlock().staticBatchFirstSubMesh); }
