@@ -135,6 +135,7 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
     Mesh& streams = MakeMesh();
     Texture2D& sheet = MakeSheet();
     Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f));
+    Sprite& bordered = MakeSprite(&sheet, Rectf(32, 0, 32, 32), Vector2f(0, 0), 32, Vector4f(8, 8, 8, 8));
     std::vector<size_t> deferred;
     constexpr int kRenderers = 400;
     for (int i = 0; i < kRenderers; ++i)
@@ -144,7 +145,15 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
         const uint8_t lodMask = static_cast<uint8_t>(1 + i % 2);
         if (i % 4 == 3)
         {
-            AddEntry(MakeSpriteRenderer(sprite, position), lodGroup, lodMask);
+            // Every other sprite renderer draws its own sliced mesh.
+            const bool sliced = i % 8 == 7;
+            SpriteRenderer& renderer = MakeSpriteRenderer(sliced ? bordered : sprite, position);
+            if (sliced)
+            {
+                renderer.SetDrawMode(SpriteDrawMode::Sliced);
+                renderer.SetSize(Vector2f(3, 2));
+            }
+            AddEntry(renderer, lodGroup, lodMask);
             continue;
         }
         MeshRenderer& renderer = MakeMeshRenderer(i == 150 ? edited : shared, 1 + i % 2, position);
