@@ -123,7 +123,7 @@ constexpr uint32_t kMeshNodeNotStaticallyBatched = 2u;
 template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContext& job)
 {
     const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
-    PrepareRenderNodeRun<MeshRenderer>(job, [probes](MeshRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+    PrepareRenderNodeRun<MeshRenderer>(job, kOnJob, [probes](MeshRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
         return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
                                           kOnJob);
     });

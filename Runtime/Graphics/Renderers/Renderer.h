@@ -223,42 +223,6 @@ private:
     int32_t m_CountedGameObject = 0;
 };
 
-// What preparing one renderer's node gave.
-enum class RenderNodePrepareResult
-{
-    Written,  // the node at the job's output index is complete
-    None,     // the renderer draws nothing this frame
-    Deferred, // the main thread prepares it (it needs an upload, a load or a message)
-};
-
-// Walks the job's current run of entries of one renderer kind: prepare(renderer, job) fills the node
-// at job.outputIndex; a written node advances the output, a deferred entry is queued for the main
-// thread. Returns at the first entry of another kind.
-template <class RendererKind, class Prepare>
-void PrepareRenderNodeRun(RenderNodeQueuePrepareJobContext& job, Prepare prepare)
-{
-    const RendererType type = GetCurrentSceneNode(job).renderer->GetRendererType();
-    for (; job.position < job.endPosition; ++job.position)
-    {
-        const SceneNode& scene = GetCurrentSceneNode(job);
-        if (IsSceneNodeDisabled(scene))
-            continue;
-        if (scene.renderer->GetRendererType() != type)
-            return;
-        switch (prepare(static_cast<RendererKind&>(*scene.renderer), job))
-        {
-        case RenderNodePrepareResult::Written:
-            ++job.outputIndex;
-            break;
-        case RenderNodePrepareResult::Deferred:
-            DeferRenderNode(job);
-            break;
-        case RenderNodePrepareResult::None:
-            break;
-        }
-    }
-}
-
 // The job record of a renderer type whose update jobs stamp each changed renderer with the frame,
 // and the record callbacks such a type registers with the renderer update manager.
 struct RendererFrameUpdateData

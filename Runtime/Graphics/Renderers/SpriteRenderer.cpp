@@ -103,7 +103,7 @@ bool HasExtent(const AABB& box)
 template <bool kOnJob> void PrepareSpriteRenderers(RenderNodeQueuePrepareJobContext& job)
 {
     const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
-    PrepareRenderNodeRun<SpriteRenderer>(job, [probes](SpriteRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+    PrepareRenderNodeRun<SpriteRenderer>(job, kOnJob, [probes](SpriteRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
         return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
                                           kOnJob);
     });
