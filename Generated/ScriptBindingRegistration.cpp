@@ -1111,6 +1111,21 @@ void Register_QuarnEngine_Material__GetTextureImpl()
     ScriptingRegisterBinding("QuarnEngine.Material::GetTextureImpl", reinterpret_cast<const void*>(&MaterialBindings::GetTextureImpl));
 }
 
+void Register_QuarnEngine_MaterialPropertyBlock__CreateImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.MaterialPropertyBlock::CreateImpl", reinterpret_cast<const void*>(&MaterialPropertyBlockBindings::CreateImpl));
+}
+
+void Register_QuarnEngine_MaterialPropertyBlock__DestroyImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.MaterialPropertyBlock::DestroyImpl", reinterpret_cast<const void*>(&MaterialPropertyBlockBindings::DestroyImpl));
+}
+
+void Register_QuarnEngine_MaterialPropertyBlock__SetColorImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.MaterialPropertyBlock::SetColorImpl_Injected", reinterpret_cast<const void*>(&MaterialPropertyBlockBindings::SetColorImpl_Injected));
+}
+
 void Register_QuarnEngine_Mathf__NextPowerOfTwo()
 {
     ScriptingRegisterBinding("QuarnEngine.Mathf::NextPowerOfTwo", reinterpret_cast<const void*>(&MathfBindings::NextPowerOfTwo));
@@ -2019,6 +2034,11 @@ void Register_QuarnEngine_Renderer__get_sortingLayerName()
 void Register_QuarnEngine_Renderer__GetLightmapST_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetLightmapST_Injected", reinterpret_cast<const void*>(&RendererBindings::GetLightmapST_Injected));
+}
+
+void Register_QuarnEngine_Renderer__Internal_SetPropertyBlock()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::Internal_SetPropertyBlock", reinterpret_cast<const void*>(&RendererBindings::Internal_SetPropertyBlock));
 }
 
 void Register_QuarnEngine_Renderer__SetLightmapIndex()
@@ -3051,6 +3071,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_Material__set_shader();
     Register_QuarnEngine_Material__get_shader();
     Register_QuarnEngine_Material__GetTextureImpl();
+    Register_QuarnEngine_MaterialPropertyBlock__CreateImpl();
+    Register_QuarnEngine_MaterialPropertyBlock__DestroyImpl();
+    Register_QuarnEngine_MaterialPropertyBlock__SetColorImpl_Injected();
     Register_QuarnEngine_Mathf__NextPowerOfTwo();
     Register_QuarnEngine_Mathf__GammaToLinearSpace();
     Register_QuarnEngine_Mathf__LinearToGammaSpace();
@@ -3233,6 +3256,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__get_staticBatchIndex();
     Register_QuarnEngine_Renderer__get_sortingLayerName();
     Register_QuarnEngine_Renderer__GetLightmapST_Injected();
+    Register_QuarnEngine_Renderer__Internal_SetPropertyBlock();
     Register_QuarnEngine_Renderer__SetLightmapIndex();
     Register_QuarnEngine_Renderer__SetMaterial();
     Register_QuarnEngine_Renderer__SetMaterialArray();

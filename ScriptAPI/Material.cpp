@@ -284,3 +284,50 @@ void Material::set_shader(ScriptRuntime::Ref<Shader> value)
     MaterialCpp::s_SetShader.Get()(this, value.Get());
 }
 } // namespace QuarnEngine
+
+namespace QuarnEngine
+{
+namespace MaterialPropertyBlockCpp
+{
+using namespace ScriptBindingTypes;
+using ScriptRuntime::InternalCall;
+
+#define QUARN_PROPERTY_BLOCK_NATIVE(variable, method, signature)                                                       \
+    constinit InternalCall<QuarnEngine_MaterialPropertyBlock__##method> variable(                                      \
+        "QuarnEngine.MaterialPropertyBlock::" #method signature)
+
+QUARN_PROPERTY_BLOCK_NATIVE(s_Create, CreateImpl, "()");
+QUARN_PROPERTY_BLOCK_NATIVE(s_Destroy, DestroyImpl, "(System.IntPtr)");
+QUARN_PROPERTY_BLOCK_NATIVE(s_SetColor, SetColorImpl_Injected, "(System.Int32,QuarnEngine.Color&)");
+
+#undef QUARN_PROPERTY_BLOCK_NATIVE
+} // namespace MaterialPropertyBlockCpp
+
+void MaterialPropertyBlock::Ctor()
+{
+    System::Object::Ctor();
+    m_Ptr = MaterialPropertyBlockCpp::s_Create.Get()();
+}
+
+MaterialPropertyBlock::~MaterialPropertyBlock()
+{
+    Dispose();
+}
+
+void MaterialPropertyBlock::SetColor(ScriptRuntime::Ref<System::String> name, Color value)
+{
+    SetColor(Shader::PropertyToID(name), value);
+}
+
+void MaterialPropertyBlock::SetColor(int32_t nameID, Color value)
+{
+    MaterialPropertyBlockCpp::s_SetColor.Get()(this, nameID, Raw<ColorRGBAf>(value));
+}
+
+void MaterialPropertyBlock::Dispose()
+{
+    if (m_Ptr != nullptr)
+        MaterialPropertyBlockCpp::s_Destroy.Get()(m_Ptr);
+    m_Ptr = nullptr;
+}
+} // namespace QuarnEngine

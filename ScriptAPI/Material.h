@@ -5,6 +5,9 @@
 // set for immediate drawing; made from a shader or as a copy of another material. A missing property
 // reads 0, a clear colour, a zero vector, null or the identity scale and offset. A destroyed material raises
 // NullReferenceException. Main thread.
+//
+// QuarnEngine.MaterialPropertyBlock: per-renderer property overrides (Renderer.SetPropertyBlock copies
+// them); the block owns a native sheet from construction until Dispose or its finaliser.
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Object.h"
 #include "ScriptAPI/Vector2.h"
@@ -72,5 +75,24 @@ public:
     void set_enableInstancing(bool value);
     ScriptRuntime::Ref<Shader> get_shader();
     void set_shader(ScriptRuntime::Ref<Shader> value);
+};
+
+class MaterialPropertyBlock final : public System::Object
+{
+    SCRIPT_CLASS(MaterialPropertyBlock, System::Object)
+
+public:
+    void Ctor();
+    // Disposes the block.
+    ~MaterialPropertyBlock() override;
+    // Stored as a colour: converted to linear when the project renders in linear colour space. A
+    // disposed block raises ArgumentNullException.
+    void SetColor(ScriptRuntime::Ref<System::String> name, Color value);
+    void SetColor(int32_t nameID, Color value);
+    // Releases the native sheet; a second call does nothing.
+    void Dispose();
+
+private:
+    void* m_Ptr = nullptr;
 };
 } // namespace QuarnEngine

@@ -37,6 +37,8 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__
     s_GetLightmapIndex("QuarnEngine.Renderer::GetLightmapIndex(QuarnEngine.LightmapType)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__SetLightmapIndex>
     s_SetLightmapIndex("QuarnEngine.Renderer::SetLightmapIndex(System.Int32,QuarnEngine.LightmapType)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__Internal_SetPropertyBlock>
+    s_SetPropertyBlock("QuarnEngine.Renderer::Internal_SetPropertyBlock(QuarnEngine.MaterialPropertyBlock)");
 constexpr int32_t kStaticLightmap = 0;
 } // namespace RendererCpp
 
@@ -63,6 +65,11 @@ ScriptRuntime::Ref<Material> Renderer::get_sharedMaterial()
 void Renderer::set_sharedMaterial(ScriptRuntime::Ref<Material> material)
 {
     RendererCpp::s_SetMaterial.Get()(this, material.Get());
+}
+
+void Renderer::SetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> properties)
+{
+    RendererCpp::s_SetPropertyBlock.Get()(this, properties.Get());
 }
 } // namespace QuarnEngine
 

@@ -1,7 +1,7 @@
 #pragma once
 // QuarnEngine.Renderer: the script face of an engine renderer: its enabled switch, its own materials
 // (copies made for this renderer on first access, then the same ones), the shared materials of its
-// slots, its visibility, sorting order, lightmap index and world bounds.
+// slots, its property block, its visibility, sorting order, lightmap index and world bounds.
 // A destroyed renderer raises NullReferenceException. Main thread.
 #include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Component.h"
@@ -9,6 +9,7 @@
 namespace QuarnEngine
 {
 class Material;
+class MaterialPropertyBlock;
 
 class Renderer : public Component
 {
@@ -29,6 +30,8 @@ public:
     ScriptRuntime::Ref<System::Array<Material>> get_sharedMaterials();
     // The slots become the array's entries (a null entry an empty slot).
     void set_sharedMaterials(ScriptRuntime::Ref<System::Array<Material>> materials);
+    // The renderer's property overrides become a copy of the block's values; null clears them.
+    void SetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> properties);
     // Some camera sees the renderer.
     bool get_isVisible();
     bool get_isPartOfStaticBatch();

@@ -1,6 +1,7 @@
 // One frame of 10,000 mesh renderers on the null device: each registered in the renderer scene
 // (switched on), its transform moved, its transform information updated by the renderer update
-// manager's jobs and its mesh render node prepared into a node queue, then switched off again;
+// manager's jobs and its mesh render node prepared by culling's preparation jobs (as for a camera
+// that sees every renderer) into a node queue, then switched off again;
 // against a plain loop writing the same world matrices and world bounds into arrays. Goal: at most
 // 2 times the plain loop. Runs its repetitions interleaved at random (5 by default), medians
 // reported; `--check-goals` times the two by turns and exits 1 when the goal is missed. Both sides'
@@ -8,7 +9,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
@@ -27,6 +30,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace MeshRendererFrameBench
@@ -46,6 +50,7 @@ struct Frame
     GfxDeviceNull device;
     std::vector<MeshRenderer*> renderers;
     std::vector<Transform*> transforms;
+    std::unordered_map<const BaseRenderer*, int> indexOf;
     RenderNodeQueue queue{kMemTempAlloc};
     int frame = 0;
     // The plain loop's output.
@@ -70,6 +75,7 @@ struct Frame
             go.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
             MeshRenderer* renderer = go.QueryComponent<MeshRenderer>();
             renderer->SetEnabled(false);
+            indexOf[renderer] = static_cast<int>(renderers.size());
             renderers.push_back(renderer);
             transforms.push_back(go.QueryTransform());
         }
@@ -82,15 +88,18 @@ struct Frame
             renderer->SetEnabled(true);
         for (int i = 0; i < kRenderers; ++i)
             transforms[i]->SetPosition(PositionOf(i, frame));
-        GetRendererUpdateManagerPtr()->UpdateAll(GetRendererScene());
-        queue.Clear(true);
-        queue.GetNodeArray().resize(kRenderers);
-        for (int i = 0; i < kRenderers; ++i)
-        {
-            RenderNodeRequest request;
-            request.outputIndex = static_cast<uint32_t>(i);
-            renderers[i]->AddAsRenderNode(queue, request);
-        }
+        RendererScene& scene = GetRendererScene();
+        GetRendererUpdateManagerPtr()->UpdateAll(scene);
+        // Every registered renderer is visible in one cull list.
+        CullResults results;
+        results.AllocateLists(1);
+        const size_t count = scene.GetNodeCount();
+        results.cullLists[0] = RendererCullList{scene.GetDynamicBounds(), scene.GetDynamicNodes(), count};
+        results.AllocateVisibleList(0, count);
+        for (size_t i = 0; i < count; ++i)
+            results.output.visible[0].indices[i] = static_cast<int32_t>(i);
+        results.output.visible[0].size = static_cast<int32_t>(count);
+        PrepareRenderNodeQueue(results, kPrepareAddProjectorNodes | kPrepareComputeProbes, queue);
         for (MeshRenderer* renderer : renderers)
             renderer->SetEnabled(false);
     }
@@ -108,13 +117,20 @@ struct Frame
         benchmark::DoNotOptimize(bounds.data());
     }
 
+    // One node per renderer, each with its renderer's moved bounds (nodes in the scene's order).
     bool RenderersAgree()
     {
-        for (int i = 0; i < kRenderers; ++i)
+        if (queue.GetNodeCount() != static_cast<size_t>(kRenderers))
+            return false;
+        std::vector<bool> seen(kRenderers, false);
+        for (int n = 0; n < kRenderers; ++n)
         {
-            const Vector3f expected = PositionOf(i, frame) + meshBounds.m_Center;
-            const RenderNode& node = queue.GetNode(i);
-            if (node.renderer != renderers[i] || !(node.worldAABB.m_Center == expected))
+            const RenderNode& node = queue.GetNode(n);
+            const auto found = indexOf.find(node.renderer);
+            if (found == indexOf.end() || seen[found->second])
+                return false;
+            seen[found->second] = true;
+            if (!(node.worldAABB.m_Center == PositionOf(found->second, frame) + meshBounds.m_Center))
                 return false;
         }
         return true;

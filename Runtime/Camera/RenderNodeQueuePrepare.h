@@ -125,3 +125,51 @@ inline bool IsSceneNodeDisabled(const SceneNode& node)
 }
 // The packed LOD fade value of the job's current entry from the cull's LOD data.
 uint32_t GetCurrentLODFade(const RenderNodeQueuePrepareJobContext& job);
+
+// What preparing one renderer's node gave.
+enum class RenderNodePrepareResult
+{
+    Written,  // the node at the job's output index is complete
+    None,     // the renderer draws nothing this frame
+    Deferred, // the main thread prepares it (it needs an upload, a load or a message)
+};
+
+// Walks the job's current run of entries of one renderer type: prepare(renderer, job) fills the node
+// at job.outputIndex; a written node advances the output, a deferred entry is queued for the main
+// thread. An entry of the type whose renderer is not of the class (a stand-in of the type) takes the
+// default path: deferred from a job (onJob), its own AddAsRenderNode on the main thread. Returns at
+// the first entry of another type.
+template <class RendererKind, class Prepare>
+void PrepareRenderNodeRun(RenderNodeQueuePrepareJobContext& job, bool onJob, Prepare prepare)
+{
+    const RendererType type = GetCurrentSceneNode(job).renderer->GetRendererType();
+    for (; job.position < job.endPosition; ++job.position)
+    {
+        const SceneNode& scene = GetCurrentSceneNode(job);
+        if (IsSceneNodeDisabled(scene))
+            continue;
+        if (scene.renderer->GetRendererType() != type)
+            return;
+        RendererKind* renderer = dynamic_cast<RendererKind*>(scene.renderer);
+        RenderNodePrepareResult result = RenderNodePrepareResult::Deferred;
+        if (renderer != nullptr)
+            result = prepare(*renderer, job);
+        else if (!onJob)
+        {
+            const RenderNodeRequest request{GetCurrentLODFade(job), job.outputIndex};
+            result = scene.renderer->AddAsRenderNode(*job.context->queue, request) >= 0 ? RenderNodePrepareResult::Written
+                                                                                         : RenderNodePrepareResult::None;
+        }
+        switch (result)
+        {
+        case RenderNodePrepareResult::Written:
+            ++job.outputIndex;
+            break;
+        case RenderNodePrepareResult::Deferred:
+            DeferRenderNode(job);
+            break;
+        case RenderNodePrepareResult::None:
+            break;
+        }
+    }
+}

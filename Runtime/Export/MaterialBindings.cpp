@@ -3,6 +3,7 @@
 // keyword lists, tags, the shader, the render queue, copies of another material's values and the
 // pass set for immediate drawing. A null receiver or a destroyed material raises
 // NullReferenceException; a null or destroyed texture or shader argument stands for none. Main thread.
+// Also those of QuarnEngine.MaterialPropertyBlock: a block's sheet made and released, and its colours.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
@@ -23,6 +25,8 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderScriptBindings.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/String.h"
@@ -272,3 +276,24 @@ void set_shader(ScriptingObjectPtr self, ScriptingObjectPtr value)
     GetNativeOfScriptObject<Material>(self).SetShader(shader);
 }
 } // namespace MaterialBindings
+
+namespace MaterialPropertyBlockBindings
+{
+void* CreateImpl()
+{
+    return ShaderScriptBindings::CreatePropertyBlock();
+}
+
+void DestroyImpl(void* block)
+{
+    ShaderScriptBindings::ReleasePropertyBlock(static_cast<ShaderPropertySheet*>(block));
+}
+
+void SetColorImpl_Injected(ScriptingObjectPtr self, int32_t nameID, const ColorRGBAf* value)
+{
+    ShaderPropertySheet* sheet = ScriptingObjectWithIntPtrField<ShaderPropertySheet>(self).GetPtr();
+    if (sheet == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("_quarn_self"));
+    sheet->SetVector(nameID, Vector4f(value->r, value->g, value->b, value->a), kShaderPropertyColor);
+}
+} // namespace MaterialPropertyBlockBindings

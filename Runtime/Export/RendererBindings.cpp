@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Renderer: the enabled switch, the material slots (the
 // renderer's own copies and the shared ones), visibility, the static-batch fields, sorting layer and
-// order, lightmap index and scale-offset, shadow settings and the world bounds. A null or destroyed
+// order, lightmap index and scale-offset, shadow settings, the property block and the world bounds. A null or destroyed
 // material empties its slot. A null receiver or a destroyed renderer raises NullReferenceException.
 // Main thread.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
@@ -16,6 +16,7 @@
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -185,6 +186,14 @@ void SetStaticLightmapST_Injected(ScriptingObjectPtr self, const Vector4f* st)
                                 .c_str(),
                             renderer.GetInstanceID());
     renderer.SetLightmapST(*st, LightmapType::Static);
+}
+
+void Internal_SetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr properties)
+{
+    Renderer& renderer = Self(self);
+    ShaderPropertySheet* block =
+        properties != nullptr ? ScriptingObjectWithIntPtrField<ShaderPropertySheet>(properties).GetPtr() : nullptr;
+    RendererScripting::SetPropertyBlock(renderer, block);
 }
 
 void get_bounds_Injected(ScriptingObjectPtr self, AABB* ret)

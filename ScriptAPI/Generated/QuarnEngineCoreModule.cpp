@@ -2035,6 +2035,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Renderer::get_materials>("get_materials")
             .Method<&::QuarnEngine::Renderer::get_sharedMaterials>("get_sharedMaterials")
             .Method<&::QuarnEngine::Renderer::set_sharedMaterials>("set_sharedMaterials")
+            .Method<&::QuarnEngine::Renderer::SetPropertyBlock>("SetPropertyBlock")
             .Method<&::QuarnEngine::Renderer::get_isVisible>("get_isVisible")
             .Method<&::QuarnEngine::Renderer::get_isPartOfStaticBatch>("get_isPartOfStaticBatch")
             .Method<&::QuarnEngine::Renderer::get_bounds>("get_bounds")
@@ -2106,6 +2107,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Material::set_enableInstancing>("set_enableInstancing")
             .Method<&::QuarnEngine::Material::get_shader>("get_shader")
             .Method<&::QuarnEngine::Material::set_shader>("set_shader");
+        DefineClass<::QuarnEngine::MaterialPropertyBlock>(image, "QuarnEngine", "MaterialPropertyBlock")
+            .Field("m_Ptr", &::QuarnEngine::MaterialPropertyBlock::m_Ptr, kFieldPrivate)
+            .Constructor()
+            .Method<static_cast<void (::QuarnEngine::MaterialPropertyBlock::*)(::ScriptRuntime::Ref<::System::String>, ::QuarnEngine::Color)>(&::QuarnEngine::MaterialPropertyBlock::SetColor)>("SetColor")
+            .Method<static_cast<void (::QuarnEngine::MaterialPropertyBlock::*)(int, ::QuarnEngine::Color)>(&::QuarnEngine::MaterialPropertyBlock::SetColor)>("SetColor")
+            .Method<&::QuarnEngine::MaterialPropertyBlock::Dispose>("Dispose");
         DefineClass<::QuarnEngine::MathfInternal>(image, "QuarnEngine", "MathfInternal")
             .StaticField("FloatMinNormal", &::QuarnEngine::MathfInternal::FloatMinNormal)
             .StaticField("FloatMinDenormal", &::QuarnEngine::MathfInternal::FloatMinDenormal)

@@ -52,24 +52,11 @@ bool FillTestKindNode(RenderNodeQueuePrepareJobContext& job, bool mainThread)
 
 template <bool kMainThread> void TestKindPrepare(RenderNodeQueuePrepareJobContext& job)
 {
-    const RendererType type = GetCurrentSceneNode(job).renderer->GetRendererType();
-    for (; job.position < job.endPosition; ++job.position)
-    {
-        const SceneNode& scene = GetCurrentSceneNode(job);
-        if (IsSceneNodeDisabled(scene))
-            continue;
-        if (scene.renderer->GetRendererType() != type)
-            return;
-        if (!kMainThread && RendererOf(scene).m_DeferPreparation)
-        {
-            DeferRenderNode(job);
-            continue;
-        }
-        if (FillTestKindNode(job, kMainThread))
-            ++job.outputIndex;
-        else
-            DeferRenderNode(job);
-    }
+    PrepareRenderNodeRun<TestRenderer>(job, !kMainThread, [](TestRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+        if (!kMainThread && renderer.m_DeferPreparation)
+            return RenderNodePrepareResult::Deferred;
+        return FillTestKindNode(run, kMainThread) ? RenderNodePrepareResult::Written : RenderNodePrepareResult::Deferred;
+    });
 }
 
 bool IsTestKind(RendererType type)

@@ -1,5 +1,5 @@
 // Renderers, materials and shader property names from script code over their natives: the enabled
-// switch, the renderer's material slots and bounds, the renderer's own material, float properties by name and by identifier, and the null rules.
+// switch, the renderer's material slots and bounds, the renderer's own material, float properties by name and by identifier, property blocks, and the null rules.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,7 +10,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/MeshRenderer.h"
 #include "ScriptAPI/Shader.h"
@@ -201,5 +203,77 @@ TEST_F(RendererScriptTest, BoundsAreTheWorldBoundsAfterAMove)
     EXPECT_EQ(native.GetSortingKey(), 0x80000000u);
     renderer->set_lightmapIndex(65535);
     EXPECT_EQ(renderer->get_lightmapIndex(), -1);
+}
+
+namespace PropertyBlockTestsLocal
+{
+QuarnEngine::Color ColorOf(float r, float g, float b, float a)
+{
+    QuarnEngine::Color color;
+    color.r = r;
+    color.g = g;
+    color.b = b;
+    color.a = a;
+    return color;
+}
+
+// The colour as a sheet stores it (converted in linear colour space), and as the renderer's sheet holds it.
+Vector4f Stored(const QuarnEngine::Color& color)
+{
+    ShaderPropertySheet sheet(kMemShader);
+    const int32_t name = FastPropertyName::ToID("_BlockTestTint");
+    sheet.SetVector(name, Vector4f(color.r, color.g, color.b, color.a), kShaderPropertyColor);
+    return sheet.GetVector(sheet.FindPropertyIndex(name, ShaderPropertyKind::Vector));
+}
+
+Vector4f TintOf(const ShaderPropertySheet& sheet)
+{
+    const int32_t index = sheet.FindPropertyIndex(FastPropertyName::ToID("_BlockTestTint"), ShaderPropertyKind::Vector);
+    return index >= 0 ? sheet.GetVector(index) : Vector4f(-1, -1, -1, -1);
+}
+} // namespace PropertyBlockTestsLocal
+using namespace PropertyBlockTestsLocal;
+
+TEST_F(RendererScriptTest, APropertyBlockIsCopiedIntoTheRendererAndNullOrADisposedBlockClearsIt)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    ::MeshRenderer& native = GetNativeOfScriptObject<::MeshRenderer>(renderer.Get());
+    Ref<QuarnEngine::MaterialPropertyBlock> block = ScriptRuntime::New<QuarnEngine::MaterialPropertyBlock>();
+    const QuarnEngine::Color first = ColorOf(0.25f, 0.5f, 0.75f, 1.0f);
+    const QuarnEngine::Color second = ColorOf(1.0f, 0.0f, 0.5f, 0.5f);
+    block->SetColor(Text("_BlockTestTint"), first);
+    renderer->SetPropertyBlock(block);
+    const ShaderPropertySheet* copied = native.GetCustomProperties();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(TintOf(*copied), Stored(first));
+
+    block->SetColor(Shader::PropertyToID(Text("_BlockTestTint")), second);
+    EXPECT_EQ(TintOf(*native.GetCustomProperties()), Stored(first)) << "the renderer holds a copy";
+    renderer->SetPropertyBlock(block);
+    EXPECT_EQ(native.GetCustomProperties(), copied) << "a sheet no node holds is written in place";
+    EXPECT_EQ(TintOf(*copied), Stored(second));
+    renderer->SetPropertyBlock(block);
+    EXPECT_EQ(native.GetCustomProperties(), copied) << "equal content changes nothing";
+
+    // A render node's reference keeps the old values; the renderer takes a new sheet.
+    native.GetCustomProperties()->AddRef();
+    block->SetColor(Text("_BlockTestTint"), first);
+    renderer->SetPropertyBlock(block);
+    ASSERT_NE(native.GetCustomProperties(), copied);
+    EXPECT_EQ(TintOf(*copied), Stored(second));
+    EXPECT_EQ(TintOf(*native.GetCustomProperties()), Stored(first));
+    copied->Release();
+
+    renderer->SetPropertyBlock(Ref<QuarnEngine::MaterialPropertyBlock>());
+    EXPECT_EQ(native.GetCustomProperties(), nullptr) << "null clears";
+    renderer->SetPropertyBlock(block);
+    ASSERT_NE(native.GetCustomProperties(), nullptr);
+    block->Dispose();
+    block->Dispose();
+    const ScriptAPIFixtures::Raised raised = RaisedBy([&] { block->SetColor(Text("_BlockTestTint"), first); });
+    EXPECT_EQ(raised.className, "ArgumentNullException");
+    EXPECT_EQ(raised.paramName, "_quarn_self");
+    renderer->SetPropertyBlock(block);
+    EXPECT_EQ(native.GetCustomProperties(), nullptr) << "a disposed block clears";
 }
 } // namespace RendererScriptTests

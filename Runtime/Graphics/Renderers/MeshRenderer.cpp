@@ -17,6 +17,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 QUARN_IMPLEMENT_OBJECT(MeshRenderer, 23, "", TypeFlags::None)
@@ -39,17 +40,69 @@ MeshRenderer* RendererOfTransform(Transform* transform)
     return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
 }
 
-// Each changed transform's MeshRenderer takes its new world matrix; a statically batched renderer
-// follows its render transform rather than its own, so it is left to that transform's update.
+int32_t s_RegisteredCount = 0;
+
+// An update's job data: the frame, then room for every registered MeshRenderer (one for an update of
+// a single renderer) in the list of renderers left to the finishing callback.
+struct MeshRendererUpdateData
+{
+    RendererFrameUpdateData frameData;
+    std::atomic<uint32_t> deferredCount{0};
+    uint32_t capacity = 0;
+    MeshRenderer** deferred = nullptr;
+};
+
+RendererUpdateJobData* CreateUpdateData(RendererScene& scene, uint32_t capacity)
+{
+    auto* data = new MeshRendererUpdateData();
+    InitRendererUpdateJobData(data->frameData.header, &scene);
+    data->frameData.frame = GetRendererUpdateFrame();
+    data->capacity = capacity;
+    data->deferred = capacity > 0 ? new MeshRenderer*[capacity] : nullptr;
+    return &data->frameData.header;
+}
+
+RendererUpdateJobData* CreateBatchUpdateData(RendererScene& scene, MemLabelId)
+{
+    return CreateUpdateData(scene, static_cast<uint32_t>(std::max(s_RegisteredCount, 0)));
+}
+
+RendererUpdateJobData* CreateSingleUpdateData(RendererScene& scene, BaseRenderer&, MemLabelId)
+{
+    return CreateUpdateData(scene, 1);
+}
+
+// The deferred renderers follow their static-batch roots, resolved here on the main thread.
+void FinishUpdateData(RendererUpdateJobData* header, MemLabelId)
+{
+    auto* data = reinterpret_cast<MeshRendererUpdateData*>(header);
+    const uint32_t count = std::min(data->deferredCount.load(std::memory_order_acquire), data->capacity);
+    for (uint32_t i = 0; i < count; ++i)
+        UpdateRendererWorldMatrix(*data->deferred[i], data->frameData.frame);
+    delete[] data->deferred;
+    delete data;
+}
+
+// Each changed transform's MeshRenderer takes its new world matrix. A statically batched renderer
+// follows its render transform: the identity transform when it has no static-batch root, applied
+// here; a root is resolved only on the main thread, so such a renderer joins the deferred list.
 void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
 {
-    const auto* data = static_cast<const RendererFrameUpdateData*>(jobData);
+    auto* data = static_cast<MeshRendererUpdateData*>(jobData);
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransformAccess& access = transforms[i];
         MeshRenderer* renderer = RendererOfTransform(access.hierarchy->slotTransform[access.index]);
-        if (renderer != nullptr)
-            UpdateRendererWorldMatrix(*renderer, data->frame);
+        if (renderer == nullptr)
+            continue;
+        if (renderer->IsPartOfStaticBatch() && renderer->GetStaticBatchRoot().GetInstanceID() != 0)
+        {
+            const uint32_t slot = data->deferredCount.fetch_add(1, std::memory_order_relaxed);
+            if (slot < data->capacity)
+                data->deferred[slot] = renderer;
+            continue;
+        }
+        UpdateRendererWorldMatrix(*renderer, data->frameData.frame);
     }
 }
 
@@ -63,6 +116,18 @@ void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
     static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? dynamic_cast<Mesh*>(data->GetObject()) : nullptr);
 }
 
+// Draw flags of mesh nodes.
+constexpr uint32_t kMeshNodeDrawFlags = 1u;
+constexpr uint32_t kMeshNodeNotStaticallyBatched = 2u;
+
+template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContext& job)
+{
+    const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
+    PrepareRenderNodeRun<MeshRenderer>(job, kOnJob, [probes](MeshRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+        return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
+                                          kOnJob);
+    });
+}
 } // namespace MeshRendererCpp
 using namespace MeshRendererCpp;
 
@@ -89,6 +154,7 @@ void MeshRenderer::InitializeClass()
                                     kOnDidModifyMeshBounds.parameterType);
     handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &MeshRendererCpp::OnMeshDeleted,
                                     kOnDidModifyMeshDelete.parameterType);
+    RegisterRendererTypeCallbacks(RendererType::MeshRenderer, &PrepareMeshRenderers<false>, &PrepareMeshRenderers<true>);
 }
 
 void MeshRenderer::RegisterUpdateCallbacks()
@@ -96,8 +162,25 @@ void MeshRenderer::RegisterUpdateCallbacks()
     RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
     if (manager == nullptr || manager->IsRegistered(RendererType::MeshRenderer))
         return;
-    manager->RegisterType(RendererType::MeshRenderer, 0, &UpdateJob, &CreateRendererFrameUpdateData,
-                          &CreateSingleRendererFrameUpdateData, &FinishRendererFrameUpdateData);
+    manager->RegisterType(RendererType::MeshRenderer, 0, &UpdateJob, &CreateBatchUpdateData, &CreateSingleUpdateData,
+                          &FinishUpdateData);
+}
+
+int32_t MeshRenderer::GetRegisteredCount()
+{
+    return s_RegisteredCount;
+}
+
+void MeshRenderer::OnAddedToScene()
+{
+    Super::OnAddedToScene();
+    ++s_RegisteredCount;
+}
+
+void MeshRenderer::OnRemovedFromScene()
+{
+    --s_RegisteredCount;
+    Super::OnRemovedFromScene();
 }
 
 void MeshRenderer::PreDestroyCleanup()
@@ -242,14 +325,46 @@ MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*
     return cache;
 }
 
+MeshRenderingData* MeshRenderer::GetCurrentRenderingData(const Mesh* mesh, MeshRenderingData* cache) const
+{
+    if (cache == nullptr || mesh->GetDirtyFlags() != 0 || GetUncheckedGfxDevice() != m_DataDevice)
+        return nullptr;
+    return cache;
+}
+
+RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
+                                                        uint32_t lodFade, bool computeProbes, bool onJob)
+{
+    if (m_CachedMesh == nullptr)
+        return RenderNodePrepareResult::None;
+    // The streams of a second mesh do not fit a combined static-batch mesh.
+    Mesh* streamsMesh = IsPartOfStaticBatch() ? nullptr : m_CachedAdditionalVertexStreams;
+    MeshRenderingData* mesh = nullptr;
+    MeshRenderingData* streams = nullptr;
+    if (onJob)
+    {
+        mesh = GetCurrentRenderingData(m_CachedMesh, m_MeshData);
+        streams = streamsMesh != nullptr ? GetCurrentRenderingData(streamsMesh, m_StreamsData) : nullptr;
+        if (mesh == nullptr || (streamsMesh != nullptr && streams == nullptr))
+            return RenderNodePrepareResult::Deferred;
+    }
+    else
+    {
+        mesh = GetRenderingData(m_CachedMesh, m_MeshData);
+        if (mesh == nullptr)
+            return RenderNodePrepareResult::None;
+        streams = GetRenderingData(streamsMesh, m_StreamsData);
+    }
+    if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
+        return RenderNodePrepareResult::Deferred;
+    SetupMeshRenderNode(cursor, node, mesh, streams);
+    node.drawFlags = kMeshNodeDrawFlags | (IsPartOfStaticBatch() ? 0u : kMeshNodeNotStaticallyBatched);
+    return RenderNodePrepareResult::Written;
+}
+
 int32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    MeshRenderingData* mesh = GetRenderingData(m_CachedMesh, m_MeshData);
-    if (mesh == nullptr)
-        return -1;
-    MeshRenderingData* streams =
-        IsPartOfStaticBatch() ? nullptr : GetRenderingData(m_CachedAdditionalVertexStreams, m_StreamsData);
-    const int32_t index = FillCommonRenderNode(queue, request);
-    SetupMeshRenderNode(queue.GetDataCursor(), queue.GetNode(request.outputIndex), mesh, streams);
-    return index;
+    const RenderNodePrepareResult result = PrepareRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(),
+                                                             request.lodFade, true, false);
+    return result == RenderNodePrepareResult::Written ? static_cast<int32_t>(request.outputIndex) : -1;
 }

@@ -4,10 +4,14 @@
 // main mesh's. Its local bounds follow the mesh (a statically batched renderer: the union of its
 // sub-mesh range); the mesh messages ("OnDidModifyMesh", "OnDidModifyMeshBounds",
 // "OnDidModifyMeshDelete") reach it through the meshes' user lists. The renderer update manager
-// keeps its world matrix and bounds current through the type's update job; culling turns it into a
-// mesh render node on the main thread (AddAsRenderNode).
+// keeps its world matrix and bounds current through the type's update job (a statically batched
+// renderer with a static-batch root is deferred to the update's main-thread finish, where the root
+// is resolved); culling's preparation
+// turns it into a mesh render node on a job, or on the main thread when a mesh has edits to upload
+// or a material's snapshot is stale.
 //
-// Threads: main thread; the update job runs on job workers while the main thread waits.
+// Threads: main thread; the update and preparation jobs run on job workers while the main thread
+// waits.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 
@@ -50,17 +54,29 @@ public:
     // A mesh node: the common fill, then the mesh's rendering data (uploaded first when dirty) and
     // that of the additional streams (none for a statically batched renderer). -1 without a mesh.
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
+    // The node of either preparation variant at job.outputIndex. Draw flags 1, plus 2 when the
+    // renderer is not statically batched. On a job the entry is deferred when a mesh has edits to
+    // upload, its rendering data was made for another device or is not made, or a material's
+    // snapshot is stale.
+    RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
+                                              bool computeProbes, bool onJob);
 
     // Registers the type's update job with the process's renderer update manager once it exists.
     static void RegisterUpdateCallbacks();
+    // The MeshRenderers in the renderer scene; it sizes each update's list of deferred renderers.
+    static int32_t GetRegisteredCount();
 
 protected:
     ~MeshRenderer() override;
+    void OnAddedToScene() override;
+    void OnRemovedFromScene() override;
 
 private:
     void Relink(MeshUserNode& node, Mesh* from, Mesh* to);
     // The cached mesh's rendering data, made again after any change of the mesh (one reference held).
     MeshRenderingData* GetRenderingData(Mesh* mesh, MeshRenderingData*& cache);
+    // The cached record when it can be drawn as it is (job side); null otherwise.
+    MeshRenderingData* GetCurrentRenderingData(const Mesh* mesh, MeshRenderingData* cache) const;
     void DropRenderingData();
 
     Mesh* m_CachedMesh = nullptr;

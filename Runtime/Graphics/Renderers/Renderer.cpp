@@ -8,11 +8,14 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderScriptBindings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
@@ -172,6 +175,46 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
 Renderer::~Renderer()
 {
     RemoveRendererFromScene(true);
+    ReleaseCustomProperties();
+}
+
+void Renderer::ReleaseCustomProperties()
+{
+    if (ShaderPropertySheet* sheet = GetCustomProperties())
+        sheet->Release();
+    SetCustomProperties(nullptr);
+}
+
+ShaderPropertySheet& Renderer::GetWritableCustomProperties()
+{
+    ShaderPropertySheet* current = GetCustomProperties();
+    if (current != nullptr && current->GetRefCount() == 1)
+        return *current;
+    ShaderPropertySheet* own = ShaderScriptBindings::CreatePropertyBlock();
+    if (current != nullptr)
+        own->CopyFrom(*current);
+    ReleaseCustomProperties();
+    SetCustomProperties(own);
+    return *own;
+}
+
+void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
+{
+    if (block == nullptr)
+    {
+        ReleaseCustomProperties();
+        return;
+    }
+    block->ComputeHash();
+    ShaderPropertySheet* current = GetCustomProperties();
+    if (current != nullptr && current->GetFullHash() == block->GetFullHash())
+        return;
+    // A sheet a render node still holds is left to it; the renderer writes into a sheet of its own.
+    if (current != nullptr && current->GetRefCount() != 1)
+        ReleaseCustomProperties();
+    ShaderPropertySheet& own = GetWritableCustomProperties();
+    own.CopyFrom(*block);
+    own.ComputeHash();
 }
 
 void Renderer::InitializeClass()
@@ -181,6 +224,7 @@ void Renderer::InitializeClass()
     s_BoundsSource.rendererType = GetTypeStatic();
     s_BoundsSource.getTransformInfo = &ReadTransformInfo;
     SetRendererBoundsSource(&s_BoundsSource);
+    RendererAnimationBindings::Create();
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
         if (s_ParentHierarchySystem < 0)
             s_ParentHierarchySystem = dispatch->RegisterSystem(
@@ -189,6 +233,7 @@ void Renderer::InitializeClass()
 
 void Renderer::CleanupClass()
 {
+    RendererAnimationBindings::Destroy();
     if (GetRendererBoundsSource() == &s_BoundsSource)
         SetRendererBoundsSource(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
@@ -576,13 +621,31 @@ void Renderer::ApplyWorldMatrix(const Matrix4x4f& localToWorld, int32_t frame)
 
 int32_t Renderer::FillCommonRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    RenderNode& node = queue.GetNode(request.outputIndex);
-    FillRenderNodeTransform(*this, request.lodFade, node);
-    ShaderPropertySheet* sheet = GetCustomProperties();
-    FillRenderNodeCustomProperties(&sheet, 1, queue.GetDataCursor(), node);
-    FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, -1, node);
-    FlattenSharedMaterials(*this, queue.GetDataCursor(), node);
+    FillCommonRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(), request.lodFade, true, false);
     return static_cast<int32_t>(request.outputIndex);
+}
+
+bool Renderer::FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
+                                    bool computeProbes, bool onJob)
+{
+    FillRenderNodeTransform(*this, lodFade, node);
+    node.lodMask = GetLODMask();
+    node.instanceID = static_cast<uint32_t>(GetInstanceID());
+    // Materials first, so a job that gives the entry up holds no reference.
+    if (onJob)
+    {
+        if (!FlattenSharedMaterialsJob(*this, cursor, node))
+            return false;
+    }
+    else
+        FlattenSharedMaterials(*this, cursor, node);
+    ShaderPropertySheet* sheet = GetCustomProperties();
+    FillRenderNodeCustomProperties(&sheet, 1, cursor, node);
+    if (computeProbes)
+        FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, -1, node);
+    else
+        ClearRenderNodeProbes(node);
+    return true;
 }
 
 int32_t GetRendererUpdateFrame()

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -89,6 +90,16 @@ public:
     void SetMaterialCount(int32_t count);
     // The whole list at once (the count becomes the array's size).
     void SetMaterialArray(const PPtr<Material>* materials, int32_t count);
+
+    // --- per-renderer shader properties ---
+    // The renderer-wide overrides become a copy of the block's values; a block equal to them by
+    // content hash changes nothing, and null removes them. Render nodes made before keep the sheet
+    // they hold. The renderer holds one reference to its sheet.
+    void SetPropertyBlock(ShaderPropertySheet* block);
+    void ReleaseCustomProperties();
+    // The renderer's own overrides to write into: made when missing, copied first when a render node
+    // holds them.
+    ShaderPropertySheet& GetWritableCustomProperties();
 
     // --- static batch ---
     uint16_t GetStaticBatchFirstSubMesh() const { return static_cast<uint16_t>(GetDataBlock().staticBatchFirstSubMesh); }
@@ -183,6 +194,11 @@ protected:
     virtual void OnRemovedFromScene() {}
     // The common part of a render node: transform fill, custom properties, probes, materials.
     int32_t FillCommonRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request);
+    // The same into any node from any cursor, with the LOD fade value; probes are cleared unless
+    // asked for. On a job (onJob) it gives false, holding no reference, when a material's snapshot is
+    // not current, so the entry goes to the main thread.
+    bool FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade, bool computeProbes,
+                              bool onJob);
     void SetLocalBounds(const AABB& bounds);
 
 private:

@@ -15,4 +15,9 @@ Material* GetMaterial(Renderer& renderer, int32_t index)
         renderer.SetMaterial(own, index);
     return own;
 }
+
+void SetPropertyBlock(Renderer& renderer, ShaderPropertySheet* block)
+{
+    renderer.SetPropertyBlock(block);
+}
 } // namespace RendererScripting

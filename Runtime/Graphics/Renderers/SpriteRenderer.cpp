@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/SpriteRendererSource.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
@@ -99,6 +100,21 @@ bool HasExtent(const AABB& box)
 {
     return box.m_Extent.x != 0.0f && box.m_Extent.y != 0.0f;
 }
+template <bool kOnJob> void PrepareSpriteRenderers(RenderNodeQueuePrepareJobContext& job)
+{
+    const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
+    PrepareRenderNodeRun<SpriteRenderer>(job, kOnJob, [probes](SpriteRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+        return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
+                                          kOnJob);
+    });
+}
+
+// The geometry a sprite node can draw: one sub-mesh with indices and vertices, without fault.
+bool IsDrawableSpriteMesh(const SpriteRenderData& data, const SharedMeshData& mesh)
+{
+    return mesh.m_SubMeshes.size() == 1 && mesh.GetIndexCount() != 0 && data.FindMeshFault() == nullptr &&
+           mesh.m_VertexData.GetVertexCount() != 0;
+}
 } // namespace SpriteRendererCpp
 
 SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
@@ -121,6 +137,8 @@ SpriteRenderer::~SpriteRenderer()
 
 void SpriteRenderer::InitializeClass()
 {
+    RegisterRendererTypeCallbacks(RendererType::SpriteRenderer, &SpriteRendererCpp::PrepareSpriteRenderers<false>,
+                                  &SpriteRendererCpp::PrepareSpriteRenderers<true>);
     SpriteRendererCpp::s_Source.spriteRendererType = GetTypeStatic();
     SpriteRendererCpp::s_Source.getTilingProperty = &SpriteRendererCpp::GetTilingPropertyOf;
     SpriteRendererCpp::s_Source.getSpriteOutline = &SpriteRendererCpp::GetSpriteOutlineOf;
@@ -261,9 +279,7 @@ void SpriteRenderer::SetMaskInteraction(int32_t interaction)
 
 void SpriteRenderer::ReleaseMaterialProperties()
 {
-    if (ShaderPropertySheet* sheet = GetCustomProperties())
-        sheet->Release();
-    SetCustomProperties(nullptr);
+    ReleaseCustomProperties();
 }
 
 void SpriteRenderer::SetupMaterialProperties()
@@ -481,7 +497,45 @@ const SpriteRenderData* SpriteRenderer::GetDrawnRenderData()
 
 int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    QUARN_WARN_RETURN_IF(GetMaterialCount() >= 2, -1,
+    const RenderNodePrepareResult result = PrepareRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(),
+                                                             request.lodFade, true, false);
+    return result == RenderNodePrepareResult::Written ? static_cast<int32_t>(request.outputIndex) : -1;
+}
+
+const SpriteRenderData* SpriteRenderer::GetReadyRenderData() const
+{
+    const Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr || !m_UserNode.IsLinked() || m_Sprite.GetInstanceID() != sprite->GetInstanceID() ||
+        !sprite->IsRenderDataUpToDate() || m_TilingFence.HasJob())
+        return nullptr;
+    const SpriteRenderData& own = sprite->GetRenderData();
+    const bool untiled = (own.settingsRaw & SpriteSettings::kDrawUntiled) != 0;
+    if (!untiled && FindLiveObject(own.texture.GetInstanceID()) == nullptr)
+        return nullptr;
+    const SpriteRenderData* drawn = &own;
+    if (m_DrawMode != SpriteDrawMode::Simple)
+    {
+        const SharedMeshData& mesh = m_NineSliceData->GetSharedData();
+        if (mesh.m_SubMeshes.size() == 1 && mesh.GetIndexCount() != 0)
+            drawn = m_NineSliceData;
+    }
+    if (drawn->AreBuffersDirty() || !SpriteRendererCpp::IsDrawableSpriteMesh(*drawn, drawn->GetSharedData()))
+        return nullptr;
+    return drawn;
+}
+
+RenderNodePrepareResult SpriteRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
+                                                          uint32_t lodFade, bool computeProbes, bool onJob)
+{
+    if (onJob)
+    {
+        const SpriteRenderData* ready = GetMaterialCount() < 2 ? GetReadyRenderData() : nullptr;
+        if (ready == nullptr || !FillCommonRenderNode(node, cursor, lodFade, computeProbes, true))
+            return RenderNodePrepareResult::Deferred;
+        SetupSpriteRenderNode(cursor, node, ready->AcquireSharedData(), m_Color, m_FlipX, m_FlipY, m_MaskInteraction);
+        return RenderNodePrepareResult::Written;
+    }
+    QUARN_WARN_RETURN_IF(GetMaterialCount() >= 2, RenderNodePrepareResult::None,
                          Format("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to "
                                 "reset the SpriteRenderer's material list.",
                                 GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "")
@@ -490,7 +544,7 @@ int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNode
     RefreshSprite(true);
     Sprite* sprite = m_CachedSprite;
     if (sprite == nullptr)
-        return -1;
+        return RenderNodePrepareResult::None;
     // A sprite whose texture is gone draws nothing, said once until it has one again.
     const bool prepared = sprite->PrepareRenderData(true);
     if (!prepared)
@@ -500,7 +554,7 @@ int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNode
                                     .c_str(),
                                 GetInstanceID());
         m_ReportedMissingTexture = true;
-        return -1;
+        return RenderNodePrepareResult::None;
     }
     m_ReportedMissingTexture = false;
     const SpriteRenderData* drawn = GetDrawnRenderData();
@@ -513,15 +567,14 @@ int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNode
         mesh->Release();
         WarningStringObject("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.",
                             sprite->GetInstanceID());
-        return -1;
+        return RenderNodePrepareResult::None;
     }
     if (mesh->m_VertexData.GetVertexCount() == 0)
     {
         mesh->Release();
-        return -1;
+        return RenderNodePrepareResult::None;
     }
-    const int32_t index = FillCommonRenderNode(queue, request);
-    SetupSpriteRenderNode(queue.GetDataCursor(), queue.GetNode(request.outputIndex), mesh, m_Color, m_FlipX, m_FlipY,
-                          m_MaskInteraction);
-    return index;
+    FillCommonRenderNode(node, cursor, lodFade, computeProbes, false);
+    SetupSpriteRenderNode(cursor, node, mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction);
+    return RenderNodePrepareResult::Written;
 }

@@ -7,7 +7,12 @@
 // changes it sends "OnSpriteTilingPropertyChange" with its SpriteTilingProperty to its game object,
 // and it answers the sprite-renderer source of Runtime/BaseClasses/SpriteRendererSource.h.
 //
-// Threads: main thread; tiling jobs run on job workers and are waited for before drawing.
+// Culling's preparation makes its node on a job when everything it needs is ready (sprite resolved,
+// geometry uploaded, no tiling job running, material snapshots current); anything else, including
+// every case that warns, goes to the main thread.
+//
+// Threads: main thread; tiling and preparation jobs run on job workers and are waited for before
+// drawing.
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteTiling/SpriteTiling.h"
 #include "Runtime/Geometry/SpriteTilingProperty.h"
@@ -74,6 +79,9 @@ public:
     void CompleteTilingJob();
 
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
+    // The node of either preparation variant; the main thread's is AddAsRenderNode's.
+    RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
+                                              bool computeProbes, bool onJob);
 
     // SpriteUser.
     void ForgetSprite() override;
@@ -93,6 +101,8 @@ private:
     void SetupMaterialProperties();
     void ReleaseMaterialProperties();
     void UpdateLocalBoundsFromMode();
+    // Job side: the render data a node draws when it can be drawn as it is, else null.
+    const SpriteRenderData* GetReadyRenderData() const;
 
     Sprite* m_CachedSprite = nullptr;
     SpriteUserNode m_UserNode;

@@ -360,3 +360,30 @@ TEST_F(RendererSceneTest, MeshNodesShareRenderingDataUntilTheMeshChanges)
     mesh.SetVertices(moved, 3);
     EXPECT_NE(dataOf(2), first) << "an edited mesh gets new data";
 }
+
+TEST_F(RendererSceneTest, TheClassCounterFollowsRegistrationAndRootedStaticBatchesFollowTheirRoot)
+{
+    const int32_t before = MeshRenderer::GetRegisteredCount();
+    MeshRenderer& renderer = MakeRenderer("Batched");
+    Show(renderer, MakeMesh(1));
+    EXPECT_EQ(MeshRenderer::GetRegisteredCount(), before + 1);
+    renderer.SetEnabled(false);
+    EXPECT_EQ(MeshRenderer::GetRegisteredCount(), before);
+    renderer.SetEnabled(true);
+    EXPECT_EQ(MeshRenderer::GetRegisteredCount(), before + 1);
+
+    static const char* const kRootComponents[] = {"Transform", nullptr};
+    Transform& root = *MakeObject("Root", kRootComponents).QueryTransform();
+    root.SetPosition(Vector3f(0, 50, 0));
+    renderer.SetStaticBatchInfo(0, 1);
+    renderer.SetStaticBatchRoot(PPtr<Transform>(&root));
+    renderer.UpdateLocalBounds();
+    // Its own move reaches the update job, which leaves the renderer to the main-thread finish.
+    renderer.GetGameObject().QueryTransform()->SetPosition(Vector3f(7, 0, 0));
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    manager->UpdateAll(GetRendererScene());
+    const AABB world = renderer.GetDataBlock().worldAABB;
+    EXPECT_FLOAT_EQ(world.m_Center.x, 0.5f) << "the root's matrix, not the renderer's own";
+    EXPECT_FLOAT_EQ(world.m_Center.y, 50.5f);
+}

@@ -481,6 +481,12 @@ using QuarnEngine_Material__set_shader = void(ScriptingObjectPtr self, Scripting
 using QuarnEngine_Material__get_shader = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Material::GetTextureImpl
 using QuarnEngine_Material__GetTextureImpl = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t nameID);
+// QuarnEngine.MaterialPropertyBlock::CreateImpl
+using QuarnEngine_MaterialPropertyBlock__CreateImpl = void*();
+// QuarnEngine.MaterialPropertyBlock::DestroyImpl
+using QuarnEngine_MaterialPropertyBlock__DestroyImpl = void(void* block);
+// QuarnEngine.MaterialPropertyBlock::SetColorImpl_Injected
+using QuarnEngine_MaterialPropertyBlock__SetColorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const ColorRGBAf* value);
 // QuarnEngine.Mathf::NextPowerOfTwo
 using QuarnEngine_Mathf__NextPowerOfTwo = int32_t(int32_t value);
 // QuarnEngine.Mathf::GammaToLinearSpace
@@ -845,6 +851,8 @@ using QuarnEngine_Renderer__get_staticBatchIndex = int32_t(ScriptingObjectPtr se
 using QuarnEngine_Renderer__get_sortingLayerName = ScriptingStringPtr(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetLightmapST_Injected
 using QuarnEngine_Renderer__GetLightmapST_Injected = void(ScriptingObjectPtr self, int32_t lt, Vector4f* ret);
+// QuarnEngine.Renderer::Internal_SetPropertyBlock
+using QuarnEngine_Renderer__Internal_SetPropertyBlock = void(ScriptingObjectPtr self, ScriptingObjectPtr properties);
 // QuarnEngine.Renderer::SetLightmapIndex
 using QuarnEngine_Renderer__SetLightmapIndex = void(ScriptingObjectPtr self, int32_t index, int32_t lt);
 // QuarnEngine.Renderer::SetMaterial
@@ -1511,6 +1519,13 @@ ScriptBindingTypes::QuarnEngine_Material__get_shader get_shader;
 ScriptBindingTypes::QuarnEngine_Material__GetTextureImpl GetTextureImpl;
 } // namespace MaterialBindings
 
+namespace MaterialPropertyBlockBindings
+{
+ScriptBindingTypes::QuarnEngine_MaterialPropertyBlock__CreateImpl CreateImpl;
+ScriptBindingTypes::QuarnEngine_MaterialPropertyBlock__DestroyImpl DestroyImpl;
+ScriptBindingTypes::QuarnEngine_MaterialPropertyBlock__SetColorImpl_Injected SetColorImpl_Injected;
+} // namespace MaterialPropertyBlockBindings
+
 namespace MathfBindings
 {
 ScriptBindingTypes::QuarnEngine_Mathf__NextPowerOfTwo NextPowerOfTwo;
@@ -1791,6 +1806,7 @@ ScriptBindingTypes::QuarnEngine_Renderer__get_sortingOrder get_sortingOrder;
 ScriptBindingTypes::QuarnEngine_Renderer__get_staticBatchIndex get_staticBatchIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__get_sortingLayerName get_sortingLayerName;
 ScriptBindingTypes::QuarnEngine_Renderer__GetLightmapST_Injected GetLightmapST_Injected;
+ScriptBindingTypes::QuarnEngine_Renderer__Internal_SetPropertyBlock Internal_SetPropertyBlock;
 ScriptBindingTypes::QuarnEngine_Renderer__SetLightmapIndex SetLightmapIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__SetMaterial SetMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__SetMaterialArray SetMaterialArray;

@@ -1,0 +1,208 @@
+// Mesh and sprite renderers prepared into render nodes by culling's preparation jobs: the nodes made
+// on job workers equal the renderers' own main-thread nodes byte for byte on 1 and 7 workers, with
+// the LOD fade of their entries and the mesh draw flags; an entry that needs the main thread (a mesh
+// edit to upload, an empty material slot) still gets its node, after the jobs' nodes.
+#include "Runtime/2D/Tests/SpriteTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <vector>
+
+namespace RendererPrepareTestsLocal
+{
+class RendererPrepareTest : public SpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_Objects)
+            DestroyObjectHighLevel(gameObject);
+        m_Objects.clear();
+        SpriteTest::TearDown();
+        SetGfxDevice(m_Previous);
+    }
+    GameObject& MakeObject(const char* name, const char* const* components, const Vector3f& position)
+    {
+        GameObject& gameObject = CreateActiveGameObjectWithComponents(name, components);
+        m_Objects.push_back(&gameObject);
+        gameObject.QueryTransform()->SetPosition(position);
+        return gameObject;
+    }
+    MeshRenderer& MakeMeshRenderer(Mesh& mesh, int32_t materials, const Vector3f& position)
+    {
+        static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+        GameObject& gameObject = MakeObject("Mesh", kComponents, position);
+        gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+        MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+        for (int32_t slot = 0; slot < materials; ++slot)
+            renderer.SetMaterial(m_Materials[slot % m_Materials.size()], slot);
+        return renderer;
+    }
+    SpriteRenderer& MakeSpriteRenderer(Sprite& sprite, const Vector3f& position)
+    {
+        static const char* const kComponents[] = {"Transform", "SpriteRenderer", nullptr};
+        SpriteRenderer& renderer = *MakeObject("Sprite", kComponents, position).QueryComponent<SpriteRenderer>();
+        renderer.SetMaterial(m_Materials[0], 0);
+        renderer.SetSprite(&sprite);
+        return renderer;
+    }
+    // Two triangles as sub-meshes 0 and 1.
+    Mesh& MakeMesh()
+    {
+        Mesh& mesh = MakeLoose<Mesh>();
+        const Vector3f corners[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}};
+        mesh.SetVertices(corners, 6);
+        mesh.SetSubMeshCount(2);
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            const uint32_t indices[3] = {3 * i, 3 * i + 1, 3 * i + 2};
+            mesh.SetIndices(indices, 3, static_cast<int32_t>(i), MeshTopology::Triangles);
+        }
+        return mesh;
+    }
+    void AddEntry(BaseRenderer& renderer, uint32_t lodGroup, uint8_t lodMask)
+    {
+        SceneNode node;
+        node.renderer = &renderer;
+        node.layer = renderer.GetLayer();
+        node.flags = lodGroup;
+        node.lodMask = lodMask;
+        m_Cull.visible[0].push_back(static_cast<int32_t>(m_Cull.nodes[0].size()));
+        m_Cull.nodes[0].push_back(node);
+        m_Cull.bounds[0].push_back(renderer.GetWorldBounds());
+        m_Fades.push_back(lodGroup == 0 ? 0u : ComputeLODFadeValue(lodMask, m_Cull.lodMasks[lodGroup], m_Cull.lodFades[lodGroup]));
+    }
+    // The renderers' own main-thread nodes, entry by entry in the order given.
+    std::vector<std::vector<uint8_t>> MainThreadNodes(const std::vector<size_t>& order)
+    {
+        RenderNodeQueue queue(kMemRenderer);
+        queue.GetNodeArray().resize_initialized(order.size());
+        uint32_t written = 0;
+        for (size_t entry : order)
+        {
+            BaseRenderer& renderer = *m_Cull.nodes[0][entry].renderer;
+            EXPECT_EQ(renderer.AddAsRenderNode(queue, RenderNodeRequest{m_Fades[entry], written}), int32_t(written));
+            ++written;
+        }
+        std::vector<std::vector<uint8_t>> nodes = CanonicalNodes(queue);
+        queue.Clear();
+        return nodes;
+    }
+
+    GfxDeviceNull m_Device;
+    GfxDevice* m_Previous = nullptr;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Material*> m_Materials;
+    TestCull m_Cull;
+    std::vector<uint32_t> m_Fades;
+};
+} // namespace RendererPrepareTestsLocal
+using namespace RendererPrepareTestsLocal;
+
+TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTheDeferredComeLast)
+{
+    ASSERT_NE(GetRendererTypeCallbacks(RendererType::MeshRenderer).jobPrepare, nullptr);
+    ASSERT_NE(GetRendererTypeCallbacks(RendererType::SpriteRenderer).jobPrepare, nullptr);
+    for (int i = 0; i < 2; ++i)
+        m_Materials.push_back(&MakeLoose<Material>());
+    m_Cull.nodes.resize(1);
+    m_Cull.bounds.resize(1);
+    m_Cull.visible.resize(1);
+    // Group 1 cross-fades between two levels, group 2 fades one level out.
+    m_Cull.lodMasks = {0, 0x3, 0x1};
+    m_Cull.lodFades = {0.0f, 0.3f, 0.7f};
+
+    Mesh& shared = MakeMesh();
+    Mesh& edited = MakeMesh();
+    Mesh& streams = MakeMesh();
+    Texture2D& sheet = MakeSheet();
+    Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f));
+    Sprite& bordered = MakeSprite(&sheet, Rectf(32, 0, 32, 32), Vector2f(0, 0), 32, Vector4f(8, 8, 8, 8));
+    std::vector<size_t> deferred;
+    constexpr int kRenderers = 400;
+    for (int i = 0; i < kRenderers; ++i)
+    {
+        const Vector3f position(float(i % 20), float(i / 20), 0.0f);
+        const uint32_t lodGroup = static_cast<uint32_t>(i % 3);
+        const uint8_t lodMask = static_cast<uint8_t>(1 + i % 2);
+        if (i % 4 == 3)
+        {
+            // Every other sprite renderer draws its own sliced mesh.
+            const bool sliced = i % 8 == 7;
+            SpriteRenderer& renderer = MakeSpriteRenderer(sliced ? bordered : sprite, position);
+            if (sliced)
+            {
+                renderer.SetDrawMode(SpriteDrawMode::Sliced);
+                renderer.SetSize(Vector2f(3, 2));
+            }
+            AddEntry(renderer, lodGroup, lodMask);
+            continue;
+        }
+        MeshRenderer& renderer = MakeMeshRenderer(i == 150 ? edited : shared, 1 + i % 2, position);
+        if (i % 8 == 1)
+            renderer.SetStaticBatchInfo(0, 2);
+        if (i % 8 == 2)
+            renderer.SetAdditionalVertexStreams(&streams);
+        if (i == 150 || i == 301)
+            deferred.push_back(m_Cull.nodes[0].size());
+        AddEntry(renderer, lodGroup, lodMask);
+    }
+    // The main thread draws an empty slot with the default snapshot; a job cannot know it is empty.
+    static_cast<MeshRenderer*>(m_Cull.nodes[0][deferred[1]].renderer)->SetMaterial(PPtr<Material>(), 1);
+
+    std::vector<size_t> order;
+    for (size_t entry = 0; entry < m_Cull.nodes[0].size(); ++entry)
+        if (entry != deferred[0] && entry != deferred[1])
+            order.push_back(entry);
+    order.insert(order.end(), deferred.begin(), deferred.end());
+    // Made once on the main thread, every renderer's rendering data and snapshot is current.
+    const std::vector<std::vector<uint8_t>> expected = MainThreadNodes(order);
+    ASSERT_EQ(expected.size(), size_t(kRenderers));
+
+    CullResults results;
+    LoadTestCull(m_Cull, results);
+    for (int workers : {1, 7})
+    {
+        SCOPED_TRACE(testing::Message() << "workers=" << workers);
+        // An edit to upload needs the main thread.
+        const Vector3f corners[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}};
+        edited.SetVertices(corners, 6);
+        CreateJobQueue("Job", "Worker", workers);
+        RenderNodeQueue queue(kMemRenderer);
+        PrepareRenderNodeQueue(results, kPrepareAddProjectorNodes | kPrepareComputeProbes, queue);
+        const std::vector<std::vector<uint8_t>> nodes = CanonicalNodes(queue);
+        ASSERT_EQ(nodes.size(), expected.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ASSERT_EQ(nodes[i], expected[i]) << "node " << i << " (entry " << order[i] << ")";
+        int faded = 0;
+        for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+        {
+            const RenderNode& node = queue.GetNode(i);
+            faded += node.lodFadeMode != 0 ? 1 : 0;
+            if (node.renderer->GetRendererType() != RendererType::MeshRenderer)
+                continue;
+            EXPECT_EQ(node.drawFlags, node.staticBatchSubMeshCount != 0 ? 1u : 3u) << "node " << i;
+        }
+        EXPECT_GT(faded, kRenderers / 3);
+        queue.Clear();
+        DestroyJobQueue();
+    }
+}
