@@ -77,8 +77,11 @@ void ReadPixelsImpl_Injected(ScriptingObjectPtr self, const Rectf* source, int32
         targetWidth = GetGfxDevice().GetActiveRenderSurfaceWidth();
         targetHeight = GetGfxDevice().GetActiveRenderSurfaceHeight();
     }
-    QUARN_FAIL_RETURN_VOID_IF(width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > targetWidth ||
-                                  y + height > targetHeight,
+    // A device that keeps no record of its targets (the null device) reports no size: only the
+    // destination is checked then.
+    const bool sizeKnown = targetWidth > 0 && targetHeight > 0;
+    QUARN_FAIL_RETURN_VOID_IF(width <= 0 || height <= 0 || x < 0 || y < 0 ||
+                                  (sizeKnown && (x + width > targetWidth || y + height > targetHeight)),
                               Format("Trying to read pixels out of bounds: (%d, %d, %d, %d) of a %d x %d target", x, y,
                                      width, height, targetWidth, targetHeight)
                                   .c_str(),
