@@ -3,6 +3,7 @@
 // graphics device (render textures and read-backs work, nothing is drawn: read pixels are opaque black),
 // boxes of renderer bounds made in code, and PNG files decoded by libpng.
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Modules/ImageConversion/Tests/PNGTestDecoding.h"
 #include "ScriptAPI/MeshRenderer.h"
 
 #include <cstdint>
@@ -35,14 +36,10 @@ private:
 };
 
 // A PNG file's contents as libpng's reader gives them.
-struct DecodedPNG
+using DecodedPNG = PNGTestDecoding::Decoded;
+inline DecodedPNG DecodePNG(const std::vector<uint8_t>& bytes)
 {
-    bool ok = false;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t colorType = -1;
-    std::vector<uint8_t> pixels; // rows top first, the file's own channels
-};
-DecodedPNG DecodePNG(const std::vector<uint8_t>& bytes);
+    return PNGTestDecoding::Decode(bytes);
+}
 std::vector<uint8_t> ReadBytes(const std::string& path);
 } // namespace GameTests

@@ -9,7 +9,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Graphics/RenderNodes/MaterialPassApplication.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -18,7 +17,7 @@
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MeshFilter.h"
 #include "ScriptAPI/MeshRenderer.h"
-#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
@@ -104,9 +103,9 @@ TEST_F(ReadPixelsGLESTest, TheBottomHalfIsReadIntoTheFirstRowsAndThePNGShowsTheT
     ASSERT_FALSE(bytes.IsNull());
     const DecodedPNG png = DecodePNG(std::vector<uint8_t>(bytes->begin(), bytes->end()));
     ASSERT_TRUE(png.ok);
-    EXPECT_EQ(std::vector<int>(png.pixels.begin(), png.pixels.begin() + 3), (std::vector<int>{0, 0, 255}))
+    EXPECT_EQ(std::vector<int>(png.rgb.begin(), png.rgb.begin() + 3), (std::vector<int>{0, 0, 255}))
         << "the file's first row is the top";
-    EXPECT_EQ(std::vector<int>(png.pixels.end() - 3, png.pixels.end()), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(std::vector<int>(png.rgb.end() - 3, png.rgb.end()), (std::vector<int>{255, 0, 0}));
 }
 class ThumbnailGLESTest : public ReadPixelsGLESTest
 {
@@ -138,28 +137,11 @@ protected:
         if (m_Installed)
             EndGlslProgramTests();
     }
-    // A shader of the data builder's table, written and read back as the player reads it.
+    // A shader of the data builder's table, as the player reads it.
     Shader& LoadBuiltin(const char* resourceName)
     {
-        BuiltinShaderSource source;
-        for (const BuiltinShaderSource& s : GetBuiltinShaderSources())
-            if (std::string(s.resourceName) == resourceName)
-                source = s;
-        Shader* written = Object::Produce<Shader>();
-        written->Reset();
-        m_Made.push_back(written->GetInstanceID());
-        FillBuiltinShader(*written, source);
-        const std::vector<uint8_t> data = WriteBuiltinShaderData(*written, source);
-        ByteBuffer bytes(kMemTempAlloc);
-        bytes.assign(data.begin(), data.end());
-        Shader* shader = Object::Produce<Shader>();
-        shader->Reset();
-        m_Made.push_back(shader->GetInstanceID());
-        EXPECT_EQ(ReadObject(*shader, bytes), bytes.size());
-        shader->PrepareLoadedData();
-        shader->AwakeFromLoad(AwakeFromLoadMode::Default);
-        EXPECT_TRUE(shader->IsSupported());
-        return *shader;
+        return BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource(resourceName),
+                                                            nullptr, m_Made);
     }
     // A quad from (minX, minY) to (maxX, maxY) at z 0 of one vertex colour, below parent.
     void MakeQuad(Ref<QuarnEngine::GameObject> parent, Material& material, float minX, float minY, float maxX, float maxY,
@@ -215,7 +197,7 @@ TEST_F(ThumbnailGLESTest, TwoColouredObjectsAppearAtTheirPixelsOnBlack)
     auto at = [&](float worldX, float worldY) {
         const int32_t x = static_cast<int32_t>((worldX + 1.0f) * 5.0f);
         const int32_t row = 30 - 1 - static_cast<int32_t>((worldY + 1.0f) * 5.0f);
-        const uint8_t* p = png.pixels.data() + (static_cast<size_t>(row) * 60 + x) * 3;
+        const uint8_t* p = png.rgb.data() + (static_cast<size_t>(row) * 60 + x) * 3;
         return std::vector<int>{p[0], p[1], p[2]};
     };
     EXPECT_EQ(at(2.0f, 2.0f), (std::vector<int>{255, 0, 0}));

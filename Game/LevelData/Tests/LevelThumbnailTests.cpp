@@ -142,7 +142,7 @@ TEST_F(LevelThumbnailTest, ThePictureHasFivePixelsAUnitWithAMarginAndAtMost4096O
         EXPECT_EQ(png.width, c.pixelWidth);
         EXPECT_EQ(png.height, c.pixelHeight);
         EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_RGB);
-        EXPECT_EQ(png.pixels[0] + png.pixels[1] + png.pixels[2], 0) << "the null device reads black";
+        EXPECT_EQ(png.rgb[0] + png.rgb[1] + png.rgb[2], 0) << "the null device reads black";
     }
     EXPECT_EQ(CountObjects<QuarnEngine::Camera>(), 0) << "the camera object is released";
     EXPECT_EQ(CountObjects<QuarnEngine::RenderTexture>(), 0);
@@ -268,7 +268,7 @@ TEST_F(TextureEncodingTest, RGBAndRGBATexturesEncodeTheirPixelsTopRowFirst)
         EXPECT_EQ(png.height, 2);
         EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_RGB);
         const std::vector<uint8_t> expected = {1, 12, 7, 11, 12, 7, 21, 12, 7, 1, 2, 7, 11, 2, 7, 21, 2, 7};
-        EXPECT_EQ(png.pixels, expected) << "the texture's top row is its last";
+        EXPECT_EQ(png.rgb, expected) << "the texture's top row is its last";
     }
 }
 
