@@ -281,6 +281,9 @@ TEST_F(TextureEncodingTest, OtherFormatsAndNullTexturesAreRefused)
     const ScriptAPIFixtures::Raised raised =
         ScriptAPIFixtures::RaisedBy([] { QuarnEngine::ImageConversion::EncodeToPNG(Ref<QuarnEngine::Texture2D>()); });
     EXPECT_EQ(raised.className, "ArgumentNullException");
+    const ScriptAPIFixtures::Raised refused = ScriptAPIFixtures::RaisedBy(
+        [] { ScriptRuntime::New<QuarnEngine::Texture2D>(20000, 4, QuarnEngine::TextureFormat::RGB24, false); });
+    EXPECT_EQ(refused.className, "ArgumentException") << "a side above the engine's largest";
 }
 } // namespace LevelThumbnailTests
 } // namespace GameTests
