@@ -371,7 +371,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, stackTraceUtilitySetProjectFolder), "stackTraceUtilitySetProjectFolder", "QuarnEngine", "StackTraceUtility", "SetProjectFolder", false, false},
     {offsetof(CoreScriptingClasses, excludeFromCoverageAttribute), "excludeFromCoverageAttribute", "QuarnEngine.TestTools", "ExcludeFromCoverageAttribute", nullptr, true, true},
     {offsetof(CoreScriptingClasses, texture), "texture", "QuarnEngine", "Texture", nullptr, true, false},
-    {offsetof(CoreScriptingClasses, texture2D), "texture2D", "QuarnEngine", "Texture2D", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, texture2D), "texture2D", "QuarnEngine", "Texture2D", nullptr, true, false},
     {offsetof(CoreScriptingClasses, trackedReference), "trackedReference", "QuarnEngine", "TrackedReference", nullptr, true, false},
     {offsetof(CoreScriptingClasses, transform), "transform", "QuarnEngine", "Transform", nullptr, false, false},
     {offsetof(CoreScriptingClasses, unhandledExceptionHandlerRegisterUECatcher), "unhandledExceptionHandlerRegisterUECatcher", "QuarnEngine", "UnhandledExceptionHandler", "RegisterUECatcher", false, true},

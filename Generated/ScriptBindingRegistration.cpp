@@ -791,6 +791,11 @@ void Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected()
     ScriptingRegisterBinding("QuarnEngine.Hash128::Internal_Hash128ToString_Injected", reinterpret_cast<const void*>(&Hash128Bindings::Internal_Hash128ToString_Injected));
 }
 
+void Register_QuarnEngine_ImageConversion__EncodeToPNG()
+{
+    ScriptingRegisterBinding("QuarnEngine.ImageConversion::EncodeToPNG", reinterpret_cast<const void*>(&ImageConversionBindings::EncodeToPNG));
+}
+
 void Register_QuarnEngine_Input__GetButton()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::GetButton", reinterpret_cast<const void*>(&InputBindings::GetButton));
@@ -2596,6 +2601,31 @@ void Register_QuarnEngine_TextAsset__get_text()
     ScriptingRegisterBinding("QuarnEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAssetBindings::get_text));
 }
 
+void Register_QuarnEngine_Texture__GetDataHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture::GetDataHeight", reinterpret_cast<const void*>(&TextureBindings::GetDataHeight));
+}
+
+void Register_QuarnEngine_Texture__GetDataWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture::GetDataWidth", reinterpret_cast<const void*>(&TextureBindings::GetDataWidth));
+}
+
+void Register_QuarnEngine_Texture2D__Internal_CreateImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::Internal_CreateImpl", reinterpret_cast<const void*>(&Texture2DBindings::Internal_CreateImpl));
+}
+
+void Register_QuarnEngine_Texture2D__ReadPixelsImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::ReadPixelsImpl_Injected", reinterpret_cast<const void*>(&Texture2DBindings::ReadPixelsImpl_Injected));
+}
+
+void Register_QuarnEngine_Texture2D__get_format()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::get_format", reinterpret_cast<const void*>(&Texture2DBindings::get_format));
+}
+
 void Register_QuarnEngine_Time__get_frameCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Time::get_frameCount", reinterpret_cast<const void*>(&TimeBindings::get_frameCount));
@@ -3007,6 +3037,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
+    Register_QuarnEngine_ImageConversion__EncodeToPNG();
     Register_QuarnEngine_Input__GetButton();
     Register_QuarnEngine_Input__GetButtonDown();
     Register_QuarnEngine_Input__GetButtonUp();
@@ -3368,6 +3399,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_SystemInfo__GetGraphicsDeviceType();
     Register_QuarnEngine_TextAsset__get_bytes();
     Register_QuarnEngine_TextAsset__get_text();
+    Register_QuarnEngine_Texture__GetDataHeight();
+    Register_QuarnEngine_Texture__GetDataWidth();
+    Register_QuarnEngine_Texture2D__Internal_CreateImpl();
+    Register_QuarnEngine_Texture2D__ReadPixelsImpl_Injected();
+    Register_QuarnEngine_Texture2D__get_format();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

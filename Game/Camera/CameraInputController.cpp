@@ -6,7 +6,7 @@
 #include "Game/Camera/CameraCursor.h"
 #include "Game/Camera/CameraMover.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/Camera/ExtentMarker.h"
+#include "Game/Camera/BoundaryMarker.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Input.h"
@@ -148,14 +148,14 @@ void CameraInputController::UpdateAreas()
 Rect CameraInputController::LevelExtent()
 {
     Ref<System::Array<QuarnEngine::Object>> markers =
-        QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<ExtentMarker>());
+        QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<BoundaryMarker>());
     if (!markers || markers->Length() == 0)
         ScriptRuntime::ThrowInvalidOperation(CameraInputValues::kEmptySequence);
     Vector2 low{0.0f, 0.0f};
     Vector2 high{0.0f, 0.0f};
     for (int32_t i = 0; i < markers->Length(); ++i)
     {
-        const Vector3 p = ScriptRuntime::Cast<ExtentMarker>((*markers)[i])->get_transform()->get_position();
+        const Vector3 p = ScriptRuntime::Cast<BoundaryMarker>((*markers)[i])->get_transform()->get_position();
         low = i == 0 ? Vector2{p.x, p.y} : Vector2{std::min(low.x, p.x), std::min(low.y, p.y)};
         high = i == 0 ? Vector2{p.x, p.y} : Vector2{std::max(high.x, p.x), std::max(high.y, p.y)};
     }

@@ -3,7 +3,7 @@
 // keeps one of two bounds controllers current according to the level state (the building one in the
 // building and end states, the simulation one while the run plays), pans and zooms through it, scrolls at
 // the screen's edges, and focuses the camera on view points through the camera mover. The level's extent
-// spans the active extent markers. Main thread only.
+// spans the active boundary markers. Main thread only.
 #include "Game/Camera/CameraBoundsController.h"
 #include "Game/Camera/CameraInputFlags.h"
 #include "Game/Camera/FrameRateController.h"
@@ -40,7 +40,7 @@ public:
 
     // The level's extent into the bounds controllers (the building one unless it shows the default area).
     void UpdateAreas();
-    // The smallest rectangle holding the active extent markers' positions; none raises the class
+    // The smallest rectangle holding the active boundary markers' positions; none raises the class
     // library's empty-sequence failure.
     static QuarnEngine::Rect LevelExtent();
     void FocusDefault();

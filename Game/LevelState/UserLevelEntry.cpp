@@ -238,7 +238,7 @@ void UserLevelEntry::SaveWithThumbnail(Ref<QuarnEngine::GameObject> sceneObject)
                     switchedOff.push_back((*renderers)[i]);
                 }
         }
-        LevelThumbnail::Render(sceneObject, thumbnailPath);
+        LevelThumbnail::RenderThumbnail(thumbnailPath, sceneObject);
         for (const Ref<QuarnEngine::Renderer>& renderer : switchedOff)
             renderer->set_enabled(true);
     }

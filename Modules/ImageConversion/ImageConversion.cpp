@@ -69,7 +69,8 @@ bool Encode(const PNGSourceImage& image, WriteState& state, std::vector<uint8_t>
     const bool rgba = image.format == PNGSourceFormat::RGBA8;
     for (int32_t y = 0; y < image.height; ++y)
     {
-        const uint8_t* source = image.pixels + image.rowPitch * static_cast<size_t>(y);
+        const int32_t stored = image.rows == PNGRowOrder::TopFirst ? y : image.height - 1 - y;
+        const uint8_t* source = image.pixels + image.rowPitch * static_cast<size_t>(stored);
         if (rgba)
         {
             for (int32_t x = 0; x < image.width; ++x)

@@ -8,12 +8,19 @@
 #include <cstdint>
 #include <vector>
 
-// The pixels an encoding reads: rows top first, each rowPitch bytes apart, 8-bit channels in R, G, B
-// (and A) order.
+// The pixels an encoding reads: rows rowPitch bytes apart, in the order rows says, 8-bit channels
+// in R, G, B (and A) order.
 enum class PNGSourceFormat
 {
     RGB8,
     RGBA8, // alpha is dropped
+};
+
+// The order of the rows in memory: textures keep their bottom row first.
+enum class PNGRowOrder
+{
+    TopFirst,
+    BottomFirst,
 };
 
 struct PNGSourceImage
@@ -23,6 +30,7 @@ struct PNGSourceImage
     int32_t height = 0;
     size_t rowPitch = 0;
     PNGSourceFormat format = PNGSourceFormat::RGBA8;
+    PNGRowOrder rows = PNGRowOrder::TopFirst;
 };
 
 // The largest side an encoding accepts (libpng's own limit is far above any frame here).

@@ -20,8 +20,8 @@ public:
     void SetUp() override
     {
         CameraSceneFixture::SetUp();
-        MakeExtentMarker(-50.0f, -20.0f);
-        MakeExtentMarker(50.0f, 20.0f);
+        MakeBoundaryMarker(-50.0f, -20.0f);
+        MakeBoundaryMarker(50.0f, 20.0f);
         MakeControlRig(1000.0f, 1000.0f); // a 20 x 20 view
     }
     static void ExpectArea(const Rect& r, float x, float y, float width, float height)
@@ -63,7 +63,7 @@ TEST_F(CameraInputControllerTest, CurrentBoundsAndAreasFollowTheLevelStateRecomp
 
     // The level grew while stopped: leaving the state recomputes the areas before the building bounds copy
     // the simulation's.
-    MakeExtentMarker(80.0f, 30.0f);
+    MakeBoundaryMarker(80.0f, 30.0f);
     m_Broadcaster->EnterBuilding(true);
     ExpectArea(m_SimulationBounds->Area(), -50.0f, -20.0f, 130.0f, 50.0f);
     ExpectArea(m_BuildingBounds->Area(), -50.0f, -20.0f, 130.0f, 50.0f);
@@ -203,7 +203,7 @@ class CameraInputWithoutMarkersTest : public CameraSceneFixture
 };
 } // namespace
 
-TEST_F(CameraInputWithoutMarkersTest, ALevelWithoutExtentMarkersLogsTheEmptySequenceFailureOnceWhenTheRunHasFinished)
+TEST_F(CameraInputWithoutMarkersTest, ALevelWithoutBoundaryMarkersLogsTheEmptySequenceFailureOnceWhenTheRunHasFinished)
 {
     // The run has finished before the controller initialises: it frames the level at once, which needs the
     // level's extent.

@@ -1,7 +1,7 @@
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 
 #include "Game/App/UiStateModel.h"
-#include "Game/Camera/ExtentMarker.h"
+#include "Game/Camera/BoundaryMarker.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "ScriptAPI/Transform.h"
@@ -107,11 +107,11 @@ template <class Base> void CameraScene<Base>::MakeControlRig(float width, float 
     });
 }
 
-template <class Base> void CameraScene<Base>::MakeExtentMarker(float x, float y)
+template <class Base> void CameraScene<Base>::MakeBoundaryMarker(float x, float y)
 {
     Ref<QuarnEngine::GameObject> marker = this->Make("extent");
     marker->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
-    marker->AddComponent<Brenvik::ExtentMarker>();
+    marker->AddComponent<Brenvik::BoundaryMarker>();
 }
 
 template <class Base> void CameraScene<Base>::RunFrames(int count)

@@ -40,8 +40,8 @@ public:
     // building and for the simulation on children of the rig, the mover and the input controller. The
     // base's level state, cursor and shared pointer position serve when it has them.
     void MakeControlRig(float width, float height);
-    // An active extent marker at (x, y).
-    void MakeExtentMarker(float x, float y);
+    // An active boundary marker at (x, y).
+    void MakeBoundaryMarker(float x, float y);
 
     Ref<QuarnEngine::GameObject> m_Rig;
     Ref<QuarnEngine::Camera> m_Camera;

@@ -14,7 +14,7 @@ using QuarnEngine::Vector3;
 namespace
 {
 // The pointer scene (touch, the default profile) on a 1280 x 720 screen with the level's camera: a 90
-// degree lens at z -10 shows 20 units across the screen's 720 pixels. The level's extent markers span
+// degree lens at z -10 shows 20 units across the screen's 720 pixels. The level's boundary markers span
 // (-20, -12) to (20, 12), which both bounds take, the building ones current.
 class CameraTouchTest : public CameraScene<PointerSceneFixture>
 {
@@ -26,8 +26,8 @@ public:
         CameraScene<PointerSceneFixture>::SetUp();
         Build(false);
         m_Level = Make("bridge")->AddComponent<Brenvik::BridgeController>();
-        MakeExtentMarker(-20.0f, -12.0f);
-        MakeExtentMarker(20.0f, 12.0f);
+        MakeBoundaryMarker(-20.0f, -12.0f);
+        MakeBoundaryMarker(20.0f, 12.0f);
         MakeControlRig(1280.0f, 720.0f);
         m_Input->UpdateAreas();
         m_Input->OnStateEvent2(2, 2);

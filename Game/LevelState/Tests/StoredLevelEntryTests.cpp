@@ -334,12 +334,11 @@ TEST_F(SavedLevelTest, SavingTakesTheScenesLevelObjectsAndEveryRendererKeepsItsF
     Ref<UserLevelEntry> entry = Stored(Pairs({{"title", "T"}}));
     entry->LoadLayout(Ref<System::Action<>>());
     entry->fileRecord->note = T("saved note");
-    LevelThumbnail::reported = false;
     entry->SaveWithThumbnail(LevelScene());
     EXPECT_TRUE(m_Renderers[0]->get_enabled());
     EXPECT_FALSE(m_Renderers[1]->get_enabled()) << "off before, off after";
     EXPECT_TRUE(m_Renderers[2]->get_enabled());
-    EXPECT_EQ(CountLogged("no thumbnail was written"), 1);
+    EXPECT_EQ(CountLogged(LevelThumbnail::kNoExtent), 1) << "renderers without meshes have no extent";
 
     Ref<PairList> metadata;
     Ref<LevelDocumentMessage> saved = Decode(ReadFile(m_Path), metadata);
@@ -352,9 +351,6 @@ TEST_F(SavedLevelTest, SavingTakesTheScenesLevelObjectsAndEveryRendererKeepsItsF
     UserLevelEntry::FindMetadata(metadata, T("note"), ScriptRuntime::Out(note));
     EXPECT_EQ(Field(note), "saved note");
     EXPECT_EQ(CountLogged(("bytes to \"" + m_Path + "\"").c_str()), 1);
-
-    entry->SaveWithThumbnail(LevelScene());
-    EXPECT_EQ(CountLogged("no thumbnail was written"), 1) << "reported once";
 }
 
 TEST_F(SavedLevelTest, AFailedSaveKeepsThePreviousLevelFile)

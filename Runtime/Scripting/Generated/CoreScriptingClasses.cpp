@@ -393,7 +393,7 @@ void InitCoreScriptingClasses()
     table->stackTraceUtilitySetProjectFolder = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "SetProjectFolder");
     table->excludeFromCoverageAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.TestTools", "ExcludeFromCoverageAttribute"); // pending
     table->texture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture");
-    table->texture2D = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture2D"); // pending
+    table->texture2D = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture2D");
     table->trackedReference = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TrackedReference");
     table->transform = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Transform");
     table->unhandledExceptionHandlerRegisterUECatcher = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "UnhandledExceptionHandler", "RegisterUECatcher"); // pending: required once it exists

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <algorithm>
 #include <string>
@@ -197,17 +198,7 @@ void ForwardLoopGLESTest::TearDown()
     EndGlslProgramTests();
 }
 
-namespace ForwardLoopGLESTestSupportCpp
-{
-BuiltinShaderSource FindBuiltinSource(const char* resourceName)
-{
-    for (const BuiltinShaderSource& s : GetBuiltinShaderSources())
-        if (std::string(s.resourceName) == resourceName)
-            return s;
-    ADD_FAILURE() << "no built-in shader " << resourceName;
-    return BuiltinShaderSource{};
-}
-} // namespace ForwardLoopGLESTestSupportCpp
+using BuiltinShaderReadBack::FindBuiltinSource;
 
 Shader& ForwardLoopGLESTest::LoadBuiltin(const char* resourceName)
 {
@@ -231,23 +222,7 @@ Shader& ForwardLoopGLESTest::LoadUnlit(bool transparent)
 
 Shader& ForwardLoopGLESTest::LoadShader(const BuiltinShaderSource& source, void (*edit)(Shader& written))
 {
-    Shader* written = Object::Produce<Shader>();
-    written->Reset();
-    m_Made.push_back(written->GetInstanceID());
-    FillBuiltinShader(*written, source);
-    if (edit != nullptr)
-        edit(*written);
-    const std::vector<uint8_t> data = WriteBuiltinShaderData(*written, source);
-    ByteBuffer bytes(kMemTempAlloc);
-    bytes.assign(data.begin(), data.end());
-    Shader* shader = Object::Produce<Shader>();
-    shader->Reset();
-    m_Made.push_back(shader->GetInstanceID());
-    EXPECT_EQ(ReadObject(*shader, bytes), bytes.size());
-    shader->PrepareLoadedData();
-    shader->AwakeFromLoad(AwakeFromLoadMode::Default);
-    EXPECT_TRUE(shader->IsSupported());
-    return *shader;
+    return BuiltinShaderReadBack::ReadBackBuiltinShader(source, edit, m_Made);
 }
 
 Material& ForwardLoopGLESTest::MakeMaterial(Shader& shader, const ColorRGBAf& color)

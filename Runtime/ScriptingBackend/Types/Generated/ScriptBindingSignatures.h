@@ -353,6 +353,8 @@ using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArray
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
 using QuarnEngine_Hash128__Internal_Hash128ToString_Injected = ScriptingStringPtr(const Hash128* hash);
+// QuarnEngine.ImageConversion::EncodeToPNG
+using QuarnEngine_ImageConversion__EncodeToPNG = ScriptingArrayPtr(ScriptingObjectPtr texture);
 // QuarnEngine.Input::GetButton
 using QuarnEngine_Input__GetButton = bool(ScriptingStringPtr buttonName);
 // QuarnEngine.Input::GetButtonDown
@@ -1075,6 +1077,16 @@ using QuarnEngine_SystemInfo__GetGraphicsDeviceType = int32_t();
 using QuarnEngine_TextAsset__get_bytes = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.TextAsset::get_text
 using QuarnEngine_TextAsset__get_text = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.Texture::GetDataHeight
+using QuarnEngine_Texture__GetDataHeight = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Texture::GetDataWidth
+using QuarnEngine_Texture__GetDataWidth = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Texture2D::Internal_CreateImpl
+using QuarnEngine_Texture2D__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format, bool mipChain);
+// QuarnEngine.Texture2D::ReadPixelsImpl_Injected
+using QuarnEngine_Texture2D__ReadPixelsImpl_Injected = void(ScriptingObjectPtr self, const Rectf* source, int32_t destX, int32_t destY, bool recalculateMipMaps);
+// QuarnEngine.Texture2D::get_format
+using QuarnEngine_Texture2D__get_format = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -1434,6 +1446,11 @@ namespace Hash128Bindings
 {
 ScriptBindingTypes::QuarnEngine_Hash128__Internal_Hash128ToString_Injected Internal_Hash128ToString_Injected;
 } // namespace Hash128Bindings
+
+namespace ImageConversionBindings
+{
+ScriptBindingTypes::QuarnEngine_ImageConversion__EncodeToPNG EncodeToPNG;
+} // namespace ImageConversionBindings
 
 namespace InputBindings
 {
@@ -1979,6 +1996,19 @@ namespace TextAssetBindings
 ScriptBindingTypes::QuarnEngine_TextAsset__get_bytes get_bytes;
 ScriptBindingTypes::QuarnEngine_TextAsset__get_text get_text;
 } // namespace TextAssetBindings
+
+namespace TextureBindings
+{
+ScriptBindingTypes::QuarnEngine_Texture__GetDataHeight GetDataHeight;
+ScriptBindingTypes::QuarnEngine_Texture__GetDataWidth GetDataWidth;
+} // namespace TextureBindings
+
+namespace Texture2DBindings
+{
+ScriptBindingTypes::QuarnEngine_Texture2D__Internal_CreateImpl Internal_CreateImpl;
+ScriptBindingTypes::QuarnEngine_Texture2D__ReadPixelsImpl_Injected ReadPixelsImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Texture2D__get_format get_format;
+} // namespace Texture2DBindings
 
 namespace TimeBindings
 {
