@@ -20,6 +20,9 @@ struct BuiltinShaderPass
     bool depthWrite = false;
     float depthTest = 8.0f; // always
     bool stencilWrite = false;
+    // Blend factors of colour and alpha, by the device's numbers (1 one, 0 zero: no blending).
+    float srcBlend = 1.0f;
+    float destBlend = 0.0f;
 };
 
 struct BuiltinShaderSource
