@@ -216,13 +216,13 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
 {
     using namespace BuiltinShadersCpp;
     static const std::vector<BuiltinShaderSource> sources = {
-        {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}},
-        {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}},
-        {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}},
-        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {DepthTestedPass(UnlitVertexColorText())}, {"_Color"}},
-        {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}},
+        {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}, {}},
+        {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}, {}},
+        {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}, {}},
+        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {DepthTestedPass(UnlitVertexColorText())}, {"_Color"}, {}},
+        {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {}},
         {"Sprites-Default.shader", 73, "Sprites/Default", {PremultipliedBlendPass(SpritesDefaultText())},
-         {"_Color", "_RendererColor", "_Flip"}},
+         {"_Color", "_RendererColor", "_Flip"}, {"_MainTex"}},
     };
     return sources;
 }
@@ -278,6 +278,15 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         property.m_Type = static_cast<int32_t>(SerializedPropertyType::Color);
         for (float& v : property.m_DefValue)
             v = 1.0f;
+        form.m_PropInfo.m_Props.push_back(property);
+    }
+    for (const std::string& name : source.textureProperties)
+    {
+        SerializedProperty property;
+        property.m_Name = name;
+        property.m_Type = static_cast<int32_t>(SerializedPropertyType::Texture);
+        property.m_DefTexture.m_DefaultName = "white";
+        property.m_DefTexture.m_TexDim = 2;
         form.m_PropInfo.m_Props.push_back(property);
     }
     SerializedSubShader subShader;

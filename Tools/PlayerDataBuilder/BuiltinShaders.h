@@ -32,6 +32,7 @@ struct BuiltinShaderSource
     std::string shaderName;   // the name scripts find it by
     std::vector<BuiltinShaderPass> passes;
     std::vector<std::string> colorProperties; // vector properties with a white default
+    std::vector<std::string> textureProperties; // 2D textures with a white default
 };
 
 const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
