@@ -10,7 +10,7 @@
 #include "Game/LevelEditor/TerrainCells.h"
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainOutlineBuilder.h"
-#include "Game/LevelPresentation/TerrainPiece.h"
+#include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "ScriptAPI/MeshFilter.h"
 #include "ScriptAPI/Transform.h"
@@ -58,18 +58,18 @@ struct PaintScene
     void Create(bool linear)
     {
         Ref<QuarnEngine::GameObject> piecePrefab = MakeObject("piece prefab");
-        Ref<Brenvik::TerrainPiece> catalogue = piecePrefab->AddComponent<Brenvik::TerrainPiece>();
-        Ref<Brenvik::TerrainPieceGroup> group = ScriptRuntime::New<Brenvik::TerrainPieceGroup>();
+        Ref<Brenvik::PaletteSpriteSelector> catalogue = piecePrefab->AddComponent<Brenvik::PaletteSpriteSelector>();
+        Ref<Brenvik::SpritePalette> group = ScriptRuntime::New<Brenvik::SpritePalette>();
         group->name = System::String::FromUtf8("Rock");
         for (float size : {1.0f, 2.0f})
         {
-            Ref<Brenvik::TerrainPieceItem> item = ScriptRuntime::New<Brenvik::TerrainPieceItem>();
+            Ref<Brenvik::PaletteEntry> item = ScriptRuntime::New<Brenvik::PaletteEntry>();
             item->prefab = MakeObject("rock item");
-            Ref<Brenvik::PieceFootprint> footprint = item->prefab->AddComponent<Brenvik::PieceFootprint>();
-            footprint->width = footprint->height = size;
-            group->items->Add(item);
+            Ref<Brenvik::SpriteSize> footprint = item->prefab->AddComponent<Brenvik::SpriteSize>();
+            footprint->size = QuarnEngine::Vector2{size, size};
+            group->entries->Add(item);
         }
-        catalogue->groups->Add(group);
+        catalogue->palettes->Add(group);
         Ref<QuarnEngine::GameObject> shapePrefab = MakeObject("shape prefab");
         shapePrefab->AddComponent<Brenvik::TerrainShape>();
         shapePrefab->AddComponent<QuarnEngine::MeshFilter>();

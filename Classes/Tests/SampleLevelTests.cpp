@@ -31,10 +31,14 @@
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESRawDrawing.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -42,16 +46,21 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/GameObject.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
+#include "Tools/PlayerDataBuilder/SampleSprites.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
@@ -88,6 +97,46 @@ template <class T> T* ScriptOf(GameObject* owner)
 
 // Child process: exit status 0 when the data the builder wrote reads back on the main thread; each
 // failed check has its own status and says why on the error stream.
+// The sprite fixture by its resource paths: the sheet's texels as made, each cell's sprite over its cell
+// of the sheet, the panel's borders, the material of the sprite shader drawing the sheet.
+void CheckSpriteFixture()
+{
+    ResourceManager* resources = GetResourceManagerFromContext();
+    if (resources == nullptr)
+        Fail(27, "no resource manager");
+    auto load = [resources](const char* path, const TypeRecord* type) { return resources->FindResourceOfType(path, type); };
+    Texture2D* sheet = dynamic_cast<Texture2D*>(load(SampleSprites::kSheetPath, Texture2D::GetTypeStatic()));
+    if (sheet == nullptr || sheet->GetDataWidth() != SampleSprites::kSheetSize || sheet->GetTextureData() == nullptr)
+        Fail(28, "the sprite sheet does not load by its path with its pixels");
+    const uint8_t* pixels = sheet->GetTextureData()->GetData();
+    for (int32_t y = 0; y < SampleSprites::kSheetSize; y += 7)
+        for (int32_t x = 0; x < SampleSprites::kSheetSize; x += 5)
+        {
+            uint8_t want[4] = {};
+            SampleSprites::SheetTexel(x, y, want);
+            if (std::memcmp(pixels + (static_cast<size_t>(y) * SampleSprites::kSheetSize + x) * 4, want, 4) != 0)
+                Fail(29, "a texel of the sprite sheet reads back otherwise");
+        }
+    for (const SampleSprites::CellLook& cell : SampleSprites::kCells)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(load(cell.path, Sprite::GetTypeStatic()));
+        if (sprite == nullptr || sprite->GetRenderData().GetTexture() != sheet ||
+            sprite->GetRect().x != float(cell.column * SampleSprites::kCellSize) ||
+            sprite->GetRect().y != float(cell.row * SampleSprites::kCellSize) ||
+            sprite->GetRect().width != float(SampleSprites::kCellSize) ||
+            sprite->GetPixelsToUnits() != SampleSprites::kPixelsPerUnit || sprite->GetBounds(0).m_Extent.x != 0.5f)
+            Fail(30, "a cell's sprite lost its sheet, rectangle or size");
+    }
+    Sprite* panel = dynamic_cast<Sprite*>(load(SampleSprites::kPanelPath, Sprite::GetTypeStatic()));
+    if (panel == nullptr || panel->GetBorder() != Vector4f(8.0f, 8.0f, 8.0f, 8.0f))
+        Fail(31, "the panel sprite lost its borders");
+    Material* material = dynamic_cast<Material*>(load(SampleSprites::kMaterialPath, Material::GetTypeStatic()));
+    if (material == nullptr || material->GetShader() == nullptr ||
+        std::string(material->GetShader()->GetName()) != "Sprites/Default" ||
+        material->GetTexture(FastPropertyName::ToID("_MainTex")) != sheet->GetInstanceID())
+        Fail(32, "the sprite material lost its shader or its sheet");
+}
+
 [[noreturn]] void CheckSampleDataAndExit()
 {
     const std::string data = MakeTemporaryFolder() + "/Data";
@@ -212,6 +261,7 @@ template <class T> T* ScriptOf(GameObject* owner)
         sample == nullptr || !sample->levelId || sample->levelId->ToUtf8() != "sample" || texts == nullptr ||
         texts->keys->Count() != 1 || texts->texts->Count() != 1)
         Fail(25, "the menu scene lacks its list builder's prefabs, its catalogue or its texts");
+    CheckSpriteFixture();
     UnloadAssetBundle(*bundle, true);
     if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
         Fail(19, "the data logged a damaged object or a missing script");

@@ -8,7 +8,7 @@
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
 #include "Game/LevelEditor/TerrainOutlineBuilder.h"
-#include "Game/LevelPresentation/TerrainPiece.h"
+#include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
@@ -147,14 +147,14 @@ void TerrainBrush::ComputeMaxFootprint()
             }
     }
     maxFootprint = Vector2{0.0f, 0.0f};
-    Ref<TerrainPiece> catalogue = grid->piecePrefab ? grid->piecePrefab->GetComponent<TerrainPiece>() : Ref<TerrainPiece>();
-    for (int32_t g = 0; catalogue && g < catalogue->groups->Count(); ++g)
+    Ref<PaletteSpriteSelector> catalogue = grid->piecePrefab ? grid->piecePrefab->GetComponent<PaletteSpriteSelector>() : Ref<PaletteSpriteSelector>();
+    for (int32_t g = 0; catalogue && g < catalogue->palettes->Count(); ++g)
     {
-        Ref<TerrainPieceGroup> group = (*catalogue->groups)[g];
-        for (int32_t i = 0; group && i < group->items->Count(); ++i)
+        Ref<SpritePalette> group = (*catalogue->palettes)[g];
+        for (int32_t i = 0; group && i < group->entries->Count(); ++i)
         {
-            Ref<TerrainPieceItem> item = (*group->items)[i];
-            const Vector2 size = TerrainPiece::FootprintOf(item ? item->prefab : Ref<QuarnEngine::GameObject>());
+            Ref<PaletteEntry> item = (*group->entries)[i];
+            const Vector2 size = SpriteSize::OfPrefab(item ? item->prefab : Ref<QuarnEngine::GameObject>());
             maxFootprint = Vector2{std::max(maxFootprint.x, size.x), std::max(maxFootprint.y, size.y)};
         }
     }

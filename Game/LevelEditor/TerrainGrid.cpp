@@ -3,7 +3,7 @@
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
 #include "Game/LevelEditor/TerrainOutlineBuilder.h"
-#include "Game/LevelPresentation/TerrainPiece.h"
+#include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Session/NamedCloneFactory.h"
@@ -80,23 +80,23 @@ void TerrainGrid::OnDisable()
         TerrainGridRegistry::get_Instance()->Unregister(gridName);
 }
 
-Ref<TerrainPiece> TerrainGrid::Catalogue()
+Ref<PaletteSpriteSelector> TerrainGrid::Catalogue()
 {
-    return piecePrefab ? piecePrefab->GetComponent<TerrainPiece>() : Ref<TerrainPiece>();
+    return piecePrefab ? piecePrefab->GetComponent<PaletteSpriteSelector>() : Ref<PaletteSpriteSelector>();
 }
 
 void TerrainGrid::PrewarmPiecePool()
 {
     Ref<LevelSource> level = QuarnEngine::Object::FindObjectOfType<LevelSource>();
-    Ref<TerrainPiece> catalogue = Catalogue();
+    Ref<PaletteSpriteSelector> catalogue = Catalogue();
     if (!level || !level->IsEditorLevel() || !catalogue)
         return;
     // One instance of each prefab, handed straight back: the pool then holds it for the first paint.
-    for (int32_t g = 0; g < catalogue->groups->Count(); ++g)
+    for (int32_t g = 0; g < catalogue->palettes->Count(); ++g)
     {
-        Ref<TerrainPieceGroup> group = (*catalogue->groups)[g];
-        for (int32_t i = 0; group && i < group->items->Count(); ++i)
-            if (Ref<TerrainPieceItem> item = (*group->items)[i]; item && item->prefab)
+        Ref<SpritePalette> group = (*catalogue->palettes)[g];
+        for (int32_t i = 0; group && i < group->entries->Count(); ++i)
+            if (Ref<PaletteEntry> item = (*group->entries)[i]; item && item->prefab)
                 Ostrevan::ObjectPoolController::Destroy(
                     Ostrevan::ObjectPoolController::Instantiate(item->prefab, Ref<QuarnEngine::Transform>()));
     }
@@ -112,20 +112,20 @@ void TerrainGrid::BuildFromChildren()
     for (int32_t i = 0; i < count; ++i)
     {
         Ref<QuarnEngine::Transform> child = pieceContainer->GetChild(i);
-        Ref<TerrainPiece> piece = child->get_gameObject()->GetComponent<TerrainPiece>();
+        Ref<PaletteSpriteSelector> piece = child->get_gameObject()->GetComponent<PaletteSpriteSelector>();
         if (!piece)
             continue;
         const Vector3 position = child->get_position();
         const int32_t column = static_cast<int32_t>((position.x - origin.x) / kGridCell);
         const int32_t row = static_cast<int32_t>((position.y - origin.y) / kGridCell);
-        Ref<PieceFootprint> footprint = child->get_gameObject()->GetComponentInChildren<PieceFootprint>(true);
-        const Vector2 size = footprint ? footprint->get_Size() : Vector2{0.0f, 0.0f};
+        Ref<SpriteSize> footprint = child->get_gameObject()->GetComponentInChildren<SpriteSize>(true);
+        const Vector2 size = footprint ? footprint->GetSize() : Vector2{0.0f, 0.0f};
         for (int32_t r = 0; static_cast<float>(r) < size.y; ++r)
             for (int32_t c = 0; static_cast<float>(c) < size.x; ++c)
                 if (cells->Contains(column + c, row + r)) // a piece reaching past the grid is clipped
                     cells->set_Item(column + c, row + r,
                                     TerrainCell{c == 0 && r == 0 ? child->get_gameObject() : Ref<QuarnEngine::GameObject>(),
-                                                piece->groupIndex + 1});
+                                                piece->paletteIndex + 1});
     }
     RecomputeBounds();
 }
@@ -188,11 +188,11 @@ void TerrainGrid::RefillRegion(int32_t column, int32_t row, int32_t columns, int
 
 void TerrainGrid::FillRegionWithPieces(const TerrainFillRule& rule, int32_t c0, int32_t r0, int32_t w, int32_t h)
 {
-    Ref<TerrainPiece> catalogue = Catalogue();
+    Ref<PaletteSpriteSelector> catalogue = Catalogue();
     int32_t groupIndex = -1;
-    for (int32_t g = 0; catalogue && g < catalogue->groups->Count(); ++g)
+    for (int32_t g = 0; catalogue && g < catalogue->palettes->Count(); ++g)
     {
-        Ref<TerrainPieceGroup> group = (*catalogue->groups)[g];
+        Ref<SpritePalette> group = (*catalogue->palettes)[g];
         if (group && System::String::Equals(group->name.Get(), rule.groupName.Get()))
         {
             groupIndex = g;
@@ -207,12 +207,12 @@ void TerrainGrid::FillRegionWithPieces(const TerrainFillRule& rule, int32_t c0, 
             std::to_string(rule.type)));
         return;
     }
-    Ref<TerrainPieceGroup> group = (*catalogue->groups)[groupIndex];
+    Ref<SpritePalette> group = (*catalogue->palettes)[groupIndex];
     std::vector<Vector2> footprints;
-    for (int32_t i = 0; i < group->items->Count(); ++i)
+    for (int32_t i = 0; i < group->entries->Count(); ++i)
     {
-        Ref<TerrainPieceItem> item = (*group->items)[i];
-        const Vector2 size = TerrainPiece::FootprintOf(item ? item->prefab : Ref<QuarnEngine::GameObject>());
+        Ref<PaletteEntry> item = (*group->entries)[i];
+        const Vector2 size = SpriteSize::OfPrefab(item ? item->prefab : Ref<QuarnEngine::GameObject>());
         if (std::none_of(footprints.begin(), footprints.end(),
                          [size](Vector2 f) { return f.x == size.x && f.y == size.y; }))
             footprints.push_back(size);
@@ -243,8 +243,8 @@ void TerrainGrid::FillRegionWithPieces(const TerrainFillRule& rule, int32_t c0, 
                 Ref<QuarnEngine::GameObject> placed = NamedCloneFactory::Spawn(piecePrefab);
                 Ref<QuarnEngine::Transform> transform = placed->get_transform();
                 transform->SetParent(pieceContainer, true);
-                if (Ref<TerrainPiece> piece = placed->GetComponent<TerrainPiece>())
-                    piece->groupIndex = groupIndex;
+                if (Ref<PaletteSpriteSelector> piece = placed->GetComponent<PaletteSpriteSelector>())
+                    piece->paletteIndex = groupIndex;
                 transform->set_position(Vector3{origin.x + kGridCell * c, origin.y + kGridCell * r, 0.0f});
                 Vector3 local = transform->get_localPosition();
                 local.z = 0.0f;
@@ -253,8 +253,8 @@ void TerrainGrid::FillRegionWithPieces(const TerrainFillRule& rule, int32_t c0, 
                 TerrainCell cell = cells->get_Item(c, r);
                 cell.instance = placed;
                 cells->set_Item(c, r, cell);
-                if (Ref<TerrainPiece> piece = placed->GetComponent<TerrainPiece>())
-                    piece->refreshLook = true;
+                if (Ref<PaletteSpriteSelector> piece = placed->GetComponent<PaletteSpriteSelector>())
+                    piece->MarkDirty();
             }
     }
 }

@@ -16,7 +16,7 @@
 namespace Brenvik
 {
 class TerrainOutlineBuilder;
-class TerrainPiece;
+class PaletteSpriteSelector;
 
 struct TerrainFillRule
 {
@@ -72,7 +72,7 @@ private:
     SCRIPT_HIDDEN void FillRegionWithPieces(const TerrainFillRule& rule, int32_t c0, int32_t r0, int32_t w, int32_t h);
     SCRIPT_HIDDEN bool CanPlacePiece(int32_t c, int32_t r, int32_t pw, int32_t ph, int32_t type);
     SCRIPT_HIDDEN void MarkCellsUsed(int32_t c, int32_t r, int32_t pw, int32_t ph);
-    SCRIPT_HIDDEN Ref<TerrainPiece> Catalogue();
+    SCRIPT_HIDDEN Ref<PaletteSpriteSelector> Catalogue();
 
     // The cell indices covered during one fill pass.
     SCRIPT_HIDDEN std::unordered_set<int32_t> usedCells;

@@ -11,7 +11,7 @@ namespace Brenvik
 void BackgroundCapture::Ctor()
 {
     capturedRenderers = ScriptRuntime::New<System::Collections::Generic::List<QuarnEngine::Renderer>>();
-    capturedBehaviours = ScriptRuntime::New<System::Collections::Generic::List<TerrainPiece>>();
+    capturedBehaviours = ScriptRuntime::New<System::Collections::Generic::List<PaletteSpriteSelector>>();
     Ostrevan::ExtendedBehaviour::Ctor();
 }
 
@@ -85,10 +85,10 @@ void BackgroundCapture::StartCapture()
 
     capturedBehaviours->Clear();
     Ref<System::Array<QuarnEngine::Component>> pieces =
-        root->GetComponentsInChildren(ScriptRuntime::TypeOf<TerrainPiece>(), true);
+        root->GetComponentsInChildren(ScriptRuntime::TypeOf<PaletteSpriteSelector>(), true);
     for (int32_t i = 0; i < pieces->Length(); ++i)
     {
-        Ref<TerrainPiece> piece = ScriptRuntime::Cast<TerrainPiece>((*pieces)[i].Get());
+        Ref<PaletteSpriteSelector> piece = ScriptRuntime::Cast<PaletteSpriteSelector>((*pieces)[i].Get());
         if (piece->get_enabled() && piece->get_transform()->get_position().x <= thresholdX)
             capturedBehaviours->Add(piece);
     }

@@ -8,7 +8,7 @@
 // setting it had at initialisation. The captured frame itself is not drawn: the renderers and pieces
 // stay as they are. Main thread.
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelPresentation/TerrainPiece.h"
+#include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Packages/PostProcessing/PostProcessingProfile.h"
@@ -42,7 +42,7 @@ public:
     Ref<StateBroadcaster> stateBroadcaster;
     bool active = false;
     Ref<System::Collections::Generic::List<QuarnEngine::Renderer>> capturedRenderers;
-    Ref<System::Collections::Generic::List<TerrainPiece>> capturedBehaviours;
+    Ref<System::Collections::Generic::List<PaletteSpriteSelector>> capturedBehaviours;
     Ref<PostProcessing::PostProcessingProfile> postProcessingProfile;
     bool savedMotionBlur = false;
     int32_t lastLayer = 0;

@@ -15,7 +15,7 @@ namespace Brenvik
 using ScriptRuntime::Ref;
 using PrefabList = System::Collections::Generic::List<QuarnEngine::GameObject>;
 
-class DecorationGroup final : public System::Object
+class SCRIPT_ATTR(Serializable) DecorationGroup final : public System::Object
 {
     SCRIPT_CLASS(DecorationGroup, System::Object)
 
@@ -28,7 +28,7 @@ public:
 };
 
 // How a decorator lays the pieces of one segment kind.
-class DecorationSettings final : public System::Object
+class SCRIPT_ATTR(Serializable) DecorationSettings final : public System::Object
 {
     SCRIPT_CLASS(DecorationSettings, System::Object)
 
@@ -60,7 +60,7 @@ public:
     Ref<System::Collections::Generic::List<DecorationSettings>> settings;
 };
 
-class DecorationEntry final : public System::Object
+class SCRIPT_ATTR(Serializable) DecorationEntry final : public System::Object
 {
     SCRIPT_CLASS(DecorationEntry, System::Object)
 

@@ -47,6 +47,20 @@ Vector2 SpriteSize::GetSize()
     return Vector2{std::fabs(size.x), std::fabs(size.y)};
 }
 
+Vector2 SpriteSize::OfPrefab(Ref<QuarnEngine::GameObject> prefab)
+{
+    if (!prefab)
+        return Vector2{0.0f, 0.0f};
+    Ref<SpriteSize> found = SpriteVisualLink::VisualOf(prefab)->GetComponentInChildren<SpriteSize>(true);
+    return found ? found->GetSize() : Vector2{0.0f, 0.0f};
+}
+
+Ref<QuarnEngine::GameObject> SpriteVisualLink::VisualOf(Ref<QuarnEngine::GameObject> prefab)
+{
+    Ref<SpriteVisualLink> link = prefab->GetComponent<SpriteVisualLink>();
+    return link && link->visual ? link->visual : prefab;
+}
+
 void PaletteSpriteSelector::Ctor()
 {
     aspectWeight = 0.7f;
@@ -150,10 +164,7 @@ void PaletteSpriteSelector::ComputeScores(float width, float height)
     palette->scores->Clear();
     for (int32_t i = 0; i < palette->entries->Count(); ++i)
     {
-        Ref<QuarnEngine::GameObject> prefab = (*palette->entries)[i]->prefab;
-        Ref<QuarnEngine::GameObject> candidate = prefab;
-        if (Ref<SpriteVisualLink> link = prefab->GetComponent<SpriteVisualLink>())
-            candidate = link->visual;
+        Ref<QuarnEngine::GameObject> candidate = SpriteVisualLink::VisualOf((*palette->entries)[i]->prefab);
         palette->scores->Add(Score(candidate->GetComponent<SpriteSize>(), width, height, width / height));
     }
 }

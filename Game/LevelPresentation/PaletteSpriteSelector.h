@@ -6,7 +6,10 @@
 // of the object. With rotateWithObject an object turned by about a quarter turn gets the turned
 // proportions, counter-rotated to stay upright. A selection runs in the Update after MarkDirty; a target
 // width or height of 0 keeps the current instance, with a warning. SpriteSize states a prefab's nominal
-// size (absolute values), SpriteVisualLink names the child that carries a prefab's visuals. Main thread.
+// size (absolute values), SpriteVisualLink names the child that carries a prefab's visuals.
+// A terrain grid's decoration pieces are such objects: the grid's piece prefab carries the selector whose
+// named palettes are the piece groups, a placed piece gets its group as paletteIndex, its footprint as
+// scale and is marked dirty, and each entry's SpriteSize is its footprint in cells. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -26,7 +29,7 @@ namespace Brenvik
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 
-class PaletteEntry final : public System::Object
+class SCRIPT_ATTR(Serializable) PaletteEntry final : public System::Object
 {
     SCRIPT_CLASS(PaletteEntry, System::Object)
 
@@ -37,7 +40,7 @@ public:
     float weight = 1.0f;
 };
 
-class SpritePalette final : public System::Object
+class SCRIPT_ATTR(Serializable) SpritePalette final : public System::Object
 {
     SCRIPT_CLASS(SpritePalette, System::Object)
 
@@ -47,6 +50,8 @@ public:
     Ref<System::Collections::Generic::List<PaletteEntry>> entries;
     // The last selection's score of each entry, in entry order.
     Ref<System::Collections::Generic::List<float>> scores;
+    // The key a terrain grid's fill rule finds its piece group by.
+    Ref<System::String> name;
 };
 
 class SpriteSize final : public Ostrevan::ExtendedBehaviour
@@ -57,6 +62,9 @@ public:
     void Ctor();
     // (|x|, |y|): a mirrored sprite keeps its size.
     Vector2 GetSize();
+    // The size of the SpriteSize on the prefab's visual (SpriteVisualLink.VisualOf) or one of its
+    // descendants, inactive ones too; (0, 0) without a prefab or a SpriteSize.
+    static Vector2 OfPrefab(Ref<QuarnEngine::GameObject> prefab);
 
     Vector2 size{1.0f, 1.0f};
 };
@@ -67,6 +75,9 @@ class SpriteVisualLink final : public QuarnEngine::MonoBehaviour
     SCRIPT_CLASS(SpriteVisualLink, QuarnEngine::MonoBehaviour)
 
 public:
+    // The visual the prefab's link names; the prefab itself without a link or with an empty one.
+    static Ref<QuarnEngine::GameObject> VisualOf(Ref<QuarnEngine::GameObject> prefab);
+
     Ref<QuarnEngine::GameObject> visual;
 };
 

@@ -8,6 +8,8 @@
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Random.h"
+#include "ScriptAPI/Sprite.h"
+#include "ScriptAPI/SpriteRenderer.h"
 #include "ScriptAPI/Transform.h"
 
 #include <cmath>
@@ -80,7 +82,15 @@ float PathDecorator::PieceWidth(Ref<QuarnEngine::GameObject> piece, float scale)
     Ref<SpriteVisualLink> link = piece->GetComponent<SpriteVisualLink>();
     if (!link || !link->visual)
         ScriptRuntime::ThrowNullReference("PathDecorator: a decoration prefab has no SpriteVisualLink naming its visual.");
-    return s_Measure != nullptr ? s_Measure(link->visual, scale) : 1.0f;
+    return s_Measure(link->visual, scale);
+}
+
+float PathDecorator::SpriteWidth(Ref<QuarnEngine::GameObject> visual, float scale)
+{
+    Ref<QuarnEngine::SpriteRenderer> renderer = visual->GetComponentInChildren<QuarnEngine::SpriteRenderer>(true);
+    if (!renderer)
+        return 1.0f;
+    return renderer->get_sprite()->get_bounds().get_size().x * scale;
 }
 
 Vector2 PathDecorator::DrawScale(Ref<QuarnEngine::GameObject> instance, float scale, float scaleJitter)

@@ -27,8 +27,8 @@ public:
     // The spacing argument of PlaceRun that asks for pieces fitted to the piece width.
     static constexpr float kFitToSize = -1.0f;
     // How wide a piece is along the path, given the visual its SpriteVisualLink names (a piece without
-    // one raises NullReferenceException) and the settings' scale; with no measure every piece is 1 wide.
-    using PieceWidthMeasure = float (*)(Ref<QuarnEngine::GameObject> piece, float scale);
+    // one raises NullReferenceException) and the settings' scale.
+    using PieceWidthMeasure = float (*)(Ref<QuarnEngine::GameObject> visual, float scale);
 
     void Ctor();
     Ref<System::Object> OnInitialize() override;
@@ -38,8 +38,15 @@ public:
                   Ref<System::Collections::Generic::List<PathSegment>> run, bool useEndPieces, bool wholeLoop,
                   float spacing, float scale, float scaleJitter, float positionJitter, float spacingOffset,
                   float normalOffset);
-    // Replaces the measure (null: every piece 1 unit wide).
-    SCRIPT_HIDDEN static void SetPieceWidthMeasure(PieceWidthMeasure measure) { s_Measure = measure; }
+    // The x size of the sprite bounds of the first SpriteRenderer under the visual (inactive ones
+    // too) times scale; 1 without a sprite renderer. A renderer without a sprite raises
+    // NullReferenceException.
+    SCRIPT_HIDDEN static float SpriteWidth(Ref<QuarnEngine::GameObject> visual, float scale);
+    // Replaces the measure (null: SpriteWidth again).
+    SCRIPT_HIDDEN static void SetPieceWidthMeasure(PieceWidthMeasure measure)
+    {
+        s_Measure = measure != nullptr ? measure : &SpriteWidth;
+    }
 
     Ref<PolylinePath> path;
     Ref<PathSegments> pathSegments;
@@ -56,6 +63,6 @@ private:
     SCRIPT_HIDDEN void Stand(Ref<QuarnEngine::GameObject> instance, float d, QuarnEngine::Vector2 scale,
                              float normalOffset, Ref<QuarnEngine::GameObject> container);
 
-    SCRIPT_HIDDEN static inline PieceWidthMeasure s_Measure = nullptr;
+    SCRIPT_HIDDEN static inline PieceWidthMeasure s_Measure = &SpriteWidth;
 };
 } // namespace Brenvik

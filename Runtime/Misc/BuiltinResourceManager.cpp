@@ -27,6 +27,7 @@ const Row kRows[] = {
     {70, "Unlit-TextureColor.shader", "Shader"},
     {71, "Unlit-VertexColor.shader", "Shader"},
     {72, "Internal-Blit.shader", "Shader"},
+    {73, "Sprites-Default.shader", "Shader"},
     {300, "Internal-Skinning.compute", "ComputeShader"},
     {301, "Internal-BlendShape.compute", "ComputeShader"},
     {10001, "Soft.psd", "Texture2D"},

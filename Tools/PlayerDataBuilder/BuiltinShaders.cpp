@@ -69,6 +69,24 @@ std::string UnlitVertexColorText()
            "out mediump vec4 fragColor;\nvoid main() { fragColor = vColor * _Color; }\n#endif\n";
 }
 
+// The sprites' shader: texel times vertex colour (the sprite renderer bakes its tint and flips into the
+// vertices), the material's _Color and the renderer's _RendererColor; _Flip mirrors the object-space
+// position (the batched draws set it to (1, 1)). The colour leaves premultiplied by its alpha.
+std::string SpritesDefaultText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "uniform mediump vec4 _Color;\nuniform mediump vec4 _RendererColor;\nuniform highp vec4 _Flip;\n"
+           "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+           "out mediump vec4 vColor;\nout highp vec2 vUV;\nvoid main() {\n"
+           "vColor = _glesColor * _Color * _RendererColor; vUV = _glesMultiTexCoord0;\n"
+           "highp vec4 position = vec4(_glesVertex.xy * _Flip.xy, _glesVertex.zw);\n"
+           "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * position);\n"
+           "}\n#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\n"
+           "in mediump vec4 vColor;\nin highp vec2 vUV;\nout mediump vec4 fragColor;\n"
+           "void main() { mediump vec4 c = texture(_MainTex, vUV) * vColor; fragColor = vec4(c.rgb * c.a, c.a); }\n"
+           "#endif\n";
+}
+
 std::string BlitText()
 {
     return "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\n"
@@ -92,6 +110,16 @@ BuiltinShaderPass DepthTestedPass(std::string source)
     BuiltinShaderPass pass = Pass("", std::move(source));
     pass.depthTest = 4.0f; // less or equal
     pass.depthWrite = true;
+    return pass;
+}
+
+// Premultiplied colour over the target: one and one minus the source alpha; depth tested, not written.
+BuiltinShaderPass PremultipliedBlendPass(std::string source)
+{
+    BuiltinShaderPass pass = Pass("", std::move(source));
+    pass.depthTest = 4.0f; // less or equal
+    pass.srcBlend = 1.0f;
+    pass.destBlend = 10.0f;
     return pass;
 }
 
@@ -188,11 +216,13 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
 {
     using namespace BuiltinShadersCpp;
     static const std::vector<BuiltinShaderSource> sources = {
-        {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}},
-        {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}},
-        {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}},
-        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {DepthTestedPass(UnlitVertexColorText())}, {"_Color"}},
-        {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}},
+        {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}, {}},
+        {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}, {}},
+        {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}, {}},
+        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {DepthTestedPass(UnlitVertexColorText())}, {"_Color"}, {}},
+        {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {}},
+        {"Sprites-Default.shader", 73, "Sprites/Default", {PremultipliedBlendPass(SpritesDefaultText())},
+         {"_Color", "_RendererColor", "_Flip"}, {"_MainTex"}},
     };
     return sources;
 }
@@ -250,6 +280,15 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
             v = 1.0f;
         form.m_PropInfo.m_Props.push_back(property);
     }
+    for (const std::string& name : source.textureProperties)
+    {
+        SerializedProperty property;
+        property.m_Name = name;
+        property.m_Type = static_cast<int32_t>(SerializedPropertyType::Texture);
+        property.m_DefTexture.m_DefaultName = "white";
+        property.m_DefTexture.m_TexDim = 2;
+        form.m_PropInfo.m_Props.push_back(property);
+    }
     SerializedSubShader subShader;
     for (size_t i = 0; i < source.passes.size(); ++i)
     {
@@ -257,7 +296,11 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         SerializedPass pass;
         pass.m_State.m_Name = built.name;
         for (SerializedShaderRTBlendState& blend : pass.m_State.rtBlend)
+        {
             blend.colMask = Const(static_cast<float>(built.colorMask));
+            blend.srcBlend = blend.srcBlendAlpha = Const(built.srcBlend);
+            blend.destBlend = blend.destBlendAlpha = Const(built.destBlend);
+        }
         pass.m_State.zWrite = Const(built.depthWrite ? 1.0f : 0.0f);
         pass.m_State.zTest = Const(built.depthTest);
         pass.m_State.zClip = Const(1.0f);

@@ -20,6 +20,9 @@ struct BuiltinShaderPass
     bool depthWrite = false;
     float depthTest = 8.0f; // always
     bool stencilWrite = false;
+    // Blend factors of colour and alpha, by the device's numbers (1 one, 0 zero: no blending).
+    float srcBlend = 1.0f;
+    float destBlend = 0.0f;
 };
 
 struct BuiltinShaderSource
@@ -29,6 +32,7 @@ struct BuiltinShaderSource
     std::string shaderName;   // the name scripts find it by
     std::vector<BuiltinShaderPass> passes;
     std::vector<std::string> colorProperties; // vector properties with a white default
+    std::vector<std::string> textureProperties; // 2D textures with a white default
 };
 
 const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();

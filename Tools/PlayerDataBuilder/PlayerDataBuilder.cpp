@@ -32,6 +32,7 @@
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
+#include "Tools/PlayerDataBuilder/SampleSprites.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
@@ -46,6 +47,26 @@ constexpr const char* kAssetsFile = "globalgamemanagers.assets";
 constexpr const char* kResourcesFile = "resources.assets";
 // The built-in resources' file, as the player finds it in its data folder.
 constexpr const char* kDefaultResourcesFile = "quarn default resources";
+
+// The built-in shaders the sample's resources carry a copy of.
+constexpr const char* kDrawingShader = "Unlit-VertexColor.shader";
+constexpr const char* kSpriteShader = "Sprites-Default.shader";
+
+const BuiltinShaderSource& BuiltinSource(const char* resourceName)
+{
+    for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
+        if (std::string(source.resourceName) == resourceName)
+            return source;
+    return GetBuiltinShaderSources().front();
+}
+
+// A made copy of the built-in shader, for a file of its own to hold beside its materials.
+Shader& MakeBuiltinShaderCopy(MadeObjects& objects, const char* resourceName)
+{
+    Shader& shader = objects.Make<Shader>();
+    FillBuiltinShader(shader, BuiltinSource(resourceName));
+    return shader;
+}
 
 // The built-in shaders at their table identifiers, each source checked first.
 bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, std::string* error)
@@ -270,28 +291,28 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
     // The sample's one material uses the built-in unlit vertex-colour shader: a copy of it goes to the
     // sample's resources with the material and the meshes, so that everything the level draws with
-    // comes from the one file its scene and bundle list.
+    // comes from the one file its scene and bundle list; the sprite fixture's material likewise takes a
+    // copy of the built-in sprite shader.
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
     const std::vector<GameObject*> menuRoots = sample ? MakeSampleMenu(objects) : std::vector<GameObject*>();
     const std::vector<GameObject*> bootRoots =
         options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options.corruptSceneObject, sample);
+    ResourceManager& resources = SampleResources(objects);
     std::vector<Object*> drawingAssets;
     Shader* drawingShader = nullptr;
+    Shader* spriteShader = nullptr;
+    SampleSprites::Fixture sprites;
     if (sample)
     {
-        for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
-            if (std::string(source.resourceName) == "Unlit-VertexColor.shader")
-            {
-                drawingShader = &objects.Make<Shader>();
-                FillBuiltinShader(*drawingShader, source);
-            }
+        drawingShader = &MakeBuiltinShaderCopy(objects, kDrawingShader);
         Material& material = objects.Make<Material>();
         material.SetName("Sample Vertex Colours");
         material.SetShader(drawingShader);
         AddSampleLevelDrawing(level, material, objects, drawingAssets);
         drawingAssets.push_back(&material);
+        spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
+        sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
     }
-    ResourceManager& resources = SampleResources(objects);
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
     for (const PPtr<MonoScript>& script : scripts.GetScripts())
@@ -341,12 +362,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     {
         resourceFile.Add(*level.surface, catalog);
         resourceFile.Add(*level.hashTable, catalog);
-        // The shader before the material, which takes its shader's form when it wakes.
+        // Each shader before its material, which takes its shader's form when it wakes.
         resourceFile.Add(*drawingShader, catalog);
         resourceFile.Add(drawingAssets, catalog);
-        for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
-            if (std::string(source.resourceName) == "Unlit-VertexColor.shader")
-                resourceFile.writtenData[drawingShader] = WriteBuiltinShaderData(*drawingShader, source);
+        resourceFile.writtenData[drawingShader] = WriteBuiltinShaderData(*drawingShader, BuiltinSource(kDrawingShader));
+        resourceFile.Add(*spriteShader, catalog);
+        resourceFile.Add(sprites.assets, catalog);
+        resourceFile.writtenData[spriteShader] = WriteBuiltinShaderData(*spriteShader, BuiltinSource(kSpriteShader));
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the
         // level scene builder makes them, as the scenes it makes in code do.

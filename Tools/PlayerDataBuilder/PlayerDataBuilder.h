@@ -1,7 +1,7 @@
 #pragma once
 // Writes the player's sample data folder, file by file as SampleGame/README.md lists them: the managers
 // of "globalgamemanagers" at local file ID slot + 1, the preload data and script assets, the resources'
-// material and level hash table, the boot, menu and level scenes with their shared assets, the sample level
+// material, level hash table and sprite fixture, the boot, menu and level scenes with their shared assets, the sample level
 // file and the level's prefab bundle.
 // Every serialized file is of the current format for target platform 9 with type trees, and names the
 // engine's own version. The object model and the script runtime with the script modules must be started

@@ -1,11 +1,12 @@
 // Terrain grids: how refills lay pieces (no filling rule, footprints largest first at even cells, a missing
-// group), which cells a point examines, when the bounds notify, the cell queries outside the grid, and the
+// group, each piece's look picked from its group by its footprint), which cells a point examines, when the bounds notify, the cell queries outside the grid, and the
 // cells read back from placed pieces (fractional and outside footprints). The shapes that follow the cells.
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Session/LevelObjectKey.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
@@ -77,6 +78,47 @@ TEST_F(TerrainGridTest, OnlyRulesAfterTheFirstFillAndFootprintsGoLargestFirstOnE
     grid->RefillRegion(0, 0, 2, 2);
     EXPECT_EQ(grid->pieceContainer->get_childCount(), 5) << "emptied cells lose their piece";
     EXPECT_FALSE(grid->cells->get_Item(0, 0).instance);
+}
+
+TEST_F(TerrainGridTest, PlacedPiecesTakeTheLookOfTheirGroupsItemOfTheirFootprintAtTheNextFrame)
+{
+    const std::vector<PieceGroupSpec> groups = {{"Rock", {{1, 1}, {2, 1}}}, {"Grass", {{1, 1}, {2, 2}}}};
+    Ref<TerrainGrid> grid = MakeGrid("grid", groups, {{0, "Empty"}, {1, "Rock"}, {2, "Grass"}}, false);
+    Paint(grid, 0, 0, 3, 1, 1);
+    Paint(grid, 0, 2, 3, 2, 2);
+    m_Log.Clear();
+    grid->RefillRegion(0, 0, 3, 4);
+    RunFrame();
+    EXPECT_EQ(m_Log.GetEntries().size(), 0u);
+    struct Look
+    {
+        int32_t column, row, palette;
+        const char* item;
+    };
+    const Look expected[] = {{0, 2, 1, "Grass 2x2"}, {2, 2, 1, "Grass 1x1"}, {2, 3, 1, "Grass 1x1"},
+                             {0, 0, 0, "Rock 2x1"}, {2, 0, 0, "Rock 1x1"}};
+    Ref<QuarnEngine::Transform> pieces = grid->pieceContainer;
+    ASSERT_EQ(pieces->get_childCount(), static_cast<int32_t>(std::size(expected)));
+    for (const Look& look : expected)
+    {
+        SCOPED_TRACE(testing::Message() << "cell " << look.column << "," << look.row);
+        Ref<QuarnEngine::GameObject> piece = grid->cells->get_Item(look.column, look.row).instance;
+        ASSERT_TRUE(piece);
+        Ref<Brenvik::PaletteSpriteSelector> selector = piece->GetComponent<Brenvik::PaletteSpriteSelector>();
+        EXPECT_EQ(selector->paletteIndex, look.palette);
+        EXPECT_FALSE(selector->get_dirty());
+        Ref<QuarnEngine::Transform> transform = piece->get_transform();
+        ASSERT_EQ(transform->get_childCount(), 1);
+        Ref<QuarnEngine::GameObject> instance = transform->GetChild(0)->get_gameObject();
+        EXPECT_EQ(instance->GetComponent<Brenvik::LevelObjectKey>()->key->ToUtf8(), look.item);
+    }
+    // The cells read back from the placed pieces are the cells the fill wrote.
+    std::vector<int32_t> filled;
+    for (int32_t i = 0; i < grid->cells->cells->Length(); ++i)
+        filled.push_back((*grid->cells->cells)[i].type);
+    grid->BuildFromChildren();
+    for (int32_t i = 0; i < grid->cells->cells->Length(); ++i)
+        ASSERT_EQ((*grid->cells->cells)[i].type, filled[static_cast<size_t>(i)]) << "cell index " << i;
 }
 
 TEST_F(TerrainGridTest, ARuleNamingAMissingGroupLogsItAndTheOtherRulesFill)
@@ -162,10 +204,9 @@ TEST_F(TerrainGridTest, PlacedPiecesMarkTheirFootprintsAndNothingOutsideTheGrid)
     {
         Ref<QuarnEngine::GameObject> piece = Make("placed piece", grid->pieceContainer->get_gameObject());
         piece->get_transform()->set_position(Vector3{p.x, p.y, 0.0f});
-        piece->AddComponent<Brenvik::TerrainPiece>()->groupIndex = p.group;
-        Ref<Brenvik::PieceFootprint> footprint = Make("footprint", piece)->AddComponent<Brenvik::PieceFootprint>();
-        footprint->width = p.width;
-        footprint->height = p.height;
+        piece->AddComponent<Brenvik::PaletteSpriteSelector>()->paletteIndex = p.group;
+        Ref<Brenvik::SpriteSize> footprint = Make("footprint", piece)->AddComponent<Brenvik::SpriteSize>();
+        footprint->size = Vector2{p.width, p.height};
     }
     m_Log.Clear();
     grid->BuildFromChildren();

@@ -1,10 +1,10 @@
 #pragma once
 // Terrain grids for the editor's tests, built in code: a piece prefab whose catalogue has the groups a test
-// names (each item a prefab with a footprint), a shape prefab with a terrain shape and a mesh filter, and a
+// names (each item a prefab with a footprint, named by group and footprint: "Rock 2x1"), a shape prefab with a terrain shape and a mesh filter, and a
 // grid with its two containers, initialised over a few frames. Cells are painted by map.
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainOutlineBuilder.h"
-#include "Game/LevelPresentation/TerrainPiece.h"
+#include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/MeshFilter.h"
@@ -24,12 +24,17 @@ struct PieceGroupSpec
 template <class Base> class TerrainScene : public Base
 {
 public:
+    // "2x1" for a footprint of 2 by 1 cells.
+    static std::string FootprintName(float width, float height)
+    {
+        return std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height));
+    }
+
     Ref<QuarnEngine::GameObject> MakeItem(const std::string& name, float width, float height)
     {
         Ref<QuarnEngine::GameObject> item = this->Make(name.c_str());
-        Ref<Brenvik::PieceFootprint> footprint = item->template AddComponent<Brenvik::PieceFootprint>();
-        footprint->width = width;
-        footprint->height = height;
+        Ref<Brenvik::SpriteSize> footprint = item->template AddComponent<Brenvik::SpriteSize>();
+        footprint->size = QuarnEngine::Vector2{width, height};
         return item;
     }
 
@@ -38,18 +43,18 @@ public:
                                        const std::vector<std::pair<int32_t, const char*>>& rules, bool buildShapes = true)
     {
         Ref<QuarnEngine::GameObject> piecePrefab = this->Make("piece prefab");
-        Ref<Brenvik::TerrainPiece> catalogue = piecePrefab->template AddComponent<Brenvik::TerrainPiece>();
+        Ref<Brenvik::PaletteSpriteSelector> catalogue = piecePrefab->template AddComponent<Brenvik::PaletteSpriteSelector>();
         for (const PieceGroupSpec& spec : groups)
         {
-            Ref<Brenvik::TerrainPieceGroup> group = ScriptRuntime::New<Brenvik::TerrainPieceGroup>();
+            Ref<Brenvik::SpritePalette> group = ScriptRuntime::New<Brenvik::SpritePalette>();
             group->name = System::String::FromUtf8(spec.name);
             for (const auto& [w, h] : spec.footprints)
             {
-                Ref<Brenvik::TerrainPieceItem> item = ScriptRuntime::New<Brenvik::TerrainPieceItem>();
-                item->prefab = MakeItem(spec.name + " item", w, h);
-                group->items->Add(item);
+                Ref<Brenvik::PaletteEntry> item = ScriptRuntime::New<Brenvik::PaletteEntry>();
+                item->prefab = MakeItem(spec.name + " " + FootprintName(w, h), w, h);
+                group->entries->Add(item);
             }
-            catalogue->groups->Add(group);
+            catalogue->palettes->Add(group);
         }
         Ref<QuarnEngine::GameObject> shapePrefab = this->Make("shape prefab");
         shapePrefab->template AddComponent<Brenvik::TerrainShape>();

@@ -1,7 +1,8 @@
 // The path decorator over a straight open path of length 10 (and a closed square): fitted pieces of
 // width 1 and 3, fixed spacing with density 2 and an offset, a closed loop, end pieces with three and
 // five prefabs, the seam run, the order of the random draws replayed on a seeded generator, and bad
-// input (no segments, a missing group, a wrong fitting count, density 0, a prefab without a visual link).
+// input (no segments, a missing group, a wrong fitting count, density 0, a prefab without a visual link);
+// the sprite measure: the bounds of the first sprite under the visual, inactive ones too.
 #include "Game/App/PathSegments.h"
 #include "Game/App/PolylinePath.h"
 #include "Game/LevelPresentation/DecorationCatalogue.h"
@@ -11,7 +12,14 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Random.h"
+#include "ScriptAPI/Sprite.h"
+#include "ScriptAPI/SpriteRenderer.h"
 #include "ScriptAPI/Transform.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +182,44 @@ TEST_F(PathDecoratorTest, FittedPiecesFillTheSegmentEdgeToEdge)
         EXPECT_EQ(Container()->GetChild(2)->get_localScale().z, 0.0f);
         EXPECT_NEAR(Container()->GetChild(2)->get_up().y, 1.0f, 1e-5f) << "up along the path normal";
     }
+}
+
+// The engine's own measure: a visual without a sprite renderer is 1 wide; one with a renderer (on an
+// inactive child) is its sprite's width, here a 96 x 32 pixel sprite at 32 pixels per unit: 3 units.
+TEST_F(PathDecoratorTest, TheSpriteMeasureTakesTheWidthOfTheFirstSpriteUnderTheVisual)
+{
+    PathDecorator::SetPieceWidthMeasure(nullptr);
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(96, 32, kTexFormatRGBA32, 0, 1, 1));
+    ::Sprite* sprite = Object::Produce<::Sprite>();
+    sprite->Reset();
+    sprite->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    sprite->Initialize(texture, Rectf(0.0f, 0.0f, 96.0f, 32.0f), Vector2f(0.5f, 0.5f), 32.0f, 0, SpriteMeshType::FullRect,
+                       Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+
+    Group("g", 1);
+    Ref<QuarnEngine::GameObject> visual =
+        (*(*m_Catalogue->groups)[0]->prefabs)[0]->GetComponent<Brenvik::SpriteVisualLink>()->visual;
+    EXPECT_FLOAT_EQ(PathDecorator::SpriteWidth(visual, 2.0f), 1.0f) << "no sprite renderer: 1, unscaled";
+    Ref<QuarnEngine::GameObject> holder = Make("sprite holder", visual);
+    Ref<QuarnEngine::SpriteRenderer> renderer = holder->AddComponent<QuarnEngine::SpriteRenderer>();
+    holder->SetActive(false);
+    EXPECT_THROW(PathDecorator::SpriteWidth(visual, 1.0f), ScriptRuntime::ManagedException)
+        << "a renderer without a sprite";
+    GetNativeOfScriptObject<::SpriteRenderer>(renderer.Get()).SetSprite(PPtr<::Sprite>(sprite));
+    EXPECT_FLOAT_EQ(renderer->get_sprite()->get_bounds().get_size().x, 3.0f);
+    EXPECT_FLOAT_EQ(PathDecorator::SpriteWidth(visual, 2.0f), 6.0f);
+
+    // Fitted over [0, 10] the 3-wide piece gives one middle piece at 5, stretched by 4/3.
+    m_Settings->fitToSpriteSize = true;
+    MakeDecorator(kStraight, false, {{0, 10, 1}}, {{1, "g"}});
+    m_Decorator->PlaceAll();
+    ExpectNear(Xs(), {1.5f, 8.5f, 5.0f});
+    EXPECT_NEAR(Container()->GetChild(2)->get_localScale().x, 4.0f / 3.0f, 1e-5f);
+
+    DestroySingleObject(sprite);
+    DestroySingleObject(texture);
 }
 
 TEST_F(PathDecoratorTest, FixedSpacingAndClosedLoopsSpaceThePiecesEvenly)

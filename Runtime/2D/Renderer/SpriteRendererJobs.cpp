@@ -175,8 +175,9 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
     while (used < count)
     {
         auto* block = new (QUARN_MALLOC(kMemTempJobAlloc, sizeof(BatchBlock))) BatchBlock();
-        const uint32_t remaining = count - used;
-        block->sprites = static_cast<SpriteBatchEntry*>(QUARN_MALLOC(kMemTempJobAlloc, sizeof(SpriteBatchEntry) * remaining));
+        // A draw holds at most kMaxJobsPerDraw jobs of kSpriteBatchJobSprites sprites each.
+        const uint32_t capacity = std::min(count - used, kMaxJobsPerDraw * kSpriteBatchJobSprites);
+        block->sprites = static_cast<SpriteBatchEntry*>(QUARN_MALLOC(kMemTempJobAlloc, sizeof(SpriteBatchEntry) * capacity));
         uint32_t jobCount = 0;
         uint32_t vertexTotal = 0;
         uint32_t indexTotal = 0;

@@ -87,7 +87,7 @@ TEST(ValueTypeText, IntegerTypesShowPlainNumbersWhenFormatted)
 {
     EXPECT_EQ(Utf8(Vector2Int{-3, 2147483647}.ToString()), "(-3, 2147483647)");
     EXPECT_EQ(Utf8(Vector3Int{0, -2147483647 - 1, 7}.ToString()), "(0, -2147483648, 7)");
-    EXPECT_EQ(Utf8(RectInt{-1, 2, 30, -4}.ToString()), "(x -1, y 2, w 30, h -4)");
+    EXPECT_EQ(Utf8(QuarnEngine::RectInt{-1, 2, 30, -4}.ToString()), "(x -1, y 2, w 30, h -4)");
     EXPECT_EQ(Utf8(Color32{255, 0, 128, 7}.ToString()), "rgba(255, 0, 128, 7)");
 }
 

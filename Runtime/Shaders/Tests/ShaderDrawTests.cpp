@@ -552,6 +552,60 @@ TEST_F(ShaderDrawTest, ATexturedMaterialDrawsEachTexelOfAPointFilteredTexture)
     }
 }
 
+// The sprites' built-in shader: texel times the material's and the renderer's colours, premultiplied by
+// alpha and blended over the target, the position mirrored by _Flip (a 2 x 2 point-filtered texture over
+// the quad's four quadrants).
+TEST_F(ShaderDrawTest, TheSpriteShaderTintsPremultipliesAndFlipsItsTexels)
+{
+    ProcessDeviceScope scope(device);
+    Shader& sprites = LoadBuiltin("Sprites-Default.shader");
+    ASSERT_TRUE(sprites.IsSupported());
+    EXPECT_STREQ(sprites.GetName(), "Sprites/Default");
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    scope.textures.push_back(texture->GetInstanceID());
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1));
+    texture->SetFilterMode(kTexFilterNearest);
+    std::memcpy(texture->GetTextureDataForWrite()->GetImageData(0, 0), texels, sizeof(texels));
+    texture->UploadTexture();
+    struct Case
+    {
+        const char* name;
+        Vector4f color, rendererColor, flip;
+        std::vector<int> bottomLeft, bottomRight; // pixels (5, 5) and (10, 5)
+    };
+    const Case cases[] = {
+        {"the defaults draw the texels", {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {255, 0, 0, 255}, {0, 255, 0, 255}},
+        {"flipped in x", {1, 1, 1, 1}, {1, 1, 1, 1}, {-1, 1, 1, 1}, {0, 255, 0, 255}, {255, 0, 0, 255}},
+        {"the renderer's colour tints", {1, 1, 1, 1}, {1, 0.5f, 1, 1}, {1, 1, 1, 1}, {255, 0, 0, 255}, {0, 128, 0, 255}},
+        {"half alpha is premultiplied over black", {1, 1, 1, 0.5f}, {1, 1, 1, 1}, {1, 1, 1, 1}, {128, 0, 0, 128},
+         {0, 128, 0, 128}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Material* material = Material::CreateMaterial("Sprite", &sprites);
+        made.push_back(material->GetInstanceID());
+        material->SetTexture(FastPropertyName::ToID("_MainTex"), texture->GetInstanceID());
+        if (c.color != Vector4f(1, 1, 1, 1))
+            material->SetColor(FastPropertyName::ToID("_Color"), ColorRGBAf(c.color.x, c.color.y, c.color.z, c.color.w));
+        material->SetColor(FastPropertyName::ToID("_RendererColor"),
+                           ColorRGBAf(c.rendererColor.x, c.rendererColor.y, c.rendererColor.z, c.rendererColor.w));
+        if (c.flip != Vector4f(1, 1, 1, 1))
+            material->SetVector(FastPropertyName::ToID("_Flip"), c.flip);
+        ShaderPassContext context;
+        const std::vector<uint8_t> drawn = DrawMaterialQuad(*material, context);
+        for (const auto& [x, want] : {std::pair{5, c.bottomLeft}, std::pair{10, c.bottomRight}})
+        {
+            const std::vector<uint8_t> got = Pixel(drawn, x, 5);
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(got[k], want[k], 1) << "pixel " << x << ",5 channel " << k;
+        }
+        EXPECT_EQ(Pixel(drawn, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the quad";
+    }
+}
+
 namespace
 {
 GLint GetGLInt(GLenum name)
