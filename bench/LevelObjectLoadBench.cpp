@@ -13,7 +13,7 @@
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
