@@ -65,8 +65,8 @@ Ref<LevelObjectKey> NearestKey(Ref<GameObject> gameObject)
     return Ref<LevelObjectKey>();
 }
 
-// The placeholders below root whose instances stand in the scene, their instances removed; the list
-// spawns them again when it goes, so no failure of the walk leaves them out.
+// The placeholders below root whose instances stand in the scene, their instances removed until
+// SpawnAgain.
 class RemovedInstances
 {
 public:
@@ -82,9 +82,7 @@ public:
             m_Removed.push_back(placeholder);
         }
     }
-    RemovedInstances(const RemovedInstances&) = delete;
-    RemovedInstances& operator=(const RemovedInstances&) = delete;
-    ~RemovedInstances()
+    void SpawnAgain()
     {
         for (const Ref<Ostrevan::PrefabPlaceholder>& placeholder : m_Removed)
             if (placeholder)
@@ -122,22 +120,25 @@ bool LevelObjectCapture::Capture(Ref<LevelDocumentMessage> data, Ref<GameObject>
         return false;
     }
     Ref<Nodes> objects = ScriptRuntime::New<Nodes>();
+    RemovedInstances removed(root);
+    const int32_t missingKeysBefore = missingKeys;
+    try
     {
-        RemovedInstances removed(root);
         Ref<Entries> entries = ScriptRuntime::New<Entries>();
-        try
-        {
-            CollectLevelObjects(root, entries, CollectMode::All);
-            for (int32_t i = 0; i < entries->Count(); ++i)
-                MakeRecord((*entries)[i], root, objects);
-        }
-        catch (const ScriptRuntime::ManagedException& raised)
-        {
-            if (!raised.Is<System::NullReferenceException>())
-                throw;
-            return false; // KeyOf has named the object without a key
-        }
+        CollectLevelObjects(root, entries, CollectMode::All);
+        for (int32_t i = 0; i < entries->Count(); ++i)
+            MakeRecord((*entries)[i], root, objects);
     }
+    catch (const ScriptRuntime::ManagedException&)
+    {
+        // Whatever ended the walk, the placeholders stand again and the data keeps its records; any
+        // failure but the missing key KeyOf has named goes on to the caller.
+        removed.SpawnAgain();
+        if (missingKeys == missingKeysBefore)
+            throw;
+        return false;
+    }
+    removed.SpawnAgain();
     data->Nodes = objects;
     Ref<System::Array<OstrevanPlugins::CaptureResetFlag>> flags = root->GetComponentsInChildren<OstrevanPlugins::CaptureResetFlag>(true);
     for (int32_t i = 0; i < flags->Length(); ++i)
@@ -149,26 +150,36 @@ bool LevelObjectCapture::Capture(Ref<LevelDocumentMessage> data, Ref<GameObject>
 
 void LevelObjectCapture::CollectLevelObjects(Ref<GameObject> gameObject, Ref<Entries> list, CollectMode mode)
 {
+    CollectBelow(gameObject, NearestKey(gameObject), list, mode);
+}
+
+void LevelObjectCapture::CollectBelow(const Ref<GameObject>& gameObject, const Ref<LevelObjectKey>& nearestKey,
+                                      const Ref<Entries>& list, CollectMode mode)
+{
     Ref<Transform> transform = gameObject->get_transform();
     for (int32_t i = 0; i < transform->get_childCount(); ++i)
     {
         Ref<GameObject> child = transform->GetChild(i)->get_gameObject();
         if (child->GetComponent<CaptureSkipMarker>())
             continue;
+        // The child's nearest key is its own, or else the walked object's: SameOwner without the walk up.
+        Ref<LevelObjectKey> ownKey = child->GetComponent<LevelObjectKey>();
+        Ref<LevelObjectKey> childKey = ownKey ? ownKey : nearestKey;
         if (!IsLevelObject(child))
         {
             // Folders keep the walk's filter: below a level object they hold its parts or nested objects.
             if (!child->GetComponent<FolderSkipMarker>())
-                CollectLevelObjects(child, list, mode);
+                CollectBelow(child, childKey, list, mode);
             continue;
         }
-        const bool take = mode == CollectMode::All || (mode == CollectMode::SameOwner && SameOwner(child, gameObject)) ||
-                          (mode == CollectMode::OtherOwner && !SameOwner(child, gameObject));
+        const bool sameOwner = childKey.Get() == nearestKey.Get();
+        const bool take = mode == CollectMode::All || (mode == CollectMode::SameOwner && sameOwner) ||
+                          (mode == CollectMode::OtherOwner && !sameOwner);
         if (!take)
             continue;
         Ref<LevelObjectEntry> entry = ScriptRuntime::New<LevelObjectEntry>();
         entry->gameObject = child;
-        entry->key = KeyOf(child);
+        entry->key = childKey ? childKey->key : KeyOf(child);
         list->Add(entry);
     }
 }
@@ -243,6 +254,7 @@ Ref<System::String> LevelObjectCapture::KeyOf(Ref<GameObject> gameObject)
     Ref<LevelObjectKey> key = NearestKey(gameObject);
     if (!key)
     {
+        ++missingKeys;
         LogCaptureError(CapturedText(gameObject->get_name()) +
                             ": this level object has no LevelObjectKey, so its prefab is unknown; the level is not captured",
                         Ref<QuarnEngine::Object>(gameObject.Get()));

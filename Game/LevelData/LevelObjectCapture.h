@@ -27,6 +27,7 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+class LevelObjectKey;
 
 // One level object the walk found, with its prefab key.
 class LevelObjectEntry final : public System::Object
@@ -59,7 +60,8 @@ public:
 
     // Replaces the objects of data with the records of the level objects below root and answers true. A
     // null data or root, or a level object without a key, logs one error (the object named) and answers
-    // false with data as it was and Captured not raised.
+    // false with data as it was and Captured not raised; any other failure of the walk (a saved member
+    // that does not capture) raises after the placeholders were spawned again, data as it was.
     static bool Capture(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> data, Ref<QuarnEngine::GameObject> root);
     static void CollectLevelObjects(Ref<QuarnEngine::GameObject> gameObject, Ref<Entries> list, CollectMode mode);
     static void MakeRecord(Ref<LevelObjectEntry> entry, Ref<QuarnEngine::GameObject> owner, Ref<Nodes> target);
@@ -103,6 +105,13 @@ public:
 
     SCRIPT_STATIC_EVENT_ON(Captured, Captured, System::Action<>)
     static inline Ref<System::Action<>> Captured;
+
+private:
+    // CollectLevelObjects below an object whose nearest LevelObjectKey is known.
+    SCRIPT_HIDDEN static void CollectBelow(const Ref<QuarnEngine::GameObject>& gameObject, const Ref<LevelObjectKey>& nearestKey,
+                                           const Ref<Entries>& list, CollectMode mode);
+    // How many level objects KeyOf found without a key: Capture tells that failure from others by it.
+    SCRIPT_HIDDEN static inline int32_t missingKeys = 0;
 };
 } // namespace Brenvik
 

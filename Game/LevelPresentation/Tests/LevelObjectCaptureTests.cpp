@@ -3,7 +3,8 @@
 // their owner and inside a folder of their owner once, empty stored components dropped, rotations equal as
 // rotations), a reload of the capture captures to the same bytes and content hash, placeholder instances
 // are never recorded and stand again afterwards, reset flags are set and Captured runs once per capture;
-// a level object without a key, or no root, leaves the data as it was; the diagnostics' texts.
+// a level object without a key, or no root, leaves the data as it was (false), and so does a member that
+// does not capture (raised); the walk's filters as a table; the diagnostics' texts; the spawner.
 #include "Game/LevelData/CaptureMarkers.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelFolderMarker.h"
@@ -279,6 +280,22 @@ TEST_F(LevelCaptureTest, ALevelObjectWithoutAKeyOrNoRootLeavesTheDataAsItWas)
     EXPECT_FALSE(LevelObjectCapture::Capture(data, Ref<GameObject>()));
     EXPECT_EQ(data->Nodes->Count(), 2);
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
+    EXPECT_EQ(m_CapturedCount, 1);
+
+    // A saved member that does not capture (a null string) is the caller's error, the data still kept.
+    m_Loader->root->GetComponentInChildren<SavedDial>(true)->label = Ref<System::String>();
+    std::string raised;
+    try
+    {
+        LevelObjectCapture::Capture(data, m_Loader->root);
+    }
+    catch (const ScriptRuntime::ManagedException& error)
+    {
+        raised = error.Get()->GetClass()->GetName();
+    }
+    EXPECT_EQ(raised, "NullReferenceException");
+    EXPECT_EQ(data->Nodes->Count(), 2);
+    EXPECT_TRUE(placeholder->get_HasInstance());
     EXPECT_EQ(m_CapturedCount, 1);
 }
 
