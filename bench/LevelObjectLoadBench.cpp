@@ -8,12 +8,18 @@
 // of the level (LevelHashTable.ComputeContentHash: the hash copy, the level file codec, the byte hash)
 // sits beside the codec and the byte hash of the level as it stands; goal: under 20 ms. Checked once,
 // outside the timing: every record spawned with its key, the saved values written, nothing logged, and
-// the two hashes of a level without excluded members equal.
+// the two hashes of a level without excluded members equal. The level object capture of the built level
+// (LevelObjectCapture.Capture: 2,000 objects, 500 of them with three saved components) sits beside the
+// level model's writer serialising the same document (PlainModelCodec.Serialize) and the load above;
+// goal: under 50 ms. Checked once: the capture succeeds with every record, child and saved component, and
+// two captures write the same bytes. `--check-goals` times capture and writer by turns and answers the
+// goal as the exit status.
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelHashTable.h"
+#include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
@@ -26,6 +32,7 @@
 #include "bench/GameBenchEngine.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/LevelObjectLoadBenchScripts.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
@@ -33,6 +40,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace LevelObjectLoadBench
@@ -44,6 +52,7 @@ using QuarnEngine::Vector3;
 constexpr int kRecords = 1000;
 constexpr int kSavedRecords = 500;
 constexpr const char* kDiscriminators[] = {"a", "b", "c"};
+constexpr double kCaptureGoalMilliseconds = 50.0;
 
 void InstantPrefabSource::Load(Ref<System::String> key, Ref<Brenvik::PrefabCallback> callback)
 {
@@ -180,6 +189,51 @@ struct Scene
         ScriptingReachSafePoint();
     }
 
+    // The built level's objects recorded anew; null when the capture refused them.
+    Ref<LevelDocumentMessage> Capture()
+    {
+        Ref<LevelDocumentMessage> captured = ScriptRuntime::New<LevelDocumentMessage>();
+        captured->Text = level->Text;
+        return Brenvik::LevelObjectCapture::Capture(captured, loader->root) ? captured : Ref<LevelDocumentMessage>();
+    }
+
+    static Ref<System::Array<uint8_t>> Written(const Ref<LevelDocumentMessage>& document)
+    {
+        Ref<System::Array<uint8_t>> bytes;
+        Brenvik::PlainModelCodec::Serialize(Ref<System::Object>(document.Get()), ScriptRuntime::Out(bytes));
+        return bytes;
+    }
+
+    // The capture's check outside the timing, on the built level: an empty string when it behaves.
+    const char* CheckCapture()
+    {
+        LogCapture log;
+        Load();
+        Ref<LevelDocumentMessage> first = Capture();
+        Ref<LevelDocumentMessage> second = Capture();
+        DropLoaded();
+        if (!first || !second || first->Nodes->Count() != kRecords)
+            return "the capture did not record every level object";
+        int32_t saved = 0;
+        for (int32_t i = 0; i < kRecords; ++i)
+        {
+            Ref<SceneNodeMessage> record = (*first->Nodes)[i];
+            if (record->Children->Count() != 1 || !System::String::Equals(record->Name.Get(), (*level->Nodes)[i]->Name.Get()))
+                return "a captured record lost its name or its nested object";
+            saved += record->Components->Count();
+        }
+        if (saved != 3 * kSavedRecords)
+            return "the captured saved components are not the level's";
+        Ref<System::Array<uint8_t>> a = Written(first);
+        Ref<System::Array<uint8_t>> b = Written(second);
+        if (!a || !b || a->Length() != b->Length() || std::memcmp(a->begin(), b->begin(), static_cast<size_t>(a->Length())) != 0)
+            return "two captures of one level wrote different bytes";
+        if (!log.GetEntries().empty())
+            return "the capture logged";
+        std::fprintf(stderr, "check: %d records captured, %d saved components\n", first->Nodes->Count(), saved);
+        return "";
+    }
+
     // The check outside the timing: an empty string when the load behaves.
     const char* Check()
     {
@@ -214,6 +268,12 @@ Scene& GetScene()
 void CheckOnce()
 {
     static const char* const s_Problem = GetScene().Check();
+    CheckResult(*s_Problem == '\0', s_Problem);
+}
+
+void CheckCaptureOnce()
+{
+    static const char* const s_Problem = GetScene().CheckCapture();
     CheckResult(*s_Problem == '\0', s_Problem);
 }
 
@@ -270,10 +330,58 @@ void BM_PackageAndHashPeer(benchmark::State& state)
     ScriptingReachSafePoint();
 }
 BENCHMARK(BM_PackageAndHashPeer)->Unit(benchmark::kMillisecond);
+
+void BM_LevelObjectCapture(benchmark::State& state)
+{
+    CheckCaptureOnce();
+    Scene& scene = GetScene();
+    scene.Load();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene.Capture());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ScriptingReachSafePoint(); // the previous capture's records are released outside the timing
+    }
+    scene.DropLoaded();
+}
+BENCHMARK(BM_LevelObjectCapture)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LevelModelWriterPeer(benchmark::State& state)
+{
+    CheckCaptureOnce();
+    Scene& scene = GetScene();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Scene::Written(scene.level));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_LevelModelWriterPeer)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int CheckGoals()
+{
+    CheckOnce();
+    CheckCaptureOnce();
+    Scene& scene = GetScene();
+    scene.Load();
+    const MedianRatio capture = PreparedCallsByTurns([] { ScriptingReachSafePoint(); }, [&] { scene.Capture(); },
+                                                     [&] { Scene::Written(scene.level); });
+    scene.DropLoaded();
+    const double milliseconds = capture.subject / 1000.0;
+    const bool met = milliseconds < kCaptureGoalMilliseconds;
+    std::fprintf(stderr, "LevelObjectCapture.Capture %.2f ms (%.2fx the level model's writer on the same document); goal under %.0f ms: %s\n",
+                 milliseconds, capture.ratio, kCaptureGoalMilliseconds, met ? "met" : "missed");
+    return met ? 0 : 1;
+}
 } // namespace LevelObjectLoadBench
 
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return LevelObjectLoadBench::CheckGoals();
     return RunInterleavedRepetitions(argc, argv, 7);
 }

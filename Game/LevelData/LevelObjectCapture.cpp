@@ -1,11 +1,26 @@
 #include "Game/LevelData/LevelObjectCapture.h"
 
+#include "Game/LevelData/CaptureMarkers.h"
 #include "Game/LevelData/FieldValueStream.h"
+#include "Game/LevelData/LevelFolderMarker.h"
+#include "Game/LevelData/LevelObjectKey.h"
+#include "Game/LevelData/RecordXmlWriter.h"
 #include "Game/LevelData/SaveableMembers.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Libraries/Plugins/CaptureResetFlag.h"
+#include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/ScriptRuntime/File.h"
+
+#include <vector>
 
 namespace Brenvik
 {
 using namespace KolvaneProtocolBuffersModel;
+using QuarnEngine::GameObject;
+using QuarnEngine::Transform;
 using System::Collections::Generic::List;
 
 namespace LevelObjectCaptureCpp
@@ -21,7 +36,242 @@ void AppendMember(const Ref<ComponentMessage>& data, const Ref<SaveableMemberAtt
     member->Flag = marker->excludeFromHash;
     data->Fields->Add(member);
 }
+
+std::string CapturedText(const Ref<System::String>& text)
+{
+    return text.IsNull() ? std::string() : text->ToUtf8();
+}
+
+Ref<System::String> CaptureText(const std::string& text)
+{
+    return System::String::FromUtf8(text);
+}
+
+void LogCaptureError(const std::string& text, const Ref<QuarnEngine::Object>& context = {})
+{
+    QuarnEngine::Debug::LogError(Ref<System::Object>(CaptureText(text).Get()), context);
+}
+
+Ref<Vector3Message> MessageOf(QuarnEngine::Vector3 v)
+{
+    return Vector3Message::FromVector(v.x, v.y, v.z);
+}
+
+Ref<LevelObjectKey> NearestKey(Ref<GameObject> gameObject)
+{
+    for (Ref<Transform> at = gameObject->get_transform(); at; at = at->get_parent())
+        if (Ref<LevelObjectKey> key = at->get_gameObject()->GetComponent<LevelObjectKey>())
+            return key;
+    return Ref<LevelObjectKey>();
+}
+
+// The placeholders below root whose instances stand in the scene, their instances removed until
+// SpawnAgain.
+class RemovedInstances
+{
+public:
+    explicit RemovedInstances(const Ref<GameObject>& root)
+    {
+        Ref<System::Array<Ostrevan::PrefabPlaceholder>> all = root->GetComponentsInChildren<Ostrevan::PrefabPlaceholder>(true);
+        for (int32_t i = 0; i < all->Length(); ++i)
+        {
+            Ref<Ostrevan::PrefabPlaceholder> placeholder = (*all)[i];
+            if (!placeholder || !placeholder->get_HasInstance())
+                continue; // gone with an instance removed before it, or nothing spawned
+            placeholder->Despawn();
+            m_Removed.push_back(placeholder);
+        }
+    }
+    void SpawnAgain()
+    {
+        for (const Ref<Ostrevan::PrefabPlaceholder>& placeholder : m_Removed)
+            if (placeholder)
+                placeholder->Spawn();
+    }
+
+private:
+    std::vector<Ref<Ostrevan::PrefabPlaceholder>> m_Removed;
+};
+
+void AppendTree(std::string& text, const Ref<List<SceneNodeMessage>>& nodes, const std::string& indent)
+{
+    if (nodes.IsNull())
+        return;
+    for (int32_t i = 0; i < nodes->Count(); ++i)
+    {
+        Ref<SceneNodeMessage> node = (*nodes)[i];
+        text += indent + CapturedText(node->Path) + " : " + CapturedText(node->Name) + "\n";
+        AppendTree(text, node->Children, indent + "    ");
+    }
+}
 } // namespace LevelObjectCaptureCpp
+using namespace LevelObjectCaptureCpp;
+
+bool LevelObjectCapture::Capture(Ref<LevelDocumentMessage> data, Ref<GameObject> root)
+{
+    if (data.IsNull())
+    {
+        LogCaptureError("Level object capture: there is no level data to capture into");
+        return false;
+    }
+    if (!root)
+    {
+        LogCaptureError("Level object capture: there is no level root; the level data is left as it was");
+        return false;
+    }
+    Ref<Nodes> objects = ScriptRuntime::New<Nodes>();
+    RemovedInstances removed(root);
+    const int32_t missingKeysBefore = missingKeys;
+    try
+    {
+        Ref<Entries> entries = ScriptRuntime::New<Entries>();
+        CollectLevelObjects(root, entries, CollectMode::All);
+        for (int32_t i = 0; i < entries->Count(); ++i)
+            MakeRecord((*entries)[i], root, objects);
+    }
+    catch (const ScriptRuntime::ManagedException&)
+    {
+        // Whatever ended the walk, the placeholders stand again and the data keeps its records; any
+        // failure but the missing key KeyOf has named goes on to the caller.
+        removed.SpawnAgain();
+        if (missingKeys == missingKeysBefore)
+            throw;
+        return false;
+    }
+    removed.SpawnAgain();
+    data->Nodes = objects;
+    Ref<System::Array<OstrevanPlugins::CaptureResetFlag>> flags = root->GetComponentsInChildren<OstrevanPlugins::CaptureResetFlag>(true);
+    for (int32_t i = 0; i < flags->Length(); ++i)
+        (*flags)[i]->ResetFlag();
+    if (Ref<System::Action<>> captured = Captured.LoadAtomic())
+        captured->Invoke();
+    return true;
+}
+
+void LevelObjectCapture::CollectLevelObjects(Ref<GameObject> gameObject, Ref<Entries> list, CollectMode mode)
+{
+    CollectBelow(gameObject, NearestKey(gameObject), list, mode);
+}
+
+void LevelObjectCapture::CollectBelow(const Ref<GameObject>& gameObject, const Ref<LevelObjectKey>& nearestKey,
+                                      const Ref<Entries>& list, CollectMode mode)
+{
+    Ref<Transform> transform = gameObject->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+    {
+        Ref<GameObject> child = transform->GetChild(i)->get_gameObject();
+        if (child->GetComponent<CaptureSkipMarker>())
+            continue;
+        // The child's nearest key is its own, or else the walked object's: SameOwner without the walk up.
+        Ref<LevelObjectKey> ownKey = child->GetComponent<LevelObjectKey>();
+        Ref<LevelObjectKey> childKey = ownKey ? ownKey : nearestKey;
+        if (!IsLevelObject(child))
+        {
+            // Folders keep the walk's filter: below a level object they hold its parts or nested objects.
+            if (!child->GetComponent<FolderSkipMarker>())
+                CollectBelow(child, childKey, list, mode);
+            continue;
+        }
+        const bool sameOwner = childKey.Get() == nearestKey.Get();
+        const bool take = mode == CollectMode::All || (mode == CollectMode::SameOwner && sameOwner) ||
+                          (mode == CollectMode::OtherOwner && !sameOwner);
+        if (!take)
+            continue;
+        Ref<LevelObjectEntry> entry = ScriptRuntime::New<LevelObjectEntry>();
+        entry->gameObject = child;
+        entry->key = childKey ? childKey->key : KeyOf(child);
+        list->Add(entry);
+    }
+}
+
+void LevelObjectCapture::MakeRecord(Ref<LevelObjectEntry> entry, Ref<GameObject> owner, Ref<Nodes> target)
+{
+    Ref<SceneNodeMessage> record = ScriptRuntime::New<SceneNodeMessage>();
+    record->Path = RecordPath(entry, owner);
+    Ref<Transform> transform = entry->gameObject->get_transform();
+    record->Position = MessageOf(transform->get_localPosition());
+    record->Rotation = MessageOf(transform->get_localEulerAngles());
+    record->Scale = MessageOf(transform->get_localScale());
+    record->Components = ScriptRuntime::New<List<ComponentMessage>>();
+    record->Name = entry->gameObject->get_name();
+    CaptureObject(entry->gameObject, record);
+    target->Add(record);
+}
+
+void LevelObjectCapture::CaptureObject(Ref<GameObject> gameObject, Ref<SceneNodeMessage> record)
+{
+    Ref<GameObject> owner = OwnerOf(gameObject);
+    Ref<System::Array<QuarnEngine::MonoBehaviour>> components = gameObject->GetComponents<QuarnEngine::MonoBehaviour>();
+    for (int32_t i = 0; i < components->Length(); ++i)
+    {
+        Ref<QuarnEngine::MonoBehaviour> component = (*components)[i];
+        if (!component || !SaveableMembers::IsSaveable(Ref<System::Object>(component.Get())->GetType()))
+            continue;
+        Ref<ComponentMessage> saved = ScriptRuntime::New<ComponentMessage>();
+        saved->Name = ComponentKey(owner, Ref<QuarnEngine::Component>(component.Get()));
+        CaptureMembers(Ref<QuarnEngine::Component>(component.Get()), saved);
+        if (saved->Fields->Count() > 0)
+            record->Components->Add(saved);
+    }
+    Ref<Entries> parts = ScriptRuntime::New<Entries>();
+    CollectLevelObjects(gameObject, parts, CollectMode::SameOwner);
+    for (int32_t i = 0; i < parts->Count(); ++i)
+        CaptureObject((*parts)[i]->gameObject, record);
+    Ref<Entries> nested = ScriptRuntime::New<Entries>();
+    CollectLevelObjects(gameObject, nested, CollectMode::OtherOwner);
+    for (int32_t i = 0; i < nested->Count(); ++i)
+        MakeRecord((*nested)[i], owner, record->Children);
+}
+
+Ref<System::String> LevelObjectCapture::RecordPath(Ref<LevelObjectEntry> entry, Ref<GameObject> owner)
+{
+    std::string path = CapturedText(PathFromOwner(entry->gameObject, owner));
+    path.pop_back(); // the entry is below the owner: its path ends in its own name and "/"
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return entry->key;
+    return CaptureText(path.substr(0, slash + 1) + CapturedText(entry->key));
+}
+
+Ref<System::String> LevelObjectCapture::PathFromOwner(Ref<GameObject> gameObject, Ref<GameObject> owner)
+{
+    if (gameObject.Get() == owner.Get())
+        return CaptureText("");
+    Ref<Transform> parent = gameObject->get_transform()->get_parent();
+    if (!parent)
+        ScriptRuntime::ThrowNullReference();
+    return CaptureText(CapturedText(PathFromOwner(parent->get_gameObject(), owner)) + CapturedText(gameObject->get_name()) + "/");
+}
+
+Ref<GameObject> LevelObjectCapture::OwnerOf(Ref<GameObject> gameObject)
+{
+    Ref<LevelObjectKey> key = NearestKey(gameObject);
+    return key ? key->get_gameObject() : Ref<GameObject>();
+}
+
+Ref<System::String> LevelObjectCapture::KeyOf(Ref<GameObject> gameObject)
+{
+    Ref<LevelObjectKey> key = NearestKey(gameObject);
+    if (!key)
+    {
+        ++missingKeys;
+        LogCaptureError(CapturedText(gameObject->get_name()) +
+                            ": this level object has no LevelObjectKey, so its prefab is unknown; the level is not captured",
+                        Ref<QuarnEngine::Object>(gameObject.Get()));
+        ScriptRuntime::ThrowNullReference();
+    }
+    return key->key;
+}
+
+bool LevelObjectCapture::SameOwner(Ref<GameObject> a, Ref<GameObject> b)
+{
+    return NearestKey(a).Get() == NearestKey(b).Get();
+}
+
+bool LevelObjectCapture::IsLevelObject(Ref<GameObject> gameObject)
+{
+    return !gameObject->GetComponent<LevelFolderMarker>();
+}
 
 void LevelObjectCapture::CaptureMembers(Ref<QuarnEngine::Component> component, Ref<ComponentMessage> data)
 {
@@ -29,11 +279,10 @@ void LevelObjectCapture::CaptureMembers(Ref<QuarnEngine::Component> component, R
     Ref<System::Type> type = target->GetType();
     Ref<List<FieldAttributePair>> fields = SaveableMembers::GetFields(type);
     for (int32_t i = 0; i < fields->Count(); ++i)
-        LevelObjectCaptureCpp::AppendMember(data, (*fields)[i]->attribute, (*fields)[i]->field->GetValue(target));
+        AppendMember(data, (*fields)[i]->attribute, (*fields)[i]->field->GetValue(target));
     Ref<List<PropertyAttributePair>> properties = SaveableMembers::GetProperties(type);
     for (int32_t i = 0; i < properties->Count(); ++i)
-        LevelObjectCaptureCpp::AppendMember(data, (*properties)[i]->attribute,
-                                            (*properties)[i]->getter->Invoke(target, System::Array<System::Object>::New(0)));
+        AppendMember(data, (*properties)[i]->attribute, (*properties)[i]->getter->Invoke(target, System::Array<System::Object>::New(0)));
 }
 
 Ref<LevelDocumentMessage> LevelObjectCapture::CloneForHash(Ref<LevelDocumentMessage> data)
@@ -70,5 +319,44 @@ Ref<SceneNodeMessage> LevelObjectCapture::CloneObject(Ref<SceneNodeMessage> node
     for (int32_t i = 0; i < node->Children->Count(); ++i)
         copy->Children->Add(CloneObject((*node->Children)[i]));
     return copy;
+}
+
+void LevelObjectCapture::ExportXml(Ref<System::Object> value, Ref<System::String> path)
+{
+    System::IO::File::WriteAllText(path, CaptureText(RecordXmlWriter::Write(value)));
+}
+
+std::string LevelObjectCapture::TreeText(const Ref<LevelDocumentMessage>& data)
+{
+    std::string text;
+    if (!data.IsNull())
+        AppendTree(text, data->Nodes, "");
+    return text;
+}
+
+void LevelObjectCapture::LogTree(Ref<LevelDocumentMessage> data)
+{
+    QuarnEngine::Debug::Log(Ref<System::Object>(CaptureText(TreeText(data)).Get()));
+}
+
+Ref<System::String> LevelObjectCapture::ComponentKey(Ref<GameObject> owner, Ref<QuarnEngine::Component> component)
+{
+    Ref<System::Object> target(component.Get());
+    Ref<System::Type> type = target->GetType();
+    Ref<System::String> key = System::String::Concat(PathBelow(component->get_gameObject(), owner).Get(),
+                                                     type->get_FullName().Get());
+    if (Ref<System::Reflection::FieldInfo> discriminator = type->GetField(CaptureText(kDiscriminatorField)))
+        key = System::String::Concat(key.Get(), ScriptRuntime::Cast<System::String>(discriminator->GetValue(target).Get()).Get());
+    return key;
+}
+
+Ref<System::String> LevelObjectCapture::PathBelow(Ref<GameObject> gameObject, Ref<GameObject> owner)
+{
+    if (gameObject.Get() == owner.Get())
+        return CaptureText("/");
+    Ref<Transform> parent = gameObject->get_transform()->get_parent();
+    return System::String::Concat(
+        System::String::Concat(PathBelow(parent->get_gameObject(), owner).Get(), gameObject->get_name().Get()).Get(),
+        CaptureText("/").Get());
 }
 } // namespace Brenvik

@@ -1,5 +1,7 @@
 #include "Game/LevelEditor/EditorObjectFactory.h"
 
+#include "Game/LevelData/LevelFolderMarker.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
@@ -38,6 +40,7 @@ Ref<LevelEditorObject> EditorObjectFactory::Create(Ref<System::String> prefabKey
     if (!prefabKey)
         ScriptRuntime::ThrowArgumentNull("prefabKey");
     Ref<QuarnEngine::GameObject> clone = NamedCloneFactory::Spawn(prefabs->get_Item(prefabKey));
+    LevelObjectKey::Attach(clone, clone->get_name());
     Ref<LevelEditorObject> object = clone->GetComponent<LevelEditorObject>();
     // The copy carries its prefab's id; every object needs its own for the undo records to find it.
     if (object)
@@ -57,7 +60,9 @@ Ref<QuarnEngine::Transform> EditorObjectFactory::GetContainer(Ref<System::String
         return root;
     if (Ref<QuarnEngine::Transform> found = root->Find(name))
         return found;
-    Ref<QuarnEngine::Transform> made = ScriptRuntime::New<QuarnEngine::GameObject>(name)->get_transform();
+    Ref<QuarnEngine::GameObject> folder = ScriptRuntime::New<QuarnEngine::GameObject>(name);
+    folder->AddComponent<LevelFolderMarker>();
+    Ref<QuarnEngine::Transform> made = folder->get_transform();
     made->SetParent(root, false);
     return made;
 }

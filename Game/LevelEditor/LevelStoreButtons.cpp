@@ -1,12 +1,11 @@
 #include "Game/LevelEditor/LevelStoreButtons.h"
 
-#include "Game/LevelData/LayoutPackaging.h"
+#include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelState/PlayableEntry.h"
 #include "Game/Menus/LevelStartTexts.h"
 #include "Game/Menus/SceneLoader.h"
-#include "Game/Session/CloneOrigin.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Transform.h"
 
@@ -34,11 +33,11 @@ bool LevelRecordStore::Store(Ref<PlayableEntry> record, Ref<QuarnEngine::GameObj
 {
     if (!record || !root)
         return false;
-    Ref<QuarnEngine::Transform> content = root->get_transform();
-    Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> layout = LayoutPackaging::CaptureChildren(content, record->get_Layout());
-    for (int32_t i = 0; i < layout->Nodes->Count() && i < content->get_childCount(); ++i)
-        if (Ref<CloneOrigin> origin = content->GetChild(i)->GetComponent<CloneOrigin>())
-            (*layout->Nodes)[i]->Path = origin->originName;
+    Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> layout = record->get_Layout();
+    if (!layout)
+        layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+    if (!LevelObjectCapture::Capture(layout, root))
+        return false;
     record->SetLayout(layout);
     return true;
 }

@@ -22,8 +22,9 @@ class LevelRecordStore final : public System::Object
     SCRIPT_CLASS(LevelRecordStore, System::Object)
 
 public:
-    // The record's layout (a new one when it has none) takes the objects under root; false without a
-    // record or a root.
+    // The record's layout (a new one when it has none) takes the level objects under root
+    // (LevelObjectCapture.Capture); false, the layout as it was, without a record or a root or when the
+    // capture fails.
     static bool Store(Ref<PlayableEntry> record, Ref<QuarnEngine::GameObject> root);
 };
 

@@ -1,14 +1,15 @@
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 
 #include "Game/LevelData/FieldValueStream.h"
+#include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/SaveableMembers.h"
 #include "Game/LevelPresentation/ILevelObjectLoadListener.h"
-#include "Game/LevelPresentation/LevelFolderMarker.h"
+#include "Game/LevelData/LevelFolderMarker.h"
 #include "Game/LevelPresentation/LevelRoot.h"
 #include "Game/LevelPresentation/SceneReturn.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
@@ -290,10 +291,7 @@ Ref<GameObject> LevelObjectLoader::Instantiate(Ref<GameObject> prefab, Ref<Scene
         prefab, folder, Ostrevan::PoolExtensions::OptionalVector::Of(position),
         Ostrevan::PoolExtensions::OptionalRotation::Of(rotation), Ostrevan::PoolExtensions::OptionalVector::Of(scale), name,
         Ostrevan::PoolExtensions::kActivateLikePrefab);
-    Ref<LevelObjectKey> key = clone->GetComponent<LevelObjectKey>();
-    if (!key)
-        key = clone->AddComponent<LevelObjectKey>();
-    key->key = PrefabKey(record->Path);
+    LevelObjectKey::Attach(clone, PrefabKey(record->Path));
     return clone;
 }
 
@@ -351,27 +349,6 @@ void LevelObjectLoader::ApplyStateTo(Ref<GameObject> instance, Ref<SceneNodeMess
             pair->setter->Invoke(target, arguments);
         }
     }
-}
-
-Ref<System::String> LevelObjectLoader::ComponentKey(Ref<GameObject> owner, Ref<QuarnEngine::Component> component)
-{
-    Ref<System::Object> target(component.Get());
-    Ref<System::Type> type = target->GetType();
-    Ref<System::String> key = System::String::Concat(PathBelow(component->get_gameObject(), owner).Get(),
-                                                     type->get_FullName().Get());
-    if (Ref<System::Reflection::FieldInfo> discriminator = type->GetField(MakeText(kDiscriminatorField)))
-        key = System::String::Concat(key.Get(), ScriptRuntime::Cast<System::String>(discriminator->GetValue(target).Get()).Get());
-    return key;
-}
-
-Ref<System::String> LevelObjectLoader::PathBelow(Ref<GameObject> gameObject, Ref<GameObject> owner)
-{
-    if (gameObject.Get() == owner.Get())
-        return MakeText("/");
-    Ref<Transform> parent = gameObject->get_transform()->get_parent();
-    return System::String::Concat(
-        System::String::Concat(PathBelow(parent->get_gameObject(), owner).Get(), gameObject->get_name().Get()).Get(),
-        MakeText("/").Get());
 }
 
 Ref<System::String> LevelObjectLoader::PrefabKey(Ref<System::String> path)

@@ -8,6 +8,7 @@
 // or saved member that cannot be read is dropped with one error, so the load still ends. Main thread;
 // ObjectsLoaded may be subscribed from any thread.
 #include "Game/LevelData/LevelHashTable.h"
+#include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelPresentation/AssetBundleManager.h"
 #include "Game/LevelPresentation/IPrefabSource.h"
 #include "Game/LevelPresentation/SequencedBehaviour.h"
@@ -36,7 +37,7 @@ public:
     // Where a refused level goes.
     SCRIPT_HIDDEN static constexpr const char* kMenuScene = "Main";
     // The public string field that tells two saved components of one class on one object apart.
-    SCRIPT_HIDDEN static constexpr const char* kDiscriminatorField = "saveDiscriminator";
+    SCRIPT_HIDDEN static constexpr const char* kDiscriminatorField = LevelObjectCapture::kDiscriminatorField;
 
     static Ref<LevelObjectLoader> get_Instance() { return instance; }
     static void set_Instance(Ref<LevelObjectLoader> value) { instance = value; }
@@ -68,10 +69,16 @@ public:
     static void ApplyState(Ref<QuarnEngine::GameObject> instance, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record);
     // PathBelow, the class's full name, and the discriminator field's value (an InvalidCastException when
     // it holds no string).
-    static Ref<System::String> ComponentKey(Ref<QuarnEngine::GameObject> owner, Ref<QuarnEngine::Component> component);
+    static Ref<System::String> ComponentKey(Ref<QuarnEngine::GameObject> owner, Ref<QuarnEngine::Component> component)
+    {
+        return LevelObjectCapture::ComponentKey(owner, component);
+    }
     // "/" for the owner, else the parent's path, the object's name and "/"; an object not below the owner
     // runs off the top of the hierarchy (NullReferenceException).
-    static Ref<System::String> PathBelow(Ref<QuarnEngine::GameObject> gameObject, Ref<QuarnEngine::GameObject> owner);
+    static Ref<System::String> PathBelow(Ref<QuarnEngine::GameObject> gameObject, Ref<QuarnEngine::GameObject> owner)
+    {
+        return LevelObjectCapture::PathBelow(gameObject, owner);
+    }
     // The part of the path after its last "/" (the whole path without one; empty for none).
     static Ref<System::String> PrefabKey(Ref<System::String> path);
 

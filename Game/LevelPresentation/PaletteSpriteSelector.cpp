@@ -1,6 +1,6 @@
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
 
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Libraries/StandardScripts/Collections/WeightedRandomList.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
@@ -205,10 +205,7 @@ Ref<QuarnEngine::GameObject> PaletteSpriteSelector::ReplaceInstance(Ref<QuarnEng
     Ostrevan::PoolExtensions::DestroyChildrenImmediate(get_transform());
     Ref<QuarnEngine::GameObject> instance = Ostrevan::PoolExtensions::Instantiate(
         prefab, {}, {}, {}, {}, {}, Ostrevan::PoolExtensions::kActivateLikePrefab);
-    Ref<LevelObjectKey> key = instance->GetComponent<LevelObjectKey>();
-    if (!key)
-        key = instance->AddComponent<LevelObjectKey>();
-    key->key = prefab->get_name();
+    LevelObjectKey::Attach(instance, prefab->get_name());
     instance->set_name(System::String::FromUtf8(kInstanceName));
     Ref<QuarnEngine::Transform> placed = instance->get_transform();
     currentInstance = placed;

@@ -2,6 +2,7 @@
 
 #include "Game/LevelData/AssetSource.h"
 #include "Game/LevelData/LayoutPackaging.h"
+#include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelState/StoredLevelTexts.h"
@@ -216,7 +217,12 @@ bool UserLevelEntry::Export(Ref<System::String> name)
 
 void UserLevelEntry::SaveWithThumbnail(Ref<QuarnEngine::GameObject> sceneObject)
 {
-    layout = LayoutPackaging::Apply(sceneObject, layout);
+    // A level whose objects do not capture is not saved: the file keeps the level as it was.
+    if (!layout)
+        layout = ScriptRuntime::New<LevelDocumentMessage>();
+    Ref<QuarnEngine::Transform> objectsRoot = LayoutPackaging::LevelObjectsRoot(sceneObject);
+    if (!LevelObjectCapture::Capture(layout, objectsRoot ? objectsRoot->get_gameObject() : Ref<QuarnEngine::GameObject>()))
+        return;
     WriteMetadata();
     Ref<System::Array<uint8_t>> bytes;
     if (ModelFileCodec::Serialize(Ref<System::Object>(LayoutPackaging::ToModel(layout)), metadata, ScriptRuntime::Out(bytes)) !=

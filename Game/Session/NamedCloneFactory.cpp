@@ -8,14 +8,19 @@ namespace Brenvik
 {
 Ref<QuarnEngine::GameObject> NamedCloneFactory::Spawn(Ref<QuarnEngine::GameObject> prefab)
 {
+    Ref<QuarnEngine::GameObject> instance = Clone(prefab);
+    CloneOrigin::Attach(instance, instance->get_name());
+    return instance;
+}
+
+Ref<QuarnEngine::GameObject> NamedCloneFactory::Clone(Ref<QuarnEngine::GameObject> prefab)
+{
     if (!QuarnEngine::Application::get_isPlaying())
         ScriptRuntime::ThrowInvalidOperation("NamedCloneFactory.Spawn is only available while the game plays");
     Ref<QuarnEngine::GameObject> instance =
         Ostrevan::PoolExtensions::Instantiate(prefab, Ref<QuarnEngine::Transform>(), {}, {}, {}, Ref<System::String>(),
                                               Ostrevan::PoolExtensions::kActivateLikePrefab);
-    Ref<System::String> name = prefab->get_name();
-    CloneOrigin::Attach(instance, name);
-    instance->set_name(name);
+    instance->set_name(prefab->get_name());
     return instance;
 }
 } // namespace Brenvik

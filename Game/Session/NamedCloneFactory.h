@@ -1,6 +1,7 @@
 #pragma once
 // NamedCloneFactory: makes an instance of a prefab (pool-aware) that carries exactly the prefab's name and a
-// CloneOrigin naming it. Only while the application plays: otherwise InvalidOperationException. Main thread.
+// CloneOrigin naming it (Clone: the instance alone, for makers that mark it otherwise). Only while the
+// application plays: otherwise InvalidOperationException. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/GameObject.h"
 
@@ -13,5 +14,6 @@ class NamedCloneFactory final : public Ostrevan::ExtendedBehaviour
 
 public:
     static Ref<QuarnEngine::GameObject> Spawn(Ref<QuarnEngine::GameObject> prefab);
+    SCRIPT_HIDDEN static Ref<QuarnEngine::GameObject> Clone(Ref<QuarnEngine::GameObject> prefab);
 };
 } // namespace Brenvik

@@ -66,6 +66,12 @@ public:
     SCRIPT_ATTR(SaveableMember(1)) int32_t turns = 0;
 };
 
+// Saveable, but nothing of it is saved: it never gives a stored component.
+class SCRIPT_ATTR(SaveableComponent) EmptySavedComponent final : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(EmptySavedComponent, QuarnEngine::MonoBehaviour)
+};
+
 class SCRIPT_ATTR(SaveableComponent) BadDiscriminator final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(BadDiscriminator, QuarnEngine::MonoBehaviour)

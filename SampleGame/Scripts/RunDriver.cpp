@@ -19,7 +19,7 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Session/SaveGameStore.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"

@@ -15,7 +15,7 @@
 // field: its id (a byte, mod 12), its bytes (a String of up to 24) and its flag (a bool); last the child
 // count (a byte, mod 3; read but taken as 0 at the fourth level). At most 32 records are decoded.
 #include "Game/LevelPresentation/LevelObjectLoader.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

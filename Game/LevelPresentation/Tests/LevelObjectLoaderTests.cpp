@@ -3,7 +3,7 @@
 // instance, under a root recreated by every load; a record whose prefab the source lacks is dropped with
 // its children and the rest is still built; the prefab key.
 #include "Game/LevelPresentation/LevelObjectLoader.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

@@ -4,7 +4,7 @@
 // (first match, a missing name, no catalogue).
 #include "Game/LevelPresentation/DecorationCatalogue.h"
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Utilities/RandomUtility.h"

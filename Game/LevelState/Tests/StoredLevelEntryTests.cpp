@@ -6,6 +6,7 @@
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelState/DownloadedLevelEntry.h"
 #include "Game/LevelData/LevelData.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelState/StoredLevelTexts.h"
 #include "Game/LevelState/UserLevelEntry.h"
 #include "Game/Tests/LogCounting.h"
@@ -315,14 +316,21 @@ TEST_F(StoredLevelEntryTest, AFailedExportReturnsFalseAndLeavesNoCompanionDirect
 class SavedLevelTest : public StoredLevelEntryTest
 {
 public:
-    // A level scene: the level component and three renderers (the middle one off) under one parent.
+    // A level scene: the level component and three renderers (the middle one off) under one parent, each
+    // a level object with its key.
     Ref<QuarnEngine::GameObject> LevelScene()
     {
         Ref<QuarnEngine::GameObject> scene = Make("scene");
         Ref<QuarnEngine::GameObject> level = Make("level", scene);
-        Make("content", level)->AddComponent<LevelData>();
+        Ref<QuarnEngine::GameObject> content = Make("content", level);
+        content->AddComponent<LevelData>();
+        LevelObjectKey::Attach(content, T("content"));
         for (const char* name : {"deck", "pier", "cable"})
-            m_Renderers.push_back(Make(name, level)->AddComponent<QuarnEngine::MeshRenderer>());
+        {
+            Ref<QuarnEngine::GameObject> part = Make(name, level);
+            LevelObjectKey::Attach(part, T(name));
+            m_Renderers.push_back(part->AddComponent<QuarnEngine::MeshRenderer>());
+        }
         m_Renderers[1]->set_enabled(false);
         return scene;
     }

@@ -161,6 +161,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Field("turns", &::GameTests::UnsavedDial::turns)
             .WithAttribute<::Brenvik::SaveableMemberAttribute>(1)
             .Constructor();
+        DefineClass<::GameTests::EmptySavedComponent>(image, "GameTests", "EmptySavedComponent")
+            .Attribute<::Brenvik::SaveableComponentAttribute>()
+            .Constructor();
         DefineClass<::GameTests::BadDiscriminator>(image, "GameTests", "BadDiscriminator")
             .Attribute<::Brenvik::SaveableComponentAttribute>()
             .Field("saveDiscriminator", &::GameTests::BadDiscriminator::saveDiscriminator)
