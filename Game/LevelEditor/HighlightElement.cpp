@@ -46,7 +46,7 @@ Ref<QuarnEngine::Transform> HighlightElement::get_Transform()
 
 void HighlightElement::BindMarker(Ref<QuarnEngine::GameObject> marker)
 {
-    if (Ref<Ostrevan::ValueNode<IHighlightElement>> holder = marker->GetComponent<Ostrevan::ValueNode<IHighlightElement>>())
-        holder->SetValue(Ref<IHighlightElement>(this));
+    if (Ref<HighlightElementHolder> holder = marker->GetComponent<HighlightElementHolder>())
+        holder->Hold(Ref<IHighlightElement>(this));
 }
 } // namespace Brenvik

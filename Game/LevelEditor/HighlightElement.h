@@ -2,7 +2,7 @@
 // HighlightElement: the base of the connectable objects' highlight elements. It resolves the highlight
 // registry and its object's LevelEditorObject, registers once that is done and unregisters when
 // destroyed (disabling leaves it registered); its state changes only through UpdateState and the State
-// write, which notifies the change listeners when the value changes. A marker bound to it gets the
+// write, which notifies the change listeners when the value changes. A marker bound to it holds the
 // element in its HighlightElementHolder. Main thread.
 #include "Game/LevelEditor/IHighlightElement.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"

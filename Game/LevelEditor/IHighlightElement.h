@@ -17,6 +17,7 @@ class Transform;
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class LevelEditorObject;
 
 namespace HighlightStates
