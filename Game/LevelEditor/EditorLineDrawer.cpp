@@ -24,9 +24,10 @@ Ref<System::Collections::IEnumerator> EditorLineDrawer::InitializeSteps()
 {
     co_yield Ostrevan::Singleton<EditorLineDrawer>::OnInitialize();
     Ref<LevelSource> level = Find<LevelSource>(this, Ref<System::String>());
-    // The warm-up copy lies under the container, so the first rebuild hands it back to the pool.
+    // The warm-up copy goes back to the pool at once: left in the scene it would draw a stray line.
     if (level && level->get_HasLevel() && level->IsEditorLevel() && linePrefab)
-        Ostrevan::ObjectPoolController::Instantiate(linePrefab, lineContainer);
+        Ostrevan::ObjectPoolController::DestroyImmediate(
+            Ostrevan::ObjectPoolController::Instantiate(linePrefab, Ref<QuarnEngine::Transform>()));
 }
 
 void EditorLineDrawer::Add(Ref<EditorLine> line)

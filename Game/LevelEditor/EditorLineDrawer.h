@@ -4,7 +4,7 @@
 // the drawer holds them by reference, once each. Any change marks it dirty, and the next late update
 // replaces every line object at once (one copy of linePrefab under lineContainer per line, from the pool,
 // drawn at z 0), so however many changes arrive in a frame it rebuilds at most once. In a level made in
-// the editor it warms the pool with one copy after its initialisation. EditorLine: a line's world x and y
+// the editor it warms the pool with one copy, returned at once, after its initialisation. EditorLine: a line's world x and y
 // ends and its colour. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Color.h"

@@ -3,10 +3,9 @@
 // line renderers keep them, copies from the pool, the warm-up copy in a level made in the editor, and
 // the container's visibility.
 #include "Game/LevelEditor/EditorLineDrawer.h"
+#include "Game/LevelEditor/Tests/LineDrawerScene.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "ScriptAPI/LineRenderer.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 
 #include <set>
 #include <vector>
@@ -22,23 +21,14 @@ using QuarnEngine::GameObject;
 class EditorLineDrawerTest : public SimulationSceneFixture
 {
 public:
-    // The drawer with its container and a poolable line prefab, initialised in a level made in the editor
-    // (own) or not.
+    // The drawer initialised in a level made in the editor (own) or not.
     void MakeDrawer(bool own)
     {
         MakeLevelState(0, false, own);
-        Ref<GameObject> prefabs = Make("Prefabs");
-        prefabs->SetActive(false);
-        Ref<GameObject> prefab = Make("Line", prefabs);
-        prefab->AddComponent<QuarnEngine::LineRenderer>();
-        prefab->AddComponent<Ostrevan::PoolableObject>();
-        Ref<GameObject> owner = Make("Line Drawer");
-        owner->SetActive(false);
-        m_Container = Make("Lines", owner);
-        m_Drawer = owner->AddComponent<EditorLineDrawer>();
-        m_Drawer->lineContainer = m_Container->get_transform();
-        m_Drawer->linePrefab = prefab;
-        owner->SetActive(true);
+        m_Scene.Make([this](const char* name, Ref<GameObject> parent) { return Make(name, parent); });
+        m_Drawer = m_Scene.drawer;
+        m_Container = m_Scene.container;
+        m_Scene.owner->SetActive(true);
         for (int32_t frame = 0; frame < 3; ++frame)
             RunFrame();
     }
@@ -50,19 +40,12 @@ public:
         line->color = color;
         return line;
     }
-    // The active line objects under the container, in order.
-    std::vector<::LineRenderer*> Drawn()
+    std::vector<::LineRenderer*> Drawn() { return m_Scene.Drawn(); }
+    // The copies the line prefab's pool made.
+    int32_t PoolSize()
     {
-        std::vector<::LineRenderer*> drawn;
-        Ref<QuarnEngine::Transform> container = m_Container->get_transform();
-        for (int32_t i = 0; i < container->get_childCount(); ++i)
-        {
-            Ref<GameObject> child = container->GetChild(i)->get_gameObject();
-            if (child->get_activeSelf())
-                drawn.push_back(static_cast<::LineRenderer*>(
-                    child->GetComponent<QuarnEngine::LineRenderer>()->GetCachedPtr()));
-        }
-        return drawn;
+        return Ostrevan::ObjectPoolController::GetPool(m_Drawer->linePrefab->GetComponent<Ostrevan::PoolableObject>())
+            ->get_Count();
     }
     std::set<int32_t> DrawnIds()
     {
@@ -72,6 +55,7 @@ public:
         return ids;
     }
 
+    LineDrawerScene m_Scene;
     Ref<GameObject> m_Container;
     Ref<EditorLineDrawer> m_Drawer;
 };
@@ -89,7 +73,8 @@ TEST_F(EditorLineDrawerTest, ALineAddedTwiceIsDrawnOnceWithItsEndsAtZeroAndItsCo
     EXPECT_EQ(m_Drawer->get_Lines()->Count(), 2);
     RunFrame();
     const std::vector<::LineRenderer*> drawn = Drawn();
-    ASSERT_EQ(drawn.size(), 2u) << "the warm-up copy went back to the pool";
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(PoolSize(), 2) << "the warm-up copy serves the first line";
     struct Expected
     {
         Vector3f start, end;
@@ -171,7 +156,8 @@ TEST_F(EditorLineDrawerTest, RemovingALineThatIsNotListedLeavesTheDrawerClean)
 TEST_F(EditorLineDrawerTest, ALevelMadeInTheEditorWarmsThePoolWithOneCopyAndVisibilityIsTheContainersState)
 {
     MakeDrawer(true);
-    EXPECT_EQ(m_Container->get_transform()->get_childCount(), 1);
+    EXPECT_EQ(PoolSize(), 1);
+    EXPECT_TRUE(Drawn().empty()) << "the warm-up copy went back to the pool";
     EXPECT_TRUE(m_Drawer->get_Visible());
     m_Drawer->set_Visible(false);
     EXPECT_FALSE(m_Container->get_activeSelf());
@@ -183,7 +169,7 @@ TEST_F(EditorLineDrawerTest, ALevelMadeInTheEditorWarmsThePoolWithOneCopyAndVisi
 TEST_F(EditorLineDrawerTest, AnotherLevelMakesNoWarmUpCopy)
 {
     MakeDrawer(false);
-    EXPECT_EQ(m_Container->get_transform()->get_childCount(), 0);
+    EXPECT_EQ(PoolSize(), 0);
 }
 } // namespace EditorLineDrawerTests
 } // namespace GameTests
