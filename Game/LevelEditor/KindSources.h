@@ -10,6 +10,7 @@
 //   outside the list.
 // Main thread.
 #include "Game/LevelEditor/EditorObjectKind.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Values/OneSourceValueNode.h"
 
@@ -19,7 +20,6 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 class IEditorSelectionSource;
-class LevelEditorObject;
 
 using KindSource = Ostrevan::ValueNode<EditorObjectKind>;
 using VariantSource = Ostrevan::ValueNode<EditorObjectVariant>;
