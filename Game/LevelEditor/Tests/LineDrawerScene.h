@@ -17,7 +17,7 @@ struct LineDrawerScene
 {
     using MakeObject = std::function<Ref<QuarnEngine::GameObject>(const char*, Ref<QuarnEngine::GameObject>)>;
 
-    // The drawer, not yet active.
+    // The drawer on an inactive object, which the test activates.
     void Make(const MakeObject& make)
     {
         Ref<QuarnEngine::GameObject> prefabs = make("Line Prefabs", {});
