@@ -1,9 +1,14 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 
+#include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/SingleIntSetting.h"
 #include "Game/LevelRuntime/Portal.h"
+#include "Game/Session/ILevelProvider.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "ScriptAPI/Debug.h"
@@ -24,6 +29,17 @@ void EditorObjectRegistry::Ctor()
     Ostrevan::Singleton<EditorObjectRegistry>::Ctor();
     objects = ScriptRuntime::New<Objects>();
     kindCounts = ScriptRuntime::New<Counts>();
+}
+
+Ref<System::Object> EditorObjectRegistry::OnInitialize()
+{
+    // A scene without a factory or a level source still counts its objects.
+    Ostrevan::ExtendedBehaviour::ResolveOptions optional;
+    optional.logError = false;
+    const Ref<System::String> any;
+    return Ostrevan::RoutineSet::Of3(Ostrevan::Singleton<EditorObjectRegistry>::OnInitialize(),
+                                     ResolveComponent<EditorObjectFactory>(this, factory, any, optional),
+                                     ResolveComponent<ILevelProvider>(this, levelProvider, any, optional));
 }
 
 void EditorObjectRegistry::Register(Ref<LevelEditorObject> object)
@@ -66,7 +82,15 @@ int32_t EditorObjectRegistry::Limit(int32_t kind)
     if (!LevelEditor::DoesInstanceExist())
         return 0;
     Ref<EditorObjectKind> found = LevelEditor::get_Instance()->FindObjectKind(kind);
-    return found ? found->limit : 0;
+    if (!found)
+        return 0;
+    if (kind == EditorObjectKinds::kPortal && levelProvider && levelProvider->get_UsesScenePortalLimit())
+    {
+        if (!portalLimitSource)
+            portalLimitSource = QuarnEngine::Object::FindObjectOfType<SingleIntSetting>();
+        return portalLimitSource ? portalLimitSource->value : 0;
+    }
+    return found->limit;
 }
 
 bool EditorObjectRegistry::CanPlace(int32_t kind)
@@ -145,7 +169,11 @@ void EditorObjectRegistry::DestroyAllSpawned()
         if (i >= objects->Count())
             continue;
         Ref<LevelEditorObject> object = (*objects)[i];
-        if (object && object->isSpawned)
+        if (!object || !object->isSpawned)
+            continue;
+        if (factory)
+            factory->Destroy(object);
+        else
             QuarnEngine::Object::DestroyImmediate(object->get_gameObject());
     }
 }
