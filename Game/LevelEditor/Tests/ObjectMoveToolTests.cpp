@@ -8,8 +8,7 @@
 #include "Game/LevelEditor/TerrainCells.h"
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
-#include "Game/PhysicsComponents/FarseerChainCollider.h"
+#include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "ScriptAPI/Quaternion.h"
@@ -53,24 +52,13 @@ public:
     static Vector3 At(const Ref<LevelEditorObject>& object) { return object->get_transform()->get_position(); }
     Ref<ElementHolder> Holder(float x, float y, float width)
     {
-        Ref<QuarnEngine::GameObject> go = MakeBody("Holder", x, y, 0)->get_gameObject();
-        go->SetActive(false);
-        Ref<ElementHolder> holder = go->AddComponent<ElementHolder>();
-        holder->holdTransform = Make("Hold", go)->get_transform();
-        go->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{width, 1.0f};
-        go->SetActive(true);
+        Ref<ElementHolder> holder = MakeSnapHolder(*this, x, y, width);
         Settle();
         return holder;
     }
     void Ground(Vector2 from, Vector2 to)
     {
-        Ref<QuarnEngine::GameObject> go = MakeBody("Terrain", 0.0f, 0.0f, 0)->get_gameObject();
-        go->SetActive(false);
-        Ref<System::Collections::Generic::List<Vector2>> points = ScriptRuntime::New<System::Collections::Generic::List<Vector2>>();
-        points->Add(from);
-        points->Add(to);
-        go->AddComponent<Brenvik::FarseerChainCollider>()->SetPoints(points);
-        go->SetActive(true);
+        MakeSnapChain(*this, {from, to});
         Settle();
     }
 
