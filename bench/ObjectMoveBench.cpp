@@ -1,18 +1,19 @@
 // One step of the level editor's object move tool among 300 colliders (200 terrain chains of four edges
 // in a loop, 100 holders with a box each): the step snaps onto a terrain edge or a holder's top edge
-// (both of the snapper's overlap queries, the holder's attach or detach) and refreshes the moved
-// object's 10 bodies (at BM_MoveStep), against the same two overlap queries and the 10 body moves made
+// (both of the snapper's overlap queries, the holder's attach or detach) and refreshes the physics of
+// the moved object's 10 bodies (at BM_MoveStep), against the same two overlap queries and the 10 body moves made
 // directly on the game's physics layer (at BM_PhysicsPeer): every fixture's shape tested against the
 // 1.5-unit circle, each body set to its new place. The pointer goes by turns to a point near a terrain
 // edge and to one above a holder. Goal: a step under 0.5 ms. Checked once, outside the timing: each
 // step lands where the snap puts it, and the peer finds the colliders the snapper's queries find.
 // `--check-goals` reports the ratio and the overlap queries' share and answers the goal as the exit
 // status.
+#include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/PlacementSnapper.h"
-#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -99,15 +100,19 @@ struct Scene
         owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();
         Ref<Brenvik::SimulationStepper> stepper = MakeObject("stepper")->AddComponent<Brenvik::SimulationStepper>();
         stepper->ResetSimulation(true);
-        // Terrain: 2-unit squares 6 units apart from (0, -1) to the left and down, a closed chain each.
+        // Terrain: 2-unit squares 6 units apart from (0, -1) to the left and down, a closed chain each, its
+        // points in the world as the terrain's are (the snapper reads a chain's points as stored).
         for (int32_t row = 0; row < kTerrainRows; ++row)
             for (int32_t column = 0; column < kTerrainColumns; ++column)
-                StaticBody("terrain", Vector2{-6.0f * column, -6.0f * row - 1.0f}, [](Ref<QuarnEngine::GameObject> go) {
+            {
+                const Vector2 c{-6.0f * column, -6.0f * row - 1.0f};
+                StaticBody("terrain", Vector2{}, [c](Ref<QuarnEngine::GameObject> go) {
                     auto points = ScriptRuntime::New<System::Collections::Generic::List<Vector2>>();
                     for (Vector2 p : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}, Vector2{-1, -1}})
-                        points->Add(p);
+                        points->Add(Vector2{c.x + p.x, c.y + p.y});
                     go->AddComponent<Brenvik::FarseerChainCollider>()->SetPoints(points);
                 });
+            }
         // Holders: 3 by 1 boxes 6 units apart from (3, 3) to the right and up.
         for (int32_t row = 0; row < kHolderRows; ++row)
             for (int32_t column = 0; column < kHolderColumns; ++column)
@@ -118,7 +123,15 @@ struct Scene
                     go->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{3.0f, 1.0f};
                     holders.push_back(holder);
                 });
-        // The moved object: ten kinematic bodies with a small box each, in a row under its root.
+        Ref<QuarnEngine::GameObject> tools = MakeObject("tools");
+        tools->SetActive(false);
+        tools->AddComponent<Brenvik::StateBroadcaster>();
+        tools->AddComponent<Brenvik::EditorObjectRegistry>();
+        tool = tools->AddComponent<Brenvik::ObjectMoveTool>();
+        snapper = tools->AddComponent<Brenvik::PlacementSnapper>();
+        tools->SetActive(true);
+        // The moved object: ten kinematic bodies in a row under its root (bodies without colliders: the
+        // queries find only the scene's 300).
         Ref<QuarnEngine::GameObject> root = MakeObject("moved");
         root->SetActive(false);
         root->get_transform()->set_position(Vector3{-40.0f, 20.0f, 0.0f});
@@ -134,15 +147,9 @@ struct Scene
             part->get_transform()->set_localPosition(Vector3{0.2f * i - 0.9f, 0.0f, 0.0f});
             Ref<Brenvik::FarseerRigidbody> body = part->AddComponent<Brenvik::FarseerRigidbody>();
             body->bodyType = 1;
-            part->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{0.2f, 0.2f};
             parts.push_back(body);
         }
         root->SetActive(true);
-        Ref<QuarnEngine::GameObject> tools = MakeObject("tools");
-        tools->SetActive(false);
-        tool = tools->AddComponent<Brenvik::ObjectMoveTool>();
-        snapper = tools->AddComponent<Brenvik::PlacementSnapper>();
-        tools->SetActive(true);
         hits = ScriptRuntime::New<Colliders>();
         Frames(3);
         const Vector3 at = root->get_transform()->get_position();
@@ -195,8 +202,8 @@ struct Scene
         int32_t colliders = 0;
         for (int32_t i = 0; i < owner->colliders->Count(); ++i)
             colliders += (*owner->colliders)[i]->get_hasFixture() ? 1 : 0;
-        if (colliders != kTerrainColumns * kTerrainRows + kHolderColumns * kHolderRows + kBodies)
-            return "the scene does not hold 300 colliders and the object's 10";
+        if (colliders != kTerrainColumns * kTerrainRows + kHolderColumns * kHolderRows)
+            return "the scene does not hold 300 colliders";
         turn = 0;
         Step();
         const Vector3 onTerrain = object->get_transform()->get_position();
@@ -217,8 +224,12 @@ struct Scene
         {
             turn = at == kNearTerrain ? 0 : 1;
             const int32_t direct = StepDirectly();
-            if (direct != QueryThroughWorld(at) || direct == 0)
+            const int32_t world = QueryThroughWorld(at);
+            if (direct != world || direct == 0)
+            {
+                std::fprintf(stderr, "at (%g, %g): the peer found %d, the world %d\n", at.x, at.y, direct, world);
                 return "the peer's overlaps differ from the world's";
+            }
         }
         turn = 0;
         return "";
