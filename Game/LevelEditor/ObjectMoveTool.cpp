@@ -407,12 +407,9 @@ void ObjectMoveTool::WriteUndo(const Ref<LevelEditorObject>& object)
 
 void ObjectMoveTool::CancelInteraction()
 {
-    if (!currentObject || !editorState || editorState->get_Mode() != EditorModes::kMoving)
-    {
-        // Without an interaction state a move runs on its own; a cancel still ends it.
-        if (!currentObject || editorState)
-            return;
-    }
+    // Without an interaction state a move runs on its own, and a cancel still ends it.
+    if (!currentObject || (editorState && editorState->get_Mode() != EditorModes::kMoving))
+        return;
     Ref<LevelEditorObject> object = currentObject;
     Ref<SnapAnchor> anchor = activeAnchor ? activeAnchor : object->snapAnchor;
     Move(startScreenPosition, anchor);
