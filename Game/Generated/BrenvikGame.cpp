@@ -2384,7 +2384,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("levelProvider", &::Brenvik::EditorObjectRegistry::levelProvider)
             .Field("portalLimitSource", &::Brenvik::EditorObjectRegistry::portalLimitSource)
             .Constructor()
-            .Method<&::Brenvik::EditorObjectRegistry::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::EditorObjectRegistry::Register>("Register")
             .Method<&::Brenvik::EditorObjectRegistry::Unregister>("Unregister")
             .Method<&::Brenvik::EditorObjectRegistry::Count>("Count")

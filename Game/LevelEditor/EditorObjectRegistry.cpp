@@ -8,7 +8,6 @@
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "ScriptAPI/Debug.h"
@@ -31,15 +30,14 @@ void EditorObjectRegistry::Ctor()
     kindCounts = ScriptRuntime::New<Counts>();
 }
 
-Ref<System::Object> EditorObjectRegistry::OnInitialize()
+void EditorObjectRegistry::FindReferences()
 {
-    // A scene without a factory or a level source still counts its objects.
-    Ostrevan::ExtendedBehaviour::ResolveOptions optional;
-    optional.logError = false;
-    const Ref<System::String> any;
-    return Ostrevan::RoutineSet::Of3(Ostrevan::Singleton<EditorObjectRegistry>::OnInitialize(),
-                                     ResolveComponent<EditorObjectFactory>(this, factory, any, optional),
-                                     ResolveComponent<ILevelProvider>(this, levelProvider, any, optional));
+    // Looked up when first needed, not awaited: the objects register during the same activation, and
+    // a scene without a factory or a level source still counts its objects.
+    if (!factory)
+        factory = Find<EditorObjectFactory>(this, Ref<System::String>());
+    if (!levelProvider)
+        levelProvider = Find<ILevelProvider>(this, Ref<System::String>());
 }
 
 void EditorObjectRegistry::Register(Ref<LevelEditorObject> object)
@@ -84,6 +82,7 @@ int32_t EditorObjectRegistry::Limit(int32_t kind)
     Ref<EditorObjectKind> found = LevelEditor::get_Instance()->FindObjectKind(kind);
     if (!found)
         return 0;
+    FindReferences();
     if (kind == EditorObjectKinds::kPortal && levelProvider && levelProvider->get_UsesScenePortalLimit())
     {
         if (!portalLimitSource)
@@ -163,6 +162,7 @@ Ref<LevelEditorObject> EditorObjectRegistry::FindById(int32_t objectId)
 
 void EditorObjectRegistry::DestroyAllSpawned()
 {
+    FindReferences();
     // Each destroyed object unregisters itself, shortening the list under the walk.
     for (int32_t i = objects->Count() - 1; i >= 0; --i)
     {

@@ -36,7 +36,6 @@ public:
     static constexpr int32_t kLargestStoredValue = 255;
 
     void Ctor();
-    Ref<System::Object> OnInitialize() override;
     // Counts the object's kind (again for an object listed already), lists it once, announces it.
     void Register(Ref<LevelEditorObject> object);
     // A kind never counted raises InvalidOperationException and changes nothing.
@@ -73,6 +72,8 @@ public:
     Ref<SingleIntSetting> portalLimitSource;
 
 private:
+    // The factory and the level source, when the scene has them and they are not set.
+    SCRIPT_HIDDEN void FindReferences();
     SCRIPT_HIDDEN static Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> RecordOf(const Ref<LevelEditorObject>& object);
 };
 } // namespace Brenvik
