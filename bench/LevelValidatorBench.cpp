@@ -145,6 +145,8 @@ struct Scene : GameTests::TerrainScene<BenchSceneBase>
         object->kind = kind;
         object->snapAnchor = ScriptRuntime::New<Brenvik::SnapAnchor>();
         object->snapAnchor->pivot = go->get_transform();
+        // Tested by their cells only, not as objects that must stand on terrain.
+        object->snapAnchor->keepOnSurface = false;
         go->SetActive(true);
         return object;
     }

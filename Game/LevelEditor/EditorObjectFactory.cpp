@@ -5,17 +5,103 @@
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/EditorObjectVariant.h"
+#include "Game/Session/ILevelProvider.h"
 #include "Game/Session/NamedCloneFactory.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/YieldInstruction.h"
+
+#include <string>
 
 namespace Brenvik
 {
 using Prefabs = System::Collections::Generic::Dictionary<System::String, QuarnEngine::GameObject>;
+using Keys = System::Collections::Generic::List<System::String>;
 
 void EditorObjectFactory::Ctor()
 {
     Ostrevan::Singleton<EditorObjectFactory>::Ctor();
     prefabs = ScriptRuntime::New<Prefabs>();
+}
+
+Ref<System::Object> EditorObjectFactory::OnInitialize()
+{
+    return LoadPrefabs();
+}
+
+Ref<System::Collections::IEnumerator> EditorObjectFactory::LoadPrefabs()
+{
+    // Each may be absent: a scene without a prefab source keeps the prefabs it was given.
+    Ostrevan::ExtendedBehaviour::ResolveOptions optional;
+    optional.logError = false;
+    const Ref<System::String> any;
+    Ref<Ostrevan::RoutineSet> steps = Ostrevan::RoutineSet::From(Ostrevan::Singleton<EditorObjectFactory>::OnInitialize());
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<IPrefabSource>(this, assetLoader, any, optional));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<LevelEditor>(this, levelEditor, any, optional));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<ILevelProvider>(this, levelProvider, any, optional));
+    co_yield Ostrevan::RoutineSet::Complete(steps);
+    if (!assetLoader || !levelEditor)
+        co_return;
+    co_yield Ref<System::Object>(ScriptRuntime::New<QuarnEngine::WaitForEndOfFrame>());
+    Ref<Keys> keys = ChoosePrefabKeys();
+    pendingLoads = 0;
+    for (int32_t i = 0; i < keys->Count(); ++i)
+    {
+        ++pendingLoads;
+        Request((*keys)[i]);
+    }
+    FailOnRepeatedKey();
+    while (pendingLoads > 0)
+    {
+        co_yield nullptr;
+        FailOnRepeatedKey();
+    }
+}
+
+Ref<Keys> EditorObjectFactory::ChoosePrefabKeys()
+{
+    const bool editorLevel = levelProvider && levelProvider->get_CurrentLevelType() == LevelTypes::kEditorMade;
+    Ref<Keys> keys = ScriptRuntime::New<Keys>();
+    for (int32_t k = 0; k < levelEditor->objectKinds->Count(); ++k)
+    {
+        Ref<EditorObjectKind> kind = (*levelEditor->objectKinds)[k];
+        if (!kind || (!editorLevel && kind->id != EditorObjectKinds::kPortal))
+            continue;
+        for (int32_t v = 0; v < kind->variants->Count(); ++v)
+            if (Ref<EditorObjectVariant> variant = (*kind->variants)[v]; variant && variant->prefabKey)
+                keys->Add(variant->prefabKey);
+    }
+    return keys;
+}
+
+void EditorObjectFactory::Request(Ref<System::String> key)
+{
+    Ref<EditorObjectFactory> self(this);
+    assetLoader->Load(key, PrefabCallback::FromLambda([self, key](Ref<QuarnEngine::GameObject> prefab) {
+                          self->OnPrefabLoaded(key, prefab);
+                      }));
+}
+
+void EditorObjectFactory::OnPrefabLoaded(Ref<System::String> key, Ref<QuarnEngine::GameObject> prefab)
+{
+    --pendingLoads;
+    if (prefabs->ContainsKey(key))
+    {
+        if (!repeatedKey)
+            repeatedKey = key;
+        return;
+    }
+    prefabs->Add(key, prefab);
+}
+
+void EditorObjectFactory::FailOnRepeatedKey()
+{
+    if (repeatedKey)
+        ScriptRuntime::ThrowArgument("EditorObjectFactory: two object kinds share the prefab key \"" + repeatedKey->ToUtf8() +
+                                         "\".",
+                                     "prefabKey");
 }
 
 Ref<QuarnEngine::Transform> EditorObjectFactory::GetContentRoot()

@@ -1,9 +1,13 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 
+#include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/SingleIntSetting.h"
 #include "Game/LevelRuntime/Portal.h"
+#include "Game/Session/ILevelProvider.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "ScriptAPI/Debug.h"
@@ -24,6 +28,16 @@ void EditorObjectRegistry::Ctor()
     Ostrevan::Singleton<EditorObjectRegistry>::Ctor();
     objects = ScriptRuntime::New<Objects>();
     kindCounts = ScriptRuntime::New<Counts>();
+}
+
+void EditorObjectRegistry::FindReferences()
+{
+    // Looked up when first needed, not awaited: the objects register during the same activation, and
+    // a scene without a factory or a level source still counts its objects.
+    if (!factory)
+        factory = Find<EditorObjectFactory>(this, Ref<System::String>());
+    if (!levelProvider)
+        levelProvider = Find<ILevelProvider>(this, Ref<System::String>());
 }
 
 void EditorObjectRegistry::Register(Ref<LevelEditorObject> object)
@@ -66,7 +80,16 @@ int32_t EditorObjectRegistry::Limit(int32_t kind)
     if (!LevelEditor::DoesInstanceExist())
         return 0;
     Ref<EditorObjectKind> found = LevelEditor::get_Instance()->FindObjectKind(kind);
-    return found ? found->limit : 0;
+    if (!found)
+        return 0;
+    FindReferences();
+    if (kind == EditorObjectKinds::kPortal && levelProvider && levelProvider->get_UsesScenePortalLimit())
+    {
+        if (!portalLimitSource)
+            portalLimitSource = QuarnEngine::Object::FindObjectOfType<SingleIntSetting>();
+        return portalLimitSource ? portalLimitSource->value : 0;
+    }
+    return found->limit;
 }
 
 bool EditorObjectRegistry::CanPlace(int32_t kind)
@@ -139,13 +162,18 @@ Ref<LevelEditorObject> EditorObjectRegistry::FindById(int32_t objectId)
 
 void EditorObjectRegistry::DestroyAllSpawned()
 {
+    FindReferences();
     // Each destroyed object unregisters itself, shortening the list under the walk.
     for (int32_t i = objects->Count() - 1; i >= 0; --i)
     {
         if (i >= objects->Count())
             continue;
         Ref<LevelEditorObject> object = (*objects)[i];
-        if (object && object->isSpawned)
+        if (!object || !object->isSpawned)
+            continue;
+        if (factory)
+            factory->Destroy(object);
+        else
             QuarnEngine::Object::DestroyImmediate(object->get_gameObject());
     }
 }

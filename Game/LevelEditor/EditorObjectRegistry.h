@@ -2,7 +2,8 @@
 // EditorObjectRegistry: every level editor object of the level, in the order they registered (once
 // each), with the number registered per kind. Registering and unregistering are announced (ObjectAdded,
 // ObjectRemoved, then the change listeners); a kind's limit comes from the level editor's catalogue (0:
-// no limit). A snapshot turns the objects the editor spawned into saved-object records, and
+// no limit), a portal's from the scene's setting (the first found, when first asked) in a level that
+// asks for it. A snapshot turns the objects the editor spawned into saved-object records, and
 // DestroyAllSpawned removes them before a saved set is restored. One per level scene; the building
 // cursor snaps to its objects of kind 4 in the pad mode. Main thread.
 #include "Game/LevelEditor/LevelEditorObject.h"
@@ -20,6 +21,9 @@ class ObjectStateMessage;
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+class EditorObjectFactory;
+class ILevelProvider;
+class SingleIntSetting;
 
 using EditorObjectEvent = System::Action<Ref<LevelEditorObject>>;
 
@@ -37,14 +41,15 @@ public:
     // A kind never counted raises InvalidOperationException and changes nothing.
     void Unregister(Ref<LevelEditorObject> object);
     int32_t Count(int32_t kind);
-    // The catalogue kind's limit; 0 for a kind the catalogue does not name.
+    // The catalogue kind's limit; 0 for a kind the catalogue does not name. A portal's is the scene's
+    // setting in a level with the portal-limit flag (0 while the scene has none).
     int32_t Limit(int32_t kind);
     bool CanPlace(int32_t kind);
     // Raises SnapshotStarting, then records every spawned object in order. An object whose kind or pair
     // index does not fit its byte is left out with an error (a truncated kind would restore another
     // object).
     Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> CreateSnapshot();
-    // Destroys every spawned object, last first (each unregisters as it goes).
+    // Destroys every spawned object through the factory, last first (each unregisters as it goes).
     void DestroyAllSpawned();
     int32_t get_Count() { return objects->Count(); }
     // The listed object with that objectId; null when none.
@@ -62,8 +67,13 @@ public:
     SCRIPT_EVENT(SnapshotStarting, System::Action<>)
     Ref<System::Collections::Generic::List<LevelEditorObject>> objects;
     Ref<System::Collections::Generic::Dictionary<int32_t, int32_t>> kindCounts;
+    Ref<EditorObjectFactory> factory;
+    Ref<ILevelProvider> levelProvider;
+    Ref<SingleIntSetting> portalLimitSource;
 
 private:
+    // The factory and the level source, when the scene has them and they are not set.
+    SCRIPT_HIDDEN void FindReferences();
     SCRIPT_HIDDEN static Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> RecordOf(const Ref<LevelEditorObject>& object);
 };
 } // namespace Brenvik

@@ -11,6 +11,7 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Session/SelectionController.h"
+#include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
@@ -45,6 +46,8 @@ void LevelEditorObject::Ctor()
     parts = ScriptRuntime::New<System::Collections::Generic::List<SnapAnchor>>();
     physicsBodies = ScriptRuntime::New<System::Collections::Generic::List<FarseerRigidbody>>();
     refreshables = ScriptRuntime::New<System::Collections::Generic::List<FarseerCollider>>();
+    highlighters = ScriptRuntime::New<System::Collections::Generic::List<OstrevanPlugins::Highlight>>();
+    hierarchyObjects = ScriptRuntime::New<System::Collections::Generic::List<LevelEditorObject>>();
     objectId = s_NextObjectId++;
 }
 
@@ -58,6 +61,7 @@ Ref<System::Collections::IEnumerator> LevelEditorObject::Initialize()
     co_yield ResolveComponent<EditorObjectRegistry>(this, registry);
     if (registry)
         registry->Register(Ref<LevelEditorObject>(this));
+    CollectInChildren(*this, *highlighters);
     if (kind == EditorObjectKinds::kSnappedAtStart)
     {
         const Vector3 offset = snapAnchor->GetWorldOffset();
@@ -95,6 +99,34 @@ void LevelEditorObject::OnDestroy()
     if (selection && selection->get_Focused().Get() == static_cast<System::Object*>(this))
         selection->SetFocused(nullptr);
     Ostrevan::ExtendedBehaviour::OnDestroy();
+}
+
+void LevelEditorObject::OnRefresh()
+{
+    Ostrevan::ExtendedBehaviour::OnRefresh();
+    if (!selection || highlighters->Count() == 0)
+        return;
+    CollectInChildren(*this, *hierarchyObjects);
+    const auto holds = [this](const Ref<System::Object>& object) {
+        for (int32_t i = 0; object && i < hierarchyObjects->Count(); ++i)
+            if (static_cast<System::Object*>((*hierarchyObjects)[i].Get()) == object.Get())
+                return true;
+        return false;
+    };
+    const bool selectedHere = holds(selection->get_Selected());
+    const bool focusedHere = holds(selection->get_Focused());
+    for (int32_t i = 0; i < highlighters->Count(); ++i)
+    {
+        Ref<OstrevanPlugins::Highlight> highlight = (*highlighters)[i];
+        if (!highlight)
+            continue;
+        if (selectedHere)
+            highlight->ShowHighlight(selection->selectedColor);
+        else if (focusedHere)
+            highlight->ShowHighlight(selection->focusedColor);
+        else
+            highlight->HideHighlight();
+    }
 }
 
 int32_t LevelEditorObject::State()

@@ -6,9 +6,12 @@
 // selected object that moved at most the event system's drag threshold) and drags through the move tool
 // (in the editing state, 8, only). Clicks count only while the editor's interaction has settled idle;
 // nothing counts while a bridge joint is being moved in a building state. After a move it pushes its
-// transform into its physics bodies and rebuilds its colliders. objectId: unique per object, from a
-// counter that starts at 0. Main thread.
+// transform into its physics bodies and rebuilds its colliders. Its highlights (every one in its
+// hierarchy) show the selection's colour while an object of its hierarchy is selected, the focus colour
+// while one is focused, and nothing otherwise. objectId: unique per object, from a counter that starts at
+// 0. Main thread.
 #include "Game/LevelEditor/SnapAnchor.h"
+#include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/UI/EventHandlers.h"
 #include "ScriptAPI/Vector3.h"
@@ -67,6 +70,8 @@ public:
     Ref<System::Object> OnInitialize() override;
     Ref<System::Collections::IEnumerator> Initialize();
     void OnDestroy();
+    // The highlights follow the selection.
+    void OnRefresh() override;
 
     bool IsLocked();
     void PointerEntered(Ref<PointerEventData> eventData, Ref<LevelEditorObject> target);
@@ -110,6 +115,8 @@ public:
     Ref<System::Object> attachedTo;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> physicsBodies;
     Ref<System::Collections::Generic::List<FarseerCollider>> refreshables;
+    Ref<System::Collections::Generic::List<OstrevanPlugins::Highlight>> highlighters;
+    Ref<System::Collections::Generic::List<LevelEditorObject>> hierarchyObjects;
     bool isSpawned = false;
     int32_t objectId = 0;
     Ref<QuarnEngine::Component> body;

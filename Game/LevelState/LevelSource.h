@@ -19,6 +19,10 @@ public:
     bool get_HasLevel() override { return static_cast<bool>(currentLevel); }
     // The current level's kind (1: made with the level editor).
     int32_t get_CurrentLevelType() override { return currentLevel ? currentLevel->kind : LevelTypes::kNone; }
+    bool get_UsesScenePortalLimit() override
+    {
+        return currentLevel && currentLevel->portalLimitFlag == PlayableEntry::kScenePortalLimit;
+    }
     Ref<PlayableEntry> get_CurrentLevel() { return currentLevel; }
     Ref<PlayableEntry> GetCurrentLevel() override { return currentLevel; }
     void set_CurrentLevel(Ref<PlayableEntry> value) { currentLevel = value; }

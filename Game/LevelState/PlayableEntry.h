@@ -67,8 +67,12 @@ public:
     // Loads layout, then calls callback.
     virtual void LoadLayoutCore(Ref<System::Action<>> callback) = 0;
 
+    // portalLimitFlag's value for a level whose portal limit is the scene's.
+    static constexpr uint8_t kScenePortalLimit = 1;
+
     Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> layout;
     int32_t kind = 0;
+    uint8_t portalLimitFlag = 0;
     Ref<System::String> levelName;
     int32_t contentHash = 0;
 

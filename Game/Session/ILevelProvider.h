@@ -23,5 +23,7 @@ public:
     virtual bool get_HasLevel() = 0;
     // LevelTypes::kNone without a current level.
     virtual int32_t get_CurrentLevelType() = 0;
+    // Whether the current level takes its portal limit from the scene instead of the portal kind.
+    virtual bool get_UsesScenePortalLimit() = 0;
 };
 } // namespace Brenvik

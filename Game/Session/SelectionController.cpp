@@ -3,6 +3,7 @@
 #include "Game/Session/IEditorModeState.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
+#include "Game/App/Pickable.h"
 #include "Game/Session/IPickable.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
@@ -27,10 +28,12 @@ bool IsAlive(const Ref<System::Object>& object)
     return !engineObject || QuarnEngine::Object::IsNativeObjectAlive(Ref<QuarnEngine::Object>(engineObject));
 }
 
-void RaiseSelectionChanged(const Ref<System::Object>& object)
+void RaiseSelectionChanged(const Ref<System::Object>& object, bool picked)
 {
     if (Ref<IPickable> pickable = ScriptRuntime::As<IPickable>(object))
         pickable->RaiseSelectionChanged();
+    else if (Ref<Pickable> plain = ScriptRuntime::As<Pickable>(object))
+        plain->SetPicked(picked);
 }
 } // namespace SelectionControllerCpp
 using namespace SelectionControllerCpp;
@@ -95,10 +98,10 @@ void SelectionController::SetPicked(Ref<System::Object> part)
     const Ref<System::Object> old = picked;
     picked = part;
     if (IsAlive(old))
-        RaiseSelectionChanged(old);
+        RaiseSelectionChanged(old, false);
     if (IsAlive(part))
     {
-        RaiseSelectionChanged(part);
+        RaiseSelectionChanged(part, true);
         SetSelected(nullptr);
         SetFocused(nullptr);
     }

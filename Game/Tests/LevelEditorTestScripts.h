@@ -1,12 +1,15 @@
 #pragma once
 // Script classes of the level editor's tests: an editor tool that counts its cancellations, a pad
-// cursor standing at a set screen position, an editing handle of a set editor object, and an entry list
-// that destroys the entries it is asked to remove, counting them.
+// cursor standing at a set screen position, an editing handle of a set editor object, an entry list
+// that destroys the entries it is asked to remove, counting them, a prefab source answering each request
+// a frame later (with its listed prefab or null), and a level provider of a set level type.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/IEditorEntryList.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
+#include "Game/LevelPresentation/IPrefabSource.h"
+#include "Game/Session/ILevelProvider.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 #include <cstdint>
@@ -62,5 +65,38 @@ public:
     }
 
     int32_t removed = 0;
+};
+
+class LaterPrefabSource final : public Ostrevan::ExtendedBehaviour, public Brenvik::IPrefabSource
+{
+    SCRIPT_CLASS(LaterPrefabSource, Ostrevan::ExtendedBehaviour)
+
+public:
+    void Ctor();
+    void Load(Ref<System::String> key, Ref<Brenvik::PrefabCallback> callback) override;
+
+    Ref<System::Collections::Generic::Dictionary<System::String, QuarnEngine::GameObject>> prefabs;
+    // The keys asked for, in order.
+    Ref<System::Collections::Generic::List<System::String>> asked;
+    // Requests not answered.
+    int32_t waiting = 0;
+    // While set, no request is answered.
+    bool hold = false;
+
+private:
+    Ref<System::Collections::IEnumerator> AnswerLater(Ref<System::String> key, Ref<Brenvik::PrefabCallback> callback);
+};
+
+class FixedLevelProvider final : public QuarnEngine::MonoBehaviour, public Brenvik::ILevelProvider
+{
+    SCRIPT_CLASS(FixedLevelProvider, QuarnEngine::MonoBehaviour)
+
+public:
+    bool get_HasLevel() override { return levelType != Brenvik::LevelTypes::kNone; }
+    int32_t get_CurrentLevelType() override { return levelType; }
+    bool get_UsesScenePortalLimit() override { return scenePortalLimit; }
+
+    int32_t levelType = Brenvik::LevelTypes::kNone;
+    bool scenePortalLimit = false;
 };
 } // namespace GameTests

@@ -1,6 +1,7 @@
 #pragma once
 // The script module "Ostrevan.Plugins.dll": the small plugin behaviours and helpers that levels and menus
-// use (the shape component). It reaches the engine only through the engine's script API.
+// use (the shape component, the shape builder of editor objects, the highlight tint). It reaches the
+// engine only through the engine's script API.
 
 namespace OstrevanPlugins
 {

@@ -1,8 +1,10 @@
 // Level editor objects: clicks (select, flip within the drag threshold, the context menu on a right
 // click, nothing in the frame of a mode change or the next), hovering and leaving onto the object's own
 // handle, the lock while a joint moves in a building state, grid snapping with a step of 0, consecutive
-// ids; the registry's counts, limits, snapshots and the removal of the spawned objects; the move tool's
-// clamp into the level area and its cancel; the element holder.
+// ids; the highlights following the selection; the registry's counts, limits (the portal limit of the
+// scene where the level asks for it), snapshots and the removal of the spawned objects; the move tool's
+// clamp into the level area and its cancel; the element holder; plain pickables hearing of the pick.
+#include "Game/App/Pickable.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/ElementHolder.h"
@@ -11,6 +13,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectFlipTool.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
+#include "Game/LevelEditor/SingleIntSetting.h"
 #include "Game/LevelRuntime/SelectionMode.h"
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
@@ -24,6 +27,9 @@
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/UI/EventSystem.h"
+
+#include <string>
+#include <vector>
 
 namespace GameTests
 {
@@ -296,5 +302,82 @@ TEST_F(LevelEditorObjectTest, AHolderAcceptsOneObjectOfAKindItDoesNotExcludeAndN
     EXPECT_TRUE(holder->CanAccept(m_Portal));
     Make("Not an editor object", holder->holdTransform->get_gameObject());
     EXPECT_FALSE(holder->CanAccept(m_Portal)) << "any child occupies it";
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(LevelEditorObjectTest, APortalsLimitIsTheScenesSettingInALevelThatAsksForIt)
+{
+    Ref<Brenvik::EditorObjectKind> portals = ScriptRuntime::New<Brenvik::EditorObjectKind>();
+    portals->id = Brenvik::EditorObjectKinds::kPortal;
+    portals->limit = 1;
+    m_Editor->objectKinds->Add(portals);
+    EXPECT_FALSE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::kPortal)) << "one of one";
+    Ref<FixedLevelProvider> level = Make("Level")->AddComponent<FixedLevelProvider>();
+    m_Registry->levelProvider = level;
+    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKinds::kPortal), 1) << "without the flag, the kind's";
+    level->scenePortalLimit = true;
+    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKinds::kPortal), 0) << "the scene has no setting: no limit";
+    Ref<Brenvik::SingleIntSetting> setting = Make("Portal Limit")->AddComponent<Brenvik::SingleIntSetting>();
+    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKinds::kPortal), 10) << "the setting's default";
+    EXPECT_TRUE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::kPortal));
+    setting->value = 1;
+    EXPECT_FALSE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::kPortal));
+    EXPECT_EQ(m_Registry->Limit(7), 0) << "the rock is in no catalogue";
+}
+
+TEST_F(LevelEditorObjectTest, TheHighlightsShowTheSelectedColourThenTheFocusedColourThenNothing)
+{
+    Ref<QuarnEngine::GameObject> go = Make("Lamp");
+    go->SetActive(false);
+    Ref<LevelEditorObject> lamp = go->AddComponent<LevelEditorObject>();
+    lamp->kind = 7;
+    Ref<OstrevanPlugins::Highlight> glow = Make("Glow", go)->AddComponent<OstrevanPlugins::Highlight>();
+    Ref<QuarnEngine::GameObject> partObject = Make("Part", go);
+    Ref<LevelEditorObject> part = partObject->AddComponent<LevelEditorObject>();
+    part->kind = 7;
+    go->SetActive(true);
+    Settle();
+    m_Selection->selectedColor = QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f};
+    m_Selection->focusedColor = QuarnEngine::Color{0.0f, 0.0f, 1.0f, 1.0f};
+    const struct
+    {
+        const char* what;
+        Ref<LevelEditorObject> selected, focused;
+        bool shown;
+        QuarnEngine::Color colour;
+    } cases[] = {
+        {"selected", lamp, nullptr, true, m_Selection->selectedColor},
+        {"a part of it selected", part, nullptr, true, m_Selection->selectedColor},
+        {"focused", nullptr, lamp, true, m_Selection->focusedColor},
+        {"another one selected", m_Other, nullptr, false, m_Selection->focusedColor},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Selection->SetSelected(c.selected);
+        m_Selection->SetFocused(c.focused);
+        Settle();
+        EXPECT_EQ(glow->get_IsShown(), c.shown);
+        EXPECT_EQ(glow->color, c.colour) << "the colour is kept when the highlight goes";
+    }
+}
+
+TEST_F(LevelEditorObjectTest, APickableHearsWhenItGainsAndLosesThePick)
+{
+    Ref<Brenvik::Pickable> first = Make("First")->AddComponent<Brenvik::Pickable>();
+    Ref<Brenvik::Pickable> second = Make("Second")->AddComponent<Brenvik::Pickable>();
+    std::vector<std::string> heard;
+    first->add_SelectionChanged(System::Action<>::FromLambda([&heard, first] {
+        heard.push_back(first->get_IsPicked() ? "first picked" : "first left");
+    }));
+    second->add_SelectionChanged(System::Action<>::FromLambda([&heard, second] {
+        heard.push_back(second->get_IsPicked() ? "second picked" : "second left");
+    }));
+    m_Selection->SetPicked(first);
+    m_Selection->SetPicked(second);
+    m_Selection->SetPicked(second);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first picked", "first left", "second picked"}));
 }
 } // namespace GameTests

@@ -4,8 +4,7 @@
 #include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PlacementSnapper.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
-#include "Game/PhysicsComponents/FarseerChainCollider.h"
+#include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Transform.h"
 
@@ -16,7 +15,6 @@ using Brenvik::LevelEditorObject;
 using Brenvik::SnapCandidate;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-using Points = System::Collections::Generic::List<Vector2>;
 
 namespace
 {
@@ -35,28 +33,8 @@ public:
         m_Object->kind = 4;
         go->SetActive(true);
     }
-    // An open chain through the points, static.
-    void Chain(std::initializer_list<Vector2> points)
-    {
-        Ref<QuarnEngine::GameObject> go = MakeBody("Terrain", 0.0f, 0.0f, 0)->get_gameObject();
-        go->SetActive(false); // the body is made; the collider joins it on the next enable
-        Ref<Points> list = ScriptRuntime::New<Points>();
-        for (Vector2 p : points)
-            list->Add(p);
-        go->AddComponent<Brenvik::FarseerChainCollider>()->SetPoints(list);
-        go->SetActive(true);
-    }
-    // A holder whose box of the width, 1 high, is centred at (x, y): its top edge at y + 0.5.
-    Ref<ElementHolder> Holder(float x, float y, float width)
-    {
-        Ref<QuarnEngine::GameObject> go = MakeBody("Holder", x, y, 0)->get_gameObject();
-        go->SetActive(false);
-        Ref<ElementHolder> holder = go->AddComponent<ElementHolder>();
-        holder->holdTransform = Make("Hold", go)->get_transform();
-        go->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{width, 1.0f};
-        go->SetActive(true);
-        return holder;
-    }
+    void Chain(std::initializer_list<Vector2> points) { MakeSnapChain(*this, points); }
+    Ref<ElementHolder> Holder(float x, float y, float width) { return MakeSnapHolder(*this, x, y, width); }
     void Settle()
     {
         for (int32_t frame = 0; frame < 3; ++frame)

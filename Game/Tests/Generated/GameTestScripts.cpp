@@ -255,6 +255,23 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Field("removed", &::GameTests::CountingEntryList::removed)
             .Constructor()
             .Method<&::GameTests::CountingEntryList::RemoveEntry>("RemoveEntry", kMethodPublic | kMethodVirtual | kMethodFinal);
+        DefineClass<::GameTests::LaterPrefabSource>(image, "GameTests", "LaterPrefabSource")
+            .Interface<::Brenvik::IPrefabSource>()
+            .Field("prefabs", &::GameTests::LaterPrefabSource::prefabs)
+            .Field("asked", &::GameTests::LaterPrefabSource::asked)
+            .Field("waiting", &::GameTests::LaterPrefabSource::waiting)
+            .Field("hold", &::GameTests::LaterPrefabSource::hold)
+            .Constructor()
+            .Method<&::GameTests::LaterPrefabSource::Load>("Load", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::LaterPrefabSource::AnswerLater>("AnswerLater", kMethodPrivate);
+        DefineClass<::GameTests::FixedLevelProvider>(image, "GameTests", "FixedLevelProvider")
+            .Interface<::Brenvik::ILevelProvider>()
+            .Field("levelType", &::GameTests::FixedLevelProvider::levelType)
+            .Field("scenePortalLimit", &::GameTests::FixedLevelProvider::scenePortalLimit)
+            .Constructor()
+            .Method<&::GameTests::FixedLevelProvider::get_HasLevel>("get_HasLevel", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::FixedLevelProvider::get_CurrentLevelType>("get_CurrentLevelType", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::FixedLevelProvider::get_UsesScenePortalLimit>("get_UsesScenePortalLimit", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
 };
 
