@@ -5,7 +5,7 @@
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/LevelRuntime/CameraZoomLimits.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Transform.h"
 

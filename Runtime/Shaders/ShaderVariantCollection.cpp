@@ -66,20 +66,6 @@ VertexDeclaration* PositionOnlyDeclaration(GfxDevice& device)
 }
 } // namespace ShaderVariantCollectionCpp
 
-template <class TransferFunction> void ShaderVariantCollection::VariantEntry::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(keywords, "keywords");
-    transfer.Align();
-    transfer.Transfer(passType, "passType");
-}
-
-template <class TransferFunction> void ShaderVariantCollection::ShaderEntry::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(shader, "first");
-    if constexpr (!TransferFunction::IsRemapping())
-        transfer.Transfer(variants, "variants");
-}
-
 template <class TransferFunction> void ShaderVariantCollection::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

@@ -32,7 +32,12 @@ public:
 
         static const char* GetTypeString() { return "VariantInfo"; }
         static constexpr bool kMayHoldReferences = false;
-        template <class TransferFunction> void Transfer(TransferFunction& transfer);
+        template <class TransferFunction> void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(keywords, "keywords");
+            transfer.Align();
+            transfer.Transfer(passType, "passType");
+        }
     };
     struct ShaderEntry
     {
@@ -41,7 +46,12 @@ public:
 
         static const char* GetTypeString() { return "ShaderInfo"; }
         static constexpr bool kMayHoldReferences = true;
-        template <class TransferFunction> void Transfer(TransferFunction& transfer);
+        template <class TransferFunction> void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(shader, "first");
+            if constexpr (!TransferFunction::IsRemapping())
+                transfer.Transfer(variants, "variants");
+        }
     };
 
     ShaderVariantCollection(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}

@@ -8,7 +8,7 @@
 #include "Game/Camera/CameraViewPoint.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/LevelRuntime/CameraZoomLimits.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/ThumbnailSceneFixture.h"
 

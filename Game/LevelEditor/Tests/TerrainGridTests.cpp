@@ -6,7 +6,7 @@
 #include "Game/LevelEditor/TerrainGridRegistry.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Game/Session/LevelObjectKey.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
