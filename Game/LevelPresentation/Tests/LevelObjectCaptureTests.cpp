@@ -15,6 +15,7 @@
 #include "Game/LevelObjects/LevelObjectSpawner.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
+#include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/Plugins/CaptureResetFlag.h"
