@@ -49,6 +49,7 @@ const ExpectedClass kExpectedClasses[] = {
     {"RenderSettings", 104, "", "LevelGameManager", false, "Core"},
     {"LevelGameManager", 3, "", "GameManager", true, "Core"},
     {"Shader", 48, "", "NamedObject", false, "Core"},
+    {"ShaderVariantCollection", 200, "", "NamedObject", false, "Core"},
     {"NamedObject", 130, "", "EditorExtension", true, "Core"},
     {"Material", 21, "", "NamedObject", false, "Core"},
     {"Projector", 119, "", "Behaviour", false, "Core"},
@@ -141,7 +142,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 99u);
+    ASSERT_EQ(kExpectedCount, 100u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)
@@ -157,10 +158,10 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
         EXPECT_STREQ(entry.moduleName, expected.moduleName);
     }
     // The two IDs beyond 16 bits are stored as they are, as signed 32-bit values.
-    EXPECT_EQ(entries[35].persistentID, 1480428607);
-    EXPECT_STREQ(entries[35].name, "LowerResBlitTexture");
-    EXPECT_EQ(entries[41].persistentID, 687078895);
-    EXPECT_STREQ(entries[41].name, "SpriteAtlas");
+    EXPECT_EQ(entries[36].persistentID, 1480428607);
+    EXPECT_STREQ(entries[36].name, "LowerResBlitTexture");
+    EXPECT_EQ(entries[42].persistentID, 687078895);
+    EXPECT_STREQ(entries[42].name, "SpriteAtlas");
 }
 
 // A class the list registers must carry the descriptor data the list gives for it, and one the list
