@@ -7,11 +7,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectStreams.h"
 
 namespace MaterialLoadFuzz
 {
@@ -37,13 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data, data + size);
     Material* material = Object::Produce<Material>(0, kMemMaterial, ObjectCreationMode::Default);
     material->Reset();
-    {
-        StreamedBinaryRead read(0, material->GetMemoryLabel());
-        MemoryCacheReader source(bytes);
-        read.GetCachedReader().InitRead(source, 0, bytes.size());
-        material->TransferRead(read);
-        read.GetCachedReader().End();
-    }
+    StoredObjectStreams::ReadStoredFields(*material, bytes);
     material->AwakeFromLoad(AwakeFromLoadMode::Default);
     SharedMaterialData* snapshot = material->AcquireSharedMaterialData();
     FUZZ_CHECK(snapshot != nullptr && snapshot->IsBuilt());
@@ -54,24 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
-namespace MaterialLoadFuzz
-{
-SerializeFuzzSeeds::Bytes Written(Material& material)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    StreamedBinaryWrite write;
-    MemoryCacheWriter sink(bytes);
-    write.GetCachedWriter().InitWrite(sink);
-    material.TransferWrite(write);
-    write.GetCachedWriter().CompleteWriting();
-    return SerializeFuzzSeeds::Bytes(bytes.begin(), bytes.end());
-}
-} // namespace MaterialLoadFuzz
 
 int main(int argc, char** argv)
 {
@@ -82,7 +60,7 @@ int main(int argc, char** argv)
     const std::string folder = argc > 1 ? argv[1] : ".";
     Material* material = Object::Produce<Material>(0, kMemMaterial, ObjectCreationMode::Default);
     material->Reset();
-    bool ok = WriteSeed(folder, "seed-empty", Written(*material));
+    bool ok = WriteSeed(folder, "seed-empty", StoredObjectStreams::WriteStoredFields(*material));
     material->SetName("Seed");
     material->SetShaderKeywords("SEED_A SEED_B");
     material->SetCustomRenderQueue(3000);
@@ -93,7 +71,7 @@ int main(int argc, char** argv)
     QuarnTexEnv env;
     env.m_Offset = Vector2f(0.5f, 0.0f);
     saved.m_TexEnvs[FastPropertyName::ToID("_MainTex")] = env;
-    const Bytes full = Written(*material);
+    const Bytes full = StoredObjectStreams::WriteStoredFields(*material);
     ok = WriteSeed(folder, "seed-material", full) && ok;
     ok = WriteSeed(folder, "seed-cut-in-half", Bytes(full.begin(), full.begin() + full.size() / 2)) && ok;
     DestroySingleObject(material);

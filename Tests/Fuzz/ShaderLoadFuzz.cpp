@@ -8,12 +8,11 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectStreams.h"
 
 namespace ShaderLoadFuzz
 {
@@ -39,13 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data, data + size);
     Shader* shader = Object::Produce<Shader>(0, kMemShader, ObjectCreationMode::Default);
     shader->Reset();
-    {
-        StreamedBinaryRead read(0, shader->GetMemoryLabel());
-        MemoryCacheReader source(bytes);
-        read.GetCachedReader().InitRead(source, 0, bytes.size());
-        shader->TransferRead(read);
-        read.GetCachedReader().End();
-    }
+    StoredObjectStreams::ReadStoredFields(*shader, bytes);
     shader->PrepareLoadedData();
     shader->AwakeFromLoad(AwakeFromLoadMode::Default);
     FUZZ_CHECK(shader->GetParsedForm() == nullptr);
@@ -58,24 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
-namespace ShaderLoadFuzz
-{
-SerializeFuzzSeeds::Bytes Written(Shader& shader)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    StreamedBinaryWrite write;
-    MemoryCacheWriter sink(bytes);
-    write.GetCachedWriter().InitWrite(sink);
-    shader.TransferWrite(write);
-    write.GetCachedWriter().CompleteWriting();
-    return SerializeFuzzSeeds::Bytes(bytes.begin(), bytes.end());
-}
-} // namespace ShaderLoadFuzz
 
 int main(int argc, char** argv)
 {
@@ -86,7 +64,7 @@ int main(int argc, char** argv)
     const std::string folder = argc > 1 ? argv[1] : ".";
     Shader* shader = Object::Produce<Shader>(0, kMemShader, ObjectCreationMode::Default);
     shader->Reset();
-    bool ok = WriteSeed(folder, "seed-empty", Written(*shader));
+    bool ok = WriteSeed(folder, "seed-empty", StoredObjectStreams::WriteStoredFields(*shader));
 
     SerializedShader& form = *shader->GetParsedForm();
     form.m_Name = "Seed/Shader";
@@ -120,7 +98,7 @@ int main(int argc, char** argv)
     subShader.m_Passes.push_back(use);
     form.m_SubShaders.push_back(subShader);
     form.m_SubShaders.push_back(subShader);
-    const Bytes full = Written(*shader);
+    const Bytes full = StoredObjectStreams::WriteStoredFields(*shader);
     ok = WriteSeed(folder, "seed-shader", full) && ok;
     ok = WriteSeed(folder, "seed-cut-in-half", Bytes(full.begin(), full.begin() + full.size() / 2)) && ok;
     DestroySingleObject(shader);

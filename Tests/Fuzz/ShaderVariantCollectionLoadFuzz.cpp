@@ -8,10 +8,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectStreams.h"
 
 namespace ShaderVariantCollectionLoadFuzz
 {
@@ -36,13 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ShaderVariantCollection* collection =
         Object::Produce<ShaderVariantCollection>(0, kMemShader, ObjectCreationMode::Default);
     collection->Reset();
-    {
-        StreamedBinaryRead read(0, collection->GetMemoryLabel());
-        MemoryCacheReader source(bytes);
-        read.GetCachedReader().InitRead(source, 0, bytes.size());
-        collection->TransferRead(read);
-        read.GetCachedReader().End();
-    }
+    StoredObjectStreams::ReadStoredFields(*collection, bytes);
     collection->AwakeFromLoad(AwakeFromLoadMode::Default);
     static GfxDeviceNull s_Device;
     collection->WarmUp(s_Device, false);
@@ -53,23 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
-namespace ShaderVariantCollectionLoadFuzz
-{
-SerializeFuzzSeeds::Bytes Written(ShaderVariantCollection& collection)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    StreamedBinaryWrite write;
-    MemoryCacheWriter sink(bytes);
-    write.GetCachedWriter().InitWrite(sink);
-    collection.TransferWrite(write);
-    write.GetCachedWriter().CompleteWriting();
-    return SerializeFuzzSeeds::Bytes(bytes.begin(), bytes.end());
-}
-} // namespace ShaderVariantCollectionLoadFuzz
 
 int main(int argc, char** argv)
 {
@@ -81,13 +59,13 @@ int main(int argc, char** argv)
     ShaderVariantCollection* collection =
         Object::Produce<ShaderVariantCollection>(0, kMemShader, ObjectCreationMode::Default);
     collection->Reset();
-    bool ok = WriteSeed(folder, "seed-empty", Written(*collection));
+    bool ok = WriteSeed(folder, "seed-empty", StoredObjectStreams::WriteStoredFields(*collection));
     // A reference to no live shader: warming passes over it.
     const PPtr<Shader> shader(40001);
     collection->SetName("Seed");
     collection->Add(shader, "FOG_LINEAR INSTANCING_ON", 4);
     collection->Add(shader, "", 0);
-    const Bytes full = Written(*collection);
+    const Bytes full = StoredObjectStreams::WriteStoredFields(*collection);
     ok = WriteSeed(folder, "seed-collection", full) && ok;
     ok = WriteSeed(folder, "seed-cut-in-half", Bytes(full.begin(), full.begin() + full.size() / 2)) && ok;
     DestroySingleObject(collection);

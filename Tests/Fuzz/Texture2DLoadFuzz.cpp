@@ -9,9 +9,8 @@
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectStreams.h"
 
 namespace Texture2DLoadFuzz
 {
@@ -34,13 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data, data + size);
     Texture2D* texture = Object::Produce<Texture2D>();
     texture->Reset();
-    {
-        StreamedBinaryRead read(0, texture->GetMemoryLabel());
-        MemoryCacheReader source(bytes);
-        read.GetCachedReader().InitRead(source, 0, bytes.size());
-        texture->TransferRead(read);
-        read.GetCachedReader().End();
-    }
+    StoredObjectStreams::ReadStoredFields(*texture, bytes);
     texture->CheckConsistency();
     texture->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
     if (const SharedTextureData* pixels = texture->GetTextureData())
