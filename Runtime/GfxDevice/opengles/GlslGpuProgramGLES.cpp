@@ -14,6 +14,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderTextureProperty.h"
 
 #include <GLES3/gl32.h>
 
@@ -540,6 +541,39 @@ void GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams& 
     variant.lastCommitStamp = stamp;
 }
 
+namespace GlslGpuProgramGLESCpp
+{
+// Each texture against the sampler of its slot: a multisampled texture on an ordinary sampler, or the
+// reverse, binds the default texture of the dimension instead.
+void MatchTexturesToSamplers(const GpuProgramParams& params, GfxTextureBinding* bindings, uint32_t count)
+{
+    const dynamic_array<GpuProgramParams::TextureParameter>& samplers = params.GetTextureParams();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        GfxTextureBinding& binding = bindings[i];
+        const GpuProgramParams::TextureParameter* sampler = nullptr;
+        for (const GpuProgramParams::TextureParameter& candidate : samplers)
+            if (candidate.index == binding.nameIndex)
+            {
+                sampler = &candidate;
+                break;
+            }
+        if (sampler == nullptr)
+            continue;
+        // An ID past the map's range is reported where it is bound.
+        const TextureRecordGLES* record = binding.texture.IsValid() && TextureIdMapGLES::IsKept(binding.texture)
+                                              ? TextureIdMapGLES::Find(binding.texture)
+                                              : nullptr;
+        const bool multisampled = record != nullptr && (record->target == GL_TEXTURE_2D_MULTISAMPLE ||
+                                                        record->target == GL_TEXTURE_2D_MULTISAMPLE_ARRAY);
+        ShaderTextureSamplerBinding checked;
+        CheckTextureSamplerMatch(binding.texture, multisampled, binding.samplerIndex, binding.dimension,
+                                 sampler->option != 0, checked);
+        binding.texture = checked.texture;
+    }
+}
+} // namespace GlslGpuProgramGLESCpp
+
 void GlslGpuProgramGLES::ApplyParameters(uint32_t stamp, const GpuProgramParams& params, const uint8_t* buffer,
                                          size_t size, bool bindConstantBuffers, GfxDevice* textureDevice)
 {
@@ -577,6 +611,7 @@ void GlslGpuProgramGLES::ApplyParameters(uint32_t stamp, const GpuProgramParams&
         dynamic_array<GfxTextureBinding> bindings(kMemTempAlloc);
         bindings.resize_uninitialized(textureCount);
         std::memcpy(bindings.data(), position, textureCount * sizeof(GfxTextureBinding));
+        GlslGpuProgramGLESCpp::MatchTexturesToSamplers(params, bindings.data(), textureCount);
         textureDevice->SetTextures(ShaderStage::Fragment, static_cast<int32_t>(textureCount), bindings.data());
     }
 }
