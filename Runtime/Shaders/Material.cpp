@@ -835,6 +835,6 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
     ShaderPassApplyOptions options;
     options.stateHash = statePropertyHash;
     options.applyStencilState = context.applyStencilState;
-    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) ==
-           PassVariantSelection::Draw;
+    return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) !=
+           PassVariantSelection::DrawNothing;
 }

@@ -171,7 +171,7 @@ void ShaderVariantCollection::WarmUp(GfxDevice& device, bool force)
                     if (pass->m_LightModeIndex != variant.passType || pass->m_Kind != ShaderPassKind::Normal)
                         continue;
                     if (pass->ApplyForDraw(device, shader, context.keywords, form->m_DefaultProperties,
-                                           &context.properties) != PassVariantSelection::Draw)
+                                           &context.properties) == PassVariantSelection::DrawNothing)
                         continue;
                     if (draws)
                         vbo->DrawChunk(declaration);

@@ -12,6 +12,8 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/PassProgram.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 
 #include <xxhash.h>
 
@@ -536,6 +538,35 @@ PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shade
     return PassVariantSelection::Draw;
 }
 
+namespace
+{
+// The first pass of the default shader's active subshader, with the first variant of each of its
+// stage programs (GPU programs made first); null when there is no such pass.
+ShaderPass* SelectDefaultShaderVariants(GfxDevice& device, SubProgram* out[kProgramSlotCount])
+{
+    std::fill(out, out + kProgramSlotCount, nullptr);
+    Shader* shader = Shader::GetDefaultShader();
+    ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (form == nullptr || form->GetSubShaderCount() == 0)
+        return nullptr;
+    SubShader& subShader = form->GetActiveSubShader();
+    if (subShader.GetPassCount() == 0)
+        return nullptr;
+    ShaderPass* pass = subShader.GetPass(0);
+    if (pass->m_Kind != ShaderPassKind::Normal)
+        return nullptr;
+    for (int32_t slot = 0; slot < kProgramSlotCount; ++slot)
+    {
+        PassProgram* program = pass->GetProgram(slot);
+        if (program == nullptr || program->GetVariantCount() == 0)
+            continue;
+        out[slot] = program->GetVariant(0);
+        out[slot]->EnsureGpuProgram(device);
+    }
+    return pass;
+}
+} // namespace
+
 PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                               const ShaderPropertySheet* properties,
                                               const ShaderPropertyLookup* global, const ShaderPassApplyOptions& options)
@@ -547,9 +578,15 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     if (m_Kind == ShaderPassKind::Grab)
         return PassVariantSelection::DrawNothing;
     const PassVariantSelection selection = SelectVariants(device, shader, keywords, variants);
+    if (selection == PassVariantSelection::DrawNothing)
+        return selection;
+    // The render state comes from the pass whose programs draw.
+    const ShaderPass* drawing = this;
+    if (selection == PassVariantSelection::DrawDefaultShader)
+        drawing = SelectDefaultShaderVariants(device, variants);
     SubProgram* vertex = variants[kProgramSlotVertex];
-    if (selection != PassVariantSelection::Draw || vertex == nullptr || vertex->GetGpuProgram() == nullptr)
-        return selection == PassVariantSelection::Draw ? PassVariantSelection::DrawNothing : selection;
+    if (drawing == nullptr || vertex == nullptr || vertex->GetGpuProgram() == nullptr)
+        return PassVariantSelection::DrawNothing;
     if (options.programsOut != nullptr)
         std::copy(variants, variants + kProgramSlotCount, options.programsOut);
     const ShaderPropertyLookup* lookup = properties;
@@ -572,14 +609,15 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     else
         device.SetShadersMainThread(programs, parameters, properties, nullptr);
 
+    const ShaderPassState& state = drawing->m_State;
     const ShaderPassState::CacheEntry* cached =
-        m_State.UsesUndeclaredProperties() ? nullptr : m_State.FindStates(options.stateHash);
+        state.UsesUndeclaredProperties() ? nullptr : state.FindStates(options.stateHash);
     const ShaderPassState::CacheEntry states =
-        cached != nullptr ? *cached : m_State.ResolveDeviceStates(device, lookup, global);
-    const FloatVal& stencilRef = m_State.GetStencilRef();
+        cached != nullptr ? *cached : state.ResolveDeviceStates(device, lookup, global);
+    const FloatVal& stencilRef = state.GetStencilRef();
     const int32_t reference =
         stencilRef.IsConstant() ? static_cast<int32_t>(stencilRef.value)
-                                : static_cast<int32_t>(m_State.ResolveStencilRef(lookup, global));
+                                : static_cast<int32_t>(state.ResolveStencilRef(lookup, global));
     device.SetBlendState(states.blend);
     device.SetDepthState(states.depth);
     device.SetRasterState(states.raster);
@@ -587,5 +625,5 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
         device.SetStencilState(states.stencil, reference);
     else
         device.SetStencilReference(reference);
-    return PassVariantSelection::Draw;
+    return selection;
 }

@@ -190,7 +190,8 @@ public:
 
     // Counts a pass change, selects the variants and sets the device's program and render state for
     // a draw, with the property values of `properties`, then of `global` (either may be null).
-    // Anything but Draw sets nothing; a grab pass draws nothing.
+    // DrawDefaultShader sets the first pass of the default shader's active subshader instead, with the
+    // first variant of each stage; DrawNothing sets nothing, as for a grab pass.
     PassVariantSelection ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                       const ShaderPropertySheet* properties,
                                       const ShaderPropertyLookup* global = nullptr,

@@ -101,8 +101,11 @@ protected:
         shader.AwakeFromLoad(AwakeFromLoadMode::Default);
         return shader;
     }
+    using StageVariants = std::vector<std::pair<std::string, std::vector<std::string>>>;
     // A shader of one pass whose two stages each hold a variant per (code, keywords) pair.
-    Shader& LoadVariants(const std::vector<std::pair<std::string, std::vector<std::string>>>& variants)
+    Shader& LoadVariants(const StageVariants& variants) { return LoadStageVariants(variants, variants); }
+    // The same with variants of each stage's own.
+    Shader& LoadStageVariants(const StageVariants& vertex, const StageVariants& fragment)
     {
         Shader& shader = NewShader();
         SerializedShader& form = *shader.GetParsedForm();
@@ -110,15 +113,15 @@ protected:
         SerializedPass pass;
         pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
         std::vector<std::vector<uint8_t>> entries;
-        for (size_t i = 0; i < variants.size(); ++i)
+        for (const auto& [slot, variants] : {std::pair{kProgramSlotVertex, &vertex}, {kProgramSlotFragment, &fragment}})
         {
-            entries.push_back(MakeGlslBlobEntry(variants[i].first, variants[i].second));
-            for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+            for (const auto& [code, keywords] : *variants)
             {
                 SerializedSubProgram program;
-                program.blobIndex = static_cast<uint32_t>(i);
+                program.blobIndex = static_cast<uint32_t>(entries.size());
                 program.gpuProgramType = 4;
                 pass.programs[slot].m_SubPrograms.push_back(program);
+                entries.push_back(MakeGlslBlobEntry(code, keywords));
             }
         }
         SerializedSubShader subShader;
@@ -148,6 +151,11 @@ protected:
         device->SetProjectionMatrix(Matrix4x4f::Identity);
         ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
         EXPECT_EQ(pass->ApplyForDraw(*device, &shader, ShaderKeywordSet(), properties), PassVariantSelection::Draw);
+        return DrawBoundQuad();
+    }
+    // The same quad with the pass the device has, into the active target.
+    std::vector<uint8_t> DrawBoundQuad()
+    {
         const QuadVertex vertices[4] = {{-0.5f, -0.5f, 0.0f, 255, 255, 255, 255},
                                         {0.5f, -0.5f, 0.0f, 255, 255, 255, 255},
                                         {0.5f, 0.5f, 0.0f, 255, 255, 255, 255},
@@ -423,6 +431,52 @@ TEST_F(ShaderDrawTest, AnUnusableShaderShowsTheErrorShaderAndDrawsMagenta)
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
     s_ErrorShaderForLookup = nullptr;
+}
+
+// A pass whose vertex stage holds only {A} and whose fragment stage's {A} fails to compile: the
+// retry drops {A} everywhere, which leaves the vertex stage empty and the pass broken, yet the next
+// sweep succeeds, so the selection asks for the default shader, whose first pass then draws.
+TEST_F(ShaderDrawTest, ASelectionLeftBrokenDrawsWithTheDefaultShadersFirstPassOrNothingWithoutOne)
+{
+    const std::string good = SourceNamed("Unlit-VertexColor.shader").passes[0].source;
+    for (const bool withDefault : {true, false})
+    {
+        SCOPED_TRACE(withDefault ? "with the default shader" : "without one");
+        Shader* errorShader = withDefault ? &LoadBuiltin("Internal-ErrorShader.shader") : nullptr;
+        s_ErrorShaderForLookup = errorShader;
+        Shader::SetShaderResourceLookup(&LookUpErrorShader);
+        LogCapture capture;
+        Shader& shader = LoadStageVariants({{good, {"VARIANT_A"}}}, {{kBrokenGlsl, {"VARIANT_A"}}, {good, {}}});
+        ASSERT_TRUE(shader.IsSupported());
+        ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+        SubProgram* out[kProgramSlotCount] = {};
+        ShaderPassApplyOptions options;
+        options.programsOut = out;
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        const PassVariantSelection selection =
+            pass->ApplyForDraw(*device, &shader, Keywords({"VARIANT_A"}), nullptr, nullptr, options);
+        EXPECT_TRUE(pass->IsBroken());
+        EXPECT_EQ(Shader::GetRecheckQueueSize(), 0u) << "a selection that drew queues no recheck";
+        if (!withDefault)
+        {
+            EXPECT_EQ(selection, PassVariantSelection::DrawNothing);
+            EXPECT_EQ(out[kProgramSlotVertex], nullptr);
+        }
+        else
+        {
+            ASSERT_EQ(selection, PassVariantSelection::DrawDefaultShader);
+            ShaderPass* fallback = errorShader->GetShaderLabShader()->GetActiveSubShader().GetPass(0);
+            for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+                EXPECT_EQ(out[slot], fallback->GetProgram(slot)->GetVariant(0)) << "slot " << slot;
+            EXPECT_NE(out[kProgramSlotVertex]->GetGpuProgram(), nullptr);
+            EXPECT_EQ(Pixel(DrawBoundQuad(), kSize / 2, kSize / 2), (std::vector<uint8_t>{255, 0, 255, 255}))
+                << "the error shader's magenta";
+        }
+        Shader::CleanupDefaultShaders();
+        Shader::SetShaderResourceLookup(nullptr);
+        s_ErrorShaderForLookup = nullptr;
+    }
 }
 
 TEST_F(ShaderDrawTest, MaterialsOfOneUnlitShaderEachDrawTheirOwnColour)
