@@ -783,7 +783,7 @@ bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t pass
     context.keywords.OrWith(m_SharedData->keywords);
     if (m_SharedData->IsDirty())
         UpdateStateKeys();
-    return m_SharedData->ApplyPass(device, *subShader.GetPass(passIndex), context);
+    return m_SharedData->ApplyPass(device, *subShader.GetPass(passIndex), context, &context);
 }
 
 namespace MaterialCpp
@@ -826,7 +826,8 @@ private:
 };
 } // namespace MaterialCpp
 
-bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context) const
+bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context,
+                                   ShaderPassContext* grabContext) const
 {
     const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr);
@@ -835,6 +836,7 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
     ShaderPassApplyOptions options;
     options.stateHash = statePropertyHash;
     options.applyStencilState = context.applyStencilState;
+    options.grabContext = grabContext;
     return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) !=
            PassVariantSelection::DrawNothing;
 }

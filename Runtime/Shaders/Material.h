@@ -49,7 +49,9 @@ public:
     // Makes the pass active on the device for a draw: its render state and program, each reflected
     // value taken by property id from this sheet, then the context's globals, then the shader's
     // defaults, with the context's keywords choosing the variant. False when nothing may be drawn.
-    bool ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context) const;
+    // A grab pass copies the current target into `grabContext` when given.
+    bool ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context,
+                   ShaderPassContext* grabContext = nullptr) const;
 
     Shader* shader = nullptr;
     ShaderPropertySheet properties;
@@ -151,7 +153,8 @@ public:
     const ShaderPropertySheet& GetProperties();
 
     // Applies the shader's (or the error shader's) pass with the material's values on the device,
-    // the material's keywords OR-ed into the context's for the length of the call.
+    // the material's keywords OR-ed into the context's for the length of the call. A grab pass copies
+    // the current target at once and binds the copy into the context's sheet; it draws nothing (false).
     bool ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context);
 
 protected:

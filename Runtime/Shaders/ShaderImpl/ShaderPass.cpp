@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/GrabPasses.h"
 #include "Runtime/Shaders/ShaderImpl/PassProgram.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
@@ -576,7 +577,11 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     if (options.programsOut != nullptr)
         std::fill(options.programsOut, options.programsOut + kProgramSlotCount, nullptr);
     if (m_Kind == ShaderPassKind::Grab)
+    {
+        if (options.grabContext != nullptr)
+            GrabPasses::GrabNow(device, GrabPasses::GetTextureNameOf(*this), *options.grabContext);
         return PassVariantSelection::DrawNothing;
+    }
     const PassVariantSelection selection = SelectVariants(device, shader, keywords, variants);
     if (selection == PassVariantSelection::DrawNothing)
         return selection;

@@ -24,6 +24,7 @@ class Shader;
 class SubProgram;
 class ShaderPropertyLookup;
 class ShaderPropertySheet;
+struct ShaderPassContext;
 
 // A constant, or the name id of the property whose first float gives the value.
 struct FloatVal
@@ -159,6 +160,9 @@ struct ShaderPassApplyOptions
     bool applyStencilState = true;
     // Receives the six chosen variants when not null (cleared when nothing is drawn).
     SubProgram** programsOut = nullptr;
+    // A grab pass drawn outside a camera run's recorded grabs copies the current target at once and
+    // binds the copy into this context's sheet; null: it only counts.
+    ShaderPassContext* grabContext = nullptr;
 };
 
 // Shared by the subshaders that list it (UsePass and fallback copies); the last Release destroys it.
@@ -191,7 +195,8 @@ public:
     // Counts a pass change, selects the variants and sets the device's program and render state for
     // a draw, with the property values of `properties`, then of `global` (either may be null).
     // DrawDefaultShader sets the first pass of the default shader's active subshader instead, with the
-    // first variant of each stage; DrawNothing sets nothing, as for a grab pass.
+    // first variant of each stage; DrawNothing sets nothing. A grab pass draws nothing (it grabs into
+    // the options' context).
     PassVariantSelection ApplyForDraw(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                       const ShaderPropertySheet* properties,
                                       const ShaderPropertyLookup* global = nullptr,

@@ -87,10 +87,7 @@ void DrawQuadNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, in
 {
     ++GetQuadDrawCounts().singleDraws;
     GetQuadDrawCounts().drawOrder.push_back(&ShapeOf(queue, nodeIndex));
-    std::vector<QuadVertex> vertices;
-    std::vector<uint16_t> indices;
-    AppendQuad(ShapeOf(queue, nodeIndex), vertices, indices);
-    DrawQuads(vertices, indices);
+    DrawQuadNow(ShapeOf(queue, nodeIndex));
 }
 
 void DrawQuadNodesBatched(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t)
@@ -127,6 +124,14 @@ void JobCountGLESDevice::EndGpuProfileSample(const ProfilerMarker* marker)
 {
     gpuSections.push_back(std::string("end:") + (marker != nullptr ? marker->m_Name : "?"));
     GfxDeviceGLES::EndGpuProfileSample(marker);
+}
+
+void DrawQuadNow(const QuadShape& shape)
+{
+    std::vector<QuadVertex> vertices;
+    std::vector<uint16_t> indices;
+    AppendQuad(shape, vertices, indices);
+    DrawQuads(vertices, indices);
 }
 
 QuadDrawCounts& GetQuadDrawCounts()

@@ -63,6 +63,8 @@ struct QuadDrawCounts
     std::vector<const QuadShape*> drawOrder; // every quad as it was drawn
 };
 QuadDrawCounts& GetQuadDrawCounts();
+// Draws the quad at once with whatever pass the device has, in world space.
+void DrawQuadNow(const QuadShape& shape);
 
 class QuadRenderer : public TestRenderer
 {

@@ -5,7 +5,10 @@
 // what was drawn before it for the next pass to read.
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Shaders/ShaderImpl/GrabPasses.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/Shader.h"
@@ -124,4 +127,40 @@ TEST_F(ForwardLoopGrabTest, AGrabPassCopiesThePictureDrawnBeforeItForTheNextPass
     EXPECT_EQ(WorldPixel(0.5f, 0.0f), 0xFFFFFFFFu) << "the black clear colour inverted";
     EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), texturesBefore) << "the grab texture is given back";
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("grab pass frame", __FILE__, __LINE__));
+}
+
+// Outside the forward loop (a material's pass applied by hand while a camera is current) the grab
+// copies the target when it is applied, so what is drawn after it does not reach the copy.
+TEST_F(ForwardLoopGrabTest, AGrabPassAppliedThroughTheMaterialCopiesTheTargetAtOnce)
+{
+    Camera& camera = MakeOrthoCamera("Ortho");
+    Shader& opaque = LoadUnlit(false);
+    AddQuad(MakeMaterial(opaque, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)), QuadShape{-2.0f, -1.0f, 0.0f, 1.0f, 5.0f});
+    RenderFrame();
+    ASSERT_EQ(WorldPixel(-0.5f, 0.0f), 0xFF0000FFu);
+
+    Material& inverting = MakeMaterial(LoadInvertingGrabShader(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    const uint32_t texturesBefore = GetTemporaryRenderTextureLiveCount();
+    ShaderPassContext context;
+    const int32_t grabName = GrabPasses::GetDefaultTextureName();
+    ASSERT_FALSE(inverting.ApplyPass(*m_GLES, 0, 0, context)) << "no camera is current: nothing to grab";
+    EXPECT_FALSE(context.properties.HasProperty(grabName));
+
+    GetRenderManagerPtr()->SetCurrentCamera(&camera);
+    const uint32_t passesBefore = m_GLES->GetStats().setPassCalls;
+    EXPECT_FALSE(inverting.ApplyPass(*m_GLES, 0, 0, context)) << "a grab pass draws nothing";
+    EXPECT_EQ(m_GLES->GetStats().setPassCalls, passesBefore + 1);
+    EXPECT_TRUE(context.properties.HasProperty(grabName));
+    EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), texturesBefore + 1);
+    // Blue over everything after the grab: the inverting pass still reads the red and black.
+    m_GLES->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    ASSERT_TRUE(inverting.ApplyPass(*m_GLES, 0, 1, context));
+    DrawQuadNow(QuadShape{-2.0f, -1.0f, 2.0f, 1.0f, 3.0f});
+    GetRenderManagerPtr()->SetCurrentCamera(nullptr);
+
+    EXPECT_EQ(WorldPixel(-0.5f, 0.0f), 0x00FFFFFFu) << "red under the grab reads back inverted";
+    EXPECT_EQ(WorldPixel(0.5f, 0.0f), 0xFFFFFFFFu) << "the black clear colour inverted";
+    GrabPasses::ReleaseAll();
+    EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), texturesBefore) << "the grab texture is given back";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("immediate grab", __FILE__, __LINE__));
 }
