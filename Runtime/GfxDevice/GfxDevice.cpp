@@ -229,6 +229,22 @@ void GfxDevice::SetStencilRefBits(uint32_t bits)
 
 void GfxDevice::SetStencilReference(int32_t) {}
 
+int32_t GfxDevice::SetupInstancingBatch(const GpuProgramParams& params) const
+{
+    if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) == 0)
+        return 0;
+    int32_t batch = 0;
+    for (const GpuProgramParams::ConstantBuffer& buffer : params.GetConstantBuffers())
+    {
+        if (!buffer.boundWhole)
+            continue;
+        for (const GpuProgramParams::StructParameter& array : buffer.structs)
+            if (array.elementCount > 0 && (batch == 0 || array.elementCount < batch))
+                batch = array.elementCount;
+    }
+    return batch;
+}
+
 // --- matrices and stereo ---
 
 void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)

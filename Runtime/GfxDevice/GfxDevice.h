@@ -28,6 +28,7 @@
 #include <cstdint>
 
 class DynamicVBO;
+class GpuProgramParams;
 class GfxDevice;
 namespace GfxDeviceAsyncCommand
 {
@@ -613,6 +614,13 @@ public:
     // Created on first use, once, under a process-wide lock: any thread may ask. Null for a device
     // that makes none.
     DynamicVBO* GetDynamicVBO();
+    // The instances each following draw of the dynamic vertex buffer makes (0 and 1: one).
+    virtual void SetInstanceCount(uint32_t count) { m_InstanceCount = count; }
+    uint32_t GetInstanceCount() const { return m_InstanceCount; }
+    // The instances one batch of the program can draw: the fewest elements among the per-instance
+    // arrays of its instancing buffers; 0 when the device has no instancing or the program no such
+    // array.
+    int32_t SetupInstancingBatch(const GpuProgramParams& params) const;
     // The layout's declaration through the caller's most-recently-used cache (0 to 3, one per
     // thread that draws), in front of GetVertexDeclaration.
     VertexDeclaration* GetCachedVertexDeclaration(const VertexChannelsInfo& channels, int32_t cacheIndex);
@@ -788,6 +796,7 @@ private:
     GfxBuffer* m_QuadIndexBuffer32 = nullptr;
     uint32_t m_QuadIndexBuffer32Quads = 0;
     uint32_t m_StencilRefBits = 0;
+    uint32_t m_InstanceCount = 0;
     int32_t m_Renderer = 0;
     int32_t m_MaxBufferedFrames = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr; // owned copies (SetBackBufferSurfaces)

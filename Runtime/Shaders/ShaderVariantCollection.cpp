@@ -3,10 +3,12 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassProgram.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -22,6 +24,27 @@ namespace ShaderVariantCollectionCpp
 {
 constexpr uint32_t kTriangleVertexBytes = 60;
 constexpr uint32_t kTriangleVertexCount = 3;
+// An instanced variant is warmed with this many instances, doubled until its batch is reached.
+constexpr int32_t kFirstWarmUpInstances = 32;
+
+// The degenerate triangle once; with an instancing batch of n, drawn with min(n, 32), min(n, 64), ...
+// instances until n is reached, the instance count set back to 0 after.
+void DrawWarmUpTriangle(GfxDevice& device, DynamicVBO& vbo, VertexDeclaration* declaration, int32_t batch)
+{
+    if (batch <= 0)
+    {
+        vbo.DrawChunk(declaration);
+        return;
+    }
+    for (int32_t count = kFirstWarmUpInstances;; count *= 2)
+    {
+        device.SetInstanceCount(static_cast<uint32_t>(std::min(count, batch)));
+        vbo.DrawChunk(declaration);
+        if (count >= batch)
+            break;
+    }
+    device.SetInstanceCount(0);
+}
 
 ShaderKeywordSet KeywordsOf(const core::string& names)
 {
@@ -160,6 +183,8 @@ void ShaderVariantCollection::WarmUp(GfxDevice& device, bool force)
             if (variant.passType < 0 || variant.passType > kMaxPassType)
                 continue;
             context.keywords = KeywordsOf(variant.keywords);
+            const bool instanced = context.keywords.IsEnabled(kKeywordInstancingOn) &&
+                                   (GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) != 0;
             for (int32_t s = 0; s < form->GetSubShaderCount(); ++s)
             {
                 const SubShader& subShader = form->GetSubShader(s);
@@ -170,11 +195,18 @@ void ShaderVariantCollection::WarmUp(GfxDevice& device, bool force)
                     ShaderPass* pass = subShader.GetPass(p);
                     if (pass->m_LightModeIndex != variant.passType || pass->m_Kind != ShaderPassKind::Normal)
                         continue;
+                    SubProgram* chosen[kProgramSlotCount] = {};
+                    ShaderPassApplyOptions options;
+                    options.programsOut = chosen;
                     if (pass->ApplyForDraw(device, shader, context.keywords, form->m_DefaultProperties,
-                                           &context.properties) == PassVariantSelection::DrawNothing)
+                                           &context.properties, options) == PassVariantSelection::DrawNothing ||
+                        !draws)
                         continue;
-                    if (draws)
-                        vbo->DrawChunk(declaration);
+                    const SubProgram* vertex = chosen[kProgramSlotVertex];
+                    const int32_t batch = instanced && pass->m_HasInstancingVariant && vertex->GetParams() != nullptr
+                                              ? device.SetupInstancingBatch(*vertex->GetParams())
+                                              : 0;
+                    DrawWarmUpTriangle(device, *vbo, declaration, batch);
                 }
             }
         }

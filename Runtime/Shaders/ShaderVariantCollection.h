@@ -62,8 +62,9 @@ public:
     const dynamic_array<ShaderEntry>& GetShaders() const { return m_Shaders; }
     int32_t GetVariantCount() const;
 
-    // Draws every listed variant once on the graphics device; an already warm collection does
-    // nothing unless forced.
+    // Draws every listed variant once on the graphics device (an instancing variant with its batch's
+    // instance counts: 32, 64, ... up to the batch); an already warm collection does nothing unless
+    // forced.
     void WarmUp(bool force = false);
     void WarmUp(GfxDevice& device, bool force);
     bool IsWarmedUp() const { return m_WarmedUp; }

@@ -90,6 +90,7 @@ void DynamicVBOGLES::DrawChunk(VertexDeclaration* declaration)
     DrawBuffersRange range;
     range.topology = static_cast<GfxPrimitiveType>(m_LastChunk.renderMode);
     range.vertexCount = m_LastChunk.vertexCount;
+    range.instanceCount = m_Device.GetInstanceCount();
     GfxBuffer* indices = nullptr;
     if (m_LastChunk.hasIndices)
     {

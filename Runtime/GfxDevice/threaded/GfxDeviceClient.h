@@ -163,6 +163,7 @@ public:
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
     void SetStencilReference(int32_t stencilRef) override;
+    void SetInstanceCount(uint32_t count) override;
     void SetStencilRefBits(uint32_t bits) override;
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() override;

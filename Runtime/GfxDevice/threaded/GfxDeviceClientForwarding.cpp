@@ -113,6 +113,12 @@ void GfxDeviceClient::SetStencilReference(int32_t stencilRef)
     QUARN_CLIENT_FORWARD(SetStencilReference(stencilRef));
 }
 
+void GfxDeviceClient::SetInstanceCount(uint32_t count)
+{
+    GfxDevice::SetInstanceCount(count);
+    QUARN_CLIENT_FORWARD(SetInstanceCount(count));
+}
+
 // Render loops read the bits from the main-thread device and OR them into the references they
 // pass: the real device never needs them.
 void GfxDeviceClient::SetStencilRefBits(uint32_t bits)

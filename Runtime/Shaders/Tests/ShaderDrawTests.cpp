@@ -984,6 +984,54 @@ TEST_F(ShaderDrawTest, AVariantCollectionCompilesItsVariantsOnceUnlessForced)
     EXPECT_TRUE(device->GetApi().CheckErrors("variant warm-up", __FILE__, __LINE__));
 }
 
+// An instancing variant is warmed with its batch's instance counts (the per-instance array of its
+// instancing buffer holds 100): 32, 64, then 100; a plain variant, or a pass without an instancing
+// variant, draws the triangle once.
+TEST_F(ShaderDrawTest, AnInstancingVariantIsWarmedWithDoublingInstanceCountsUpToItsBatch)
+{
+    ASSERT_NE(GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing, 0u);
+    const std::string instanced = "#version 300 es\n#ifdef VERTEX\n"
+                                  "struct QuarnInstance { highp vec4 offset; };\n"
+                                  "layout(std140) uniform QuarnInstancing_PerDraw0 { QuarnInstance quarn_Instances[100]; };\n"
+                                  "in highp vec4 _glesVertex;\n"
+                                  "void main() { gl_Position = _glesVertex + quarn_Instances[gl_InstanceID].offset; }\n"
+                                  "#endif\n#ifdef FRAGMENT\nout mediump vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+                                  "#endif\n";
+    struct Case
+    {
+        const char* keywords;
+        bool instancingVariant;
+        std::vector<uint32_t> instances; // per draw
+    };
+    const Case cases[] = {
+        {"", true, {1}},
+        {"INSTANCING_ON", true, {32, 64, 100}},
+        {"INSTANCING_ON", false, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.keywords) + (c.instancingVariant ? ", instancing variant" : ", none"));
+        Shader& shader = LoadVariants({{instanced, {}}, {instanced, {"INSTANCING_ON"}}});
+        ASSERT_TRUE(shader.IsSupported());
+        ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+        pass->m_HasInstancingVariant = c.instancingVariant;
+        ShaderVariantCollection* collection = Object::Produce<ShaderVariantCollection>();
+        collection->Reset();
+        made.push_back(collection->GetInstanceID());
+        collection->Add(&shader, c.keywords, pass->m_LightModeIndex);
+        const GfxDeviceStats before = device->GetStats();
+        collection->WarmUp(*device, false);
+        const GfxDeviceStats& after = device->GetStats();
+        uint32_t vertices = 0;
+        for (uint32_t n : c.instances)
+            vertices += 3 * n;
+        EXPECT_EQ(after.drawCalls - before.drawCalls, c.instances.size());
+        EXPECT_EQ(after.vertices - before.vertices, vertices);
+        EXPECT_EQ(device->GetInstanceCount(), 0u) << "set back after the warm-up";
+    }
+    EXPECT_TRUE(device->GetApi().CheckErrors("instanced warm-up", __FILE__, __LINE__));
+}
+
 TEST_F(ShaderDrawTest, AVariantCollectionSurvivesAWriteAndReadWithItsKeywordsAndPassTypes)
 {
     Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
