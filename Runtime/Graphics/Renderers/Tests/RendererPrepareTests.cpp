@@ -1,7 +1,8 @@
 // Mesh and sprite renderers prepared into render nodes by culling's preparation jobs: the nodes made
 // on job workers equal the renderers' own main-thread nodes byte for byte on 1 and 7 workers, with
 // the LOD fade of their entries and the mesh draw flags; an entry that needs the main thread (a mesh
-// edit to upload, an empty material slot) still gets its node, after the jobs' nodes.
+// edit to upload, an empty material slot) still gets its node, after the jobs' nodes; each material
+// slot of a node draws with its own property overrides or the renderer-wide ones.
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -14,9 +15,13 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderScriptBindings.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <vector>
@@ -205,4 +210,101 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
         queue.Clear();
         DestroyJobQueue();
     }
+}
+
+namespace RendererPrepareTestsLocal
+{
+// The float a node's slot draws with: -1 without a sheet, 0 for a sheet without the property.
+float SlotValue(const RenderNode& node, int32_t slot)
+{
+    const ShaderPropertySheet* sheet = GetRenderNodeCustomProps(node, GetRenderNodeSubMeshForMaterial(node, slot));
+    if (sheet == nullptr)
+        return -1.0f;
+    const int32_t index = sheet->FindPropertyIndex(FastPropertyName::ToID("_PrepareTestValue"), ShaderPropertyKind::Float);
+    return index >= 0 ? sheet->GetFloat(index) : 0.0f;
+}
+
+ShaderPropertySheet& MakeBlock(std::vector<ShaderPropertySheet*>& blocks, float value)
+{
+    ShaderPropertySheet* block = ShaderScriptBindings::CreatePropertyBlock();
+    block->SetFloat(FastPropertyName::ToID("_PrepareTestValue"), 0, value);
+    blocks.push_back(block);
+    return *block;
+}
+} // namespace RendererPrepareTestsLocal
+
+TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRendererWideOnesOnJobsAndTheMainThread)
+{
+    m_Materials.push_back(&MakeLoose<Material>());
+    m_Cull.nodes.resize(1);
+    m_Cull.bounds.resize(1);
+    m_Cull.visible.resize(1);
+    m_Cull.lodMasks = {0};
+    m_Cull.lodFades = {0.0f};
+    Mesh& mesh = MakeMesh();
+    std::vector<ShaderPropertySheet*> blocks;
+    struct Case
+    {
+        const char* name;
+        float wide;                 // 0: no renderer-wide block
+        std::vector<float> ownBySlot; // 0: none; -1: set, then cleared with null
+        std::vector<float> drawn;   // per slot; -1 draws without a sheet
+        bool perSlotRecords;
+    };
+    const Case cases[] = {
+        {"slot 1 of 3 over the renderer-wide block", 5, {0, 7, 0}, {5, 7, 5}, true},
+        {"slot 1 of 3 without a renderer-wide block", 0, {0, 7, 0}, {-1, 7, -1}, true},
+        {"every slot its own", 5, {6, 7, 8}, {6, 7, 8}, true},
+        {"the renderer-wide block alone", 5, {0, 0, 0}, {5, 5, 5}, false},
+        {"a cleared slot leaves the renderer-wide block alone", 5, {0, -1, 0}, {5, 5, 5}, false},
+        {"one material with its own", 5, {7}, {7}, false},
+    };
+    std::vector<MeshRenderer*> renderers;
+    for (const Case& c : cases)
+    {
+        MeshRenderer& renderer = MakeMeshRenderer(mesh, static_cast<int32_t>(c.ownBySlot.size()), Vector3f(0, 0, 0));
+        if (c.wide != 0)
+            renderer.SetPropertyBlock(&MakeBlock(blocks, c.wide));
+        for (size_t slot = 0; slot < c.ownBySlot.size(); ++slot)
+        {
+            if (c.ownBySlot[slot] == 0)
+                continue;
+            EXPECT_TRUE(renderer.SetPropertyBlock(&MakeBlock(blocks, c.ownBySlot[slot]), static_cast<int32_t>(slot)));
+            if (c.ownBySlot[slot] < 0)
+                EXPECT_TRUE(renderer.SetPropertyBlock(nullptr, static_cast<int32_t>(slot)));
+        }
+        renderers.push_back(&renderer);
+        AddEntry(renderer, 0, 0);
+    }
+    std::vector<size_t> order(renderers.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const std::vector<std::vector<uint8_t>> expected = MainThreadNodes(order);
+
+    CullResults results;
+    LoadTestCull(m_Cull, results);
+    CreateJobQueue("Job", "Worker", 2);
+    RenderNodeQueue queue(kMemRenderer);
+    PrepareRenderNodeQueue(results, kPrepareComputeProbes, queue);
+    ASSERT_EQ(queue.GetNodeCount(), std::size(cases));
+    EXPECT_EQ(CanonicalNodes(queue), expected) << "the jobs' nodes equal the main thread's";
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const RenderNode& node = queue.GetNode(i);
+        ASSERT_EQ(node.renderer, renderers[i]);
+        EXPECT_EQ((node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) != 0, c.perSlotRecords);
+        for (size_t slot = 0; slot < c.drawn.size(); ++slot)
+            EXPECT_EQ(SlotValue(node, static_cast<int32_t>(slot)), c.drawn[slot]) << "slot " << slot;
+    }
+    // Each sheet a node holds has the node's reference until the queue is cleared.
+    ShaderPropertySheet* own = renderers[0]->GetPerMaterialCustomProperties(1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetRefCount(), 2);
+    queue.Clear();
+    EXPECT_EQ(own->GetRefCount(), 1);
+    DestroyJobQueue();
+    for (ShaderPropertySheet* block : blocks)
+        ShaderScriptBindings::ReleasePropertyBlock(block);
 }
