@@ -1,8 +1,8 @@
 #pragma once
 // QuarnEngine.Renderer: the script face of an engine renderer: its enabled switch, its own materials
 // (copies made for this renderer on first access, then the same ones), the shared materials of its
-// slots, its property blocks (renderer-wide and per slot), its visibility, sorting order, lightmap index and world bounds.
-// A destroyed renderer raises NullReferenceException. Main thread.
+// slots, its property blocks (renderer-wide and per slot), its visibility, sorting order, lightmap
+// index and world bounds. A destroyed renderer raises NullReferenceException. Main thread.
 #include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Component.h"
 

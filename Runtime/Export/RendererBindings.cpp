@@ -1,8 +1,8 @@
 // The natives of the script class QuarnEngine.Renderer: the enabled switch, the material slots (the
 // renderer's own copies and the shared ones), visibility, the static-batch fields, sorting layer and
-// order, lightmap index and scale-offset, shadow settings, the property blocks (renderer-wide and per material slot) and the world bounds. A null or destroyed
-// material empties its slot. A null receiver or a destroyed renderer raises NullReferenceException.
-// Main thread.
+// order, lightmap index and scale-offset, shadow settings, the property blocks (renderer-wide and
+// per material slot) and the world bounds. A null or destroyed material empties its slot. A null
+// receiver or a destroyed renderer raises NullReferenceException. Main thread.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Graphics/Renderers/RendererScripting.h"
@@ -208,7 +208,8 @@ void Internal_SetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr prope
     RendererScripting::SetPropertyBlock(renderer, SheetOfBlock(properties));
 }
 
-void Internal_SetPropertyBlockMaterialIndex(ScriptingObjectPtr self, ScriptingObjectPtr properties, int32_t materialIndex)
+void Internal_SetPropertyBlockMaterialIndex(ScriptingObjectPtr self, ScriptingObjectPtr properties,
+                                            int32_t materialIndex)
 {
     Renderer& renderer = Self(self);
     CheckMaterialIndex(renderer, materialIndex);

@@ -287,16 +287,16 @@ Vector4f TintOfBlock(const Ref<QuarnEngine::MaterialPropertyBlock>& block)
 
 enum class Step
 {
-    SetSlot,        // SetPropertyBlock(block holding `value`, slot)
-    ClearSlot,      // SetPropertyBlock(null, slot)
-    SetWide,        // SetPropertyBlock(block holding `value`)
-    SetMaterials,   // sharedMaterials = `slot` empty materials
+    SetSlot,      // SetPropertyBlock(block holding `value`, slot)
+    ClearSlot,    // SetPropertyBlock(null, slot)
+    SetWide,      // SetPropertyBlock(block holding `value`)
+    SetMaterials, // sharedMaterials = `slot` empty materials
 };
 struct Case
 {
     const char* name;
     std::vector<std::pair<Step, int32_t>> steps; // (step, slot or material count); values count up from 1
-    std::vector<float> ownBySlot;                 // what GetPropertyBlock reads per slot; 0 for an empty block
+    std::vector<float> ownBySlot;                // what GetPropertyBlock reads per slot; 0 for an empty block
     bool hasBlock;
 };
 } // namespace PerMaterialBlockTestsLocal
@@ -306,16 +306,25 @@ TEST_F(RendererScriptTest, PerMaterialBlocksAreKeptPerSlotClearedByNullAndCutWit
     using namespace PerMaterialBlockTestsLocal;
     const Case cases[] = {
         {"slot 1 of 3", {{Step::SetMaterials, 3}, {Step::SetSlot, 1}}, {0, 1, 0}, true},
-        {"two slots, one written twice", {{Step::SetMaterials, 3}, {Step::SetSlot, 0}, {Step::SetSlot, 2}, {Step::SetSlot, 0}},
-         {3, 0, 2}, true},
+        {"two slots, one written twice",
+         {{Step::SetMaterials, 3}, {Step::SetSlot, 0}, {Step::SetSlot, 2}, {Step::SetSlot, 0}},
+         {3, 0, 2},
+         true},
         {"null clears the slot", {{Step::SetMaterials, 3}, {Step::SetSlot, 1}, {Step::ClearSlot, 1}}, {0, 0, 0}, false},
         {"null on a renderer without any", {{Step::SetMaterials, 3}, {Step::ClearSlot, 2}}, {0, 0, 0}, false},
         {"renderer-wide only is no slot's own", {{Step::SetMaterials, 3}, {Step::SetWide, 0}}, {0, 0, 0}, true},
         {"fewer materials drop the slots past them",
-         {{Step::SetMaterials, 3}, {Step::SetSlot, 1}, {Step::SetSlot, 2}, {Step::SetMaterials, 2}, {Step::SetMaterials, 3}},
-         {0, 1, 0}, true},
-        {"more materials add empty slots", {{Step::SetMaterials, 2}, {Step::SetSlot, 1}, {Step::SetMaterials, 4}},
-         {0, 1, 0, 0}, true},
+         {{Step::SetMaterials, 3},
+          {Step::SetSlot, 1},
+          {Step::SetSlot, 2},
+          {Step::SetMaterials, 2},
+          {Step::SetMaterials, 3}},
+         {0, 1, 0},
+         true},
+        {"more materials add empty slots",
+         {{Step::SetMaterials, 2}, {Step::SetSlot, 1}, {Step::SetMaterials, 4}},
+         {0, 1, 0, 0},
+         true},
     };
     for (const Case& c : cases)
     {
@@ -347,7 +356,8 @@ TEST_F(RendererScriptTest, PerMaterialBlocksAreKeptPerSlotClearedByNullAndCutWit
             const Vector4f expected =
                 c.ownBySlot[slot] == 0 ? Vector4f(-1, -1, -1, -1) : Stored(ColorOf(c.ownBySlot[slot], 0, 0, 1));
             EXPECT_EQ(TintOfBlock(read), expected) << "slot " << slot;
-            EXPECT_EQ(native.GetPerMaterialCustomProperties(static_cast<int32_t>(slot)) != nullptr, c.ownBySlot[slot] != 0)
+            EXPECT_EQ(native.GetPerMaterialCustomProperties(static_cast<int32_t>(slot)) != nullptr,
+                      c.ownBySlot[slot] != 0)
                 << "slot " << slot;
         }
         EXPECT_EQ(renderer->HasPropertyBlock(), c.hasBlock);

@@ -220,7 +220,8 @@ float SlotValue(const RenderNode& node, int32_t slot)
     const ShaderPropertySheet* sheet = GetRenderNodeCustomProps(node, GetRenderNodeSubMeshForMaterial(node, slot));
     if (sheet == nullptr)
         return -1.0f;
-    const int32_t index = sheet->FindPropertyIndex(FastPropertyName::ToID("_PrepareTestValue"), ShaderPropertyKind::Float);
+    const int32_t index =
+        sheet->FindPropertyIndex(FastPropertyName::ToID("_PrepareTestValue"), ShaderPropertyKind::Float);
     return index >= 0 ? sheet->GetFloat(index) : 0.0f;
 }
 
@@ -246,9 +247,9 @@ TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRenderer
     struct Case
     {
         const char* name;
-        float wide;                 // 0: no renderer-wide block
+        float wide;                   // 0: no renderer-wide block
         std::vector<float> ownBySlot; // 0: none; -1: set, then cleared with null
-        std::vector<float> drawn;   // per slot; -1 draws without a sheet
+        std::vector<float> drawn;     // per slot; -1 draws without a sheet
         bool perSlotRecords;
     };
     const Case cases[] = {
