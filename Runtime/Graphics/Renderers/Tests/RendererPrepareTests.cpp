@@ -277,6 +277,13 @@ TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRenderer
         renderers.push_back(&renderer);
         AddEntry(renderer, 0, 0);
     }
+    // More slots than the list kept on the stack (its node is made on the main thread, last).
+    constexpr int32_t kManySlots = 300;
+    MeshRenderer& many = MakeMeshRenderer(mesh, kManySlots, Vector3f(0, 0, 0));
+    many.SetPropertyBlock(&MakeBlock(blocks, 5));
+    EXPECT_TRUE(many.SetPropertyBlock(&MakeBlock(blocks, 9), kManySlots - 1));
+    renderers.push_back(&many);
+    AddEntry(many, 0, 0);
     std::vector<size_t> order(renderers.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -287,7 +294,7 @@ TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRenderer
     CreateJobQueue("Job", "Worker", 2);
     RenderNodeQueue queue(kMemRenderer);
     PrepareRenderNodeQueue(results, kPrepareComputeProbes, queue);
-    ASSERT_EQ(queue.GetNodeCount(), std::size(cases));
+    ASSERT_EQ(queue.GetNodeCount(), std::size(cases) + 1);
     EXPECT_EQ(CanonicalNodes(queue), expected) << "the jobs' nodes equal the main thread's";
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -299,6 +306,11 @@ TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRenderer
         for (size_t slot = 0; slot < c.drawn.size(); ++slot)
             EXPECT_EQ(SlotValue(node, static_cast<int32_t>(slot)), c.drawn[slot]) << "slot " << slot;
     }
+    const RenderNode& manyNode = queue.GetNode(std::size(cases));
+    ASSERT_EQ(manyNode.renderer, &many);
+    EXPECT_EQ(SlotValue(manyNode, 0), 5.0f);
+    EXPECT_EQ(SlotValue(manyNode, kManySlots - 2), 5.0f);
+    EXPECT_EQ(SlotValue(manyNode, kManySlots - 1), 9.0f);
     // Each sheet a node holds has the node's reference until the queue is cleared.
     ShaderPropertySheet* own = renderers[0]->GetPerMaterialCustomProperties(1);
     ASSERT_NE(own, nullptr);
