@@ -1,11 +1,17 @@
 // Renderers, materials and shader property names from script code over their natives: the enabled
-// switch, the renderer's material slots and bounds, the renderer's own material, float properties by name and by identifier, property blocks, and the null rules.
+// switch, the renderer's material slots and bounds, the renderer's own material, float properties
+// by name and by identifier, property blocks (renderer-wide and per slot, as the renderer's nodes
+// draw them), and the null rules.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -409,5 +415,50 @@ TEST_F(RendererScriptTest, ASlotSheetANodeHoldsKeepsItsValuesAndIsReleasedWhenTh
     EXPECT_EQ(native.GetPerMaterialCustomProperties(2), nullptr);
     held->Release();
     second->Release();
+}
+
+// Blocks set from script reach the renderer's render node: slot 1 draws with its own block, the
+// other slots with the renderer-wide one.
+TEST_F(RendererScriptTest, ANodeOfBlocksSetFromScriptDrawsSlotOneWithItsOwnAndTheOthersWithTheRendererWide)
+{
+    GfxDeviceNull device(kGfxRendererOpenGLES3);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    {
+        static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+        GameObject& go = CreateGameObjectWithComponents("Drawn", true, 0, kComponents);
+        Keep(&go);
+        Mesh* mesh = Mesh::CreateMesh("Triangle");
+        Keep(mesh);
+        const Vector3f corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->SetVertices(corners, 3);
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+        ::MeshRenderer& native = *go.QueryComponent<::MeshRenderer>();
+        Ref<ScriptRenderer> renderer = WrapperOf<ScriptRenderer>(&native);
+        renderer->set_sharedMaterials(System::Array<ScriptMaterial>::New(3));
+
+        Ref<QuarnEngine::MaterialPropertyBlock> block = ScriptRuntime::New<QuarnEngine::MaterialPropertyBlock>();
+        block->SetColor(Text("_BlockTestTint"), ColorOf(0.25f, 0, 0, 1));
+        renderer->SetPropertyBlock(block);
+        block->SetColor(Text("_BlockTestTint"), ColorOf(0.75f, 0, 0, 1));
+        renderer->SetPropertyBlock(block, 1);
+        block->Dispose();
+
+        RenderNodeQueue queue(kMemRenderer);
+        queue.GetNodeArray().resize_initialized(1);
+        ASSERT_EQ(native.AddAsRenderNode(queue, RenderNodeRequest{0, 0}), 0);
+        const RenderNode& node = queue.GetNode(0);
+        const Vector4f expected[3] = {Stored(ColorOf(0.25f, 0, 0, 1)), Stored(ColorOf(0.75f, 0, 0, 1)),
+                                      Stored(ColorOf(0.25f, 0, 0, 1))};
+        for (int32_t slot = 0; slot < 3; ++slot)
+        {
+            const ShaderPropertySheet* sheet =
+                GetRenderNodeCustomProps(node, GetRenderNodeSubMeshForMaterial(node, slot));
+            ASSERT_NE(sheet, nullptr) << "slot " << slot;
+            EXPECT_EQ(TintOf(*sheet), expected[slot]) << "slot " << slot;
+        }
+        queue.Clear();
+    }
+    SetGfxDevice(previous);
 }
 } // namespace RendererScriptTests
