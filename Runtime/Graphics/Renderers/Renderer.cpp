@@ -238,7 +238,7 @@ bool Renderer::SetPropertyBlock(ShaderPropertySheet* block, int32_t materialInde
         return false;
     if (block == nullptr)
     {
-        if (m_PerMaterialCustomProperties.empty())
+        if (static_cast<size_t>(materialIndex) >= m_PerMaterialCustomProperties.size())
             return true;
         ShaderPropertySheet*& slot = m_PerMaterialCustomProperties[materialIndex];
         if (slot != nullptr)
@@ -251,11 +251,19 @@ bool Renderer::SetPropertyBlock(ShaderPropertySheet* block, int32_t materialInde
         m_PerMaterialCustomProperties.clear();
         return true;
     }
-    if (m_PerMaterialCustomProperties.empty())
-        m_PerMaterialCustomProperties.resize_initialized(m_Materials.size(), nullptr);
+    FitPerMaterialCustomProperties();
     ShaderPropertySheet*& slot = m_PerMaterialCustomProperties[materialIndex];
     slot = RendererCpp::CopyBlockIntoSheet(slot, *block);
     return true;
+}
+
+void Renderer::FitPerMaterialCustomProperties()
+{
+    const size_t size = m_Materials.size();
+    for (size_t i = size; i < m_PerMaterialCustomProperties.size(); ++i)
+        if (m_PerMaterialCustomProperties[i] != nullptr)
+            m_PerMaterialCustomProperties[i]->Release();
+    m_PerMaterialCustomProperties.resize_initialized(size, nullptr);
 }
 
 ShaderPropertySheet* Renderer::GetPerMaterialCustomProperties(int32_t materialIndex) const
@@ -460,12 +468,7 @@ void Renderer::SetMaterialCount(int32_t count)
         return;
     m_Materials.resize(size);
     if (!m_PerMaterialCustomProperties.empty())
-    {
-        for (size_t i = size; i < m_PerMaterialCustomProperties.size(); ++i)
-            if (m_PerMaterialCustomProperties[i] != nullptr)
-                m_PerMaterialCustomProperties[i]->Release();
-        m_PerMaterialCustomProperties.resize_initialized(size, nullptr);
-    }
+        FitPerMaterialCustomProperties();
     const uint16_t low = static_cast<uint16_t>(size & 0xFFFFu);
     if (GetStaticBatchSubMeshCount() > low)
         GetDataBlock().staticBatchSubMeshCount = low;
@@ -723,19 +726,22 @@ bool Renderer::FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& curs
 void Renderer::FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const
 {
     ShaderPropertySheet* shared = GetCustomProperties();
-    const int32_t count = static_cast<int32_t>(m_PerMaterialCustomProperties.size());
-    if (count == 0)
+    if (m_PerMaterialCustomProperties.empty() || GetMaterialCount() == 0)
     {
         FillRenderNodeCustomProperties(&shared, 1, cursor, node);
         return;
     }
+    // One record per material slot, as the node's release walks them, even where a read of the
+    // stored material list changed the count behind the per-slot list.
+    const int32_t count = GetMaterialCount();
+    const int32_t own = static_cast<int32_t>(m_PerMaterialCustomProperties.size());
     ShaderPropertySheet* onStack[RendererCpp::kStackSheetListSize];
     ShaderPropertySheet** sheets =
         count < RendererCpp::kStackSheetListSize
             ? onStack
             : static_cast<ShaderPropertySheet**>(cursor.Allocate(sizeof(ShaderPropertySheet*) * count));
     for (int32_t i = 0; i < count; ++i)
-        sheets[i] = m_PerMaterialCustomProperties[i] != nullptr ? m_PerMaterialCustomProperties[i] : shared;
+        sheets[i] = i < own && m_PerMaterialCustomProperties[i] != nullptr ? m_PerMaterialCustomProperties[i] : shared;
     FillRenderNodeCustomProperties(sheets, count, cursor, node);
 }
 

@@ -215,6 +215,8 @@ private:
     // The node's overrides: one sheet per material slot (the slot's own or the renderer-wide one)
     // when any slot has its own, else the renderer-wide sheet alone.
     void FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const;
+    // The per-slot list as long as the material list: sheets past it released, new slots null.
+    void FitPerMaterialCustomProperties();
     void AddRendererToScene();
     void RemoveRendererFromScene(bool quiet);
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);

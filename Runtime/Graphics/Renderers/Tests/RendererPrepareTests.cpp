@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -318,6 +319,42 @@ TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRenderer
     queue.Clear();
     EXPECT_EQ(own->GetRefCount(), 1);
     DestroyJobQueue();
+    for (ShaderPropertySheet* block : blocks)
+        ShaderScriptBindings::ReleasePropertyBlock(block);
+}
+
+// A read of a stored material list changes the count behind the per-slot list: the node still has
+// one record per slot, the slots past the list taking the renderer-wide sheet, and a later per-slot
+// block fits the list to the count again.
+TEST_F(RendererPrepareTest, ANodeKeepsOneRecordPerSlotAfterAReadChangedTheMaterialCount)
+{
+    m_Materials.push_back(&MakeLoose<Material>());
+    Mesh& mesh = MakeMesh();
+    MeshRenderer& stored = MakeMeshRenderer(mesh, 3, Vector3f(0, 0, 0));
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(stored, bytes);
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(stored, tree);
+    // The target keeps its own game object.
+    ASSERT_TRUE(RenameStoredField(tree, 1, "m_GameObject", "m_RendererTestUnknown"));
+
+    std::vector<ShaderPropertySheet*> blocks;
+    MeshRenderer& renderer = MakeMeshRenderer(mesh, 1, Vector3f(0, 0, 0));
+    renderer.SetPropertyBlock(&MakeBlock(blocks, 5));
+    ASSERT_TRUE(renderer.SetPropertyBlock(&MakeBlock(blocks, 7), 0));
+    EXPECT_EQ(SafeReadObject(renderer, tree, bytes), bytes.size());
+    ASSERT_EQ(renderer.GetMaterialCount(), 3);
+
+    for (const std::vector<float>& drawn : {std::vector<float>{7, 5, 5}, std::vector<float>{7, 5, 8}})
+    {
+        RenderNodeQueue queue(kMemRenderer);
+        queue.GetNodeArray().resize_initialized(1);
+        ASSERT_EQ(renderer.AddAsRenderNode(queue, RenderNodeRequest{0, 0}), 0);
+        for (int32_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(SlotValue(queue.GetNode(0), slot), drawn[slot]) << "slot " << slot;
+        queue.Clear();
+        ASSERT_TRUE(renderer.SetPropertyBlock(&MakeBlock(blocks, 8), 2));
+    }
     for (ShaderPropertySheet* block : blocks)
         ShaderScriptBindings::ReleasePropertyBlock(block);
 }
