@@ -2011,6 +2011,11 @@ void Register_QuarnEngine_Renderer__get_isVisible()
     ScriptingRegisterBinding("QuarnEngine.Renderer::get_isVisible", reinterpret_cast<const void*>(&RendererBindings::get_isVisible));
 }
 
+void Register_QuarnEngine_Renderer__HasPropertyBlock()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::HasPropertyBlock", reinterpret_cast<const void*>(&RendererBindings::HasPropertyBlock));
+}
+
 void Register_QuarnEngine_Renderer__GetLightmapIndex()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetLightmapIndex", reinterpret_cast<const void*>(&RendererBindings::GetLightmapIndex));
@@ -2041,9 +2046,19 @@ void Register_QuarnEngine_Renderer__GetLightmapST_Injected()
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetLightmapST_Injected", reinterpret_cast<const void*>(&RendererBindings::GetLightmapST_Injected));
 }
 
+void Register_QuarnEngine_Renderer__Internal_GetPropertyBlockMaterialIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::Internal_GetPropertyBlockMaterialIndex", reinterpret_cast<const void*>(&RendererBindings::Internal_GetPropertyBlockMaterialIndex));
+}
+
 void Register_QuarnEngine_Renderer__Internal_SetPropertyBlock()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::Internal_SetPropertyBlock", reinterpret_cast<const void*>(&RendererBindings::Internal_SetPropertyBlock));
+}
+
+void Register_QuarnEngine_Renderer__Internal_SetPropertyBlockMaterialIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::Internal_SetPropertyBlockMaterialIndex", reinterpret_cast<const void*>(&RendererBindings::Internal_SetPropertyBlockMaterialIndex));
 }
 
 void Register_QuarnEngine_Renderer__SetLightmapIndex()
@@ -3281,13 +3296,16 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__get_enabled();
     Register_QuarnEngine_Renderer__get_isPartOfStaticBatch();
     Register_QuarnEngine_Renderer__get_isVisible();
+    Register_QuarnEngine_Renderer__HasPropertyBlock();
     Register_QuarnEngine_Renderer__GetLightmapIndex();
     Register_QuarnEngine_Renderer__get_sortingLayerID();
     Register_QuarnEngine_Renderer__get_sortingOrder();
     Register_QuarnEngine_Renderer__get_staticBatchIndex();
     Register_QuarnEngine_Renderer__get_sortingLayerName();
     Register_QuarnEngine_Renderer__GetLightmapST_Injected();
+    Register_QuarnEngine_Renderer__Internal_GetPropertyBlockMaterialIndex();
     Register_QuarnEngine_Renderer__Internal_SetPropertyBlock();
+    Register_QuarnEngine_Renderer__Internal_SetPropertyBlockMaterialIndex();
     Register_QuarnEngine_Renderer__SetLightmapIndex();
     Register_QuarnEngine_Renderer__SetMaterial();
     Register_QuarnEngine_Renderer__SetMaterialArray();

@@ -39,6 +39,14 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__
     s_SetLightmapIndex("QuarnEngine.Renderer::SetLightmapIndex(System.Int32,QuarnEngine.LightmapType)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__Internal_SetPropertyBlock>
     s_SetPropertyBlock("QuarnEngine.Renderer::Internal_SetPropertyBlock(QuarnEngine.MaterialPropertyBlock)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__Internal_SetPropertyBlockMaterialIndex>
+    s_SetPropertyBlockMaterialIndex(
+        "QuarnEngine.Renderer::Internal_SetPropertyBlockMaterialIndex(QuarnEngine.MaterialPropertyBlock,System.Int32)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__Internal_GetPropertyBlockMaterialIndex>
+    s_GetPropertyBlockMaterialIndex(
+        "QuarnEngine.Renderer::Internal_GetPropertyBlockMaterialIndex(QuarnEngine.MaterialPropertyBlock,System.Int32)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__HasPropertyBlock>
+    s_HasPropertyBlock("QuarnEngine.Renderer::HasPropertyBlock()");
 constexpr int32_t kStaticLightmap = 0;
 } // namespace RendererCpp
 
@@ -70,6 +78,21 @@ void Renderer::set_sharedMaterial(ScriptRuntime::Ref<Material> material)
 void Renderer::SetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> properties)
 {
     RendererCpp::s_SetPropertyBlock.Get()(this, properties.Get());
+}
+
+void Renderer::SetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> properties, int32_t materialIndex)
+{
+    RendererCpp::s_SetPropertyBlockMaterialIndex.Get()(this, properties.Get(), materialIndex);
+}
+
+void Renderer::GetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> dest, int32_t materialIndex)
+{
+    RendererCpp::s_GetPropertyBlockMaterialIndex.Get()(this, dest.Get(), materialIndex);
+}
+
+bool Renderer::HasPropertyBlock()
+{
+    return RendererCpp::s_HasPropertyBlock.Get()(this);
 }
 } // namespace QuarnEngine
 

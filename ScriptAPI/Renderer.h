@@ -1,8 +1,8 @@
 #pragma once
 // QuarnEngine.Renderer: the script face of an engine renderer: its enabled switch, its own materials
 // (copies made for this renderer on first access, then the same ones), the shared materials of its
-// slots, its property block, its visibility, sorting order, lightmap index and world bounds.
-// A destroyed renderer raises NullReferenceException. Main thread.
+// slots, its property blocks (renderer-wide and per slot), its visibility, sorting order, lightmap
+// index and world bounds. A destroyed renderer raises NullReferenceException. Main thread.
 #include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Component.h"
 
@@ -32,6 +32,14 @@ public:
     void set_sharedMaterials(ScriptRuntime::Ref<System::Array<Material>> materials);
     // The renderer's property overrides become a copy of the block's values; null clears them.
     void SetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> properties);
+    // The same for one material slot only, over the renderer-wide overrides; null clears the slot's.
+    // A slot outside the materials raises ArgumentException.
+    void SetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> properties, int32_t materialIndex);
+    // The block becomes a copy of the slot's own overrides (empty when it has none). A null block
+    // raises ArgumentNullException, a slot outside the materials ArgumentException.
+    void GetPropertyBlock(ScriptRuntime::Ref<MaterialPropertyBlock> dest, int32_t materialIndex);
+    // Renderer-wide or per-slot overrides are set.
+    bool HasPropertyBlock();
     // Some camera sees the renderer.
     bool get_isVisible();
     bool get_isPartOfStaticBatch();

@@ -186,6 +186,11 @@ struct RenderLoopFunctions
     void (*releaseRenderLoopContext)(RenderLoop& loop) = nullptr;
     void (*doRenderLoop)(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults,
                          ShadowMapCache* shadowCache) = nullptr;
+    // Once per scene render, while the camera prepares the scene: the light-probe proxy volumes'
+    // update.
+    void (*updateProbeVolumes)() = nullptr;
+    // When a cull's renderer-scene snapshot is made: the copy of that render's proxy-volume records.
+    void (*copyProbeVolumes)(SharedRendererScene& sharedData) = nullptr;
 };
 // Returns the previous functions. Main thread, while no camera renders.
 RenderLoopFunctions SetRenderLoopFunctions(const RenderLoopFunctions& functions);

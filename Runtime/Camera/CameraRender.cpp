@@ -90,6 +90,16 @@ Markers& GetMarkers()
 
 constexpr uint32_t kHideFlagRendering = 0x40;
 
+// Every renderer type's pending updates and transform changes, then the light-probe proxy volumes.
+void PrepareSceneForRendering()
+{
+    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+        if (RendererScene* scene = GetRendererScenePtr())
+            manager->UpdateAll(*scene);
+    if (s_RenderLoop.updateProbeVolumes != nullptr)
+        s_RenderLoop.updateProbeVolumes();
+}
+
 void SendToGameObject(Camera& camera, const MessageIdentifier& message)
 {
     if (GameObject* gameObject = camera.GetGameObjectPtr())
@@ -540,9 +550,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
         view.rotation = transform->GetRotation();
     InvokeRendererTypeVisibilityCallbacks(results.renderersByType, view);
-    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
-        if (RendererScene* scene = GetRendererScenePtr())
-            manager->UpdateAll(*scene);
+    PrepareSceneForRendering();
 
     RenderTexture* const rememberedTarget = GetTargetTexture();
     m_CurrentTargetTexture = rememberedTarget;
@@ -609,9 +617,7 @@ void Camera::CustomRender(uint32_t flags, const Shader* replacementShader, int32
         return;
     ProfilerMarkerScope marker(GetMarkers().customRender);
     m_IsCustomRendering = true;
-    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
-        if (RendererScene* scene = GetRendererScenePtr())
-            manager->UpdateAll(*scene);
+    PrepareSceneForRendering();
     if (m_State.cameraType != 4)
     {
         if (s_PlayerHooks.beforeCustomRender != nullptr)

@@ -1,13 +1,17 @@
 #include "Runtime/Camera/SharedRendererScene.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Jobs/Jobs.h"
 
 #include <new>
 
-SharedRendererScene::SharedRendererScene(MemLabelId label) : SharedGfxData(label), queue(label), loopQueue(label), sortingGroups(label) {}
+SharedRendererScene::SharedRendererScene(MemLabelId label)
+    : SharedGfxData(label), queue(label), loopQueue(label), sortingGroups(label), lightProbeProxyVolumes(label)
+{
+}
 
 SharedRendererScene::~SharedRendererScene()
 {
@@ -38,5 +42,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     SyncFence(activeLightsFence);
     SyncFence(reflectionProbeCullingFence);
     SyncFence(reflectionProbeFollowUpFence);
+    if (const auto copyProbeVolumes = GetRenderLoopFunctions().copyProbeVolumes)
+        copyProbeVolumes(*sharedRendererScene);
     return sharedRendererScene;
 }

@@ -9,9 +9,11 @@
 // after replaying what it recorded before.
 //
 // On this host no light, reflection-probe, render-settings or lightmap copy has content: their
-// records are empty.
+// records are empty. The light-probe proxy-volume records are copied through the render-loop
+// functions' hook.
 //
 // Threads: made on the main thread; references are taken and dropped on any thread.
+#include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -62,6 +64,8 @@ public:
     SharedLightmapCopy lightmaps;
     // Indexed by the group index of a node's sorting-group word.
     dynamic_array<SortingGroupRecord> sortingGroups;
+    // The proxy-volume table of the render the cull belongs to, indexed by a node's volume index.
+    dynamic_array<LightProbeProxyVolumeRecord> lightProbeProxyVolumes;
 };
 
 // Takes one more reference. Any thread.

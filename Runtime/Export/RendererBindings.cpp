@@ -1,8 +1,8 @@
 // The natives of the script class QuarnEngine.Renderer: the enabled switch, the material slots (the
 // renderer's own copies and the shared ones), visibility, the static-batch fields, sorting layer and
-// order, lightmap index and scale-offset, shadow settings, the property block and the world bounds. A null or destroyed
-// material empties its slot. A null receiver or a destroyed renderer raises NullReferenceException.
-// Main thread.
+// order, lightmap index and scale-offset, shadow settings, the property blocks (renderer-wide and
+// per material slot) and the world bounds. A null or destroyed material empties its slot. A null
+// receiver or a destroyed renderer raises NullReferenceException. Main thread.
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Graphics/Renderers/RendererScripting.h"
@@ -12,6 +12,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
@@ -47,6 +48,19 @@ template <class MaterialAt> ScriptingArrayPtr MaterialArrayOf(Renderer& renderer
     for (int32_t i = 0; i < count; ++i)
         ScriptingArraySetObject(array, i, GetOrCreateScriptingWrapper(materialAt(renderer, i)));
     return array;
+}
+
+// The block's native sheet; null for a null or disposed block.
+ShaderPropertySheet* SheetOfBlock(ScriptingObjectPtr block)
+{
+    return block != nullptr ? ScriptingObjectWithIntPtrField<ShaderPropertySheet>(block).GetPtr() : nullptr;
+}
+
+void CheckMaterialIndex(const Renderer& renderer, int32_t materialIndex)
+{
+    if (materialIndex < 0 || materialIndex >= renderer.GetMaterialCount())
+        ScriptingRaiseArgumentException("Material index %d is outside the renderer's %d materials.", materialIndex,
+                                        renderer.GetMaterialCount());
 }
 
 int16_t ClampToInt16(int32_t value)
@@ -191,9 +205,33 @@ void SetStaticLightmapST_Injected(ScriptingObjectPtr self, const Vector4f* st)
 void Internal_SetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr properties)
 {
     Renderer& renderer = Self(self);
-    ShaderPropertySheet* block =
-        properties != nullptr ? ScriptingObjectWithIntPtrField<ShaderPropertySheet>(properties).GetPtr() : nullptr;
-    RendererScripting::SetPropertyBlock(renderer, block);
+    RendererScripting::SetPropertyBlock(renderer, SheetOfBlock(properties));
+}
+
+void Internal_SetPropertyBlockMaterialIndex(ScriptingObjectPtr self, ScriptingObjectPtr properties,
+                                            int32_t materialIndex)
+{
+    Renderer& renderer = Self(self);
+    CheckMaterialIndex(renderer, materialIndex);
+    renderer.SetPropertyBlock(SheetOfBlock(properties), materialIndex);
+}
+
+void Internal_GetPropertyBlockMaterialIndex(ScriptingObjectPtr self, ScriptingObjectPtr dest, int32_t materialIndex)
+{
+    Renderer& renderer = Self(self);
+    ShaderPropertySheet* block = SheetOfBlock(dest);
+    if (block == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("dest"));
+    CheckMaterialIndex(renderer, materialIndex);
+    if (const ShaderPropertySheet* own = renderer.GetPerMaterialCustomProperties(materialIndex))
+        block->CopyFrom(*own);
+    else
+        block->Clear(true);
+}
+
+bool HasPropertyBlock(ScriptingObjectPtr self)
+{
+    return Self(self).HasPropertyBlock();
 }
 
 void get_bounds_Injected(ScriptingObjectPtr self, AABB* ret)

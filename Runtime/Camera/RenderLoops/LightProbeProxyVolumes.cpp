@@ -42,6 +42,41 @@ ProbeVolumeSupport GetCurrentProbeVolumeSupport()
     return support;
 }
 
+void LightProbeProxyVolumeManager::RegisterVolume(LightProbeProxyVolumeSource& volume)
+{
+    if (std::find(m_Volumes.begin(), m_Volumes.end(), &volume) == m_Volumes.end())
+        m_Volumes.push_back(&volume);
+}
+
+void LightProbeProxyVolumeManager::UnregisterVolume(LightProbeProxyVolumeSource& volume)
+{
+    auto found = std::find(m_Volumes.begin(), m_Volumes.end(), &volume);
+    if (found != m_Volumes.end())
+        m_Volumes.erase(found);
+}
+
+void LightProbeProxyVolumeManager::Update(const ProbeVolumeSupport& support)
+{
+    if (m_Volumes.empty())
+    {
+        // A table left from volumes that are gone would give their renderers stale indices and
+        // records naming destroyed textures.
+        if (!m_Records.empty() || m_Enabled)
+            ResetProbeVolumes(ProbeVolumeSupport());
+        return;
+    }
+    ResetProbeVolumes(support);
+    for (size_t i = 0; i < m_Volumes.size(); ++i)
+    {
+        LightProbeProxyVolumeSource& volume = *m_Volumes[i];
+        volume.UpdateVolume(static_cast<int32_t>(i), m_Enabled);
+        LightProbeProxyVolumeRecord record;
+        InitEmptyProbeVolumeRecord(record);
+        volume.FillShaderRecord(record);
+        AddVolume(record, volume.GetVolumeInstanceID(), volume.GetGameObjectInstanceID());
+    }
+}
+
 void LightProbeProxyVolumeManager::ResetProbeVolumes(const ProbeVolumeSupport& support)
 {
     using namespace LightProbeProxyVolumesCpp;
@@ -94,4 +129,32 @@ int32_t LightProbeProxyVolumeManager::GetProbeVolumeIndex(int32_t volumeInstance
         if (m_Entries[i].volume == volumeInstanceID)
             return static_cast<int32_t>(i);
     return -1;
+}
+
+namespace LightProbeProxyVolumesCpp
+{
+LightProbeProxyVolumeManager* s_Manager = nullptr;
+} // namespace LightProbeProxyVolumesCpp
+
+LightProbeProxyVolumeManager& GetLightProbeProxyVolumeManager()
+{
+    using namespace LightProbeProxyVolumesCpp;
+    if (s_Manager == nullptr)
+        s_Manager = new LightProbeProxyVolumeManager();
+    return *s_Manager;
+}
+
+void UpdateLightProbeProxyVolumes()
+{
+    LightProbeProxyVolumeManager& manager = GetLightProbeProxyVolumeManager();
+    // The support answers are asked only when some volume needs them.
+    if (manager.GetRegisteredVolumeCount() != 0)
+        manager.Update(GetCurrentProbeVolumeSupport());
+    else
+        manager.Update(ProbeVolumeSupport());
+}
+
+void CopyLightProbeProxyVolumes(dynamic_array<LightProbeProxyVolumeRecord>& snapshot)
+{
+    GetLightProbeProxyVolumeManager().CopyProbeVolumes(snapshot);
 }

@@ -1,27 +1,17 @@
 #pragma once
 // The light-probe proxy volumes of a frame as the render loops and renderers find them: one record
 // per active volume (its probe textures, scale, bounds, world-to-volume matrix and two flags), the
-// manager's per-frame list with its enabled switch, the snapshot a cull copies, and the look-ups of
-// a renderer's or a volume's index. The volumes register their records each frame after the reset;
-// no volume component exists in this engine's data, so the list stays empty in a player run.
+// manager's per-frame table with its enabled switch, the snapshot a cull copies, and the look-ups
+// of a renderer's or a volume's index. Volumes register with the manager; every scene render (the
+// camera's preparation of the scene) updates each of them and rebuilds the table, and every cull's
+// renderer-scene snapshot copies it. No volume component exists in this engine's data, so no
+// volume registers in a player run.
 //
 // Threads: main thread; a copied snapshot is read-only for the render jobs.
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-
-struct LightProbeProxyVolumeRecord
-{
-    TextureID textures[2];
-    float scale = 1.0f;
-    Vector3f boundsMin{0.0f, 0.0f, 0.0f};
-    Vector3f boundsMax{0.0f, 0.0f, 0.0f};
-    Matrix4x4f worldToVolume = Matrix4x4f::Identity;
-    bool flags[2] = {false, false};
-};
 
 // Both textures the given empty 3D texture, scale 1, an empty box (minimum at +infinity, maximum
 // at -infinity), the identity matrix and both flags set.
@@ -40,9 +30,31 @@ struct ProbeVolumeSupport
 // here, so none), the graphics capabilities and the graphics settings' active tier.
 ProbeVolumeSupport GetCurrentProbeVolumeSupport();
 
+// A volume as the manager drives it; the component that carries a volume's settings registers one.
+class LightProbeProxyVolumeSource
+{
+public:
+    virtual ~LightProbeProxyVolumeSource() = default;
+    // The volume's update of this scene render as the volume at `index` (its bounds, resolution,
+    // and, when the table is enabled, its textures).
+    virtual void UpdateVolume(int32_t index, bool tableEnabled) = 0;
+    virtual void FillShaderRecord(LightProbeProxyVolumeRecord& record) const = 0;
+    virtual int32_t GetVolumeInstanceID() const = 0;
+    virtual int32_t GetGameObjectInstanceID() const = 0;
+};
+
 class LightProbeProxyVolumeManager
 {
 public:
+    // Not owned; a volume unregisters before it goes. Registering twice changes nothing.
+    void RegisterVolume(LightProbeProxyVolumeSource& volume);
+    void UnregisterVolume(LightProbeProxyVolumeSource& volume);
+    size_t GetRegisteredVolumeCount() const { return m_Volumes.size(); }
+    // Once per scene render: nothing without volumes (after the last one left, the table is emptied
+    // once); else the table is reset, then each volume in registration order is updated with its
+    // index and appends its record.
+    void Update(const ProbeVolumeSupport& support);
+
     // The start of the manager's per-frame update: no records; enabled when the scene has probes,
     // the device type is one of 2, 13, 14, 16, 17, 18, 21, 22 and 23 with 3D textures and format
     // 52, and the tier turns proxy volumes on.
@@ -69,7 +81,15 @@ private:
     };
     int32_t FindByGameObject(int32_t gameObjectInstanceID) const;
 
+    dynamic_array<LightProbeProxyVolumeSource*> m_Volumes{kMemRenderer};
     dynamic_array<LightProbeProxyVolumeRecord> m_Records{kMemRenderer};
     dynamic_array<Entry> m_Entries{kMemRenderer};
     bool m_Enabled = false;
 };
+
+// The engine's manager, made on first use. Main thread.
+LightProbeProxyVolumeManager& GetLightProbeProxyVolumeManager();
+// The camera's per-render update of the engine's manager with the running engine's support
+// answers, and the copy of its table into a cull's snapshot (the render-loop functions' hooks).
+void UpdateLightProbeProxyVolumes();
+void CopyLightProbeProxyVolumes(dynamic_array<LightProbeProxyVolumeRecord>& snapshot);

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -465,6 +466,9 @@ void InstallRenderLoopFunctions()
     { CreateRenderLoopContext(&camera, sharedData, loop); };
     functions.releaseRenderLoopContext = &ReleaseRenderLoopContext;
     functions.doRenderLoop = &DoRenderLoop;
+    functions.updateProbeVolumes = &UpdateLightProbeProxyVolumes;
+    functions.copyProbeVolumes = [](SharedRendererScene& sharedData)
+    { CopyLightProbeProxyVolumes(sharedData.lightProbeProxyVolumes); };
     SetRenderLoopFunctions(functions);
     InstallForwardShaderRenderLoop();
     RenderLoopPhases& phases = GetRenderLoopPhases();

@@ -180,7 +180,8 @@ RenderLoopPhases& GetRenderLoopPhases();
 
 RenderLoop* CreateRenderLoop();
 void DeleteRenderLoop(RenderLoop* loop);
-// Makes the cameras hand their cull results to this driver (their render-loop functions). Graphics
+// Makes the cameras hand their cull results to this driver (their render-loop functions), with the
+// light-probe proxy volumes' per-render update and their copy into each cull's snapshot. Graphics
 // start-up, main thread.
 void InstallRenderLoopFunctions();
 ImageFilterLists& GetImageFilters(RenderLoop& loop);

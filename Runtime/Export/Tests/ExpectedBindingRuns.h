@@ -137,7 +137,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.RectTransform", 11},
     {"QuarnEngine.RectTransformUtility", 3},
     {"QuarnEngine.RemoteConfigSettings", 1},
-    {"QuarnEngine.Renderer", 27},
+    {"QuarnEngine.Renderer", 30},
     {"QuarnEngine.Rendering.CommandBuffer", 17},
     {"QuarnEngine.Rendering.GraphicsSettings", 1},
     {"QuarnEngine.RenderSettings", 7},

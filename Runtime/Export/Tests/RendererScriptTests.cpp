@@ -1,11 +1,17 @@
 // Renderers, materials and shader property names from script code over their natives: the enabled
-// switch, the renderer's material slots and bounds, the renderer's own material, float properties by name and by identifier, property blocks, and the null rules.
+// switch, the renderer's material slots and bounds, the renderer's own material, float properties
+// by name and by identifier, property blocks (renderer-wide and per slot, as the renderer's nodes
+// draw them), and the null rules.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -275,5 +281,184 @@ TEST_F(RendererScriptTest, APropertyBlockIsCopiedIntoTheRendererAndNullOrADispos
     EXPECT_EQ(raised.paramName, "_quarn_self");
     renderer->SetPropertyBlock(block);
     EXPECT_EQ(native.GetCustomProperties(), nullptr) << "a disposed block clears";
+}
+
+namespace PerMaterialBlockTestsLocal
+{
+// The value a script block holds, read through its native sheet (-1s when it holds none).
+Vector4f TintOfBlock(const Ref<QuarnEngine::MaterialPropertyBlock>& block)
+{
+    return TintOf(*ScriptingObjectWithIntPtrField<ShaderPropertySheet>(block.Get()).GetPtr());
+}
+
+enum class Step
+{
+    SetSlot,      // SetPropertyBlock(block holding `value`, slot)
+    ClearSlot,    // SetPropertyBlock(null, slot)
+    SetWide,      // SetPropertyBlock(block holding `value`)
+    SetMaterials, // sharedMaterials = `slot` empty materials
+};
+struct Case
+{
+    const char* name;
+    std::vector<std::pair<Step, int32_t>> steps; // (step, slot or material count); values count up from 1
+    std::vector<float> ownBySlot;                // what GetPropertyBlock reads per slot; 0 for an empty block
+    bool hasBlock;
+};
+} // namespace PerMaterialBlockTestsLocal
+
+TEST_F(RendererScriptTest, PerMaterialBlocksAreKeptPerSlotClearedByNullAndCutWithTheMaterials)
+{
+    using namespace PerMaterialBlockTestsLocal;
+    const Case cases[] = {
+        {"slot 1 of 3", {{Step::SetMaterials, 3}, {Step::SetSlot, 1}}, {0, 1, 0}, true},
+        {"two slots, one written twice",
+         {{Step::SetMaterials, 3}, {Step::SetSlot, 0}, {Step::SetSlot, 2}, {Step::SetSlot, 0}},
+         {3, 0, 2},
+         true},
+        {"null clears the slot", {{Step::SetMaterials, 3}, {Step::SetSlot, 1}, {Step::ClearSlot, 1}}, {0, 0, 0}, false},
+        {"null on a renderer without any", {{Step::SetMaterials, 3}, {Step::ClearSlot, 2}}, {0, 0, 0}, false},
+        {"renderer-wide only is no slot's own", {{Step::SetMaterials, 3}, {Step::SetWide, 0}}, {0, 0, 0}, true},
+        {"fewer materials drop the slots past them",
+         {{Step::SetMaterials, 3},
+          {Step::SetSlot, 1},
+          {Step::SetSlot, 2},
+          {Step::SetMaterials, 2},
+          {Step::SetMaterials, 3}},
+         {0, 1, 0},
+         true},
+        {"more materials add empty slots",
+         {{Step::SetMaterials, 2}, {Step::SetSlot, 1}, {Step::SetMaterials, 4}},
+         {0, 1, 0, 0},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<ScriptRenderer> renderer = MakeRenderer();
+        ::MeshRenderer& native = GetNativeOfScriptObject<::MeshRenderer>(renderer.Get());
+        float value = 0.0f;
+        for (const auto& [step, argument] : c.steps)
+        {
+            Ref<QuarnEngine::MaterialPropertyBlock> block = ScriptRuntime::New<QuarnEngine::MaterialPropertyBlock>();
+            if (step == Step::SetSlot || step == Step::SetWide)
+                block->SetColor(Text("_BlockTestTint"), ColorOf(value += 1.0f, 0, 0, 1));
+            if (step == Step::SetSlot)
+                renderer->SetPropertyBlock(block, argument);
+            else if (step == Step::ClearSlot)
+                renderer->SetPropertyBlock(Ref<QuarnEngine::MaterialPropertyBlock>(), argument);
+            else if (step == Step::SetWide)
+                renderer->SetPropertyBlock(block);
+            else
+                renderer->set_sharedMaterials(System::Array<ScriptMaterial>::New(argument));
+            block->Dispose();
+        }
+        ASSERT_EQ(native.GetMaterialCount(), static_cast<int32_t>(c.ownBySlot.size()));
+        Ref<QuarnEngine::MaterialPropertyBlock> read = ScriptRuntime::New<QuarnEngine::MaterialPropertyBlock>();
+        for (size_t slot = 0; slot < c.ownBySlot.size(); ++slot)
+        {
+            read->SetColor(Text("_BlockTestTint"), ColorOf(9, 9, 9, 1));
+            renderer->GetPropertyBlock(read, static_cast<int32_t>(slot));
+            const Vector4f expected =
+                c.ownBySlot[slot] == 0 ? Vector4f(-1, -1, -1, -1) : Stored(ColorOf(c.ownBySlot[slot], 0, 0, 1));
+            EXPECT_EQ(TintOfBlock(read), expected) << "slot " << slot;
+            EXPECT_EQ(native.GetPerMaterialCustomProperties(static_cast<int32_t>(slot)) != nullptr,
+                      c.ownBySlot[slot] != 0)
+                << "slot " << slot;
+        }
+        EXPECT_EQ(renderer->HasPropertyBlock(), c.hasBlock);
+    }
+}
+
+TEST_F(RendererScriptTest, PerMaterialBlocksRefuseSlotsOutsideTheMaterialsAndANullDestination)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    ::MeshRenderer& native = GetNativeOfScriptObject<::MeshRenderer>(renderer.Get());
+    native.SetMaterialCount(3);
+    Ref<QuarnEngine::MaterialPropertyBlock> block = ScriptRuntime::New<QuarnEngine::MaterialPropertyBlock>();
+    block->SetColor(Text("_BlockTestTint"), ColorOf(1, 0, 0, 1));
+    for (int32_t slot : {-1, 3})
+    {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(RaisedBy([&] { renderer->SetPropertyBlock(block, slot); }).className, "ArgumentException");
+        EXPECT_EQ(RaisedBy([&] { renderer->GetPropertyBlock(block, slot); }).className, "ArgumentException");
+    }
+    EXPECT_FALSE(renderer->HasPropertyBlock()) << "nothing was stored";
+    const ScriptAPIFixtures::Raised raised =
+        RaisedBy([&] { renderer->GetPropertyBlock(Ref<QuarnEngine::MaterialPropertyBlock>(), 0); });
+    EXPECT_EQ(raised.className, "ArgumentNullException");
+    EXPECT_EQ(raised.paramName, "dest");
+}
+
+TEST_F(RendererScriptTest, ASlotSheetANodeHoldsKeepsItsValuesAndIsReleasedWhenTheMaterialsShrink)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    ::MeshRenderer& native = GetNativeOfScriptObject<::MeshRenderer>(renderer.Get());
+    native.SetMaterialCount(3);
+    Ref<QuarnEngine::MaterialPropertyBlock> block = ScriptRuntime::New<QuarnEngine::MaterialPropertyBlock>();
+    block->SetColor(Text("_BlockTestTint"), ColorOf(1, 0, 0, 1));
+    renderer->SetPropertyBlock(block, 2);
+    ShaderPropertySheet* held = native.GetPerMaterialCustomProperties(2);
+    ASSERT_NE(held, nullptr);
+    held->AddRef(); // as a render node does
+
+    block->SetColor(Text("_BlockTestTint"), ColorOf(0, 1, 0, 1));
+    renderer->SetPropertyBlock(block, 2);
+    ASSERT_NE(native.GetPerMaterialCustomProperties(2), held) << "a held sheet is left to its node";
+    EXPECT_EQ(TintOf(*held), Stored(ColorOf(1, 0, 0, 1)));
+    EXPECT_EQ(held->GetRefCount(), 1) << "the renderer's reference went to the new sheet";
+
+    native.GetPerMaterialCustomProperties(2)->AddRef();
+    ShaderPropertySheet* second = native.GetPerMaterialCustomProperties(2);
+    native.SetMaterialCount(2);
+    EXPECT_EQ(second->GetRefCount(), 1) << "the cut slot's sheet lost the renderer's reference";
+    EXPECT_EQ(native.GetPerMaterialCustomProperties(2), nullptr);
+    held->Release();
+    second->Release();
+}
+
+// Blocks set from script reach the renderer's render node: slot 1 draws with its own block, the
+// other slots with the renderer-wide one.
+TEST_F(RendererScriptTest, ANodeOfBlocksSetFromScriptDrawsSlotOneWithItsOwnAndTheOthersWithTheRendererWide)
+{
+    GfxDeviceNull device(kGfxRendererOpenGLES3);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    {
+        static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+        GameObject& go = CreateGameObjectWithComponents("Drawn", true, 0, kComponents);
+        Keep(&go);
+        Mesh* mesh = Mesh::CreateMesh("Triangle");
+        Keep(mesh);
+        const Vector3f corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->SetVertices(corners, 3);
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+        ::MeshRenderer& native = *go.QueryComponent<::MeshRenderer>();
+        Ref<ScriptRenderer> renderer = WrapperOf<ScriptRenderer>(&native);
+        renderer->set_sharedMaterials(System::Array<ScriptMaterial>::New(3));
+
+        Ref<QuarnEngine::MaterialPropertyBlock> block = ScriptRuntime::New<QuarnEngine::MaterialPropertyBlock>();
+        block->SetColor(Text("_BlockTestTint"), ColorOf(0.25f, 0, 0, 1));
+        renderer->SetPropertyBlock(block);
+        block->SetColor(Text("_BlockTestTint"), ColorOf(0.75f, 0, 0, 1));
+        renderer->SetPropertyBlock(block, 1);
+        block->Dispose();
+
+        RenderNodeQueue queue(kMemRenderer);
+        queue.GetNodeArray().resize_initialized(1);
+        ASSERT_EQ(native.AddAsRenderNode(queue, RenderNodeRequest{0, 0}), 0);
+        const RenderNode& node = queue.GetNode(0);
+        const Vector4f expected[3] = {Stored(ColorOf(0.25f, 0, 0, 1)), Stored(ColorOf(0.75f, 0, 0, 1)),
+                                      Stored(ColorOf(0.25f, 0, 0, 1))};
+        for (int32_t slot = 0; slot < 3; ++slot)
+        {
+            const ShaderPropertySheet* sheet =
+                GetRenderNodeCustomProps(node, GetRenderNodeSubMeshForMaterial(node, slot));
+            ASSERT_NE(sheet, nullptr) << "slot " << slot;
+            EXPECT_EQ(TintOf(*sheet), expected[slot]) << "slot " << slot;
+        }
+        queue.Clear();
+    }
+    SetGfxDevice(previous);
 }
 } // namespace RendererScriptTests

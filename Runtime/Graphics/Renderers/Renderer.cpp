@@ -47,6 +47,29 @@ std::unordered_map<int32_t, int32_t>& Counts()
 // so there is nothing to find.
 void OnParentHierarchyChanged(const TransformAccess*, size_t) {}
 
+// The sheet that holds the block's values from now on: `current` when it already has them or no
+// render node holds it, else a new sheet (the old one keeps its node's values and loses the
+// renderer's reference).
+ShaderPropertySheet* CopyBlockIntoSheet(ShaderPropertySheet* current, ShaderPropertySheet& block)
+{
+    block.ComputeHash();
+    if (current != nullptr && current->GetFullHash() == block.GetFullHash())
+        return current;
+    if (current != nullptr && current->GetRefCount() != 1)
+    {
+        current->Release();
+        current = nullptr;
+    }
+    if (current == nullptr)
+        current = ShaderScriptBindings::CreatePropertyBlock();
+    current->CopyFrom(block);
+    current->ComputeHash();
+    return current;
+}
+
+// Node preparation's list of one sheet per material slot lives on the stack up to this size.
+constexpr int32_t kStackSheetListSize = 250;
+
 void SetHierarchyInterest(GameObject& gameObject, bool interested)
 {
     TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
@@ -176,6 +199,7 @@ Renderer::~Renderer()
 {
     RemoveRendererFromScene(true);
     ReleaseCustomProperties();
+    ReleasePerMaterialCustomProperties();
 }
 
 void Renderer::ReleaseCustomProperties()
@@ -205,16 +229,66 @@ void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
         ReleaseCustomProperties();
         return;
     }
-    block->ComputeHash();
-    ShaderPropertySheet* current = GetCustomProperties();
-    if (current != nullptr && current->GetFullHash() == block->GetFullHash())
-        return;
-    // A sheet a render node still holds is left to it; the renderer writes into a sheet of its own.
-    if (current != nullptr && current->GetRefCount() != 1)
-        ReleaseCustomProperties();
-    ShaderPropertySheet& own = GetWritableCustomProperties();
-    own.CopyFrom(*block);
-    own.ComputeHash();
+    SetCustomProperties(RendererCpp::CopyBlockIntoSheet(GetCustomProperties(), *block));
+}
+
+bool Renderer::SetPropertyBlock(ShaderPropertySheet* block, int32_t materialIndex)
+{
+    if (materialIndex < 0 || materialIndex >= GetMaterialCount())
+        return false;
+    if (block == nullptr)
+    {
+        if (static_cast<size_t>(materialIndex) >= m_PerMaterialCustomProperties.size())
+            return true;
+        ShaderPropertySheet*& slot = m_PerMaterialCustomProperties[materialIndex];
+        if (slot != nullptr)
+            slot->Release();
+        slot = nullptr;
+        // Without any per-slot sheet the nodes take the renderer-wide one alone.
+        for (ShaderPropertySheet* sheet : m_PerMaterialCustomProperties)
+            if (sheet != nullptr)
+                return true;
+        m_PerMaterialCustomProperties.clear();
+        return true;
+    }
+    FitPerMaterialCustomProperties();
+    ShaderPropertySheet*& slot = m_PerMaterialCustomProperties[materialIndex];
+    slot = RendererCpp::CopyBlockIntoSheet(slot, *block);
+    return true;
+}
+
+void Renderer::FitPerMaterialCustomProperties()
+{
+    const size_t size = m_Materials.size();
+    for (size_t i = size; i < m_PerMaterialCustomProperties.size(); ++i)
+        if (m_PerMaterialCustomProperties[i] != nullptr)
+            m_PerMaterialCustomProperties[i]->Release();
+    m_PerMaterialCustomProperties.resize_initialized(size, nullptr);
+}
+
+ShaderPropertySheet* Renderer::GetPerMaterialCustomProperties(int32_t materialIndex) const
+{
+    if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_PerMaterialCustomProperties.size())
+        return nullptr;
+    return m_PerMaterialCustomProperties[materialIndex];
+}
+
+bool Renderer::HasPropertyBlock() const
+{
+    if (GetCustomProperties() != nullptr)
+        return true;
+    for (ShaderPropertySheet* sheet : m_PerMaterialCustomProperties)
+        if (sheet != nullptr)
+            return true;
+    return false;
+}
+
+void Renderer::ReleasePerMaterialCustomProperties()
+{
+    for (ShaderPropertySheet* sheet : m_PerMaterialCustomProperties)
+        if (sheet != nullptr)
+            sheet->Release();
+    m_PerMaterialCustomProperties.clear();
 }
 
 void Renderer::InitializeClass()
@@ -393,6 +467,8 @@ void Renderer::SetMaterialCount(int32_t count)
     if (size == m_Materials.size())
         return;
     m_Materials.resize(size);
+    if (!m_PerMaterialCustomProperties.empty())
+        FitPerMaterialCustomProperties();
     const uint16_t low = static_cast<uint16_t>(size & 0xFFFFu);
     if (GetStaticBatchSubMeshCount() > low)
         GetDataBlock().staticBatchSubMeshCount = low;
@@ -639,13 +715,34 @@ bool Renderer::FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& curs
     }
     else
         FlattenSharedMaterials(*this, cursor, node);
-    ShaderPropertySheet* sheet = GetCustomProperties();
-    FillRenderNodeCustomProperties(&sheet, 1, cursor, node);
+    FillNodeCustomProperties(node, cursor);
     if (computeProbes)
         FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, -1, node);
     else
         ClearRenderNodeProbes(node);
     return true;
+}
+
+void Renderer::FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const
+{
+    ShaderPropertySheet* shared = GetCustomProperties();
+    if (m_PerMaterialCustomProperties.empty() || GetMaterialCount() == 0)
+    {
+        FillRenderNodeCustomProperties(&shared, 1, cursor, node);
+        return;
+    }
+    // One record per material slot, as the node's release walks them, even where a read of the
+    // stored material list changed the count behind the per-slot list.
+    const int32_t count = GetMaterialCount();
+    const int32_t own = static_cast<int32_t>(m_PerMaterialCustomProperties.size());
+    ShaderPropertySheet* onStack[RendererCpp::kStackSheetListSize];
+    ShaderPropertySheet** sheets =
+        count < RendererCpp::kStackSheetListSize
+            ? onStack
+            : static_cast<ShaderPropertySheet**>(cursor.Allocate(sizeof(ShaderPropertySheet*) * count));
+    for (int32_t i = 0; i < count; ++i)
+        sheets[i] = i < own && m_PerMaterialCustomProperties[i] != nullptr ? m_PerMaterialCustomProperties[i] : shared;
+    FillRenderNodeCustomProperties(sheets, count, cursor, node);
 }
 
 int32_t GetRendererUpdateFrame()

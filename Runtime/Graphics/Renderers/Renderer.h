@@ -86,7 +86,8 @@ public:
     // Stores the reference in the slot, growing the list (with empty slots) to reach it.
     void SetMaterial(PPtr<Material> material, int32_t index);
     // Cuts or grows the list (new slots empty; a negative count counts as 0); the static-batch
-    // sub-mesh count never stays above it.
+    // sub-mesh count never stays above it. Per-slot overrides past the new count are released and
+    // new slots have none.
     void SetMaterialCount(int32_t count);
     // The whole list at once (the count becomes the array's size).
     void SetMaterialArray(const PPtr<Material>* materials, int32_t count);
@@ -97,6 +98,15 @@ public:
     // they hold. The renderer holds one reference to its sheet.
     void SetPropertyBlock(ShaderPropertySheet* block);
     void ReleaseCustomProperties();
+    // The same for one material slot's overrides, which replace the renderer-wide ones on that slot
+    // only. False, changing nothing, for a slot outside the material list. The per-slot list is
+    // empty or exactly as long as the material list; once every slot is cleared it is empty again.
+    bool SetPropertyBlock(ShaderPropertySheet* block, int32_t materialIndex);
+    // The slot's own overrides (no reference taken); null when it has none.
+    ShaderPropertySheet* GetPerMaterialCustomProperties(int32_t materialIndex) const;
+    // Renderer-wide or per-slot overrides exist.
+    bool HasPropertyBlock() const;
+    void ReleasePerMaterialCustomProperties();
     // The renderer's own overrides to write into: made when missing, copied first when a render node
     // holds them.
     ShaderPropertySheet& GetWritableCustomProperties();
@@ -202,6 +212,11 @@ protected:
     void SetLocalBounds(const AABB& bounds);
 
 private:
+    // The node's overrides: one sheet per material slot (the slot's own or the renderer-wide one)
+    // when any slot has its own, else the renderer-wide sheet alone.
+    void FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const;
+    // The per-slot list as long as the material list: sheets past it released, new slots null.
+    void FitPerMaterialCustomProperties();
     void AddRendererToScene();
     void RemoveRendererFromScene(bool quiet);
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);
@@ -209,6 +224,8 @@ private:
     bool m_Enabled = true;
     bool m_CanRender = true;
     dynamic_array<PPtr<Material>> m_Materials{kMemRenderer};
+    // One reference each; null entries use the renderer-wide overrides.
+    dynamic_array<ShaderPropertySheet*> m_PerMaterialCustomProperties{kMemRenderer};
     PPtr<Transform> m_StaticBatchRoot;
     PPtr<Transform> m_ProbeAnchor;
     int32_t m_PreviousProbeAnchor = 0;

@@ -1,7 +1,8 @@
 // Mesh and sprite renderers prepared into render nodes by culling's preparation jobs: the nodes made
 // on job workers equal the renderers' own main-thread nodes byte for byte on 1 and 7 workers, with
 // the LOD fade of their entries and the mesh draw flags; an entry that needs the main thread (a mesh
-// edit to upload, an empty material slot) still gets its node, after the jobs' nodes.
+// edit to upload, an empty material slot) still gets its node, after the jobs' nodes; each material
+// slot of a node draws with its own property overrides or the renderer-wide ones.
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -14,9 +15,14 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderScriptBindings.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <vector>
@@ -205,4 +211,150 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
         queue.Clear();
         DestroyJobQueue();
     }
+}
+
+namespace RendererPrepareTestsLocal
+{
+// The float a node's slot draws with: -1 without a sheet, 0 for a sheet without the property.
+float SlotValue(const RenderNode& node, int32_t slot)
+{
+    const ShaderPropertySheet* sheet = GetRenderNodeCustomProps(node, GetRenderNodeSubMeshForMaterial(node, slot));
+    if (sheet == nullptr)
+        return -1.0f;
+    const int32_t index =
+        sheet->FindPropertyIndex(FastPropertyName::ToID("_PrepareTestValue"), ShaderPropertyKind::Float);
+    return index >= 0 ? sheet->GetFloat(index) : 0.0f;
+}
+
+ShaderPropertySheet& MakeBlock(std::vector<ShaderPropertySheet*>& blocks, float value)
+{
+    ShaderPropertySheet* block = ShaderScriptBindings::CreatePropertyBlock();
+    block->SetFloat(FastPropertyName::ToID("_PrepareTestValue"), 0, value);
+    blocks.push_back(block);
+    return *block;
+}
+} // namespace RendererPrepareTestsLocal
+
+TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRendererWideOnesOnJobsAndTheMainThread)
+{
+    m_Materials.push_back(&MakeLoose<Material>());
+    m_Cull.nodes.resize(1);
+    m_Cull.bounds.resize(1);
+    m_Cull.visible.resize(1);
+    m_Cull.lodMasks = {0};
+    m_Cull.lodFades = {0.0f};
+    Mesh& mesh = MakeMesh();
+    std::vector<ShaderPropertySheet*> blocks;
+    struct Case
+    {
+        const char* name;
+        float wide;                   // 0: no renderer-wide block
+        std::vector<float> ownBySlot; // 0: none; -1: set, then cleared with null
+        std::vector<float> drawn;     // per slot; -1 draws without a sheet
+        bool perSlotRecords;
+    };
+    const Case cases[] = {
+        {"slot 1 of 3 over the renderer-wide block", 5, {0, 7, 0}, {5, 7, 5}, true},
+        {"slot 1 of 3 without a renderer-wide block", 0, {0, 7, 0}, {-1, 7, -1}, true},
+        {"every slot its own", 5, {6, 7, 8}, {6, 7, 8}, true},
+        {"the renderer-wide block alone", 5, {0, 0, 0}, {5, 5, 5}, false},
+        {"a cleared slot leaves the renderer-wide block alone", 5, {0, -1, 0}, {5, 5, 5}, false},
+        {"one material with its own", 5, {7}, {7}, false},
+    };
+    std::vector<MeshRenderer*> renderers;
+    for (const Case& c : cases)
+    {
+        MeshRenderer& renderer = MakeMeshRenderer(mesh, static_cast<int32_t>(c.ownBySlot.size()), Vector3f(0, 0, 0));
+        if (c.wide != 0)
+            renderer.SetPropertyBlock(&MakeBlock(blocks, c.wide));
+        for (size_t slot = 0; slot < c.ownBySlot.size(); ++slot)
+        {
+            if (c.ownBySlot[slot] == 0)
+                continue;
+            EXPECT_TRUE(renderer.SetPropertyBlock(&MakeBlock(blocks, c.ownBySlot[slot]), static_cast<int32_t>(slot)));
+            if (c.ownBySlot[slot] < 0)
+                EXPECT_TRUE(renderer.SetPropertyBlock(nullptr, static_cast<int32_t>(slot)));
+        }
+        renderers.push_back(&renderer);
+        AddEntry(renderer, 0, 0);
+    }
+    // More slots than the list kept on the stack (its node is made on the main thread, last).
+    constexpr int32_t kManySlots = 300;
+    MeshRenderer& many = MakeMeshRenderer(mesh, kManySlots, Vector3f(0, 0, 0));
+    many.SetPropertyBlock(&MakeBlock(blocks, 5));
+    EXPECT_TRUE(many.SetPropertyBlock(&MakeBlock(blocks, 9), kManySlots - 1));
+    renderers.push_back(&many);
+    AddEntry(many, 0, 0);
+    std::vector<size_t> order(renderers.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const std::vector<std::vector<uint8_t>> expected = MainThreadNodes(order);
+
+    CullResults results;
+    LoadTestCull(m_Cull, results);
+    CreateJobQueue("Job", "Worker", 2);
+    RenderNodeQueue queue(kMemRenderer);
+    PrepareRenderNodeQueue(results, kPrepareComputeProbes, queue);
+    ASSERT_EQ(queue.GetNodeCount(), std::size(cases) + 1);
+    EXPECT_EQ(CanonicalNodes(queue), expected) << "the jobs' nodes equal the main thread's";
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const RenderNode& node = queue.GetNode(i);
+        ASSERT_EQ(node.renderer, renderers[i]);
+        EXPECT_EQ((node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) != 0, c.perSlotRecords);
+        for (size_t slot = 0; slot < c.drawn.size(); ++slot)
+            EXPECT_EQ(SlotValue(node, static_cast<int32_t>(slot)), c.drawn[slot]) << "slot " << slot;
+    }
+    const RenderNode& manyNode = queue.GetNode(std::size(cases));
+    ASSERT_EQ(manyNode.renderer, &many);
+    EXPECT_EQ(SlotValue(manyNode, 0), 5.0f);
+    EXPECT_EQ(SlotValue(manyNode, kManySlots - 2), 5.0f);
+    EXPECT_EQ(SlotValue(manyNode, kManySlots - 1), 9.0f);
+    // Each sheet a node holds has the node's reference until the queue is cleared.
+    ShaderPropertySheet* own = renderers[0]->GetPerMaterialCustomProperties(1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetRefCount(), 2);
+    queue.Clear();
+    EXPECT_EQ(own->GetRefCount(), 1);
+    DestroyJobQueue();
+    for (ShaderPropertySheet* block : blocks)
+        ShaderScriptBindings::ReleasePropertyBlock(block);
+}
+
+// A read of a stored material list changes the count behind the per-slot list: the node still has
+// one record per slot, the slots past the list taking the renderer-wide sheet, and a later per-slot
+// block fits the list to the count again.
+TEST_F(RendererPrepareTest, ANodeKeepsOneRecordPerSlotAfterAReadChangedTheMaterialCount)
+{
+    m_Materials.push_back(&MakeLoose<Material>());
+    Mesh& mesh = MakeMesh();
+    MeshRenderer& stored = MakeMeshRenderer(mesh, 3, Vector3f(0, 0, 0));
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(stored, bytes);
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(stored, tree);
+    // The target keeps its own game object.
+    ASSERT_TRUE(RenameStoredField(tree, 1, "m_GameObject", "m_RendererTestUnknown"));
+
+    std::vector<ShaderPropertySheet*> blocks;
+    MeshRenderer& renderer = MakeMeshRenderer(mesh, 1, Vector3f(0, 0, 0));
+    renderer.SetPropertyBlock(&MakeBlock(blocks, 5));
+    ASSERT_TRUE(renderer.SetPropertyBlock(&MakeBlock(blocks, 7), 0));
+    EXPECT_EQ(SafeReadObject(renderer, tree, bytes), bytes.size());
+    ASSERT_EQ(renderer.GetMaterialCount(), 3);
+
+    for (const std::vector<float>& drawn : {std::vector<float>{7, 5, 5}, std::vector<float>{7, 5, 8}})
+    {
+        RenderNodeQueue queue(kMemRenderer);
+        queue.GetNodeArray().resize_initialized(1);
+        ASSERT_EQ(renderer.AddAsRenderNode(queue, RenderNodeRequest{0, 0}), 0);
+        for (int32_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(SlotValue(queue.GetNode(0), slot), drawn[slot]) << "slot " << slot;
+        queue.Clear();
+        ASSERT_TRUE(renderer.SetPropertyBlock(&MakeBlock(blocks, 8), 2));
+    }
+    for (ShaderPropertySheet* block : blocks)
+        ShaderScriptBindings::ReleasePropertyBlock(block);
 }

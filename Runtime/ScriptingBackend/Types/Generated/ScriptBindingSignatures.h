@@ -841,6 +841,8 @@ using QuarnEngine_Renderer__get_enabled = bool(ScriptingObjectPtr self);
 using QuarnEngine_Renderer__get_isPartOfStaticBatch = bool(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::get_isVisible
 using QuarnEngine_Renderer__get_isVisible = bool(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::HasPropertyBlock
+using QuarnEngine_Renderer__HasPropertyBlock = bool(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetLightmapIndex
 using QuarnEngine_Renderer__GetLightmapIndex = int32_t(ScriptingObjectPtr self, int32_t lt);
 // QuarnEngine.Renderer::get_sortingLayerID
@@ -853,8 +855,12 @@ using QuarnEngine_Renderer__get_staticBatchIndex = int32_t(ScriptingObjectPtr se
 using QuarnEngine_Renderer__get_sortingLayerName = ScriptingStringPtr(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetLightmapST_Injected
 using QuarnEngine_Renderer__GetLightmapST_Injected = void(ScriptingObjectPtr self, int32_t lt, Vector4f* ret);
+// QuarnEngine.Renderer::Internal_GetPropertyBlockMaterialIndex
+using QuarnEngine_Renderer__Internal_GetPropertyBlockMaterialIndex = void(ScriptingObjectPtr self, ScriptingObjectPtr dest, int32_t materialIndex);
 // QuarnEngine.Renderer::Internal_SetPropertyBlock
 using QuarnEngine_Renderer__Internal_SetPropertyBlock = void(ScriptingObjectPtr self, ScriptingObjectPtr properties);
+// QuarnEngine.Renderer::Internal_SetPropertyBlockMaterialIndex
+using QuarnEngine_Renderer__Internal_SetPropertyBlockMaterialIndex = void(ScriptingObjectPtr self, ScriptingObjectPtr properties, int32_t materialIndex);
 // QuarnEngine.Renderer::SetLightmapIndex
 using QuarnEngine_Renderer__SetLightmapIndex = void(ScriptingObjectPtr self, int32_t index, int32_t lt);
 // QuarnEngine.Renderer::SetMaterial
@@ -1817,13 +1823,16 @@ namespace RendererBindings
 ScriptBindingTypes::QuarnEngine_Renderer__get_enabled get_enabled;
 ScriptBindingTypes::QuarnEngine_Renderer__get_isPartOfStaticBatch get_isPartOfStaticBatch;
 ScriptBindingTypes::QuarnEngine_Renderer__get_isVisible get_isVisible;
+ScriptBindingTypes::QuarnEngine_Renderer__HasPropertyBlock HasPropertyBlock;
 ScriptBindingTypes::QuarnEngine_Renderer__GetLightmapIndex GetLightmapIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__get_sortingLayerID get_sortingLayerID;
 ScriptBindingTypes::QuarnEngine_Renderer__get_sortingOrder get_sortingOrder;
 ScriptBindingTypes::QuarnEngine_Renderer__get_staticBatchIndex get_staticBatchIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__get_sortingLayerName get_sortingLayerName;
 ScriptBindingTypes::QuarnEngine_Renderer__GetLightmapST_Injected GetLightmapST_Injected;
+ScriptBindingTypes::QuarnEngine_Renderer__Internal_GetPropertyBlockMaterialIndex Internal_GetPropertyBlockMaterialIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__Internal_SetPropertyBlock Internal_SetPropertyBlock;
+ScriptBindingTypes::QuarnEngine_Renderer__Internal_SetPropertyBlockMaterialIndex Internal_SetPropertyBlockMaterialIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__SetLightmapIndex SetLightmapIndex;
 ScriptBindingTypes::QuarnEngine_Renderer__SetMaterial SetMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__SetMaterialArray SetMaterialArray;
