@@ -102,7 +102,7 @@ bool ShaderPropertySheet::HasProperty(int32_t name) const
     return false;
 }
 
-void ShaderPropertySheet::InsertIndexSlot(int32_t name, int32_t kind, int32_t relativeIndex)
+void ShaderPropertySheet::InsertIndexSlot(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset)
 {
     const uint32_t mask = static_cast<uint32_t>(m_Index.size()) - 1;
     for (uint32_t s = IndexHash(name, static_cast<uint32_t>(kind)) & mask;; s = (s + 1) & mask)
@@ -112,6 +112,7 @@ void ShaderPropertySheet::InsertIndexSlot(int32_t name, int32_t kind, int32_t re
         {
             slot.name = name;
             slot.entry = (kind << kIndexKindShift) | relativeIndex;
+            slot.offset = offset;
             return;
         }
         // A second property of the same name and kind: finds keep answering the first.
@@ -128,18 +129,18 @@ void ShaderPropertySheet::RebuildIndex()
         m_Index.clear();
         return;
     }
-    m_Index.assign(std::bit_ceil(static_cast<size_t>(count) * 2), IndexSlot{0, -1});
+    m_Index.assign(std::bit_ceil(static_cast<size_t>(count) * 2), IndexSlot{0, -1, -1});
     for (int32_t k = 0; k < kShaderPropertyKindCount; ++k)
         for (int32_t i = m_Boundaries[k]; i < m_Boundaries[k + 1]; ++i)
-            InsertIndexSlot(m_Names[i], k, i - m_Boundaries[k]);
+            InsertIndexSlot(m_Names[i], k, i - m_Boundaries[k], static_cast<int32_t>(m_Descriptors[i] & kOffsetMask));
 }
 
-void ShaderPropertySheet::IndexAdded(int32_t name, int32_t kind, int32_t relativeIndex)
+void ShaderPropertySheet::IndexAdded(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset)
 {
     if (m_Index.empty() || static_cast<size_t>(GetPropertyCount()) * 2 > m_Index.size())
         RebuildIndex();
     else
-        InsertIndexSlot(name, kind, relativeIndex);
+        InsertIndexSlot(name, kind, relativeIndex, offset);
 }
 
 int32_t ShaderPropertySheet::AddProperty(int32_t name, ShaderPropertyKind kind, int32_t arraySize)
@@ -153,7 +154,7 @@ int32_t ShaderPropertySheet::AddProperty(int32_t name, ShaderPropertyKind kind, 
     m_Names.insert(m_Names.begin() + index, name);
     m_Descriptors.insert(m_Descriptors.begin() + index, descriptor);
     m_Values.resize_uninitialized(m_Values.size() + static_cast<size_t>(arraySize) * GetElementSize(kind));
-    IndexAdded(name, k, index - m_Boundaries[k]);
+    IndexAdded(name, k, index - m_Boundaries[k], static_cast<int32_t>(descriptor & kOffsetMask));
     return index;
 }
 

@@ -110,7 +110,15 @@ public:
     // The value's byte offset, or -1. Inline: every draw's parameter gathering runs it.
     int32_t FindPropertyOffset(int32_t name, ShaderPropertyKind kind) const
     {
-        const int32_t index = FindPropertyIndex(name, kind);
+        const uint32_t k = static_cast<uint32_t>(kind);
+        if (k >= static_cast<uint32_t>(kShaderPropertyKindCount))
+            return -1;
+        if (UsesIndex(k))
+        {
+            const IndexSlot* slot = FindIndexSlot(name, k);
+            return slot != nullptr ? slot->offset : -1;
+        }
+        const int32_t index = WalkRange(name, k);
         return index >= 0 ? static_cast<int32_t>(m_Descriptors[index] & kOffsetMask) : -1;
     }
     // The property's index in the name array (within its kind's range), or -1. Of two properties
@@ -120,25 +128,12 @@ public:
         const uint32_t k = static_cast<uint32_t>(kind);
         if (k >= static_cast<uint32_t>(kShaderPropertyKindCount))
             return -1;
-        const int32_t start = m_Boundaries[k];
-        const int32_t end = m_Boundaries[k + 1];
-        if (end - start >= kIndexMinRange && !m_Index.empty())
+        if (UsesIndex(k))
         {
-            const uint32_t mask = static_cast<uint32_t>(m_Index.size()) - 1;
-            for (uint32_t s = IndexHash(name, k) & mask;; s = (s + 1) & mask)
-            {
-                const IndexSlot& slot = m_Index[s];
-                if (slot.entry < 0)
-                    return -1;
-                if (slot.name == name && static_cast<uint32_t>(slot.entry) >> kIndexKindShift == k)
-                    return start + (slot.entry & kIndexRelativeMask);
-            }
+            const IndexSlot* slot = FindIndexSlot(name, k);
+            return slot != nullptr ? m_Boundaries[k] + (slot->entry & kIndexRelativeMask) : -1;
         }
-        const int32_t* names = m_Names.data();
-        for (int32_t i = start; i < end; ++i)
-            if (names[i] == name)
-                return i;
-        return -1;
+        return WalkRange(name, k);
     }
     int32_t GetOrAddProperty(int32_t name, ShaderPropertyKind kind, int32_t arraySize, uint32_t flags);
     bool HasProperty(int32_t name) const;
@@ -236,10 +231,12 @@ public:
 private:
     // One slot of the index table: entry is the kind (top bits) and the index relative to the kind's
     // start, -1 for an empty slot. At most half the slots are used, so every probe ends.
+    // The value's offset rides along, as it never changes once the property exists.
     struct IndexSlot
     {
         int32_t name;
         int32_t entry;
+        int32_t offset;
     };
     static constexpr int32_t kIndexKindShift = 24;
     static constexpr int32_t kIndexRelativeMask = (1 << kIndexKindShift) - 1;
@@ -249,11 +246,35 @@ private:
     {
         return static_cast<uint32_t>(name) * 0x9E3779B1u + kind * 0x7FEB352Du;
     }
+    bool UsesIndex(uint32_t kind) const
+    {
+        return m_Boundaries[kind + 1] - m_Boundaries[kind] >= kIndexMinRange && !m_Index.empty();
+    }
+    const IndexSlot* FindIndexSlot(int32_t name, uint32_t kind) const
+    {
+        const uint32_t mask = static_cast<uint32_t>(m_Index.size()) - 1;
+        for (uint32_t s = IndexHash(name, kind) & mask;; s = (s + 1) & mask)
+        {
+            const IndexSlot& slot = m_Index[s];
+            if (slot.entry < 0)
+                return nullptr;
+            if (slot.name == name && static_cast<uint32_t>(slot.entry) >> kIndexKindShift == kind)
+                return &slot;
+        }
+    }
+    int32_t WalkRange(int32_t name, uint32_t kind) const
+    {
+        const int32_t* names = m_Names.data();
+        for (int32_t i = m_Boundaries[kind], end = m_Boundaries[kind + 1]; i < end; ++i)
+            if (names[i] == name)
+                return i;
+        return -1;
+    }
     // Fills the table from the arrays, or empties it for a small sheet.
     void RebuildIndex();
     // Records a property just added at the end of its kind's range.
-    void IndexAdded(int32_t name, int32_t kind, int32_t relativeIndex);
-    void InsertIndexSlot(int32_t name, int32_t kind, int32_t relativeIndex);
+    void IndexAdded(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset);
+    void InsertIndexSlot(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset);
 
     struct PendingProperty
     {
