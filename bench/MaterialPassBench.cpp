@@ -1,9 +1,11 @@
 // Pass applications of 500 materials of the built-in unlit shader on the OpenGL ES device (Mesa's
 // llvmpipe), each with its own "_Color": Material::ApplyPass builds nothing (the snapshots are
 // built before timing), merges the keywords, chooses the variant, gathers the reflected values from
-// the sheet, the globals and the defaults, and the device's uniform cache writes what changed. The
-// peer writes the same colours into the same GL program with glUseProgram and glUniform4fv, the
-// location looked up once. No draw calls on either side. Goal: at most 2 times the peer.
+// the sheet, the globals and the defaults, and the device's uniform cache keeps what changed; then
+// the device's BeforeDrawCall binds the program and uploads the changed uniforms, as it does before
+// every draw (the values reach GL only there). The peer writes the same colours into the same GL
+// program with glUseProgram and glUniform4fv, the location looked up once. No draw calls on either
+// side. Goal: at most 2 times the peer.
 // Interleaved repetitions, medians; each side reads the program's "_Color" back once and checks it.
 // `--check-goals` times both by turns and answers the goal as the exit status.
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -74,7 +76,10 @@ void Ours()
 {
     ShaderPassContext& context = *GetShaderPassContext();
     for (Material* material : s_Materials)
+    {
         material->ApplyPass(*s_Device, 0, 0, context);
+        s_Device->BeforeDrawCall();
+    }
 }
 
 void Peer()

@@ -37,9 +37,13 @@ struct ShaderKeywordSet
     // xxHash32 of the 40 bytes: equal sets hash equal.
     uint32_t Hash() const;
 
+    // Word by word without a branch: every pass application compares sets in its variant lookup.
     friend bool operator==(const ShaderKeywordSet& a, const ShaderKeywordSet& b)
     {
-        return std::memcmp(a.words, b.words, sizeof(a.words)) == 0;
+        uint64_t difference = 0;
+        for (int32_t i = 0; i < kShaderKeywordWordCount; ++i)
+            difference |= a.words[i] ^ b.words[i];
+        return difference == 0;
     }
     friend bool operator!=(const ShaderKeywordSet& a, const ShaderKeywordSet& b) { return !(a == b); }
 };

@@ -10,6 +10,7 @@
 
 #include <xxhash.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -75,7 +76,7 @@ Vector4f GetHDRDecodeValues(int32_t kind, int32_t linearKind)
 
 ShaderPropertySheet::ShaderPropertySheet(MemLabelId label)
     : ThreadSharedObject<ShaderPropertySheet>(label), m_Names(label), m_Descriptors(label), m_Values(label),
-      m_Pending(label)
+      m_Pending(label), m_Index(label)
 {
 }
 
@@ -101,6 +102,47 @@ bool ShaderPropertySheet::HasProperty(int32_t name) const
     return false;
 }
 
+void ShaderPropertySheet::InsertIndexSlot(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset)
+{
+    const uint32_t mask = static_cast<uint32_t>(m_Index.size()) - 1;
+    for (uint32_t s = IndexHash(name, static_cast<uint32_t>(kind)) & mask;; s = (s + 1) & mask)
+    {
+        IndexSlot& slot = m_Index[s];
+        if (slot.entry < 0)
+        {
+            slot.name = name;
+            slot.entry = (kind << kIndexKindShift) | relativeIndex;
+            slot.offset = offset;
+            return;
+        }
+        // A second property of the same name and kind: finds keep answering the first.
+        if (slot.name == name && slot.entry >> kIndexKindShift == kind)
+            return;
+    }
+}
+
+void ShaderPropertySheet::RebuildIndex()
+{
+    const int32_t count = GetPropertyCount();
+    if (count < kIndexMinProperties)
+    {
+        m_Index.clear();
+        return;
+    }
+    m_Index.assign(std::bit_ceil(static_cast<size_t>(count) * 2), IndexSlot{0, -1, -1});
+    for (int32_t k = 0; k < kShaderPropertyKindCount; ++k)
+        for (int32_t i = m_Boundaries[k]; i < m_Boundaries[k + 1]; ++i)
+            InsertIndexSlot(m_Names[i], k, i - m_Boundaries[k], static_cast<int32_t>(m_Descriptors[i] & kOffsetMask));
+}
+
+void ShaderPropertySheet::IndexAdded(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset)
+{
+    if (m_Index.empty() || static_cast<size_t>(GetPropertyCount()) * 2 > m_Index.size())
+        RebuildIndex();
+    else
+        InsertIndexSlot(name, kind, relativeIndex, offset);
+}
+
 int32_t ShaderPropertySheet::AddProperty(int32_t name, ShaderPropertyKind kind, int32_t arraySize)
 {
     const int32_t k = static_cast<int32_t>(kind);
@@ -112,6 +154,7 @@ int32_t ShaderPropertySheet::AddProperty(int32_t name, ShaderPropertyKind kind, 
     m_Names.insert(m_Names.begin() + index, name);
     m_Descriptors.insert(m_Descriptors.begin() + index, descriptor);
     m_Values.resize_uninitialized(m_Values.size() + static_cast<size_t>(arraySize) * GetElementSize(kind));
+    IndexAdded(name, k, index - m_Boundaries[k], static_cast<int32_t>(descriptor & kOffsetMask));
     return index;
 }
 
@@ -208,6 +251,7 @@ void ShaderPropertySheet::CommitPendingProperties()
     }
     std::memcpy(m_Boundaries, newBoundaries, sizeof(m_Boundaries));
     m_Pending.clear();
+    RebuildIndex();
 }
 
 void ShaderPropertySheet::ReserveProperties(size_t count)
@@ -598,6 +642,11 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
     m_Pending.clear();
     m_FullHash = other.m_FullHash;
     m_LayoutHash = other.m_LayoutHash;
+    // A sheet read from a flat block has no table of its own.
+    if (!other.m_Index.empty() || GetPropertyCount() < kIndexMinProperties)
+        m_Index.assign(other.m_Index.begin(), other.m_Index.end());
+    else
+        RebuildIndex();
 }
 
 void ShaderPropertySheet::CopyVectorFrom(const ShaderPropertySheet& other, int32_t index)
@@ -646,6 +695,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
         m_Descriptors.clear();
         m_Values.clear();
         m_Pending.clear();
+        m_Index.clear();
         return;
     }
     const MemLabelId label = GetMemLabel();
@@ -653,6 +703,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
     m_Descriptors = dynamic_array<uint32_t>(label);
     m_Values = dynamic_array<uint8_t>(label);
     m_Pending = dynamic_array<PendingProperty>(label);
+    m_Index = dynamic_array<IndexSlot>(label);
 }
 
 void ShaderPropertySheet::ComputeHash()
@@ -726,6 +777,9 @@ bool ShaderPropertySheet::ReadFlat(const void* buffer, size_t size)
     m_Descriptors.wrap_external(const_cast<uint32_t*>(descriptors), const_cast<uint32_t*>(descriptors) + count);
     m_Values.wrap_external(const_cast<uint8_t*>(values), const_cast<uint8_t*>(values) + valueBytes);
     m_Pending.clear();
+    // The block is read once per draw on the render thread: finds stay linear rather than pay for
+    // a table.
+    m_Index.clear();
     std::memcpy(&m_FullHash, values + valueBytes, 4);
     std::memcpy(&m_LayoutHash, values + valueBytes + 4, 4);
     return true;

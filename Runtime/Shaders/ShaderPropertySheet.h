@@ -2,9 +2,10 @@
 // ShaderPropertySheet: the flat store of named shader values every draw reads: floats, vectors,
 // matrices, textures (with their scale-offset, texel-size and HDR-decode companion vectors),
 // constant-buffer bindings and buffers. Three parallel arrays (name ids, descriptors, value bytes);
-// names and descriptors are grouped by kind in ranges [B[k], B[k+1]) and searched linearly, values
-// are packed in creation order, so indices relative to a kind's start never change when properties
-// are added. Colour values are stored in linear space while the active colour space is linear. The
+// names and descriptors are grouped by kind in ranges [B[k], B[k+1]), values are packed in creation
+// order, so indices relative to a kind's start never change when properties are added. A sheet of
+// kIndexMinProperties or more keeps an open-addressing table beside the arrays mapping (name, kind)
+// to that relative index (no part of the flat form); short ranges are walked instead. Colour values are stored in linear space while the active colour space is linear. The
 // sheet can be written into one block for the threaded device, and it answers the device layer's
 // property lookups.
 //
@@ -109,20 +110,30 @@ public:
     // The value's byte offset, or -1. Inline: every draw's parameter gathering runs it.
     int32_t FindPropertyOffset(int32_t name, ShaderPropertyKind kind) const
     {
-        const int32_t index = FindPropertyIndex(name, kind);
+        const uint32_t k = static_cast<uint32_t>(kind);
+        if (k >= static_cast<uint32_t>(kShaderPropertyKindCount))
+            return -1;
+        if (UsesIndex(k))
+        {
+            const IndexSlot* slot = FindIndexSlot(name, k);
+            return slot != nullptr ? slot->offset : -1;
+        }
+        const int32_t index = WalkRange(name, k);
         return index >= 0 ? static_cast<int32_t>(m_Descriptors[index] & kOffsetMask) : -1;
     }
-    // The property's index in the name array (within its kind's range), or -1.
+    // The property's index in the name array (within its kind's range), or -1. Of two properties
+    // of one name and kind (kShaderPropertyAlwaysAdd), the first.
     int32_t FindPropertyIndex(int32_t name, ShaderPropertyKind kind) const
     {
         const uint32_t k = static_cast<uint32_t>(kind);
         if (k >= static_cast<uint32_t>(kShaderPropertyKindCount))
             return -1;
-        const int32_t* names = m_Names.data();
-        for (int32_t i = m_Boundaries[k], end = m_Boundaries[k + 1]; i < end; ++i)
-            if (names[i] == name)
-                return i;
-        return -1;
+        if (UsesIndex(k))
+        {
+            const IndexSlot* slot = FindIndexSlot(name, k);
+            return slot != nullptr ? m_Boundaries[k] + (slot->entry & kIndexRelativeMask) : -1;
+        }
+        return WalkRange(name, k);
     }
     int32_t GetOrAddProperty(int32_t name, ShaderPropertyKind kind, int32_t arraySize, uint32_t flags);
     bool HasProperty(int32_t name) const;
@@ -212,7 +223,59 @@ public:
     // The source the finds report (Local for a draw's sheet, Global for the pass context's).
     void SetLookupSource(ShaderPropertySource source) { m_LookupSource = source; }
 
+    // From this many properties on the sheet keeps its index table; finds of a kind with at least
+    // kIndexMinRange properties go through it (below that a walk of the range is as fast).
+    static constexpr int32_t kIndexMinProperties = 16;
+    static constexpr int32_t kIndexMinRange = 8;
+
 private:
+    // One slot of the index table: entry is the kind (top bits) and the index relative to the kind's
+    // start, -1 for an empty slot. At most half the slots are used, so every probe ends.
+    // The value's offset rides along, as it never changes once the property exists.
+    struct IndexSlot
+    {
+        int32_t name;
+        int32_t entry;
+        int32_t offset;
+    };
+    static constexpr int32_t kIndexKindShift = 24;
+    static constexpr int32_t kIndexRelativeMask = (1 << kIndexKindShift) - 1;
+    // Property ids are handed out in sequence: multiplying by an odd constant keeps consecutive
+    // ids in distinct low bits, so a run of ids fills a run of slots without collisions.
+    static uint32_t IndexHash(int32_t name, uint32_t kind)
+    {
+        return static_cast<uint32_t>(name) * 0x9E3779B1u + kind * 0x7FEB352Du;
+    }
+    bool UsesIndex(uint32_t kind) const
+    {
+        return m_Boundaries[kind + 1] - m_Boundaries[kind] >= kIndexMinRange && !m_Index.empty();
+    }
+    const IndexSlot* FindIndexSlot(int32_t name, uint32_t kind) const
+    {
+        const uint32_t mask = static_cast<uint32_t>(m_Index.size()) - 1;
+        for (uint32_t s = IndexHash(name, kind) & mask;; s = (s + 1) & mask)
+        {
+            const IndexSlot& slot = m_Index[s];
+            if (slot.entry < 0)
+                return nullptr;
+            if (slot.name == name && static_cast<uint32_t>(slot.entry) >> kIndexKindShift == kind)
+                return &slot;
+        }
+    }
+    int32_t WalkRange(int32_t name, uint32_t kind) const
+    {
+        const int32_t* names = m_Names.data();
+        for (int32_t i = m_Boundaries[kind], end = m_Boundaries[kind + 1]; i < end; ++i)
+            if (names[i] == name)
+                return i;
+        return -1;
+    }
+    // Fills the table from the arrays, or empties it for a small sheet.
+    void RebuildIndex();
+    // Records a property just added at the end of its kind's range.
+    void IndexAdded(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset);
+    void InsertIndexSlot(int32_t name, int32_t kind, int32_t relativeIndex, int32_t offset);
+
     struct PendingProperty
     {
         int32_t kind;
@@ -242,6 +305,8 @@ private:
     dynamic_array<uint32_t> m_Descriptors;
     dynamic_array<uint8_t> m_Values;
     dynamic_array<PendingProperty> m_Pending;
+    // Empty, or a power-of-two table covering every property of the arrays.
+    dynamic_array<IndexSlot> m_Index;
     uint32_t m_FullHash = 0;
     uint32_t m_LayoutHash = 0;
     ShaderPropertySource m_LookupSource = ShaderPropertySource::Local;

@@ -33,6 +33,8 @@ constexpr int32_t kSkippedMacroUses = 2;
 constexpr uint32_t kShaderCapsGeometryBit = 0x1000;
 constexpr uint32_t kShaderCapsTessellationBit = 0x20000;
 constexpr int32_t kNameCapacity = 1024;
+// Texture bindings of one parameter application kept on the stack.
+constexpr int32_t kTextureBindingsInPlace = 16;
 
 // The vertex attributes bound by name, in binding order, with the engine channel each feeds.
 struct AttributeRow
@@ -608,9 +610,12 @@ void GlslGpuProgramGLES::ApplyParameters(uint32_t stamp, const GpuProgramParams&
                               "GLSL: the parameter buffer ends inside its texture section");
     if (textureCount != 0 && textureDevice != nullptr)
     {
+        // The records are copied out of the byte buffer for alignment; a few stay on the stack.
+        GfxTextureBinding inPlace[GlslGpuProgramGLESCpp::kTextureBindingsInPlace];
         dynamic_array<GfxTextureBinding> bindings(kMemTempAlloc);
+        bindings.wrap_external(inPlace, inPlace + GlslGpuProgramGLESCpp::kTextureBindingsInPlace);
         bindings.resize_uninitialized(textureCount);
-        std::memcpy(bindings.data(), position, textureCount * sizeof(GfxTextureBinding));
+        std::memcpy(static_cast<void*>(bindings.data()), position, textureCount * sizeof(GfxTextureBinding));
         GlslGpuProgramGLESCpp::MatchTexturesToSamplers(params, bindings.data(), textureCount);
         textureDevice->SetTextures(ShaderStage::Fragment, static_cast<int32_t>(textureCount), bindings.data());
     }

@@ -291,6 +291,8 @@ namespace
 {
 // A selection gives up after this many failed sweeps.
 constexpr int32_t kMaxSelectionRetries = 9;
+// Bytes of a draw's prepared parameter values kept on the stack.
+constexpr size_t kPreparedValuesInPlace = 1024;
 } // namespace
 
 ShaderPass* ShaderPass::Create(ShaderPassKind kind)
@@ -602,7 +604,12 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     const uint8_t* values[kShaderStageCount] = {};
     programs[stage] = vertex->GetGpuProgram();
     parameters[stage] = vertex->GetParams();
+    // Most passes' values fit in the frame's storage; a larger set moves to a temporary buffer of
+    // its own. The device consumes the values before this returns.
+    alignas(16) uint8_t preparedStorage[kPreparedValuesInPlace];
     dynamic_array<uint8_t> prepared(kMemTempAlloc);
+    prepared.wrap_external(preparedStorage, preparedStorage + sizeof(preparedStorage));
+    prepared.clear();
     if (parameters[stage] != nullptr && (lookup != nullptr || global != nullptr))
     {
         bool perDrawValues = false;

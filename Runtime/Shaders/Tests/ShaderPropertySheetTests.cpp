@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace ShaderPropertySheetTestsLocal
@@ -464,4 +466,132 @@ TEST(ShaderPropertySheet, VectorComponentStartsFromTheBaseAndConvertsAllButAlpha
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[2].m_Data[5], 9.0f);
     EXPECT_TRUE(sheet.GetMatrixArray(ID("_NoMats")).empty());
+}
+
+namespace ShaderPropertySheetTestsLocal
+{
+int32_t LinearFind(const ShaderPropertySheet& sheet, int32_t name, ShaderPropertyKind kind)
+{
+    for (int32_t i = sheet.GetKindStart(kind); i < sheet.GetKindEnd(kind); ++i)
+        if (sheet.GetName(i) == name)
+            return i;
+    return -1;
+}
+
+// Every name under every kind is found where a walk over the kind's range finds it (the first of
+// duplicates), or not at all; the first mismatch is reported.
+void ExpectFindsMatchTheRanges(const ShaderPropertySheet& sheet, const std::vector<int32_t>& names, const char* step)
+{
+    for (int32_t name : names)
+        for (int32_t k = 0; k < kShaderPropertyKindCount; ++k)
+        {
+            const ShaderPropertyKind kind = static_cast<ShaderPropertyKind>(k);
+            const int32_t expected = LinearFind(sheet, name, kind);
+            const int32_t found = sheet.FindPropertyIndex(name, kind);
+            if (found != expected)
+            {
+                ADD_FAILURE() << step << ": " << FastPropertyName::GetName(name) << " of kind " << k << " found at "
+                              << found << ", its range holds it at " << expected;
+                return;
+            }
+        }
+}
+} // namespace ShaderPropertySheetTestsLocal
+
+// Large sheets find through their index table: it must follow every change of the ranges.
+TEST(ShaderPropertySheet, ManyPropertiesAreFoundInTheirRangesThroughAddsCopiesFlatReadsAndClears)
+{
+    std::vector<int32_t> names;
+    for (int32_t i = 0; i < 160; ++i)
+        names.push_back(ID(("_Indexed" + std::to_string(i)).c_str()));
+    std::vector<uint8_t> block; // outlives the sheet that reads it in place
+    ShaderPropertySheet sheet(kMemShader);
+    ShaderPropertySheet copy(kMemShader);
+    ShaderPropertySheet flat(kMemShader);
+    struct Step
+    {
+        const char* name;
+        std::function<const ShaderPropertySheet&()> run;
+    };
+    const Step steps[] = {
+        {"floats, vectors and matrices added in turn",
+         [&]() -> const ShaderPropertySheet&
+         {
+             for (int32_t i = 0; i < 60; ++i)
+             {
+                 sheet.SetFloat(names[i], 0, static_cast<float>(i));
+                 sheet.SetVector(names[60 + i], Vector4f(static_cast<float>(i), 0, 0, 0), 0);
+                 if (i % 3 == 0)
+                     sheet.SetMatrix(names[i], Matrix4x4f(), 0);
+             }
+             return sheet;
+         }},
+        {"deferred floats and vectors committed",
+         [&]() -> const ShaderPropertySheet&
+         {
+             for (int32_t i = 120; i < 140; ++i)
+             {
+                 const ShaderPropertyKind kind = i % 2 == 0 ? ShaderPropertyKind::Float : ShaderPropertyKind::Vector;
+                 sheet.AddPropertyDeferred(names[i], kind, 1, 0, nullptr);
+                 sheet.AppendValueBytes(static_cast<size_t>(ShaderPropertySheet::GetElementSize(kind)));
+             }
+             sheet.CommitPendingProperties();
+             return sheet;
+         }},
+        {"a float added again without a lookup",
+         [&]() -> const ShaderPropertySheet&
+         {
+             sheet.SetFloat(names[0], kShaderPropertyAlwaysAdd, 99.0f);
+             return sheet;
+         }},
+        {"textures with their companion vectors",
+         [&]() -> const ShaderPropertySheet&
+         {
+             for (int32_t i = 140; i < 145; ++i)
+             {
+                 ShaderTextureName texture(names[i]);
+                 sheet.GetOrAddTexture(texture);
+             }
+             return sheet;
+         }},
+        {"a copy", [&]() -> const ShaderPropertySheet& { copy.CopyFrom(sheet); return copy; }},
+        {"a copy grown further",
+         [&]() -> const ShaderPropertySheet&
+         {
+             for (int32_t i = 145; i < 160; ++i)
+                 copy.SetVector(names[i], Vector4f(1, 2, 3, 4), 0);
+             return copy;
+         }},
+        {"a sheet read from the flat form",
+         [&]() -> const ShaderPropertySheet&
+         {
+             block.resize(copy.GetFlatSize());
+             copy.WriteFlat(block.data());
+             EXPECT_TRUE(flat.ReadFlat(block.data(), block.size()));
+             return flat;
+         }},
+        {"a copy of the flat-read sheet", [&]() -> const ShaderPropertySheet& { sheet.CopyFrom(flat); return sheet; }},
+        {"cleared and refilled below the table's size",
+         [&]() -> const ShaderPropertySheet&
+         {
+             sheet.Clear(true);
+             for (int32_t i = 0; i < 8; ++i)
+                 sheet.SetFloat(names[150 + i], 0, 1.0f);
+             return sheet;
+         }},
+        {"refilled past it",
+         [&]() -> const ShaderPropertySheet&
+         {
+             for (int32_t i = 0; i < 40; ++i)
+                 sheet.SetFloat(names[i], 0, 2.0f);
+             return sheet;
+         }},
+    };
+    for (const Step& step : steps)
+        ExpectFindsMatchTheRanges(step.run(), names, step.name);
+    // The value reached through a find is the one written under that name.
+    EXPECT_EQ(sheet.GetFloat(sheet.FindPropertyIndex(names[39], ShaderPropertyKind::Float)), 2.0f);
+    EXPECT_EQ(copy.GetFloat(copy.FindPropertyIndex(names[0], ShaderPropertyKind::Float)), 0.0f) << "the first of two";
+    EXPECT_EQ(copy.GetVector(copy.FindPropertyIndex(names[100], ShaderPropertyKind::Vector)).x, 40.0f);
+    EXPECT_EQ(copy.FindPropertyIndex(ID("_IndexedNever"), ShaderPropertyKind::Float), -1);
 }
