@@ -1,7 +1,7 @@
 #pragma once
 // The game's side of the bridge step benchmarks: a bridge of 200 type 2 links on a pillar joint every four
 // links (BridgeStepPeer's constants), built through the game's bridge controller with links that cannot
-// break (the bridge sags a little; a timed step must not change its shape) and started, not yet settled.
+// break (the bridge sags a little; a timed step must not change its shape) and started; the caller settles it.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
