@@ -15,6 +15,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/BridgeStepPeer.h"
+#include "bench/BridgeStepScene.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
@@ -39,51 +40,13 @@ using GameBenchEngine::MakeObject;
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 
-Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint)
+struct Scene : BridgeStepScene::GameBridge
 {
-    Ref<QuarnEngine::GameObject> prefab = MakeObject(name);
-    prefab->SetActive(false);
-    prefab->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 1;
-    if (joint)
-        prefab->AddComponent<Brenvik::BridgeJoint>();
-    else
-        prefab->AddComponent<Brenvik::BridgeLink>();
-    return prefab;
-}
-
-struct Scene
-{
-    Ref<Brenvik::FarseerWorld> owner;
-    Ref<Brenvik::SimulationStepper> stepper;
-    Ref<Brenvik::BridgeController> controller;
     PeerBridge peer;
 
     void Create()
     {
-        GameBenchEngine::Start();
-        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
-        GetTimeManager().SetFixedDeltaTime(kStep);
-        owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();
-        stepper = MakeObject("stepper")->AddComponent<Brenvik::SimulationStepper>();
-        Ref<QuarnEngine::GameObject> host = MakeObject("bridge");
-        host->SetActive(false);
-        controller = host->AddComponent<Brenvik::BridgeController>();
-        controller->jointPrefab = MakePrefab("joint prefab", true);
-        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false);
-        for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
-            controller->linkPrefabs->Data()[i] = linkPrefab;
-        controller->linksCanBreak = false; // the bridge sags a little; the timed step must not change shape
-        host->SetActive(true);
-        controller->stepper = stepper;
-        controller->SetUpLevel();
-        // Anchors first, so the links find them.
-        for (int i = 0; i < kJointCount; i += kAnchorSpacing)
-            controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
-        for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink(2, 2, false, false, true, false, Vector2{kLinkLength * i, 0.0f},
-                                   Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
-        stepper->ResetSimulation(true);
-        controller->StartSimulation();
+        GameBridge::Create();
         peer.Create();
         for (int i = 0; i < kSettleSteps; ++i)
         {

@@ -2,8 +2,8 @@
 // through the game's world owner with box colliders whose collision events (and their rigid bodies'
 // relays) have handlers, against a raw b2World of the same boxes with an empty contact listener: the
 // same polygons and the game's material for a collider without one (friction 0), so both settle the
-// same pile. Goal: the subject within 1.25x of the peer. Each iteration starts a fresh pile (not timed).
-// `ColliderPileBench --count-settles N` settles N piles of each side outside Google Benchmark, for
+// same pile. Goal: the subject within 1.2x of the peer. Each iteration starts a fresh pile (not timed).
+// `--check-goals` times the two by turns and exits 1 on a miss. `ColliderPileBench --count-settles N` settles N piles of each side outside Google Benchmark, for
 // callgrind (toggle-collect SubjectSettle / PeerSettle); `--report-poses N` compares both worlds after
 // N steps.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
@@ -14,6 +14,7 @@
 #include "ScriptAPI/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
@@ -21,6 +22,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -234,11 +236,48 @@ void BM_ColliderPileRawBox2D(benchmark::State& state)
 
 BENCHMARK(BM_ColliderPileThroughWorldOwner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColliderPileRawBox2D)->Unit(benchmark::kMillisecond);
+
+// The goal as an exit status: 0 when a settle through the world owner takes at most 1.2x the raw one, 1
+// otherwise. Seven rounds by turns, each side's round the median of three fresh piles (the reset not
+// timed); prints the medians.
+int CheckGoals()
+{
+    Scene& scene = GetScene();
+    const auto settle = [&](void (Scene::*reset)(), void (*run)(Scene&)) {
+        std::vector<double> times;
+        for (int pile = 0; pile < 3; ++pile)
+        {
+            (scene.*reset)();
+            const auto start = std::chrono::steady_clock::now();
+            run(scene);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return MedianOf(times);
+    };
+    std::vector<double> subjects;
+    std::vector<double> ratios;
+    for (int round = 0; round < 7; ++round)
+    {
+        const double subject = settle(&Scene::ResetSubject, SubjectSettle);
+        subjects.push_back(subject);
+        ratios.push_back(subject / settle(&Scene::ResetPeer, PeerSettle));
+    }
+    CheckResult(scene.enters > 0, "no collision entered the game's colliders");
+    CheckPileSettled(*scene.owner->get_World()->GetNative());
+    CheckPileSettled(*scene.peerWorld);
+    const double ratio = MedianOf(ratios);
+    const bool met = ratio <= 1.2;
+    std::fprintf(stderr, "collider pile: a settle through the world owner %.1f ms, %.2fx raw Box2D: goal %s\n",
+                 MedianOf(subjects), ratio, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
 } // namespace ColliderPileBench
 
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return ColliderPileBench::CheckGoals();
     if (argc == 3 && std::strcmp(argv[1], "--count-settles") == 0)
     {
         ColliderPileBench::Scene& scene = ColliderPileBench::GetScene();

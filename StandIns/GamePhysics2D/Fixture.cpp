@@ -104,6 +104,21 @@ void Fixture::Clear()
     m_Body = nullptr;
 }
 
+bool Fixture::RaisesAfterCollision() const
+{
+    if (AfterCollision.IsNull())
+        return false;
+    if (m_AfterCollisionIdle == nullptr)
+        return true;
+    const uint64_t epoch = World::HandlerEpoch();
+    if (m_IdleCheckEpoch != epoch)
+    {
+        m_IdleCheckRaises = !m_AfterCollisionIdle(*AfterCollision.Get());
+        m_IdleCheckEpoch = epoch;
+    }
+    return m_IdleCheckRaises;
+}
+
 bool Fixture::ShouldCollide(const Fixture& a, const Fixture& b)
 {
     return (a.m_CollisionCategories & b.m_CollidesWith) != 0 && (b.m_CollisionCategories & a.m_CollidesWith) != 0;

@@ -88,13 +88,14 @@ public:
     // them (nothing would change); it still takes the solver record at pre-solve, so a handler added
     // meanwhile gets a whole one.
     using IdleHandlersCheck = bool (*)(const System::Delegate& handlers);
-    SCRIPT_HIDDEN void SetAfterCollisionIdleCheck(IdleHandlersCheck check) { m_AfterCollisionIdle = check; }
-    // Whether raising AfterCollision would reach a handler.
-    SCRIPT_HIDDEN bool RaisesAfterCollision() const
+    SCRIPT_HIDDEN void SetAfterCollisionIdleCheck(IdleHandlersCheck check)
     {
-        return !AfterCollision.IsNull() &&
-               (m_AfterCollisionIdle == nullptr || !m_AfterCollisionIdle(*AfterCollision.Get()));
+        m_AfterCollisionIdle = check;
+        m_IdleCheckEpoch = 0;
     }
+    // Whether raising AfterCollision would reach a handler. The check's answer is kept while no script
+    // code ran (World::HandlerEpoch), since every contact of the fixture asks it at every step.
+    SCRIPT_HIDDEN bool RaisesAfterCollision() const;
 
     SCRIPT_HIDDEN void Attach(Body* body, int32_t fixtureId, Ref<Shape> shape, Ref<System::Object> userData);
     // Creates the Box2D fixture from the shape and the settings made (nothing when the shape has
@@ -127,5 +128,7 @@ private:
     SCRIPT_HIDDEN b2Fixture* m_Native = nullptr;
     SCRIPT_HIDDEN b2Fixture* m_NativeBack = nullptr;
     SCRIPT_HIDDEN IdleHandlersCheck m_AfterCollisionIdle = nullptr;
+    SCRIPT_HIDDEN mutable uint64_t m_IdleCheckEpoch = 0; // the handler epoch of the kept answer; 0 for none
+    SCRIPT_HIDDEN mutable bool m_IdleCheckRaises = false;
 };
 } // namespace GamePhysics

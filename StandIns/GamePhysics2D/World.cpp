@@ -61,6 +61,7 @@ void World::RunOrQueue(std::function<void()> change)
 void World::LeaveCallback()
 {
     --m_CallbackDepth;
+    ++HandlerEpoch();
     if (!get_IsLocked())
         ApplyQueuedChanges();
 }
@@ -201,6 +202,7 @@ void World::Step(float dt)
         (*m_Joints)[index]->UpdateSpring();
     m_Stepping = true;
     ++m_StepCount;
+    ++HandlerEpoch();
     m_Native->Step(dt, kVelocityIterations, kPositionIterations);
     BreakJoints(dt > 0.0f ? 1.0f / dt : 0.0f);
     m_Stepping = false;

@@ -125,8 +125,19 @@ public:
     SCRIPT_HIDDEN bool KeptApartByBrokenJoint(const b2Body* a, const b2Body* b) const;
     // Counts a callback into script code, or a Box2D call that may make some (a destroy raises contact
     // ends): changes asked for meanwhile are queued and applied when the last one ends outside a step.
-    SCRIPT_HIDDEN void EnterCallback() { ++m_CallbackDepth; }
+    SCRIPT_HIDDEN void EnterCallback()
+    {
+        ++m_CallbackDepth;
+        ++HandlerEpoch();
+    }
     SCRIPT_HIDDEN void LeaveCallback();
+    // Changes whenever script code may have run (a step starts, a callback is entered or left), in any
+    // world: an answer read from handler fields holds while it stays the same. Main thread.
+    SCRIPT_HIDDEN static uint64_t& HandlerEpoch()
+    {
+        static uint64_t epoch = 1;
+        return epoch;
+    }
 
 private:
     // Raises NullReferenceException once the Box2D world is dropped.

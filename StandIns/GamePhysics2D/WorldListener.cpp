@@ -15,7 +15,9 @@
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace GamePhysics
 {
@@ -59,6 +61,95 @@ Ref<Fixture> FixtureB(b2Contact* contact)
 {
     return Ref<Fixture>(Fixture::FromNative(contact->GetFixtureB()));
 }
+
+// Values by contact in an open-addressing table (linear probing, erase by backward shift): every touching
+// contact looks its record up twice a step, where a node-based map's division and scattered nodes cost
+// more than the record's use. Never walked, so its order reaches nothing.
+template <class Value> class ContactTable
+{
+public:
+    bool IsEmpty() const { return m_Count == 0; }
+
+    Value* Find(const b2Contact* key)
+    {
+        if (m_Count == 0)
+            return nullptr;
+        for (size_t slot = Home(key);; slot = Next(slot))
+        {
+            if (m_Slots[slot].key == key)
+                return &m_Slots[slot].value;
+            if (m_Slots[slot].key == nullptr)
+                return nullptr;
+        }
+    }
+
+    // The key's value, made (value-initialised) when the key is new.
+    Value& FindOrAdd(b2Contact* key)
+    {
+        if ((m_Count + 1) * 2 > m_Slots.size())
+            Grow();
+        size_t slot = Home(key);
+        for (; m_Slots[slot].key != nullptr; slot = Next(slot))
+            if (m_Slots[slot].key == key)
+                return m_Slots[slot].value;
+        ++m_Count;
+        m_Slots[slot] = Slot{key, Value{}};
+        return m_Slots[slot].value;
+    }
+
+    void Erase(const b2Contact* key)
+    {
+        if (m_Count == 0)
+            return;
+        size_t hole = Home(key);
+        for (; m_Slots[hole].key != key; hole = Next(hole))
+            if (m_Slots[hole].key == nullptr)
+                return;
+        --m_Count;
+        // Later entries of the run move back into the hole unless their home lies after it, so that
+        // every entry stays reachable from its home without a gap.
+        for (size_t slot = Next(hole); m_Slots[slot].key != nullptr; slot = Next(slot))
+        {
+            const size_t home = Home(m_Slots[slot].key);
+            const bool homeAfterHole = hole <= slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
+            if (homeAfterHole)
+                continue;
+            m_Slots[hole] = m_Slots[slot];
+            hole = slot;
+        }
+        m_Slots[hole] = Slot{};
+    }
+
+private:
+    struct Slot
+    {
+        const b2Contact* key = nullptr;
+        Value value{};
+    };
+
+    size_t Home(const b2Contact* key) const
+    {
+        // Fibonacci hashing of the address; its low bits are the allocator's alignment.
+        const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(mixed >> (64 - m_Bits));
+    }
+    size_t Next(size_t slot) const { return (slot + 1) & (m_Slots.size() - 1); }
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_Slots);
+        m_Bits = old.empty() ? 6 : m_Bits + 1;
+        m_Slots.assign(size_t{1} << m_Bits, Slot{});
+        m_Count = 0;
+        for (const Slot& entry : old)
+            if (entry.key != nullptr)
+                FindOrAdd(const_cast<b2Contact*>(entry.key)) = entry.value;
+    }
+
+    std::vector<Slot> m_Slots;
+    size_t m_Count = 0;
+    int m_Bits = 0;
+};
 } // namespace
 
 class WorldListener final : public b2DestructionListener, public b2ContactFilter, public b2ContactListener
@@ -106,8 +197,7 @@ public:
 
     void EndContact(b2Contact* contact) override
     {
-        if (!m_Records.empty())
-            m_Records.erase(contact);
+        m_Records.Erase(contact);
         if (m_Vetoed.erase(contact) > 0)
             return; // it never counted as touching
         ContactScope scope(contact);
@@ -147,7 +237,7 @@ public:
         // the step still gets the record the solver used, and a post-solve that reaches no handler (a
         // collider's relay to a body nobody listens to) costs no record.
         if (HasAfterCollision(contact) && contact->IsEnabled())
-            m_Records[contact] = PendingRecord{SolverPoses(*contact), true};
+            m_Records.FindOrAdd(contact) = PendingRecord{SolverPoses(*contact), true};
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
@@ -160,8 +250,8 @@ public:
         if (!raiseA && !fixtureB.RaisesAfterCollision() && m_World.PostSolve.IsNull())
         {
             // Used up all the same: a later post-solve must not take this step's poses.
-            if (auto record = m_Records.find(contact); record != m_Records.end())
-                record->second.pending = false;
+            if (PendingRecord* record = m_Records.Find(contact))
+                record->pending = false;
             return;
         }
         ContactImpulse impulses = TakeRecord(contact);
@@ -209,11 +299,11 @@ private:
     // step.
     ContactImpulse TakeRecord(b2Contact* contact)
     {
-        auto record = m_Records.find(contact);
-        if (record == m_Records.end() || !record->second.pending)
+        PendingRecord* record = m_Records.Find(contact);
+        if (record == nullptr || !record->pending)
             return ContactImpulse{};
-        record->second.pending = false;
-        return SolverRecord(*contact, record->second.poses);
+        record->pending = false;
+        return SolverRecord(*contact, record->poses);
     }
 
     static SolverPoseRecord SolverPoses(const b2Contact& contact)
@@ -299,7 +389,7 @@ private:
     // reaches nothing. Box2D ends every touching contact through EndContact, which removes it.
     std::unordered_map<b2Contact*, int32_t> m_Vetoed;
     // Pre-solve's solver records until their post-solve; an ended contact's is dropped.
-    std::unordered_map<b2Contact*, PendingRecord> m_Records;
+    ContactTable<PendingRecord> m_Records;
 };
 
 WorldListener* InstallWorldListener(World& world, b2World& native)

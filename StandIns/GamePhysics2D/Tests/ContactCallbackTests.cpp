@@ -1,7 +1,7 @@
 // The contact callbacks: a vetoed contact is reported as starting again until accepted and never
 // separates, the per-contact callbacks run in the order the trigger logic needs, the world's filter
-// keeps pairs apart, the solver's impulses reach both fixtures, and a throwing handler leaves the world
-// usable.
+// keeps pairs apart, the solver's impulses reach both fixtures, an idle after-collision is raised exactly
+// while someone listens, and a throwing handler leaves the world usable.
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
 
@@ -33,6 +33,8 @@ struct Seen
     float groundImpulse = 0.0f;
     float ballImpulse = 0.0f;
     int32_t impulseCount = 0;
+    int32_t afterCollisions = 0;
+    bool listening = false; // what the idle check of IdleUnlessListening reads
 };
 Seen s_Seen;
 
@@ -71,6 +73,18 @@ void CountWorldEnd(Ref<Contact>)
 void KeepApart(Ref<Fixture>, Ref<Fixture>, bool& collide)
 {
     collide = false;
+}
+bool IdleUnlessListening(const System::Delegate&)
+{
+    return !s_Seen.listening;
+}
+void CountAfterCollision(Ref<Fixture>, Ref<Fixture>, Ref<Contact>, ContactImpulse)
+{
+    ++s_Seen.afterCollisions;
+}
+void StartListening(Ref<Contact>)
+{
+    s_Seen.listening = true;
 }
 void Throw(Ref<Contact>)
 {
@@ -197,6 +211,41 @@ TEST_F(ContactCallbackTest, BothFixturesGetImpulsesWhenSolverRan)
     EXPECT_EQ(s_Seen.impulseCount, 1);
     EXPECT_GT(s_Seen.groundImpulse, 0.0f);
     EXPECT_EQ(s_Seen.groundImpulse, s_Seen.ballImpulse);
+}
+
+// The owner's idle check is asked again whenever script code may have run since (a step, a handler):
+// an answer kept from an earlier step would drop or raise the after-collision wrongly.
+TEST_F(ContactCallbackTest, IdleAfterCollisionIsRaisedExactlyWhileSomeoneListens)
+{
+    using AfterHandler = System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, ContactImpulse>;
+    m_Ball->AfterCollision += AfterHandler::Static<&CountAfterCollision>();
+    m_Ball->SetAfterCollisionIdleCheck(&IdleUnlessListening);
+    s_Seen.listening = true;
+    Steps(10); // the ball rests on the ground from the start; it falls asleep after 30 steps
+    ASSERT_GT(s_Seen.afterCollisions, 0);
+    struct Case
+    {
+        const char* change;
+        bool listening;
+        bool listenInPreSolve;
+        bool raised;
+    };
+    const Case cases[] = {
+        {"the listener left between steps", false, false, false},
+        {"one came back between steps", true, false, true},
+        {"it left again", false, false, false},
+        {"a pre-solve handler of the same step made one listen", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        s_Seen.listening = c.listening;
+        if (c.listenInPreSolve)
+            m_World->PreSolve += ContactHandler::Static<&StartListening>();
+        const int32_t before = s_Seen.afterCollisions;
+        Steps(1);
+        EXPECT_EQ(s_Seen.afterCollisions > before, c.raised);
+    }
 }
 
 TEST_F(ContactCallbackTest, ThrowingHandlerIsLoggedWhenWorldSteps)
