@@ -45,6 +45,9 @@ void* AllocateZeroedNode(size_t count, size_t size)
 
 constexpr size_t kFirstOutsideCapacity = 64;
 
+// Constant-initialised, so bitmaps constructed during static initialisation see it ready.
+std::atomic<uint64_t> s_NextIdentity{1};
+
 size_t HashAddress(uintptr_t address)
 {
     uint64_t h = static_cast<uint64_t>(address >> 4) * 0x9E3779B97F4A7C15ull;
@@ -57,6 +60,8 @@ constexpr uint32_t RegionHash(uint32_t key)
     return (key * 0x9E3779B1u) >> 20;
 }
 } // namespace AddressBitmapFile
+
+AddressBitmap::AddressBitmap() : m_Identity(AddressBitmapFile::s_NextIdentity.fetch_add(1, std::memory_order_relaxed)) {}
 
 AddressBitmap::~AddressBitmap()
 {
@@ -191,6 +196,12 @@ std::atomic<uint32_t>* AddressBitmap::MakeWord(std::atomic<RootNode*>& rootSlot,
 
 const std::atomic<uint32_t>* AddressBitmap::FindWord(uintptr_t a) const
 {
+    const Level4Node* l4 = FindNode(a);
+    return l4 != nullptr ? &l4->words[AddressBitmapFile::WordIndex(a)] : nullptr;
+}
+
+const AddressBitmap::Level4Node* AddressBitmap::FindNode(uintptr_t a) const
+{
     using namespace AddressBitmapFile;
     const std::atomic<RootNode*>* rootSlot = FindRoot(RegionKey(a));
     if (rootSlot == nullptr)
@@ -204,10 +215,7 @@ const std::atomic<uint32_t>* AddressBitmap::FindWord(uintptr_t a) const
     const Level3Node* l3 = l2->children[Level2Index(a)].load(std::memory_order_acquire);
     if (l3 == nullptr)
         return nullptr;
-    const Level4Node* l4 = l3->children[Level3Index(a)].load(std::memory_order_acquire);
-    if (l4 == nullptr)
-        return nullptr;
-    return &l4->words[WordIndex(a)];
+    return l3->children[Level3Index(a)].load(std::memory_order_acquire);
 }
 
 AddressBitmap::SetResult AddressBitmap::Set(const void* ptr)
@@ -247,15 +255,18 @@ bool AddressBitmap::Clear(const void* ptr)
     return m_OutsideCount.load(std::memory_order_acquire) != 0 && RemoveOutside(a);
 }
 
-bool AddressBitmap::Test(const void* ptr) const
+bool AddressBitmap::TestWalking(uintptr_t a) const
 {
     using namespace AddressBitmapFile;
-    const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
     if ((a & 15) == 0)
     {
-        const std::atomic<uint32_t>* word = FindWord(a);
-        if (word != nullptr && (word->load(std::memory_order_acquire) & BitMask(a)) != 0)
-            return true;
+        if (const Level4Node* node = FindNode(a))
+        {
+            // Kept for the next look-up near this one.
+            t_LastNode = LastNode{m_Identity, a >> kLevel4SpanBits, node};
+            if ((node->words[WordIndex(a)].load(std::memory_order_acquire) & BitMask(a)) != 0)
+                return true;
+        }
     }
     return m_OutsideCount.load(std::memory_order_acquire) != 0 && ContainsOutside(a);
 }

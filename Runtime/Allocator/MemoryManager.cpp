@@ -95,16 +95,24 @@ bool IsLinkValue(uintptr_t slot)
 }
 } // namespace MemoryManagerFile
 
+namespace MemoryManagerFile
+{
+// Out of line, so the entry points that ask for the manager stay small.
+[[gnu::noinline, gnu::cold]] MemoryManager* ConstructProcessManager()
+{
+    unsigned char* allocatorArena = s_Arena + RoundUpToArenaAlignment(sizeof(MemoryManager));
+    s_Manager = new (s_Arena) MemoryManager(allocatorArena, MemoryManager::kAllocatorArenaSize);
+    return s_Manager;
+}
+} // namespace MemoryManagerFile
+
 MemoryManager& GetMemoryManager()
 {
     using namespace MemoryManagerFile;
     // The first allocation of the process gets here during static initialisation, on the one
     // thread that exists then.
     if (__builtin_expect(s_Manager == nullptr, 0))
-    {
-        unsigned char* allocatorArena = s_Arena + RoundUpToArenaAlignment(sizeof(MemoryManager));
-        s_Manager = new (s_Arena) MemoryManager(allocatorArena, MemoryManager::kAllocatorArenaSize);
-    }
+        return *ConstructProcessManager();
     return *s_Manager;
 }
 
@@ -430,6 +438,14 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
             return ptr;
         return Allocate(size, alignment, kMemTempOverflow, options, file, line);
     }
+    // Then every other built-in label: straight to its allocator.
+    if (IsDirectlyRouted(label) && !SizeOverflows(size, alignment))
+    {
+        void* ptr = m_Labels[label.identifier].allocator->Allocate(size, alignment);
+        if (__builtin_expect(ptr == nullptr, 0) && (options & kAllocateMayFail) == 0)
+            OutOfMemory(size, alignment, label, line, file);
+        return ptr;
+    }
     return AllocateRouted(size, alignment, label, options, file, line);
 }
 
@@ -549,6 +565,13 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     {
         if (!m_ThreadTempAllocator->TryDeallocate(ptr))
             Deallocate(ptr, kMemTempOverflow);
+        return;
+    }
+    // The counterpart of Allocate's direct route (DeallocateRouted's path for such labels).
+    if (IsDirectlyRouted(label) && ptr != nullptr)
+    {
+        if (!m_Labels[label.identifier].allocator->TryDeallocate(ptr))
+            DeallocateUnlabelled(ptr);
         return;
     }
     DeallocateRouted(ptr, label);

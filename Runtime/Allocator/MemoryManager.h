@@ -109,6 +109,14 @@ private:
         int32_t shareableLabel; // kMemTempLabelsId (0) = none
     };
 
+    // A built-in label that is not temporary, while active and without the debug allocator: its
+    // allocator serves it directly, as the full routing would.
+    bool IsDirectlyRouted(MemLabelId label) const
+    {
+        const int32_t id = label.identifier;
+        return m_IsActive && !m_UseDebugAllocator && id >= 0 && id < kMemLabelCount && !IsTemporaryLabel(label);
+    }
+
     template <class T, class... Args> T* ConstructInArena(Args&&... args);
     void CreateAllocators();
     // The full routing of Allocate and Deallocate, behind their TempAlloc shortcuts; kept out of
