@@ -191,6 +191,7 @@ std::atomic<uint32_t>* AddressBitmap::MakeWord(std::atomic<RootNode*>& rootSlot,
     Level4Node* l4 = GetOrMakeChild(l3->children[Level3Index(a)]);
     if (l4 == nullptr)
         return nullptr;
+    t_LastNode = LastNode{m_Identity, a >> kLevel4SpanBits, l4};
     return &l4->words[WordIndex(a)];
 }
 
@@ -225,6 +226,12 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr)
     // Only 16-byte granules have a bit; other starts would share one with their neighbours.
     if ((a & 15) != 0)
         return InsertOutside(a) ? SetResult::kRecorded : SetResult::kNoMemory;
+    if (const Level4Node* node = RememberedNode(a))
+    {
+        // A node of this bitmap: written through as any node the walk finds.
+        const_cast<Level4Node*>(node)->words[WordIndex(a)].fetch_or(BitMask(a), std::memory_order_release);
+        return SetResult::kRecorded;
+    }
 
     std::atomic<RootNode*>* rootSlot = ClaimRoot(RegionKey(a));
     if (rootSlot == nullptr)
@@ -244,7 +251,10 @@ bool AddressBitmap::Clear(const void* ptr)
     {
         // The const walk finds the word; clearing a bit of a node this bitmap owns is a write to
         // its own state.
-        if (auto* word = const_cast<std::atomic<uint32_t>*>(FindWord(a)))
+        const Level4Node* node = RememberedNode(a);
+        if (node == nullptr && (node = FindNode(a)) != nullptr)
+            t_LastNode = LastNode{m_Identity, a >> kLevel4SpanBits, node};
+        if (auto* word = node != nullptr ? const_cast<std::atomic<uint32_t>*>(&node->words[WordIndex(a)]) : nullptr)
         {
             const uint32_t bit = BitMask(a);
             if ((word->fetch_and(~bit, std::memory_order_acq_rel) & bit) != 0)

@@ -50,10 +50,10 @@ public:
     bool Test(const void* ptr) const
     {
         const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
-        const LastNode& last = t_LastNode;
-        if ((a & 15) == 0 && last.identity == m_Identity && last.span == (a >> kLevel4SpanBits))
+        const Level4Node* node = (a & 15) == 0 ? RememberedNode(a) : nullptr;
+        if (node != nullptr)
         {
-            if ((last.node->words[(a >> 9) & 15].load(std::memory_order_acquire) & (1u << ((a >> 4) & 31))) != 0)
+            if ((node->words[(a >> 9) & 15].load(std::memory_order_acquire) & (1u << ((a >> 4) & 31))) != 0)
                 return true;
             return m_OutsideCount.load(std::memory_order_acquire) != 0 && ContainsOutside(a);
         }
@@ -88,6 +88,12 @@ private:
     static inline thread_local constinit LastNode t_LastNode{};
 
     bool TestWalking(uintptr_t address) const;
+    // The node the calling thread remembered, when it is this bitmap's and covers the address.
+    const Level4Node* RememberedNode(uintptr_t address) const
+    {
+        const LastNode& last = t_LastNode;
+        return last.identity == m_Identity && last.span == (address >> kLevel4SpanBits) ? last.node : nullptr;
+    }
     struct Level3Node
     {
         std::atomic<Level4Node*> children[32]; // address bits 13-17
