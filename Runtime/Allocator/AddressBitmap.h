@@ -47,7 +47,7 @@ public:
     bool Clear(const void* ptr);
     // Inline for the allocators' release paths: a thread that asks about blocks near the last one it
     // asked about (within the same 8 KB) finds the word without walking the tree.
-    bool Test(const void* ptr) const
+    [[gnu::always_inline]] bool Test(const void* ptr) const
     {
         const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
         const Level4Node* node = (a & 15) == 0 ? RememberedNode(a) : nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
+#include "Runtime/Allocator/QuarnDefaultAllocatorImpl.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
@@ -18,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+
+// Instantiated in QuarnDefaultAllocator.cpp; only its inline kept-block paths are used here.
+extern template class QuarnDefaultAllocator<LowLevelAllocator>;
 
 namespace MemoryManagerFile
 {
@@ -156,7 +160,10 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 void MemoryManager::BindAllLabels(BaseAllocator* allocator)
 {
     for (LabelEntry& entry : m_Labels)
+    {
         entry.allocator = allocator;
+        entry.defaultAllocator = nullptr;
+    }
 }
 
 void MemoryManager::RequestDebugAllocator(int32_t protectionMode)
@@ -225,6 +232,11 @@ void MemoryManager::CreateAllocators()
     m_Labels[kMemTempJobAllocId].allocator = m_Labels[kMemTempJob4FrameId].allocator;
     m_Labels[kMemTempBackgroundJobAllocId].allocator = m_Labels[kMemTempJobAsyncId].allocator;
     m_Labels[kMemBootstrapId].allocator = m_BootstrapAllocator;
+    for (LabelEntry& entry : m_Labels)
+    {
+        const bool isDefault = entry.allocator == defaultAllocator || entry.allocator == gameObject || entry.allocator == gfx;
+        entry.defaultAllocator = isDefault ? static_cast<DefaultAllocator*>(entry.allocator) : nullptr;
+    }
 }
 
 void MemoryManager::InitializeMainThread()
@@ -426,6 +438,22 @@ void MemoryManager::ReportSizeOverflow(uint32_t options, int lineMayFail, int li
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                               int line)
 {
+    // A default allocator's kept block first: the most frequent request, served without the
+    // register traffic of the general path below.
+    if (IsDirectlyRouted(label) && size != 0 && alignment <= 16)
+    {
+        if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = m_Labels[label.identifier].defaultAllocator)
+        {
+            if (void* kept = keeping->AllocateKept(size, 16))
+                return kept;
+        }
+    }
+    return AllocateGeneral(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                     const char* file, int line)
+{
     using namespace MemoryManagerFile;
     if (size == 0)
         size = 1;
@@ -560,18 +588,27 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
 
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
+    // The counterpart of Allocate's direct route (DeallocateRouted's path for such labels), with a
+    // default allocator's release inline.
+    if (IsDirectlyRouted(label) && ptr != nullptr)
+    {
+        const LabelEntry& entry = m_Labels[label.identifier];
+        const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
+                                                                : entry.allocator->TryDeallocate(ptr);
+        if (!released)
+            DeallocateUnlabelled(ptr);
+        return;
+    }
+    DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
+{
     // The counterpart of Allocate's TempAlloc shortcut.
     if (label.identifier == kMemTempAllocId && m_IsActive && ptr != nullptr && !IsPreActivationTemporaryBlock(ptr))
     {
         if (!m_ThreadTempAllocator->TryDeallocate(ptr))
             Deallocate(ptr, kMemTempOverflow);
-        return;
-    }
-    // The counterpart of Allocate's direct route (DeallocateRouted's path for such labels).
-    if (IsDirectlyRouted(label) && ptr != nullptr)
-    {
-        if (!m_Labels[label.identifier].allocator->TryDeallocate(ptr))
-            DeallocateUnlabelled(ptr);
         return;
     }
     DeallocateRouted(ptr, label);

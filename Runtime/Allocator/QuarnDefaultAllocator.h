@@ -54,6 +54,12 @@ public:
     size_t GetReservedMemorySize() const override;
     // Gives the calling thread's kept blocks back to the system heap.
     void ThreadCleanup() override;
+
+    // The kept-block paths of Allocate and TryDeallocate, inline for the memory manager's routing
+    // (which includes QuarnDefaultAllocatorImpl.h): a kept block of the calling thread, or null;
+    // TryDeallocate itself.
+    void* AllocateKept(size_t size, size_t alignment);
+    bool TryDeallocateInline(void* ptr);
     // Bytes of the released blocks kept for reuse, by every thread.
     size_t GetCachedBytes() const;
 

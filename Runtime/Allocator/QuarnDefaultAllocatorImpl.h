@@ -338,6 +338,14 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReportRegi
 
 template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t alignment)
 {
+    if (void* kept = AllocateKept(size, alignment))
+        return kept;
+    return AllocateFromSystem(size, alignment);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::AllocateKept(size_t size, size_t alignment)
+{
     using namespace QuarnDefaultAllocatorImpl;
     if constexpr (kKeepsFreed<LLAllocator>)
     {
@@ -364,7 +372,7 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(
             }
         }
     }
-    return AllocateFromSystem(size, alignment);
+    return nullptr;
 }
 
 template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, size_t alignment)
@@ -446,6 +454,12 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::Deallocate
 }
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
+{
+    return TryDeallocateInline(ptr);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::TryDeallocateInline(void* ptr)
 {
     using namespace QuarnDefaultAllocatorImpl;
     if (ptr == nullptr)
