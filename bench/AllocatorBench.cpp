@@ -137,7 +137,6 @@ template <class Path> struct RandomPattern
     }
     ~RandomPattern()
     {
-        CheckAllocated(live, kLiveBlocks, 16);
         for (void* ptr : live)
             Path::Free(ptr);
     }
@@ -166,6 +165,7 @@ template <class Path> void RandomSizes(benchmark::State& state)
         RandomPattern<Path> pattern(plan);
         for (auto _ : state)
             pattern.Step();
+        CheckAllocated(pattern.live, kLiveBlocks, 16);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -277,6 +277,8 @@ template <class Subject, class Peer> Goal RandomGoal(const char* name, int threa
         ratios.push_back(subjectTimes.back() / peerTimes.back());
     }
     crew.Run([&](int t) {
+        CheckAllocated(subjects[t]->live, kLiveBlocks, 16);
+        CheckAllocated(peers[t]->live, kLiveBlocks, 16);
         subjects[t].reset();
         peers[t].reset();
     });
