@@ -20,7 +20,7 @@
 // padding, bits 1-63 the requested size. With padding, the 32-bit word before the header holds
 // padding * 2 + 1, and padding bytes before that word are filled with 0xAB.
 // The freed blocks a thread keeps whole: per size class, at most kFreedPerClass blocks and about
-// kFreedBytesPerClass bytes (at most 2 MB a thread in all). Classes are on the system block size a
+// kFreedBytesPerClass bytes (about 1.2 MB a thread in all). Classes are on the system block size a
 // request of alignment 16 needs (size + 23 bytes): 16-byte steps up to 128, then four per doubling
 // up to kFreedMaxSystemSize. Every block of the allocator whose size falls in a class is taken from
 // the system heap at the class's top size, so any freed block of a class serves any request of it.
