@@ -45,6 +45,9 @@ void* AllocateZeroedNode(size_t count, size_t size)
 
 constexpr size_t kFirstOutsideCapacity = 64;
 
+// Constant-initialised, so bitmaps constructed during static initialisation see it ready.
+std::atomic<uint64_t> s_NextIdentity{1};
+
 size_t HashAddress(uintptr_t address)
 {
     uint64_t h = static_cast<uint64_t>(address >> 4) * 0x9E3779B97F4A7C15ull;
@@ -57,6 +60,8 @@ constexpr uint32_t RegionHash(uint32_t key)
     return (key * 0x9E3779B1u) >> 20;
 }
 } // namespace AddressBitmapFile
+
+AddressBitmap::AddressBitmap() : m_Identity(AddressBitmapFile::s_NextIdentity.fetch_add(1, std::memory_order_relaxed)) {}
 
 AddressBitmap::~AddressBitmap()
 {
@@ -186,10 +191,17 @@ std::atomic<uint32_t>* AddressBitmap::MakeWord(std::atomic<RootNode*>& rootSlot,
     Level4Node* l4 = GetOrMakeChild(l3->children[Level3Index(a)]);
     if (l4 == nullptr)
         return nullptr;
+    t_LastNode = LastNode{m_Identity, a >> kLevel4SpanBits, l4};
     return &l4->words[WordIndex(a)];
 }
 
 const std::atomic<uint32_t>* AddressBitmap::FindWord(uintptr_t a) const
+{
+    const Level4Node* l4 = FindNode(a);
+    return l4 != nullptr ? &l4->words[AddressBitmapFile::WordIndex(a)] : nullptr;
+}
+
+const AddressBitmap::Level4Node* AddressBitmap::FindNode(uintptr_t a) const
 {
     using namespace AddressBitmapFile;
     const std::atomic<RootNode*>* rootSlot = FindRoot(RegionKey(a));
@@ -204,10 +216,7 @@ const std::atomic<uint32_t>* AddressBitmap::FindWord(uintptr_t a) const
     const Level3Node* l3 = l2->children[Level2Index(a)].load(std::memory_order_acquire);
     if (l3 == nullptr)
         return nullptr;
-    const Level4Node* l4 = l3->children[Level3Index(a)].load(std::memory_order_acquire);
-    if (l4 == nullptr)
-        return nullptr;
-    return &l4->words[WordIndex(a)];
+    return l3->children[Level3Index(a)].load(std::memory_order_acquire);
 }
 
 AddressBitmap::SetResult AddressBitmap::Set(const void* ptr)
@@ -217,6 +226,12 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr)
     // Only 16-byte granules have a bit; other starts would share one with their neighbours.
     if ((a & 15) != 0)
         return InsertOutside(a) ? SetResult::kRecorded : SetResult::kNoMemory;
+    if (const Level4Node* node = RememberedNode(a))
+    {
+        // A node of this bitmap: written through as any node the walk finds.
+        const_cast<Level4Node*>(node)->words[WordIndex(a)].fetch_or(BitMask(a), std::memory_order_release);
+        return SetResult::kRecorded;
+    }
 
     std::atomic<RootNode*>* rootSlot = ClaimRoot(RegionKey(a));
     if (rootSlot == nullptr)
@@ -236,7 +251,10 @@ bool AddressBitmap::Clear(const void* ptr)
     {
         // The const walk finds the word; clearing a bit of a node this bitmap owns is a write to
         // its own state.
-        if (auto* word = const_cast<std::atomic<uint32_t>*>(FindWord(a)))
+        const Level4Node* node = RememberedNode(a);
+        if (node == nullptr && (node = FindNode(a)) != nullptr)
+            t_LastNode = LastNode{m_Identity, a >> kLevel4SpanBits, node};
+        if (auto* word = node != nullptr ? const_cast<std::atomic<uint32_t>*>(&node->words[WordIndex(a)]) : nullptr)
         {
             const uint32_t bit = BitMask(a);
             if ((word->fetch_and(~bit, std::memory_order_acq_rel) & bit) != 0)
@@ -247,15 +265,18 @@ bool AddressBitmap::Clear(const void* ptr)
     return m_OutsideCount.load(std::memory_order_acquire) != 0 && RemoveOutside(a);
 }
 
-bool AddressBitmap::Test(const void* ptr) const
+bool AddressBitmap::TestWalking(uintptr_t a) const
 {
     using namespace AddressBitmapFile;
-    const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
     if ((a & 15) == 0)
     {
-        const std::atomic<uint32_t>* word = FindWord(a);
-        if (word != nullptr && (word->load(std::memory_order_acquire) & BitMask(a)) != 0)
-            return true;
+        if (const Level4Node* node = FindNode(a))
+        {
+            // Kept for the next look-up near this one.
+            t_LastNode = LastNode{m_Identity, a >> kLevel4SpanBits, node};
+            if ((node->words[WordIndex(a)].load(std::memory_order_acquire) & BitMask(a)) != 0)
+                return true;
+        }
     }
     return m_OutsideCount.load(std::memory_order_acquire) != 0 && ContainsOutside(a);
 }

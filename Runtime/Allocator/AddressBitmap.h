@@ -34,7 +34,7 @@ public:
         kNoMemory,       // a node or the outside table could not be allocated: nothing recorded
     };
 
-    AddressBitmap() = default;
+    AddressBitmap();
     ~AddressBitmap();
     AddressBitmap(const AddressBitmap&) = delete;
     AddressBitmap& operator=(const AddressBitmap&) = delete;
@@ -45,7 +45,20 @@ public:
     // False, changing nothing, when the pointer was not recorded. Of two threads clearing the same
     // pointer, exactly one gets true.
     bool Clear(const void* ptr);
-    bool Test(const void* ptr) const;
+    // Inline for the allocators' release paths: a thread that asks about blocks near the last one it
+    // asked about (within the same 8 KB) finds the word without walking the tree.
+    [[gnu::always_inline]] bool Test(const void* ptr) const
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
+        const Level4Node* node = (a & 15) == 0 ? RememberedNode(a) : nullptr;
+        if (node != nullptr)
+        {
+            if ((node->words[(a >> 9) & 15].load(std::memory_order_acquire) & (1u << ((a >> 4) & 31))) != 0)
+                return true;
+            return m_OutsideCount.load(std::memory_order_acquire) != 0 && ContainsOutside(a);
+        }
+        return TestWalking(a);
+    }
 
     // Bytes of tree nodes and of the outside table.
     size_t GetNodeBytes() const { return m_NodeBytes.load(std::memory_order_relaxed); }
@@ -62,6 +75,25 @@ private:
     {
         std::atomic<uint32_t> words[16]; // address bits 9-12; bit (address bits 4-8) marks a block start
     };
+    static constexpr int kLevel4SpanBits = 13; // the address bits above a level-4 node's span
+
+    // The level-4 node a thread found last, and of which bitmap: nodes stay until their bitmap goes,
+    // and identities are never reused, so an entry of a destroyed bitmap matches no live one.
+    struct LastNode
+    {
+        uint64_t identity; // 0: none
+        uintptr_t span;
+        const Level4Node* node;
+    };
+    static inline thread_local constinit LastNode t_LastNode{};
+
+    bool TestWalking(uintptr_t address) const;
+    // The node the calling thread remembered, when it is this bitmap's and covers the address.
+    const Level4Node* RememberedNode(uintptr_t address) const
+    {
+        const LastNode& last = t_LastNode;
+        return last.identity == m_Identity && last.span == (address >> kLevel4SpanBits) ? last.node : nullptr;
+    }
     struct Level3Node
     {
         std::atomic<Level4Node*> children[32]; // address bits 13-17
@@ -87,6 +119,7 @@ private:
     // The word that holds the address's bit, making the missing nodes; null without memory.
     std::atomic<uint32_t>* MakeWord(std::atomic<RootNode*>& root, uintptr_t address);
     const std::atomic<uint32_t>* FindWord(uintptr_t address) const;
+    const Level4Node* FindNode(uintptr_t address) const;
     template <class Node> Node* GetOrMakeChild(std::atomic<Node*>& slot);
 
     bool InsertOutside(uintptr_t address);
@@ -94,6 +127,7 @@ private:
     bool ContainsOutside(uintptr_t address) const;
     size_t OutsideSlot(uintptr_t address) const;
 
+    uint64_t m_Identity; // unique per bitmap of the process, from 1
     std::atomic<uint64_t> m_RegionKeys[kRegionSlots] = {};
     std::atomic<RootNode*> m_Roots[kRegionSlots] = {};
     std::atomic<int> m_UsedRegions{0};

@@ -14,20 +14,22 @@ constexpr int kSharedSlot = AllocationStatistics::kThreadSlotCount;
 static_assert(AllocationStatistics::kThreadSlotCount == 64, "s_TakenSlots has one bit per slot");
 
 std::atomic<uint64_t> s_TakenSlots{0};
-// Trivially initialised, so reading it costs one thread-local load and no initialisation check.
-thread_local int t_SlotIndex = kNoSlotYet;
+static_assert(kNoSlotYet == -1, "AllocationStatistics::t_SlotIndex starts with no slot");
 
 // Gives the thread's slot back when the thread ends. Allocations made after that, by later
 // destructors of the exiting thread, use the shared slot: a slot taken then would never be
 // given back.
+using Statistics = AllocationStatistics;
+
 struct SlotRelease
 {
     bool armed = false;
     ~SlotRelease()
     {
-        if (t_SlotIndex >= 0 && t_SlotIndex < kSharedSlot)
-            s_TakenSlots.fetch_and(~(uint64_t(1) << t_SlotIndex), std::memory_order_release);
-        t_SlotIndex = kSharedSlot;
+        const int index = Statistics::t_SlotIndex;
+        if (index >= 0 && index < kSharedSlot)
+            s_TakenSlots.fetch_and(~(uint64_t(1) << index), std::memory_order_release);
+        Statistics::t_SlotIndex = kSharedSlot;
     }
 };
 thread_local SlotRelease t_SlotRelease;
@@ -39,14 +41,14 @@ thread_local SlotRelease t_SlotRelease;
     {
         if (taken == ~uint64_t(0))
         {
-            t_SlotIndex = kSharedSlot;
+            Statistics::t_SlotIndex = kSharedSlot;
             return kSharedSlot;
         }
         const int index = __builtin_ctzll(~taken);
         if (s_TakenSlots.compare_exchange_weak(taken, taken | (uint64_t(1) << index), std::memory_order_acquire,
                                                std::memory_order_relaxed))
         {
-            t_SlotIndex = index;
+            Statistics::t_SlotIndex = index;
             t_SlotRelease.armed = true; // the first use registers the release at thread exit
             return index;
         }
@@ -55,7 +57,7 @@ thread_local SlotRelease t_SlotRelease;
 
 inline int SlotIndexOfThisThread()
 {
-    const int index = t_SlotIndex;
+    const int index = Statistics::t_SlotIndex;
     return index != kNoSlotYet ? index : TakeSlot();
 }
 
@@ -103,7 +105,9 @@ void AllocationStatistics::RaisePeak(int64_t total)
     }
 }
 
-void AllocationStatistics::Add(size_t size, size_t overhead, size_t reserved)
+// The paths the inline Add and Remove leave here: thread-local counters, the shared slot, and a
+// slot whose credit does not cover the block (or is past its limit).
+void AllocationStatistics::AddCharging(size_t size, size_t overhead, size_t reserved)
 {
     using namespace AllocationStatisticsFile;
     const int64_t bytes = static_cast<int64_t>(size);
@@ -149,7 +153,7 @@ void AllocationStatistics::Add(size_t size, size_t overhead, size_t reserved)
     AddTo(slot->count, 1);
 }
 
-void AllocationStatistics::Remove(size_t size, size_t overhead, size_t reserved)
+void AllocationStatistics::RemoveCharging(size_t size, size_t overhead, size_t reserved)
 {
     using namespace AllocationStatisticsFile;
     const int64_t bytes = static_cast<int64_t>(size);

@@ -33,9 +33,37 @@ public:
     AllocationStatistics& operator=(const AllocationStatistics&) = delete;
 
     // One block came (went): size counts as allocated, overhead as bookkeeping, reserved as taken
-    // from the system.
-    void Add(size_t size, size_t overhead, size_t reserved);
-    void Remove(size_t size, size_t overhead, size_t reserved);
+    // from the system. Inline where the calling thread's own slot and its credit suffice.
+    [[gnu::always_inline]] void Add(size_t size, size_t overhead, size_t reserved)
+    {
+        if (Slot* slot = OwnSlotOfThisThread())
+        {
+            const int64_t bytes = static_cast<int64_t>(size);
+            const int64_t credit = slot->credit.load(std::memory_order_relaxed);
+            if (credit >= bytes)
+            {
+                slot->credit.store(credit - bytes, std::memory_order_relaxed);
+                Count(*slot, bytes, static_cast<int64_t>(overhead), static_cast<int64_t>(reserved), 1);
+                return;
+            }
+        }
+        AddCharging(size, overhead, reserved);
+    }
+    [[gnu::always_inline]] void Remove(size_t size, size_t overhead, size_t reserved)
+    {
+        if (Slot* slot = OwnSlotOfThisThread())
+        {
+            const int64_t bytes = static_cast<int64_t>(size);
+            const int64_t credit = slot->credit.load(std::memory_order_relaxed) + bytes;
+            if (credit <= kCreditLimit)
+            {
+                slot->credit.store(credit, std::memory_order_relaxed);
+                Count(*slot, -bytes, -static_cast<int64_t>(overhead), -static_cast<int64_t>(reserved), -1);
+                return;
+            }
+        }
+        RemoveCharging(size, overhead, reserved);
+    }
     // Bookkeeping that is not tied to one block; may be negative.
     void AddOverhead(int64_t overheadDelta);
 
@@ -48,6 +76,17 @@ public:
     // The calling thread's slot index (taken now if it has none): below kThreadSlotCount, or
     // kThreadSlotCount for the shared slot.
     static int GetCallingThreadSlot();
+    // The same, with the slot's read inlined: for the allocators' fast paths.
+    static int GetCallingThreadSlotInline()
+    {
+        const int index = t_SlotIndex;
+        return index >= 0 ? index : GetCallingThreadSlot();
+    }
+
+    // The calling thread's slot index: -1 before its first allocation, kThreadSlotCount once it is
+    // on the shared slot. Written only by AllocationStatistics.cpp. Constant-initialised, so a read
+    // costs one thread-local load and no initialisation check.
+    static inline thread_local constinit int t_SlotIndex = -1;
 
 private:
     // Written only by the thread that holds it (relaxed loads and stores), except the shared slot.
@@ -68,6 +107,24 @@ private:
     };
 
     Slot* SlotOfThisThread();
+    // The calling thread's own slot; null for thread-local counters and the shared slot.
+    Slot* OwnSlotOfThisThread()
+    {
+        if (m_Slots == nullptr)
+            return nullptr; // thread-local counters, or no memory for the slots
+        const int index = GetCallingThreadSlotInline();
+        return index < kThreadSlotCount ? &m_Slots[index] : nullptr;
+    }
+    // Single-writer updates of a slot: only the slot's thread writes it.
+    static void Count(Slot& slot, int64_t allocated, int64_t overhead, int64_t reserved, int64_t count)
+    {
+        slot.allocated.store(slot.allocated.load(std::memory_order_relaxed) + allocated, std::memory_order_relaxed);
+        slot.reserved.store(slot.reserved.load(std::memory_order_relaxed) + reserved, std::memory_order_relaxed);
+        slot.overhead.store(slot.overhead.load(std::memory_order_relaxed) + overhead, std::memory_order_relaxed);
+        slot.count.store(slot.count.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
+    }
+    void AddCharging(size_t size, size_t overhead, size_t reserved);
+    void RemoveCharging(size_t size, size_t overhead, size_t reserved);
     void RaisePeak(int64_t total);
     int64_t Sum(Field field) const;
     static int64_t Read(const Slot& slot, Field field);

@@ -67,16 +67,6 @@ void BaseAllocator::ThreadCleanup() {}
 
 void BaseAllocator::FrameMaintenance(bool) {}
 
-void BaseAllocator::AddAllocationStatistics(size_t size, size_t overhead, size_t reserved)
-{
-    m_Statistics.Add(size, overhead, reserved);
-}
-
-void BaseAllocator::RemoveAllocationStatistics(size_t size, size_t overhead, size_t reserved)
-{
-    m_Statistics.Remove(size, overhead, reserved);
-}
-
 void BaseAllocator::AddOverhead(int64_t overheadDelta)
 {
     m_Statistics.AddOverhead(overheadDelta);

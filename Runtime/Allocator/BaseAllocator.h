@@ -54,8 +54,14 @@ public:
 protected:
     // One block came (went): size counts as allocated, overhead as bookkeeping, reserved as taken
     // from the system.
-    void AddAllocationStatistics(size_t size, size_t overhead, size_t reserved);
-    void RemoveAllocationStatistics(size_t size, size_t overhead, size_t reserved);
+    [[gnu::always_inline]] void AddAllocationStatistics(size_t size, size_t overhead, size_t reserved)
+    {
+        m_Statistics.Add(size, overhead, reserved);
+    }
+    [[gnu::always_inline]] void RemoveAllocationStatistics(size_t size, size_t overhead, size_t reserved)
+    {
+        m_Statistics.Remove(size, overhead, reserved);
+    }
     // Bookkeeping that is not tied to one block (tree nodes, tables); may be negative.
     void AddOverhead(int64_t overheadDelta);
 

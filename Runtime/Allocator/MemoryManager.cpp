@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
+#include "Runtime/Allocator/QuarnDefaultAllocatorImpl.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
@@ -18,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+
+// Instantiated in QuarnDefaultAllocator.cpp; only its inline kept-block paths are used here.
+extern template class QuarnDefaultAllocator<LowLevelAllocator>;
 
 namespace MemoryManagerFile
 {
@@ -95,16 +99,24 @@ bool IsLinkValue(uintptr_t slot)
 }
 } // namespace MemoryManagerFile
 
+namespace MemoryManagerFile
+{
+// Out of line, so the entry points that ask for the manager stay small.
+[[gnu::noinline, gnu::cold]] MemoryManager* ConstructProcessManager()
+{
+    unsigned char* allocatorArena = s_Arena + RoundUpToArenaAlignment(sizeof(MemoryManager));
+    s_Manager = new (s_Arena) MemoryManager(allocatorArena, MemoryManager::kAllocatorArenaSize);
+    return s_Manager;
+}
+} // namespace MemoryManagerFile
+
 MemoryManager& GetMemoryManager()
 {
     using namespace MemoryManagerFile;
     // The first allocation of the process gets here during static initialisation, on the one
     // thread that exists then.
     if (__builtin_expect(s_Manager == nullptr, 0))
-    {
-        unsigned char* allocatorArena = s_Arena + RoundUpToArenaAlignment(sizeof(MemoryManager));
-        s_Manager = new (s_Arena) MemoryManager(allocatorArena, MemoryManager::kAllocatorArenaSize);
-    }
+        return *ConstructProcessManager();
     return *s_Manager;
 }
 
@@ -148,7 +160,10 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 void MemoryManager::BindAllLabels(BaseAllocator* allocator)
 {
     for (LabelEntry& entry : m_Labels)
+    {
         entry.allocator = allocator;
+        entry.defaultAllocator = nullptr;
+    }
 }
 
 void MemoryManager::RequestDebugAllocator(int32_t protectionMode)
@@ -217,6 +232,11 @@ void MemoryManager::CreateAllocators()
     m_Labels[kMemTempJobAllocId].allocator = m_Labels[kMemTempJob4FrameId].allocator;
     m_Labels[kMemTempBackgroundJobAllocId].allocator = m_Labels[kMemTempJobAsyncId].allocator;
     m_Labels[kMemBootstrapId].allocator = m_BootstrapAllocator;
+    for (LabelEntry& entry : m_Labels)
+    {
+        const bool isDefault = entry.allocator == defaultAllocator || entry.allocator == gameObject || entry.allocator == gfx;
+        entry.defaultAllocator = isDefault ? static_cast<DefaultAllocator*>(entry.allocator) : nullptr;
+    }
 }
 
 void MemoryManager::InitializeMainThread()
@@ -418,6 +438,22 @@ void MemoryManager::ReportSizeOverflow(uint32_t options, int lineMayFail, int li
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                               int line)
 {
+    // A default allocator's kept block first: the most frequent request, served without the
+    // register traffic of the general path below.
+    if (IsDirectlyRouted(label) && size != 0 && alignment <= 16)
+    {
+        if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = m_Labels[label.identifier].defaultAllocator)
+        {
+            if (void* kept = keeping->AllocateKept(size, 16))
+                return kept;
+        }
+    }
+    return AllocateGeneral(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                     const char* file, int line)
+{
     using namespace MemoryManagerFile;
     if (size == 0)
         size = 1;
@@ -429,6 +465,14 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
         if (void* ptr = m_ThreadTempAllocator->Allocate(size, alignment))
             return ptr;
         return Allocate(size, alignment, kMemTempOverflow, options, file, line);
+    }
+    // Then every other built-in label: straight to its allocator.
+    if (IsDirectlyRouted(label) && !SizeOverflows(size, alignment))
+    {
+        void* ptr = m_Labels[label.identifier].allocator->Allocate(size, alignment);
+        if (__builtin_expect(ptr == nullptr, 0) && (options & kAllocateMayFail) == 0)
+            OutOfMemory(size, alignment, label, line, file);
+        return ptr;
     }
     return AllocateRouted(size, alignment, label, options, file, line);
 }
@@ -543,6 +587,22 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
 }
 
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
+{
+    // The counterpart of Allocate's direct route (DeallocateRouted's path for such labels), with a
+    // default allocator's release inline.
+    if (IsDirectlyRouted(label) && ptr != nullptr)
+    {
+        const LabelEntry& entry = m_Labels[label.identifier];
+        const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
+                                                                : entry.allocator->TryDeallocate(ptr);
+        if (!released)
+            DeallocateUnlabelled(ptr);
+        return;
+    }
+    DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
 {
     // The counterpart of Allocate's TempAlloc shortcut.
     if (label.identifier == kMemTempAllocId && m_IsActive && ptr != nullptr && !IsPreActivationTemporaryBlock(ptr))

@@ -11,7 +11,9 @@
 #include <cstdint>
 
 class BaseAllocator;
+class LowLevelAllocator;
 class StackAllocator;
+template <class LLAllocator> class QuarnDefaultAllocator;
 template <class UnderlyingAllocator> class TLSAllocator;
 
 // Maps each memory label to one allocator and serves every allocation, reallocation and release
@@ -106,11 +108,27 @@ private:
     struct LabelEntry
     {
         BaseAllocator* allocator;
+        // The same allocator when it is a default allocator, whose kept-block paths the routing
+        // calls inline; null otherwise.
+        QuarnDefaultAllocator<LowLevelAllocator>* defaultAllocator;
         int32_t shareableLabel; // kMemTempLabelsId (0) = none
     };
 
+    // A built-in label that is not temporary, while active and without the debug allocator: its
+    // allocator serves it directly, as the full routing would.
+    bool IsDirectlyRouted(MemLabelId label) const
+    {
+        const int32_t id = label.identifier;
+        return m_IsActive && !m_UseDebugAllocator && id >= 0 && id < kMemLabelCount && !IsTemporaryLabel(label);
+    }
+
     template <class T, class... Args> T* ConstructInArena(Args&&... args);
     void CreateAllocators();
+    // Allocate and Deallocate past their kept-block paths: the TempAlloc shortcuts, the direct
+    // route and then the full routing; out of line so the kept-block paths stay small.
+    [[gnu::noinline]] void* AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                            const char* file, int line);
+    [[gnu::noinline]] void DeallocateGeneral(void* ptr, MemLabelId label);
     // The full routing of Allocate and Deallocate, behind their TempAlloc shortcuts; kept out of
     // line so the shortcuts stay small.
     [[gnu::noinline]] void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options,

@@ -5,8 +5,11 @@
 // touching it. Any thread, without a lock: the bitmap's bits are atomic and the statistics are
 // kept per thread (see AddressBitmap and AllocationStatistics). Released system blocks are kept
 // per thread for reuse (SystemBlockCache) when the low-level allocator can say how large a block
-// is (a static UsableSize); they count as reserved while kept. The member definitions are in
-// QuarnDefaultAllocatorImpl.h; QuarnDefaultAllocator.cpp instantiates them for LowLevelAllocator.
+// is (a static UsableSize); they count as reserved while kept. In front of that cache each thread
+// keeps recently freed blocks whole (FreedBlocks): such a block keeps its bitmap bit and its header,
+// marked as freed, so handing it out again touches neither the bitmap nor the system heap. The member
+// definitions are in QuarnDefaultAllocatorImpl.h; QuarnDefaultAllocator.cpp instantiates them for
+// LowLevelAllocator.
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/SystemBlockCache.h"
@@ -16,7 +19,20 @@
 // Header (the 8 bytes before the returned pointer): bit 0 set when the block starts after alignment
 // padding, bits 1-63 the requested size. With padding, the 32-bit word before the header holds
 // padding * 2 + 1, and padding bytes before that word are filled with 0xAB.
-template <class LLAllocator> class QuarnDefaultAllocator : public BaseAllocator
+// The freed blocks a thread keeps whole: per size class, at most kFreedPerClass blocks and about
+// kFreedBytesPerClass bytes (about 1.2 MB a thread in all). Classes are on the system block size a
+// request of alignment 16 needs (size + 23 bytes): 16-byte steps up to 128, then four per doubling
+// up to kFreedMaxSystemSize. Every block of the allocator whose size falls in a class is taken from
+// the system heap at the class's top size, so any freed block of a class serves any request of it.
+struct QuarnDefaultAllocatorLimits
+{
+    static constexpr size_t kFreedMaxSystemSize = 8192;
+    static constexpr uint32_t kFreedPerClass = 64;
+    static constexpr size_t kFreedBytesPerClass = 64 * 1024;
+    static constexpr int kFreedClassCount = 33;
+};
+
+template <class LLAllocator> class QuarnDefaultAllocator : public BaseAllocator, public QuarnDefaultAllocatorLimits
 {
 public:
     // Counted per block: the header and the bitmap bit, as the memory overview shows them.
@@ -38,13 +54,35 @@ public:
     size_t GetReservedMemorySize() const override;
     // Gives the calling thread's kept blocks back to the system heap.
     void ThreadCleanup() override;
-    size_t GetCachedBytes() const { return m_Cache.GetCachedBytes(); }
+
+    // The kept-block paths of Allocate and TryDeallocate, inline for the memory manager's routing
+    // (which includes QuarnDefaultAllocatorImpl.h): a kept block of the calling thread, or null;
+    // TryDeallocate itself.
+    void* AllocateKept(size_t size, size_t alignment);
+    bool TryDeallocateInline(void* ptr);
+    // Bytes of the released blocks kept for reuse, by every thread.
+    size_t GetCachedBytes() const;
 
     // Header placement, exposed for tests: bytes between the system block start and the header.
     static size_t GetPadding(const void* systemBlock, size_t alignment);
     static void* GetSystemBlock(const void* ptr);
 
 private:
+    struct FreedBlocks;
+
+    // The calling thread's freed blocks; null for threads on the shared statistics slot (or without
+    // memory for them). make: create them when missing.
+    FreedBlocks* FreedBlocksOfCallingThread(bool make);
+    FreedBlocks* MakeFreedBlocks(int slot);
+    // Keeps a live block whole for the calling thread; false, changing nothing, when it cannot.
+    bool KeepFreed(void* ptr, uint64_t header);
+    // The paths past the freed blocks, out of line so the kept-block paths stay small.
+    [[gnu::noinline]] void* AllocateFromSystem(size_t size, size_t alignment);
+    // Releases a block already marked released (KeepFreed did not keep it).
+    [[gnu::noinline]] bool ReleaseMarked(void* ptr, uint64_t header);
+    // Gives kept blocks back: out of the bitmap, then to the system heap.
+    void ReleaseFreed(FreedBlocks& blocks);
+
     // False when the bitmap could not take the block (no memory for a node).
     bool RegisterBlock(void* ptr, size_t size);
     // False, changing nothing, when the pointer is not a live block of this allocator.
@@ -58,4 +96,6 @@ private:
     AddressBitmap m_Bitmap;
     SystemBlockCache m_Cache;
     std::atomic<bool> m_RegionsFullReported{false};
+    // Installed by the slot's own thread; read by others only to sum the bytes and at destruction.
+    std::atomic<FreedBlocks*> m_Freed[AllocationStatistics::kThreadSlotCount] = {};
 };

@@ -3,11 +3,14 @@
 // heap instantiation) and by tests that instantiate it over a low-level allocator of their own.
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
 
+#include "Runtime/Allocator/AsanPoisoning.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -71,6 +74,74 @@ template <class LLAllocator>
 constexpr bool kKeepsBlocks =
     SystemBlockCache::kUsedByAllocators && requires(void* block) { LLAllocator::UsableSize(block); };
 
+// Freed blocks are kept whole when the low-level allocator can say how large a block is: blocks of
+// a class are then asked for at the class's top size. (Kept under the sanitizer too: a kept block
+// is poisoned, and a second release of it is refused by its mark, so both faults are still caught.)
+template <class LLAllocator>
+constexpr bool kKeepsFreed = requires(void* block) { LLAllocator::UsableSize(block); };
+
+// Set in the header of a block kept freed. Sizes never reach bit 63, so a live block never has it.
+constexpr uint64_t kFreedMark = uint64_t(1) << 63;
+// What a request of alignment 16 needs beyond its size: the header and up to 15 bytes of padding.
+constexpr size_t kFreedRequestExtra = 16 + 7;
+constexpr size_t kFreedAlignment = 16;
+
+// The class of a system block size (at least 24): 16-byte steps up to 128, then four per doubling.
+constexpr int FreedClass(size_t systemSize)
+{
+    if (systemSize <= 128)
+        return static_cast<int>((systemSize + 15) >> 4);
+    const size_t x = systemSize - 1;
+    const int log = 63 - __builtin_clzll(x);
+    return 9 + (log - 7) * 4 + static_cast<int>((x >> (log - 2)) & 3);
+}
+
+// The largest system block size of a class.
+constexpr size_t FreedClassTop(int cls)
+{
+    if (cls <= 8)
+        return static_cast<size_t>(cls) * 16;
+    const int log = 7 + (cls - 9) / 4;
+    return static_cast<size_t>(5 + (cls - 9) % 4) << (log - 2);
+}
+
+static_assert(FreedClass(129) == 9 && FreedClassTop(9) == 160 && FreedClass(160) == 9 && FreedClass(161) == 10);
+static_assert(FreedClass(256) == 12 && FreedClassTop(12) == 256 && FreedClass(257) == 13 && FreedClassTop(13) == 320);
+
+// How many freed blocks a class keeps per thread: kFreedPerClass, fewer for large blocks.
+constexpr uint32_t FreedClassCapacity(int cls)
+{
+    using Limits = QuarnDefaultAllocatorLimits;
+    const size_t byBytes = Limits::kFreedBytesPerClass / FreedClassTop(cls);
+    return byBytes < Limits::kFreedPerClass ? static_cast<uint32_t>(byBytes) : Limits::kFreedPerClass;
+}
+
+// The system block size a block of size bytes is asked for at: its class's top when it has one.
+template <class LLAllocator> size_t SystemRequestSize(size_t size, size_t alignment)
+{
+    const size_t systemSize = size + alignment + 7;
+    if constexpr (kKeepsFreed<LLAllocator>)
+    {
+        if (size <= QuarnDefaultAllocatorLimits::kFreedMaxSystemSize - kFreedRequestExtra)
+            return std::max(systemSize, FreedClassTop(FreedClass(size + kFreedRequestExtra)));
+    }
+    return systemSize;
+}
+
+// The header word, read and written as one atomic word: a kept block's mark is set by the thread
+// that releases it while others may ask whether the block is live.
+inline uint64_t LoadHeader(const void* ptr)
+{
+    return __atomic_load_n(reinterpret_cast<const uint64_t*>(static_cast<const char*>(ptr) - kHeaderSize),
+                           __ATOMIC_ACQUIRE);
+}
+
+inline void StoreHeader(void* ptr, uint64_t header)
+{
+    __atomic_store_n(reinterpret_cast<uint64_t*>(static_cast<char*>(ptr) - kHeaderSize), header, __ATOMIC_RELEASE);
+}
+
+
 template <class LLAllocator> SystemBlockCache::ReleaseFunction CacheRelease()
 {
     if constexpr (kKeepsBlocks<LLAllocator>)
@@ -88,17 +159,130 @@ template <class LLAllocator> SystemBlockCache::UsableSizeFunction CacheUsableSiz
 }
 } // namespace QuarnDefaultAllocatorImpl
 
+template <class LLAllocator> struct QuarnDefaultAllocator<LLAllocator>::FreedBlocks
+{
+    // A block is kept as its address with the header's padding flag in bit 0, so that handing it
+    // out again writes the header without reading it.
+    struct Class
+    {
+        std::atomic<uint32_t> count{0}; // written by the slot's thread; read by any to sum the bytes
+        uintptr_t blocks[kFreedPerClass] = {};
+    };
+    Class classes[kFreedClassCount];
+};
+
 template <class LLAllocator>
 QuarnDefaultAllocator<LLAllocator>::QuarnDefaultAllocator(const char* name)
     : BaseAllocator(name), m_Cache(QuarnDefaultAllocatorImpl::CacheRelease<LLAllocator>(),
                                    QuarnDefaultAllocatorImpl::CacheUsableSize<LLAllocator>())
 {
+    using namespace QuarnDefaultAllocatorImpl;
+    static_assert(FreedClass(kFreedMaxSystemSize) == kFreedClassCount - 1);
+    static_assert(FreedClassTop(kFreedClassCount - 1) == kFreedMaxSystemSize);
 }
 
 // Live blocks are not released (the memory manager destroys its allocators only at shutdown, and
-// late frees of their blocks are then ignored); the bitmap gives its nodes back and the cache its
+// late frees of their blocks are then ignored); the bitmap gives its nodes back and the caches their
 // kept blocks.
-template <class LLAllocator> QuarnDefaultAllocator<LLAllocator>::~QuarnDefaultAllocator() = default;
+template <class LLAllocator> QuarnDefaultAllocator<LLAllocator>::~QuarnDefaultAllocator()
+{
+    // No thread allocates through this allocator any more.
+    for (std::atomic<FreedBlocks*>& slot : m_Freed)
+    {
+        FreedBlocks* blocks = slot.load(std::memory_order_acquire);
+        if (blocks == nullptr)
+            continue;
+        ReleaseFreed(*blocks);
+        blocks->~FreedBlocks();
+        free(blocks);
+    }
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline typename QuarnDefaultAllocator<LLAllocator>::FreedBlocks*
+QuarnDefaultAllocator<LLAllocator>::FreedBlocksOfCallingThread(bool make)
+{
+    const int slot = AllocationStatistics::GetCallingThreadSlotInline();
+    if (slot >= AllocationStatistics::kThreadSlotCount)
+        return nullptr;
+    FreedBlocks* blocks = m_Freed[slot].load(std::memory_order_acquire);
+    if (blocks != nullptr || !make)
+        return blocks;
+    return MakeFreedBlocks(slot);
+}
+
+template <class LLAllocator>
+typename QuarnDefaultAllocator<LLAllocator>::FreedBlocks* QuarnDefaultAllocator<LLAllocator>::MakeFreedBlocks(int slot)
+{
+    // From the system heap: this allocator sits below the memory manager. Only this thread installs
+    // the slot's blocks.
+    void* memory = calloc(1, sizeof(FreedBlocks));
+    if (memory == nullptr)
+        return nullptr;
+    FreedBlocks* blocks = new (memory) FreedBlocks();
+    m_Freed[slot].store(blocks, std::memory_order_release);
+    return blocks;
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::KeepFreed(void* ptr, uint64_t header)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    const size_t size = static_cast<size_t>(header >> 1);
+    if (size > kFreedMaxSystemSize - kFreedRequestExtra)
+        return false;
+    // Only a block placed as a request of alignment 16 places it: its padding is below 16.
+    if ((header & 1) != 0)
+    {
+        uint32_t paddingWord;
+        memcpy(&paddingWord, static_cast<const char*>(ptr) - kHeaderSize - kPaddingWordSize, sizeof(paddingWord));
+        if (paddingWord / 2 >= kFreedAlignment)
+            return false;
+    }
+    FreedBlocks* blocks = FreedBlocksOfCallingThread(true);
+    if (blocks == nullptr)
+        return false;
+    const int cls = FreedClass(size + kFreedRequestExtra);
+    typename FreedBlocks::Class& kept = blocks->classes[cls];
+    const size_t top = FreedClassTop(cls);
+    const uint32_t count = kept.count.load(std::memory_order_relaxed);
+    if (count == FreedClassCapacity(cls))
+        return false;
+    kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
+    kept.count.store(count + 1, std::memory_order_relaxed);
+    RemoveAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+    // The data and the slack after it, up to the class's top; the header stays readable.
+    PoisonAllocatorMemory(ptr, top - kFreedRequestExtra);
+    return true;
+}
+
+template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReleaseFreed(FreedBlocks& blocks)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    for (typename FreedBlocks::Class& kept : blocks.classes)
+    {
+        const uint32_t count = kept.count.load(std::memory_order_relaxed);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            void* ptr = reinterpret_cast<void*>(kept.blocks[i] & ~uintptr_t(1));
+            m_Bitmap.Clear(ptr);
+            LLAllocator::Free(GetSystemBlock(ptr));
+        }
+        kept.count.store(0, std::memory_order_relaxed);
+    }
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetCachedBytes() const
+{
+    size_t total = m_Cache.GetCachedBytes();
+    for (const std::atomic<FreedBlocks*>& slot : m_Freed)
+    {
+        const FreedBlocks* blocks = slot.load(std::memory_order_acquire);
+        for (int cls = 0; blocks != nullptr && cls < kFreedClassCount; ++cls)
+            total += blocks->classes[cls].count.load(std::memory_order_relaxed) * QuarnDefaultAllocatorImpl::FreedClassTop(cls);
+    }
+    return total;
+}
 
 template <class LLAllocator>
 size_t QuarnDefaultAllocator<LLAllocator>::GetPadding(const void* systemBlock, size_t alignment)
@@ -154,11 +338,50 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReportRegi
 
 template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t alignment)
 {
+    if (void* kept = AllocateKept(size, alignment))
+        return kept;
+    return AllocateFromSystem(size, alignment);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::AllocateKept(size_t size, size_t alignment)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    if constexpr (kKeepsFreed<LLAllocator>)
+    {
+        if (alignment == kFreedAlignment && size <= kFreedMaxSystemSize - kFreedRequestExtra)
+        {
+            if (FreedBlocks* blocks = FreedBlocksOfCallingThread(false))
+            {
+                // The class's own blocks, else the next class's, which fit too.
+                int cls = FreedClass(size + kFreedRequestExtra);
+                uint32_t count = blocks->classes[cls].count.load(std::memory_order_relaxed);
+                if (count == 0 && cls + 1 < kFreedClassCount)
+                    count = blocks->classes[++cls].count.load(std::memory_order_relaxed);
+                if (count != 0)
+                {
+                    typename FreedBlocks::Class& kept = blocks->classes[cls];
+                    const uintptr_t entry = kept.blocks[count - 1];
+                    kept.count.store(count - 1, std::memory_order_relaxed);
+                    void* user = reinterpret_cast<void*>(entry & ~uintptr_t(1));
+                    UnpoisonAllocatorMemory(user, size);
+                    StoreHeader(user, (static_cast<uint64_t>(size) << 1) | (entry & 1));
+                    AddAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+                    return user;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, size_t alignment)
+{
     using namespace QuarnDefaultAllocatorImpl;
     // Room for the header and any padding the alignment needs (the block is at least 8-aligned).
     if (size > SIZE_MAX - alignment - 7)
         return nullptr;
-    const size_t systemSize = size + alignment + 7;
+    const size_t systemSize = SystemRequestSize<LLAllocator>(size, alignment);
     char* systemBlock = static_cast<char*>(TakeSystemBlock(systemSize));
     if (systemBlock == nullptr)
         return nullptr;
@@ -184,7 +407,7 @@ void* QuarnDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
     if (!Contains(ptr) || size > SIZE_MAX - alignment - 7)
         return nullptr;
 
-    const size_t systemSize = size + alignment + 7;
+    const size_t systemSize = SystemRequestSize<LLAllocator>(size, alignment);
     char* oldBlock = static_cast<char*>(GetSystemBlock(ptr));
     const size_t oldPadding = static_cast<size_t>(static_cast<char*>(ptr) - kHeaderSize - oldBlock);
     const size_t keep = std::min(size, static_cast<size_t>(ReadHeader(ptr) >> 1));
@@ -232,8 +455,44 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::Deallocate
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
 {
-    if (ptr == nullptr || !UnregisterBlock(ptr))
+    return TryDeallocateInline(ptr);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::TryDeallocateInline(void* ptr)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    if (ptr == nullptr)
         return false;
+    if constexpr (kKeepsFreed<LLAllocator>)
+    {
+        // The header is read only once the bitmap says the block is ours (live or kept freed). A
+        // second release of a block is refused by its mark; the mark is a plain store, not a
+        // read-modify-write (which would cost the release path a locked instruction), so two
+        // threads releasing the same block at the same moment are not told apart.
+        if (!m_Bitmap.Test(ptr))
+            return false;
+        const uint64_t header = LoadHeader(ptr);
+        if ((header & kFreedMark) != 0)
+            return false;
+        StoreHeader(ptr, header | kFreedMark);
+        if (KeepFreed(ptr, header))
+            return true;
+        return ReleaseMarked(ptr, header);
+    }
+    if (!UnregisterBlock(ptr))
+        return false;
+    GiveSystemBlockBack(GetSystemBlock(ptr));
+    return true;
+}
+
+template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::ReleaseMarked(void* ptr, uint64_t header)
+{
+    // Not kept: the mark stays until the memory is handed out again, after the bit is gone.
+    if (!m_Bitmap.Clear(ptr))
+        return false;
+    const size_t size = static_cast<size_t>(header >> 1);
+    RemoveAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
     GiveSystemBlockBack(GetSystemBlock(ptr));
     return true;
 }
@@ -253,17 +512,23 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::GiveSystem
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
 {
-    return BaseAllocator::GetReservedMemorySize() + m_Cache.GetCachedBytes();
+    return BaseAllocator::GetReservedMemorySize() + GetCachedBytes();
 }
 
 template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ThreadCleanup()
 {
+    if (FreedBlocks* blocks = FreedBlocksOfCallingThread(false))
+        ReleaseFreed(*blocks);
     m_Cache.ReleaseCallingThreadBlocks();
 }
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::Contains(const void* ptr) const
 {
-    return ptr != nullptr && m_Bitmap.Test(ptr);
+    if (ptr == nullptr || !m_Bitmap.Test(ptr))
+        return false;
+    if constexpr (QuarnDefaultAllocatorImpl::kKeepsFreed<LLAllocator>)
+        return (QuarnDefaultAllocatorImpl::LoadHeader(ptr) & QuarnDefaultAllocatorImpl::kFreedMark) == 0;
+    return true;
 }
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetAllocatorOverhead() const

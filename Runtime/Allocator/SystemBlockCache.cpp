@@ -98,7 +98,7 @@ int SystemBlockCache::GetClassForBlock(size_t usable)
 
 SystemBlockCache::ThreadCache* SystemBlockCache::CacheOfCallingThread(bool make)
 {
-    const int slot = AllocationStatistics::GetCallingThreadSlot();
+    const int slot = AllocationStatistics::GetCallingThreadSlotInline();
     if (slot >= AllocationStatistics::kThreadSlotCount)
         return nullptr;
     ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);

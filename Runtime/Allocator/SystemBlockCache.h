@@ -30,8 +30,8 @@ public:
     static constexpr bool kUsedByAllocators = true;
 #endif
     static constexpr size_t kMaxBlockSize = 8192;
-    static constexpr int kBlocksPerClass = 8;
-    static constexpr size_t kMaxBytesPerThread = 256 * 1024;
+    static constexpr int kBlocksPerClass = 32;
+    static constexpr size_t kMaxBytesPerThread = 1024 * 1024;
 
     using ReleaseFunction = void (*)(void* block);
     using UsableSizeFunction = size_t (*)(void* block);

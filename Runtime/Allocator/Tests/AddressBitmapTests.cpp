@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -299,4 +300,41 @@ TEST(AddressBitmap, GivesEachNewRegionOneSlotWhenThreadsClaimRegionsAtOnce)
         }
     }
     EXPECT_EQ(bitmap.GetOutsideCount(), 0u);
+}
+
+TEST(AddressBitmap, AnswersForItsOwnRecordsWhenTheLastAskedBitmapIsGoneOrAnother)
+{
+    using namespace AddressBitmapTests;
+    // A thread remembers the node of its last look-up: the answers must stay those of the bitmap
+    // asked, whether the remembered node is another bitmap's, a destroyed one's, or a neighbour's.
+    const void* recorded = At(kBase + 0x4000);
+    const void* sameNode = At(kBase + 0x4010);
+    const void* nextNode = At(kBase + 0x6000);
+    alignas(AddressBitmap) unsigned char storage[sizeof(AddressBitmap)];
+    auto* first = new (storage) AddressBitmap();
+    first->Set(recorded);
+    ASSERT_TRUE(first->Test(recorded));
+    EXPECT_FALSE(first->Test(sameNode));
+    first->~AddressBitmap();
+    // The same storage, so the same object address, with no records.
+    auto* second = new (storage) AddressBitmap();
+    EXPECT_FALSE(second->Test(recorded));
+    EXPECT_FALSE(second->Test(sameNode));
+    second->Set(sameNode);
+    AddressBitmap other;
+    other.Set(nextNode);
+    const struct
+    {
+        const AddressBitmap* bitmap;
+        const void* address;
+        bool owned;
+    } cases[] = {
+        {second, sameNode, true}, {&other, sameNode, false}, {second, recorded, false}, {&other, nextNode, true},
+        {second, nextNode, false}, {second, sameNode, true}, {&other, recorded, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bitmap->Test(c.address), c.owned) << "address " << c.address;
+    second->Clear(sameNode);
+    EXPECT_FALSE(second->Test(sameNode));
+    second->~AddressBitmap();
 }

@@ -17,7 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(QUARN_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -194,6 +194,94 @@ TEST(QuarnDefaultAllocator, OwnsOnlyLiveBlockStartsWhenAskedAboutAnyPointer)
     EXPECT_TRUE(allocator.TryDeallocate(ptr));
     EXPECT_FALSE(allocator.Contains(ptr));
     free(foreign);
+}
+
+TEST(QuarnDefaultAllocator, HandsAReleasedBlockBackWholeAndRefusesItsSecondReleaseWhenTheThreadKeepsIt)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    struct Case
+    {
+        size_t size;     // allocated, filled and released
+        size_t nextSize; // asked for next
+        bool kept;       // whether the released block is kept for the thread
+        bool sameBlock;  // whether a kept block comes back for the next size
+    };
+    const Case cases[] = {
+        {1, 1, true, true},       {16, 24, true, true},    {100, 105, true, true}, {1000, 1000, true, true},
+        {1000, 800, true, true},  // the class above serves too
+        {4096, 4096, true, true}, {8000, 8100, true, true}, // the largest kept class
+        {100, 2000, true, false},                           // another class
+        {8200, 8200, false, false},                         // above the kept sizes: back to the system heap
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size=" << c.size << " next=" << c.nextSize);
+        SystemAllocator allocator("TEST_KEPT");
+        void* ptr = allocator.Allocate(c.size, 16);
+        ASSERT_NE(ptr, nullptr);
+        Fill(ptr, c.size);
+        const size_t cachedBefore = allocator.GetCachedBytes();
+        ASSERT_TRUE(allocator.TryDeallocate(ptr));
+        EXPECT_FALSE(allocator.Contains(ptr));
+        // A second release is refused and counts nothing.
+        EXPECT_FALSE(allocator.TryDeallocate(ptr));
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(allocator.GetReservedMemorySize(), allocator.GetCachedBytes());
+        if (c.kept)
+        {
+            EXPECT_GT(allocator.GetCachedBytes(), cachedBefore);
+#if defined(QUARN_ADDRESS_SANITIZER)
+            EXPECT_TRUE(__asan_address_is_poisoned(ptr)) << "a kept block's data is addressable";
+#endif
+        }
+        else
+        {
+            EXPECT_EQ(allocator.GetCachedBytes(), cachedBefore);
+        }
+
+        void* next = allocator.Allocate(c.nextSize, 16);
+        ASSERT_NE(next, nullptr);
+        if (c.kept)
+        {
+            EXPECT_EQ(next == ptr, c.sameBlock);
+        }
+        Fill(next, c.nextSize); // all of it is the block's (the sanitizer checks)
+        EXPECT_TRUE(allocator.Contains(next));
+        EXPECT_EQ(allocator.GetPtrSize(next), c.nextSize);
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), c.nextSize);
+        EXPECT_EQ(allocator.GetReservedMemorySize(),
+                  c.nextSize + SystemAllocator::kBlockOverhead + allocator.GetCachedBytes());
+        EXPECT_TRUE(HasFill(next, c.nextSize));
+        allocator.Deallocate(next);
+        allocator.ThreadCleanup();
+        EXPECT_EQ(allocator.GetCachedBytes(), 0u);
+        EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
+    }
+}
+
+TEST(QuarnDefaultAllocator, KeepsOnlyBlocksPlacedAsAlignment16RequestsWhenReleased)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    SystemAllocator allocator("TEST_KEPT");
+    // A 256-aligned block sits up to 255 bytes into its system block: a 16-aligned request could
+    // not reuse it in place.
+    void* aligned = allocator.Allocate(100, 256);
+    ASSERT_NE(aligned, nullptr);
+    const bool farIn = static_cast<char*>(aligned) - static_cast<char*>(SystemAllocator::GetSystemBlock(aligned)) >= 24;
+    allocator.Deallocate(aligned);
+    EXPECT_FALSE(allocator.Contains(aligned));
+    void* next = allocator.Allocate(100, 16);
+    if (farIn)
+    {
+        EXPECT_NE(next, aligned);
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(next) % 16, 0u);
+    allocator.Deallocate(next);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    allocator.ThreadCleanup();
+    EXPECT_EQ(allocator.GetCachedBytes(), 0u);
 }
 
 TEST(QuarnDefaultAllocator, CountsEveryBlockAndKeepsOnlyBitmapNodesAsOverheadWhenAllAreFreed)
