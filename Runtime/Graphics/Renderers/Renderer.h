@@ -202,6 +202,8 @@ protected:
     void SetLocalBounds(const AABB& bounds);
 
 private:
+    // The renderers of the game object holding its count, leaving out except.
+    static int32_t CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except);
     void AddRendererToScene();
     void RemoveRendererFromScene(bool quiet);
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);
