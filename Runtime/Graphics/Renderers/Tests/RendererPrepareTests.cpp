@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
+#include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -216,4 +217,49 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
         queue.Clear();
         DestroyJobQueue();
     }
+}
+
+TEST_F(RendererPrepareTest, AStandInOfTheMeshTypeIsPreparedByItsOwnAddAsRenderNodeAfterTheJobsNodes)
+{
+    m_Materials.push_back(&MakeLoose<Material>());
+    m_Cull.nodes.resize(1);
+    m_Cull.bounds.resize(1);
+    m_Cull.visible.resize(1);
+    m_Cull.lodMasks = {0};
+    m_Cull.lodFades = {0.0f};
+    Mesh& mesh = MakeMesh();
+    // Another class of the mesh renderer type: the mesh callbacks must not take it for a MeshRenderer.
+    TestRenderer standIn(RendererType::MeshRenderer);
+    constexpr int kRenderers = 300;
+    size_t standInEntry = 0;
+    for (int i = 0; i < kRenderers; ++i)
+    {
+        if (i == kRenderers / 3)
+        {
+            standInEntry = m_Cull.nodes[0].size();
+            AddEntry(standIn, 0, 0);
+        }
+        AddEntry(MakeMeshRenderer(mesh, 1, Vector3f(float(i), 0.0f, 0.0f)), 0, 0);
+    }
+    std::vector<size_t> order;
+    for (size_t entry = 0; entry < m_Cull.nodes[0].size(); ++entry)
+        if (entry != standInEntry)
+            order.push_back(entry);
+    order.push_back(standInEntry);
+    const std::vector<std::vector<uint8_t>> expected = MainThreadNodes(order);
+
+    CullResults results;
+    LoadTestCull(m_Cull, results);
+    CreateJobQueue("Job", "Worker", 7);
+    RenderNodeQueue queue(kMemRenderer);
+    standIn.m_AddAsRenderNode = 0;
+    PrepareRenderNodeQueue(results, kPrepareAddProjectorNodes | kPrepareComputeProbes, queue);
+    EXPECT_EQ(standIn.m_AddAsRenderNode, 1);
+    const std::vector<std::vector<uint8_t>> nodes = CanonicalNodes(queue);
+    ASSERT_EQ(nodes.size(), expected.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        ASSERT_EQ(nodes[i], expected[i]) << "node " << i << " (entry " << order[i] << ")";
+    EXPECT_EQ(queue.GetNode(nodes.size() - 1).renderer, &standIn);
+    queue.Clear();
+    DestroyJobQueue();
 }
