@@ -51,7 +51,8 @@ struct Frame
     std::vector<MeshRenderer*> renderers;
     std::vector<Transform*> transforms;
     std::unordered_map<const BaseRenderer*, int> indexOf;
-    RenderNodeQueue queue{kMemTempAlloc};
+    // Preparation jobs take pages for the nodes' materials: the label must be one any thread may free.
+    RenderNodeQueue queue{kMemRenderer};
     int frame = 0;
     // The plain loop's output.
     std::vector<Matrix4x4f> matrices = std::vector<Matrix4x4f>(kRenderers);

@@ -302,7 +302,18 @@ bool BaseRenderer::FlattenSharedMaterialsJob(const BaseRenderer& renderer, Rende
     int32_t queues[kMaxJobSlots];
     for (int32_t slot = 0; slot < count; ++slot)
     {
-        const Material* material = BaseRendererCpp::FindMaterial(renderer.GetMaterialInstanceID(slot));
+        const int32_t instanceID = renderer.GetMaterialInstanceID(slot);
+        if (instanceID == 0)
+        {
+            // An empty slot draws with the default snapshot, as on the main thread; only the main
+            // thread makes that snapshot, so the entry waits for it until it exists.
+            snapshots[slot] = BaseRendererCpp::s_DefaultMaterialData;
+            if (snapshots[slot] == nullptr)
+                return false;
+            queues[slot] = -1;
+            continue;
+        }
+        const Material* material = BaseRendererCpp::FindMaterial(instanceID);
         snapshots[slot] = material != nullptr ? material->GetSharedMaterialDataIfCurrent() : nullptr;
         if (snapshots[slot] == nullptr)
             return false;

@@ -186,8 +186,9 @@ public:
     // empty or missing slot takes the default snapshot and queue -1. A renderer without materials
     // gets a null array.
     static void FlattenSharedMaterials(const BaseRenderer& renderer, RenderNodeDataCursor& cursor, RenderNode& node);
-    // Job side of the same: false, writing nothing, when a slot's material is missing or its snapshot
-    // is not current, so the entry goes to the main thread.
+    // Job side of the same: false, writing nothing, when a slot names a material that is missing or
+    // whose snapshot is not current, or when an empty slot finds the default snapshot not made, so the
+    // entry goes to the main thread.
     static bool FlattenSharedMaterialsJob(const BaseRenderer& renderer, RenderNodeDataCursor& cursor, RenderNode& node);
     // Without a reflection-probe anchor manager or light probes on this host: the anchor bounds are the
     // node's world bounds with index and importance -1, and a light-probe usage of 1, 2 or 4 leaves an

@@ -23,6 +23,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 class CullResults;
 struct RenderNodeQueuePrepareContext;
@@ -150,7 +152,13 @@ void PrepareRenderNodeRun(RenderNodeQueuePrepareJobContext& job, bool onJob, Pre
             continue;
         if (scene.renderer->GetRendererType() != type)
             return;
-        RendererKind* renderer = dynamic_cast<RendererKind*>(scene.renderer);
+        // A final class is matched by its exact type, which costs far less than a cast search.
+        RendererKind* renderer = nullptr;
+        if constexpr (std::is_final_v<RendererKind>)
+            renderer = typeid(*scene.renderer) == typeid(RendererKind) ? static_cast<RendererKind*>(scene.renderer)
+                                                                       : nullptr;
+        else
+            renderer = dynamic_cast<RendererKind*>(scene.renderer);
         RenderNodePrepareResult result = RenderNodePrepareResult::Deferred;
         if (renderer != nullptr)
             result = prepare(*renderer, job);

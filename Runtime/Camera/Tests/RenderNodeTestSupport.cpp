@@ -19,6 +19,9 @@ bool AreMaterialsCurrent(const TestRenderer& renderer)
 {
     for (int32_t id : renderer.m_Materials)
     {
+        // An empty slot takes the default snapshot, which the main thread makes here, before any job.
+        if (id == 0 && GetDefaultSharedMaterialData() != nullptr)
+            continue;
         const Material* material = id != 0 ? DynamicObjectCast<Material>(FindLiveObject(id)) : nullptr;
         if (material == nullptr || material->GetSharedMaterialDataIfCurrent() == nullptr)
             return false;

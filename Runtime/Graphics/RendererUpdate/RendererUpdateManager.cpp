@@ -137,12 +137,16 @@ void RendererUpdateManager::MarkChanged(BaseRenderer& renderer)
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     TransformAccess access;
-    if (dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(renderer, access))
-        return;
+    if (dispatch != nullptr && RendererUpdateManagerCpp::GetAccess(renderer, access))
+        MarkChanged(*dispatch, access);
+}
+
+void RendererUpdateManager::MarkChanged(TransformChangeDispatch& dispatch, const TransformAccess& access)
+{
     TransformHierarchy& hierarchy = *access.hierarchy;
     const uint64_t systems = m_AllSystemsMask & hierarchy.interestBits[access.index];
     SetTransformChanged(hierarchy, static_cast<int32_t>(access.index), systems, true);
-    dispatch->QueueHierarchy(hierarchy);
+    dispatch.QueueHierarchy(hierarchy);
 }
 
 void RendererUpdateManager::AddRenderer(BaseRenderer& renderer)
@@ -153,7 +157,7 @@ void RendererUpdateManager::AddRenderer(BaseRenderer& renderer)
     if (entry.systemIndex < 0 || dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(renderer, access))
         return;
     dispatch->SetSystemInterested(*access.hierarchy, access.index, entry.systemIndex, true);
-    MarkChanged(renderer);
+    MarkChanged(*dispatch, access);
 }
 
 void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer)

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class RendererScene;
+class TransformChangeDispatch;
 
 // Every job data begins with these three fields.
 struct RendererUpdateJobData
@@ -85,6 +86,7 @@ private:
         return index < kRendererTypeCount ? index : 0;
     }
     void RunTypes(RendererScene& scene, int first, int last);
+    void MarkChanged(TransformChangeDispatch& dispatch, const TransformAccess& access);
 
     Entry m_Entries[kRendererTypeCount];
     uint64_t m_AllSystemsMask = 0;

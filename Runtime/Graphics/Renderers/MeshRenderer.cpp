@@ -92,10 +92,17 @@ void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransformAccess& access = transforms[i];
-        MeshRenderer* renderer = RendererOfTransform(access.hierarchy->slotTransform[access.index]);
+        Transform* transform = access.hierarchy->slotTransform[access.index];
+        MeshRenderer* renderer = RendererOfTransform(transform);
         if (renderer == nullptr)
             continue;
-        if (renderer->IsPartOfStaticBatch() && renderer->GetStaticBatchRoot().GetInstanceID() != 0)
+        if (!renderer->IsPartOfStaticBatch())
+        {
+            // The render transform is the game object's own, the one that changed.
+            renderer->ApplyWorldMatrix(transform->GetLocalToWorldMatrix(), data->frameData.frame);
+            continue;
+        }
+        if (renderer->GetStaticBatchRoot().GetInstanceID() != 0)
         {
             const uint32_t slot = data->deferredCount.fetch_add(1, std::memory_order_relaxed);
             if (slot < data->capacity)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -20,7 +21,6 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <cmath>
-#include <unordered_map>
 
 QUARN_IMPLEMENT_OBJECT(Renderer, 25, "", TypeFlags::Abstract)
 
@@ -33,15 +33,6 @@ constexpr const char* kDefaultSortingLayerName = "Default";
 constexpr uint32_t kLightmapIndexLimit = 0xFFFF;
 
 TransformHierarchySystemHandle s_ParentHierarchySystem = -1;
-// Game object instance ID -> its renderers registered in the scene.
-std::unordered_map<int32_t, int32_t>* s_CountsByGameObject = nullptr;
-
-std::unordered_map<int32_t, int32_t>& Counts()
-{
-    if (s_CountsByGameObject == nullptr)
-        s_CountsByGameObject = new std::unordered_map<int32_t, int32_t>();
-    return *s_CountsByGameObject;
-}
 
 // The sorting group of a renderer is found again after a parent change; no sorting group exists,
 // so there is nothing to find.
@@ -314,8 +305,6 @@ void Renderer::CleanupClass()
         if (s_ParentHierarchySystem >= 0)
             dispatch->UnregisterSystem(s_ParentHierarchySystem);
     s_ParentHierarchySystem = -1;
-    delete s_CountsByGameObject;
-    s_CountsByGameObject = nullptr;
 }
 
 int32_t Renderer::GetParentHierarchySystem()
@@ -328,10 +317,26 @@ int32_t Renderer::GetParentHierarchySystem()
 
 int32_t Renderer::GetRegisteredRendererCount(int32_t gameObjectInstanceID)
 {
-    if (s_CountsByGameObject == nullptr)
-        return 0;
-    auto found = s_CountsByGameObject->find(gameObjectInstanceID);
-    return found != s_CountsByGameObject->end() ? found->second : 0;
+    const GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(gameObjectInstanceID));
+    return gameObject != nullptr ? CountRegisteredRenderers(*gameObject, nullptr) : 0;
+}
+
+int32_t Renderer::CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except)
+{
+    // A game object holds a handful of components, so walking them costs less than any map.
+    const TypeRecord* rendererType = GetTypeStatic();
+    const int32_t id = gameObject.GetInstanceID();
+    int32_t count = 0;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (!TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)),
+                                                rendererType))
+            continue;
+        const Renderer* renderer = static_cast<const Renderer*>(gameObject.GetComponentPtrAtIndex(i));
+        if (renderer != nullptr && renderer != except && renderer->m_CountedGameObject == id)
+            ++count;
+    }
+    return count;
 }
 
 void Renderer::Reset()
@@ -413,13 +418,12 @@ void Renderer::AddRendererToScene()
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->AddRenderer(*this);
     GameObject& gameObject = GetGameObject();
-    m_CountedGameObject = gameObject.GetInstanceID();
-    int32_t& count = Counts()[m_CountedGameObject];
-    if (count++ == 0)
+    if (CountRegisteredRenderers(gameObject, this) == 0)
     {
         GetParentHierarchySystem();
         SetHierarchyInterest(gameObject, true);
     }
+    m_CountedGameObject = gameObject.GetInstanceID();
     OnAddedToScene();
 }
 
@@ -433,13 +437,10 @@ void Renderer::RemoveRendererFromScene(bool quiet)
         RemoveFromScene();
     if (m_CountedGameObject != 0)
     {
-        auto found = Counts().find(m_CountedGameObject);
-        if (found != Counts().end() && --found->second <= 0)
-        {
-            if (GameObject* gameObject = GetGameObjectPtr())
-                SetHierarchyInterest(*gameObject, false);
-            Counts().erase(found);
-        }
+        GameObject* gameObject = GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->GetInstanceID() == m_CountedGameObject &&
+            CountRegisteredRenderers(*gameObject, this) == 0)
+            SetHierarchyInterest(*gameObject, false);
         m_CountedGameObject = 0;
     }
     OnRemovedFromScene();

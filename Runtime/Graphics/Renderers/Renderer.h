@@ -217,6 +217,8 @@ private:
     void FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const;
     // The per-slot list as long as the material list: sheets past it released, new slots null.
     void FitPerMaterialCustomProperties();
+    // The renderers of the game object holding its count, leaving out except.
+    static int32_t CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except);
     void AddRendererToScene();
     void RemoveRendererFromScene(bool quiet);
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);

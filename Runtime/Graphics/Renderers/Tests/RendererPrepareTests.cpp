@@ -1,8 +1,9 @@
 // Mesh and sprite renderers prepared into render nodes by culling's preparation jobs: the nodes made
 // on job workers equal the renderers' own main-thread nodes byte for byte on 1 and 7 workers, with
 // the LOD fade of their entries and the mesh draw flags; an entry that needs the main thread (a mesh
-// edit to upload, an empty material slot) still gets its node, after the jobs' nodes; each material
-// slot of a node draws with its own property overrides or the renderer-wide ones.
+// edit to upload) still gets its node, after the jobs' nodes; an empty material slot is drawn by the
+// job with the default snapshot the main thread made; each material slot of a node draws with its own
+// property overrides or the renderer-wide ones.
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
+#include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -143,6 +145,7 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
     Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f));
     Sprite& bordered = MakeSprite(&sheet, Rectf(32, 0, 32, 32), Vector2f(0, 0), 32, Vector4f(8, 8, 8, 8));
     std::vector<size_t> deferred;
+    size_t emptySlot = 0;
     constexpr int kRenderers = 400;
     for (int i = 0; i < kRenderers; ++i)
     {
@@ -167,16 +170,19 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
             renderer.SetStaticBatchInfo(0, 2);
         if (i % 8 == 2)
             renderer.SetAdditionalVertexStreams(&streams);
-        if (i == 150 || i == 301)
+        if (i == 150)
             deferred.push_back(m_Cull.nodes[0].size());
+        if (i == 301)
+            emptySlot = m_Cull.nodes[0].size();
         AddEntry(renderer, lodGroup, lodMask);
     }
-    // The main thread draws an empty slot with the default snapshot; a job cannot know it is empty.
-    static_cast<MeshRenderer*>(m_Cull.nodes[0][deferred[1]].renderer)->SetMaterial(PPtr<Material>(), 1);
+    // Both threads draw an empty slot with the default snapshot (made below by the main thread).
+    BaseRenderer* emptySlotRenderer = m_Cull.nodes[0][emptySlot].renderer;
+    static_cast<MeshRenderer*>(emptySlotRenderer)->SetMaterial(PPtr<Material>(), 1);
 
     std::vector<size_t> order;
     for (size_t entry = 0; entry < m_Cull.nodes[0].size(); ++entry)
-        if (entry != deferred[0] && entry != deferred[1])
+        if (entry != deferred[0])
             order.push_back(entry);
     order.insert(order.end(), deferred.begin(), deferred.end());
     // Made once on the main thread, every renderer's rendering data and snapshot is current.
@@ -202,6 +208,12 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
         for (size_t i = 0; i < queue.GetNodeCount(); ++i)
         {
             const RenderNode& node = queue.GetNode(i);
+            if (node.renderer == emptySlotRenderer)
+            {
+                ASSERT_EQ(node.materialCount, 2);
+                EXPECT_EQ(node.materials[1].sharedMaterialData, GetDefaultSharedMaterialData());
+                EXPECT_EQ(node.materials[1].customRenderQueue, -1);
+            }
             faded += node.lodFadeMode != 0 ? 1 : 0;
             if (node.renderer->GetRendererType() != RendererType::MeshRenderer)
                 continue;
@@ -357,4 +369,49 @@ TEST_F(RendererPrepareTest, ANodeKeepsOneRecordPerSlotAfterAReadChangedTheMateri
     }
     for (ShaderPropertySheet* block : blocks)
         ShaderScriptBindings::ReleasePropertyBlock(block);
+}
+
+TEST_F(RendererPrepareTest, AStandInOfTheMeshTypeIsPreparedByItsOwnAddAsRenderNodeAfterTheJobsNodes)
+{
+    m_Materials.push_back(&MakeLoose<Material>());
+    m_Cull.nodes.resize(1);
+    m_Cull.bounds.resize(1);
+    m_Cull.visible.resize(1);
+    m_Cull.lodMasks = {0};
+    m_Cull.lodFades = {0.0f};
+    Mesh& mesh = MakeMesh();
+    // Another class of the mesh renderer type: the mesh callbacks must not take it for a MeshRenderer.
+    TestRenderer standIn(RendererType::MeshRenderer);
+    constexpr int kRenderers = 300;
+    size_t standInEntry = 0;
+    for (int i = 0; i < kRenderers; ++i)
+    {
+        if (i == kRenderers / 3)
+        {
+            standInEntry = m_Cull.nodes[0].size();
+            AddEntry(standIn, 0, 0);
+        }
+        AddEntry(MakeMeshRenderer(mesh, 1, Vector3f(float(i), 0.0f, 0.0f)), 0, 0);
+    }
+    std::vector<size_t> order;
+    for (size_t entry = 0; entry < m_Cull.nodes[0].size(); ++entry)
+        if (entry != standInEntry)
+            order.push_back(entry);
+    order.push_back(standInEntry);
+    const std::vector<std::vector<uint8_t>> expected = MainThreadNodes(order);
+
+    CullResults results;
+    LoadTestCull(m_Cull, results);
+    CreateJobQueue("Job", "Worker", 7);
+    RenderNodeQueue queue(kMemRenderer);
+    standIn.m_AddAsRenderNode = 0;
+    PrepareRenderNodeQueue(results, kPrepareAddProjectorNodes | kPrepareComputeProbes, queue);
+    EXPECT_EQ(standIn.m_AddAsRenderNode, 1);
+    const std::vector<std::vector<uint8_t>> nodes = CanonicalNodes(queue);
+    ASSERT_EQ(nodes.size(), expected.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        ASSERT_EQ(nodes[i], expected[i]) << "node " << i << " (entry " << order[i] << ")";
+    EXPECT_EQ(queue.GetNode(nodes.size() - 1).renderer, &standIn);
+    queue.Clear();
+    DestroyJobQueue();
 }
