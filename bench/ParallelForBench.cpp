@@ -124,7 +124,8 @@ int CheckGoals()
 {
     constexpr double kGoal = 1.0;
     constexpr int kCalls = 5;
-    constexpr int kRepetitions = 7;
+    // Many turns: at 2 threads the sum is bound by memory bandwidth, which the machine's other work shares.
+    constexpr int kRepetitions = 15;
     bool met = true;
     for (int threads : {2, 4, 8})
     {
