@@ -22,9 +22,7 @@
 #include <mbedtls/md5.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -267,18 +265,11 @@ int CheckGoals()
 {
     constexpr int kCalls = 3;
     constexpr int kRepetitions = 7;
-    struct Goal
-    {
-        const char* name;
-        double bound;
-        std::function<void()> subject;
-        std::function<void()> peer;
-    };
     Ref<System::Array<uint8_t>> output = NewArray(kInputBytes * 2);
     unsigned char digest[16] = {};
     uint32_t ours = 0;
     uLong theirs = 0;
-    std::vector<Goal> goals;
+    std::vector<RatioGoal> goals;
     for (int64_t kind : {0, 1})
         goals.push_back({kind == 0 ? "LzfCompressInto text" : "LzfCompressInto random", 1.5,
                          [&, kind] { LzfCodec::CompressInto(InputOf(kind).plain, output); },
@@ -299,15 +290,7 @@ int CheckGoals()
                      [&] { mbedtls_md5_ret(InputOf(1).plain->Data(), kInputBytes, digest); }});
     goals.push_back({"Adler32", 1.1, [&] { ours = Ostrevan::Checksum::Adler32(InputOf(1).plain, 1u); },
                      [&] { theirs = adler32(1u, InputOf(1).plain->Data(), uInt(kInputBytes)); }});
-    bool met = true;
-    for (const Goal& goal : goals)
-    {
-        const MedianRatio timed = MedianRatioByTurns(goal.subject, goal.peer, kCalls, kRepetitions);
-        const bool goalMet = timed.ratio <= goal.bound;
-        met = met && goalMet;
-        std::fprintf(stderr, "%s: %.0f us, %.2fx of its peer (medians of %d interleaved rounds); goal %.1fx: %s\n",
-                     goal.name, timed.subject, timed.ratio, kRepetitions, goal.bound, goalMet ? "met" : "missed");
-    }
+    const bool met = MeetsRatioGoals(goals, kCalls, kRepetitions);
     CheckResult(ours == PeerAdler32() && theirs == PeerAdler32(), "the checksums are not zlib's");
     return met ? 0 : 1;
 }

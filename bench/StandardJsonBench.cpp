@@ -22,9 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,26 +266,11 @@ int CheckGoals()
         benchmark::DoNotOptimize(Ostrevan::CompactJson::Serialize(values).Get());
         ScriptRuntime::DrainDeferredReleases();
     };
-    struct Goal
-    {
-        const char* name;
-        double bound;
-        std::function<void()> subject;
-        std::function<void()> peer;
-    };
-    const Goal goals[] = {{"JsonNodeParse", 6.0, parseTree, rapidParse},
+    const std::vector<RatioGoal> goals = {{"JsonNodeParse", 6.0, parseTree, rapidParse},
                           {"CompactJsonDeserialize", 6.0, deserialize, rapidParse},
                           {"JsonNodeWrite", 4.0, writeTree, rapidWrite},
                           {"CompactJsonSerialize", 4.0, serialize, rapidWrite}};
-    bool met = true;
-    for (const Goal& goal : goals)
-    {
-        const MedianRatio timed = MedianRatioByTurns(goal.subject, goal.peer, kCalls, kRepetitions);
-        const bool goalMet = timed.ratio <= goal.bound;
-        met = met && goalMet;
-        std::fprintf(stderr, "%s: %.2f ms, %.2fx of RapidJSON (medians of %d interleaved rounds); goal %.0fx: %s\n",
-                     goal.name, timed.subject / 1000.0, timed.ratio, kRepetitions, goal.bound, goalMet ? "met" : "missed");
-    }
+    const bool met = MeetsRatioGoals(goals, kCalls, kRepetitions);
     CheckText(tree->ToString()->ToUtf8(), "the tree parsed is not the whole document");
     return met ? 0 : 1;
 }
