@@ -4,6 +4,8 @@
 // calls each, with betweenRounds (a collection, say) run after each round outside the timing.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 // The middle value (the upper of the two middle ones for an even count); the vector must not be empty.
@@ -78,4 +80,30 @@ template <class Before, class Subject, class Peer> MedianRatio PreparedCallsByTu
         ratios.push_back(time / once(peer));
     }
     return MedianRatio{MedianOf(subjects), MedianOf(ratios)};
+}
+
+// One goal of a `--check-goals` that times several pairs: the subject's time at most bound times its
+// peer's.
+struct RatioGoal
+{
+    const char* name;
+    double bound;
+    std::function<void()> subject;
+    std::function<void()> peer;
+};
+
+// Times each goal's subject and peer by turns (MedianRatioByTurns), prints one line a goal to the
+// standard error and answers whether every goal was met.
+inline bool MeetsRatioGoals(const std::vector<RatioGoal>& goals, int calls, int repetitions)
+{
+    bool met = true;
+    for (const RatioGoal& goal : goals)
+    {
+        const MedianRatio timed = MedianRatioByTurns(goal.subject, goal.peer, calls, repetitions);
+        const bool goalMet = timed.ratio <= goal.bound;
+        met = met && goalMet;
+        std::fprintf(stderr, "%s: %.0f us, %.2fx of its peer (medians of %d interleaved turns); goal %.1fx: %s\n",
+                     goal.name, timed.subject, timed.ratio, repetitions, goal.bound, goalMet ? "met" : "missed");
+    }
+    return met;
 }

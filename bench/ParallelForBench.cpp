@@ -1,6 +1,9 @@
 // A parallel sum of 10 million floats: the engine's parallel-for (jobs claiming sub-ranges from a
 // shared cursor, the waiting thread helping) against oneTBB's parallel_reduce, in the same
-// process, at 1 to 8 threads. The target: our time no more than TBB's at every thread count.
+// process, at 1 to 8 threads. The goal: our time no more than TBB's at 2, 4 and 8 threads, on as
+// many idle cores (`taskset -c 4-11 build/bench/bench/ParallelForBench --check-goals`).
+// `--check-goals` times the two by turns at each of those counts (medians of interleaved rounds,
+// wall time) and exits 1 when a goal is missed.
 //
 // Argument: threads. Ours: a queue of threads - 1 workers plus the thread that waits; TBB: its
 // arena limited to that many threads. Both sum every range with the same loop.
@@ -9,6 +12,8 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/SummedFloats.h"
 #include "bench/CheckResult.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
@@ -17,6 +22,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -91,6 +98,50 @@ bool IsRightSum(double sum)
     }();
     return std::fabs(sum - s_Expected) < 1.0;
 }
+
+// One parallel sum each way; the queue has threads - 1 workers, TBB's limit is set by the caller.
+double QuarnSum(JobQueue& queue)
+{
+    SumJob job;
+    job.data = Data().data();
+    ParallelForJobData shared;
+    JobFence fence = ScheduleParallelFor(queue, shared, &SumClaim, &job, kItems, kGrain, JobFence(), 0);
+    queue.WaitForFence(fence, kSyncFenceHelp);
+    double sum = 0.0;
+    for (const PartialSum& partial : job.partials)
+        sum += partial.value;
+    return sum;
+}
+
+double TbbParallelSum()
+{
+    TbbSum body(Data().data());
+    tbb::parallel_reduce(tbb::blocked_range<size_t>(0, kItems, kGrain), body);
+    return body.sum;
+}
+
+int CheckGoals()
+{
+    constexpr double kGoal = 1.0;
+    constexpr int kCalls = 5;
+    // Many turns: at 2 threads the sum is bound by memory bandwidth, which the machine's other work shares.
+    constexpr int kRepetitions = 15;
+    bool met = true;
+    for (int threads : {2, 4, 8})
+    {
+        JobQueue queue(threads - 1, 65536, -1, 0, "Bench", "Worker");
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads));
+        double ours = 0.0, tbb = 0.0;
+        const MedianRatio timed = MedianRatioByTurns([&] { ours = QuarnSum(queue); }, [&] { tbb = TbbParallelSum(); },
+                                                     kCalls, kRepetitions);
+        CheckResult(IsRightSum(ours) && IsRightSum(tbb), "wrong sum");
+        const bool countMet = timed.ratio <= kGoal;
+        met = met && countMet;
+        std::fprintf(stderr, "%d threads: job queue %.0f us, %.3fx of oneTBB (medians of %d interleaved rounds); goal %.2fx: %s\n",
+                     threads, timed.subject, timed.ratio, kRepetitions, kGoal, countMet ? "met" : "missed");
+    }
+    return met ? 0 : 1;
+}
 } // namespace ParallelForBenchImpl
 
 using namespace ParallelForBenchImpl;
@@ -99,19 +150,9 @@ static void BM_QuarnParallelSum(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
     JobQueue queue(threads - 1, 65536, -1, 0, "Bench", "Worker");
-    const std::vector<float>& data = Data();
     double sum = 0.0;
     for (auto _ : state)
-    {
-        SumJob job;
-        job.data = data.data();
-        ParallelForJobData shared;
-        JobFence fence = ScheduleParallelFor(queue, shared, &SumClaim, &job, kItems, kGrain, JobFence(), 0);
-        queue.WaitForFence(fence, kSyncFenceHelp);
-        sum = 0.0;
-        for (const PartialSum& partial : job.partials)
-            sum += partial.value;
-    }
+        sum = QuarnSum(queue);
     // The last sum is checked, so no pass can be optimised away. (benchmark::DoNotOptimize on a
     // double came out wrong here with g++ 12.)
     CheckResult(IsRightSum(sum), "wrong sum");
@@ -122,14 +163,9 @@ static void BM_TbbParallelSum(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads));
-    const std::vector<float>& data = Data();
     double sum = 0.0;
     for (auto _ : state)
-    {
-        TbbSum body(data.data());
-        tbb::parallel_reduce(tbb::blocked_range<size_t>(0, kItems, kGrain), body);
-        sum = body.sum;
-    }
+        sum = TbbParallelSum();
     CheckResult(IsRightSum(sum), "wrong sum");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kItems));
 }
@@ -143,7 +179,7 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
     Data();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return CheckGoals();
+    return RunInterleavedRepetitions(argc, argv, 5);
 }

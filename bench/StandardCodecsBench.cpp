@@ -5,13 +5,16 @@
 //   decodes again after each doubling).
 // - MD5: Md5.ComputeHash against Mbed TLS's mbedtls_md5_ret.
 // - Adler-32: Checksum.Adler32 against zlib's adler32.
-// Goal: each subject within 1.5x of its peer. The bytes and buffers are made before the timing.
+// Goal: each subject within 1.5x of its peer, Adler-32 within 1.1x (zlib computes both). The bytes and
+// buffers are made before the timing. `--check-goals` times each subject and its peer by turns (medians of
+// interleaved rounds) and exits 1 when a goal is missed.
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
 #include "Libraries/StandardScripts/Codecs/Md5.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -257,6 +260,40 @@ void BM_ZlibAdler32(benchmark::State& state)
     CheckResult(sum == Ostrevan::Checksum::Adler32(input.plain, 1u), "zlib's checksum is not the library's");
     SetBytes(state, 1);
 }
+
+int CheckGoals()
+{
+    constexpr int kCalls = 3;
+    constexpr int kRepetitions = 7;
+    Ref<System::Array<uint8_t>> output = NewArray(kInputBytes * 2);
+    unsigned char digest[16] = {};
+    uint32_t ours = 0;
+    uLong theirs = 0;
+    std::vector<RatioGoal> goals;
+    for (int64_t kind : {0, 1})
+        goals.push_back({kind == 0 ? "LzfCompressInto text" : "LzfCompressInto random", 1.5,
+                         [&, kind] { LzfCodec::CompressInto(InputOf(kind).plain, output); },
+                         [&, kind] { lzf_compress(InputOf(kind).plain->Data(), kInputBytes, output->Data(), kInputBytes * 2); }});
+    for (int64_t kind : {0, 1, 2})
+        goals.push_back({kind == 0 ? "LzfDecompressInto text" : kind == 1 ? "LzfDecompressInto random" : "LzfDecompressInto repeated",
+                         1.5, [&, kind] { LzfCodec::DecompressInto(InputOf(kind).compressed, output); },
+                         [&, kind] {
+                             const Input& input = InputOf(kind);
+                             lzf_decompress(input.compressed->Data(), unsigned(input.compressed->Length()), output->Data(),
+                                            kInputBytes);
+                         }});
+    goals.push_back({"Md5", 1.5,
+                     [&] {
+                         benchmark::DoNotOptimize(Ostrevan::Md5::ComputeHash(InputOf(1).plain).Get());
+                         ScriptRuntime::DrainDeferredReleases();
+                     },
+                     [&] { mbedtls_md5_ret(InputOf(1).plain->Data(), kInputBytes, digest); }});
+    goals.push_back({"Adler32", 1.1, [&] { ours = Ostrevan::Checksum::Adler32(InputOf(1).plain, 1u); },
+                     [&] { theirs = adler32(1u, InputOf(1).plain->Data(), uInt(kInputBytes)); }});
+    const bool met = MeetsRatioGoals(goals, kCalls, kRepetitions);
+    CheckResult(ours == PeerAdler32() && theirs == PeerAdler32(), "the checksums are not zlib's");
+    return met ? 0 : 1;
+}
 } // namespace StandardCodecsBench
 
 BENCHMARK(StandardCodecsBench::BM_LzfCompressInto)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -273,5 +310,7 @@ int main(int argc, char** argv)
 {
     ScriptRuntime::Initialize();
     PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return StandardCodecsBench::CheckGoals();
     return RunInterleavedRepetitions(argc, argv, 7);
 }

@@ -6,6 +6,8 @@
 // - BM_JsonNodeWrite (the compact text form) and BM_CompactJsonSerialize against BM_RapidJsonWrite (its
 //   compact writer over the parsed document). Goal: within 4x.
 // The library's texts are UTF-16 script strings, RapidJSON's UTF-8; the conversion is outside the timing.
+// `--check-goals` times each subject and its peer by turns (medians of interleaved rounds) and exits 1 when a
+// goal is missed.
 #include "Libraries/StandardScripts/Json/CompactJson.h"
 #include "Libraries/StandardScripts/Json/JsonNode.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
@@ -14,11 +16,15 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace StandardJsonBench
 {
@@ -220,12 +226,60 @@ void BM_RapidJsonWrite(benchmark::State& state)
     ReportBytes(state);
 }
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
+
+int CheckGoals()
+{
+    constexpr int kCalls = 3;
+    constexpr int kRepetitions = 7;
+    StartOnce();
+    const std::string& document = Document();
+    Ref<System::String> text = DocumentText();
+    JSONDocument parsed;
+    parsed.Parse(document.c_str(), document.size());
+    Ref<Ostrevan::JsonNode> tree = Ostrevan::JsonNode::Parse(text);
+    Ref<System::Object> values = Ostrevan::CompactJson::Deserialize(text);
+    const auto rapidParse = [&] {
+        JSONDocument fresh;
+        fresh.Parse(document.c_str(), document.size());
+        benchmark::DoNotOptimize(fresh.IsObject());
+    };
+    const auto rapidWrite = [&] {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        parsed.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    };
+    // Each subject frees what the call before it made, as in the benchmarks.
+    const auto parseTree = [&] {
+        benchmark::DoNotOptimize(Ostrevan::JsonNode::Parse(text).Get());
+        ScriptRuntime::DrainDeferredReleases();
+    };
+    const auto deserialize = [&] {
+        benchmark::DoNotOptimize(Ostrevan::CompactJson::Deserialize(text).Get());
+        ScriptRuntime::DrainDeferredReleases();
+    };
+    const auto writeTree = [&] {
+        benchmark::DoNotOptimize(tree->ToString().Get());
+        ScriptRuntime::DrainDeferredReleases();
+    };
+    const auto serialize = [&] {
+        benchmark::DoNotOptimize(Ostrevan::CompactJson::Serialize(values).Get());
+        ScriptRuntime::DrainDeferredReleases();
+    };
+    const std::vector<RatioGoal> goals = {{"JsonNodeParse", 6.0, parseTree, rapidParse},
+                          {"CompactJsonDeserialize", 6.0, deserialize, rapidParse},
+                          {"JsonNodeWrite", 4.0, writeTree, rapidWrite},
+                          {"CompactJsonSerialize", 4.0, serialize, rapidWrite}};
+    const bool met = MeetsRatioGoals(goals, kCalls, kRepetitions);
+    CheckText(tree->ToString()->ToUtf8(), "the tree parsed is not the whole document");
+    return met ? 0 : 1;
+}
 } // namespace StandardJsonBench
 
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return StandardJsonBench::CheckGoals();
+    return RunInterleavedRepetitions(argc, argv, 5);
 }

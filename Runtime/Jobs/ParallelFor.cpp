@@ -11,9 +11,13 @@ static_assert(kMaxParallelForJobs == kMaxBlockRanges, "arrays sized by either ho
 
 namespace ParallelForImpl
 {
-// Claims per job when every claim is as small as allowed: enough that a job held up on a busy core
-// leaves little behind, few enough that claiming costs nothing next to the work.
-constexpr size_t kClaimsPerJob = 8;
+// A claim takes this share of the items left for each job: large claims while much is left, so
+// claiming costs nothing next to the work, and ever smaller ones toward the end, so the jobs finish
+// together instead of one still working through a large last claim while the others wait.
+constexpr size_t kClaimDivisorPerJob = 4;
+// No claim is smaller than this share of a job's items (nor than the caller's minimum): the number
+// of claims stays bounded when the minimum is tiny.
+constexpr size_t kSmallestClaimsPerJob = 64;
 
 size_t JobCount(int workers, size_t itemCount, size_t minimumPerClaim)
 {
@@ -28,14 +32,18 @@ size_t JobCount(int workers, size_t itemCount, size_t minimumPerClaim)
 void ParallelForJob(void* userData, unsigned jobIndex)
 {
     ParallelForJobData& data = *static_cast<ParallelForJobData*>(userData);
+    // Relaxed: the items themselves are published by the scheduling and completion of the jobs.
+    size_t begin = data.m_Cursor.load(std::memory_order_relaxed);
     for (;;)
     {
-        // Relaxed: the items themselves are published by the scheduling and completion of the jobs.
-        const size_t begin = data.m_Cursor.fetch_add(data.m_ClaimSize, std::memory_order_relaxed);
         if (begin >= data.m_ItemCount)
             return;
-        const size_t end = data.m_ItemCount - begin > data.m_ClaimSize ? begin + data.m_ClaimSize : data.m_ItemCount;
-        data.m_Function(data.m_UserData, jobIndex, begin, end);
+        const size_t left = data.m_ItemCount - begin;
+        const size_t size = std::min(left, std::max(data.m_ClaimSize, left / data.m_ClaimDivisor));
+        if (!data.m_Cursor.compare_exchange_weak(begin, begin + size, std::memory_order_relaxed))
+            continue; // begin now holds the cursor another job moved
+        data.m_Function(data.m_UserData, jobIndex, begin, begin + size);
+        begin = data.m_Cursor.load(std::memory_order_relaxed);
     }
 }
 
@@ -45,8 +53,9 @@ void Prepare(ParallelForJobData& data, JobRangeFunc* function, void* userData, s
     data.m_Function = function;
     data.m_UserData = userData;
     data.m_ItemCount = itemCount;
-    const size_t smallest = (itemCount - 1) / (jobCount * kClaimsPerJob) + 1;
+    const size_t smallest = (itemCount - 1) / (jobCount * kSmallestClaimsPerJob) + 1;
     data.m_ClaimSize = std::max({minimumPerClaim, smallest, size_t(1)});
+    data.m_ClaimDivisor = jobCount * kClaimDivisorPerJob;
     data.m_Cursor.store(0, std::memory_order_relaxed);
 }
 } // namespace ParallelForImpl

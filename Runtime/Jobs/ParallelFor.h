@@ -1,8 +1,8 @@
 #pragma once
 // A parallel-for over [0, itemCount): a few jobs, each claiming sub-ranges from one shared cursor
-// until none is left. Unlike fixed block ranges, a job whose core is busy elsewhere (or whose
-// items cost more) holds back only the sub-range in its hands, never a whole block: the other
-// jobs take the rest. Any thread.
+// until none is left, the claims shrinking as the items run out (so the jobs end together). Unlike
+// fixed block ranges, a job whose core is busy elsewhere (or whose items cost more) holds back only
+// the sub-range in its hands, never a whole block: the other jobs take the rest. Any thread.
 #include "Runtime/Jobs/JobFence.h"
 
 #include <atomic>
@@ -24,7 +24,8 @@ struct ParallelForJobData
     JobRangeFunc* m_Function = nullptr;
     void* m_UserData = nullptr;
     size_t m_ItemCount = 0;
-    size_t m_ClaimSize = 1;  // items per claim
+    size_t m_ClaimSize = 1;    // the fewest items a claim takes (but the last)
+    size_t m_ClaimDivisor = 1; // a claim takes at least the items left over this
     // Claimed by every job, so on a line of its own.
     alignas(64) std::atomic<size_t> m_Cursor{0};
 };

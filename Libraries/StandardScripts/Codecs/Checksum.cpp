@@ -1,39 +1,28 @@
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 
+#include <zlib.h>
+
 namespace Ostrevan
 {
 namespace ChecksumCpp
 {
 constexpr uint32_t kAdlerModulus = 65521;
-// The sums are reduced after at most this many elements; any block up to 5552 keeps b within 32 bits,
-// and the stored checksums do not depend on the block length.
-constexpr size_t kAdlerBlock = 3800;
+// Characters are narrowed to their low bytes through a buffer of this many at a time.
+constexpr size_t kNarrowedChunk = 4096;
 
-template <class Element, class LowByte> uint32_t Adler32Over(const Element* elements, size_t count, uint32_t seed,
-                                                             LowByte lowByte)
+// The sums are reduced modulo 65521 after every block, so a seed whose halves are 65521 or more gives
+// what its reduced halves give; zlib expects reduced halves.
+uint32_t ReducedSeed(uint32_t seed)
 {
-    uint32_t a = seed & 0xFFFF;
-    uint32_t b = seed >> 16;
-    while (count > 0)
-    {
-        const size_t block = count < kAdlerBlock ? count : kAdlerBlock;
-        for (size_t i = 0; i < block; ++i)
-        {
-            a += lowByte(elements[i]);
-            b += a;
-        }
-        a %= kAdlerModulus;
-        b %= kAdlerModulus;
-        elements += block;
-        count -= block;
-    }
-    return a | (b << 16);
+    return ((seed >> 16) % kAdlerModulus) << 16 | (seed & 0xFFFF) % kAdlerModulus;
 }
 } // namespace ChecksumCpp
 
 uint32_t Checksum::Adler32Of(const uint8_t* bytes, size_t count, uint32_t seed)
 {
-    return ChecksumCpp::Adler32Over(bytes, count, seed, [](uint8_t x) { return uint32_t(x); });
+    if (count == 0)
+        return seed;
+    return static_cast<uint32_t>(adler32_z(ChecksumCpp::ReducedSeed(seed), bytes, count));
 }
 
 uint32_t Checksum::Adler32(Ref<System::Array<uint8_t>> bytes, uint32_t seed)
@@ -47,8 +36,20 @@ uint32_t Checksum::Adler32(Ref<System::String> text, uint32_t seed)
 {
     if (text.IsNull())
         ScriptRuntime::ThrowNullReference();
-    return ChecksumCpp::Adler32Over(text->GetChars(), static_cast<size_t>(text->GetLength()), seed,
-                                    [](char16_t c) { return uint32_t(c & 0xFF); });
+    const char16_t* chars = text->GetChars();
+    size_t count = static_cast<size_t>(text->GetLength());
+    uint32_t sum = seed;
+    uint8_t narrowed[ChecksumCpp::kNarrowedChunk];
+    while (count > 0)
+    {
+        const size_t chunk = count < ChecksumCpp::kNarrowedChunk ? count : ChecksumCpp::kNarrowedChunk;
+        for (size_t i = 0; i < chunk; ++i)
+            narrowed[i] = static_cast<uint8_t>(chars[i] & 0xFF);
+        sum = Adler32Of(narrowed, chunk, sum);
+        chars += chunk;
+        count -= chunk;
+    }
+    return sum;
 }
 
 int32_t Checksum::Hash32(Ref<System::Array<uint8_t>> bytes)

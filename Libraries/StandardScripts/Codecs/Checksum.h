@@ -1,5 +1,5 @@
 #pragma once
-// The library's checksums: Adler-32 over bytes or over the low bytes of a text's characters (the byte
+// The library's checksums: Adler-32 (zlib's) over bytes or over the low bytes of a text's characters (the byte
 // checksum of saved games and levels, the text checksum of the tracker), and a 32-bit hash over bytes
 // (FNV-1a with a final mix). Stateless; any thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

@@ -54,7 +54,7 @@ int32_t JsonArray::get_Count()
 
 void JsonArray::Add(Ref<System::String>, Ref<JsonNode> item)
 {
-    Elements().Add(Storable(item));
+    Elements().Add(Storable(std::move(item)));
 }
 
 Ref<JsonNode> JsonArray::Remove(int32_t index)

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace Ostrevan
@@ -62,6 +63,42 @@ size_t TakeDigits(std::u16string_view text, size_t at, bool groups, std::string&
     return at;
 }
 
+// Digits with at most one full stop and nothing else, whose digits read as an integer of at most 2^53
+// and whose fraction has at most 22 digits: the integer and the power of ten are both exact doubles, so
+// one division rounds correctly and gives what from_chars gives (the common case of a document's numbers,
+// without the copy and the general reader). False, with value untouched, for any other text.
+bool ParseShortDecimal(std::u16string_view text, bool negative, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr uint64_t kLargestExact = uint64_t(1) << 53;
+    uint64_t digits = 0;
+    size_t digitCount = 0;
+    size_t fractionDigits = 0;
+    bool inFraction = false;
+    for (const char16_t c : text)
+    {
+        if (IsDigit(c))
+        {
+            digits = digits * 10 + static_cast<uint64_t>(c - u'0');
+            if (digits > kLargestExact)
+                return false;
+            ++digitCount;
+            fractionDigits += inFraction ? 1 : 0;
+        }
+        else if (c == u'.' && !inFraction)
+            inFraction = true;
+        else
+            return false;
+    }
+    if (digitCount == 0 || fractionDigits >= std::size(kPowersOfTen))
+        return false;
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 void AppendAscii(const char* begin, const char* end, std::u16string& output)
 {
     for (const char* c = begin; c != end; ++c)
@@ -79,6 +116,8 @@ bool ParseInvariantDouble(std::u16string_view text, NumberGroups groups, double&
         negative = text.front() == u'-';
         text.remove_prefix(1);
     }
+    if (ParseShortDecimal(text, negative, value))
+        return true;
     if (EqualsIgnoringAsciiCase(text, "infinity"))
     {
         value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();

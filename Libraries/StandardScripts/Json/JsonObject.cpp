@@ -88,9 +88,9 @@ int32_t JsonObject::get_Count()
 void JsonObject::Add(Ref<System::String> key, Ref<JsonNode> item)
 {
     if (System::String::IsNullOrEmpty(key.Get()))
-        GetMembers().Add(NewKey(), Storable(item));
+        GetMembers().Add(NewKey(), Storable(std::move(item)));
     else
-        GetMembers().set_Item(key, Storable(item));
+        GetMembers().set_Item(key, Storable(std::move(item)));
 }
 
 Ref<JsonNode> JsonObject::Remove(Ref<System::String> key)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace StandardScriptsTests::ChecksumTestsCpp
@@ -34,6 +35,38 @@ TEST(Checksum, Adler32EqualsZlibWhenSeedHalvesAreReduced)
     EXPECT_EQ(Checksum::Adler32(ByteArray(ones), 1u), adler32(1u, ones.data(), static_cast<uInt>(ones.size())));
 }
 
+TEST(Checksum, Adler32GivesTheBlockRulesValuesWhenGivenKnownInputs)
+{
+    // The values of the reduce-after-every-block rule, worked out apart from zlib; the seeds of the last
+    // rows have halves of 65521 or more, which the sums reduce with the first block.
+    struct Case
+    {
+        ByteVector bytes;
+        uint32_t seed;
+        uint32_t expected;
+    };
+    ByteVector counting;
+    for (int repeat = 0; repeat < 40; ++repeat)
+        for (int value = 0; value < 256; ++value)
+            counting.push_back(static_cast<uint8_t>(value));
+    const Case cases[] = {
+        {ByteVector{'a'}, 1u, 0x00620062u},
+        {ByteVector{'a', 'b', 'c'}, 1u, 0x024D0127u},
+        {ByteVector{'W', 'i', 'k', 'i', 'p', 'e', 'd', 'i', 'a'}, 1u, 0x11E60398u},
+        {counting, 0x0000FFFFu, 0xFC93ED2Bu},
+        {ByteVector{0xFF}, 0xFFFFFFFFu, 0x011B010Du},
+        {ByteVector(20, 0xFF), 0xFFF1FFF1u, 0xD12E13ECu},
+        {ByteVector(20000, 0xFF), 0xFFFFFFFFu, 0x973BD671u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length=" << c.bytes.size() << " seed=" << c.seed);
+        EXPECT_EQ(Checksum::Adler32(ByteArray(c.bytes), c.seed), c.expected);
+        std::u16string text(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(Checksum::Adler32(System::String::New(text), c.seed), c.expected);
+    }
+}
+
 TEST(Checksum, Adler32ReturnsTheSeedUnchangedWhenInputIsEmpty)
 {
     // zlib reduces seed halves of 65521 or more; the library keeps the seed as given.
@@ -53,6 +86,16 @@ TEST(Checksum, Adler32TakesTheLowByteOfEachCharacterWhenGivenText)
         lowBytes.push_back(static_cast<uint8_t>(c & 0xFF));
     EXPECT_EQ(Checksum::Adler32(System::String::New(text), 1u), Checksum::Adler32(ByteArray(lowBytes), 1u));
     EXPECT_EQ(Checksum::Adler32(System::String::New(text), 77u), Checksum::Adler32(ByteArray(lowBytes), 77u));
+    // A long text, with high bytes that must be dropped, continues one sum across many pieces.
+    std::u16string longText;
+    ByteVector longLowBytes;
+    for (size_t i = 0; i < 10000; ++i)
+    {
+        longText += static_cast<char16_t>(0x0100 * (i % 7) + (i * 31) % 256);
+        longLowBytes.push_back(static_cast<uint8_t>((i * 31) % 256));
+    }
+    EXPECT_EQ(Checksum::Adler32(System::String::New(longText), 0xFFFFFFFFu),
+              Checksum::Adler32(ByteArray(longLowBytes), 0xFFFFFFFFu));
 }
 
 TEST(Checksum, Hash32GivesItsKnownValuesWhenInputIsEmptyOrAbc)

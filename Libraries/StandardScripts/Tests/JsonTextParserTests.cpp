@@ -1,7 +1,14 @@
-// The JSON text parser of the document tree: what it builds from well-formed and lenient text, and the
-// two errors it raises.
+// The JSON text parser of the document tree: what it builds from well-formed and lenient text, the two
+// errors it raises, and its numbers read exactly.
 #include "Libraries/StandardScripts/Json/Json.h"
+#include "Libraries/StandardScripts/Json/JsonNumberText.h"
 #include "Libraries/StandardScripts/Tests/JsonTestSupport.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace JsonTests
 {
@@ -93,5 +100,37 @@ TEST_F(JsonNodeParseTest, ReadsNumbersInvariantWhenTextHasManyDigits)
     }
     // Group separators are no part of a number in the parser: the comma separates elements.
     EXPECT_EQ(Compact(JsonNode::Parse(Text("[1,000]"))), "[1,0]");
+}
+
+TEST_F(JsonNodeParseTest, ReadsDecimalsBitForBitAsTheGeneralReaderDoes)
+{
+    // Short decimals take a quicker way than long ones, exponents or separators: every one must give
+    // from_chars' double, the sign of zero included. Around 2^53 digits and 22 fraction digits the way
+    // changes.
+    const char* const texts[] = {"0",    "-0",   "-0.0", "3.500000", "-3.500000", "0.1", "0.3", "5.", ".5", "00012.50",
+                                 "1.2345678901234567", "123456789.123456789", "9007199254740992",
+                                 "9007199254740993", "-9007199254740993", "0.0000000000000000000001",
+                                 "0.00000000000000000000001", "4503599627370497.5", "2.2250738585072014"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const std::string plain = text;
+        double expected = 0.0;
+        ASSERT_EQ(std::from_chars(plain.data(), plain.data() + plain.size(), expected).ec, std::errc());
+        const std::u16string wide(plain.begin(), plain.end());
+        for (NumberGroups groups : {NumberGroups::Refused, NumberGroups::Allowed})
+        {
+            double parsed = 1.0;
+            ASSERT_TRUE(ParseInvariantDouble(wide, groups, parsed));
+            EXPECT_EQ(std::bit_cast<uint64_t>(parsed), std::bit_cast<uint64_t>(expected));
+        }
+    }
+    double untouched = 7.0;
+    for (const std::u16string_view bad : {u".", u"-", u"1.2.3", u"1.5x", u""})
+        EXPECT_FALSE(ParseInvariantDouble(bad, NumberGroups::Refused, untouched));
+    EXPECT_EQ(untouched, 7.0);
+    double grouped = 0.0;
+    EXPECT_TRUE(ParseInvariantDouble(u"1,234.5", NumberGroups::Allowed, grouped));
+    EXPECT_EQ(grouped, 1234.5);
 }
 } // namespace JsonTests

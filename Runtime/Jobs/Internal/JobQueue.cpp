@@ -61,6 +61,10 @@ constexpr uint32_t kChunksPerClaimer = 8;
 constexpr int kIdleSpinCount = 64;
 // Empty passes before a worker may sleep because there is less pending work than active workers.
 constexpr int32_t kPassesBeforeEarlySleep = 3;
+// Idle passes (of kIdleSpinCount hints each) a helping waiter spins, watching its group, before it
+// sleeps: about what a sleep and a wake-up cost, so a group that ends meanwhile is seen at once and
+// the next one is scheduled while the workers still spin.
+constexpr int kWaiterSpinPasses = 32;
 
 BootParameter<int32_t>& IdleLoopsParameter()
 {
@@ -707,6 +711,7 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
     const bool mayHelp = flags != kSyncFenceSleep || isWorker || !hasWorkers;
     const bool maySleep =
         hasWorkers && !isWorker && (flags == kSyncFenceSleep || Thread::CurrentThreadIsMainThread());
+    int spinPassesLeft = mayHelp ? JobQueueImpl::kWaiterSpinPasses : 0;
     while (group->LoadTag32() == version - 1)
     {
         if (flags == kSyncFenceSleep)
@@ -722,7 +727,13 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
         // A for-each group's first claimer adds the others to a ready stack after it starts; a helping
         // waiter that slept before they were out would leave one to threads that may all be busy in the
         // group's own jobs, so it keeps looking until they are.
-        if (maySleep && !(mayHelp && group->ClaimersPending()))
+        if (maySleep && !(mayHelp && group->ClaimersPending()) && spinPassesLeft > 0)
+        {
+            --spinPassesLeft;
+            for (int spin = 0; spin < JobQueueImpl::kIdleSpinCount && group->LoadTag32() == version - 1; ++spin)
+                SpinWaitHint();
+        }
+        else if (maySleep && !(mayHelp && group->ClaimersPending()))
         {
             Semaphore& semaphore = JobThreadState::GetWaitSemaphore();
             if (AddWaiter(group, version, &semaphore))

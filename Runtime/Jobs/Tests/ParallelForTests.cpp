@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -128,6 +129,52 @@ TEST(ParallelFor, LeavesNothingButItsOwnClaimToAJobHeldUpOnItsCore)
     held.release.store(true);
     queue->WaitForFence(fence, kSyncFenceHelp);
     EXPECT_EQ(held.doneItems.load(), kItems);
+}
+
+// Claims of a fixed size left one job working through a large last claim while the others had
+// nothing left: every claim must hold no more than a quarter of each job's share of what was left when
+// it was taken (but for the floor of 1/64 of a job's items, or the caller's minimum), so the jobs end
+// within a small claim of one another.
+TEST(ParallelFor, ShrinksItsClaimsAsTheItemsRunOut)
+{
+    struct Claims
+    {
+        size_t items = 0;
+        size_t largestAllowedAtFloor = 0;
+        size_t jobCount = 1;
+        std::atomic<size_t> covered{0};
+        std::atomic<int> tooLarge{0};
+
+        static void Range(void* userData, unsigned, size_t begin, size_t end)
+        {
+            Claims* claims = static_cast<Claims*>(userData);
+            const size_t leftShare = (claims->items - begin) / (claims->jobCount * 4);
+            if (end - begin > std::max(leftShare, claims->largestAllowedAtFloor))
+                claims->tooLarge.fetch_add(1);
+            claims->covered.fetch_add(end - begin);
+        }
+    };
+    struct Case
+    {
+        size_t items;
+        size_t minimum;
+    };
+    for (int workers : {0, 3, 7})
+        for (const Case c : {Case{100000, 1}, Case{1000000, 16384}, Case{640, 1}})
+        {
+            SCOPED_TRACE(testing::Message() << "workers " << workers << " items " << c.items << " minimum " << c.minimum);
+            std::unique_ptr<JobQueue> queue = MakeParallelForQueue(workers);
+            Claims claims;
+            claims.items = c.items;
+            claims.jobCount = GetParallelForJobCount(*queue, c.items, c.minimum);
+            claims.largestAllowedAtFloor = std::max(c.minimum, (c.items - 1) / (claims.jobCount * 64) + 1);
+            ParallelForJobData data;
+            JobFence fence = ScheduleParallelFor(*queue, data, &Claims::Range, &claims, c.items, c.minimum, JobFence(),
+                                                 kJobKickDirect);
+            queue->WaitForFence(fence, kSyncFenceHelp);
+            EXPECT_EQ(claims.covered.load(), c.items);
+            EXPECT_EQ(claims.tooLarge.load(), 0);
+        }
 }
 
 TEST(ParallelFor, RunsAtOnceAsOneRangeWhenNoMainQueueExists)
