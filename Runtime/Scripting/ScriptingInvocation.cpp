@@ -30,7 +30,8 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyFileName, const cha
 ScriptingObjectPtr ScriptingInvocation::InvokeGeneral(ScriptingExceptionPtr* exception, bool convertArguments)
 {
     ScriptingObjectPtr result = ScriptingMethodInvoke(m_Method, m_Target, m_Target == nullptr ? m_ValueTarget : nullptr,
-                                                      GetArgumentPointers(), GetCount(), exception, convertArguments);
+                                                      GetArgumentPointersForMethod(), GetCount(), exception,
+                                                      convertArguments);
     if (*exception == nullptr)
         return result;
     return Thrown(*exception);

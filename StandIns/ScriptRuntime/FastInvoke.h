@@ -113,12 +113,15 @@ inline System::Object* InvokeCheckedInstanceMethod(ThreadState& state, const Met
     return CallInMethodFrame(state, method, target, exception, [&]() { return invoker(*method, target, args); });
 }
 
-inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
-                                                System::Exception** exception) noexcept
+// The same with the argument array from args() (void* const*), asked for only when a call reads it: a
+// method without parameters or result never does, so its caller need not prepare one.
+template <class Args>
+inline System::Object* InvokeInstanceMethodFastWith(const Method* method, System::Object* target, Args args,
+                                                    System::Exception** exception) noexcept
 {
     ThreadState* state = t_CurrentThreadState;
     if (state == nullptr || state->frameDepth >= ThreadState::kMaxRecordedFrames || !IsFastInstanceCall(method, target))
-        return InvokeMethod(method, target, nullptr, args, exception);
+        return InvokeMethod(method, target, nullptr, args(), exception);
     if (exception != nullptr)
         *exception = nullptr;
     // A method without parameters or result (the per-frame messages) takes its typed entry: the invoker
@@ -132,6 +135,12 @@ inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Ob
                                      return nullptr;
                                  });
     }
-    return InvokeCheckedInstanceMethod(*state, method, method->GetInvoker(), target, args, exception);
+    return InvokeCheckedInstanceMethod(*state, method, method->GetInvoker(), target, args(), exception);
+}
+
+inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
+                                                System::Exception** exception) noexcept
+{
+    return InvokeInstanceMethodFastWith(method, target, [args] { return args; }, exception);
 }
 } // namespace ScriptRuntime
