@@ -76,11 +76,9 @@ private:
     ScriptingMethodPtr m_MethodContext = nullptr;
     bool m_LogException = true;
 
-    // The argument array padded to the method's parameter count (none for a null method).
-    void* const* GetArgumentPointersForMethod()
-    {
-        return GetArgumentPointersFor(m_Method != nullptr ? m_Method->GetParamCount() : 0);
-    }
+    // The argument array padded to the method's parameter count (none for a null method). Out of line:
+    // the common call needs none, and Invoke stays small enough to inline.
+    void* const* GetArgumentPointersForMethod();
     // The calls Invoke does not make in line: converted arguments, static and value-type methods.
     ScriptingObjectPtr InvokeGeneral(ScriptingExceptionPtr* exception, bool convertArguments);
     // What a thrown exception leaves: logged unless logging is off; the result is null.
