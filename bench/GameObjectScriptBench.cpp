@@ -2,8 +2,10 @@
 // calls from script code (the generic fast path through the GameObject binding) against the engine's
 // component query on the same game object, and 1,000,000 script null tests of a component reference
 // (the engine-null rule: reference set and native object alive) against the engine's tests of the same
-// object (a plain pointer test, and resolving its instance ID). Goal: script side within 2x. One
-// iteration is 1,000,000 calls, so its time in milliseconds is nanoseconds per call.
+// object (a plain pointer test, and resolving its instance ID). Goal: script side within 2x (the null
+// test against the instance-ID test). One iteration is 1,000,000 calls, so its time in milliseconds is
+// nanoseconds per call. `--check-goals` times each script side and its engine peer by turns and answers
+// both goals as the exit status.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -19,16 +21,21 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/CheckResult.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace GameObjectScriptBench
 {
 constexpr int kCallsPerIteration = 1000000;
+constexpr double kGoal = 2.0;
 
 struct Scene
 {
@@ -76,20 +83,25 @@ void CheckFoundTransform(const System::Object* found)
     CheckResult(found != nullptr && found == GetScene().transform.GetObject(), "the search did not find the transform");
 }
 
+// calls script GetComponent<Transform>() calls, each result kept in a counted reference; the last result.
+System::Object* ScriptGetComponents(QuarnEngine::GameObject* gameObject, int calls)
+{
+    System::Object* last = nullptr;
+    for (int i = 0; i < calls; ++i)
+    {
+        ScriptRuntime::Ref<QuarnEngine::Transform> found = gameObject->GetComponent<QuarnEngine::Transform>();
+        benchmark::DoNotOptimize(found.GetObject());
+        last = found.GetObject();
+    }
+    return last;
+}
+
 void ScriptGetComponentTransform(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    QuarnEngine::GameObject* gameObject = scene.gameObject.Get();
+    QuarnEngine::GameObject* gameObject = GetScene().gameObject.Get();
     System::Object* last = nullptr;
     for (auto _ : state)
-    {
-        for (int i = 0; i < kCallsPerIteration; ++i)
-        {
-            ScriptRuntime::Ref<QuarnEngine::Transform> found = gameObject->GetComponent<QuarnEngine::Transform>();
-            benchmark::DoNotOptimize(found.GetObject());
-            last = found.GetObject();
-        }
-    }
+        last = ScriptGetComponents(gameObject, kCallsPerIteration);
     CheckFoundTransform(last);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
@@ -159,20 +171,26 @@ void ScriptHoldAtomicReference(benchmark::State& state)
     HoldReference(state, s_MadeElsewhere);
 }
 
+// calls engine component queries for the transform; the last result.
+Transform* EngineGetComponents(::GameObject* native, int calls)
+{
+    Transform* last = nullptr;
+    for (int i = 0; i < calls; ++i)
+    {
+        benchmark::DoNotOptimize(native);
+        Transform* found = native->QueryComponent<Transform>();
+        benchmark::DoNotOptimize(found);
+        last = found;
+    }
+    return last;
+}
+
 void EngineGetComponentTransform(benchmark::State& state)
 {
     ::GameObject* native = GetScene().native;
     Transform* last = nullptr;
     for (auto _ : state)
-    {
-        for (int i = 0; i < kCallsPerIteration; ++i)
-        {
-            benchmark::DoNotOptimize(native);
-            Transform* found = native->QueryComponent<Transform>();
-            benchmark::DoNotOptimize(found);
-            last = found;
-        }
-    }
+        last = EngineGetComponents(native, kCallsPerIteration);
     CheckResult(last != nullptr && last == native->QueryTransform(), "the search did not find the transform");
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
@@ -183,20 +201,25 @@ void CheckAlive(int alive)
     CheckResult(alive == kCallsPerIteration, "a test called the living transform gone");
 }
 
+// calls script null tests of the transform's reference; how many said it lives.
+int ScriptNullTests(const ScriptRuntime::Ref<QuarnEngine::Transform>& transform, int calls)
+{
+    int alive = 0;
+    for (int i = 0; i < calls; ++i)
+    {
+        benchmark::DoNotOptimize(transform);
+        alive += transform ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(alive);
+    return alive;
+}
+
 void ScriptNullTest(benchmark::State& state)
 {
     const ScriptRuntime::Ref<QuarnEngine::Transform>& transform = GetScene().transform;
     int alive = 0;
     for (auto _ : state)
-    {
-        alive = 0;
-        for (int i = 0; i < kCallsPerIteration; ++i)
-        {
-            benchmark::DoNotOptimize(transform);
-            alive += transform ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(alive);
-    }
+        alive = ScriptNullTests(transform, kCallsPerIteration);
     CheckAlive(alive);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
@@ -220,23 +243,60 @@ void EnginePointerNullTest(benchmark::State& state)
 }
 
 // What engine code does to learn whether an object it holds by instance ID still lives.
+// calls live tests of the object by its instance ID; how many said it lives.
+int EngineInstanceIDLiveTests(int32_t instanceID, int calls)
+{
+    int alive = 0;
+    for (int i = 0; i < calls; ++i)
+    {
+        int32_t id = instanceID;
+        benchmark::DoNotOptimize(id);
+        alive += FindLiveObject(id) != nullptr ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(alive);
+    return alive;
+}
+
 void EngineInstanceIDLiveTest(benchmark::State& state)
 {
     const int32_t instanceID = GetScene().native->QueryComponent<Transform>()->GetInstanceID();
     int alive = 0;
     for (auto _ : state)
-    {
-        alive = 0;
-        for (int i = 0; i < kCallsPerIteration; ++i)
-        {
-            int32_t id = instanceID;
-            benchmark::DoNotOptimize(id);
-            alive += FindLiveObject(id) != nullptr ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(alive);
-    }
+        alive = EngineInstanceIDLiveTests(instanceID, kCallsPerIteration);
     CheckAlive(alive);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+// The goals: each script side against its engine peer, by turns, 7 repetitions of 9 rounds of 20 runs of
+// 100,000 calls; the results checked once afterwards.
+int CheckGoals()
+{
+    constexpr int kCalls = 100000;
+    Scene& scene = GetScene();
+    QuarnEngine::GameObject* gameObject = scene.gameObject.Get();
+    const int32_t instanceID = scene.native->QueryComponent<Transform>()->GetInstanceID();
+    System::Object* scriptFound = nullptr;
+    Transform* engineFound = nullptr;
+    int scriptAlive = 0;
+    int engineAlive = 0;
+    const MedianRatio getComponent =
+        MedianRatioByTurns([&] { scriptFound = ScriptGetComponents(gameObject, kCalls); },
+                           [&] { engineFound = EngineGetComponents(scene.native, kCalls); }, 20, 7);
+    const MedianRatio nullTest = MedianRatioByTurns([&] { scriptAlive = ScriptNullTests(scene.transform, kCalls); },
+                                                    [&] { engineAlive = EngineInstanceIDLiveTests(instanceID, kCalls); },
+                                                    20, 7);
+    CheckFoundTransform(scriptFound);
+    CheckResult(engineFound != nullptr && engineFound == scene.native->QueryTransform(),
+                "the search did not find the transform");
+    CheckResult(scriptAlive == kCalls && engineAlive == kCalls, "a test called the living transform gone");
+    ScriptingReachSafePoint();
+    const bool getComponentMet = getComponent.ratio <= kGoal;
+    const bool nullTestMet = nullTest.ratio <= kGoal;
+    std::fprintf(stderr, "script GetComponent<Transform>() %.2f ns: %.2fx the engine's query (goal <= %.0fx): %s\n",
+                 getComponent.subject * 1000.0 / kCalls, getComponent.ratio, kGoal, getComponentMet ? "met" : "missed");
+    std::fprintf(stderr, "script null test %.2f ns: %.2fx the engine's instance-ID test (goal <= %.0fx): %s\n",
+                 nullTest.subject * 1000.0 / kCalls, nullTest.ratio, kGoal, nullTestMet ? "met" : "missed");
+    return getComponentMet && nullTestMet ? 0 : 1;
 }
 } // namespace GameObjectScriptBench
 
@@ -252,7 +312,7 @@ BENCHMARK(GameObjectScriptBench::EngineInstanceIDLiveTest)->Unit(benchmark::kMil
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return GameObjectScriptBench::CheckGoals();
+    return RunInterleavedRepetitions(argc, argv, 7);
 }

@@ -2,24 +2,31 @@
 // of every behaviour Update), against a direct C++ virtual call of the same method on the same
 // objects. Goal: the invocation within 3x of the direct call. Beside them, delegates of the same
 // method: one made from its method record (the typed entry) and one bound to the member function;
-// goal: the method-record delegate within 2x of the direct call.
+// goal: the method-record delegate within 2x of the direct call. `--check-goals` times each subject and
+// the direct call by turns and answers both goals as the exit status.
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
-#include "bench/ScriptInvocationBenchScripts.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
+#include "bench/ScriptInvocationBenchScripts.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace ScriptInvocationBench
 {
 constexpr size_t kObjectCount = 10000;
+constexpr double kInvocationGoal = 3.0;
+constexpr double kRecordDelegateGoal = 2.0;
 
 struct Population
 {
@@ -74,19 +81,47 @@ void CheckEveryObjectUpdated(const benchmark::State& state, const Population& po
                 "not every object's Update ran once an iteration");
 }
 
+// One Update of every object through ScriptingInvocation, the record made for each call.
+void InvokeEveryObject(const Population& population)
+{
+    for (const ScriptRuntime::Ref<BenchBehaviour>& object : population.objects)
+    {
+        ScriptingInvocation invocation(object.GetObject(), population.update);
+        ScriptingExceptionPtr exception = nullptr;
+        benchmark::DoNotOptimize(invocation.Invoke(&exception));
+    }
+}
+
+// One Update of every object by a C++ virtual call.
+void CallEveryObject(const Population& population)
+{
+    for (const ScriptRuntime::Ref<BenchBehaviour>& object : population.objects)
+    {
+        BenchBehaviour* behaviour = object.Get();
+        benchmark::DoNotOptimize(behaviour);
+        behaviour->Update();
+    }
+    benchmark::ClobberMemory();
+}
+
+// One Update of every object through its delegate.
+void RunEveryDelegate(const std::vector<ScriptRuntime::Ref<System::Action<>>>& delegates)
+{
+    for (const ScriptRuntime::Ref<System::Action<>>& action : delegates)
+    {
+        const System::Action<>* call = action.Get();
+        benchmark::DoNotOptimize(call);
+        call->Invoke();
+    }
+    benchmark::ClobberMemory();
+}
+
 void BM_ScriptingInvocation(benchmark::State& state)
 {
     Population& population = GetPopulation();
     const int64_t before = UpdatesRun(population);
     for (auto _ : state)
-    {
-        for (const ScriptRuntime::Ref<BenchBehaviour>& object : population.objects)
-        {
-            ScriptingInvocation invocation(object.GetObject(), population.update);
-            ScriptingExceptionPtr exception = nullptr;
-            benchmark::DoNotOptimize(invocation.Invoke(&exception));
-        }
-    }
+        InvokeEveryObject(population);
     CheckEveryObjectUpdated(state, population, before);
     ScriptingReachSafePoint();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kObjectCount));
@@ -98,15 +133,7 @@ void BM_DirectVirtualCall(benchmark::State& state)
     Population& population = GetPopulation();
     const int64_t before = UpdatesRun(population);
     for (auto _ : state)
-    {
-        for (const ScriptRuntime::Ref<BenchBehaviour>& object : population.objects)
-        {
-            BenchBehaviour* behaviour = object.Get();
-            benchmark::DoNotOptimize(behaviour);
-            behaviour->Update();
-        }
-        benchmark::ClobberMemory();
-    }
+        CallEveryObject(population);
     CheckEveryObjectUpdated(state, population, before);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kObjectCount));
 }
@@ -116,15 +143,7 @@ void RunDelegates(benchmark::State& state, const std::vector<ScriptRuntime::Ref<
 {
     const int64_t before = UpdatesRun(GetPopulation());
     for (auto _ : state)
-    {
-        for (const ScriptRuntime::Ref<System::Action<>>& action : delegates)
-        {
-            const System::Action<>* call = action.Get();
-            benchmark::DoNotOptimize(call);
-            call->Invoke();
-        }
-        benchmark::ClobberMemory();
-    }
+        RunEveryDelegate(delegates);
     CheckEveryObjectUpdated(state, GetPopulation(), before);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(delegates.size()));
 }
@@ -140,13 +159,50 @@ void BM_BoundDelegate(benchmark::State& state)
     RunDelegates(state, GetPopulation().boundDelegates);
 }
 BENCHMARK(BM_BoundDelegate)->Unit(benchmark::kMicrosecond);
+
+// The goals: each subject's walk against the direct calls' walk, by turns, 7 repetitions of 9 rounds.
+int CheckGoals()
+{
+    Population& population = GetPopulation();
+    const int64_t before = UpdatesRun(population);
+    int64_t walks = 0;
+    const auto direct = [&]
+    {
+        CallEveryObject(population);
+        ++walks;
+    };
+    const MedianRatio invocation = MedianRatioByTurns(
+        [&]
+        {
+            InvokeEveryObject(population);
+            ++walks;
+        },
+        direct, 20, 7);
+    const MedianRatio recordDelegate = MedianRatioByTurns(
+        [&]
+        {
+            RunEveryDelegate(population.recordDelegates);
+            ++walks;
+        },
+        direct, 20, 7);
+    CheckResult(UpdatesRun(population) - before == walks * static_cast<int64_t>(kObjectCount),
+                "not every object's Update ran once a walk");
+    ScriptingReachSafePoint();
+    const bool invocationMet = invocation.ratio <= kInvocationGoal;
+    const bool delegateMet = recordDelegate.ratio <= kRecordDelegateGoal;
+    std::fprintf(stderr, "ScriptingInvocation %.2f us a walk: %.2fx the direct call (goal <= %.0fx): %s\n",
+                 invocation.subject, invocation.ratio, kInvocationGoal, invocationMet ? "met" : "missed");
+    std::fprintf(stderr, "method-record delegate %.2f us a walk: %.2fx the direct call (goal <= %.0fx): %s\n",
+                 recordDelegate.subject, recordDelegate.ratio, kRecordDelegateGoal, delegateMet ? "met" : "missed");
+    return invocationMet && delegateMet ? 0 : 1;
+}
 } // namespace ScriptInvocationBench
 
 int main(int argc, char** argv)
 {
     PinToOneCore();
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return ScriptInvocationBench::CheckGoals();
+    return RunInterleavedRepetitions(argc, argv, 7);
 }

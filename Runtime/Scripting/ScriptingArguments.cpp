@@ -9,7 +9,6 @@
 
 ScriptingArguments::ScriptingArguments(const ScriptingArguments& other)
 {
-    Clear();
     CopyFrom(other);
 }
 

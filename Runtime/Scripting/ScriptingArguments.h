@@ -32,7 +32,7 @@ public:
         kOutArgument = 12,
     };
 
-    ScriptingArguments() { Clear(); }
+    ScriptingArguments() = default;
     ScriptingArguments(const ScriptingArguments& other);
     ScriptingArguments& operator=(const ScriptingArguments& other);
 
@@ -51,20 +51,25 @@ public:
     // An out or by-reference parameter: the callee writes through the address.
     void AddOutArgument(void* address);
 
-    // Count 0 and all argument pointers null.
-    void Clear()
-    {
-        m_Count = 0;
-        // Two halves: one 96-byte clear becomes a string instruction on x86, which costs more here than
-        // the rest of the record's set-up.
-        std::memset(m_Arguments, 0, sizeof(m_Arguments) / 2);
-        std::memset(m_Arguments + kMaxArguments / 2, 0, sizeof(m_Arguments) / 2);
-    }
+    // Count 0. Only the slots below the count are set: a call pads the rest (GetArgumentPointersFor), so
+    // a record made for a call without arguments writes nothing more.
+    void Clear() { m_Count = 0; }
     int32_t GetCount() const { return m_Count; }
     // True when the first byte of that value slot is 1 (a bool the callee wrote back by reference).
     bool GetBooleanValue(int32_t index) const { return m_Values[index][0] == 1; }
     Kind GetKind(int32_t index) const { return static_cast<Kind>(m_Kinds[index]); }
+    // The slots below the count; the rest are unspecified.
     void* const* GetArgumentPointers() const { return m_Arguments; }
+    // The pointer array a call with parameterCount parameters hands over: the slots from the count up to
+    // parameterCount (at most kMaxArguments) set null, so a parameter no argument was added for reads
+    // null, never what the record's memory held before.
+    void* const* GetArgumentPointersFor(int32_t parameterCount)
+    {
+        const int32_t end = parameterCount < kMaxArguments ? parameterCount : kMaxArguments;
+        for (int32_t index = m_Count; index < end; ++index)
+            m_Arguments[index] = nullptr;
+        return m_Arguments;
+    }
 
     // Re-adds every argument of other in order, so value pointers refer to this record's own slots.
     void CopyFrom(const ScriptingArguments& other);
@@ -77,7 +82,7 @@ protected:
 
 private:
     alignas(8) unsigned char m_Values[kMaxArguments][8];
-    alignas(16) void* m_Arguments[kMaxArguments]; // cleared by every engine call into script code
+    alignas(16) void* m_Arguments[kMaxArguments];
     int32_t m_Kinds[kMaxArguments];
-    int32_t m_Count;
+    int32_t m_Count = 0;
 };

@@ -27,10 +27,16 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyFileName, const cha
         m_Method = ScriptingClassGetMethodByName(klass, methodName, -1);
 }
 
+void* const* ScriptingInvocation::GetArgumentPointersForMethod()
+{
+    return GetArgumentPointersFor(m_Method != nullptr ? ScriptingMethodGetParamCount(m_Method) : 0);
+}
+
 ScriptingObjectPtr ScriptingInvocation::InvokeGeneral(ScriptingExceptionPtr* exception, bool convertArguments)
 {
     ScriptingObjectPtr result = ScriptingMethodInvoke(m_Method, m_Target, m_Target == nullptr ? m_ValueTarget : nullptr,
-                                                      GetArgumentPointers(), GetCount(), exception, convertArguments);
+                                                      GetArgumentPointersForMethod(), GetCount(), exception,
+                                                      convertArguments);
     if (*exception == nullptr)
         return result;
     return Thrown(*exception);

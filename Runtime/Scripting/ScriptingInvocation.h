@@ -76,6 +76,9 @@ private:
     ScriptingMethodPtr m_MethodContext = nullptr;
     bool m_LogException = true;
 
+    // The argument array padded to the method's parameter count (none for a null method). Out of line:
+    // the common call needs none, and Invoke stays small enough to inline.
+    void* const* GetArgumentPointersForMethod();
     // The calls Invoke does not make in line: converted arguments, static and value-type methods.
     ScriptingObjectPtr InvokeGeneral(ScriptingExceptionPtr* exception, bool convertArguments);
     // What a thrown exception leaves: logged unless logging is off; the result is null.
@@ -93,8 +96,8 @@ inline ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exc
     *exception = nullptr;
     if (convertArguments || m_Target == nullptr)
         return InvokeGeneral(exception, convertArguments);
-    ScriptingObjectPtr result =
-        ScriptRuntime::InvokeInstanceMethodFast(m_Method, m_Target, GetArgumentPointers(), exception);
+    ScriptingObjectPtr result = ScriptRuntime::InvokeInstanceMethodFastWith(
+        m_Method, m_Target, [this] { return GetArgumentPointersForMethod(); }, exception);
     if (*exception == nullptr) [[likely]]
         return result;
     return Thrown(*exception);

@@ -441,6 +441,13 @@ void FreeText(char* text)
         FreeWithLabel(text, kRuntimeLabel);
 }
 
+void Method::SettlePlainInstanceCall()
+{
+    const bool plain = IsInstance() && m_Class != nullptr && !m_Class->IsValueType() && !m_Class->IsInterface() &&
+                       m_TypedCall != nullptr && m_TypedSignature == Detail::TypedSignatureOf<void>();
+    m_PlainInstanceCall = plain ? reinterpret_cast<PlainCallFn>(m_TypedCall) : nullptr;
+}
+
 namespace Detail
 {
 Class* CreateRuntimeClass(Image* image, const char* nameSpace, const char* name, ClassKind kind, Class* parent)

@@ -58,6 +58,13 @@ inline void PopCallFrame(ThreadState& state, PushedFrame pushed)
 }
 } // namespace FastInvokeDetail
 
+// Whether target's class is cls or derives from it.
+inline bool IsOfClass(const System::Object* target, const Class* cls)
+{
+    const Class* targetClass = target->GetClass();
+    return targetClass == cls || targetClass->DerivesFromClass(cls);
+}
+
 // Whether InvokeInstanceMethodFast would call method on target without taking InvokeMethod (given a
 // thread state with room for the frame): an instance method of a reference class (not an interface)
 // that target's class is or derives from. Stays true for the pair: classes never change.
@@ -68,14 +75,12 @@ inline bool IsFastInstanceCall(const Method* method, const System::Object* targe
     const Class* cls = method->GetClass();
     if (cls->IsValueType() || cls->IsInterface())
         return false;
-    const Class* targetClass = target->GetClass();
-    return targetClass == cls || targetClass->DerivesFromClass(cls);
+    return IsOfClass(target, cls);
 }
 
 // A method's typed entry when it takes no parameters and returns nothing, else null: it makes the one
 // call the method's invoker makes, without the invoker's argument and result handling (its result is
 // always null), so a caller that would pass no arguments may call it in the invoker's place.
-using PlainCallFn = void (*)(void* self);
 inline PlainCallFn GetPlainCall(const Method* method)
 {
     if (method->GetTypedSignature() != Detail::TypedSignatureOf<void>())
@@ -113,18 +118,22 @@ inline System::Object* InvokeCheckedInstanceMethod(ThreadState& state, const Met
     return CallInMethodFrame(state, method, target, exception, [&]() { return invoker(*method, target, args); });
 }
 
-inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
-                                                System::Exception** exception) noexcept
+// The same with the argument array from args() (void* const*), asked for only when a call reads it: a
+// method without parameters or result never does, so its caller need not prepare one.
+template <class Args>
+inline System::Object* InvokeInstanceMethodFastWith(const Method* method, System::Object* target, Args args,
+                                                    System::Exception** exception) noexcept
 {
     ThreadState* state = t_CurrentThreadState;
-    if (state == nullptr || state->frameDepth >= ThreadState::kMaxRecordedFrames || !IsFastInstanceCall(method, target))
-        return InvokeMethod(method, target, nullptr, args, exception);
-    if (exception != nullptr)
-        *exception = nullptr;
+    if (state == nullptr || state->frameDepth >= ThreadState::kMaxRecordedFrames || method == nullptr || target == nullptr)
+        return InvokeMethod(method, target, nullptr, args(), exception);
     // A method without parameters or result (the per-frame messages) takes its typed entry: the invoker
     // would ignore the arguments and return null, one call further down.
-    if (const PlainCallFn plain = GetPlainCall(method))
+    const PlainCallFn plain = method->GetPlainInstanceCall();
+    if (plain != nullptr && IsOfClass(target, method->GetClass()))
     {
+        if (exception != nullptr)
+            *exception = nullptr;
         return CallInMethodFrame(*state, method, target, exception,
                                  [&]() -> System::Object*
                                  {
@@ -132,6 +141,16 @@ inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Ob
                                      return nullptr;
                                  });
     }
-    return InvokeCheckedInstanceMethod(*state, method, method->GetInvoker(), target, args, exception);
+    if (!IsFastInstanceCall(method, target))
+        return InvokeMethod(method, target, nullptr, args(), exception);
+    if (exception != nullptr)
+        *exception = nullptr;
+    return InvokeCheckedInstanceMethod(*state, method, method->GetInvoker(), target, args(), exception);
+}
+
+inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
+                                                System::Exception** exception) noexcept
+{
+    return InvokeInstanceMethodFastWith(method, target, [args] { return args; }, exception);
 }
 } // namespace ScriptRuntime

@@ -40,6 +40,8 @@ using InvokerFn = System::Object* (*)(const Method& method, void* self, void* co
 // self as for InvokerFn, references as objects, values as themselves; the result unboxed. A delegate
 // whose signature has the same typed signature calls it without boxing anything.
 using TypedCallFn = void (*)();
+// The typed entry of a method without parameters or result.
+using PlainCallFn = void (*)(void* self);
 
 class Method
 {
@@ -73,19 +75,30 @@ public:
     // The typed entry and what identifies its signature (null when the signature has no typed form).
     TypedCallFn GetTypedCall() const { return m_TypedCall; }
     const void* GetTypedSignature() const { return m_TypedSignature; }
+    // The typed entry when the method is an instance method of a reference class (not an interface)
+    // without parameters or result, else null: such a call needs nothing of the invoker, and the
+    // engine's hot calls learn it from this one field.
+    PlainCallFn GetPlainInstanceCall() const { return m_PlainInstanceCall; }
 
     // Registration only.
     void AddParameter(TypeResolver type) { m_ParamTypes.push_back(type); }
-    void AddFlags(uint32_t flags) { m_Flags |= flags; }
+    void AddFlags(uint32_t flags)
+    {
+        m_Flags |= flags;
+        SettlePlainInstanceCall();
+    }
     void SetReturnType(TypeResolver type) { m_ReturnType = type; }
     void SetAttributeInfo(int32_t info) { m_AttributeInfo = info; }
     void SetTypedCall(TypedCallFn call, const void* signature)
     {
         m_TypedCall = call;
         m_TypedSignature = signature;
+        SettlePlainInstanceCall();
     }
 
 private:
+    void SettlePlainInstanceCall(); // from the flags, the class and the typed call
+
     const char* m_Name;
     Class* m_Class;
     uint32_t m_Flags;
@@ -96,6 +109,7 @@ private:
     int32_t m_AttributeInfo = -1;
     TypedCallFn m_TypedCall = nullptr;
     const void* m_TypedSignature = nullptr;
+    PlainCallFn m_PlainInstanceCall = nullptr;
 };
 
 // The registered method whose C++ function has that key (FunctionKey<Fn>() of MethodThunk.h); null

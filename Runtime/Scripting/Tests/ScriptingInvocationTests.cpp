@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace ScriptingInvocationTests
@@ -231,6 +233,21 @@ TEST_F(ScriptingInvocationFixture, NothingIsCalledWhenTheMethodIsNullOrTheArgume
     add.AddInt(6);
     EXPECT_EQ(add.AdjustArgumentCountToMethod(), 2);
     EXPECT_EQ(add.GetCount(), 2);
+}
+
+// A record sets only the argument slots it was given; a parameter without an argument must still read
+// null, whatever the record's memory held before (a stack slot of an earlier call).
+TEST_F(ScriptingInvocationFixture, ParameterWithoutArgumentReadsNullWhenTheRecordsMemoryHeldOtherData)
+{
+    Mover* mover = MakeMover();
+    alignas(ScriptingInvocation) unsigned char memory[sizeof(ScriptingInvocation)];
+    std::memset(memory, 0xA5, sizeof(memory));
+    ScriptingInvocation* subscribe = new (memory) ScriptingInvocation(AsObject(mover), "Subscribe");
+    ScriptingExceptionPtr exception = nullptr;
+    subscribe->Invoke(&exception); // the listener parameter gets no argument
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_FALSE(mover->m_Moved);
+    subscribe->~ScriptingInvocation();
 }
 
 TEST_F(ScriptingInvocationFixture, ValuePointersReferToTheCopyWhenArgumentsAreCopied)

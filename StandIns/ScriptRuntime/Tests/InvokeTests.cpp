@@ -65,6 +65,15 @@ TEST_F(InvokeTest, PlainCallIsTheTypedEntryOfMethodsWithoutParametersOrResultOnl
     ASSERT_NE(update, nullptr);
     update(mover.GetObject());
     EXPECT_EQ(mover->GetUpdateCount(), 1);
+    // The record's own copy, which the fast call reads, is the same entry for instance methods.
+    for (const char* name : {"Update", "Fail", "LeaveRegistry", "Awake"})
+    {
+        SCOPED_TRACE(name);
+        const Method* method = ClassOf<Mover>()->FindMethod(name, 0);
+        ASSERT_NE(method, nullptr);
+        EXPECT_NE(method->GetPlainInstanceCall(), nullptr);
+        EXPECT_EQ(method->GetPlainInstanceCall(), GetPlainCall(method));
+    }
 
     struct Case
     {
@@ -78,7 +87,23 @@ TEST_F(InvokeTest, PlainCallIsTheTypedEntryOfMethodsWithoutParametersOrResultOnl
         const Method* method = ClassOf<Mover>()->FindMethod(c.name, c.parameters);
         ASSERT_NE(method, nullptr);
         EXPECT_EQ(GetPlainCall(method), nullptr);
+        EXPECT_EQ(method->GetPlainInstanceCall(), nullptr);
     }
+}
+
+// The plain call's class check: a target of another class is refused as InvokeMethod refuses it, and
+// nothing runs on it.
+TEST_F(InvokeTest, FastInstanceCallOfAPlainMethodRefusesATargetOfAnotherClass)
+{
+    Ref<Sample::Counter> counter = New<Sample::Counter>();
+    const Method* update = ClassOf<Mover>()->FindMethod("Update", 0);
+    ASSERT_NE(update->GetPlainInstanceCall(), nullptr);
+    System::Exception* exception = nullptr;
+    EXPECT_EQ(InvokeInstanceMethodFast(update, counter.GetObject(), nullptr, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_TRUE(IsInstanceOfClass(exception, ClassOf<System::ArgumentException>()));
+    EXPECT_EQ(counter->m_Total, 0);
+    EXPECT_EQ(GetShadowStackDepth(), 0);
 }
 
 TEST_F(InvokeTest, FastInstanceCallOfAPlainMethodHandsTheExceptionBackAndLeavesNoFrame)
