@@ -64,6 +64,16 @@ protected:
             renderer.SetMaterial(m_Materials[slot % m_Materials.size()], slot);
         return renderer;
     }
+    // One loose material and one cull list with a single LOD group that does not fade.
+    void UseOneMaterialAndOneCullList()
+    {
+        m_Materials.push_back(&MakeLoose<Material>());
+        m_Cull.nodes.resize(1);
+        m_Cull.bounds.resize(1);
+        m_Cull.visible.resize(1);
+        m_Cull.lodMasks = {0};
+        m_Cull.lodFades = {0.0f};
+    }
     SpriteRenderer& MakeSpriteRenderer(Sprite& sprite, const Vector3f& position)
     {
         static const char* const kComponents[] = {"Transform", "SpriteRenderer", nullptr};
@@ -249,12 +259,7 @@ ShaderPropertySheet& MakeBlock(std::vector<ShaderPropertySheet*>& blocks, float 
 
 TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRendererWideOnesOnJobsAndTheMainThread)
 {
-    m_Materials.push_back(&MakeLoose<Material>());
-    m_Cull.nodes.resize(1);
-    m_Cull.bounds.resize(1);
-    m_Cull.visible.resize(1);
-    m_Cull.lodMasks = {0};
-    m_Cull.lodFades = {0.0f};
+    UseOneMaterialAndOneCullList();
     Mesh& mesh = MakeMesh();
     std::vector<ShaderPropertySheet*> blocks;
     struct Case
@@ -373,12 +378,7 @@ TEST_F(RendererPrepareTest, ANodeKeepsOneRecordPerSlotAfterAReadChangedTheMateri
 
 TEST_F(RendererPrepareTest, AStandInOfTheMeshTypeIsPreparedByItsOwnAddAsRenderNodeAfterTheJobsNodes)
 {
-    m_Materials.push_back(&MakeLoose<Material>());
-    m_Cull.nodes.resize(1);
-    m_Cull.bounds.resize(1);
-    m_Cull.visible.resize(1);
-    m_Cull.lodMasks = {0};
-    m_Cull.lodFades = {0.0f};
+    UseOneMaterialAndOneCullList();
     Mesh& mesh = MakeMesh();
     // Another class of the mesh renderer type: the mesh callbacks must not take it for a MeshRenderer.
     TestRenderer standIn(RendererType::MeshRenderer);
