@@ -127,8 +127,11 @@ TEST_F(MeshDataTest, DynamicBufferIsUpdatedInPlaceAndStaticOneIsRecreated)
         ASSERT_NE(first, nullptr);
         const Vector3f moved[3] = {{2, 0, 0}, {3, 0, 0}, {2, 1, 0}};
         mesh.SetVertices(moved, 3);
+        const int created = device.createdBuffers;
         mesh.UploadBuffers(device);
-        EXPECT_EQ(mesh.GetBuffers().GetVertexBuffer(0) == first, dynamic);
+        EXPECT_EQ(device.createdBuffers - created, dynamic ? 0 : 1);
+        if (dynamic)
+            EXPECT_EQ(mesh.GetBuffers().GetVertexBuffer(0), first);
         float x;
         std::memcpy(&x, BufferBytes(mesh.GetBuffers().GetVertexBuffer(0)).data(), 4);
         EXPECT_EQ(x, 2.0f);

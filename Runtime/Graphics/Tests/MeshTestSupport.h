@@ -35,7 +35,15 @@ public:
         return declarations.back().get();
     }
 
+    // Counted, as a freed buffer's memory may hold the next one.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override
+    {
+        ++createdBuffers;
+        return GfxDeviceNull::CreateBuffer(desc);
+    }
+
     int requests = 0;
+    int createdBuffers = 0;
     std::vector<std::unique_ptr<Declaration>> declarations;
 };
 

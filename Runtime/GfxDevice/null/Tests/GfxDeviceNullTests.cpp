@@ -23,13 +23,26 @@ const GfxDeviceNull::Buffer& BytesOf(const GfxBuffer* buffer)
     return *static_cast<const GfxDeviceNull::Buffer*>(buffer);
 }
 
+// Counts the buffers it makes: a freed buffer's memory may hold the next one, so an address says
+// nothing about whether a buffer was made again.
+class CountingNullDevice : public GfxDeviceNull
+{
+public:
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override
+    {
+        ++createdBuffers;
+        return GfxDeviceNull::CreateBuffer(desc);
+    }
+    int createdBuffers = 0;
+};
+
 // Every test starts from the null capabilities, as a started device leaves them.
 class NullDeviceTest : public testing::Test
 {
 protected:
     void SetUp() override { device.Start(); }
     void TearDown() override { GetGraphicsCaps().Reset(); }
-    GfxDeviceNull device;
+    CountingNullDevice device;
 };
 
 TEST_F(NullDeviceTest, HandsOutQuadIndexBuffersBy16And32BitIndicesAndReusesTheLargerForFewer)
@@ -107,10 +120,13 @@ TEST_F(NullDeviceTest, GrowsTheDefaultVertexBufferToThePowerOfTwoAboveAndNotAgai
     {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.vertices << " vertices");
         const size_t before = device.GetLiveBufferCount();
+        const int created = device.createdBuffers;
         GfxBuffer* buffer = device.GetDefaultVertexBuffer(c.kind, c.vertices);
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(buffer->GetSize(), c.expectedBytes);
-        EXPECT_EQ(buffer != previous[c.kind], c.recreated);
+        EXPECT_EQ(device.createdBuffers - created, c.recreated ? 1 : 0);
+        if (!c.recreated)
+            EXPECT_EQ(buffer, previous[c.kind]);
         EXPECT_EQ(device.GetLiveBufferCount(), before); // the old one was released
         // Zero channels with an opaque white colour after the position.
         const uint8_t* bytes = BytesOf(buffer).GetBytes().data();
