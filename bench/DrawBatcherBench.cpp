@@ -65,6 +65,7 @@ void MakeNodes(Bench& bench)
         node.realtimeLightmapIndex = kNoLightmapIndex;
         node.drawCallback = &DrawOne;
         node.batchedDrawCallback = &DrawRun;
+        node.drawFlags = RenderNodeBatchFlags::kBatchable | RenderNodeBatchFlags::kNotStaticallyBatched;
         bench.nodes.GetNodeArray().push_back(node);
     }
     bench.reflection.probes[0].extents = Vector3f(10.0f, 10.0f, 10.0f);

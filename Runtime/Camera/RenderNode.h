@@ -36,6 +36,17 @@ struct RenderNodeCustomProperties
     uint32_t value = 0;
 };
 
+// Bits of RenderNode::drawFlags: kind-specific batching flags (mesh and mesh intermediate renderers
+// set both, sprites the first; plain nodes none).
+namespace RenderNodeBatchFlags
+{
+// The node may join a run of the draw batcher; a node without it always draws alone.
+constexpr uint32_t kBatchable = 1u << 0;
+// Mesh nodes: the renderer is not part of a static batch (for the nodes' batch callback, which tells
+// static ranges from dynamic geometry; the batcher does not read it).
+constexpr uint32_t kNotStaticallyBatched = 1u << 1;
+} // namespace RenderNodeBatchFlags
+
 // The light-probe interpolation result of a node: the tetrahedron it was found in (-1: none) and
 // whether the sample holds data.
 struct LightProbeSample

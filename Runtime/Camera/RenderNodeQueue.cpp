@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -51,8 +52,11 @@ void ReleaseRenderNodeReferences(RenderNode& node)
     node.materials = nullptr;
 }
 
+// The pages go to preparation jobs, which take them on the workers, while the owner gives them back
+// on its own thread: a thread's temporary label becomes the one whose memory may cross threads.
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)
-    : m_Nodes(label), m_Pages("RenderNodeQueue", label), m_Cursor(m_Pages), m_DeferredReleases(label)
+    : m_Nodes(label), m_Pages("RenderNodeQueue", GetMemoryManager().GetShareableLabel(label)), m_Cursor(m_Pages),
+      m_DeferredReleases(label)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The render nodes of one camera (or one shadow pass) for one frame: the node array, the 32 KB pages
-// of a PageAllocator named "RenderNodeQueue" under the queue's memory label for the nodes' side data
+// of a PageAllocator named "RenderNodeQueue" under the queue's memory label (its shareable form: a
+// thread's temporary label becomes the job temporary one, as jobs take pages) for the nodes' side data
 // (material arrays, property-sheet arrays, per-kind data), records whose release waits for the
 // queue's clear, the counts of nodes made by the preparation and appended by projectors, and for
 // each renderer type 7 cleanup slots {function, data}. Clear releases what the nodes hold (their

@@ -130,8 +130,12 @@ int32_t Texture2D::GetDeviceExtent(int32_t extent, bool mipmaps, int32_t format)
 bool Texture2D::InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t imageCount,
                             int32_t mipCount, void* nativeTexture)
 {
-    QUARN_FAIL_RETURN_IF(width > kMaxTextureSize || height > kMaxTextureSize || width < 0 || height < 0, false,
+    QUARN_FAIL_RETURN_IF(width > kMaxTextureSize || height > kMaxTextureSize, false,
                          "Texture has out of range width / height", GetInstanceID());
+    // Sizes start at 1: an empty texture has no level to allocate or upload.
+    QUARN_FAIL_RETURN_IF(width < 1 || height < 1, false,
+                         Format("Texture '%s' has out of range width / height (%d x %d)", GetName(), width, height).c_str(),
+                         GetInstanceID());
     QUARN_FAIL_RETURN_IF(!IsValidTextureFormat(format), false,
                          Format("Invalid texture format (%d) for Texture2D", format).c_str(), GetInstanceID());
     if ((format >= kTexFormatRHalf && format <= kTexFormatRGBAFloat) || format == kTexFormatYUY2 ||

@@ -72,9 +72,10 @@ public:
     void UnloadFromGfxDevice(bool force) override;
     void UploadToGfxDevice() override;
 
-    // False, with an error, for sizes above 16384, invalid formats and float formats the device cannot
-    // sample; the texture is then unchanged. A mip count below 1 gives one level, or the full chain
-    // of the device extents with kTextureCreateMipmaps; a count past the full chain gives 1.
+    // False, with an error, for sizes below 1 (the error names the texture) or above 16384, invalid
+    // formats and float formats the device cannot sample; the texture is then unchanged. A mip count
+    // below 1 gives one level, or the full chain of the device extents with kTextureCreateMipmaps; a
+    // count past the full chain gives 1.
     virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = kTextureCreateMipmaps,
                              int32_t imageCount = 1, int32_t mipCount = -1, void* nativeTexture = nullptr);
     bool InitTextureWithGraphicsFormat(int32_t width, int32_t height, int32_t graphicsFormat, int32_t flags,

@@ -294,7 +294,7 @@ void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, Share
     node.drawCallback = &DrawSpriteNode;
     node.batchedDrawCallback = &DrawSpriteNodes;
     node.cleanupCallback = &CleanupSpriteNode;
-    node.drawFlags = 3;
+    node.drawFlags = RenderNodeBatchFlags::kBatchable;
 }
 
 void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)

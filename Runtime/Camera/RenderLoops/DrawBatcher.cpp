@@ -109,11 +109,10 @@ void DrawBatcher::AddDraw(uint32_t nodeIndex, int32_t subMeshIndex)
     }
     const RenderNode& node = m_Nodes.GetNode(nodeIndex);
     TakeCallbacks(node);
-    const bool restricted = (node.drawFlags & RenderNodeBatchFlags::kBatchingRestricted) != 0;
     const bool alone = m_ForceSingleDraws || m_PassInstanced ||
                        (!m_Instancing && !m_Pass.dynamicBatchingCapable) ||
-                       (node.drawFlags & RenderNodeBatchFlags::kNoBatching) != 0 ||
-                       m_Pass.batchingMode != kShaderBatchingAllowed || restricted;
+                       (node.drawFlags & RenderNodeBatchFlags::kBatchable) == 0 ||
+                       m_Pass.batchingMode != kShaderBatchingAllowed;
     if (alone)
     {
         Flush(BatchFlushReason::DrawAlone);

@@ -9,6 +9,7 @@
 // A run goes to the nodes' batch callback as one submission when dynamic batching is allowed (the
 // build setting and the pass); otherwise, when the node has no batch callback or single draws are
 // forced, every draw is submitted alone through the node's draw callback, after its world matrix.
+// Only nodes whose draw flags carry RenderNodeBatchFlags::kBatchable join a run.
 // A pass with an instancing variant draws one by one.
 //
 // Threads: one batcher per loop job; it touches only its device and its node queue.
@@ -39,13 +40,6 @@ enum class BatchFlushReason : uint8_t
     ProbeOcclusion = 16,
     ReflectionProbe = 17,
 };
-
-// Bits of RenderNode::drawFlags the batcher reads.
-namespace RenderNodeBatchFlags
-{
-constexpr uint32_t kNoBatching = 1u << 0;         // the node always draws alone
-constexpr uint32_t kBatchingRestricted = 1u << 1; // draws alone unless the shader's mode allows
-} // namespace RenderNodeBatchFlags
 
 // Built-in groups a pass's per-instance layout can carry (BatchPassFacts::instancedBuiltins).
 namespace InstancedBuiltins

@@ -1,9 +1,11 @@
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -173,6 +175,52 @@ TEST(RenderNodeQueuePrepare, SeededSceneEqualsTheMainThreadOracleWhenPreparedOnO
     oracle.Clear();
     for (Material* material : scene.materials)
         EXPECT_EQ(SnapshotCount(*material), 1) << "every queue released its references";
+}
+
+TEST(RenderNodeQueuePrepare, PagesTheJobsTookGoBackCleanlyWhenTheQueueIsBuiltAsItsCallersBuildIt)
+{
+    ScopedTestRendererCallbacks callbacks;
+    SeededScene scene;
+    MakeSeededScene(scene, 105u);
+    CullResults results;
+    LoadTestCull(scene.cull, results);
+    struct Case
+    {
+        const char* what;
+        RenderNodeQueue& (*prepare)(CullResults& results, std::unique_ptr<RenderNodeQueue>& own);
+    };
+    const Case cases[] = {
+        // The camera's render: the cull results' shared scene prepares its queue when first asked.
+        {"the camera's shared renderer scene",
+         [](CullResults& results, std::unique_ptr<RenderNodeQueue>&) -> RenderNodeQueue& {
+             return results.GetOrCreateSharedRendererScene()->queue;
+         }},
+        // A caller's scratch queue under the thread's temporary label, as benchmarks and tests made them:
+        // the jobs take their pages on the workers and the caller gives them back on its own thread.
+        {"a queue under the thread's temporary label",
+         [](CullResults& results, std::unique_ptr<RenderNodeQueue>& own) -> RenderNodeQueue& {
+             own = std::make_unique<RenderNodeQueue>(kMemTempAlloc);
+             PrepareRenderNodeQueue(results, kPrepareAddProjectorNodes | kPrepareComputeProbes, *own);
+             return *own;
+         }},
+    };
+    CreateJobQueue("Job", "Worker", 7);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture capture;
+        scene.TouchStale();
+        std::unique_ptr<RenderNodeQueue> own;
+        RenderNodeQueue& queue = c.prepare(results, own);
+        EXPECT_GT(queue.GetNodeCount(), 2500u);
+        EXPECT_GT(queue.GetPageCount(), 1) << "the preparation jobs took pages of their own";
+        queue.Clear();
+        EXPECT_EQ(queue.GetPageCount(), 0);
+        own.reset();
+        for (const CapturedLogEntry& entry : capture.GetEntries())
+            ADD_FAILURE() << entry.message.c_str();
+    }
+    DestroyJobQueue();
 }
 
 TEST(RenderNodeQueuePrepare, RendererDestroyedAfterCullingMakesNoNodeAndNodesOutliveTheirRenderer)

@@ -191,6 +191,12 @@ void ApiGLES::ResetState(const ContextBoundName& defaultFramebuffer, const Conte
     Disable(CapabilityGLES::ScissorTest);
     if (caps.hasSRGBWriteControl)
         Disable(CapabilityGLES::FramebufferSRGB);
+    // Nothing else switches these; the cache takes them as off. A context that held either would
+    // draw nothing (rasterizer discard drops clears too) or never clip depth.
+    if (m_Level > kGfxLevelES2)
+        Disable(CapabilityGLES::RasterizerDiscard);
+    if (caps.hasDepthClamp)
+        Disable(CapabilityGLES::DepthClamp);
     Enable(CapabilityGLES::Dither);
     if (caps.isDesktopLevel && caps.hasMultiSample)
         Enable(CapabilityGLES::Multisample);

@@ -123,10 +123,6 @@ void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
     static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? dynamic_cast<Mesh*>(data->GetObject()) : nullptr);
 }
 
-// Draw flags of mesh nodes.
-constexpr uint32_t kMeshNodeDrawFlags = 1u;
-constexpr uint32_t kMeshNodeNotStaticallyBatched = 2u;
-
 template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContext& job)
 {
     const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
@@ -365,7 +361,8 @@ RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, Render
     if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
         return RenderNodePrepareResult::Deferred;
     SetupMeshRenderNode(cursor, node, mesh, streams);
-    node.drawFlags = kMeshNodeDrawFlags | (IsPartOfStaticBatch() ? 0u : kMeshNodeNotStaticallyBatched);
+    node.drawFlags = RenderNodeBatchFlags::kBatchable |
+                     (IsPartOfStaticBatch() ? 0u : RenderNodeBatchFlags::kNotStaticallyBatched);
     return RenderNodePrepareResult::Written;
 }
 

@@ -100,14 +100,6 @@ protected:
         RasterStateDesc raster;
         raster.cullMode = CullMode::Off;
         device->SetRasterState(device->CreateRasterState(raster));
-        // The same states straight through GL, as the device's own draw tests set them: the pixels
-        // test the mesh's buffers and ranges, not which state changes the device applies.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
     Mesh* mesh = nullptr;

@@ -53,6 +53,42 @@ TEST_F(Texture2DTest, InitTextureRefusesSizesAbove16384WithTheMessage)
     EXPECT_EQ(texture.GetDataWidth(), 16384); // unchanged by the refused call
 }
 
+TEST_F(Texture2DTest, InitTextureRefusesAnEmptySizeWithOneErrorNamingTheTexture)
+{
+    struct Case
+    {
+        int32_t width, height;
+        const char* error; // null: accepted
+    };
+    const Case cases[] = {
+        {0, 4, "Texture 'Bricks' has out of range width / height (0 x 4)"},
+        {4, 0, "Texture 'Bricks' has out of range width / height (4 x 0)"},
+        {0, 0, "Texture 'Bricks' has out of range width / height (0 x 0)"},
+        {1, 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Texture2D& texture = Make();
+        texture.SetName("Bricks");
+        ASSERT_TRUE(texture.InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 1));
+        LogCapture capture;
+        EXPECT_EQ(texture.InitTexture(c.width, c.height, kTexFormatRGBA32, 0, 1, 1), c.error == nullptr);
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(capture.GetEntries().empty());
+            EXPECT_EQ(texture.GetDataWidth(), 1);
+            EXPECT_EQ(texture.GetDataHeight(), 1);
+            continue;
+        }
+        ASSERT_EQ(capture.GetEntries().size(), 1u);
+        EXPECT_EQ(capture.GetEntries()[0].message, c.error);
+        EXPECT_EQ(capture.GetEntries()[0].instanceID, texture.GetInstanceID());
+        EXPECT_EQ(texture.GetDataWidth(), 2) << "a refused call leaves the texture as it was";
+        EXPECT_EQ(texture.GetDataHeight(), 2);
+    }
+}
+
 TEST_F(Texture2DTest, MipCountsFollowTheRequestedCountAndTheFullChain)
 {
     struct Case

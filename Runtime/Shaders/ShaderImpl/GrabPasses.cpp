@@ -33,6 +33,15 @@ void Bind(ShaderPropertySheet& sheet, int32_t nameID, const GrabTexture& texture
     sheet.SetTextureWithScaleOffset(name, &texture.facts, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
 }
 
+// Gives the texture back to the host and takes it out of the shared pass context, where grabs bind
+// for later passes: a texture given back may be destroyed or handed to another user.
+void GiveBack(GrabGlobals& globals, const GrabTexture& texture)
+{
+    globals.host->ReleaseTexture(texture);
+    if (ShaderPassContext* shared = GetShaderPassContext())
+        shared->properties.ClearTextureId(texture.facts.textureID);
+}
+
 GrabRect ClipToTexture(const GrabRect& rect, const GrabTexture& texture)
 {
     GrabRect clipped = rect;
@@ -55,7 +64,7 @@ GrabTexture TakeTexture(int32_t nameID, bool isDefault, bool& reused)
     if (isDefault)
     {
         if (globals.defaultTexture.IsValid())
-            globals.host->ReleaseTexture(globals.defaultTexture);
+            GiveBack(globals, globals.defaultTexture);
         globals.defaultTexture = globals.host->AcquireTexture(description, kGrabTextureName);
         return globals.defaultTexture;
     }
@@ -186,10 +195,10 @@ void ReleaseAll()
     if (globals.host != nullptr)
     {
         if (globals.defaultTexture.IsValid())
-            globals.host->ReleaseTexture(globals.defaultTexture);
+            GiveBack(globals, globals.defaultTexture);
         for (const auto& [name, texture] : globals.named)
             if (texture.IsValid())
-                globals.host->ReleaseTexture(texture);
+                GiveBack(globals, texture);
     }
     globals.defaultTexture = GrabTexture();
     globals.named.clear();

@@ -134,7 +134,8 @@ void GrabNow(GfxDevice& device, int32_t nameID, ShaderPassContext& context);
 // binds it into `context`.
 void ApplyRecorded(GfxDevice& device, int32_t nameID, ShaderPassContext& context, GrabPassRecords& records);
 
-// Every grab texture back to the host, the named list emptied (the end of a render).
+// Every grab texture back to the host, the named list emptied (the end of a render). A texture given
+// back (here, or the default one replaced by a fresh grab) is unbound from the shared pass context.
 void ReleaseAll();
 // Forgets them without giving them back (graphics start-up).
 void Reset();

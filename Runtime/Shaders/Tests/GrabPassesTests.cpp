@@ -188,3 +188,36 @@ TEST_F(GrabPassesTest, WithoutHostCameraOrTextureNothingIsGrabbed)
     EXPECT_FALSE(GrabPasses::Prepare(records, Grab("_Other"), &m_Context));
     EXPECT_EQ(BoundIn(m_Context, "_GrabTexture"), 0u);
 }
+
+TEST_F(GrabPassesTest, AGivenBackTextureIsNoLongerBoundInTheSharedPassContextWhenAllAreReleased)
+{
+    const bool existed = GetShaderPassContext() != nullptr;
+    CreateShaderPassContext();
+    ShaderPassContext& shared = *GetShaderPassContext();
+    // An immediate grab into the shared context, as a script's SetPass makes it, and a camera run's
+    // named record bound there at preparation.
+    GrabPasses::GrabNow(Device(), GrabPasses::GetDefaultTextureName(), shared);
+    const uint32_t first = BoundIn(shared, "_GrabTexture");
+    ASSERT_NE(first, 0u);
+    GrabPasses::GrabNow(Device(), GrabPasses::GetDefaultTextureName(), shared);
+    const uint32_t second = BoundIn(shared, "_GrabTexture");
+    EXPECT_NE(second, first) << "the fresh copy replaces the one given back";
+    GrabPassRecords records;
+    ASSERT_TRUE(GrabPasses::Prepare(records, Grab("_Refraction"), &shared));
+    const uint32_t named = BoundIn(shared, "_Refraction");
+    ASSERT_NE(named, 0u);
+    // A texture of the caller's own under a third name stays.
+    ShaderTextureFacts own;
+    own.textureID = TextureID(900);
+    own.dimension = 2;
+    ShaderTextureName ownName(FastPropertyName::ToID("_OwnTexture"));
+    shared.properties.SetTexture(ownName, &own);
+
+    GrabPasses::ReleaseAll();
+    EXPECT_TRUE(m_Host.live.empty());
+    EXPECT_EQ(BoundIn(shared, "_GrabTexture"), 0u) << "the released default texture is unbound";
+    EXPECT_EQ(BoundIn(shared, "_Refraction"), 0u) << "the released named texture is unbound";
+    EXPECT_EQ(BoundIn(shared, "_OwnTexture"), 900u);
+    if (!existed)
+        DestroyShaderPassContext();
+}

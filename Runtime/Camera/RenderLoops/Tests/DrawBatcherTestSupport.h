@@ -42,7 +42,7 @@ class DrawBatcherTest : public testing::Test
 protected:
     void SetUp() override { BatcherSubmissions().clear(); }
 
-    // count nodes with the recording callbacks, no lightmap, not in a static batch.
+    // count batchable nodes with the recording callbacks, no lightmap, not in a static batch.
     void AddQuads(uint32_t count)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -56,6 +56,7 @@ protected:
             node.realtimeLightmapST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
             node.drawCallback = &RecordSingleDraw;
             node.batchedDrawCallback = &RecordBatchDraw;
+            node.drawFlags = RenderNodeBatchFlags::kBatchable;
             m_Nodes.GetNodeArray().push_back(node);
         }
     }

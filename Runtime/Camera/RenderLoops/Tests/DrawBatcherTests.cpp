@@ -147,7 +147,7 @@ TEST_F(BatchLoopTest, DrawsThatCannotBatchAreSubmittedOneByOne)
 TEST_F(BatchLoopTest, ANodeThatMustDrawAloneOrUsesOtherCallbacksSplitsTheRun)
 {
     AddQuads(kQuads);
-    m_Nodes.GetNode(40).drawFlags = RenderNodeBatchFlags::kNoBatching;
+    m_Nodes.GetNode(40).drawFlags = 0; // a kind that never batches
     m_Nodes.GetNode(70).drawCallback = &OtherSingleDraw;
     m_Nodes.GetNode(70).batchedDrawCallback = nullptr;
     Run(LoopOptions(), SameStates());

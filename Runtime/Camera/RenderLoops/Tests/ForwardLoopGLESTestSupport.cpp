@@ -146,6 +146,7 @@ int32_t QuadRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRe
     RenderNode& node = queue.GetNode(static_cast<size_t>(index));
     node.drawCallback = &DrawQuadNode;
     node.batchedDrawCallback = m_Batchable ? &DrawQuadNodesBatched : nullptr;
+    node.drawFlags = RenderNodeBatchFlags::kBatchable;
     node.customData = &m_Shape;
     return index;
 }

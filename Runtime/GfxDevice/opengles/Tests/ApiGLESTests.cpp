@@ -255,6 +255,13 @@ TEST_F(CountingApiTest, IssuesTheDefaultStateForEveryUnitAndAttributeWhenResetti
     EXPECT_EQ(CountWith("glDepthFunc", GL_ALWAYS), 1u);
     EXPECT_TRUE(api.IsEnabledCached(CapabilityGLES::DepthTest));
     EXPECT_FALSE(api.IsEnabledCached(CapabilityGLES::Blend));
+    // Switches nothing else touches are issued too: the cache takes them as off.
+    EXPECT_EQ(CountWith("glDisable", GL_RASTERIZER_DISCARD), 1u);
+    EXPECT_EQ(CountWith("glDisable", GL_DEPTH_CLAMP_EXT), 0u) << "no depth clamp at this level";
+    capsGLES.hasDepthClamp = true;
+    s_Calls.clear();
+    Reset();
+    EXPECT_EQ(CountWith("glDisable", GL_DEPTH_CLAMP_EXT), 1u);
 }
 
 TEST_F(CountingApiTest, NeverCountsANameOfAnotherContextAsCached)

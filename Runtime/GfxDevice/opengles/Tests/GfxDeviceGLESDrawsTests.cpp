@@ -1,7 +1,8 @@
 // The OpenGL ES device's draws on Mesa's llvmpipe: the first frame (a cleared render texture with
 // depth, one indexed draw of a uniform-coloured quad, a flat-shaded triangle and a triangle the
 // depth test rejects) equal byte for byte to the same frame drawn straight through GL, into a
-// render texture and into the back buffer; the records' variations as a table; the statistics.
+// render texture and into the back buffer, and on fresh contexts whatever state GL held there; the
+// records' variations as a table; the statistics.
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -14,9 +15,11 @@
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "StandIns/GLES/GLESContext.h"
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace GfxDeviceGLESDrawsTestsLocal
 {
@@ -160,6 +163,89 @@ TEST_F(DrawTest, TheFirstFrameEqualsGLsOwnDrawingByteForByte)
     {
         const uint8_t* row = back.data() + static_cast<size_t>(height - 1 - y) * width * 4;
         ASSERT_EQ(std::memcmp(row, expected.data() + static_cast<size_t>(y) * kSize * 4, kSize * 4), 0) << "row " << y;
+    }
+}
+
+// Contexts of the device's share group for one test, each left with GL state of the test's choosing;
+// released, with the device back on its own context, when the test ends (the device keeps a record per
+// context while it lives, so none is released sooner and a later one cannot take its place).
+class FreshContexts
+{
+public:
+    explicit FreshContexts(GfxDeviceGLES& device) : m_Device(device), m_Main(GLESContext::GetCurrentContext()) {}
+    ~FreshContexts()
+    {
+        GLESContext::SetCurrentContext(m_Main);
+        m_Device.SetActiveContext(reinterpret_cast<void*>(GfxDeviceGLES::kMasterContext));
+        for (GLESContext* context : m_Contexts)
+            GLESContext::Release(context);
+    }
+    FreshContexts(const FreshContexts&) = delete;
+    FreshContexts& operator=(const FreshContexts&) = delete;
+
+    // A new context made current, state set on it straight through GL, then handed to the device.
+    bool Activate(void (*setState)())
+    {
+        GLESContext* context = GLESContext::Create(3, m_Main);
+        if (context == nullptr)
+            return false;
+        m_Contexts.push_back(context);
+        GLESContext::SetCurrentContext(context);
+        setState();
+        m_Device.SetActiveContext(context);
+        return true;
+    }
+
+private:
+    GfxDeviceGLES& m_Device;
+    GLESContext* m_Main;
+    std::vector<GLESContext*> m_Contexts;
+};
+
+TEST_F(DrawTest, TheFirstFrameIsDrawnOnAFreshContextWhenGLHeldOtherStateBefore)
+{
+    const std::vector<uint8_t> expected = DrawRaw();
+    device->InvalidateState();
+    ASSERT_TRUE(Make(kProgram)->IsSupported());
+    GfxBuffer* vertices =
+        Buffer(kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex), sizeof(Vertex));
+    GfxBuffer* indices = Buffer(kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
+    struct Case
+    {
+        const char* what;
+        void (*setState)();
+    };
+    static const Case cases[] = {
+        {"depth test off", [] { glDisable(GL_DEPTH_TEST); }},
+        {"depth test never passing", [] { glEnable(GL_DEPTH_TEST), glDepthFunc(GL_NEVER); }},
+        {"depth test passing farther fragments", [] { glEnable(GL_DEPTH_TEST), glDepthFunc(GL_GREATER); }},
+        {"both faces culled", [] { glEnable(GL_CULL_FACE), glCullFace(GL_FRONT_AND_BACK); }},
+        {"front faces culled, counter-clockwise in front",
+         [] { glEnable(GL_CULL_FACE), glCullFace(GL_FRONT), glFrontFace(GL_CCW); }},
+        {"depth writes off", [] { glDepthMask(GL_FALSE); }},
+        {"colour writes off", [] { glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); }},
+        {"stencil test never passing", [] { glEnable(GL_STENCIL_TEST), glStencilFunc(GL_NEVER, 1, 0xFF); }},
+        {"blending to black", [] { glEnable(GL_BLEND), glBlendFunc(GL_ZERO, GL_ZERO); }},
+        {"a scissor of one pixel", [] { glEnable(GL_SCISSOR_TEST), glScissor(0, 0, 1, 1); }},
+        {"rasterizer discard", [] { glEnable(GL_RASTERIZER_DISCARD); }},
+        {"all of them", [] {
+             glDisable(GL_DEPTH_TEST), glDepthFunc(GL_NEVER), glEnable(GL_CULL_FACE), glCullFace(GL_FRONT_AND_BACK);
+             glDepthMask(GL_FALSE), glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+             glEnable(GL_STENCIL_TEST), glStencilFunc(GL_NEVER, 1, 0xFF), glEnable(GL_BLEND), glBlendFunc(GL_ZERO, GL_ZERO);
+             glEnable(GL_SCISSOR_TEST), glScissor(0, 0, 1, 1), glEnable(GL_RASTERIZER_DISCARD);
+         }},
+    };
+    FreshContexts contexts(*device);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(contexts.Activate(c.setState));
+        Bind(0);
+        // A new target each time: a frame that drew nothing must not show the one before.
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        DrawFrame(indices, vertices, Declaration());
+        EXPECT_EQ(Read(0, 0, kSize, kSize), expected);
+        EXPECT_TRUE(device->GetApi().CheckErrors(c.what, __FILE__, __LINE__));
     }
 }
 

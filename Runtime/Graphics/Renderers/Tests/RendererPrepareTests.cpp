@@ -3,11 +3,12 @@
 // the LOD fade of their entries and the mesh draw flags; an entry that needs the main thread (a mesh
 // edit to upload) still gets its node, after the jobs' nodes; an empty material slot is drawn by the
 // job with the default snapshot the main thread made; each material slot of a node draws with its own
-// property overrides or the renderer-wide ones.
+// property overrides or the renderer-wide ones; mesh nodes join one run of the draw batcher.
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
@@ -233,6 +234,48 @@ TEST_F(RendererPrepareTest, JobNodesEqualTheMainThreadsOnOneAndSevenWorkersAndTh
         queue.Clear();
         DestroyJobQueue();
     }
+}
+
+TEST_F(RendererPrepareTest, MeshNodesDrawAsOneRunOfTheBatcherWhenStaticallyBatchedOrNot)
+{
+    UseOneMaterialAndOneCullList();
+    Mesh& mesh = MakeMesh();
+    constexpr uint32_t kNodes = 4;
+    RenderNodeQueue queue(kMemRenderer);
+    queue.GetNodeArray().resize_initialized(kNodes);
+    for (uint32_t i = 0; i < kNodes; ++i)
+    {
+        MeshRenderer& renderer = MakeMeshRenderer(mesh, 1, Vector3f(static_cast<float>(i), 0, 0));
+        if (i % 2 == 1)
+            renderer.SetStaticBatchInfo(0, 1);
+        ASSERT_EQ(renderer.AddAsRenderNode(queue, RenderNodeRequest{0, i}), static_cast<int32_t>(i));
+    }
+    ASSERT_EQ(queue.GetNode(0).staticBatchSubMeshCount, 0);
+    ASSERT_NE(queue.GetNode(1).staticBatchSubMeshCount, 0);
+
+    ShaderPassContext passContext;
+    BatchPassFacts facts;
+    facts.shaderChannels = 0x1;
+    facts.dynamicBatchingCapable = true;
+    const GfxDeviceStats before = m_Device.GetStats();
+    {
+        DrawBatcher batcher(m_Device, queue, true, false, false);
+        batcher.SetPass(passContext, facts, false, nullptr, nullptr);
+        for (uint32_t i = 0; i < kNodes; ++i)
+            batcher.AddDraw(i, 0);
+        EXPECT_EQ(batcher.GetPendingCount(), kNodes) << "every mesh node joins the run";
+        batcher.Flush(BatchFlushReason::LoopEnd);
+    }
+    const GfxDeviceStats& after = m_Device.GetStats();
+    const auto flushes = [&](BatchFlushReason reason) {
+        const size_t index = static_cast<size_t>(reason);
+        return after.batchFlushes[index] - before.batchFlushes[index];
+    };
+    EXPECT_EQ(flushes(BatchFlushReason::LoopEnd), 1u);
+    EXPECT_EQ(flushes(BatchFlushReason::DrawAlone), 0u);
+    // Without a batch callback the run is submitted node by node: one draw each.
+    EXPECT_EQ(after.drawCalls - before.drawCalls, kNodes);
+    queue.Clear();
 }
 
 namespace RendererPrepareTestsLocal
