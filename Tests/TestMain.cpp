@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#if defined(QUARN_ADDRESS_SANITIZER)
+// AddressSanitizer's settings before ASAN_OPTIONS, which adds to them: a write through a reference to
+// a local of a call that has returned (a closure that outlived its caller) is reported where it happens,
+// instead of landing in whatever frame took the place (a smashed stack under one compiler and level,
+// nothing under another).
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "detect_stack_use_after_return=1";
+}
+#endif
+
 // Starts the runtime the way the player does, once, and never tears it down: GoogleTest allocates
 // before main and after its own teardown. Test environments run later stages of the same table.
 int main(int argc, char** argv)

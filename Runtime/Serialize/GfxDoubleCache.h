@@ -4,7 +4,9 @@
 // are cheap and safe from any thread while entries are added under a lock; entries are never
 // removed one by one. Growth never rehashes in place: a bigger copy is filled and published with
 // one atomic store ("double": two tables exist while a replacement is in flight). Keys are hashed
-// and compared as bytes, so callers zero-fill keys before setting their fields.
+// and compared as bytes, so a key type has no byte outside its fields: padding holds whatever a copy
+// left there (compilers keep no zeroes in it), and equal keys would hash apart. A type with padding
+// is keyed by a copy of its field values (GfxDeviceStateCache's descriptions).
 //
 // Threads: Find and Get from any thread; Init, Insert, ForEachAndClear and Cleanup from any thread
 // under the writer side. Readers must not keep bucket pointers across frames (Find returns copies).
@@ -25,21 +27,25 @@
 // XXH32 of size bytes with the seed 0x8F37154B.
 uint32_t ComputeGfxGenericHash(const void* data, size_t size);
 
-// Hashes every byte of the key, padding included.
+// Hashes every byte of the key, which has no padding (its bytes are its fields).
 struct GfxGenericHash
 {
     template <class Key> size_t operator()(const Key& key) const
     {
         static_assert(std::is_trivially_copyable_v<Key>, "keys are hashed as bytes");
+        static_assert(std::has_unique_object_representations_v<Key>,
+                      "a key with padding or floating-point fields hashes equal values apart: key by field values");
         return ComputeGfxGenericHash(&key, sizeof(Key));
     }
 };
 
-// Two keys are equal when all their bytes are.
+// Two keys are equal when all their bytes are (keys without padding, as for GfxGenericHash).
 struct MemCmpEqualTo
 {
     template <class Key> bool operator()(const Key& a, const Key& b) const
     {
+        static_assert(std::has_unique_object_representations_v<Key>,
+                      "a key with padding or floating-point fields compares equal values unequal: key by field values");
         return std::memcmp(&a, &b, sizeof(Key)) == 0;
     }
 };

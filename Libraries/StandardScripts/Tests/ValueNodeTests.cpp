@@ -44,6 +44,36 @@ protected:
     static std::string Number(int32_t value) { return std::to_string(value); }
 };
 
+// A node announces its value going back to the default when its object is destroyed, long after the
+// call that subscribed may have returned: a listener that counts into that call's local writes into
+// whatever frame holds its place then (a saved frame pointer, the stack smashed). The sanitizer build
+// reports the write at once.
+using ValueNodeDeathTest = ValueNodeTest;
+
+// Subscribes a listener counting into a local of this call, whose storage is gone once it returns.
+[[gnu::noinline]] void SubscribeCountingIntoThisCall(const Ref<TextNode>& node)
+{
+    int changes = 0;
+    node->add_ValueChanged(TextNode::ValueChangedCallback::FromLambda(
+        [&changes](Ref<System::String>, Ref<System::String>) { ++changes; }));
+}
+
+TEST_F(ValueNodeDeathTest, AListenerWritingIntoAReturnedCallIsReportedWhenTheNodeIsDestroyed)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "only AddressSanitizer sees a write into a returned call";
+#endif
+    Ref<TextNode> node =
+        MakeNode<TextNode>("Text", [](const Ref<TextNode>& n) { n->m_Input = System::String::FromUtf8("text"); });
+    RefreshScheduler::RunDue();
+    EXPECT_DEATH(
+        {
+            SubscribeCountingIntoThisCall(node);
+            QuarnEngine::Object::DestroyImmediate(node->get_gameObject());
+        },
+        "stack-use-after-return");
+}
+
 TEST_F(ValueNodeTest, AnEqualValueChangesAndQueuesNothingWhenValuesAreCompared)
 {
     Ref<NumberNode> node = MakeNode<NumberNode>("Number", [](const Ref<NumberNode>& n) { n->m_Input = 4; });
@@ -76,22 +106,20 @@ TEST_F(ValueNodeTest, EverySetIsAChangeWhenTheValueEnumerates)
     RefreshScheduler::RunDue();
     EXPECT_FALSE(textNode->get_CompareValues()) << "texts enumerate";
     EXPECT_FALSE(listNode->get_CompareValues()) << "lists enumerate";
-    int textChanges = 0, listChanges = 0;
-    using TextCallback = TextNode::ValueChangedCallback;
-    using ListCallback = ListNode::ValueChangedCallback;
-    textNode->add_ValueChanged(
-        TextCallback::FromLambda([&](Ref<System::String>, Ref<System::String>) { ++textChanges; }));
-    listNode->add_ValueChanged(ListCallback::FromLambda(
-        [&](Ref<System::Collections::Generic::List<int32_t>>, Ref<System::Collections::Generic::List<int32_t>>)
-        { ++listChanges; }));
+    // The listeners record through the recorder, not into locals: they also hear the nodes go back to
+    // null when the fixture destroys them, after this body has returned.
+    Listen(textNode, [](const Ref<System::String>& value) { return value.IsNull() ? "null" : value->ToUtf8(); });
+    Listen(listNode, [](const Ref<System::Collections::Generic::List<int32_t>>& value)
+           { return std::string(value.IsNull() ? "null" : "list"); });
+    TakeEvents();
     for (int pass = 0; pass < 3; ++pass)
     {
         textNode->SetValue(text);
         listNode->SetValue(list);
         RefreshScheduler::RunDue(); // the commit: the next set starts a new change
     }
-    EXPECT_EQ(textChanges, 3);
-    EXPECT_EQ(listChanges, 3);
+    EXPECT_EQ(TakeEvents(),
+              (Strings{"same -> same", "list -> list", "same -> same", "list -> list", "same -> same", "list -> list"}));
 }
 
 TEST_F(ValueNodeTest, ASecondValueInOnePassIsRecomputedInTheNextPhaseAfterTheCommit)

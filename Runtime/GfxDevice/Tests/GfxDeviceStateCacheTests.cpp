@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,25 @@ template <class Desc> Desc Dirty()
     Desc desc;
     std::memset(static_cast<void*>(&desc), 0xAB, sizeof(desc));
     return desc;
+}
+
+// Fills two descriptions in place, one over zeroes and one over 0xFF bytes, with the same fields, and
+// checks that only their padding differs before both go to the cache: one state must come back.
+template <class Desc, class Create, class SetFields>
+void ExpectOneStateWhenOnlyThePaddingDiffers(const char* kind, Create create, SetFields setFields)
+{
+    SCOPED_TRACE(kind);
+    Desc zeroed;
+    Desc filled;
+    std::memset(static_cast<void*>(&zeroed), 0x00, sizeof(Desc));
+    std::memset(static_cast<void*>(&filled), 0xFF, sizeof(Desc));
+    setFields(zeroed);
+    setFields(filled);
+    ASSERT_TRUE(zeroed == filled);
+    ASSERT_NE(std::memcmp(&zeroed, &filled, sizeof(Desc)), 0) << "the description has bytes between its fields";
+    GfxDeviceStateCache cache;
+    EXPECT_EQ(create(cache, zeroed), create(cache, filled));
+    EXPECT_EQ(cache.GetStateCount(), 1u);
 }
 } // namespace GfxDeviceStateCacheTestsLocal
 
@@ -78,6 +98,58 @@ TEST(GfxDeviceStateCache, IgnoresTheBytesBetweenFieldsWhenComparingDescriptions)
     dirtyStencil.back = stencil.back;
     EXPECT_EQ(cache.CreateStencilState(stencil), cache.CreateStencilState(dirtyStencil));
     EXPECT_EQ(cache.GetStateCount(), 3u);
+}
+
+TEST(GfxDeviceStateCache, GivesOneHandleWhenTwoEqualDescriptionsDifferInTheirPadding)
+{
+    ExpectOneStateWhenOnlyThePaddingDiffers<DepthStateDesc>(
+        "depth", [](GfxDeviceStateCache& cache, const DepthStateDesc& desc) { return cache.CreateDepthState(desc); },
+        [](DepthStateDesc& desc)
+        {
+            desc.depthWrite = true;
+            desc.depthFunc = CompareFunction::GreaterEqual;
+        });
+    ExpectOneStateWhenOnlyThePaddingDiffers<StencilStateDesc>(
+        "stencil",
+        [](GfxDeviceStateCache& cache, const StencilStateDesc& desc) { return cache.CreateStencilState(desc); },
+        [](StencilStateDesc& desc)
+        {
+            desc.stencilEnable = true;
+            desc.readMask = 0x0F;
+            desc.writeMask = 0xF0;
+            desc.front = StencilFaceDesc{CompareFunction::Equal, 1, 2, 3, 0};
+            desc.back = StencilFaceDesc{};
+        });
+    ExpectOneStateWhenOnlyThePaddingDiffers<RasterStateDesc>(
+        "raster",
+        [](GfxDeviceStateCache& cache, const RasterStateDesc& desc) { return cache.CreateRasterState(desc); },
+        [](RasterStateDesc& desc)
+        {
+            desc.cullMode = CullMode::Front;
+            desc.depthBias = 1.5f;
+            desc.slopeScaledDepthBias = -2.0f;
+            desc.depthClip = false;
+            desc.conservative = true;
+        });
+}
+
+TEST(GfxDeviceStateCache, KeysADepthBiasByValueWhenItsBitsDiffer)
+{
+    GfxDeviceStateCache cache;
+    RasterStateDesc positiveZero;
+    RasterStateDesc negativeZero;
+    negativeZero.depthBias = -0.0f;
+    ASSERT_TRUE(positiveZero == negativeZero);
+    EXPECT_EQ(cache.CreateRasterState(positiveZero), cache.CreateRasterState(negativeZero));
+
+    RasterStateDesc notANumber;
+    notANumber.slopeScaledDepthBias = std::numeric_limits<float>::quiet_NaN();
+    RasterStateDesc otherNaN = notANumber;
+    otherNaN.slopeScaledDepthBias = -std::numeric_limits<float>::signaling_NaN();
+    DeviceRasterState* first = cache.CreateRasterState(notANumber);
+    EXPECT_EQ(cache.CreateRasterState(notANumber), first) << "a NaN field does not make a state per request";
+    EXPECT_EQ(cache.CreateRasterState(otherNaN), first);
+    EXPECT_EQ(cache.GetStateCount(), 2u);
 }
 
 TEST(GfxDeviceStateCache, MakesOneCopyWhenThreadsAskForTheSameDescriptionsAtOnce)

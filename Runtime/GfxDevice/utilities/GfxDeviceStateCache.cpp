@@ -2,84 +2,38 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 
-#include <cstring>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace GfxDeviceStateCacheCpp
 {
-// Keys are hashed and compared as bytes, so each one is rebuilt field by field over zeroed memory:
-// whatever the caller's padding held does not reach the key.
-template <class Desc> Desc Zeroed()
+// A new field needs its word in the description's key.
+static_assert(sizeof(RenderTargetBlendDesc) == 8 && sizeof(BlendStateDesc) == 66, "blend key words");
+static_assert(sizeof(DepthStateDesc) == 8, "depth key words");
+static_assert(sizeof(StencilFaceDesc) == 8 && sizeof(StencilStateDesc) == 20, "stencil key words");
+static_assert(sizeof(RasterStateDesc) == 16, "raster key words");
+
+template <class T> uint32_t Word(T value)
 {
-    Desc desc;
-    std::memset(static_cast<void*>(&desc), 0, sizeof(desc));
-    return desc;
+    static_assert(std::is_integral_v<T> || std::is_enum_v<T>);
+    return static_cast<uint32_t>(value);
 }
 
-void CopyFace(StencilFaceDesc& to, const StencilFaceDesc& from)
+// Equal values give one word: -0 equals 0, and a NaN would otherwise match no key, its own included.
+uint32_t Word(float value)
 {
-    to.func = from.func;
-    to.passOp = from.passOp;
-    to.failOp = from.failOp;
-    to.depthFailOp = from.depthFailOp;
-    to.padding = from.padding;
-}
-
-BlendStateDesc KeyOf(const BlendStateDesc& desc)
-{
-    BlendStateDesc key = Zeroed<BlendStateDesc>();
-    for (int32_t i = 0; i < kMaxSupportedRenderTargets; ++i)
-    {
-        RenderTargetBlendDesc& to = key.renderTargets[i];
-        const RenderTargetBlendDesc& from = desc.renderTargets[i];
-        to.srcBlend = from.srcBlend;
-        to.dstBlend = from.dstBlend;
-        to.srcBlendAlpha = from.srcBlendAlpha;
-        to.dstBlendAlpha = from.dstBlendAlpha;
-        to.blendOp = from.blendOp;
-        to.blendOpAlpha = from.blendOpAlpha;
-        to.writeMask = from.writeMask;
-        to.padding = from.padding;
-    }
-    key.separateMRTBlend = desc.separateMRTBlend;
-    key.alphaToMask = desc.alphaToMask;
-    return key;
-}
-
-DepthStateDesc KeyOf(const DepthStateDesc& desc)
-{
-    DepthStateDesc key = Zeroed<DepthStateDesc>();
-    key.depthWrite = desc.depthWrite;
-    key.depthFunc = desc.depthFunc;
-    return key;
-}
-
-StencilStateDesc KeyOf(const StencilStateDesc& desc)
-{
-    StencilStateDesc key = Zeroed<StencilStateDesc>();
-    key.stencilEnable = desc.stencilEnable;
-    key.readMask = desc.readMask;
-    key.writeMask = desc.writeMask;
-    CopyFace(key.front, desc.front);
-    CopyFace(key.back, desc.back);
-    return key;
-}
-
-RasterStateDesc KeyOf(const RasterStateDesc& desc)
-{
-    RasterStateDesc key = Zeroed<RasterStateDesc>();
-    key.cullMode = desc.cullMode;
-    key.depthBias = desc.depthBias;
-    key.slopeScaledDepthBias = desc.slopeScaledDepthBias;
-    key.depthClip = desc.depthClip;
-    key.conservative = desc.conservative;
-    return key;
+    if (std::isnan(value))
+        return std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN());
+    return std::bit_cast<uint32_t>(value == 0.0f ? 0.0f : value);
 }
 
 // The heap copy that becomes the handle.
-template <class State, class Desc> State* MakeState(const Desc& key)
+template <class State, class Desc> State* MakeState(const Desc& desc)
 {
     State* state = QUARN_NEW(State, kMemGfxDevice);
-    state->sourceState = key;
+    state->sourceState = desc;
     return state;
 }
 
@@ -105,29 +59,66 @@ GfxDeviceStateCache::~GfxDeviceStateCache()
     FreeAll(m_Raster);
 }
 
+GfxDeviceStateCache::BlendKey GfxDeviceStateCache::KeyOf(const BlendStateDesc& desc)
+{
+    using GfxDeviceStateCacheCpp::Word;
+    BlendKey key{};
+    size_t next = 0;
+    for (const RenderTargetBlendDesc& target : desc.renderTargets)
+        for (uint8_t field : {target.srcBlend, target.dstBlend, target.srcBlendAlpha, target.dstBlendAlpha,
+                              target.blendOp, target.blendOpAlpha, target.writeMask, target.padding})
+            key[next++] = Word(field);
+    key[next++] = Word(desc.separateMRTBlend);
+    key[next++] = Word(desc.alphaToMask);
+    return key;
+}
+
+GfxDeviceStateCache::DepthKey GfxDeviceStateCache::KeyOf(const DepthStateDesc& desc)
+{
+    using GfxDeviceStateCacheCpp::Word;
+    return {Word(desc.depthWrite), Word(desc.depthFunc)};
+}
+
+GfxDeviceStateCache::StencilKey GfxDeviceStateCache::KeyOf(const StencilStateDesc& desc)
+{
+    using GfxDeviceStateCacheCpp::Word;
+    const StencilFaceDesc& f = desc.front;
+    const StencilFaceDesc& b = desc.back;
+    return {Word(desc.stencilEnable), Word(desc.readMask), Word(desc.writeMask),
+            Word(f.func), Word(f.passOp), Word(f.failOp), Word(f.depthFailOp), Word(f.padding),
+            Word(b.func), Word(b.passOp), Word(b.failOp), Word(b.depthFailOp), Word(b.padding)};
+}
+
+GfxDeviceStateCache::RasterKey GfxDeviceStateCache::KeyOf(const RasterStateDesc& desc)
+{
+    using GfxDeviceStateCacheCpp::Word;
+    return {Word(desc.cullMode), Word(desc.depthBias), Word(desc.slopeScaledDepthBias), Word(desc.depthClip),
+            Word(desc.conservative)};
+}
+
+// The first asker's description becomes the state's: equal keys mean equal fields.
 DeviceBlendState* GfxDeviceStateCache::CreateBlendState(const BlendStateDesc& desc)
 {
     using namespace GfxDeviceStateCacheCpp;
-    return m_Blend.Get(KeyOf(desc), [](const BlendStateDesc& key) { return MakeState<DeviceBlendState>(key); });
+    return m_Blend.Get(KeyOf(desc), [&desc](const BlendKey&) { return MakeState<DeviceBlendState>(desc); });
 }
 
 DeviceDepthState* GfxDeviceStateCache::CreateDepthState(const DepthStateDesc& desc)
 {
     using namespace GfxDeviceStateCacheCpp;
-    return m_Depth.Get(KeyOf(desc), [](const DepthStateDesc& key) { return MakeState<DeviceDepthState>(key); });
+    return m_Depth.Get(KeyOf(desc), [&desc](const DepthKey&) { return MakeState<DeviceDepthState>(desc); });
 }
 
 DeviceStencilState* GfxDeviceStateCache::CreateStencilState(const StencilStateDesc& desc)
 {
     using namespace GfxDeviceStateCacheCpp;
-    return m_Stencil.Get(KeyOf(desc),
-                         [](const StencilStateDesc& key) { return MakeState<DeviceStencilState>(key); });
+    return m_Stencil.Get(KeyOf(desc), [&desc](const StencilKey&) { return MakeState<DeviceStencilState>(desc); });
 }
 
 DeviceRasterState* GfxDeviceStateCache::CreateRasterState(const RasterStateDesc& desc)
 {
     using namespace GfxDeviceStateCacheCpp;
-    return m_Raster.Get(KeyOf(desc), [](const RasterStateDesc& key) { return MakeState<DeviceRasterState>(key); });
+    return m_Raster.Get(KeyOf(desc), [&desc](const RasterKey&) { return MakeState<DeviceRasterState>(desc); });
 }
 
 size_t GfxDeviceStateCache::GetStateCount() const

@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Serialize/GfxDoubleCache.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 class GfxDeviceStateCache
 {
@@ -30,12 +32,25 @@ public:
     size_t GetStateCount() const;
 
 private:
-    template <class Desc, class State>
-    using Cache = GfxDoubleCache<Desc, State*, GfxGenericHash, MemCmpEqualTo,
+    // A description's key: the value of each field in a word of its own, in declaration order. Words
+    // leave no byte between them, so the cache's byte hash and comparison see field values only,
+    // never what the description's padding held (no compiler keeps padding through a copy). A float
+    // is keyed by value: -0 as 0, every NaN as one.
+    using BlendKey = std::array<uint32_t, kMaxSupportedRenderTargets * 8 + 2>;
+    using DepthKey = std::array<uint32_t, 2>;
+    using StencilKey = std::array<uint32_t, 3 + 2 * 5>;
+    using RasterKey = std::array<uint32_t, 5>;
+    static BlendKey KeyOf(const BlendStateDesc& desc);
+    static DepthKey KeyOf(const DepthStateDesc& desc);
+    static StencilKey KeyOf(const StencilStateDesc& desc);
+    static RasterKey KeyOf(const RasterStateDesc& desc);
+
+    template <class Key, class State>
+    using Cache = GfxDoubleCache<Key, State*, GfxGenericHash, MemCmpEqualTo,
                                  GfxDoubleCacheConcurrencyPolicy::ReadWriteLocked>;
 
-    Cache<BlendStateDesc, DeviceBlendState> m_Blend;
-    Cache<DepthStateDesc, DeviceDepthState> m_Depth;
-    Cache<StencilStateDesc, DeviceStencilState> m_Stencil;
-    Cache<RasterStateDesc, DeviceRasterState> m_Raster;
+    Cache<BlendKey, DeviceBlendState> m_Blend;
+    Cache<DepthKey, DeviceDepthState> m_Depth;
+    Cache<StencilKey, DeviceStencilState> m_Stencil;
+    Cache<RasterKey, DeviceRasterState> m_Raster;
 };
