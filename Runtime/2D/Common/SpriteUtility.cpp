@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/ImagePixels.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 
 #include <polyclipping/clipper.hpp>
@@ -45,15 +45,13 @@ bool ReadWindowPixels(const Texture2D& texture, const PixelWindow& window, std::
     const int32_t width = data != nullptr ? data->GetWidth() : 0;
     const int32_t height = data != nullptr ? data->GetHeight() : 0;
     const size_t rowBytes = static_cast<size_t>(GetTextureFormatRowBytes(width, format));
-    if (data == nullptr || !data->HasStorage() || !IsPixelAccessFormat(format) ||
-        data->GetDataSize() < rowBytes * static_cast<size_t>(height) || window.x0 + window.width > width ||
-        window.y0 + window.height > height)
-    {
-        ErrorStringObject("Sprite outline generation failed - could not read texture pixel data. Did you forget to "
-                          "make the texture readable?",
-                          texture.GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(data == nullptr || !data->HasStorage() || !IsPixelAccessFormat(format) ||
+                             data->GetDataSize() < rowBytes * static_cast<size_t>(height) ||
+                             window.x0 + window.width > width || window.y0 + window.height > height,
+                         false,
+                         "Sprite outline generation failed - could not read texture pixel data. Did you forget to make "
+                         "the texture readable?",
+                         texture.GetInstanceID());
     out.resize(static_cast<size_t>(window.width) * static_cast<size_t>(window.height) * 4);
     const uint8_t* pixels = data->GetData();
     for (int32_t row = 0; row < window.height; ++row)
@@ -169,16 +167,13 @@ bool SpriteUtility::GenerateOutline(Texture2D* texture, const Rectf& rect, const
     else if (window.width > 0 && window.height > 0)
     {
         const uint64_t area = static_cast<uint64_t>(window.width) * static_cast<uint64_t>(window.height);
-        if (area > kMaxSpriteOutlinePixels)
-        {
-            WarningStringObject(Format("The sprite rectangle of %d x %d pixels is too large to trace an outline from "
-                                       "(at most %llu pixels); it keeps no traced outline",
-                                       window.width, window.height,
-                                       static_cast<unsigned long long>(kMaxSpriteOutlinePixels))
-                                    .c_str(),
-                                texture->GetInstanceID());
-            return true;
-        }
+        QUARN_WARN_RETURN_IF(area > kMaxSpriteOutlinePixels, true,
+                             Format("The sprite rectangle of %d x %d pixels is too large to trace an outline from (at "
+                                    "most %llu pixels); it keeps no traced outline",
+                                    window.width, window.height,
+                                    static_cast<unsigned long long>(kMaxSpriteOutlinePixels))
+                                 .c_str(),
+                             texture->GetInstanceID());
         std::vector<uint8_t> pixels;
         if (!ReadWindowPixels(*texture, window, pixels))
             return true;
@@ -250,7 +245,7 @@ void SpriteUtility::MeshBoundaryOutline(const uint16_t* indices, uint32_t indexC
         if (edge.uses == 1 && edge.from < vertexCount && edge.to < vertexCount)
             boundary.push_back(edge);
     // Chained: each next edge is the first later one starting where the previous one ends, swapped into
-    // place. The positions of the edges not yet placed are kept per start vertex, so a long boundary
+    // place. The positions of the edges left to place are kept per start vertex, so a long boundary
     // chains in n log n.
     std::unordered_map<uint16_t, std::set<size_t>> startingAt;
     for (size_t i = 0; i < boundary.size(); ++i)

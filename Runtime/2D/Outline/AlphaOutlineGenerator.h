@@ -130,5 +130,5 @@ private:
 
     dynamic_array<OutlineContour> m_Contours{kMemDefault};
     OutlineVertexGrid m_Mask;    // the corners of the solid pixels
-    OutlineVertexGrid m_Working; // what tracing has not consumed yet
+    OutlineVertexGrid m_Working; // the corners left to trace
 };

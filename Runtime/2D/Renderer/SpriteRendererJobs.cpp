@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Sink/Format.h"
 
 #include <algorithm>
@@ -350,13 +350,10 @@ SpriteDeformedVertices* SpriteDeformedVertices::Create(const Vector3f* positions
 
 bool SetSpriteSnapStep(float step)
 {
-    if (!std::isfinite(step) || step < 0.0f)
-    {
-        ErrorString(Format("The sprite snapping step %g is not a finite number of 0 or more; the step stays %g", step,
-                           SpriteRendererJobsCpp::s_SnapStep.load(std::memory_order_relaxed))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!std::isfinite(step) || step < 0.0f, false,
+                         Format("The sprite snapping step %g is not a finite number of 0 or more; the step stays %g", step,
+                                SpriteRendererJobsCpp::s_SnapStep.load(std::memory_order_relaxed))
+                             .c_str());
     SpriteRendererJobsCpp::s_SnapStep.store(step, std::memory_order_relaxed);
     return true;
 }

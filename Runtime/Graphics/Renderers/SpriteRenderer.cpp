@@ -95,6 +95,17 @@ bool GetSpriteOutlineOf(Quarn::Component& component, Polygon2D& out)
 
 SpriteRendererSource s_Source;
 
+// The sprite bounds flags of the flips.
+uint32_t FlipFlags(bool flipX, bool flipY)
+{
+    uint32_t flags = 0;
+    if (flipX)
+        flags |= kSpriteBoundsFlipX;
+    if (flipY)
+        flags |= kSpriteBoundsFlipY;
+    return flags;
+}
+
 // A property sheet of the renderer's own (one reference).
 ShaderPropertySheet* NewSheet()
 {
@@ -348,8 +359,7 @@ AABB SpriteRenderer::GetPivotSortBounds() const
     if (sprite == nullptr)
         return AABB();
     if (m_DrawMode == SpriteDrawMode::Simple && !m_HasLocalBoundsOverride)
-        return sprite->GetBounds((m_FlipX ? kSpriteBoundsFlipX : 0) | (m_FlipY ? kSpriteBoundsFlipY : 0) |
-                                 kSpriteBoundsSymmetric);
+        return sprite->GetBounds(SpriteRendererCpp::FlipFlags(m_FlipX, m_FlipY) | kSpriteBoundsSymmetric);
     // The drawn box re-centred on the pivot, whose place in it is the normalised pivot (mirrored by a
     // flip); from there the box reaches 2 |p - 0.5| + 1 of its half-extent on its longer side.
     AABB box = GetLocalBounds(m_DrawMode);
@@ -378,29 +388,23 @@ bool SpriteRenderer::SetDeformedVertices(const Vector3f* positions, uint32_t cou
 {
     const char* name = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "";
     const SpriteRenderData* drawn = GetDrawnRenderData();
-    if (drawn == nullptr)
-    {
-        ErrorStringObject(Format("The sprite renderer '%s' has no sprite to deform", name).c_str(), GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(drawn == nullptr, false,
+                         Format("The sprite renderer '%s' has no sprite to deform", name).c_str(), GetInstanceID());
     const uint32_t expected = drawn->GetSharedData().m_VertexData.GetVertexCount();
-    if (count != expected || (count != 0 && positions == nullptr))
-    {
-        ErrorStringObject(Format("The sprite renderer '%s' was given %u deformed vertices; the mesh it draws has %u",
-                                 name, count, expected)
-                              .c_str(),
-                          GetInstanceID());
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        if (!std::isfinite(positions[i].x) || !std::isfinite(positions[i].y) || !std::isfinite(positions[i].z))
-        {
-            ErrorStringObject(Format("The deformed vertex %u of the sprite renderer '%s' is not a finite position", i,
-                                     name)
-                                  .c_str(),
-                              GetInstanceID());
-            return false;
-        }
+    QUARN_FAIL_RETURN_IF(count != expected || (count != 0 && positions == nullptr), false,
+                         Format("The sprite renderer '%s' was given %u deformed vertices; the mesh it draws has %u", name,
+                                count, expected)
+                             .c_str(),
+                         GetInstanceID());
+    uint32_t firstBad = 0;
+    while (firstBad < count && std::isfinite(positions[firstBad].x) && std::isfinite(positions[firstBad].y) &&
+           std::isfinite(positions[firstBad].z))
+        ++firstBad;
+    QUARN_FAIL_RETURN_IF(firstBad < count, false,
+                         Format("The deformed vertex %u of the sprite renderer '%s' is not a finite position", firstBad,
+                                name)
+                             .c_str(),
+                         GetInstanceID());
     ClearDeformedVertices();
     m_DeformedVertices = SpriteDeformedVertices::Create(positions, count);
     return true;
@@ -485,7 +489,7 @@ AABB SpriteRenderer::GetLocalBounds(SpriteDrawMode mode) const
     if (sprite == nullptr)
         return AABB();
     if (mode == SpriteDrawMode::Simple)
-        return sprite->GetBounds((m_FlipX ? kSpriteBoundsFlipX : 0) | (m_FlipY ? kSpriteBoundsFlipY : 0));
+        return sprite->GetBounds(SpriteRendererCpp::FlipFlags(m_FlipX, m_FlipY));
     float low[2];
     float high[2];
     const float pivot[2] = {sprite->GetPivot().x, sprite->GetPivot().y};
