@@ -3,6 +3,7 @@
 // their bounds, and triangulating with welded vertices; and the mesh-boundary outline of triangle meshes.
 #include "Runtime/2D/Common/SpriteUtility.h"
 #include "Runtime/2D/Outline/AlphaOutlineGenerator.h"
+#include "Runtime/2D/Tests/SpriteShapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +61,9 @@ void Trace(Generated& out, const std::vector<std::string>& rows, bool holes, int
     out.generator.Generate(pixels.data(), out.width, out.height, 0, holes, extrude, mode, detail, offset);
 }
 
-// Whether the point lies in one of the triangles (edges included).
 bool Covered(const dynamic_array<Vector2f>& vertices, const dynamic_array<uint16_t>& indices, const Vector2f& p)
 {
-    for (size_t t = 0; t + 2 < indices.size(); t += 3)
-    {
-        const Vector2f& a = vertices[indices[t]];
-        const Vector2f& b = vertices[indices[t + 1]];
-        const Vector2f& c = vertices[indices[t + 2]];
-        const float d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        const float d2 = (c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x);
-        const float d3 = (a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x);
-        const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
-        const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
-        if (!(negative && positive))
-            return true;
-    }
-    return false;
+    return TrianglesCover(vertices.data(), indices.data(), indices.size(), p);
 }
 } // namespace AlphaOutlineGeneratorTestsLocal
 using namespace AlphaOutlineGeneratorTestsLocal;

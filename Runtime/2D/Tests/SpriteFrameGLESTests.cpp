@@ -7,6 +7,7 @@
 // textures reach the program under their names, deformed vertices move what is drawn, and a tight
 // sprite draws its outline, not its rectangle.
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/2D/Tests/SpriteShapeTestSupport.h"
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -35,19 +36,22 @@ namespace SpriteFrameGLESTestsLocal
 {
 constexpr int32_t kSpriteFrameSize = 256;
 
-constexpr const char* kSpriteProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "uniform highp mat4 quarn_ObjectToWorld;\n"
-    "uniform highp mat4 quarn_MatrixVP;\n"
-    "in highp vec4 _glesVertex;\n"
-    "in mediump vec4 _glesColor;\n"
-    "in highp vec2 _glesMultiTexCoord0;\n"
-    "out mediump vec4 vColor;\n"
-    "out highp vec2 vUV;\n"
-    "void main() { vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"
-    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+// The vertex stage both test programs share: the tint and the first texture coordinate passed on.
+#define SPRITE_FRAME_VERTEX_STAGE                                                                                      \
+    "#version 300 es\n"                                                                                              \
+    "#ifdef VERTEX\n"                                                                                                \
+    "uniform highp mat4 quarn_ObjectToWorld;\n"                                                                      \
+    "uniform highp mat4 quarn_MatrixVP;\n"                                                                           \
+    "in highp vec4 _glesVertex;\n"                                                                                   \
+    "in mediump vec4 _glesColor;\n"                                                                                  \
+    "in highp vec2 _glesMultiTexCoord0;\n"                                                                           \
+    "out mediump vec4 vColor;\n"                                                                                     \
+    "out highp vec2 vUV;\n"                                                                                          \
+    "void main() { vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"                                                \
+    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"                                      \
     "#endif\n"
+
+constexpr const char* kSpriteProgram = SPRITE_FRAME_VERTEX_STAGE
     "#ifdef FRAGMENT\n"
     "in mediump vec4 vColor;\n"
     "in highp vec2 vUV;\n"
@@ -56,19 +60,7 @@ constexpr const char* kSpriteProgram =
     "#endif\n";
 
 // Each fragment: the secondary texture "_SecondTex" times the tint.
-constexpr const char* kSecondaryProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "uniform highp mat4 quarn_ObjectToWorld;\n"
-    "uniform highp mat4 quarn_MatrixVP;\n"
-    "in highp vec4 _glesVertex;\n"
-    "in mediump vec4 _glesColor;\n"
-    "in highp vec2 _glesMultiTexCoord0;\n"
-    "out mediump vec4 vColor;\n"
-    "out highp vec2 vUV;\n"
-    "void main() { vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"
-    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n"
+constexpr const char* kSecondaryProgram = SPRITE_FRAME_VERTEX_STAGE
     "#ifdef FRAGMENT\n"
     "uniform lowp sampler2D _SecondTex;\n"
     "in mediump vec4 vColor;\n"
@@ -76,6 +68,7 @@ constexpr const char* kSecondaryProgram =
     "out mediump vec4 fragColor;\n"
     "void main() { fragColor = vColor * texture(_SecondTex, vUV); }\n"
     "#endif\n";
+#undef SPRITE_FRAME_VERTEX_STAGE
 
 // The device reaches the sheets nodes apply (their renderer's sheet, their property block) through this.
 const ShaderPropertyLookup* SheetLookup(const ShaderPropertySheet& sheet)
@@ -403,10 +396,7 @@ TEST_F(SpriteFrameTest, SecondaryTexturesReachTheProgramAndDeformedVerticesMoveW
     Camera& camera = MakeOrthographicCamera();
     // Two sprites of the sheet, each with its own "_SecondTex": 2 x 2 units, 64 x 64 pixels on screen.
     auto spriteWith = [&](Texture2D& secondTexture) -> Sprite& {
-        dynamic_array<SecondarySpriteTexture> secondary(kMemTempAlloc);
-        SecondarySpriteTexture& entry = secondary.emplace_back();
-        entry.name = "_SecondTex";
-        entry.texture = PPtr<Texture2D>(&secondTexture);
+        const dynamic_array<SecondarySpriteTexture> secondary = MakeSecondaryTextures({{"_SecondTex", &secondTexture}});
         SpriteCreationOptions options;
         options.secondaryTextures = &secondary;
         return MakeSheetSprite(Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 16, Vector4f(0, 0, 0, 0), options);
@@ -449,16 +439,7 @@ TEST_F(SpriteFrameTest, ATightSpriteDrawsItsOutlineAndNotItsRectangle)
     disc->Reset();
     m_Textures.push_back(disc);
     ASSERT_TRUE(disc->InitTexture(64, 64, kTexFormatRGBA32, 0, 1, 1));
-    uint8_t* pixels = disc->GetTextureDataForWrite()->GetImageData(0, 0);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 64; ++x)
-        {
-            const float dx = x + 0.5f - 32.0f;
-            const float dy = y + 0.5f - 32.0f;
-            uint8_t* pixel = pixels + (static_cast<size_t>(y) * 64 + x) * 4;
-            pixel[0] = pixel[1] = pixel[2] = 255;
-            pixel[3] = dx * dx + dy * dy <= 400.0f ? 255 : 0;
-        }
+    FillSpriteTestAlpha(*disc, InSpriteTestDisc);
     disc->UploadTexture();
     Camera& camera = MakeOrthographicCamera();
     // 64 pixels at 16 a unit: 4 units, 128 pixels on screen, over pixels 64..191.

@@ -4,13 +4,12 @@
 // sprites; every case that cannot trace falls back to the full-rectangle quad; and the physics shapes
 // made with the sprite.
 #include "Runtime/2D/Common/SpriteUtility.h"
+#include "Runtime/2D/Tests/SpriteShapeTestSupport.h"
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
-#include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 namespace SpriteOutlineMeshTestsLocal
@@ -19,21 +18,12 @@ class SpriteOutlineMeshTest : public SpriteTest
 {
 protected:
     // A width x height RGBA32 texture whose alpha is 255 where opaque(x, y) holds, else 0.
-    Texture2D& MakeAlphaTexture(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& opaque)
+    template <class Opaque> Texture2D& MakeAlphaTexture(int32_t width, int32_t height, Opaque opaque)
     {
         Texture2D& texture = MakeLoose<Texture2D>();
         texture.SetName("AlphaShape");
         EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1));
-        SharedTextureData* data = texture.GetTextureDataForWrite();
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-            {
-                uint8_t* pixel = data->GetData() + (static_cast<size_t>(y) * width + x) * 4;
-                pixel[0] = static_cast<uint8_t>(x * 4);
-                pixel[1] = static_cast<uint8_t>(y * 4);
-                pixel[2] = 128;
-                pixel[3] = opaque(x, y) ? 255 : 0;
-            }
+        FillSpriteTestAlpha(texture, opaque);
         return texture;
     }
     Sprite& MakeShapedSprite(Texture2D& texture, const Rectf& rect, SpriteMeshType type,
@@ -47,22 +37,11 @@ protected:
     // Whether the point (units) lies in one of the mesh's triangles, edges included.
     static bool Covers(const SharedMeshData& mesh, const Vector2f& p)
     {
-        const std::vector<SpriteMeshVertex> vertices = ReadSpriteMesh(mesh);
+        std::vector<Vector2f> positions;
+        for (const SpriteMeshVertex& v : ReadSpriteMesh(mesh))
+            positions.push_back(v.position);
         const std::vector<uint16_t> indices = ReadSpriteIndices(mesh);
-        for (size_t t = 0; t + 2 < indices.size(); t += 3)
-        {
-            const Vector2f& a = vertices[indices[t]].position;
-            const Vector2f& b = vertices[indices[t + 1]].position;
-            const Vector2f& c = vertices[indices[t + 2]].position;
-            const float d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-            const float d2 = (c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x);
-            const float d3 = (a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x);
-            const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
-            const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
-            if (!(negative && positive))
-                return true;
-        }
-        return false;
+        return TrianglesCover(positions.data(), indices.data(), indices.size(), p);
     }
     static bool IsQuad(const Sprite& sprite)
     {
@@ -75,18 +54,12 @@ protected:
     }
 };
 
-bool InDisc(int32_t x, int32_t y)
-{
-    const float dx = x + 0.5f - 32.0f;
-    const float dy = y + 0.5f - 32.0f;
-    return dx * dx + dy * dy <= 20.0f * 20.0f;
-}
 } // namespace SpriteOutlineMeshTestsLocal
 using namespace SpriteOutlineMeshTestsLocal;
 
 TEST_F(SpriteOutlineMeshTest, ATightMeshCoversEveryOpaquePixelAndShrinksTheTextureRectWhenTheTextureIsReadable)
 {
-    Texture2D& texture = MakeAlphaTexture(64, 64, InDisc);
+    Texture2D& texture = MakeAlphaTexture(64, 64, InSpriteTestDisc);
     // The detail only changes how many points the outline keeps, never what it covers.
     size_t fewest = 0;
     size_t most = 0;
@@ -118,7 +91,7 @@ TEST_F(SpriteOutlineMeshTest, ATightMeshCoversEveryOpaquePixelAndShrinksTheTextu
         size_t uncovered = 0;
         for (int32_t y = 0; y < 64; ++y)
             for (int32_t x = 0; x < 64; ++x)
-                if (InDisc(x, y) && !Covers(mesh, Vector2f((x + 0.5f - 32.0f) / 32.0f, (y + 0.5f - 32.0f) / 32.0f)))
+                if (InSpriteTestDisc(x, y) && !Covers(mesh, Vector2f((x + 0.5f - 32.0f) / 32.0f, (y + 0.5f - 32.0f) / 32.0f)))
                     ++uncovered;
         EXPECT_EQ(uncovered, 0u) << "every opaque pixel is drawn";
         EXPECT_FALSE(Covers(mesh, Vector2f((2.5f - 32.0f) / 32.0f, (2.5f - 32.0f) / 32.0f)))

@@ -524,16 +524,9 @@ TEST_F(SpriteRendererTest, SecondaryTexturesGoToTheNodeAsItsPropertyBlockUnderTh
     ASSERT_TRUE(normals.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1));
     Texture2D& mask = MakeLoose<Texture2D>();
     ASSERT_TRUE(mask.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1));
-    dynamic_array<SecondarySpriteTexture> secondary(kMemTempAlloc);
-    auto add = [&](const char* name, Texture2D* texture) {
-        SecondarySpriteTexture& entry = secondary.emplace_back();
-        entry.name = name;
-        entry.texture = PPtr<Texture2D>(texture);
-    };
-    add("_NormalMap", &normals);
-    add("_MaskTex", &mask);
-    add("_Missing", nullptr); // does not resolve: left out
-    add("", &normals);        // no name: left out
+    // Unresolved and unnamed entries are left out.
+    const dynamic_array<SecondarySpriteTexture> secondary =
+        MakeSecondaryTextures({{"_NormalMap", &normals}, {"_MaskTex", &mask}, {"_Missing", nullptr}, {"", &normals}});
     SpriteCreationOptions options;
     options.secondaryTextures = &secondary;
     Sprite& sprite = MakeLoose<Sprite>();

@@ -6,9 +6,9 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Tests/SpriteShapeTestSupport.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Renderers/SpriteRenderer.h"
-#include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Sprite.h"
@@ -49,16 +49,7 @@ protected:
         texture->Reset();
         Keep(texture);
         EXPECT_TRUE(texture->InitTexture(64, 64, kTexFormatRGBA32, 0, 1, 1));
-        uint8_t* pixels = texture->GetTextureDataForWrite()->GetData();
-        for (int32_t y = 0; y < 64; ++y)
-            for (int32_t x = 0; x < 64; ++x)
-            {
-                const float dx = x + 0.5f - 32.0f;
-                const float dy = y + 0.5f - 32.0f;
-                uint8_t* pixel = pixels + (static_cast<size_t>(y) * 64 + x) * 4;
-                pixel[0] = pixel[1] = pixel[2] = 255;
-                pixel[3] = dx * dx + dy * dy <= 400.0f ? 255 : 0;
-            }
+        FillSpriteTestAlpha(*texture, InSpriteTestDisc);
         return *texture;
     }
     ::Sprite& NativeOf(const Ref<ScriptSprite>& sprite)

@@ -426,10 +426,7 @@ TEST_F(RendererPrepareTest, SpriteNodesMadeOnJobsSnapSortDeformAndCarrySecondary
     Texture2D& sheet = MakeSheet();
     Texture2D& normals = MakeLoose<Texture2D>();
     ASSERT_TRUE(normals.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1));
-    dynamic_array<SecondarySpriteTexture> secondary(kMemTempAlloc);
-    SecondarySpriteTexture& entry = secondary.emplace_back();
-    entry.name = "_NormalMap";
-    entry.texture = PPtr<Texture2D>(&normals);
+    const dynamic_array<SecondarySpriteTexture> secondary = MakeSecondaryTextures({{"_NormalMap", &normals}});
     SpriteCreationOptions options;
     options.secondaryTextures = &secondary;
     Sprite& sprite = MakeLoose<Sprite>();
