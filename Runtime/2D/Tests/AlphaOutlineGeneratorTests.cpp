@@ -182,7 +182,9 @@ TEST(AlphaOutlineGenerator, KeepsHolesInsideTheOutlineAndUnclippedWhenDetectingH
         {
             const bool solid = ring[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
             if (solid)
+            {
                 EXPECT_TRUE(Covered(vertices, indices, Vector2f(x + 0.5f, y + 0.5f))) << x << ", " << y;
+            }
         }
     EXPECT_FALSE(Covered(vertices, indices, Vector2f(5.0f, 5.0f)));
 }

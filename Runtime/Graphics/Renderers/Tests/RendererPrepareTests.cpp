@@ -459,7 +459,9 @@ TEST_F(RendererPrepareTest, SpriteNodesMadeOnJobsSnapSortDeformAndCarrySecondary
         SpriteRenderer& renderer = MakeSpriteRenderer(sprite, Vector3f(1.13f + i, -2.4f, 0.6f));
         renderer.SetSpriteSortPoint(static_cast<int32_t>(c.pivot ? SpriteSortPoint::Pivot : SpriteSortPoint::Center));
         if (c.deform)
+        {
             EXPECT_TRUE(renderer.SetDeformedVertices(bent, 4));
+        }
         if (c.sliced)
         {
             renderer.SetDrawMode(SpriteDrawMode::Sliced);
@@ -506,7 +508,9 @@ TEST_F(RendererPrepareTest, SpriteNodesMadeOnJobsSnapSortDeformAndCarrySecondary
         EXPECT_EQ(data.propertyBlock, renderer.GetSecondaryTextureSheet());
         EXPECT_EQ(data.propertyBlockHash, renderer.GetSecondaryTextureSheet()->GetFullHash());
         if (c.pivot)
+        {
             EXPECT_EQ(node.worldAABB.m_Center, translation) << "the pivot is the sort point";
+        }
     }
     queue.Clear();
     DestroyJobQueue();
