@@ -2481,6 +2481,11 @@ void Register_QuarnEngine_Sprite__get_pixelsPerUnit()
     ScriptingRegisterBinding("QuarnEngine.Sprite::get_pixelsPerUnit", reinterpret_cast<const void*>(&SpriteBindings::get_pixelsPerUnit));
 }
 
+void Register_QuarnEngine_Sprite__get_triangles()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_triangles", reinterpret_cast<const void*>(&SpriteBindings::get_triangles));
+}
+
 void Register_QuarnEngine_Sprite__GetInnerUVs_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Sprite::GetInnerUVs_Injected", reinterpret_cast<const void*>(&SpriteBindings::GetInnerUVs_Injected));
@@ -2521,9 +2526,24 @@ void Register_QuarnEngine_Sprite__get_rect_Injected()
     ScriptingRegisterBinding("QuarnEngine.Sprite::get_rect_Injected", reinterpret_cast<const void*>(&SpriteBindings::get_rect_Injected));
 }
 
+void Register_QuarnEngine_Sprite__CreateSprite_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::CreateSprite_Injected", reinterpret_cast<const void*>(&SpriteBindings::CreateSprite_Injected));
+}
+
 void Register_QuarnEngine_Sprite__get_texture()
 {
     ScriptingRegisterBinding("QuarnEngine.Sprite::get_texture", reinterpret_cast<const void*>(&SpriteBindings::get_texture));
+}
+
+void Register_QuarnEngine_Sprite__get_uv()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_uv", reinterpret_cast<const void*>(&SpriteBindings::get_uv));
+}
+
+void Register_QuarnEngine_Sprite__get_vertices()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_vertices", reinterpret_cast<const void*>(&SpriteBindings::get_vertices));
 }
 
 void Register_QuarnEngine_SpriteRenderer__get_sprite()
@@ -3390,6 +3410,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Sprite__GetPacked();
     Register_QuarnEngine_Sprite__GetPackingMode();
     Register_QuarnEngine_Sprite__get_pixelsPerUnit();
+    Register_QuarnEngine_Sprite__get_triangles();
     Register_QuarnEngine_Sprite__GetInnerUVs_Injected();
     Register_QuarnEngine_Sprite__GetOuterUVs_Injected();
     Register_QuarnEngine_Sprite__GetPadding_Injected();
@@ -3398,7 +3419,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Sprite__get_bounds_Injected();
     Register_QuarnEngine_Sprite__get_pivot_Injected();
     Register_QuarnEngine_Sprite__get_rect_Injected();
+    Register_QuarnEngine_Sprite__CreateSprite_Injected();
     Register_QuarnEngine_Sprite__get_texture();
+    Register_QuarnEngine_Sprite__get_uv();
+    Register_QuarnEngine_Sprite__get_vertices();
     Register_QuarnEngine_SpriteRenderer__get_sprite();
     Register_QuarnEngine_SystemInfo__HasRenderTextureNative();
     Register_QuarnEngine_SystemInfo__IsFormatSupported();

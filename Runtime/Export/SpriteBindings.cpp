@@ -1,12 +1,53 @@
-// The natives of the script classes QuarnEngine.Sprite (its rectangle, normalised pivot, border, pixels per unit,
-// bounds, texture coordinates, margins, texture and packing bits) and QuarnEngine.SpriteRenderer (its
-// sprite). A null receiver or a destroyed object raises NullReferenceException. Main thread.
+// The natives of the script classes QuarnEngine.Sprite (a new sprite cut from a texture, its rectangle,
+// normalised pivot, border, pixels per unit, bounds, texture coordinates, margins, texture, packing bits
+// and its mesh's positions, indices and texture coordinates as new arrays) and QuarnEngine.SpriteRenderer
+// (its sprite). A null receiver or a destroyed object raises NullReferenceException. Main thread.
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingArray.h"
+
+#include <cstring>
+
+namespace SpriteBindingsCpp
+{
+// A new script array of the element class; an element class the scripts lack raises, as an array of an
+// unknown type cannot be made.
+ScriptingArrayPtr NewArray(ScriptingClassPtr elementClass, int32_t elementSize, int32_t count)
+{
+    if (elementClass == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentException("Cannot unmarshal. No scripting class type for element!"));
+    return ScriptingArrayNew(elementClass, elementSize, count);
+}
+
+ScriptingClassPtr Vector2Class()
+{
+    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    return classes != nullptr ? classes->vector2 : nullptr;
+}
+
+// The (x, y) of the channel's first two floats of every vertex (positions or texture coordinates).
+ScriptingArrayPtr ChannelAsVector2(const SharedMeshData& mesh, VertexAttribute channel)
+{
+    const VertexData& vertices = mesh.m_VertexData;
+    const bool present = vertices.HasChannel(channel) && vertices.GetData() != nullptr;
+    const int32_t count = present ? static_cast<int32_t>(vertices.GetVertexCount()) : 0;
+    ScriptingArrayPtr array = NewArray(Vector2Class(), sizeof(Vector2f), count);
+    const int32_t index = static_cast<int32_t>(channel);
+    for (int32_t i = 0; i < count; ++i)
+        std::memcpy(ScriptingArrayGetElementAddress(array, sizeof(Vector2f), i),
+                    vertices.GetData() + vertices.GetChannelOffset(index) +
+                        static_cast<size_t>(i) * vertices.GetChannelStride(index),
+                    sizeof(Vector2f));
+    return array;
+}
+} // namespace SpriteBindingsCpp
 
 namespace SpriteBindings
 {
@@ -70,6 +111,59 @@ void get_rect_Injected(ScriptingObjectPtr self, Rectf* ret)
 ScriptingObjectPtr get_texture(ScriptingObjectPtr self)
 {
     return GetOrCreateScriptingWrapper(GetNativeOfScriptObject<Sprite>(self).GetRenderData().GetTexture());
+}
+
+// The script side has checked the texture, rectangle and pixels-per-unit; a texture gone since cuts
+// from none (the quad, no texture).
+ScriptingObjectPtr CreateSprite_Injected(ScriptingObjectPtr texture, const Rectf* rect, const Vector2f* pivot,
+                                         float pixelsPerUnit, uint32_t extrude, int32_t meshType, const Vector4f* border,
+                                         bool generateFallbackPhysicsShape)
+{
+    Texture2D* source = ScriptingObjectWithIntPtrField<Texture2D>(texture).GetPtr();
+    Sprite* sprite = Object::Produce<Sprite>();
+    sprite->Reset();
+    sprite->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    SpriteCreationOptions options;
+    options.generateFallbackPhysicsShape = generateFallbackPhysicsShape;
+    sprite->Initialize(source, *rect, *pivot, pixelsPerUnit, extrude,
+                       meshType == static_cast<int32_t>(SpriteMeshType::Tight) ? SpriteMeshType::Tight
+                                                                               : SpriteMeshType::FullRect,
+                       *border, options);
+    sprite->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    return GetOrCreateScriptingWrapper(sprite);
+}
+
+ScriptingArrayPtr get_vertices(ScriptingObjectPtr self)
+{
+    SharedMeshData* mesh = GetNativeOfScriptObject<Sprite>(self).AcquireSharedRenderData();
+    ScriptingArrayPtr array = SpriteBindingsCpp::ChannelAsVector2(*mesh, VertexAttribute::Position);
+    mesh->Release();
+    return array;
+}
+
+ScriptingArrayPtr get_triangles(ScriptingObjectPtr self)
+{
+    SharedMeshData* mesh = GetNativeOfScriptObject<Sprite>(self).AcquireSharedRenderData();
+    const uint32_t count = mesh->GetIndexCount();
+    ScriptingArrayPtr array =
+        SpriteBindingsCpp::NewArray(GetCommonScriptingClasses().uInt16, sizeof(uint16_t), static_cast<int32_t>(count));
+    // Sprite meshes keep 16-bit indices: element i is the i-th 16-bit value of the index bytes.
+    const size_t available = mesh->m_IndexBuffer.size() / sizeof(uint16_t);
+    for (uint32_t i = 0; i < count && i < available; ++i)
+        std::memcpy(ScriptingArrayGetElementAddress(array, sizeof(uint16_t), static_cast<int32_t>(i)),
+                    mesh->m_IndexBuffer.data() + static_cast<size_t>(i) * sizeof(uint16_t), sizeof(uint16_t));
+    mesh->Release();
+    return array;
+}
+
+ScriptingArrayPtr get_uv(ScriptingObjectPtr self)
+{
+    Sprite& sprite = GetNativeOfScriptObject<Sprite>(self);
+    sprite.PrepareRenderData(true);
+    SharedMeshData* mesh = sprite.AcquireSharedRenderData();
+    ScriptingArrayPtr array = SpriteBindingsCpp::ChannelAsVector2(*mesh, VertexAttribute::UV0);
+    mesh->Release();
+    return array;
 }
 } // namespace SpriteBindings
 

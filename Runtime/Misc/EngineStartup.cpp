@@ -40,6 +40,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -52,6 +53,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
@@ -360,16 +362,24 @@ void SendDeviceEventToPlugins(int32_t renderer, int32_t eventType)
     SendGfxDeviceEventToPlugins(renderer, eventType, nullptr);
 }
 
-// The device layer's way to property IDs; it goes after the device. The property-name registry
+// The device layer's way to property IDs and into the property sheets draws apply (a renderer's
+// sheet, a sprite node's property block); it goes after the device. The property-name registry
 // (with the built-in parameter tables it reads) lives from the runtime statics to their shutdown.
+const ShaderPropertyLookup* LookUpPropertySheet(const ShaderPropertySheet& sheet)
+{
+    return &sheet;
+}
+
 bool StartShaderPropertyNames(const StartupOptions&)
 {
     SetGfxPropertyNameResolver(&FastPropertyName::ToID);
+    SetShaderPropertySheetLookup(&LookUpPropertySheet);
     return true;
 }
 
 void StopShaderPropertyNames()
 {
+    SetShaderPropertySheetLookup(nullptr);
     SetGfxPropertyNameResolver(nullptr);
 }
 

@@ -2986,9 +2986,20 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Field("height", &::QuarnEngine::SpacingAttribute::height)
             .Constructor<static_cast<void (::QuarnEngine::SpacingAttribute::*)()>(&::QuarnEngine::SpacingAttribute::Ctor)>()
             .Constructor<static_cast<void (::QuarnEngine::SpacingAttribute::*)(float)>(&::QuarnEngine::SpacingAttribute::Ctor)>();
+        DefineClass<::QuarnEngine::SpriteMeshType>(image, "QuarnEngine", "SpriteMeshType")
+            .EnumValue("FullRect", ::QuarnEngine::SpriteMeshType::FullRect)
+            .EnumValue("Tight", ::QuarnEngine::SpriteMeshType::Tight);
         DefineClass<::QuarnEngine::Sprite>(image, "QuarnEngine", "Sprite")
             .Constructor()
-            .Method<&::QuarnEngine::Sprite::get_bounds>("get_bounds");
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Sprite> (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture2D>, ::QuarnEngine::Rect, ::QuarnEngine::Vector2, float, unsigned int, ::QuarnEngine::SpriteMeshType, ::QuarnEngine::Vector4, bool)>(&::QuarnEngine::Sprite::Create)>("Create")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Sprite> (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture2D>, ::QuarnEngine::Rect, ::QuarnEngine::Vector2, float, unsigned int, ::QuarnEngine::SpriteMeshType, ::QuarnEngine::Vector4)>(&::QuarnEngine::Sprite::Create)>("Create")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Sprite> (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture2D>, ::QuarnEngine::Rect, ::QuarnEngine::Vector2, float, unsigned int, ::QuarnEngine::SpriteMeshType)>(&::QuarnEngine::Sprite::Create)>("Create")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Sprite> (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture2D>, ::QuarnEngine::Rect, ::QuarnEngine::Vector2, float, unsigned int)>(&::QuarnEngine::Sprite::Create)>("Create")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Sprite> (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture2D>, ::QuarnEngine::Rect, ::QuarnEngine::Vector2, float)>(&::QuarnEngine::Sprite::Create)>("Create")
+            .Method<&::QuarnEngine::Sprite::get_bounds>("get_bounds")
+            .Method<&::QuarnEngine::Sprite::get_vertices>("get_vertices")
+            .Method<&::QuarnEngine::Sprite::get_triangles>("get_triangles")
+            .Method<&::QuarnEngine::Sprite::get_uv>("get_uv");
         DefineClass<::QuarnEngine::SpriteRenderer>(image, "QuarnEngine", "SpriteRenderer")
             .Constructor()
             .Method<&::QuarnEngine::SpriteRenderer::get_sprite>("get_sprite");

@@ -1,10 +1,11 @@
 #pragma once
-// The polygon tessellator's surface that the 2D polygon collider calls: contours in, convex polygons of
-// at most polySize vertices out, under a winding rule. Over the system's GLU tessellator: GLU cuts the
-// contours into triangles (the edge-flag callback makes it give plain triangles), then neighbouring
-// triangles are merged while the result stays convex and within polySize vertices. Only 2D vertices
-// (vertexSize 2, the normal taken as +z) and TESS_POLYGONS of at most 32 vertices are produced; other
-// requests give no result. A tessellator keeps its working storage between tessellations.
+// The polygon tessellator's surface that the 2D polygon collider and the sprite outline triangulation
+// call: contours in, convex polygons of at most polySize vertices out, under a winding rule. Over the
+// system's GLU tessellator: GLU cuts the contours into triangles (the edge-flag callback makes it give
+// plain triangles), then neighbouring triangles are merged while the result stays convex and within
+// polySize vertices. Only 2D vertices (vertexSize 2, the normal taken as +z) and TESS_POLYGONS of at
+// most 32 vertices are produced; other requests give no result. A tessellator keeps its working storage
+// between tessellations.
 //
 // Output: the distinct vertices (coincident points share one), and polySize indices per polygon,
 // counter-clockwise, a polygon with fewer vertices padded with TESS_UNDEF. A merge needs a strict left

@@ -1,5 +1,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 
+#include "Runtime/2D/Common/SpriteUtility.h"
+
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -39,6 +41,17 @@ struct SpriteIDGenerator
         free.push_back(id);
     }
 };
+
+// Without a custom outline, tight meshes are traced only for rectangles this large on both sides.
+constexpr float kMinTightSize = 32.0f;
+// The fallback physics shape: alpha above this counts, and its outline keeps a quarter of its points.
+constexpr uint8_t kPhysicsShapeAlphaTolerance = 200;
+constexpr float kPhysicsShapeDetail = 0.25f;
+
+bool HasPoints(const dynamic_array<dynamic_array<Vector2f>>& paths)
+{
+    return std::any_of(paths.begin(), paths.end(), [](const dynamic_array<Vector2f>& path) { return !path.empty(); });
+}
 
 SpriteIDGenerator& GetGenerator()
 {
@@ -124,7 +137,8 @@ void Sprite::ReleaseSpriteID()
 }
 
 void Sprite::Initialize(Texture2D* texture, const Rectf& requested, const Vector2f& pivot, float pixelsPerUnit,
-                        uint32_t extrude, SpriteMeshType meshType, const Vector4f& border)
+                        uint32_t extrude, SpriteMeshType meshType, const Vector4f& border,
+                        const SpriteCreationOptions& options)
 {
     Rectf rect = requested;
     if (texture != nullptr)
@@ -148,6 +162,10 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& requested, const Vector
             rect = fitted;
         }
     }
+    const bool hasCustomOutline = options.customOutline != nullptr && SpriteCpp::HasPoints(*options.customOutline);
+    const bool tight = meshType == SpriteMeshType::Tight &&
+                       (hasCustomOutline || (rect.width >= SpriteCpp::kMinTightSize && rect.height >= SpriteCpp::kMinTightSize));
+    const bool readable = texture != nullptr && texture->GetIsReadable() && texture->GetTextureData() != nullptr;
     m_Rect = rect;
     m_Pivot = pivot;
     m_Offset = Vector2f(rect.width * (pivot.x - 0.5f), rect.height * (pivot.y - 0.5f));
@@ -155,16 +173,83 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& requested, const Vector
         m_PixelsToUnits = pixelsPerUnit;
     m_Extrude = extrude;
     m_Border = border;
-    m_IsPolygon = false;
+    m_IsPolygon = options.isPolygon;
     m_RD.texture = PPtr<Texture2D>(texture);
-    m_RD.GenerateQuad(rect, m_Offset, m_PixelsToUnits);
-    m_RD.textureRect = rect;
-    m_RD.textureRectOffset = Vector2f(0.0f, 0.0f);
-    if (meshType == SpriteMeshType::Tight)
+    if ((readable && tight) || options.isPolygon)
+    {
+        SpriteMeshSource source;
+        source.extrude = extrude;
+        source.isPolygon = options.isPolygon;
+        source.detail = options.tessellationDetail;
+        source.customOutline = hasCustomOutline ? options.customOutline : nullptr;
+        Rectf covered;
+        m_RD.GenerateMesh(rect, m_Offset, m_PixelsToUnits, source, covered);
+        m_RD.textureRect = Rectf(covered.x + rect.x, covered.y + rect.y, covered.width, covered.height);
         m_RD.settingsRaw |= SpriteSettings::kTightMesh;
+    }
     else
-        m_RD.settingsRaw &= ~SpriteSettings::kTightMesh;
+    {
+        m_RD.GenerateQuad(rect, m_Offset, m_PixelsToUnits);
+        m_RD.textureRect = rect;
+        if (meshType == SpriteMeshType::Tight)
+            m_RD.settingsRaw |= SpriteSettings::kTightMesh;
+        else
+            m_RD.settingsRaw &= ~SpriteSettings::kTightMesh;
+    }
+    m_RD.textureRectOffset = Vector2f(m_RD.textureRect.x - rect.x, m_RD.textureRect.y - rect.y);
+    if (options.secondaryTextures != nullptr && options.secondaryTextures != &m_RD.secondaryTextures)
+        m_RD.secondaryTextures = *options.secondaryTextures;
+    if (options.customPhysicsShape != nullptr && SpriteCpp::HasPoints(*options.customPhysicsShape) &&
+        m_PixelsToUnits > 0.0f)
+    {
+        m_PhysicsShape.clear();
+        for (const dynamic_array<Vector2f>& path : *options.customPhysicsShape)
+        {
+            dynamic_array<Vector2f>& stored = m_PhysicsShape.emplace_back(dynamic_array<Vector2f>(kMemSprites));
+            for (const Vector2f& p : path)
+                stored.push_back(Vector2f((p.x - m_Offset.x) / m_PixelsToUnits, (p.y - m_Offset.y) / m_PixelsToUnits));
+        }
+    }
+    else if (options.generateFallbackPhysicsShape)
+    {
+        m_PhysicsShape.clear();
+        if (readable || m_IsPolygon)
+            GenerateFallbackPhysicsShape(SpriteCpp::kPhysicsShapeAlphaTolerance, true, m_PhysicsShape, 0,
+                                         SpriteCpp::kPhysicsShapeDetail);
+    }
     NotifyUsersChanged();
+}
+
+void Sprite::GenerateFallbackPhysicsShape(uint8_t alphaTolerance, bool holeDetection,
+                                          dynamic_array<dynamic_array<Vector2f>>& shape, int32_t extrude, float detail)
+{
+    shape.clear();
+    if (m_IsPolygon)
+    {
+        SharedMeshData* mesh = AcquireSharedRenderData();
+        const VertexData& vertices = mesh->m_VertexData;
+        if (mesh->m_IndexFormat == IndexFormat::UInt16 && vertices.HasChannel(VertexAttribute::Position) &&
+            vertices.GetData() != nullptr)
+        {
+            dynamic_array<Vector2f>& path = shape.emplace_back(dynamic_array<Vector2f>(kMemSprites));
+            SpriteUtility::MeshBoundaryOutline(reinterpret_cast<const uint16_t*>(mesh->m_IndexBuffer.data()),
+                                               mesh->GetIndexCount(), vertices.GetData() + vertices.GetChannelOffset(0),
+                                               vertices.GetChannelStride(0), vertices.GetVertexCount(), path);
+        }
+        mesh->Release();
+        return;
+    }
+    SpriteOutlineSettings settings;
+    settings.alphaTolerance = alphaTolerance;
+    settings.holeDetection = holeDetection;
+    settings.extrude = extrude < 0 ? m_Extrude : static_cast<uint32_t>(extrude);
+    settings.tracerMode = 1;
+    settings.pixelsPerUnit = m_PixelsToUnits;
+    settings.detail = detail;
+    SpriteUtility::GenerateOutline(m_RD.GetTexture(), m_Rect, m_Offset, settings, &shape, nullptr, nullptr, nullptr);
+    for (dynamic_array<Vector2f>& path : shape)
+        for (Vector2f& p : path)
+            p = Vector2f(p.x / m_PixelsToUnits, p.y / m_PixelsToUnits);
 }
 
 bool Sprite::PrepareRenderData(bool upload)

@@ -77,6 +77,21 @@ enum class SpriteMeshType : int32_t
     Tight = 1,
 };
 
+// What Sprite::Initialize is given beyond the rectangle, pivot, scale, extrude, mesh type and border.
+struct SpriteCreationOptions
+{
+    // The mesh always comes from an outline (traced, or the custom one) with its points kept where they
+    // fall; its boundary is the fallback physics shape.
+    bool isPolygon = false;
+    float tessellationDetail = -1.0f; // 1 keeps every outline point, 0 the fewest; negative: automatic
+    // Paths in pixels about the rectangle's centre; null or empty: none.
+    const dynamic_array<dynamic_array<Vector2f>>* customOutline = nullptr;
+    const dynamic_array<dynamic_array<Vector2f>>* customPhysicsShape = nullptr;
+    // Without a custom physics shape: trace one from the texture (or the polygon mesh).
+    bool generateFallbackPhysicsShape = false;
+    const dynamic_array<SecondarySpriteTexture>* secondaryTextures = nullptr; // null keeps the current ones
+};
+
 class Sprite final : public NamedObject
 {
     QUARN_DECLARE_OBJECT(Sprite, NamedObject)
@@ -91,11 +106,17 @@ public:
     void PreDestroyCleanup() override;
 
     // Fills the sprite from a texture: rectangle (pixels), normalised pivot, pixels-per-unit (0 or less
-    // keeps the current value), extrude, mesh type and border (pixels). The mesh is the full-rectangle
-    // quad; a tight mesh type is recorded in the settings word. A rectangle reaching outside the texture
-    // is cut to it, logged with the sprite's instance ID.
+    // keeps the current value), extrude, mesh type and border (pixels). A tight mesh type on a readable
+    // texture (and, without a custom outline, a rectangle of at least 32 x 32 pixels), or a polygon
+    // sprite, gets the mesh of its outline, with the texture rectangle shrunk to what the outline
+    // covers; any other gets the full-rectangle quad, the mesh type still recorded in the settings
+    // word. A rectangle reaching outside the texture is cut to it, logged with the sprite's instance ID.
     void Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit, uint32_t extrude,
-                    SpriteMeshType meshType, const Vector4f& border);
+                    SpriteMeshType meshType, const Vector4f& border, const SpriteCreationOptions& options = {});
+    // The outline of the sprite's opaque area in units about the pivot (alpha above the tolerance; a
+    // negative extrude takes the sprite's own); a polygon sprite answers its mesh's boundary.
+    void GenerateFallbackPhysicsShape(uint8_t alphaTolerance, bool holeDetection,
+                                      dynamic_array<dynamic_array<Vector2f>>& shape, int32_t extrude, float detail);
 
     SpriteRenderData& GetRenderData() { return m_RD; }
     const SpriteRenderData& GetRenderData() const { return m_RD; }

@@ -1,5 +1,7 @@
 #include "Runtime/2D/Common/SpriteRenderData.h"
 
+#include "Runtime/2D/Common/SpriteUtility.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -121,35 +123,72 @@ Texture2D* SpriteRenderData::GetTexture() const
     return texture.Resolve();
 }
 
-void SpriteRenderData::GenerateQuad(const Rectf& rect, const Vector2f& pivotOffset, float pixelsPerUnit)
+void WriteSpriteMesh(SharedMeshData& data, const Vector2f* positions, uint32_t vertexCount, const uint16_t* indices,
+                     uint32_t indexCount)
 {
     using namespace SpriteRenderDataCpp;
-    const float s = pixelsPerUnit;
-    uvTransform = Vector4f(s, rect.x + rect.width * 0.5f + pivotOffset.x, s, rect.y + rect.height * 0.5f + pivotOffset.y);
-    UnshareData();
-    SharedMeshData& data = *m_SharedData;
     VertexData& vertices = data.m_VertexData;
-    vertices.Resize(4, kPositionAndUV & ~vertices.GetChannelMask(), 0, kDefaultChannelOrder, kDefaultChannelFormats);
-    const float hw = rect.width * 0.5f;
-    const float hh = rect.height * 0.5f;
-    const Vector2f corners[4] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
+    vertices.Resize(vertexCount, kPositionAndUV & ~vertices.GetChannelMask(), 0, kDefaultChannelOrder,
+                    kDefaultChannelFormats);
     uint8_t* base = vertices.GetData();
     const uint32_t positionOffset = vertices.GetChannelOffset(0);
     const uint32_t positionStride = vertices.GetChannelStride(0);
     const uint32_t uvOffset = vertices.GetChannelOffset(4);
     const uint32_t uvStride = vertices.GetChannelStride(4);
-    for (int i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < vertexCount && base != nullptr; ++i)
     {
-        const float position[3] = {(corners[i].x - pivotOffset.x) / s, (corners[i].y - pivotOffset.y) / s, 0.0f};
+        const float position[3] = {positions[i].x, positions[i].y, 0.0f};
         std::memcpy(base + positionOffset + i * positionStride, position, sizeof(position));
         std::memset(base + uvOffset + i * uvStride, 0, 2 * sizeof(float));
     }
     data.m_IndexFormat = IndexFormat::UInt16;
-    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    data.m_IndexBuffer.resize_uninitialized(sizeof(indices));
-    std::memcpy(data.m_IndexBuffer.data(), indices, sizeof(indices));
+    data.m_IndexBuffer.resize_uninitialized(static_cast<size_t>(indexCount) * 2);
+    if (indexCount != 0)
+        std::memcpy(data.m_IndexBuffer.data(), indices, static_cast<size_t>(indexCount) * 2);
     data.m_SubMeshes.clear();
-    data.m_SubMeshes.push_back(MakeTriangleSubMesh(6, 4));
+    data.m_SubMeshes.push_back(MakeTriangleSubMesh(indexCount, vertexCount));
+}
+
+void SpriteRenderData::GenerateQuad(const Rectf& rect, const Vector2f& pivotOffset, float pixelsPerUnit)
+{
+    const float s = pixelsPerUnit;
+    uvTransform = Vector4f(s, rect.x + rect.width * 0.5f + pivotOffset.x, s, rect.y + rect.height * 0.5f + pivotOffset.y);
+    UnshareData();
+    const float hw = rect.width * 0.5f;
+    const float hh = rect.height * 0.5f;
+    const Vector2f corners[4] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
+    Vector2f positions[4];
+    for (int i = 0; i < 4; ++i)
+        positions[i] = Vector2f((corners[i].x - pivotOffset.x) / s, (corners[i].y - pivotOffset.y) / s);
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    WriteSpriteMesh(*m_SharedData, positions, 4, indices, 6);
+    MarkChanged();
+}
+
+void SpriteRenderData::GenerateMesh(const Rectf& rect, const Vector2f& pivotOffset, float pixelsPerUnit,
+                                    const SpriteMeshSource& source, Rectf& tightRect)
+{
+    tightRect = Rectf(0.0f, 0.0f, rect.width, rect.height);
+    SharedMeshData* data = AcquireWritableSharedData();
+    data->m_IndexBuffer.clear();
+    data->m_SubMeshes.clear();
+    SpriteOutlineSettings settings;
+    settings.alphaTolerance = 0;
+    settings.holeDetection = true;
+    settings.extrude = source.extrude;
+    settings.tracerMode = 1;
+    settings.isPolygon = source.isPolygon;
+    settings.pixelsPerUnit = pixelsPerUnit;
+    settings.detail = source.detail;
+    // The outline is only read: a copy lets the utility take paths in and out alike.
+    SpriteOutlinePaths outline(kMemTempAlloc);
+    if (source.customOutline != nullptr)
+        outline = *source.customOutline;
+    SpriteUtility::GenerateOutline(GetTexture(), rect, pivotOffset, settings, &outline, data, &tightRect, &uvTransform);
+    const bool empty = data->GetIndexCount() == 0;
+    data->Release();
+    if (empty)
+        GenerateQuad(rect, pivotOffset, pixelsPerUnit);
     MarkChanged();
 }
 

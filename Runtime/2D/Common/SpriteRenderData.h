@@ -67,6 +67,22 @@ struct SpriteUVSource
 // texture rectangle (1 mirrors x, 2 mirrors y, 3 turns half a turn, 4 a quarter turn).
 Vector2f ComputeSpriteUV(const SpriteUVSource& source, const Vector2f& position);
 
+// Makes the mesh the vertex count of positions (units, z 0; channels already present remain, position
+// and the first texture coordinate added, texture coordinates zero until the next UV pass) and the
+// 16-bit indices in one triangle sub-mesh. The caller holds the only reference.
+void WriteSpriteMesh(SharedMeshData& data, const Vector2f* positions, uint32_t vertexCount, const uint16_t* indices,
+                     uint32_t indexCount);
+
+// What a generated (tight or polygon) mesh is made from.
+struct SpriteMeshSource
+{
+    uint32_t extrude = 0;      // pixels the opaque area grows by
+    bool isPolygon = false;    // points kept where they fall rather than rounded to pixels
+    float detail = -1.0f;      // 1 keeps every outline point, 0 the fewest; negative: automatic
+    // An outline in pixels about the rectangle's centre that replaces the traced one; may be null.
+    const dynamic_array<dynamic_array<Vector2f>>* customOutline = nullptr;
+};
+
 class SpriteRenderData
 {
 public:
@@ -92,6 +108,12 @@ public:
     // The full-rectangle quad of the rectangle (pixels) around the pivot offset (pixels from the
     // rectangle's centre) at the pixels-per-unit.
     void GenerateQuad(const Rectf& rect, const Vector2f& pivotOffset, float pixelsPerUnit);
+    // The mesh of the texture's opaque area inside the rectangle (or of the custom outline), with the
+    // transform from positions to texture pixels; tightRect receives the outline's bounding rectangle in
+    // the rectangle's pixels. Without any triangle (no texture, unreadable pixels, nothing opaque) the
+    // full-rectangle quad is built instead.
+    void GenerateMesh(const Rectf& rect, const Vector2f& pivotOffset, float pixelsPerUnit, const SpriteMeshSource& source,
+                      Rectf& tightRect);
     // Recomputes texture coordinates from positions when they are dirty or forced and a texture resolves;
     // the UV lock bit skips a non-forced refresh, a forced one clears it.
     void UpdateUVs(bool force, const Vector2f& pivot, const Rectf& spriteRect);

@@ -13,7 +13,12 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/Sink/Format.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -23,6 +28,8 @@ constexpr uint32_t kMaxJobsPerDraw = 88;
 constexpr uint32_t kMinJobIndexThreshold = 4000;
 
 SpriteDrawSettings s_Settings;
+// Read by node preparation on job workers while the main thread may set it.
+std::atomic<float> s_SnapStep{0.0f};
 
 // The stencil state of a mask interaction (the device keeps one state per description).
 const DeviceStencilState* GetMaskState(GfxDevice& device, int32_t maskInteraction)
@@ -108,7 +115,11 @@ void SpriteGeometryJobCleanup(DynamicVBOGeometryJobDescriptor* descriptors)
 {
     BatchBlock& block = BlockOf(descriptors);
     for (uint32_t i = 0; i < block.spriteCount; ++i)
+    {
         const_cast<SharedMeshData*>(block.sprites[i].mesh)->Release();
+        if (block.sprites[i].deformed != nullptr)
+            block.sprites[i].deformed->Release();
+    }
     QUARN_FREE(kMemTempJobAlloc, block.sprites);
     block.~BatchBlock();
     QUARN_FREE(kMemTempJobAlloc, &block);
@@ -165,6 +176,12 @@ void ApplyMask(GfxDevice& device, int32_t maskInteraction)
         ApplySpriteMaskStencilState(device, GetMaskState(device, maskInteraction));
 }
 
+void ApplyPropertyBlock(GfxDevice& device, const SpriteNodeData& data)
+{
+    if (data.propertyBlock != nullptr)
+        device.ApplyPropertySheet(*data.propertyBlock);
+}
+
 // Draws nodes [first, first + count) of the list as batches of at most kMaxJobsPerDraw jobs.
 void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count)
 {
@@ -202,6 +219,9 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
             sprite.matrix = node.localToWorld;
             sprite.mesh = data.mesh;
             data.mesh->Acquire();
+            sprite.deformed = data.deformed;
+            if (data.deformed != nullptr)
+                data.deformed->AddRef();
             sprite.packedColor = PackedColor(data);
             sprite.vertexCount = vertexCount;
             sprite.indexCount = indexCount;
@@ -252,7 +272,7 @@ bool CanStartBatch(const SpriteDrawSettings& settings, const SharedMeshData& mes
 } // namespace SpriteRendererJobsCpp
 
 void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const Matrix4x4f& matrix,
-                         uint32_t packedColor, bool flipX, bool flipY)
+                         uint32_t packedColor, bool flipX, bool flipY, const SpriteDeformedVertices* deformed)
 {
     const VertexData& vertices = mesh.m_VertexData;
     const uint8_t* base = vertices.GetData();
@@ -265,10 +285,20 @@ void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const
     const uint32_t uvStride = vertices.GetChannelStride(4);
     const float sx = flipX ? -1.0f : 1.0f;
     const float sy = flipY ? -1.0f : 1.0f;
+    // A record of another count is not this mesh's (the node's preparation checks it).
+    const Vector3f* replaced =
+        deformed != nullptr && deformed->GetCount() == vertices.GetVertexCount() ? deformed->GetPositions() : nullptr;
     for (uint32_t i = 0; i < vertices.GetVertexCount(); ++i)
     {
         float position[3];
-        std::memcpy(position, base + positionOffset + i * positionStride, sizeof(position));
+        if (replaced != nullptr)
+        {
+            position[0] = replaced[i].x;
+            position[1] = replaced[i].y;
+            position[2] = replaced[i].z;
+        }
+        else
+            std::memcpy(position, base + positionOffset + i * positionStride, sizeof(position));
         const Vector3f world = matrix.MultiplyPoint3(Vector3f(position[0] * sx, position[1] * sy, position[2]));
         const float out[3] = {world.x, world.y, world.z};
         uint8_t* vertex = destination + static_cast<size_t>(i) * kSpriteVertexStride;
@@ -282,7 +312,8 @@ void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const
 }
 
 void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, SharedMeshData* mesh,
-                           const ColorRGBAf& color, bool flipX, bool flipY, int32_t maskInteraction)
+                           const ColorRGBAf& color, bool flipX, bool flipY, int32_t maskInteraction,
+                           const SpriteDeformedVertices* deformed, ShaderPropertySheet* propertyBlock)
 {
     auto* data = new (cursor.Allocate(sizeof(SpriteNodeData))) SpriteNodeData();
     data->mesh = mesh;
@@ -290,11 +321,60 @@ void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, Share
     data->flipX = flipX ? 1 : 0;
     data->flipY = flipY ? 1 : 0;
     data->maskInteraction = maskInteraction;
+    if (deformed != nullptr)
+    {
+        deformed->AddRef();
+        data->deformed = deformed;
+    }
+    if (propertyBlock != nullptr && propertyBlock->GetPropertyCount() != 0)
+    {
+        propertyBlock->AddRef();
+        data->propertyBlock = propertyBlock;
+        data->propertyBlockHash = propertyBlock->GetFullHash();
+    }
     node.customData = data;
     node.drawCallback = &DrawSpriteNode;
     node.batchedDrawCallback = &DrawSpriteNodes;
     node.cleanupCallback = &CleanupSpriteNode;
-    node.drawFlags = RenderNodeBatchFlags::kBatchable;
+    node.drawFlags = deformed != nullptr ? kSpriteNodeDeformedDrawKind : kSpriteNodeDrawKind;
+}
+
+SpriteDeformedVertices* SpriteDeformedVertices::Create(const Vector3f* positions, uint32_t count)
+{
+    void* memory = AllocateWithLabel(sizeof(SpriteDeformedVertices), kMemSprites, alignof(SpriteDeformedVertices),
+                                     __FILE__, __LINE__);
+    auto* record = new (memory) SpriteDeformedVertices();
+    record->m_Positions.assign(positions, positions + count);
+    return record;
+}
+
+bool SetSpriteSnapStep(float step)
+{
+    QUARN_FAIL_RETURN_IF(!std::isfinite(step) || step < 0.0f, false,
+                         Format("The sprite snapping step %g is not a finite number of 0 or more; the step stays %g", step,
+                                SpriteRendererJobsCpp::s_SnapStep.load(std::memory_order_relaxed))
+                             .c_str());
+    SpriteRendererJobsCpp::s_SnapStep.store(step, std::memory_order_relaxed);
+    return true;
+}
+
+float GetSpriteSnapStep()
+{
+    return SpriteRendererJobsCpp::s_SnapStep.load(std::memory_order_relaxed);
+}
+
+void SnapSpriteTranslation(Matrix4x4f& matrix, float step)
+{
+    if (step == 0.0f)
+        return;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float& t = matrix.m_Data[12 + axis];
+        // nearbyint rounds half-way values to even under the default rounding mode.
+        const float snapped = std::nearbyint(t / step) * step;
+        if (std::isfinite(snapped))
+            t = snapped;
+    }
 }
 
 void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)
@@ -306,6 +386,12 @@ void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     if (data->mesh != nullptr)
         data->mesh->Release();
     data->mesh = nullptr;
+    if (data->deformed != nullptr)
+        data->deformed->Release();
+    data->deformed = nullptr;
+    if (data->propertyBlock != nullptr)
+        data->propertyBlock->Release();
+    data->propertyBlock = nullptr;
 }
 
 namespace SpriteRendererJobsCpp
@@ -327,13 +413,14 @@ void DrawSingleSprite(GfxDevice* device, const RenderNode& node, const Matrix4x4
     void* indexMemory = device->BeginBufferWrite(indices.buffer, indices.offset, indices.size);
     if (vertexMemory != nullptr)
         WriteSpriteVertices(static_cast<uint8_t*>(vertexMemory), mesh, matrix, PackedColor(data), data.flipX != 0,
-                            data.flipY != 0);
+                            data.flipY != 0, data.deformed);
     if (indexMemory != nullptr)
         std::memcpy(indexMemory, mesh.m_IndexBuffer.data(), static_cast<size_t>(indexCount) * 2);
     device->EndBufferWrite(vertices.buffer, vertexMemory != nullptr ? vertices.size : 0);
     device->EndBufferWrite(indices.buffer, indexMemory != nullptr ? indices.size : 0);
     if (vertexMemory == nullptr || indexMemory == nullptr)
         return;
+    ApplyPropertyBlock(*device, data);
     SetupRenderNodeCustomProps(*device, node, 0);
     ApplyMask(*device, data.maskInteraction);
     ApplyBakedProperties(*device);
@@ -387,7 +474,8 @@ void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndice
             const SpriteNodeData& next = NodeData(queue.GetNode(nodeIndices[end]));
             const uint32_t vertexCount = next.mesh->m_VertexData.GetVertexCount();
             const uint32_t indexCount = next.mesh->GetIndexCount();
-            if (next.maskInteraction != first.maskInteraction || indexCount == 0 ||
+            if (next.maskInteraction != first.maskInteraction || next.propertyBlockHash != first.propertyBlockHash ||
+                indexCount == 0 ||
                 vertexTotal + vertexCount > kSpriteBatchMaxVertices || indexTotal + indexCount >= kSpriteBatchIndexLimit ||
                 !(GetSourceLayout(*next.mesh) == layout))
                 break;
@@ -406,6 +494,7 @@ void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue
     using namespace SpriteRendererJobsCpp;
     if (nodeCount == 0)
         return;
+    ApplyPropertyBlock(device, NodeData(queue.GetNode(nodeIndices[0])));
     SetupRenderNodeCustomProps(device, queue.GetNode(nodeIndices[0]), 0);
     ApplyBakedProperties(device);
     dynamic_array<SpriteDrawRun> runs(kMemTempAlloc);
@@ -417,6 +506,9 @@ void DrawSpriteNodesWithSettings(GfxDevice& device, const RenderNodeQueue& queue
         const RenderNode& first = queue.GetNode(nodeIndices[run.first]);
         if (run.batched)
         {
+            // Runs split where property blocks differ; each batch draws with its own.
+            if (run.first != 0)
+                ApplyPropertyBlock(device, NodeData(first));
             ApplyMask(device, NodeData(first).maskInteraction);
             DrawSpriteBatch(device, queue, nodeIndices + run.first, run.count);
         }
@@ -436,7 +528,7 @@ void WriteSpriteBatch(const SpriteBatchEntry* entries, uint32_t count, uint32_t 
     {
         const SpriteBatchEntry& sprite = entries[i];
         WriteSpriteVertices(vertices, *sprite.mesh, sprite.matrix, sprite.packedColor, sprite.flipX != 0,
-                            sprite.flipY != 0);
+                            sprite.flipY != 0, sprite.deformed);
         vertices += static_cast<size_t>(sprite.vertexCount) * kSpriteVertexStride;
         const uint8_t* source = sprite.mesh->m_IndexBuffer.data();
         for (uint32_t k = 0; k < sprite.indexCount; ++k)

@@ -9,30 +9,59 @@
 // single-node callback (DrawSpriteNode) draws with the device's world matrix.
 //
 // A node starts a batch when batching is on, it has at most 300 vertices and fewer than 32000
-// indices; followers join while their mask interaction and source channel layout equal the first's
-// and the batch stays within 65535 vertices and below 32000 indices. Flips mirror each sprite about
-// its own origin before its world matrix.
+// indices; followers join while their mask interaction, property block (the renderer's secondary
+// textures, compared by hash) and source channel layout equal the first's and the batch stays within
+// 65535 vertices and below 32000 indices. Flips mirror each sprite about its own origin before its world
+// matrix. A deformed sprite's node carries the positions that replace its mesh's own.
 //
 // Threads: node set-up and drawing on the thread that drives the device; vertex jobs on job workers.
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class GfxDevice;
+class ShaderPropertySheet;
 struct SharedMeshData;
+
+// The positions a deformed sprite is drawn with instead of its mesh's own: one per vertex of the mesh,
+// in its units. Shared by reference: a renderer replaces its record rather than editing it, so the
+// nodes and vertex jobs holding the old one keep reading it. Any thread once made.
+class SpriteDeformedVertices final : public ThreadSharedObject<SpriteDeformedVertices>
+{
+public:
+    // One reference for the caller.
+    static SpriteDeformedVertices* Create(const Vector3f* positions, uint32_t count);
+    const Vector3f* GetPositions() const { return m_Positions.data(); }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_Positions.size()); }
+
+private:
+    friend struct SharedObjectFactory<SpriteDeformedVertices>;
+    SpriteDeformedVertices() : ThreadSharedObject<SpriteDeformedVertices>(kMemSprites) {}
+    ~SpriteDeformedVertices() = default;
+    dynamic_array<Vector3f> m_Positions{kMemSprites};
+};
 
 // A sprite node's custom data.
 struct SpriteNodeData
 {
     SharedMeshData* mesh = nullptr; // one reference, dropped by the node's clean-up
+    const SpriteDeformedVertices* deformed = nullptr; // one reference or null; its count is the mesh's
     ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
     uint8_t flipX = 0;
     uint8_t flipY = 0;
     int32_t maskInteraction = 0; // 0 none, 1 visible inside the mask, 2 visible outside
+    ShaderPropertySheet* propertyBlock = nullptr; // one reference or null: never an empty sheet
+    uint32_t propertyBlockHash = 0;              // its full hash; 0 without
 };
+
+// The node's draw kind (RenderNode::drawFlags): a deformed sprite, or any other; both may join a run.
+constexpr uint32_t kSpriteNodeDeformedDrawKind = RenderNodeBatchFlags::kBatchable;
+constexpr uint32_t kSpriteNodeDrawKind = RenderNodeBatchFlags::kBatchable | RenderNodeBatchFlags::kNotStaticallyBatched;
 
 // How a run of sprite nodes is drawn.
 struct SpriteDrawSettings
@@ -49,10 +78,20 @@ constexpr uint32_t kSpriteBatchJobSprites = 64;
 // The stride of the vertices sprite nodes write: position (3 floats), colour (4 bytes), UV0 (2 floats).
 constexpr uint32_t kSpriteVertexStride = 24;
 
-// Fills the node's custom data from the cursor (taking over the mesh reference the caller holds) and
-// sets the sprite callbacks.
+// Fills the node's custom data from the cursor (taking over the mesh reference the caller holds, adding
+// its own to the deformed positions and to a property block that holds any property) and sets the
+// sprite callbacks and draw kind.
 void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, SharedMeshData* mesh,
-                           const ColorRGBAf& color, bool flipX, bool flipY, int32_t maskInteraction);
+                           const ColorRGBAf& color, bool flipX, bool flipY, int32_t maskInteraction,
+                           const SpriteDeformedVertices* deformed = nullptr, ShaderPropertySheet* propertyBlock = nullptr);
+
+// The process's sprite snapping step: node translations are rounded per axis to the nearest multiple
+// of it (ties to even); 0 snaps nothing. A negative or non-finite step is refused with an error and
+// the step stays. Set on the main thread; node preparation reads it on any thread.
+bool SetSpriteSnapStep(float step);
+float GetSpriteSnapStep();
+// The matrix's translation snapped to the step (nothing for 0).
+void SnapSpriteTranslation(Matrix4x4f& matrix, float step);
 
 // The node callbacks: one node with the device's world matrix; a run with the process's settings.
 void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);
@@ -72,6 +111,7 @@ struct SpriteBatchEntry
 {
     Matrix4x4f matrix;
     const SharedMeshData* mesh = nullptr;
+    const SpriteDeformedVertices* deformed = nullptr;
     uint32_t packedColor = 0;
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
@@ -93,7 +133,8 @@ struct SpriteDrawRun
 void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
                         const SpriteDrawSettings& settings, dynamic_array<SpriteDrawRun>& runs);
 
-// The vertices of one sprite as the draws write them: each position mirrored by the flips, then
-// transformed by the matrix, with the packed colour and the texture coordinate copied. Any thread.
+// The vertices of one sprite as the draws write them: each position (the deformed one when given)
+// mirrored by the flips, then transformed by the matrix, with the packed colour and the texture
+// coordinate copied. Any thread.
 void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const Matrix4x4f& matrix,
-                         uint32_t packedColor, bool flipX, bool flipY);
+                         uint32_t packedColor, bool flipX, bool flipY, const SpriteDeformedVertices* deformed = nullptr);

@@ -321,3 +321,256 @@ TEST_F(SpriteRendererTest, NodesCarryTheSpritesTextureAndMaskSwitchInTheRenderer
     EXPECT_EQ(properties->GetRefCount(), 1);
     queue.Clear();
 }
+
+TEST_F(SpriteRendererTest, APivotSortPointCentresTheNodesBoundsOnThePivotAndStillHoldsTheSprite)
+{
+    Texture2D& sheet = MakeSheet();
+    struct Case
+    {
+        const char* name;
+        Vector2f pivot;
+        SpriteDrawMode mode;
+        SpriteSortPoint sortPoint;
+        bool flipX;
+        bool override;
+        Vector3f scale;
+        Vector3f worldCentre;
+        Vector3f worldExtent;
+    };
+    // A 1 x 0.5 unit sprite at (3, 4, 0); sliced renderers are 2 x 3 units.
+    const Case cases[] = {
+        {"centre: the box's own centre", {0, 0}, SpriteDrawMode::Simple, SpriteSortPoint::Center, false, false, {1, 1, 1},
+         {3.5f, 4.25f, 0}, {0.5f, 0.25f, 0.1f}},
+        {"simple: the sprite's box symmetric about the pivot", {0, 0}, SpriteDrawMode::Simple, SpriteSortPoint::Pivot, false,
+         false, {1, 1, 1}, {3, 4, 0}, {1, 0.5f, 0.1f}},
+        {"simple, flipped, scaled", {0.25f, 1}, SpriteDrawMode::Simple, SpriteSortPoint::Pivot, true, false, {2, 2, 1},
+         {3, 4, 0}, {1.5f, 1, 0.1f}},
+        {"sliced, pivot at a corner", {0, 0}, SpriteDrawMode::Sliced, SpriteSortPoint::Pivot, false, false, {1, 1, 1},
+         {3, 4, 0}, {2, 3, 0.1f}},
+        {"sliced, pivot in the middle", {0.5f, 0.5f}, SpriteDrawMode::Sliced, SpriteSortPoint::Pivot, false, false,
+         {1, 1, 1}, {3, 4, 0}, {1, 1.5f, 0.1f}},
+        {"sliced, flipped", {0, 0}, SpriteDrawMode::Sliced, SpriteSortPoint::Pivot, true, false, {1, 1, 1}, {3, 4, 0},
+         {2, 3, 0.1f}},
+        {"a local bounds override is re-centred", {0, 0}, SpriteDrawMode::Simple, SpriteSortPoint::Pivot, false, true,
+         {1, 1, 1}, {3, 4, 0}, {2, 2, 0.1f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteRenderer& renderer = MakeRenderer();
+        renderer.GetGameObject().QueryTransform()->SetPosition(Vector3f(3, 4, 0));
+        renderer.GetGameObject().QueryTransform()->SetLocalScale(c.scale);
+        renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 16), c.pivot, 32));
+        renderer.SetDrawMode(c.mode);
+        renderer.GetGameObject().QueryTransform()->SetLocalScale(c.scale);
+        renderer.SetSize(Vector2f(2, 3));
+        renderer.SetFlipX(c.flipX);
+        if (c.override)
+            renderer.SetLocalBoundsOverride(AABB(Vector3f(1, 1, 0), Vector3f(1, 1, 0.1f)));
+        renderer.SetSpriteSortPoint(static_cast<int32_t>(c.sortPoint));
+        UpdateRendererWorldMatrix(renderer, GetRendererUpdateFrame()); // no update manager runs here
+        RenderNodeQueue queue(kMemRenderer);
+        ASSERT_EQ(Prepare(renderer, queue), 0);
+        const RenderNode& node = queue.GetNode(0);
+        ExpectBox(node.worldAABB, c.worldCentre, c.worldExtent);
+        // The sort box holds what is drawn, whichever way the sprite is flipped.
+        const AABB drawn = renderer.GetLocalBounds(c.mode);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_LE(node.localAABB.GetMin()[axis], drawn.GetMin()[axis] + 1e-6f) << "axis " << axis;
+            EXPECT_GE(node.localAABB.GetMax()[axis], drawn.GetMax()[axis] - 1e-6f) << "axis " << axis;
+        }
+        queue.Clear();
+    }
+}
+
+TEST_F(SpriteRendererTest, SnappingRoundsANodesTranslationToTheStepWithTiesToEven)
+{
+    struct Case
+    {
+        float step;
+        Vector3f position;
+        Vector3f snapped;
+    };
+    const Case cases[] = {
+        {0.0f, {1.26f, -0.74f, 0.3f}, {1.26f, -0.74f, 0.3f}}, // no snapping
+        {0.5f, {1.26f, -0.74f, 0.3f}, {1.5f, -0.5f, 0.5f}},
+        {0.5f, {0.25f, 0.75f, -0.25f}, {0.0f, 1.0f, 0.0f}}, // half-way: to the even multiple
+        {1.0f / 32.0f, {0.01f, 0.02f, 1.0f}, {0.0f, 0.03125f, 1.0f}},
+    };
+    Texture2D& sheet = MakeSheet();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " at " << c.position.x << ", " << c.position.y);
+        ASSERT_TRUE(SetSpriteSnapStep(c.step));
+        SpriteRenderer& renderer = MakeRenderer();
+        renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32));
+        renderer.GetGameObject().QueryTransform()->SetPosition(c.position);
+        UpdateRendererWorldMatrix(renderer, GetRendererUpdateFrame()); // no update manager runs here
+        RenderNodeQueue queue(kMemRenderer);
+        ASSERT_EQ(Prepare(renderer, queue), 0);
+        const Vector3f translation = queue.GetNode(0).localToWorld.GetPosition();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(translation[axis], c.snapped[axis]) << "axis " << axis;
+        queue.Clear();
+    }
+    // A step that is no distance is refused and the step stays.
+    ASSERT_TRUE(SetSpriteSnapStep(0.25f));
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(bad);
+        LogCapture capture;
+        EXPECT_FALSE(SetSpriteSnapStep(bad));
+        EXPECT_EQ(GetSpriteSnapStep(), 0.25f);
+        ASSERT_EQ(capture.GetEntries().size(), 1u);
+        EXPECT_NE(capture.GetEntries()[0].message.find("sprite snapping step"), core::string::npos);
+    }
+    SetSpriteSnapStep(0.0f);
+}
+
+TEST_F(SpriteRendererTest, DeformedVerticesReplaceTheDrawnPositionsAndBadOnesAreRefused)
+{
+    Texture2D& sheet = MakeSheet();
+    SpriteRenderer& renderer = MakeRenderer();
+    Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32, Vector4f(8, 8, 8, 8));
+    const Vector3f bent[4] = {{-0.6f, 0.5f, 0}, {0.5f, 0.7f, 0}, {-0.5f, -0.5f, 0}, {0.4f, -0.6f, 0.25f}};
+    // Refused: nothing changes, one error with the renderer's instance ID.
+    struct Bad
+    {
+        const char* name;
+        const Vector3f* positions;
+        uint32_t count;
+        const char* message;
+    };
+    const Vector3f notFinite[4] = {{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    const Bad bad[] = {
+        {"no sprite", bent, 4, "has no sprite to deform"},
+        {"too few", bent, 3, "was given 3 deformed vertices; the mesh it draws has 4"},
+        {"no positions", nullptr, 4, "was given 4 deformed vertices"},
+        {"not finite", notFinite, 4, "deformed vertex 1"},
+    };
+    for (const Bad& b : bad)
+    {
+        SCOPED_TRACE(b.name);
+        if (std::string(b.name) != "no sprite")
+            renderer.SetSprite(&sprite);
+        LogCapture capture;
+        EXPECT_FALSE(renderer.SetDeformedVertices(b.positions, b.count));
+        EXPECT_EQ(renderer.GetDeformedVertices(), nullptr);
+        ASSERT_EQ(capture.GetEntries().size(), 1u);
+        EXPECT_NE(capture.GetEntries()[0].message.find(b.message), core::string::npos)
+            << capture.GetEntries()[0].message.c_str();
+        EXPECT_EQ(capture.GetEntries()[0].instanceID, renderer.GetInstanceID());
+    }
+
+    ASSERT_TRUE(renderer.SetDeformedVertices(bent, 4));
+    RenderNodeQueue queue(kMemRenderer);
+    ASSERT_EQ(Prepare(renderer, queue), 0);
+    const RenderNode& node = queue.GetNode(0);
+    const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(node.customData);
+    EXPECT_EQ(node.drawFlags, kSpriteNodeDeformedDrawKind);
+    ASSERT_EQ(data.deformed, renderer.GetDeformedVertices());
+    // Drawn: the deformed positions, flipped and moved like any; the texture coordinates the mesh's.
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved.Get(0, 3) = 10.0f;
+    std::vector<uint8_t> written(4 * kSpriteVertexStride);
+    WriteSpriteVertices(written.data(), *data.mesh, moved, 0xFFFFFFFFu, true, false, data.deformed);
+    const std::vector<SpriteMeshVertex> own = ReadSpriteMesh(*data.mesh);
+    for (int i = 0; i < 4; ++i)
+    {
+        float position[3];
+        float uv[2];
+        std::memcpy(position, written.data() + i * kSpriteVertexStride, 12);
+        std::memcpy(uv, written.data() + i * kSpriteVertexStride + 16, 8);
+        EXPECT_FLOAT_EQ(position[0], 10.0f - bent[i].x);
+        EXPECT_FLOAT_EQ(position[1], bent[i].y);
+        EXPECT_FLOAT_EQ(position[2], bent[i].z);
+        EXPECT_EQ(Vector2f(uv[0], uv[1]), own[i].uv);
+    }
+    // New positions replace the record; the node keeps the one it was made with.
+    const SpriteDeformedVertices* held = data.deformed;
+    const Vector3f flat[4] = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}};
+    ASSERT_TRUE(renderer.SetDeformedVertices(flat, 4));
+    EXPECT_NE(renderer.GetDeformedVertices(), held);
+    EXPECT_EQ(held->GetPositions()[0], bent[0]);
+    EXPECT_EQ(held->GetRefCount(), 1) << "only the node holds it now";
+    queue.Clear();
+
+    // Sliced, the renderer draws 36 vertices: the four no longer fit, said once, drawn undeformed.
+    renderer.SetDrawMode(SpriteDrawMode::Sliced);
+    renderer.SetSize(Vector2f(3, 3));
+    {
+        LogCapture capture;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            ASSERT_EQ(Prepare(renderer, queue), frame);
+            const auto& sliced = *static_cast<const SpriteNodeData*>(queue.GetNode(frame).customData);
+            EXPECT_EQ(sliced.deformed, nullptr);
+            EXPECT_EQ(queue.GetNode(frame).drawFlags, kSpriteNodeDrawKind);
+        }
+        ASSERT_EQ(capture.GetEntries().size(), 1u);
+        EXPECT_NE(capture.GetEntries()[0].message.find("do not match the 36 vertices"), core::string::npos);
+        queue.Clear();
+    }
+    renderer.ClearDeformedVertices();
+    EXPECT_EQ(renderer.GetDeformedVertices(), nullptr);
+}
+
+TEST_F(SpriteRendererTest, SecondaryTexturesGoToTheNodeAsItsPropertyBlockUnderTheirNames)
+{
+    Texture2D& sheet = MakeSheet();
+    Texture2D& normals = MakeLoose<Texture2D>();
+    ASSERT_TRUE(normals.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1));
+    Texture2D& mask = MakeLoose<Texture2D>();
+    ASSERT_TRUE(mask.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1));
+    // Unresolved and unnamed entries are left out.
+    const dynamic_array<SecondarySpriteTexture> secondary =
+        MakeSecondaryTextures({{"_NormalMap", &normals}, {"_MaskTex", &mask}, {"_Missing", nullptr}, {"", &normals}});
+    SpriteCreationOptions options;
+    options.secondaryTextures = &secondary;
+    Sprite& sprite = MakeLoose<Sprite>();
+    sprite.AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    sprite.Initialize(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32, 0, SpriteMeshType::FullRect,
+                      Vector4f(0, 0, 0, 0), options);
+    ASSERT_EQ(sprite.GetRenderData().secondaryTextures.size(), 4u);
+
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(&sprite);
+    const ShaderPropertySheet* sheetOfTextures = renderer.GetSecondaryTextureSheet();
+    ASSERT_NE(sheetOfTextures, nullptr);
+    const ShaderTextureProperty* normal = sheetOfTextures->GetTextureProperty(FastPropertyName::ToID("_NormalMap"));
+    const ShaderTextureProperty* masked = sheetOfTextures->GetTextureProperty(FastPropertyName::ToID("_MaskTex"));
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(normal->textureID, normals.GetTextureID().m_ID);
+    EXPECT_EQ(normal->dimension, 2);
+    EXPECT_EQ(masked->textureID, mask.GetTextureID().m_ID);
+    EXPECT_EQ(sheetOfTextures->GetTextureProperty(FastPropertyName::ToID("_Missing")), nullptr);
+
+    RenderNodeQueue queue(kMemRenderer);
+    ASSERT_EQ(Prepare(renderer, queue), 0);
+    const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(queue.GetNode(0).customData);
+    EXPECT_EQ(data.propertyBlock, sheetOfTextures);
+    EXPECT_EQ(data.propertyBlockHash, sheetOfTextures->GetFullHash());
+    EXPECT_NE(data.propertyBlockHash, 0u);
+    EXPECT_EQ(sheetOfTextures->GetRefCount(), 2) << "the node holds the sheet too";
+
+    // The sprite loses its secondary textures: the node keeps its sheet, the renderer's is emptied and
+    // the next node has no property block.
+    sprite.GetRenderData().secondaryTextures.clear();
+    sprite.NotifyUsersChanged();
+    EXPECT_NE(renderer.GetSecondaryTextureSheet(), sheetOfTextures) << "a sheet a node holds is replaced";
+    EXPECT_EQ(renderer.GetSecondaryTextureSheet()->GetPropertyCount(), 0);
+    EXPECT_NE(data.propertyBlock->GetTextureProperty(FastPropertyName::ToID("_NormalMap")), nullptr);
+    ASSERT_EQ(Prepare(renderer, queue), 1);
+    const SpriteNodeData& after = *static_cast<const SpriteNodeData*>(queue.GetNode(1).customData);
+    EXPECT_EQ(after.propertyBlock, nullptr);
+    EXPECT_EQ(after.propertyBlockHash, 0u);
+    queue.Clear();
+
+    // A sprite that never had any makes no sheet.
+    SpriteRenderer& plain = MakeRenderer();
+    plain.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32));
+    EXPECT_EQ(plain.GetSecondaryTextureSheet(), nullptr);
+}

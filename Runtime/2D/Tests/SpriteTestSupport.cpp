@@ -59,6 +59,18 @@ SharedMeshData* MakeSpriteTestMesh(uint32_t vertexCount, uint32_t indexCount)
     return mesh;
 }
 
+dynamic_array<SecondarySpriteTexture> MakeSecondaryTextures(std::initializer_list<std::pair<const char*, Texture2D*>> entries)
+{
+    dynamic_array<SecondarySpriteTexture> list(kMemTempAlloc);
+    for (const auto& [name, texture] : entries)
+    {
+        SecondarySpriteTexture& entry = list.emplace_back();
+        entry.name = name;
+        entry.texture = PPtr<Texture2D>(texture);
+    }
+    return list;
+}
+
 Texture2D& SpriteTest::MakeSheet()
 {
     Texture2D& texture = MakeLoose<Texture2D>();

@@ -4,6 +4,8 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class Texture2D;
@@ -19,6 +21,8 @@ std::vector<uint16_t> ReadSpriteIndices(const SharedMeshData& data);
 // A mesh of the vertex count (vertex i at (i, 2i), texture coordinate (i / 4, 1 / 2)) and index count
 // (index k is k mod the vertex count) in one triangle sub-mesh; one reference for the caller.
 SharedMeshData* MakeSpriteTestMesh(uint32_t vertexCount, uint32_t indexCount);
+// A secondary-texture list of (name, texture) entries, in order.
+dynamic_array<SecondarySpriteTexture> MakeSecondaryTextures(std::initializer_list<std::pair<const char*, Texture2D*>> entries);
 
 class SpriteTest : public GraphicsObjectTest
 {

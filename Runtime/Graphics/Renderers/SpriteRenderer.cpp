@@ -95,6 +95,25 @@ bool GetSpriteOutlineOf(Quarn::Component& component, Polygon2D& out)
 
 SpriteRendererSource s_Source;
 
+// The sprite bounds flags of the flips.
+uint32_t FlipFlags(bool flipX, bool flipY)
+{
+    uint32_t flags = 0;
+    if (flipX)
+        flags |= kSpriteBoundsFlipX;
+    if (flipY)
+        flags |= kSpriteBoundsFlipY;
+    return flags;
+}
+
+// A property sheet of the renderer's own (one reference).
+ShaderPropertySheet* NewSheet()
+{
+    void* memory = AllocateWithLabel(sizeof(ShaderPropertySheet), kMemShader, alignof(ShaderPropertySheet), __FILE__,
+                                     __LINE__);
+    return new (memory) ShaderPropertySheet(kMemShader);
+}
+
 // Extents per axis of a box, 0 read as "no size".
 bool HasExtent(const AABB& box)
 {
@@ -129,6 +148,7 @@ SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
 SpriteRenderer::~SpriteRenderer()
 {
     ReleaseMaterialProperties();
+    ClearDeformedVertices();
     CompleteTilingJob();
     m_TilingData.ReleaseMesh();
     m_UserNode.Unlink();
@@ -180,6 +200,7 @@ void SpriteRenderer::CheckConsistency()
 void SpriteRenderer::PreDestroyCleanup()
 {
     ReleaseMaterialProperties();
+    ClearDeformedVertices();
     m_UserNode.Unlink();
     m_CachedSprite = nullptr;
     CompleteTilingJob();
@@ -280,6 +301,9 @@ void SpriteRenderer::SetMaskInteraction(int32_t interaction)
 void SpriteRenderer::ReleaseMaterialProperties()
 {
     ReleaseCustomProperties();
+    if (m_SecondaryTextureSheet != nullptr)
+        m_SecondaryTextureSheet->Release();
+    m_SecondaryTextureSheet = nullptr;
 }
 
 void SpriteRenderer::SetupMaterialProperties()
@@ -289,9 +313,7 @@ void SpriteRenderer::SetupMaterialProperties()
     static const int32_t maskEnabled = FastPropertyName::ToID("_MaskInteractionEnabled");
     if (m_CachedSprite == nullptr)
         return;
-    void* memory = AllocateWithLabel(sizeof(ShaderPropertySheet), kMemShader, alignof(ShaderPropertySheet), __FILE__,
-                                     __LINE__);
-    auto* sheet = new (memory) ShaderPropertySheet(kMemShader);
+    ShaderPropertySheet* sheet = SpriteRendererCpp::NewSheet();
     const Texture2D* texture = m_CachedSprite->GetRenderData().GetTexture();
     sheet->SetTextureWithDimension(mainTex, texture != nullptr ? texture->GetTextureID() : TextureID(), 2, 0);
     Vector4f texel(0.0f, 0.0f, 0.0f, 0.0f);
@@ -301,8 +323,110 @@ void SpriteRenderer::SetupMaterialProperties()
     sheet->SetVector(texelSize, texel, 0);
     sheet->SetFloat(maskEnabled, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
     sheet->ComputeHash();
-    ReleaseMaterialProperties();
+    ReleaseCustomProperties();
     SetCustomProperties(sheet);
+    SetupSecondaryTextures();
+}
+
+void SpriteRenderer::SetupSecondaryTextures()
+{
+    if (m_CachedSprite == nullptr)
+        return;
+    const dynamic_array<SecondarySpriteTexture>& textures = m_CachedSprite->GetRenderData().secondaryTextures;
+    if (textures.empty() && (m_SecondaryTextureSheet == nullptr || m_SecondaryTextureSheet->GetPropertyCount() == 0))
+        return;
+    // A node may still hold the sheet: a shared one is replaced, never edited.
+    if (m_SecondaryTextureSheet == nullptr || m_SecondaryTextureSheet->GetRefCount() != 1)
+    {
+        if (m_SecondaryTextureSheet != nullptr)
+            m_SecondaryTextureSheet->Release();
+        m_SecondaryTextureSheet = SpriteRendererCpp::NewSheet();
+    }
+    m_SecondaryTextureSheet->Clear(true);
+    for (const SecondarySpriteTexture& secondary : textures)
+    {
+        const Texture2D* texture = secondary.texture.Resolve();
+        if (texture != nullptr && !secondary.name.empty())
+            m_SecondaryTextureSheet->SetTextureWithDimension(FastPropertyName::ToID(secondary.name.c_str()),
+                                                             texture->GetTextureID(), 2, 0);
+    }
+    m_SecondaryTextureSheet->ComputeHash();
+}
+
+AABB SpriteRenderer::GetPivotSortBounds() const
+{
+    const Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return AABB();
+    if (m_DrawMode == SpriteDrawMode::Simple && !m_HasLocalBoundsOverride)
+        return sprite->GetBounds(SpriteRendererCpp::FlipFlags(m_FlipX, m_FlipY) | kSpriteBoundsSymmetric);
+    // The drawn box re-centred on the pivot, whose place in it is the normalised pivot (mirrored by a
+    // flip); from there the box reaches 2 |p - 0.5| + 1 of its half-extent on its longer side.
+    AABB box = GetLocalBounds(m_DrawMode);
+    const float pivot[2] = {m_FlipX ? 1.0f - sprite->GetPivot().x : sprite->GetPivot().x,
+                            m_FlipY ? 1.0f - sprite->GetPivot().y : sprite->GetPivot().y};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const float extent = box.m_Extent[axis];
+        box.m_Center[axis] = (2.0f * pivot[axis] - 1.0f) * extent + box.m_Center[axis];
+        box.m_Extent[axis] = 2.0f * (std::fabs(pivot[axis] - 0.5f) + 0.5f) * extent;
+    }
+    return box;
+}
+
+void SpriteRenderer::FinishRenderNode(RenderNode& node) const
+{
+    SnapSpriteTranslation(node.localToWorld, GetSpriteSnapStep());
+    if (m_SpriteSortPoint == static_cast<int32_t>(SpriteSortPoint::Pivot) && m_CachedSprite != nullptr)
+    {
+        node.localAABB = GetPivotSortBounds();
+        node.worldAABB = TransformAABB(node.localAABB, node.localToWorld);
+    }
+}
+
+bool SpriteRenderer::SetDeformedVertices(const Vector3f* positions, uint32_t count)
+{
+    const char* name = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "";
+    const SpriteRenderData* drawn = GetDrawnRenderData();
+    QUARN_FAIL_RETURN_IF(drawn == nullptr, false,
+                         Format("The sprite renderer '%s' has no sprite to deform", name).c_str(), GetInstanceID());
+    const uint32_t expected = drawn->GetSharedData().m_VertexData.GetVertexCount();
+    QUARN_FAIL_RETURN_IF(count != expected || (count != 0 && positions == nullptr), false,
+                         Format("The sprite renderer '%s' was given %u deformed vertices; the mesh it draws has %u", name,
+                                count, expected)
+                             .c_str(),
+                         GetInstanceID());
+    uint32_t firstBad = 0;
+    while (firstBad < count && std::isfinite(positions[firstBad].x) && std::isfinite(positions[firstBad].y) &&
+           std::isfinite(positions[firstBad].z))
+        ++firstBad;
+    QUARN_FAIL_RETURN_IF(firstBad < count, false,
+                         Format("The deformed vertex %u of the sprite renderer '%s' is not a finite position", firstBad,
+                                name)
+                             .c_str(),
+                         GetInstanceID());
+    ClearDeformedVertices();
+    m_DeformedVertices = SpriteDeformedVertices::Create(positions, count);
+    return true;
+}
+
+void SpriteRenderer::ClearDeformedVertices()
+{
+    if (m_DeformedVertices != nullptr)
+        m_DeformedVertices->Release();
+    m_DeformedVertices = nullptr;
+    m_ReportedDeformedMismatch = false;
+}
+
+const SpriteDeformedVertices* SpriteRenderer::MatchingDeformedVertices(const SharedMeshData& mesh, bool& mismatch) const
+{
+    mismatch = false;
+    if (m_DeformedVertices == nullptr)
+        return nullptr;
+    if (m_DeformedVertices->GetCount() == mesh.m_VertexData.GetVertexCount())
+        return m_DeformedVertices;
+    mismatch = true;
+    return nullptr;
 }
 
 void SpriteRenderer::SetFlipX(bool flip)
@@ -365,7 +489,7 @@ AABB SpriteRenderer::GetLocalBounds(SpriteDrawMode mode) const
     if (sprite == nullptr)
         return AABB();
     if (mode == SpriteDrawMode::Simple)
-        return sprite->GetBounds((m_FlipX ? kSpriteBoundsFlipX : 0) | (m_FlipY ? kSpriteBoundsFlipY : 0));
+        return sprite->GetBounds(SpriteRendererCpp::FlipFlags(m_FlipX, m_FlipY));
     float low[2];
     float high[2];
     const float pivot[2] = {sprite->GetPivot().x, sprite->GetPivot().y};
@@ -530,9 +654,16 @@ RenderNodePrepareResult SpriteRenderer::PrepareRenderNode(RenderNode& node, Rend
     if (onJob)
     {
         const SpriteRenderData* ready = GetMaterialCount() < 2 ? GetReadyRenderData() : nullptr;
-        if (ready == nullptr || !FillCommonRenderNode(node, cursor, lodFade, computeProbes, true))
+        if (ready == nullptr)
             return RenderNodePrepareResult::Deferred;
-        SetupSpriteRenderNode(cursor, node, ready->AcquireSharedData(), m_Color, m_FlipX, m_FlipY, m_MaskInteraction);
+        // A mismatch is warned about on the main thread.
+        bool mismatch = false;
+        const SpriteDeformedVertices* deformed = MatchingDeformedVertices(ready->GetSharedData(), mismatch);
+        if (mismatch || !FillCommonRenderNode(node, cursor, lodFade, computeProbes, true))
+            return RenderNodePrepareResult::Deferred;
+        FinishRenderNode(node);
+        SetupSpriteRenderNode(cursor, node, ready->AcquireSharedData(), m_Color, m_FlipX, m_FlipY, m_MaskInteraction,
+                              deformed, m_SecondaryTextureSheet);
         return RenderNodePrepareResult::Written;
     }
     QUARN_WARN_RETURN_IF(GetMaterialCount() >= 2, RenderNodePrepareResult::None,
@@ -574,7 +705,20 @@ RenderNodePrepareResult SpriteRenderer::PrepareRenderNode(RenderNode& node, Rend
         mesh->Release();
         return RenderNodePrepareResult::None;
     }
+    bool mismatch = false;
+    const SpriteDeformedVertices* deformed = MatchingDeformedVertices(*mesh, mismatch);
+    if (mismatch && !m_ReportedDeformedMismatch)
+        WarningStringObject(Format("The %u deformed vertices of the sprite renderer '%s' do not match the %u vertices of "
+                                   "the mesh it draws; it is drawn undeformed",
+                                   m_DeformedVertices->GetCount(),
+                                   GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "",
+                                   mesh->m_VertexData.GetVertexCount())
+                                .c_str(),
+                            GetInstanceID());
+    m_ReportedDeformedMismatch = mismatch;
     FillCommonRenderNode(node, cursor, lodFade, computeProbes, false);
-    SetupSpriteRenderNode(cursor, node, mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction);
+    FinishRenderNode(node);
+    SetupSpriteRenderNode(cursor, node, mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction, deformed,
+                          m_SecondaryTextureSheet);
     return RenderNodePrepareResult::Written;
 }

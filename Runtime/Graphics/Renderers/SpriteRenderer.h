@@ -9,7 +9,10 @@
 //
 // Culling's preparation makes its node on a job when everything it needs is ready (sprite resolved,
 // geometry uploaded, no tiling job running, material snapshots current); anything else, including
-// every case that warns, goes to the main thread.
+// every case that warns, goes to the main thread. A node's translation is snapped to the process's
+// sprite snapping step; with the pivot sort point its bounds are a box centred on the sprite's pivot, so
+// it sorts by where the pivot is. The sprite's secondary textures go to the node as its property block,
+// under their names; deformed vertices, when set, replace the drawn mesh's positions.
 //
 // Threads: main thread; tiling and preparation jobs run on job workers and are waited for before
 // drawing.
@@ -20,6 +23,16 @@
 #include "Runtime/Math/ColorRGBAf.h"
 
 #include <cstdint>
+
+class ShaderPropertySheet;
+class SpriteDeformedVertices;
+
+// Where a sprite renderer's node sorts from (m_SpriteSortPoint).
+enum class SpriteSortPoint : int32_t
+{
+    Center = 0, // the centre of its bounds
+    Pivot = 1,  // the sprite's pivot
+};
 
 class SpriteRenderer final : public Renderer, public SpriteUser
 {
@@ -62,6 +75,19 @@ public:
     SpriteTileMode GetSpriteTileMode() const { return m_SpriteTileMode; }
     int32_t GetSpriteSortPoint() const { return m_SpriteSortPoint; }
     void SetSpriteSortPoint(int32_t point) { m_SpriteSortPoint = point; }
+    // The local box a node sorts from with the pivot sort point: centred on the pivot (mirrored by the
+    // flips) and large enough to hold the drawn box about it.
+    AABB GetPivotSortBounds() const;
+
+    // Positions (one per vertex of the mesh the renderer draws, in its units) that replace the mesh's
+    // own when drawn; the renderer's bounds stay its sprite's (SetLocalBoundsOverride for more). False,
+    // logged with the instance ID, without a sprite, for another count or for a position that is not
+    // finite; nothing changes then. Nodes made before keep the positions they were made with.
+    bool SetDeformedVertices(const Vector3f* positions, uint32_t count);
+    void ClearDeformedVertices();
+    const SpriteDeformedVertices* GetDeformedVertices() const { return m_DeformedVertices; }
+    // The sheet of the sprite's secondary textures (null until the sprite has had some).
+    const ShaderPropertySheet* GetSecondaryTextureSheet() const { return m_SecondaryTextureSheet; }
     bool GetWasSpriteAssigned() const { return m_WasSpriteAssigned; }
     bool HasTiledGeometry() const { return m_HasTiledGeometry; }
 
@@ -97,9 +123,16 @@ private:
     void SendTilingPropertyChange();
     void KeepVisibleSize(SpriteDrawMode previous);
     // A fresh renderer-wide sheet: "_MainTex" (the sprite's texture), "_MainTex_TexelSize" and
-    // "_MaskInteractionEnabled"; nodes made before keep the sheet they hold.
+    // "_MaskInteractionEnabled"; and the secondary-texture sheet refilled from the sprite (emptied
+    // without secondary textures). Nodes made before keep the sheets they hold.
     void SetupMaterialProperties();
+    void SetupSecondaryTextures();
     void ReleaseMaterialProperties();
+    // The node's translation snapped, its bounds by the sort point.
+    void FinishRenderNode(RenderNode& node) const;
+    // The deformed positions a node of this mesh draws with: null without, and null with mismatch set
+    // when their count is not the mesh's.
+    const SpriteDeformedVertices* MatchingDeformedVertices(const SharedMeshData& mesh, bool& mismatch) const;
     void UpdateLocalBoundsFromMode();
     // Job side: the render data a node draws when it can be drawn as it is, else null.
     const SpriteRenderData* GetReadyRenderData() const;
@@ -125,4 +158,7 @@ private:
     bool m_WasSpriteAssigned = false;
     bool m_HasTiledGeometry = false;
     bool m_ReportedMissingTexture = false;
+    ShaderPropertySheet* m_SecondaryTextureSheet = nullptr; // one reference
+    SpriteDeformedVertices* m_DeformedVertices = nullptr;   // one reference
+    bool m_ReportedDeformedMismatch = false;
 };

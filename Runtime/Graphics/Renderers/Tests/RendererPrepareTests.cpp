@@ -3,7 +3,10 @@
 // the LOD fade of their entries and the mesh draw flags; an entry that needs the main thread (a mesh
 // edit to upload) still gets its node, after the jobs' nodes; an empty material slot is drawn by the
 // job with the default snapshot the main thread made; each material slot of a node draws with its own
-// property overrides or the renderer-wide ones; mesh nodes join one run of the draw batcher.
+// property overrides or the renderer-wide ones; mesh nodes join one run of the draw batcher; sprite
+// nodes made on jobs are snapped, sorted, deformed and given their secondary textures as the main
+// thread's are.
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -20,7 +23,9 @@
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -457,4 +462,101 @@ TEST_F(RendererPrepareTest, AStandInOfTheMeshTypeIsPreparedByItsOwnAddAsRenderNo
     EXPECT_EQ(queue.GetNode(nodes.size() - 1).renderer, &standIn);
     queue.Clear();
     DestroyJobQueue();
+}
+
+TEST_F(RendererPrepareTest, SpriteNodesMadeOnJobsSnapSortDeformAndCarrySecondaryTexturesAsTheMainThreadsDo)
+{
+    UseOneMaterialAndOneCullList();
+    Texture2D& sheet = MakeSheet();
+    Texture2D& normals = MakeLoose<Texture2D>();
+    ASSERT_TRUE(normals.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1));
+    const dynamic_array<SecondarySpriteTexture> secondary = MakeSecondaryTextures({{"_NormalMap", &normals}});
+    SpriteCreationOptions options;
+    options.secondaryTextures = &secondary;
+    Sprite& sprite = MakeLoose<Sprite>();
+    sprite.AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    sprite.Initialize(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.25f, 0.75f), 32, 0, SpriteMeshType::FullRect,
+                      Vector4f(8, 8, 8, 8), options);
+    ASSERT_TRUE(SetSpriteSnapStep(0.25f));
+    const Vector3f bent[4] = {{-0.3f, 0.2f, 0}, {0.8f, 0.3f, 0}, {-0.2f, -0.7f, 0}, {0.7f, -0.8f, 0}};
+    // An entry the jobs leave to the main thread comes first; nodes the jobs make come before it.
+    Mesh& edited = MakeMesh();
+    MeshRenderer& meshRenderer = MakeMeshRenderer(edited, 1, Vector3f(0, 0, 0));
+    AddEntry(meshRenderer, 0, 0);
+    struct Case
+    {
+        const char* name;
+        bool pivot;
+        bool deform;
+        bool sliced;
+    };
+    const Case cases[] = {
+        {"pivot sort point", true, false, false},
+        {"deformed", false, true, false},
+        {"sliced about its pivot", true, false, true},
+        {"deformed for another mesh: left to the main thread", false, true, true},
+    };
+    std::vector<SpriteRenderer*> renderers;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SpriteRenderer& renderer = MakeSpriteRenderer(sprite, Vector3f(1.13f + i, -2.4f, 0.6f));
+        renderer.SetSpriteSortPoint(static_cast<int32_t>(c.pivot ? SpriteSortPoint::Pivot : SpriteSortPoint::Center));
+        if (c.deform)
+        {
+            EXPECT_TRUE(renderer.SetDeformedVertices(bent, 4));
+        }
+        if (c.sliced)
+        {
+            renderer.SetDrawMode(SpriteDrawMode::Sliced);
+            renderer.SetSize(Vector2f(3, 2));
+        }
+        UpdateRendererWorldMatrix(renderer, GetRendererUpdateFrame()); // no update manager runs here
+        renderers.push_back(&renderer);
+        AddEntry(renderer, 0, 0);
+    }
+    const std::vector<size_t> order = {1, 2, 3, 0, 4};
+    std::vector<std::vector<uint8_t>> expected;
+    {
+        LogCapture capture; // the mismatch is warned about once, here
+        expected = MainThreadNodes(order);
+    }
+    const Vector3f corners[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}};
+    edited.SetVertices(corners, 6); // an edit to upload needs the main thread
+
+    CullResults results;
+    LoadTestCull(m_Cull, results);
+    CreateJobQueue("Job", "Worker", 3);
+    RenderNodeQueue queue(kMemRenderer);
+    {
+        LogCapture capture;
+        PrepareRenderNodeQueue(results, kPrepareComputeProbes, queue);
+        EXPECT_TRUE(capture.GetEntries().empty()) << "warned once already";
+    }
+    ASSERT_EQ(queue.GetNodeCount(), order.size());
+    EXPECT_EQ(CanonicalNodes(queue), expected) << "the jobs' nodes equal the main thread's, in that order";
+    for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        if (node.renderer->GetRendererType() != RendererType::SpriteRenderer)
+            continue;
+        const auto& renderer = static_cast<const SpriteRenderer&>(*node.renderer);
+        const Case& c = cases[order[i] - 1];
+        SCOPED_TRACE(c.name);
+        const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(node.customData);
+        const Vector3f translation = node.localToWorld.GetPosition();
+        EXPECT_EQ(translation, Vector3f(std::nearbyint((1.13f + (order[i] - 1)) * 4) / 4, -2.5f, 0.5f));
+        const bool deformed = c.deform && !c.sliced;
+        EXPECT_EQ(data.deformed, deformed ? renderer.GetDeformedVertices() : nullptr);
+        EXPECT_EQ(node.drawFlags, deformed ? kSpriteNodeDeformedDrawKind : kSpriteNodeDrawKind);
+        EXPECT_EQ(data.propertyBlock, renderer.GetSecondaryTextureSheet());
+        EXPECT_EQ(data.propertyBlockHash, renderer.GetSecondaryTextureSheet()->GetFullHash());
+        if (c.pivot)
+        {
+            EXPECT_EQ(node.worldAABB.m_Center, translation) << "the pivot is the sort point";
+        }
+    }
+    queue.Clear();
+    DestroyJobQueue();
+    SetSpriteSnapStep(0.0f);
 }

@@ -1029,6 +1029,8 @@ using QuarnEngine_Sprite__GetPacked = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_Sprite__GetPackingMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Sprite::get_pixelsPerUnit
 using QuarnEngine_Sprite__get_pixelsPerUnit = float(ScriptingObjectPtr self);
+// QuarnEngine.Sprite::get_triangles
+using QuarnEngine_Sprite__get_triangles = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Sprite::GetInnerUVs_Injected
 using QuarnEngine_Sprite__GetInnerUVs_Injected = void(ScriptingObjectPtr self, Vector4f* ret);
 // QuarnEngine.Sprite::GetOuterUVs_Injected
@@ -1045,8 +1047,14 @@ using QuarnEngine_Sprite__get_bounds_Injected = void(ScriptingObjectPtr self, AA
 using QuarnEngine_Sprite__get_pivot_Injected = void(ScriptingObjectPtr self, Vector2f* ret);
 // QuarnEngine.Sprite::get_rect_Injected
 using QuarnEngine_Sprite__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* ret);
+// QuarnEngine.Sprite::CreateSprite_Injected
+using QuarnEngine_Sprite__CreateSprite_Injected = ScriptingObjectPtr(ScriptingObjectPtr texture, const Rectf* rect, const Vector2f* pivot, float pixelsPerUnit, uint32_t extrude, int32_t meshType, const Vector4f* border, bool generateFallbackPhysicsShape);
 // QuarnEngine.Sprite::get_texture
 using QuarnEngine_Sprite__get_texture = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Sprite::get_uv
+using QuarnEngine_Sprite__get_uv = ScriptingArrayPtr(ScriptingObjectPtr self);
+// QuarnEngine.Sprite::get_vertices
+using QuarnEngine_Sprite__get_vertices = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.SpriteRenderer::get_sprite
 using QuarnEngine_SpriteRenderer__get_sprite = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.SystemInfo::HasRenderTextureNative
@@ -1965,6 +1973,7 @@ namespace SpriteBindings
 ScriptBindingTypes::QuarnEngine_Sprite__GetPacked GetPacked;
 ScriptBindingTypes::QuarnEngine_Sprite__GetPackingMode GetPackingMode;
 ScriptBindingTypes::QuarnEngine_Sprite__get_pixelsPerUnit get_pixelsPerUnit;
+ScriptBindingTypes::QuarnEngine_Sprite__get_triangles get_triangles;
 ScriptBindingTypes::QuarnEngine_Sprite__GetInnerUVs_Injected GetInnerUVs_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__GetOuterUVs_Injected GetOuterUVs_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__GetPadding_Injected GetPadding_Injected;
@@ -1973,7 +1982,10 @@ ScriptBindingTypes::QuarnEngine_Sprite__get_border_Injected get_border_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__get_bounds_Injected get_bounds_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__get_pivot_Injected get_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__get_rect_Injected get_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__CreateSprite_Injected CreateSprite_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__get_texture get_texture;
+ScriptBindingTypes::QuarnEngine_Sprite__get_uv get_uv;
+ScriptBindingTypes::QuarnEngine_Sprite__get_vertices get_vertices;
 } // namespace SpriteBindings
 
 namespace SpriteRendererBindings
