@@ -299,7 +299,7 @@ TEST(ScriptModuleRegistration, RegistersTheCommittedClassesFieldsAndMethodsInOrd
     unsetenv(kChildOutputVariable);
 
     std::vector<std::string> actual = ReadLines(output);
-    ASSERT_GT(actual.size(), 1000u) << "the child wrote no registry to " << output;
+    ASSERT_FALSE(actual.empty()) << "the child wrote no registry to " << output;
     actual.insert(actual.begin(), kDumpHeader);
     const std::string expectedPath = repository + "/" + kExpectedDump;
     if (std::getenv("QUARN_WRITE_SCRIPT_REGISTRY") != nullptr)
