@@ -197,6 +197,8 @@ TEST_F(MenuNavigatorTest, SubmitClicksAButtonFlipsAToggleOnlyWithoutToggleOnSele
             EXPECT_EQ(dropdown->get_value(), value);
         }
         navigator->get_gameObject()->SetActive(false);
+        // The next navigator starts from the button: it would keep a selection left behind.
+        m_Events->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
     }
 }
 
@@ -230,8 +232,48 @@ TEST_F(MenuNavigatorTest, SceneEventsRestartTheCollectionAndMarkItNotReadyByName
     EXPECT_EQ(Selected(), "only");
     stored("MarkNotReady")->Invoke();
     EXPECT_FALSE(navigator->ready);
+    navigator->Select(Ref<Selectable>());
+    EXPECT_EQ(Selected(), "only") << "not ready: the selection is left as it is";
+    m_Events->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
     navigator->Select(navigator->currentSelection);
-    EXPECT_EQ(Selected(), "none") << "not ready: the selection is only cleared";
+    EXPECT_EQ(Selected(), "none") << "not ready: nothing is selected";
+}
+
+// Until its controls are collected a navigator leaves the selection as it finds it, frame after frame,
+// on the pad and with the mouse; once ready it keeps a control others selected when it is one of its own.
+TEST_F(MenuNavigatorTest, ANavigatorNotReadyLeavesTheSelectionOthersMadeAlone)
+{
+    Ref<Button> chosen = Control<Button>("chosen elsewhere", 0.0f, 0.0f);
+    Control<Button>("first", 0.0f, 100.0f);
+    for (const int32_t mode : {InputModes::kGamepad, InputModes::kMouseKeyboard})
+    {
+        SCOPED_TRACE(mode);
+        m_Mode->SetMode(mode);
+        Ref<QuarnEngine::GameObject> go = Make("navigator");
+        go->SetActive(false);
+        Ref<MenuNavigator> navigator = go->AddComponent<MenuNavigator>();
+        go->SetActive(true);
+        RunFrame();
+        RunFrame();
+        m_Events->SetSelectedGameObject(chosen->get_gameObject());
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            RunFrame();
+            EXPECT_EQ(Selected(), "chosen elsewhere") << "frame " << frame;
+        }
+        navigator->OnAction(0, InputAction::Down, InputPhase::Pressed);
+        EXPECT_EQ(Selected(), "chosen elsewhere") << "an action before the collection";
+        EXPECT_FALSE(navigator->ready);
+        if (mode == InputModes::kGamepad)
+        {
+            navigator->RestartCollection();
+            RunFrame();
+            RunFrame();
+            EXPECT_EQ(Selected(), "chosen elsewhere") << "one of its controls: kept as the default";
+        }
+        go->SetActive(false);
+        m_Events->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
+    }
 }
 } // namespace MenuNavigatorTests
 } // namespace GameTests
