@@ -11,6 +11,7 @@
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/ThumbnailSceneFixture.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,37 @@ TEST_F(LevelFitToolsTest, MarkersArePlacedAtTheWidenedCornersUnderTheirContainer
     tool->replaceExisting = true;
     tool->PlaceMarkers();
     EXPECT_EQ(container->get_childCount(), 2) << "the old markers went first";
+}
+
+// The markers are level objects the level's spawner makes: a prefab with a pool hands out its own
+// instances.
+TEST_F(LevelFitToolsTest, MarkersOfAPooledPrefabAreInstancesOfItsPool)
+{
+    Ref<GameObject> root = MakeLevel(0.0f, 0.0f, 20.0f, 10.0f);
+    Ref<GameObject> holder = Make("prefabs");
+    holder->SetActive(false);
+    Ref<GameObject> prefab = Make("Pooled Marker", holder);
+    prefab->AddComponent<BoundaryMarker>();
+    prefab->AddComponent<Ostrevan::PoolableObject>();
+    Ref<BoundaryMarkerTool> tool = MakeTool<BoundaryMarkerTool>();
+    tool->markerPrefab = prefab;
+    tool->PlaceMarkers();
+    Ref<QuarnEngine::Transform> container = root->get_transform()->Find(System::String::FromUtf8(BoundaryMarkerTool::kContainerName));
+    ASSERT_FALSE(container.IsNull());
+    ASSERT_EQ(container->get_childCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        Ref<GameObject> marker = container->GetChild(i)->get_gameObject();
+        EXPECT_EQ(marker->get_name()->ToUtf8(), "Pooled Marker");
+        ASSERT_FALSE(marker->GetComponent<LevelObjectKey>().IsNull());
+        EXPECT_EQ(marker->GetComponent<LevelObjectKey>()->key->ToUtf8(), "Pooled Marker");
+        Ref<Ostrevan::PoolableObject> pooled = marker->GetComponent<Ostrevan::PoolableObject>();
+        ASSERT_FALSE(pooled.IsNull());
+        ASSERT_TRUE(pooled->get_IsPooled()) << "made by the prefab's pool";
+        EXPECT_EQ(pooled->get_Pool()->get_Prefab(), prefab);
+    }
+    Ostrevan::ObjectPoolController::ResetForTests();
 }
 
 TEST_F(LevelFitToolsTest, WithoutARootEachToolLogsOneErrorAndChangesNothing)
