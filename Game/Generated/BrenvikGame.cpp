@@ -4967,6 +4967,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("hashTable", &::Brenvik::LevelObjectLoader::hashTable)
             .Field("prefabSource", &::Brenvik::LevelObjectLoader::prefabSource)
             .Field("pendingRecords", &::Brenvik::LevelObjectLoader::pendingRecords)
+            .Field("m_Walking", &::Brenvik::LevelObjectLoader::m_Walking, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::LevelObjectLoader::get_Instance>("get_Instance")
             .Method<&::Brenvik::LevelObjectLoader::set_Instance>("set_Instance")
