@@ -40,6 +40,18 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         DefineClass<::StandardScriptsTests::SingleRecorder>(image, "StandardScriptsTests", "SingleRecorder")
             .Constructor()
             .Method<&::StandardScriptsTests::SingleRecorder::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual);
+        DefineClass<::StandardScriptsTests::EnableRecorder>(image, "StandardScriptsTests", "EnableRecorder")
+            .Field("m_Enables", &::StandardScriptsTests::EnableRecorder::m_Enables)
+            .Constructor()
+            .Method<&::StandardScriptsTests::EnableRecorder::OnEnable>("OnEnable")
+            .Method<&::StandardScriptsTests::EnableRecorder::OnDisable>("OnDisable");
+        DefineClass<::StandardScriptsTests::AwakeSubscriber>(image, "StandardScriptsTests", "AwakeSubscriber")
+            .StaticField("Pinged", &::StandardScriptsTests::AwakeSubscriber::Pinged)
+            .Field("m_OnPinged", &::StandardScriptsTests::AwakeSubscriber::m_OnPinged, kFieldPrivate)
+            .Constructor()
+            .Method<&::StandardScriptsTests::AwakeSubscriber::Awake>("Awake", kMethodPublic | kMethodVirtual)
+            .Method<&::StandardScriptsTests::AwakeSubscriber::OnDisable>("OnDisable")
+            .Method<&::StandardScriptsTests::AwakeSubscriber::OnPinged>("OnPinged");
         DefineClass<::StandardScriptsTests::RoutineHost>(image, "StandardScriptsTests", "RoutineHost")
             .Constructor();
         DefineClass<::StandardScriptsTests::Manager>(image, "StandardScriptsTests", "Manager")
