@@ -46,8 +46,8 @@ public:
         go->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
         return go->AddComponent<T>();
     }
-    // The navigator enabled, initialised and with its controls collected.
-    Ref<MenuNavigator> MakeNavigator(bool toggleOnSelect = true)
+    // The navigator enabled and initialised, its controls not collected yet.
+    Ref<MenuNavigator> MakeUncollectedNavigator(bool toggleOnSelect = true)
     {
         Ref<QuarnEngine::GameObject> go = Make("navigator");
         go->SetActive(false);
@@ -56,6 +56,12 @@ public:
         go->SetActive(true);
         RunFrame();
         RunFrame();
+        return navigator;
+    }
+    // The navigator enabled, initialised and with its controls collected.
+    Ref<MenuNavigator> MakeNavigator(bool toggleOnSelect = true)
+    {
+        Ref<MenuNavigator> navigator = MakeUncollectedNavigator(toggleOnSelect);
         navigator->RestartCollection();
         RunFrame();
         RunFrame();
@@ -205,12 +211,7 @@ TEST_F(MenuNavigatorTest, SubmitClicksAButtonFlipsAToggleOnlyWithoutToggleOnSele
 TEST_F(MenuNavigatorTest, SceneEventsRestartTheCollectionAndMarkItNotReadyByName)
 {
     Control<Button>("only", 0.0f, 0.0f);
-    Ref<QuarnEngine::GameObject> go = Make("navigator");
-    go->SetActive(false);
-    Ref<MenuNavigator> navigator = go->AddComponent<MenuNavigator>();
-    go->SetActive(true);
-    RunFrame();
-    RunFrame();
+    Ref<MenuNavigator> navigator = MakeUncollectedNavigator();
     auto stored = [&navigator](const char* method)
     {
         Ref<QuarnEngine::Events::QuarnEvent> event = ScriptRuntime::New<QuarnEngine::Events::QuarnEvent>();
@@ -249,12 +250,7 @@ TEST_F(MenuNavigatorTest, ANavigatorNotReadyLeavesTheSelectionOthersMadeAlone)
     {
         SCOPED_TRACE(mode);
         m_Mode->SetMode(mode);
-        Ref<QuarnEngine::GameObject> go = Make("navigator");
-        go->SetActive(false);
-        Ref<MenuNavigator> navigator = go->AddComponent<MenuNavigator>();
-        go->SetActive(true);
-        RunFrame();
-        RunFrame();
+        Ref<MenuNavigator> navigator = MakeUncollectedNavigator();
         m_Events->SetSelectedGameObject(chosen->get_gameObject());
         for (int frame = 0; frame < 3; ++frame)
         {
@@ -271,7 +267,7 @@ TEST_F(MenuNavigatorTest, ANavigatorNotReadyLeavesTheSelectionOthersMadeAlone)
             RunFrame();
             EXPECT_EQ(Selected(), "chosen elsewhere") << "one of its controls: kept as the default";
         }
-        go->SetActive(false);
+        navigator->get_gameObject()->SetActive(false);
         m_Events->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
     }
 }

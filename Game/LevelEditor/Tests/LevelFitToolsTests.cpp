@@ -41,6 +41,15 @@ public:
             QuarnEngine::Object::DestroyImmediate(tool);
         ThumbnailSceneFixture::TearDown();
     }
+    // A marker prefab below an inactive holder, as an asset is outside the scene: its instances are active.
+    Ref<GameObject> MakeMarkerPrefab(const char* name)
+    {
+        Ref<GameObject> holder = Make("prefabs");
+        holder->SetActive(false);
+        Ref<GameObject> prefab = Make(name, holder);
+        prefab->AddComponent<BoundaryMarker>();
+        return prefab;
+    }
     // The loader's root, with one box spanning the rectangle.
     Ref<GameObject> MakeLevel(float minX, float minY, float maxX, float maxY)
     {
@@ -124,13 +133,8 @@ TEST_F(LevelFitToolsTest, TheCentredObjectKeepsItsDepth)
 TEST_F(LevelFitToolsTest, MarkersArePlacedAtTheWidenedCornersUnderTheirContainer)
 {
     Ref<GameObject> root = MakeLevel(0.0f, 0.0f, 20.0f, 10.0f);
-    // Below an inactive holder, as an asset is outside the scene: its instances are active.
-    Ref<GameObject> holder = Make("prefabs");
-    holder->SetActive(false);
-    Ref<GameObject> prefab = Make("Corner Marker", holder);
-    prefab->AddComponent<BoundaryMarker>();
     Ref<BoundaryMarkerTool> tool = MakeTool<BoundaryMarkerTool>();
-    tool->markerPrefab = prefab;
+    tool->markerPrefab = MakeMarkerPrefab("Corner Marker");
     tool->PlaceMarkers();
     tool->PlaceMarkers();
     Ref<QuarnEngine::Transform> container = root->get_transform()->Find(System::String::FromUtf8(BoundaryMarkerTool::kContainerName));
@@ -158,10 +162,7 @@ TEST_F(LevelFitToolsTest, MarkersArePlacedAtTheWidenedCornersUnderTheirContainer
 TEST_F(LevelFitToolsTest, MarkersOfAPooledPrefabAreInstancesOfItsPool)
 {
     Ref<GameObject> root = MakeLevel(0.0f, 0.0f, 20.0f, 10.0f);
-    Ref<GameObject> holder = Make("prefabs");
-    holder->SetActive(false);
-    Ref<GameObject> prefab = Make("Pooled Marker", holder);
-    prefab->AddComponent<BoundaryMarker>();
+    Ref<GameObject> prefab = MakeMarkerPrefab("Pooled Marker");
     prefab->AddComponent<Ostrevan::PoolableObject>();
     Ref<BoundaryMarkerTool> tool = MakeTool<BoundaryMarkerTool>();
     tool->markerPrefab = prefab;
