@@ -46,7 +46,7 @@ public:
         go->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
         return go->AddComponent<T>();
     }
-    // The navigator enabled and initialised, its controls not collected yet.
+    // The navigator enabled and initialised, before any collection of its controls.
     Ref<MenuNavigator> MakeUncollectedNavigator(bool toggleOnSelect = true)
     {
         Ref<QuarnEngine::GameObject> go = Make("navigator");
