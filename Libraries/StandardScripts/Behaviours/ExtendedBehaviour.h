@@ -4,9 +4,9 @@
 // completed, 3 failed), activation once it completed while enabled (each enable runs once: the
 // initialisation never switches the behaviour off and on) and deactivation when disabled, change
 // listeners, one-shot disable callbacks and a duplicate check for single-instance types. Engine messages
-// do nothing unless the application is playing. Change propagation: a change of a recorded dependency queues one ordered refresh
-// (OnPreRefresh, OnRefresh) in the refresh scheduler, which sees every change that reached it before it ran
-// (HasChanged). Routines it owns start with StartRoutine. Main thread.
+// do nothing unless the application is playing. Change propagation: a change of a recorded dependency
+// queues one ordered refresh (OnPreRefresh, OnRefresh) in the refresh scheduler, which sees every change
+// that reached it before it ran (HasChanged). Routines it owns start with StartRoutine. Main thread.
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
 #include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
 #include "Libraries/StandardScripts/Refresh/RefreshEntry.h"
