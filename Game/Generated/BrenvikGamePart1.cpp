@@ -174,7 +174,6 @@
 #include "Game/LevelObjects/LaunchPad.h"
 #include "Game/LevelObjects/LevelMaterialSwitcher.h"
 #include "Game/LevelObjects/LevelNumberFill.h"
-#include "Game/LevelObjects/LevelObjectSpawner.h"
 #include "Game/LevelObjects/LevelTextureRecord.h"
 #include "Game/LevelObjects/LevelThemeMaterial.h"
 #include "Game/LevelObjects/MaterialFader.h"
@@ -445,6 +444,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/LevelFlow.h"
+#include "Game/Session/LevelObjectSpawner.h"
 #include "Game/Session/LevelSettings.h"
 #include "Game/Session/LossStatistics.h"
 #include "Game/Session/NamedCloneFactory.h"
@@ -984,7 +984,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
             .Field("cursor", &::Brenvik::CursorFollower::cursor)
             .Constructor()
             .Method<&::Brenvik::CursorFollower::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::CursorFollower::OnEnable>("OnEnable")
+            .Method<&::Brenvik::CursorFollower::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::CursorFollower::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_OverlayState(Image* image)
@@ -1208,7 +1208,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
             .Field("m_Event1", &::Brenvik::StateListenerBehaviour::m_Event1, kFieldPrivate)
             .Field("m_Event2", &::Brenvik::StateListenerBehaviour::m_Event2, kFieldPrivate)
             .Field("m_Event3", &::Brenvik::StateListenerBehaviour::m_Event3, kFieldPrivate)
-            .Field("m_Subscribed", &::Brenvik::StateListenerBehaviour::m_Subscribed, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::StateListenerBehaviour::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::StateListenerBehaviour::OnStateEvent2>("OnStateEvent2", kMethodPublic | kMethodVirtual)

@@ -12,7 +12,7 @@
 #include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelData/ModelFileCodec.h"
-#include "Game/LevelObjects/LevelObjectSpawner.h"
+#include "Game/Session/LevelObjectSpawner.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/LogCounting.h"

@@ -43,6 +43,24 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Constructor()
             .Method<&::StandardScriptsTests::SingleRecorder::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_EnableRecorder(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::EnableRecorder>(image, "StandardScriptsTests", "EnableRecorder")
+            .Field("m_Enables", &::StandardScriptsTests::EnableRecorder::m_Enables)
+            .Constructor()
+            .Method<&::StandardScriptsTests::EnableRecorder::OnEnable>("OnEnable")
+            .Method<&::StandardScriptsTests::EnableRecorder::OnDisable>("OnDisable");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_AwakeSubscriber(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::AwakeSubscriber>(image, "StandardScriptsTests", "AwakeSubscriber")
+            .StaticField("Pinged", &::StandardScriptsTests::AwakeSubscriber::Pinged)
+            .Field("m_OnPinged", &::StandardScriptsTests::AwakeSubscriber::m_OnPinged, kFieldPrivate)
+            .Constructor()
+            .Method<&::StandardScriptsTests::AwakeSubscriber::Awake>("Awake", kMethodPublic | kMethodVirtual)
+            .Method<&::StandardScriptsTests::AwakeSubscriber::OnDisable>("OnDisable")
+            .Method<&::StandardScriptsTests::AwakeSubscriber::OnPinged>("OnPinged");
+    }
     [[gnu::noinline]] static void Define_StandardScriptsTests_RoutineHost(Image* image)
     {
         DefineClass<::StandardScriptsTests::RoutineHost>(image, "StandardScriptsTests", "RoutineHost")
@@ -374,6 +392,8 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
     {
         Define_StandardScriptsTests_LifeRecorder(image);
         Define_StandardScriptsTests_SingleRecorder(image);
+        Define_StandardScriptsTests_EnableRecorder(image);
+        Define_StandardScriptsTests_AwakeSubscriber(image);
         Define_StandardScriptsTests_RoutineHost(image);
         Define_StandardScriptsTests_Manager(image);
         Define_StandardScriptsTests_OptOutManager(image);
