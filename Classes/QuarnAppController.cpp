@@ -23,7 +23,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/TouchScript.h"

@@ -5,7 +5,7 @@
 // of each outside Google Benchmark, for callgrind (toggle-collect SubjectCycle / PeerCycle; the
 // sequencer's own share is the inclusive count of SceneStartSequencer's functions in SubjectCycle).
 #include "Game/LevelPresentation/SceneStartSequencer.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"

@@ -10,7 +10,7 @@
 #include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Mono/MonoBehaviour.h"

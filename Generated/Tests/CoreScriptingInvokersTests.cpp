@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 
 #include "Generated/Tests/CoreModuleFixture.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"

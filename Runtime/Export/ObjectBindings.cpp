@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/ScriptingDestroy.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/SceneManager/SceneManager.h"

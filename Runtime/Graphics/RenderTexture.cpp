@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/CachingUtilities.h"
 
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScriptingClasses.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"

@@ -1,8 +1,8 @@
 #include "Runtime/PreloadManager/SceneLoading.h"
 
 #include "Runtime/BaseClasses/IPhysics2D.h"
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"

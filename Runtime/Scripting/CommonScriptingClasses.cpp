@@ -2,7 +2,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/Scripting/ScriptingManager.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"

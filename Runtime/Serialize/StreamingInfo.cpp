@@ -3,7 +3,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/File/AsyncReadRequest.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Primitives/Semaphore.h"
 #include "Runtime/Threads/Primitives/SpinWaitHint.h"

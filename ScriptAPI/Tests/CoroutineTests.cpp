@@ -1,6 +1,6 @@
 #include "ScriptAPI/Coroutine.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Tests/ScriptAPITestRuntime.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "Libraries/Tracking/TrackingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"

@@ -4,7 +4,7 @@
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Mesh.h"

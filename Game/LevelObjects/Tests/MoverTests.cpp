@@ -6,7 +6,7 @@
 #include "Game/LevelObjects/RotationMover.h"
 #include "Game/LevelObjects/Tests/TimelineSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/UI/Graphic.h"

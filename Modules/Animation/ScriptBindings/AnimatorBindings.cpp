@@ -6,7 +6,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

@@ -16,7 +16,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Geometry/ChainCheck.h"
 #include "Runtime/Geometry/PolygonCheck.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixOperations.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 const PadControlInput kPadControlInputs[kPadControlCount] = {

@@ -14,7 +14,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <algorithm>
 #include <atomic>

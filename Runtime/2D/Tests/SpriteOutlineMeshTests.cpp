@@ -7,7 +7,7 @@
 #include "Runtime/2D/Tests/SpriteShapeTestSupport.h"
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <cmath>
 #include <string>

@@ -3,7 +3,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 
 #include <cmath>

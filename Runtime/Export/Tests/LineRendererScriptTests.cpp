@@ -3,7 +3,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/LineRenderer.h"
 
 namespace LineRendererScriptTests

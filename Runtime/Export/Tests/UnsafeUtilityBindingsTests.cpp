@@ -4,7 +4,7 @@
 // the core module and registers every binding.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/AttributeSupportTypes.h"
 #include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/MathValueTypes.h"

@@ -1,7 +1,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 
 #include "Runtime/File/AsyncReadRequest.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Threads/Primitives/Semaphore.h"
 #include "Runtime/Threads/Thread.h"

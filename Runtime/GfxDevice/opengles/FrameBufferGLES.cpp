@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <GLES3/gl32.h>
 #include <GLES2/gl2ext.h>

@@ -13,7 +13,7 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTextureProperty.h"
 
 #include <GLES3/gl32.h>

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <GLES3/gl32.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/HalfFloat.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/ScriptJobs/JobStructValidation.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingField.h"
 #include "Runtime/ScriptingBackend/ScriptingType.h"

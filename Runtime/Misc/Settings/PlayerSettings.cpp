@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"

@@ -1,5 +1,5 @@
 // Moving files into the download cache and creating its folders.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"
 

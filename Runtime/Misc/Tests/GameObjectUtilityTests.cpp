@@ -2,7 +2,7 @@
 // text with nothing created, transform replacement, adding by name and creating game objects.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Transform/RectTransform.h"

@@ -2,7 +2,7 @@
 // before-render list once a frame, after the behaviours' LateUpdate; a deep link stored in the player
 // settings reaches the deep-link event.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"

@@ -2,7 +2,7 @@
 // repairs, the tolerant reading of older and partial data (renamed fields, the former splash
 // colour, missing entries), and the active colour space it answers.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"

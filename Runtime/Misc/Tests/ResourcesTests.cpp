@@ -1,7 +1,7 @@
 // Built-in resources found by name and class, unloaded and found again (and the refusal when the
 // default resource file is absent), the script API's lookup, and counted asset references keeping assets through an unload.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/AssetReference.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceRegistry.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"

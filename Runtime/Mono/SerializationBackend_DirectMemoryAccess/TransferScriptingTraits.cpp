@@ -2,7 +2,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/Settings/RuntimeInitializeOnLoadManager.h"

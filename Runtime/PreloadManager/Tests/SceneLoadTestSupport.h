@@ -4,7 +4,7 @@
 // scene list in the build settings, "level<n>" and "sharedassets<n>.assets" reached through path
 // remaps), a fresh persistent manager and preload manager, and an empty active scene standing for
 // the player's.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/ScriptingProfiler.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
 

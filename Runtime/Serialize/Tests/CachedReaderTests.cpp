@@ -1,6 +1,6 @@
 // The cached cursors over block sources and sinks: values and runs across block ends, the
 // readable range, the corruption message, and the memory sources and sinks.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/SerializationCaching/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializationCaching/CachedWriter.h"

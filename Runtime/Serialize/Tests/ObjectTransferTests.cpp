@@ -2,7 +2,7 @@
 // backends and the converting reader, the generated layout, the scene-link option, the older
 // component list, and the references the remapping backend visits.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 

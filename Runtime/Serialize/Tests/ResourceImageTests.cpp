@@ -1,5 +1,5 @@
 // The whole-file image of a side file: every byte in memory, aligned; a missing file is reported.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The converting reader: data of the same layout reads as the streamed reader reads it; data of the
 // other byte order reads the same under the swap flag; older layouts read by field name with renames,
 // conversions and skipped fields; damaged stored counts never resize containers.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 

@@ -3,7 +3,7 @@
 // the file) without reading outside the file; single objects are read with the plain or the
 // converting reader.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"

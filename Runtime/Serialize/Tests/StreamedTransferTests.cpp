@@ -1,7 +1,7 @@
 // The streamed backends: StreamedBinaryWrite then StreamedBinaryRead restore every field, with the
 // bytes laid out as the stored form fixes (natural widths, counts before elements, padding only
 // where the transfer aligns), and damaged counts never resize a container.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 #include "Runtime/Utilities/ReportLogEntryOnce.h"

@@ -1,6 +1,6 @@
 // Streamed resource references: their stored form and type tree, reading old layouts, and reading
 // the payload they name by offset, size and path.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"

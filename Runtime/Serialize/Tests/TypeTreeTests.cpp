@@ -1,6 +1,6 @@
 // Type trees: string interning against the common strings, handles that share data, navigation, and
 // reading the stored layouts (blob and recursive), including the limits on damaged trees.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"

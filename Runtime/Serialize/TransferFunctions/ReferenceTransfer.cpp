@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Containers/CommonStringBuffer.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 const char* BuildPPtrTypeString(const TypeRecord* type, char* buffer, size_t bufferSize)
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Primitives/Semaphore.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 

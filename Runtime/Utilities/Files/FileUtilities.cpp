@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/Files/FileUtilities.h"
 
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/PathNameUtility.h"

@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
 
 #include "PlatformDependent/iPhonePlayer/Services/SettingsBundleDefaults.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 #include "StandIns/Foundation/UserDefaults.h"

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <GLES3/gl32.h>
 #include <GLES2/gl2ext.h>

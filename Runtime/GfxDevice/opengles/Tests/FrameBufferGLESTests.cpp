@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>

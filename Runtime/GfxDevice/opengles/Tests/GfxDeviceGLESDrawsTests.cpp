@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESFirstFrame.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "StandIns/GLES/GLESContext.h"

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferCopyGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 
 #include <cstring>

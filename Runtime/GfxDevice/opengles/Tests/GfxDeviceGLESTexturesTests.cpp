@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/HalfFloat.h"
 
 #include <GLES3/gl32.h>

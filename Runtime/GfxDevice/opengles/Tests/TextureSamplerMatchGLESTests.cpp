@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTextureProperty.h"
 
 namespace

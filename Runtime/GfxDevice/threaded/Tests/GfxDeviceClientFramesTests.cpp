@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedDeviceTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/threaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedDeviceTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/PlatformClock.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"

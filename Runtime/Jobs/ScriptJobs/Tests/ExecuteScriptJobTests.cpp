@@ -3,7 +3,7 @@
 #include "Runtime/Jobs/Internal/JobThreadState.h"
 #include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
 #include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Logging/LogType.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
 #include "Runtime/Jobs/ScriptJobs/Tests/CompiledJobs/CompiledJobsSymbols.h"
 #include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"

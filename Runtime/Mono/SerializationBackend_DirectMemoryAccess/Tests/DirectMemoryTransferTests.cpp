@@ -2,7 +2,7 @@
 // writing and streamed reading; refused fields stay out; an older layout reads through the
 // converting reader; references are visited and remapped; reading keeps reference counts exact;
 // damaged counts never allocate.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/RectOffset.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"

@@ -2,7 +2,7 @@
 // same wrappers, visited and remapped; a referenced class that no longer exists reads as null; fixed
 // buffers and the depth limit of nested classes.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Files/FileVFS.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"

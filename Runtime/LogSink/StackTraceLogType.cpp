@@ -1,4 +1,4 @@
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
 
 #include <atomic>
 

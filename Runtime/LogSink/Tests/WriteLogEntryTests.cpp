@@ -1,9 +1,9 @@
-#include "Runtime/Logging/Sink/EngineLogSink.h"
+#include "Runtime/LogSink/EngineLogSink.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Logging/Sink/Tests/LogSinkTestFixture.h"
+#include "Runtime/LogSink/Tests/LogSinkTestFixture.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>

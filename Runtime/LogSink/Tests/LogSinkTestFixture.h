@@ -1,10 +1,10 @@
 #pragma once
 // Shared by the log sink tests: records console texts and delivered entries, and puts the
 // stack-trace settings and provider back as they were, so tests may change them freely.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Logging/LogEntry.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <gtest/gtest.h>
 

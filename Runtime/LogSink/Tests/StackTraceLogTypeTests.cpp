@@ -1,7 +1,7 @@
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Tests/LogSinkTestFixture.h"
+#include "Runtime/LogSink/Tests/LogSinkTestFixture.h"
 
 #include <gtest/gtest.h>
 

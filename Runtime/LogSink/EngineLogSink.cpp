@@ -1,11 +1,11 @@
-#include "Runtime/Logging/Sink/EngineLogSink.h"
+#include "Runtime/LogSink/EngineLogSink.h"
 
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogSink.h"
 #include "Runtime/Logging/LogType.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 
 #include <cstring>
 

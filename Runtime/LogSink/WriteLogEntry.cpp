@@ -1,5 +1,5 @@
 // Delivery, console print and fatal stop of log entries (declared in EngineLogSink.h).
-#include "Runtime/Logging/Sink/EngineLogSink.h"
+#include "Runtime/LogSink/EngineLogSink.h"
 
 #include "Runtime/Logging/LogAssert.h"
 
@@ -7,7 +7,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
 
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 
 #include <atomic>
 
