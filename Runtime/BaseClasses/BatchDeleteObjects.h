@@ -8,7 +8,7 @@
 // batch from elsewhere is never committed while a collection runs.
 //
 // Threads: batches are begun, filled and committed on the main thread.
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <cstddef>
 #include <cstdint>

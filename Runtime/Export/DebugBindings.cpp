@@ -11,7 +11,7 @@
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 namespace DebugBindingsCpp
 {

@@ -5,7 +5,7 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogType.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

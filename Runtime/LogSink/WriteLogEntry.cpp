@@ -8,7 +8,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/LogSink/StackTraceLogType.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <csignal>
 #include <cstring>

@@ -56,7 +56,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"

@@ -28,7 +28,7 @@
 #include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <cstring>
 #include <type_traits>

@@ -8,8 +8,8 @@
 // One instance (GetPreloadManager), created on first use, released at the player's final
 // clean-up. Threads: AddToQueue and HasPendingOperations from any thread; everything else on the
 // main thread. The thread starts lazily, at the first update that finds queued work.
-#include "Runtime/Threads/Primitives/Mutex.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

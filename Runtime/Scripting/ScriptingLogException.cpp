@@ -9,7 +9,7 @@
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
 namespace ScriptingLogExceptionCpp

@@ -3,8 +3,8 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
-#include "Runtime/Threads/Primitives/SpinWaitHint.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/SpinWaitHint.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 // open. Nothing here prints except GetFreeSpace and GetUserConfigFolder. Any thread: the handler's
 // only state is the home directory, filled once under a lock; entries and descriptors belong to
 // their callers.
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
 
 class LocalFileSystemPosix : public LocalFileSystemHandler

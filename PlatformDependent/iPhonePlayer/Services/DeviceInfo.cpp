@@ -2,7 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"
-#include "Runtime/Threads/Primitives/ProcessorCount.h"
+#include "Runtime/ThreadPrimitives/ProcessorCount.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 #include <atomic>

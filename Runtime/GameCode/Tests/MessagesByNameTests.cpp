@@ -4,7 +4,7 @@
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <functional>
 #include <thread>

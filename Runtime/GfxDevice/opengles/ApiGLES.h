@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/ApiGLESEntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GLContextLevel.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <cstddef>
 #include <cstdint>

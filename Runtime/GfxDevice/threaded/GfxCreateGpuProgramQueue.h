@@ -5,7 +5,7 @@
 // the GfxDeviceWorker.
 //
 // Threads: Push from any thread; Pop on the worker's thread only.
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -7,9 +7,9 @@
 // destroys it; how it answers the main thread, and on which threads each part runs: at the class.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/threaded/GfxCreateGpuProgramQueue.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
-#include "Runtime/Threads/Primitives/ThreadPriority.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/ThreadPriority.h"
 #include "Runtime/Utilities/NonCopyable.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 // Class IDs in a range no engine class and no other test class uses.

@@ -2,7 +2,7 @@
 // Script classes of the scene-load tests of script components (image "SceneScripts.dll"): a
 // component whose stored fields a scene load must keep, and that notes what its Awake saw. The
 // module is generated from this header (Tests/Generated/ScriptComponentSceneScripts.cpp).
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

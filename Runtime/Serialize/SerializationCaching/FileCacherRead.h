@@ -11,7 +11,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadRequest.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
 #include <cstddef>
 #include <cstdint>

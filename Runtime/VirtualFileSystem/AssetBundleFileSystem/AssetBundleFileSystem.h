@@ -10,7 +10,7 @@
 // archive file system's creation and the mounted flag.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 class ArchiveFileSystem;

@@ -4,7 +4,7 @@
 // give equal lines for equal calls (buffers by creation number, state objects and data by a hash of
 // their bytes). It also counts which thread called, and its destruction.
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <atomic>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // Counting semaphore whose stored wake-ups never exceed a maximum (the job queue sets it to its
 // worker count, so signalling a thousand jobs wakes each worker at most once). A positive count is
 // stored wake-ups, a negative count the number of sleeping threads. Any thread may signal or wait.
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/ProcessorCount.h"
+#include "Runtime/ThreadPrimitives/ProcessorCount.h"
 
 #include <sched.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
 #include <cerrno>
 #include <ctime>

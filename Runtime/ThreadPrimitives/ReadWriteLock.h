@@ -3,7 +3,7 @@
 // Readers share it; a writer holds it alone. Waiting writers hold back new readers, so a stream of
 // readers cannot starve a writer. Uncontended locks and unlocks are one compare-and-swap on the
 // state word; only contention reaches the two semaphores. Not recursive; any thread.
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // gets through and the losers stop competing for a while. On the job queue with eight threads and
 // tiny jobs it more than halved the time spent popping the shared ready stack. One object per retry
 // loop, on the stack.
-#include "Runtime/Threads/Primitives/SpinWaitHint.h"
+#include "Runtime/ThreadPrimitives/SpinWaitHint.h"
 
 class ContentionBackOff
 {

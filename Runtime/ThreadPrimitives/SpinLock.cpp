@@ -1,7 +1,7 @@
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 
-#include "Runtime/Threads/Primitives/SpinWaitHint.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/SpinWaitHint.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 namespace SpinLockImpl
 {
