@@ -4,7 +4,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 

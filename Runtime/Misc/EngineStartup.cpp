@@ -58,7 +58,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Bootstrap/Argv.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/ModuleRegistry.h"

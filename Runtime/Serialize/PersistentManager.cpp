@@ -10,7 +10,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 
 #include <algorithm>
 #include <utility>

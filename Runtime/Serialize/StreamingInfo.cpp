@@ -5,7 +5,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 
 bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& out)
 {

@@ -18,7 +18,7 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
-#include "Runtime/Utilities/Files/FileVFS.h"
+#include "Runtime/FileUtilities/FileVFS.h"
 
 #include <cstddef>
 #include <cstdint>

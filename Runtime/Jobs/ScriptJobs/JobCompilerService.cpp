@@ -12,7 +12,7 @@
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingType.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/SpookyHash.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 
 #include <algorithm>
 #include <cstring>

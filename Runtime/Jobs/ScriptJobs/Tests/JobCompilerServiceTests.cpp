@@ -7,7 +7,7 @@
 #include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Files/FileVFS.h"
+#include "Runtime/FileUtilities/FileVFS.h"
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Thread.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/LogSink/Format.h"
