@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Input/InputStatics.h"
-#include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
+#include "Runtime/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/Logging/ConsolePrint.h"

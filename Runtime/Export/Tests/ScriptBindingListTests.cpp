@@ -9,7 +9,7 @@
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
-#include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
+#include "Runtime/ScriptJobs/JobCompilerService.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Misc/EngineStartup.h"

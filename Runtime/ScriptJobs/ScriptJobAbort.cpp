@@ -1,4 +1,4 @@
-#include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
+#include "Runtime/ScriptJobs/ScriptJobAbort.h"
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/LogSink/Format.h"

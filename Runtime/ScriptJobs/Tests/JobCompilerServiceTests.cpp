@@ -1,10 +1,10 @@
-#include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
+#include "Runtime/ScriptJobs/JobCompilerService.h"
 
 #include "Runtime/Jobs/Internal/JobThreadState.h"
-#include "Runtime/Jobs/ScriptJobs/ExecuteScriptJob.h"
-#include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
-#include "Runtime/Jobs/ScriptJobs/Tests/CompiledJobs/CompiledJobsSymbols.h"
-#include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
+#include "Runtime/ScriptJobs/ExecuteScriptJob.h"
+#include "Runtime/ScriptJobs/ScriptJobAbort.h"
+#include "Runtime/ScriptJobs/Tests/CompiledJobs/CompiledJobsSymbols.h"
+#include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
@@ -119,7 +119,7 @@ TEST_F(JobCompilerServiceTests, RefusesPluginAndUnknownNamesWithTheirErrors)
         const dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_STREQ(entries[0].message.c_str(), c.error);
-        EXPECT_STREQ(entries[0].file.c_str(), "Runtime/Jobs/ScriptJobs/JobCompilerService.cpp");
+        EXPECT_STREQ(entries[0].file.c_str(), "Runtime/ScriptJobs/JobCompilerService.cpp");
         EXPECT_EQ(entries[0].instanceID, 0);
         EXPECT_EQ(entries[0].type, LogType::Error);
     }

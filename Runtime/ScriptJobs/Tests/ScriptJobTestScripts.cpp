@@ -1,4 +1,4 @@
-#include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestScripts.h"
+#include "Runtime/ScriptJobs/Tests/ScriptJobTestScripts.h"
 
 namespace ScriptJobTests
 {

@@ -1,8 +1,8 @@
-#include "Runtime/Jobs/ScriptJobs/JobReflectionData.h"
+#include "Runtime/ScriptJobs/JobReflectionData.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
-#include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
+#include "Runtime/ScriptJobs/JobCompilerService.h"
+#include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"

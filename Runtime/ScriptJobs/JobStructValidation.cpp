@@ -1,4 +1,4 @@
-#include "Runtime/Jobs/ScriptJobs/JobStructValidation.h"
+#include "Runtime/ScriptJobs/JobStructValidation.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/LogSink/Format.h"

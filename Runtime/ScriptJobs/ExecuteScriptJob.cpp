@@ -1,7 +1,7 @@
-#include "Runtime/Jobs/ScriptJobs/ExecuteScriptJob.h"
+#include "Runtime/ScriptJobs/ExecuteScriptJob.h"
 
 
-#include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
+#include "Runtime/ScriptJobs/ScriptJobAbort.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
+#include "Runtime/ScriptJobs/JobCompilerService.h"
 
-#include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
+#include "Runtime/ScriptJobs/ScriptJobAbort.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"

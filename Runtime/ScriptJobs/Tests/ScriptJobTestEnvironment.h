@@ -3,8 +3,8 @@
 // and the job test scripts, and one scripting manager over them, started once per test binary and
 // never torn down (like the engine's). The native binding the compiled-jobs test library calls is
 // announced to the binding observers first, as binding registration at start-up would.
-#include "Runtime/Jobs/ScriptJobs/JobReflectionData.h"
-#include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestScripts.h"
+#include "Runtime/ScriptJobs/JobReflectionData.h"
+#include "Runtime/ScriptJobs/Tests/ScriptJobTestScripts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 /* A compiled-jobs library of our own for the tests: it stands for what the native job compiler
    produces from the execute methods of two test job structs. Plain C, as compiled job code is: no
    frame here needs unwinding when a failing job leaves through the engine's abort entry. */
-#include "Runtime/Jobs/ScriptJobs/Tests/CompiledJobs/CompiledJobsSymbols.h"
+#include "Runtime/ScriptJobs/Tests/CompiledJobs/CompiledJobsSymbols.h"
 
 #include <stddef.h>
 #include <stdint.h>

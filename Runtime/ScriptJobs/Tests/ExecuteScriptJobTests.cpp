@@ -1,8 +1,8 @@
-#include "Runtime/Jobs/ScriptJobs/ExecuteScriptJob.h"
+#include "Runtime/ScriptJobs/ExecuteScriptJob.h"
 
 #include "Runtime/Jobs/Internal/JobThreadState.h"
-#include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
-#include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
+#include "Runtime/ScriptJobs/ScriptJobAbort.h"
+#include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Logging/LogType.h"
 

@@ -4,7 +4,7 @@
 // function inside an abort scope that a failing compiled job jumps back to, or the slot's script
 // method through a script invocation. Any thread; nested runs on one thread (a job that runs another)
 // keep the enclosing run's abort context.
-#include "Runtime/Jobs/ScriptJobs/JobReflectionData.h"
+#include "Runtime/ScriptJobs/JobReflectionData.h"
 
 #include <cstdint>
 

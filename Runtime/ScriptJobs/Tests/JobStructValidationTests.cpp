@@ -1,6 +1,6 @@
-#include "Runtime/Jobs/ScriptJobs/JobStructValidation.h"
+#include "Runtime/ScriptJobs/JobStructValidation.h"
 
-#include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
+#include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // functions arrive on any thread and are stored atomically; job workers read records without a lock.
 // The list's lock is exclusive to add and clear, shared to look up.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Jobs/ScriptJobs/JobStructValidation.h"
+#include "Runtime/ScriptJobs/JobStructValidation.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 

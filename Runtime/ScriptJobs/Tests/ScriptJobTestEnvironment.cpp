@@ -1,4 +1,4 @@
-#include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
+#include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/EngineStartup.h"

@@ -1,10 +1,10 @@
-#include "Runtime/Jobs/ScriptJobs/JobReflectionData.h"
+#include "Runtime/ScriptJobs/JobReflectionData.h"
 
 #include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
-#include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
+#include "Runtime/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
