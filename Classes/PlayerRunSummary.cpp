@@ -9,7 +9,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "SampleGame/Scripts/IRunSummary.h"
 
 namespace PlayerRunSummaryCpp

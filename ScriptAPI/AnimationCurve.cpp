@@ -1,6 +1,6 @@
 // QuarnEngine.AnimationCurve's members, each through its native (Runtime/Export/AnimationCurveBindings.cpp),
 // and QuarnEngine.Keyframe's constructors.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/NativeValueClasses.h"
 
 namespace QuarnEngine

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Application.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/BeforeRenderCallbackList.h"
 
 #include <mutex>

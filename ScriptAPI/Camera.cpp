@@ -1,6 +1,6 @@
 #include "ScriptAPI/Camera.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 ScriptRuntime::Class* ScriptRuntime::ClassTraits<ScriptRuntime::Ref<QuarnEngine::Camera>>::Get()
 {

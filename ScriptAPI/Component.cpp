@@ -1,6 +1,6 @@
 #include "ScriptAPI/Component.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace QuarnEngine

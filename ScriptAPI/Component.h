@@ -2,7 +2,7 @@
 // QuarnEngine.Component: the script wrapper of a native component (anything attached to a game object).
 // Members that concern the whole game object go through the component's game object; the searches,
 // links and messages go to the engine through natives. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Object.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Debug.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Graphics.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/RenderTexture.h"
 
 namespace QuarnEngine

@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/MathValueTypes.h"
 
 namespace QuarnEngine

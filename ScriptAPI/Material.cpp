@@ -1,6 +1,6 @@
 #include "ScriptAPI/Material.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Shader.h"
 #include "ScriptAPI/Texture.h"
 #include "ScriptAPI/Vector4.h"

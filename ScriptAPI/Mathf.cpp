@@ -1,6 +1,6 @@
 #include "ScriptAPI/Mathf.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/FloatToInt.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Matrix4x4.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/ValueTypeText.h"
 
 namespace QuarnEngine

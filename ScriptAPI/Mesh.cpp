@@ -1,6 +1,6 @@
 #include "ScriptAPI/Mesh.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Debug.h"
 
 namespace QuarnEngine

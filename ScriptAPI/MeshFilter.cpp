@@ -1,6 +1,6 @@
 #include "ScriptAPI/MeshFilter.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Mesh.h"
 
 namespace QuarnEngine

@@ -1,6 +1,6 @@
 #include "ScriptAPI/MonoBehaviour.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/QuarnException.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Renderer.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Material.h"
 
 namespace QuarnEngine

@@ -1,6 +1,6 @@
 #include "ScriptAPI/SceneManager.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/SceneManager/LoadSceneParameters.h"
 #include "ScriptAPI/ValueTypeSupport.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Screen.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatToInt.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptAPI/SpriteRenderer.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Sprite.h"
 
 namespace QuarnEngine

@@ -1,6 +1,6 @@
 #include "ScriptAPI/SystemInfo.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "StandIns/ScriptRuntime/EnumValues.h"
 
 namespace QuarnEngine

@@ -1,7 +1,7 @@
 #include "ScriptAPI/Texture2D.h"
 
 #include "Runtime/Math/Rectf.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace QuarnEngine
 {

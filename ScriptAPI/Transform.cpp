@@ -1,6 +1,6 @@
 #include "ScriptAPI/Transform.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/RectTransform.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptAPI/UnsafeUtility.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Vector3.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/ValueTypeSupport.h"
 #include "ScriptAPI/ValueTypeText.h"

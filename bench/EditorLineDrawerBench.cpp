@@ -7,7 +7,7 @@
 #include "Game/LevelEditor/EditorLineDrawer.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/LineRenderer.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/CheckResult.h"

@@ -17,7 +17,7 @@
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"

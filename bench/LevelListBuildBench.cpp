@@ -10,7 +10,7 @@
 #include "Game/LevelState/EntryView.h"
 #include "Game/Menus/LevelListBuilder.h"
 #include "Game/Menus/ObjectPairList.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"

@@ -11,7 +11,7 @@
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"

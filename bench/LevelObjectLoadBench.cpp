@@ -24,7 +24,7 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"

@@ -18,7 +18,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"

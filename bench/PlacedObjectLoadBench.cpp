@@ -20,7 +20,7 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"

@@ -7,7 +7,7 @@
 #include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/SceneManager.h"
 #include "bench/CheckResult.h"

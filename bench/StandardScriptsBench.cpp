@@ -21,7 +21,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "ScriptAPI/CoreModuleScripts.h"

@@ -4,7 +4,7 @@
 #include "Generated/Tests/CoreModuleFixture.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>

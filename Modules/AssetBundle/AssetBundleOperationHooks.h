@@ -4,7 +4,7 @@
 // their results, and the script object bound to an operation. An operation is an opaque pointer here,
 // holding one reference for the caller. The engine's start-up installs them; until then the natives log
 // and give null. Main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 class AssetBundle;
 class Object;

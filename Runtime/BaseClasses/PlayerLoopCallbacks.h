@@ -8,7 +8,7 @@
 // its slots; the loop itself, its executor and the player's callbacks live in Runtime/Misc/PlayerLoop.
 //
 // Threads: main thread (slots are written at start-up and read by the loop).
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

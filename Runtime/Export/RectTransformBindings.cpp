@@ -1,5 +1,5 @@
 // The natives of the script class QuarnEngine.RectTransform: its layout values. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

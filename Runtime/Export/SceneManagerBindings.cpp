@@ -3,7 +3,7 @@
 // started through the loading machinery's hooks, and the script objects that stand for pending
 // operations. Main thread, except AsyncOperation's InternalDestroy (also the finaliser thread).
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"
@@ -13,8 +13,8 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace SceneManagerBindingsCpp

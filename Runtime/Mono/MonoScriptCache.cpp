@@ -11,10 +11,10 @@
 #include "Runtime/Mono/MonoScriptingClasses.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/ScriptingBackend/ScriptingType.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingType.h"
 #include "StandIns/ScriptRuntime/Type.h"
 
 #include <cstring>

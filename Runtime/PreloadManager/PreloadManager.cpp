@@ -6,7 +6,7 @@
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TimeSliceAwakeFromLoadQueue.h"
 

@@ -12,7 +12,7 @@
 #include "Runtime/PreloadManager/SceneLoading.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 namespace ScriptLoadingHooksCpp
 {

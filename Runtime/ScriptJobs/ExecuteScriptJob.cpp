@@ -7,7 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 
 #include <atomic>
 #include <csetjmp>

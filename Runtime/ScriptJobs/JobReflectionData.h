@@ -9,8 +9,8 @@
 // The list's lock is exclusive to add and clear, shared to look up.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptJobs/JobStructValidation.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingField.h"
-#include "Runtime/ScriptingBackend/ScriptingType.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingField.h"
+#include "Runtime/Scripting/Backend/ScriptingType.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // matched by the classes of the core script class table; a class that is missing matches nothing.
 // Main thread (the scheduling thread), attached to the script runtime.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

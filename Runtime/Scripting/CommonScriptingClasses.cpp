@@ -6,8 +6,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

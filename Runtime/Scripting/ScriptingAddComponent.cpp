@@ -10,7 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 
 ScriptingObjectPtr MonoAddComponentWithType(GameObject& gameObject, ScriptingSystemTypePtr type)
 {

@@ -6,7 +6,7 @@
 #include "Runtime/Math/IndexOutOfRangeHook.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingProfiler.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace ScriptingRuntimeCpp

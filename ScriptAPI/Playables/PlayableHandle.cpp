@@ -1,6 +1,6 @@
 #include "ScriptAPI/Playables/PlayableHandle.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/ValueTypeSupport.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Playables/PlayableOutputHandle.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Object.h"
 #include "ScriptAPI/Playables/Notifications.h"
 #include "ScriptAPI/ValueTypeSupport.h"

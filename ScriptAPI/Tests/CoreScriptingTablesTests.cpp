@@ -9,7 +9,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Tests/ScriptAPITestRuntime.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

@@ -16,7 +16,7 @@
 #include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/PlayerPrefs.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 

@@ -2,7 +2,7 @@
 // AssetBundleRequest: opening a bundle file and taking an asset out of a bundle as operations that
 // complete in the next frame, unloading, and the operations' results. A null or destroyed receiver
 // raises ArgumentNullException for "_quarn_self". Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
@@ -10,9 +10,9 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 namespace AssetBundleBindingsCpp
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 
 namespace DisplayTableCpp

@@ -12,7 +12,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/BeforeRenderCallbackList.h"

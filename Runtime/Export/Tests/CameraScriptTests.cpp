@@ -3,7 +3,7 @@
 // and the errors raised for null cameras and bad arrays.
 #include "Runtime/Export/Tests/ScriptSceneFixture.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Playables/Notifications.h"
 #include "ScriptAPI/Playables/PlayableGraph.h"

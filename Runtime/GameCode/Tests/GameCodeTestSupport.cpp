@@ -8,7 +8,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"

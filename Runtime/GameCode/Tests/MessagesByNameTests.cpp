@@ -3,7 +3,7 @@
 #include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/BeforeRenderCallbackList.h"
 

@@ -18,7 +18,7 @@
 #include "Runtime/Serialize/Transfer/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <type_traits>
 

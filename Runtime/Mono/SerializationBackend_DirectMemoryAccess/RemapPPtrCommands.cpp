@@ -4,7 +4,7 @@
 // into the registry so its pass visits their objects; values carried by native objects end non-null.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CommandSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
 namespace RemapPPtrCommandsCpp

@@ -3,8 +3,8 @@
 // field was stored (a missing field keeps its value, a field stored with another type goes through
 // the reader's conversion). Counts come from the stored data and are checked by the reader.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CommandSupport.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <algorithm>

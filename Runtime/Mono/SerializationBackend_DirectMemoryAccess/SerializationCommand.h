@@ -8,7 +8,7 @@
 //
 // Lists are immutable once built and may be run by any thread attached to the script runtime; every
 // run owns its context.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

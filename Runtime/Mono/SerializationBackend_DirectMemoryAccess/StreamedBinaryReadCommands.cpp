@@ -3,8 +3,8 @@
 // before anything is allocated: a count the data cannot hold marks the reader damaged and leaves the
 // field as it was (the reader then yields zeros).
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CommandSupport.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // every object met through "SerializeReference" fields into the transfer's registry.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CommandSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 namespace StreamedBinaryWriteCommandsCpp

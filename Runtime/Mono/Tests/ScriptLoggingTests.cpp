@@ -4,7 +4,7 @@
 // and its script trace, the logger's filter takes effect, and console text from script code
 // becomes a console print only.
 #include "Generated/ScriptBindingRegistration.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

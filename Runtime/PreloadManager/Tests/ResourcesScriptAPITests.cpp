@@ -12,7 +12,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/PreloadManager/Tests/ScriptAPILoadTestSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Behaviour.h"

@@ -8,7 +8,7 @@
 #include "Runtime/PreloadManager/Tests/ScriptAPILoadTestSupport.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/SceneManager.h"
 #include "ScriptAPI/Transform.h"

@@ -6,7 +6,7 @@
 #include "Runtime/ScriptJobs/Tests/CompiledJobs/CompiledJobsSymbols.h"
 #include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
+#include "Runtime/Scripting/Backend/ScriptingBindingObservers.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 

@@ -4,10 +4,10 @@
 #include "Runtime/ScriptJobs/JobCompilerService.h"
 #include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
 
 #include <gtest/gtest.h>
 

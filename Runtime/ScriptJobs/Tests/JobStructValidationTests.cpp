@@ -1,7 +1,7 @@
 #include "Runtime/ScriptJobs/JobStructValidation.h"
 
 #include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingBindingObservers.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 
 namespace ScriptJobTests

@@ -10,9 +10,9 @@
 #include "Runtime/Scripting/Tests/WrapperTestClasses.h"
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
 #include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <gtest/gtest.h>
 

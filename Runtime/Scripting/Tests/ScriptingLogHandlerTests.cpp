@@ -10,8 +10,8 @@
 #include "Runtime/Scripting/Tests/WrapperTestEngineScripts.h"
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
 
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/ScriptingProfiler.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

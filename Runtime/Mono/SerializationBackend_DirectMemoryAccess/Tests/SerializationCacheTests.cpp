@@ -5,8 +5,8 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingTraits.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Serialize/EndOfFrameRetirement.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
