@@ -1,7 +1,7 @@
 #include "ScriptAPI/SceneManager.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/SceneManager/LoadSceneParameters.h"
+#include "Runtime/BaseClasses/SceneManager/LoadSceneParameters.h"
 #include "ScriptAPI/ValueTypeSupport.h"
 
 #include <mutex>

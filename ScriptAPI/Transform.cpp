@@ -78,7 +78,7 @@ Matrix4x4f* Native(Matrix4x4& value)
     return reinterpret_cast<Matrix4x4f*>(&value);
 }
 
-// The engine record's layout (Runtime/Transform/TransformWriteBack.h).
+// The engine record's layout (Runtime/BaseClasses/Transform/TransformWriteBack.h).
 static_assert(offsetof(TransformWriteBack, rotation) == 0 && offsetof(TransformWriteBack, position) == 16 &&
               offsetof(TransformWriteBack, transformID) == 24 && sizeof(TransformWriteBack) == 28);
 

@@ -18,7 +18,7 @@ enum class Space : int32_t
 };
 
 // What a write-back keeps of its last write to one transform (Transform.WriteBackPosition2D): the engine
-// record's layout (Runtime/Transform/TransformWriteBack.h). All zero before the first write.
+// record's layout (Runtime/BaseClasses/Transform/TransformWriteBack.h). All zero before the first write.
 struct TransformWriteBack
 {
     Quaternion rotation{}; // the world rotation after that write

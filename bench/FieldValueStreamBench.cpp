@@ -10,7 +10,7 @@
 #include "Game/Simulation/ResettableObject.h"
 #include "Game/Simulation/TransformSnapshot.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"

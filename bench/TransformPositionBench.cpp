@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

@@ -3,7 +3,7 @@
 #include "Game/Session/SceneLoadGate.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "ScriptAPI/SceneManager.h"
 #include "ScriptAPI/Time.h"
 

@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
-#include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/BaseClasses/Transform/TransformAccess.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -17,7 +17,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
-#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 
 #include <cmath>
 

@@ -20,7 +20,7 @@
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/ScriptingTypes/ScriptingReferenceStore.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 namespace RectTransformBindingsCpp
 {

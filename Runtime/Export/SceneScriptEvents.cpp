@@ -1,7 +1,7 @@
 #include "Runtime/Export/SceneScriptEvents.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 
 namespace SceneScriptEventsCpp
 {

@@ -6,8 +6,8 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformWriteBack.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformWriteBack.h"
 
 namespace TransformBindingsCpp
 {

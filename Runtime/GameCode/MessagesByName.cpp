@@ -6,7 +6,7 @@
 #include "Runtime/Scripting/SendScriptMessage.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

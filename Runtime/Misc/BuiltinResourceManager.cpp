@@ -9,7 +9,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>

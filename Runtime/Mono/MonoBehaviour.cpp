@@ -27,7 +27,7 @@
 #include "Runtime/Scripting/Backend/ScriptingMethod.h"
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <cstring>

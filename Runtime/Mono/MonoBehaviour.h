@@ -16,7 +16,7 @@
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/PreloadManager/LoadOperation.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 
 #include <new>
 

@@ -5,7 +5,7 @@
 // Threads: Perform on the loading thread; the rest on the main thread (PreloadManagerOperation).
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
-#include "Runtime/Serialize/TimeSliceAwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/TimeSliceAwakeFromLoadQueue.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // thread; everything else on the main thread.
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 
 class QuarnScene;
 

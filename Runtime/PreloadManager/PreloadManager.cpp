@@ -7,8 +7,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/Scripting/Backend/ScriptingDomain.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TimeSliceAwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/TimeSliceAwakeFromLoadQueue.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 
 #include <new>
 

@@ -12,7 +12,7 @@
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingType.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

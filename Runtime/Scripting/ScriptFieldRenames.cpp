@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Scripting/Backend/ScriptingField.h"
-#include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 void RegisterScriptFieldRenames(ScriptingImagePtr image)

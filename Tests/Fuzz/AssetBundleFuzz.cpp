@@ -11,9 +11,9 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -15,7 +15,7 @@
 #include "Runtime/Scripting/SendScriptMessage.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -22,7 +22,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/BaseClasses/Serialize/PreloadData.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "Runtime/Shaders/Material.h"

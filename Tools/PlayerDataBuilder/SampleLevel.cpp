@@ -46,7 +46,7 @@
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "Runtime/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 
 #include <cmath>
 

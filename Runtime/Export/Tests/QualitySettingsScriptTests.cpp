@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "ScriptAPI/QualitySettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 

@@ -2,9 +2,9 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Math/ColorRGBA32.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Serialize/Transfer/AnimationCurveTransfer.h"
-#include "Runtime/Serialize/Transfer/GradientTransfer.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/GradientTransfer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
 namespace RendererUpdateManagerCpp
 {

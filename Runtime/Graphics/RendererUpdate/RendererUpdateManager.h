@@ -10,7 +10,7 @@
 // their job data.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/BaseClasses/Transform/TransformAccess.h"
 
 #include <cstdint>
 

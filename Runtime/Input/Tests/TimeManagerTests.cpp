@@ -5,7 +5,7 @@
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <gtest/gtest.h>
 

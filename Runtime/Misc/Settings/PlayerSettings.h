@@ -13,7 +13,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Misc/Settings/SplashScreenSettings.h"
 #include "Runtime/Misc/Settings/VRSettings.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -10,7 +10,7 @@
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadMethods.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 class RuntimeInitializeOnLoadManager final : public GlobalGameManager
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/Settings/SplashScreenSettings.h"
 
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 
 template <class TransferFunction> void SplashScreenLogo::Transfer(TransferFunction& transfer)
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Misc/Settings/VRSettings.h"
 
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 template <class TransferFunction> void VRSettings::Cardboard::Transfer(TransferFunction& transfer)
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 
 #include <gtest/gtest.h>

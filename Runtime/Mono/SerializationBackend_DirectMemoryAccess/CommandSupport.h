@@ -15,9 +15,9 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceRegistry.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/StoredValueForms.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingTraits.h"
-#include "Runtime/Serialize/Transfer/AnimationCurveTransfer.h"
-#include "Runtime/Serialize/Transfer/GradientTransfer.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/GradientTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <type_traits>

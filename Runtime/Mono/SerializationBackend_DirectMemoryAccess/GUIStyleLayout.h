@@ -11,8 +11,8 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/RectOffset.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // callback; with an instance it fills null nested-class fields as writing does and enters the values
 // of "SerializeReference" fields into the registry, so the registry description follows the object.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CommandSupport.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
 
 namespace GenerateTypeTreeCommandsCpp
 {

@@ -7,7 +7,7 @@
 // Any thread attached to the script runtime; objects made here belong to the calling thread's
 // deferred-release list until something stores them.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 
 // A new instance whose default script constructor has run (a throwing constructor is logged and the
 // object kept). Null when the class cannot be instantiated.

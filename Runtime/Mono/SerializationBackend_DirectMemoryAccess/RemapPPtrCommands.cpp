@@ -5,7 +5,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CommandSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
 namespace RemapPPtrCommandsCpp
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
-#include "Runtime/Serialize/GfxDoubleCache.h"
+#include "Runtime/BaseClasses/Serialize/GfxDoubleCache.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <atomic>

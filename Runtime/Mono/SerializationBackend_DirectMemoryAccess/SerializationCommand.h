@@ -9,7 +9,7 @@
 // Lists are immutable once built and may be run by any thread attached to the script runtime; every
 // run owns its context.
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // fields, type names and versions that script-field data uses. The rows that match an engine type
 // (Vector3f, Quaternionf, ColorRGBAf, Rectf, Matrix4x4f...) use that type's own transfer.
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CommandSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 
 #include <algorithm>
 #include <cstring>

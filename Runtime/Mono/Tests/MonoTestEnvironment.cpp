@@ -13,7 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 

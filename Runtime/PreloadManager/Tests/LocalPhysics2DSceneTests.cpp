@@ -11,9 +11,9 @@
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/SceneLoading.h"
 #include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
-#include "Runtime/SceneManager/LoadSceneParameters.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/SceneManager/LoadSceneParameters.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>

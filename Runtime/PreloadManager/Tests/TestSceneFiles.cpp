@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/PreloadData.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PreloadData.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 
 namespace TestSceneFiles

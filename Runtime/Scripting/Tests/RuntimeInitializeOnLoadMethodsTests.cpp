@@ -4,7 +4,7 @@
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadMethods.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 
 #include <gtest/gtest.h>
 

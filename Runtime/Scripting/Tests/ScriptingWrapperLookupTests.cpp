@@ -13,7 +13,7 @@
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include "ScriptAPI/Transform.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"

@@ -2,8 +2,8 @@
 // stored form with the upgrades of older versions.
 #include "Runtime/Graphics/LineRenderer/LineParameters.h"
 #include "Runtime/Math/ColorRGBA32.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <gtest/gtest.h>
 

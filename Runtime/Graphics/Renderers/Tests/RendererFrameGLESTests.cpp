@@ -21,7 +21,7 @@
 #include "Runtime/Graphics/Renderers/Tests/RendererFrameTestSupport.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <algorithm>
 #include <string>

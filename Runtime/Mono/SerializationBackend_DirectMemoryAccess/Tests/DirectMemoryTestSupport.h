@@ -6,7 +6,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestScripts.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "Runtime/Serialize/EndOfFrameRetirement.h"
+#include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include <atomic>

@@ -1,0 +1,155 @@
+#include "Runtime/BaseClasses/Transform/Tests/TransformTestSupport.h"
+
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+
+#include <cmath>
+#include <vector>
+
+namespace TransformTestSupportCpp
+{
+void PreOrder(Transform& transform, std::vector<Transform*>& out)
+{
+    out.push_back(&transform);
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        PreOrder(transform.GetChild(i), out);
+}
+
+Quaternionf MirrorBySigns(const Quaternionf& q, const Vector3f& s)
+{
+    Quaternionf r = q;
+    if ((s.y * s.z) < 0.0f)
+        r.x = -r.x;
+    if ((s.x * s.z) < 0.0f)
+        r.y = -r.y;
+    if ((s.x * s.y) < 0.0f)
+        r.z = -r.z;
+    return r;
+}
+} // namespace TransformTestSupportCpp
+
+std::string DescribeHierarchyFaults(Transform& root)
+{
+    std::vector<Transform*> order;
+    TransformTestSupportCpp::PreOrder(root, order);
+    const TransformAccess rootAccess = root.GetTransformAccessUnsynced();
+    if (rootAccess.hierarchy == nullptr)
+        return "root has no hierarchy";
+    const TransformHierarchy& h = *rootAccess.hierarchy;
+    if (root.GetParent() == nullptr && rootAccess.index != 0)
+        return "a root is not in slot 0";
+    int32_t slot = static_cast<int32_t>(rootAccess.index);
+    int32_t previous = h.prevSlot[slot];
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        Transform* t = order[i];
+        const TransformAccess access = t->GetTransformAccessUnsynced();
+        if (slot < 0)
+            return "chain ends early at entry " + std::to_string(i);
+        if (access.hierarchy != &h || static_cast<int32_t>(access.index) != slot)
+            return "entry " + std::to_string(i) + " is not in chain order";
+        if (h.slotTransform[slot] != t)
+            return "slot " + std::to_string(slot) + " names another owner";
+        if (h.prevSlot[slot] != previous)
+            return "prevSlot of slot " + std::to_string(slot) + " is wrong";
+        const int32_t expectedParent =
+            t->GetParent() != nullptr ? static_cast<int32_t>(t->GetParent()->GetTransformAccessUnsynced().index) : -1;
+        if (h.parentSlot[slot] != expectedParent)
+            return "parentSlot of slot " + std::to_string(slot) + " is wrong";
+        if (h.subtreeSize[slot] != t->CountTransformsInSubtree())
+            return "subtreeSize of slot " + std::to_string(slot) + " is wrong";
+        previous = slot;
+        slot = h.nextSlot[slot];
+    }
+    if (root.GetParent() == nullptr && slot != -1)
+        return "chain goes on after the tree";
+    if (root.GetParent() == nullptr)
+    {
+        // Every slot is either in use or on the free chain, exactly once.
+        size_t freeCount = 0;
+        int32_t freePrevious = -1;
+        for (int32_t f = h.freeHead; f >= 0; f = h.nextSlot[f])
+        {
+            if (h.prevSlot[f] != freePrevious)
+                return "free chain back link broken at slot " + std::to_string(f);
+            freePrevious = f;
+            if (++freeCount > h.slotCapacity)
+                return "free chain loops";
+        }
+        if (freeCount + order.size() != h.slotCapacity)
+            return "slots lost: " + std::to_string(freeCount) + " free + " + std::to_string(order.size()) +
+                   " in use != " + std::to_string(h.slotCapacity);
+    }
+    return "";
+}
+
+Vector3f NaiveWorldPosition(Transform& transform)
+{
+    Vector3f position = transform.GetLocalPosition();
+    for (Transform* level = transform.GetParent(); level != nullptr; level = level->GetParent())
+        position = level->GetLocalPosition() +
+                   RotateVectorByQuaternion(level->GetLocalRotation(), Scale(level->GetLocalScale(), position));
+    return position;
+}
+
+Quaternionf NaiveWorldRotation(Transform& transform)
+{
+    Quaternionf rotation = transform.GetLocalRotation();
+    for (Transform* level = transform.GetParent(); level != nullptr; level = level->GetParent())
+        rotation = level->GetLocalRotation() * TransformTestSupportCpp::MirrorBySigns(rotation, level->GetLocalScale());
+    return rotation;
+}
+
+bool SameRotation(const Quaternionf& a, const Quaternionf& b, float tolerance)
+{
+    return std::fabs(std::fabs(Dot(a, b)) - 1.0f) <= tolerance;
+}
+
+Quaternionf AxisAngle(const Vector3f& axis, float degrees)
+{
+    const float half = degrees * 3.14159265f / 360.0f;
+    const Vector3f a = Normalize(axis) * std::sin(half);
+    return Quaternionf(a.x, a.y, a.z, std::cos(half));
+}
+
+std::vector<TransformAccess> g_DispatchedTransforms;
+
+void RecordDispatchedTransforms(const TransformAccess* transforms, size_t count)
+{
+    g_DispatchedTransforms.assign(transforms, transforms + count);
+}
+
+void TransformTest::SetUp()
+{
+    ObjectModelTest::SetUp();
+    m_HierarchiesBefore = GetLiveTransformHierarchyCount();
+    m_Scene = GetSceneManager()->CreateEmptyScene();
+    GetSceneManager()->SetActiveScene(m_Scene);
+    g_DispatchedTransforms.clear();
+}
+
+void TransformTest::TearDown()
+{
+    ObjectModelTest::TearDown();
+    GetSceneManager()->RemoveScene(m_Scene);
+    EXPECT_EQ(GetLiveTransformHierarchyCount(), m_HierarchiesBefore) << "a hierarchy record leaked";
+}
+
+Transform* TransformTest::MakeTransform(const char* name, Transform* parent)
+{
+    Transform* transform = MakeGameObject(name)->QueryTransform();
+    if (parent != nullptr)
+        EXPECT_TRUE(transform->SetParent(parent, Transform::SetParentMode::LocalValuesStay));
+    return transform;
+}
+
+void TransformTest::ExpectWorldAgrees(Transform& transform)
+{
+    const Vector3f expected = NaiveWorldPosition(transform);
+    EXPECT_TRUE(CompareApproximately(transform.GetPosition(), expected, kTolerance))
+        << transform.GetName() << " position";
+    EXPECT_TRUE(SameRotation(transform.GetRotation(), NaiveWorldRotation(transform), kTolerance))
+        << transform.GetName() << " rotation";
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Checks shared by the transform tests: the hierarchy record's invariants against the tree of
+// m_Father / m_Children, and world values recomputed naively through the father pointers.
+#include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformAccess.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class QuarnScene;
+
+// Empty when the tree of `root` and its hierarchy record agree (chain = depth-first order of the
+// children, subtree sizes, parent slots, owners, free chain); otherwise what is wrong.
+std::string DescribeHierarchyFaults(Transform& root);
+// World position and rotation composed level by level through m_Father from the local values.
+Vector3f NaiveWorldPosition(Transform& transform);
+Quaternionf NaiveWorldRotation(Transform& transform);
+// Rotations q and -q are the same rotation.
+bool SameRotation(const Quaternionf& a, const Quaternionf& b, float tolerance);
+
+// A rotation of `degrees` about `axis`.
+Quaternionf AxisAngle(const Vector3f& axis, float degrees);
+
+// A hierarchy-change callback that keeps the entries of its last call.
+extern std::vector<TransformAccess> g_DispatchedTransforms;
+void RecordDispatchedTransforms(const TransformAccess* transforms, size_t count);
+
+// The object-model fixture with a loaded, active scene of its own (removed again afterwards).
+class TransformTest : public ObjectModelTest
+{
+protected:
+    static constexpr float kTolerance = 1e-4f;
+
+    void SetUp() override;
+    void TearDown() override;
+    // A transform on its own active game object, under `parent` (local values kept) when given.
+    Transform* MakeTransform(const char* name, Transform* parent = nullptr);
+    void ExpectWorldAgrees(Transform& transform);
+
+    QuarnScene* m_Scene = nullptr;
+    // Hierarchies alive before the test: every one the test made must be gone after TearDown.
+    size_t m_HierarchiesBefore = 0;
+};
