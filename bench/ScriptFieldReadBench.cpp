@@ -4,7 +4,7 @@
 // is what the command lists cost over code written for one class.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
+#include "Runtime/MonoSerialization/TransferScriptingObject.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"

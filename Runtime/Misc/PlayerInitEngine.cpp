@@ -18,7 +18,7 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingTraits.h"
+#include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"

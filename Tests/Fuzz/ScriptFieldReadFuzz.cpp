@@ -9,8 +9,8 @@
 // Input: an options byte (bit 0: also read a second time into the same object), then the object data.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestScripts.h"
+#include "Runtime/MonoSerialization/TransferScriptingObject.h"
+#include "Runtime/MonoSerialization/Tests/DirectMemoryTestScripts.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
