@@ -14,7 +14,7 @@
 #include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/Scripting/Backend/ScriptingDomain.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/TargetFrameRate.h"

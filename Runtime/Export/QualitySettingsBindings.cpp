@@ -2,7 +2,7 @@
 // values, the level names and the colour space. Main thread. Before the settings are loaded the
 // readers answer a default level's values and the writers do nothing.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"

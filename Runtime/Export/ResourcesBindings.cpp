@@ -9,7 +9,7 @@
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/Settings/ResourceManager.h"
+#include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Mono/ScriptObjectOperations.h"
 #include "Runtime/Scripting/ComponentSearch.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace PlayerCleanupCpp

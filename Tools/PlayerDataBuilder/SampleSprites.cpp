@@ -3,7 +3,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/Settings/ResourceManager.h"
+#include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"

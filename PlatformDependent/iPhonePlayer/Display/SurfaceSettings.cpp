@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/Display/SurfaceSettings.h"
 
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 namespace SurfaceSettingsCpp

@@ -3,7 +3,7 @@
 // the scenes still loading, the stack of scenes in their load's main-thread completion (its top
 // receives the roots that wake up from loading), the active scene, the "DontDestroyOnLoad" scene,
 // the unloading of scenes and the notification that a game object changed scene. Starting a scene
-// load (which needs the preload manager) lives with the load operations in Runtime/PreloadManager.
+// load (which needs the preload manager) lives with the load operations in Runtime/Misc/PreloadManager.
 //
 // One instance (GetSceneManager), created by the init/clean-up registry. Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"

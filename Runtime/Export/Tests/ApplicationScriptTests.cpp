@@ -11,7 +11,7 @@
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "ScriptAPI/Application.h"

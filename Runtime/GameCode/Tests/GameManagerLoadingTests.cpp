@@ -10,7 +10,7 @@
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/PreloadData.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineObjectCleanup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/PreloadData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
