@@ -33,7 +33,7 @@
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GfxDevice/opengles/Tests/GLESRawDrawing.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"

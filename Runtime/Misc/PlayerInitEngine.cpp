@@ -9,7 +9,7 @@
 #include "Runtime/Input/InputStatics.h"
 #include "Runtime/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
+#include "Runtime/GfxDeviceGLES/SparseTextureGLES.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/AssetReference.h"

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>

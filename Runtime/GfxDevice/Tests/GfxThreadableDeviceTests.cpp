@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>

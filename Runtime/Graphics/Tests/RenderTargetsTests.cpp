@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
-#include "Runtime/GfxDevice/null/NullDynamicVBO.h"
+#include "Runtime/GfxDeviceNull/NullDynamicVBO.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>

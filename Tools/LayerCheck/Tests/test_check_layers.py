@@ -83,12 +83,12 @@ class LayerCheckTests(unittest.TestCase):
 
     def test_graphics_api_headers_only_in_the_api_devices_and_stand_ins(self):
         layers = [("QuarnStandIn", ["StandIns/GLES/ctx.cpp"]),
-                  ("QuarnGfxDeviceGLES", ["Runtime/GfxDevice/opengles/dev.cpp"]),
+                  ("QuarnGfxDeviceGLES", ["Runtime/GfxDeviceGLES/dev.cpp"]),
                   ("QuarnGfxDevice", ["Runtime/GfxDevice/GfxDevice.cpp"]),
                   ("QuarnHigh", ["High/b.cpp"])]
         allowed = {
             "StandIns/GLES/ctx.cpp": "#include <EGL/egl.h>\n",
-            "Runtime/GfxDevice/opengles/dev.cpp": "#include <GLES3/gl3.h>\n",
+            "Runtime/GfxDeviceGLES/dev.cpp": "#include <GLES3/gl3.h>\n",
             "Runtime/GfxDevice/GfxDevice.cpp": "#include <vector>\n",
             "High/b.cpp": "#include <cstdint>\n",
             "High/Tests/bTests.cpp": "#include <GLES3/gl3.h>\n",  # tests may

@@ -4,7 +4,7 @@
 // and notes the material snapshot of each slot drawn.
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
-#include "Runtime/GfxDevice/opengles/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Shaders/Material.h"
 

@@ -17,7 +17,7 @@
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"

@@ -1,0 +1,485 @@
+#include "Runtime/GfxDeviceThreaded/Tests/CallLogGfxDevice.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace CallLogGfxDeviceCpp
+{
+std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Line(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+// For records without padding only (padding bytes are not copied reliably).
+template <class T> unsigned long long Hash(const T& value)
+{
+    static_assert(sizeof(T) == sizeof(Matrix4x4f) || sizeof(T) == sizeof(ColorRGBAf) ||
+                      sizeof(T) == sizeof(BlendStateDesc),
+                  "hash only records without padding");
+    return static_cast<unsigned long long>(HashBytes(&value, sizeof(value)));
+}
+
+std::string Describe(const DepthStateDesc& desc)
+{
+    return Line("%d/%d", desc.depthWrite, static_cast<int>(desc.depthFunc));
+}
+
+std::string Describe(const StencilFaceDesc& face)
+{
+    return Line("%d,%u,%u,%u", static_cast<int>(face.func), face.passOp, face.failOp, face.depthFailOp);
+}
+
+std::string Describe(const StencilStateDesc& desc)
+{
+    return Line("%d/%u/%u/", desc.stencilEnable, desc.readMask, desc.writeMask) + Describe(desc.front) + "/" +
+           Describe(desc.back);
+}
+
+std::string Describe(const RasterStateDesc& desc)
+{
+    return Line("%d/%.9g/%.9g/%d/%d", static_cast<int>(desc.cullMode), desc.depthBias, desc.slopeScaledDepthBias,
+                desc.depthClip, desc.conservative);
+}
+} // namespace CallLogGfxDeviceCpp
+
+uint64_t HashBytes(const void* data, size_t size)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+    {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+CallLogGfxDevice::CallLogGfxDevice() : GfxDeviceNull(kGfxRendererNull) {}
+
+CallLogGfxDevice::~CallLogGfxDevice()
+{
+    if (destroyedCount != nullptr)
+        destroyedCount->fetch_add(1);
+}
+
+void CallLogGfxDevice::Log(std::string line)
+{
+    if (waitForWriterBlocksAbove >= 0)
+    {
+        // Hold the worker until the writer has filled the ring and gone to sleep on it.
+        while (GfxDeviceClient::GetWriterBlockCount() <= static_cast<uint64_t>(waitForWriterBlocksAbove))
+            Thread::YieldThread();
+        waitForWriterBlocksAbove = -1;
+    }
+    if (CurrentThread::IsMainThread())
+        ++m_MainThreadCalls;
+    else
+        ++m_OtherThreadCalls;
+    m_Log.push_back(std::move(line));
+}
+
+int CallLogGfxDevice::BufferNumber(const GfxBuffer* buffer) const
+{
+    const auto it = m_BufferNumbers.find(buffer);
+    return it != m_BufferNumbers.end() ? it->second : -1;
+}
+
+void CallLogGfxDevice::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    Log(CallLogGfxDeviceCpp::Line("Clear %u %llx %.9g %u", clearFlags, CallLogGfxDeviceCpp::Hash(color), depth,
+                                  stencil));
+}
+
+DeviceBlendState* CallLogGfxDevice::CreateBlendState(const BlendStateDesc& desc)
+{
+    Log(CallLogGfxDeviceCpp::Line("CreateBlendState %llx", CallLogGfxDeviceCpp::Hash(desc)));
+    return GfxDeviceNull::CreateBlendState(desc);
+}
+
+DeviceDepthState* CallLogGfxDevice::CreateDepthState(const DepthStateDesc& desc)
+{
+    Log("CreateDepthState " + CallLogGfxDeviceCpp::Describe(desc));
+    return GfxDeviceNull::CreateDepthState(desc);
+}
+
+DeviceStencilState* CallLogGfxDevice::CreateStencilState(const StencilStateDesc& desc)
+{
+    Log("CreateStencilState " + CallLogGfxDeviceCpp::Describe(desc));
+    return GfxDeviceNull::CreateStencilState(desc);
+}
+
+DeviceRasterState* CallLogGfxDevice::CreateRasterState(const RasterStateDesc& desc)
+{
+    Log("CreateRasterState " + CallLogGfxDeviceCpp::Describe(desc));
+    return GfxDeviceNull::CreateRasterState(desc);
+}
+
+// A state names its object by the description it was made from: a client object standing in for
+// the real one would show a different line (or crash on the way).
+void CallLogGfxDevice::SetBlendState(const DeviceBlendState* state)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetBlendState %llx", CallLogGfxDeviceCpp::Hash(state->sourceState)));
+}
+
+void CallLogGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    Log("SetRasterState " + CallLogGfxDeviceCpp::Describe(state->sourceState));
+}
+
+void CallLogGfxDevice::SetDepthState(const DeviceDepthState* state)
+{
+    Log("SetDepthState " + CallLogGfxDeviceCpp::Describe(state->sourceState));
+}
+
+void CallLogGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    Log("SetStencilState " + CallLogGfxDeviceCpp::Describe(state->sourceState) +
+        CallLogGfxDeviceCpp::Line(" %d", stencilRef));
+}
+
+void CallLogGfxDevice::SetStencilReference(int32_t stencilRef)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetStencilReference %d", stencilRef));
+}
+
+void CallLogGfxDevice::SetSRGBWrite(bool enable)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetSRGBWrite %d", enable));
+    GfxDeviceNull::SetSRGBWrite(enable);
+}
+
+void CallLogGfxDevice::SetUserBackfaceMode(bool enable)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetUserBackfaceMode %d", enable));
+}
+
+void CallLogGfxDevice::SetForceCullMode(CullMode mode)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetForceCullMode %d", static_cast<int>(mode)));
+}
+
+void CallLogGfxDevice::SetWireframe(bool wire)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetWireframe %d", wire));
+    GfxDeviceNull::SetWireframe(wire);
+}
+
+void CallLogGfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetInvertProjectionMatrix %d", enable));
+    GfxDeviceNull::SetInvertProjectionMatrix(enable);
+}
+
+void CallLogGfxDevice::SetNegativeScaleFlip(bool enable)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetNegativeScaleFlip %d", enable));
+}
+
+void CallLogGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetGlobalDepthBias %.9g %.9g", bias, slopeBias));
+    GfxDeviceNull::SetGlobalDepthBias(bias, slopeBias);
+}
+
+void CallLogGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetWorldMatrix %llx", CallLogGfxDeviceCpp::Hash(matrix)));
+    GfxDeviceNull::SetWorldMatrix(matrix);
+}
+
+void CallLogGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetViewMatrix %llx", CallLogGfxDeviceCpp::Hash(matrix)));
+    GfxDeviceNull::SetViewMatrix(matrix);
+}
+
+void CallLogGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetProjectionMatrix %llx", CallLogGfxDeviceCpp::Hash(matrix)));
+    GfxDeviceNull::SetProjectionMatrix(matrix);
+}
+
+void CallLogGfxDevice::SetStereoMatrix(int32_t eye, int32_t matrixType, const Matrix4x4f& matrix)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetStereoMatrix %d %d %llx", eye, matrixType, CallLogGfxDeviceCpp::Hash(matrix)));
+}
+
+void CallLogGfxDevice::SetStereoScissorRects(const RectInt rects[2])
+{
+    Log(CallLogGfxDeviceCpp::Line("SetStereoScissorRects %llx",
+                                  static_cast<unsigned long long>(HashBytes(rects, 2 * sizeof(RectInt)))));
+}
+
+void CallLogGfxDevice::SetViewport(const RectInt& rect)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetViewport %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    GfxDeviceNull::SetViewport(rect);
+}
+
+void CallLogGfxDevice::SetScissorRect(const RectInt& rect)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetScissorRect %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    GfxDeviceNull::SetScissorRect(rect);
+}
+
+void CallLogGfxDevice::DisableScissor()
+{
+    Log("DisableScissor");
+    GfxDeviceNull::DisableScissor();
+}
+
+void CallLogGfxDevice::SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings)
+{
+    Log(CallLogGfxDeviceCpp::Line(
+        "SetTextures %d %d %llx", static_cast<int>(stage), count,
+        static_cast<unsigned long long>(HashBytes(bindings, sizeof(GfxTextureBinding) * count))));
+}
+
+void CallLogGfxDevice::UpdateConstantBuffer(uint64_t bufferID, const void* data, size_t size)
+{
+    Log(CallLogGfxDeviceCpp::Line("UpdateConstantBuffer %llu %zu %llx", static_cast<unsigned long long>(bufferID), size,
+                                  data != nullptr ? static_cast<unsigned long long>(HashBytes(data, size)) : 0ull));
+}
+
+GfxBuffer* CallLogGfxDevice::CreateBuffer(const GfxBufferDesc& desc)
+{
+    GfxBuffer* buffer = GfxDeviceNull::CreateBuffer(desc);
+    const int number = static_cast<int>(m_BufferNumbers.size());
+    m_BufferNumbers[buffer] = number;
+    return buffer;
+}
+
+void CallLogGfxDevice::SetBufferData(GfxBuffer* buffer, const void* data, size_t size)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetBufferData %d %zu %llx", BufferNumber(buffer), size,
+                                  data != nullptr ? static_cast<unsigned long long>(HashBytes(data, size)) : 0ull));
+    GfxDeviceNull::SetBufferData(buffer, data, size);
+}
+
+void CallLogGfxDevice::UpdateBuffer(GfxBuffer* buffer, const void* data)
+{
+    Log(CallLogGfxDeviceCpp::Line("UpdateBuffer %d %llx", BufferNumber(buffer),
+                                  data != nullptr ? static_cast<unsigned long long>(HashBytes(data, buffer->GetSize()))
+                                                  : 0ull));
+    GfxDeviceNull::UpdateBuffer(buffer, data);
+}
+
+void CallLogGfxDevice::UpdateBufferRegions(GfxBuffer* buffer, const GfxBufferRegion* regions, int32_t regionCount,
+                                           size_t rangeStart, size_t rangeEnd)
+{
+    std::string line = CallLogGfxDeviceCpp::Line("UpdateBufferRegions %d %d %zu %zu", BufferNumber(buffer), regionCount,
+                                                 rangeStart, rangeEnd);
+    for (int32_t i = 0; i < regionCount; ++i)
+        line += CallLogGfxDeviceCpp::Line(" [%u %u %llx]", regions[i].offset, regions[i].size,
+                                          static_cast<unsigned long long>(HashBytes(regions[i].data, regions[i].size)));
+    Log(std::move(line));
+}
+
+void* CallLogGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    Log(CallLogGfxDeviceCpp::Line("BeginBufferWrite %d %zu %zu", BufferNumber(buffer), offset, size));
+    m_WriteOffsets[buffer] = offset;
+    return GfxDeviceNull::BeginBufferWrite(buffer, offset, size);
+}
+
+// What the write left in the buffer, so that a copy made on the worker compares with one made by the
+// caller.
+void CallLogGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    const dynamic_array<uint8_t>& bytes = static_cast<Buffer*>(buffer)->GetBytes();
+    Log(CallLogGfxDeviceCpp::Line(
+        "EndBufferWrite %d %zu %llx", BufferNumber(buffer), bytesWritten,
+        static_cast<unsigned long long>(HashBytes(bytes.data() + m_WriteOffsets[buffer], bytesWritten))));
+    GfxDeviceNull::EndBufferWrite(buffer, bytesWritten);
+}
+
+void CallLogGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                                   const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                                   int32_t rangeCount, VertexDeclaration* declaration)
+{
+    std::string line = CallLogGfxDeviceCpp::Line("DrawBuffers %d %d %d", BufferNumber(indexBuffer),
+                                                 static_cast<int>(topology), streamCount);
+    for (int32_t i = 0; i < streamCount; ++i)
+        line +=
+            CallLogGfxDeviceCpp::Line(" %d:%u", BufferNumber(vertexBuffers[i]), strides != nullptr ? strides[i] : 0u);
+    line += CallLogGfxDeviceCpp::Line(
+        " %d %llx %p", rangeCount,
+        static_cast<unsigned long long>(HashBytes(ranges, sizeof(DrawBuffersRange) * rangeCount)),
+        static_cast<void*>(declaration));
+    Log(std::move(line));
+    GfxDeviceNull::DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                               declaration);
+}
+
+void CallLogGfxDevice::IncrementDrawCounter()
+{
+    Log("IncrementDrawCounter");
+    GfxDeviceNull::IncrementDrawCounter();
+}
+
+void CallLogGfxDevice::DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount,
+                                                  uint32_t instanceCount)
+{
+    Log(CallLogGfxDeviceCpp::Line("DrawProceduralNullGeometry %d %d %u", static_cast<int>(topology), vertexCount,
+                                  instanceCount));
+}
+
+void CallLogGfxDevice::UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize,
+                                       int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                                       uint64_t uploadFlags, int32_t colorSpace)
+{
+    Log(CallLogGfxDeviceCpp::Line("UploadTexture2D %u %d %u %llx %d %d %d %d %llu %d", texture.m_ID, dim, dataSize,
+                                  static_cast<unsigned long long>(HashBytes(data, dataSize)), width, height, format,
+                                  mipCount, static_cast<unsigned long long>(uploadFlags), colorSpace));
+    GfxDeviceNull::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
+                                   colorSpace);
+}
+
+void CallLogGfxDevice::UploadTextureCube(TextureID texture, const void* data, uint32_t dataSize, uint32_t faceDataSize,
+                                         int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags)
+{
+    Log(CallLogGfxDeviceCpp::Line("UploadTextureCube %u %u %llx %u %d %d %d %u", texture.m_ID, dataSize,
+                                  static_cast<unsigned long long>(HashBytes(data, dataSize)), faceDataSize, size,
+                                  format, mipCount, uploadFlags));
+}
+
+void CallLogGfxDevice::UploadTexture3D(TextureID texture, const void* data, uint32_t dataSize, int32_t width,
+                                       int32_t height, int32_t depth, int32_t format, uint64_t mipCountAndFlags)
+{
+    Log(CallLogGfxDeviceCpp::Line("UploadTexture3D %u %u %llx %d %d %d %d %llu", texture.m_ID, dataSize,
+                                  static_cast<unsigned long long>(HashBytes(data, dataSize)), width, height, depth,
+                                  format, static_cast<unsigned long long>(mipCountAndFlags)));
+}
+
+void CallLogGfxDevice::DeleteTexture(TextureID texture)
+{
+    Log(CallLogGfxDeviceCpp::Line("DeleteTexture %u", texture.m_ID));
+    GfxDeviceNull::DeleteTexture(texture);
+}
+
+void CallLogGfxDevice::CopyTexture(TextureID source, TextureID destination)
+{
+    Log(CallLogGfxDeviceCpp::Line("CopyTexture %u %u", source.m_ID, destination.m_ID));
+}
+
+void CallLogGfxDevice::SetTextureName(TextureID texture, const char* name)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetTextureName %u %s", texture.m_ID, name));
+}
+
+void CallLogGfxDevice::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetBufferName %d %s", BufferNumber(buffer), name));
+}
+
+void CallLogGfxDevice::BeginFrame()
+{
+    Log("BeginFrame");
+    GfxDeviceNull::BeginFrame();
+}
+
+void CallLogGfxDevice::EndFrame()
+{
+    Log("EndFrame");
+    GfxDeviceNull::EndFrame();
+}
+
+void CallLogGfxDevice::PresentFrame()
+{
+    Log("PresentFrame");
+    GfxDeviceNull::PresentFrame();
+}
+
+void CallLogGfxDevice::PresentFrameWithParam(int32_t value)
+{
+    Log(CallLogGfxDeviceCpp::Line("PresentFrameWithParam %d", value));
+}
+
+void CallLogGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    Log(CallLogGfxDeviceCpp::Line("ImmediateVertex %.9g %.9g %.9g", x, y, z));
+    GfxDeviceNull::ImmediateVertex(x, y, z);
+}
+
+void CallLogGfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    Log(CallLogGfxDeviceCpp::Line("ImmediateNormal %.9g %.9g %.9g", x, y, z));
+    GfxDeviceNull::ImmediateNormal(x, y, z);
+}
+
+void CallLogGfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    Log(CallLogGfxDeviceCpp::Line("ImmediateColor %.9g %.9g %.9g %.9g", r, g, b, a));
+    GfxDeviceNull::ImmediateColor(r, g, b, a);
+}
+
+void CallLogGfxDevice::ImmediateTexCoord(float x, float y, float z)
+{
+    Log(CallLogGfxDeviceCpp::Line("ImmediateTexCoord %.9g %.9g %.9g", x, y, z));
+    GfxDeviceNull::ImmediateTexCoord(x, y, z);
+}
+
+void CallLogGfxDevice::ImmediateTexCoordIndexed(int32_t unit, float x, float y, float z)
+{
+    Log(CallLogGfxDeviceCpp::Line("ImmediateTexCoordIndexed %d %.9g %.9g %.9g", unit, x, y, z));
+    GfxDeviceNull::ImmediateTexCoordIndexed(unit, x, y, z);
+}
+
+void CallLogGfxDevice::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
+{
+    Log(CallLogGfxDeviceCpp::Line("ImmediateBegin %d %u", static_cast<int>(type), channelMask));
+    GfxDeviceNull::ImmediateBegin(type, channelMask);
+}
+
+void CallLogGfxDevice::ImmediateEnd()
+{
+    Log("ImmediateEnd");
+    GfxDeviceNull::ImmediateEnd();
+}
+
+void CallLogGfxDevice::BeginStats()
+{
+    Log("BeginStats");
+    GfxDeviceNull::BeginStats();
+}
+
+void CallLogGfxDevice::SaveStats()
+{
+    Log("SaveStats");
+    GfxDeviceNull::SaveStats();
+}
+
+void CallLogGfxDevice::RestoreStats()
+{
+    Log("RestoreStats");
+    GfxDeviceNull::RestoreStats();
+}
+
+void CallLogGfxDevice::SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetComputeBufferData %p %zu %llx %zu", static_cast<void*>(buffer), size,
+                                  static_cast<unsigned long long>(HashBytes(data, size)), offset));
+}
+
+void CallLogGfxDevice::IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID)
+{
+    Log(CallLogGfxDeviceCpp::Line("IssuePluginEvent %p %d", reinterpret_cast<void*>(callback), eventID));
+}
+
+GfxDevice* CreateCallLogGfxDevice(int32_t)
+{
+    CallLogGfxDevice* device = QUARN_NEW(CallLogGfxDevice, kMemGfxDevice);
+    device->Start();
+    return device;
+}

@@ -1,0 +1,134 @@
+// Replay equals direct: a seeded random program of device operations leaves the same call log on a
+// device whether the operations are called on it directly (mode 0), recorded through a client and
+// replayed by the worker thread (mode 2, on a ring small enough that the writer blocks and large
+// blocks stream), recorded into a display-list context and replayed on the calling thread (mode 1),
+// or forwarded by a client (mode 1, and mode 2 under thread ownership).
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
+#include "Runtime/GfxDeviceThreaded/Tests/ReplayProgram.h"
+#include "Runtime/GfxDeviceThreaded/Tests/ThreadedDeviceTestSupport.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <gtest/gtest.h>
+
+namespace GfxDeviceReplayTests
+{
+constexpr uint32_t kSmallRing = 64 * 1024;
+constexpr uint32_t kSeeds[] = {1, 20260101};
+
+class GfxDeviceReplay : public ThreadedDeviceTest
+{
+protected:
+    // The program called directly on a device of its own: the expected log.
+    std::vector<std::string> DirectLog(const ReplayProgram& program)
+    {
+        CallLogGfxDevice* device = static_cast<CallLogGfxDevice*>(CreateCallLogGfxDevice(kGfxRendererNull));
+        auto target = program.MakeTarget(*device);
+        program.RunDirect(*device, *target);
+        std::vector<std::string> log = device->GetLog();
+        QUARN_DELETE(device, kMemGfxDevice);
+        return log;
+    }
+};
+
+TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
+{
+    for (uint32_t seed : kSeeds)
+    {
+        SCOPED_TRACE(seed);
+        TestWatchdog watchdog("replay in mode 2");
+        const ReplayProgram program(seed, 10000, true);
+        ASSERT_GT(program.GetStreamedBlockCount(), 0u);
+        const std::vector<std::string> expected = DirectLog(program);
+
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
+        ASSERT_TRUE(client->IsThreaded());
+        EXPECT_EQ(client->GetCurrentQueue()->GetMaxInPlaceSize(), static_cast<int>(kSmallRing / 2));
+        auto target = program.MakeTarget(*client);
+        // The worker waits at its first call until the writer has filled the ring and blocked.
+        device->waitForWriterBlocksAbove = static_cast<int64_t>(GfxDeviceClient::GetWriterBlockCount());
+        const uint64_t blocksBefore = GfxDeviceClient::GetWriterBlockCount();
+        program.RunRecorded(*client, *target);
+        Finish(*client);
+        EXPECT_GT(GfxDeviceClient::GetWriterBlockCount(), blocksBefore);
+        ExpectSameLog(expected, device->GetLog());
+        EXPECT_EQ(device->GetCallsOnMainThread(), 0u) << "every replayed call runs on the worker";
+        DestroyClient(client);
+    }
+}
+
+TEST_F(GfxDeviceReplay, ForwardedInModeOneGivesTheDirectCallLog)
+{
+    const ReplayProgram program(kSeeds[0], 10000, true);
+    const std::vector<std::string> expected = DirectLog(program);
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
+    ASSERT_FALSE(client->IsThreaded());
+    EXPECT_EQ(client->GetCurrentQueue(), nullptr) << "mode 1 has no command queue";
+    auto target = program.MakeTarget(*client);
+    program.RunDirect(*client, *target);
+    ExpectSameLog(expected, device->GetLog());
+    EXPECT_EQ(device->GetCallsOnOtherThreads(), 0u);
+    DestroyClient(client);
+}
+
+TEST_F(GfxDeviceReplay, AStencilReferenceAloneReachesTheRealDevice)
+{
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
+    client->SetStencilReference(5);
+    ASSERT_FALSE(device->GetLog().empty());
+    EXPECT_EQ(device->GetLog().back(), "SetStencilReference 5");
+    DestroyClient(client);
+}
+
+TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirectCallLog)
+{
+    const ReplayProgram program(kSeeds[1], 10000, true);
+    const std::vector<std::string> expected = DirectLog(program);
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
+    auto target = program.MakeTarget(*client);
+    client->SetCurrentRecordingContext(1);
+    EXPECT_TRUE(client->IsSerializing()) << "a display-list context records in mode 1 too";
+    program.RunRecorded(*client, *target);
+    client->WriteCommand(GfxCommand::DisplayListEnd);
+    client->SetCurrentRecordingContext(0);
+    EXPECT_FALSE(client->IsSerializing());
+    EXPECT_TRUE(device->GetLog().size() < expected.size()) << "nothing ran while recording";
+    const ThreadedStreamBuffer& list = *client->GetRecordingContext(1).queue;
+    client->GetWorker().RunRecordedCommands(list.GetReadBuffer(), list.GetDataSize());
+    ExpectSameLog(expected, device->GetLog());
+    DestroyClient(client);
+}
+
+TEST_F(GfxDeviceReplay, ForwardedInModeTwoTakesTheDeviceForEachCallAndGivesTheDirectCallLog)
+{
+    TestWatchdog watchdog("forwarding in mode 2");
+    const ReplayProgram program(kSeeds[0], 1000, false);
+    const std::vector<std::string> expected = DirectLog(program);
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
+    EXPECT_FALSE(IsRealGfxDeviceThread()) << "the worker owns the device";
+    auto target = program.MakeTarget(*client);
+    program.RunDirect(*client, *target);
+    // The frames and presents recorded last have run once the worker answers.
+    Finish(*client);
+    ExpectSameLog(expected, device->GetLog());
+    // Frames and presents are recorded in every threaded state, so only they run on the worker.
+    size_t frameCalls = 0;
+    for (const std::string& line : expected)
+        frameCalls += line.rfind("BeginFrame", 0) == 0 || line.rfind("EndFrame", 0) == 0 ||
+                      line.rfind("PresentFrame", 0) == 0;
+    EXPECT_GT(frameCalls, 0u);
+    EXPECT_EQ(device->GetCallsOnOtherThreads(), frameCalls) << "each forwarded call ran on the main thread";
+    EXPECT_EQ(client->GetThreadOwnershipCount(), 0);
+    EXPECT_TRUE(client->IsSerializing());
+    // The device is the worker's again: its thread is no longer the main thread.
+    EXPECT_FALSE(IsRealGfxDeviceThread());
+    DestroyClient(client);
+    EXPECT_TRUE(IsRealGfxDeviceThread()) << "after the worker ends the main thread owns the device";
+}
+} // namespace GfxDeviceReplayTests
