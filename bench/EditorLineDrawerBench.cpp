@@ -6,7 +6,7 @@
 // medians, reports the ratio, and exits 1 when the goal is missed or the two sides drew different lines.
 #include "Game/LevelEditor/EditorLineDrawer.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/LineRenderer.h"
 #include "ScriptAPI/Transform.h"

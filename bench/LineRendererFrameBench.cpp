@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Jobs/JobSystem.h"

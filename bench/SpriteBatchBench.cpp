@@ -6,8 +6,8 @@
 // Runs its repetitions interleaved at random (5 by default), medians reported; `--check-goals` times
 // the two by turns and exits 1 when the goal is missed. Outside the timing: the batch writer's bytes
 // for the prepared nodes equal the plain loop's, and a frame takes the expected number of draws.
-#include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -19,7 +19,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"

@@ -31,7 +31,7 @@
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
-#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/LogSink/LogCapture.h"

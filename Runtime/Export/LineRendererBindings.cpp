@@ -2,7 +2,7 @@
 // first positions from an array, and the start and end colours. A null receiver or a destroyed
 // renderer raises NullReferenceException. Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

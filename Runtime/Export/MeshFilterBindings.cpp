@@ -3,7 +3,7 @@
 // clears the mesh. Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 

@@ -4,8 +4,8 @@
 // per material slot) and the world bounds. A null or destroyed material empties its slot. A null
 // receiver or a destroyed renderer raises NullReferenceException. Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
-#include "Runtime/Graphics/Renderers/RendererScripting.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererScripting.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/AABB.h"

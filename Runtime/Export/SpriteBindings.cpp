@@ -4,8 +4,8 @@
 // (its sprite). A null receiver or a destroyed object raises NullReferenceException. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

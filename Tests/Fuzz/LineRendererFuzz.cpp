@@ -8,7 +8,7 @@
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

@@ -1,6 +1,6 @@
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 
-#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Settings/ResourceManager.h"

@@ -5,7 +5,7 @@
 #include "Game/LevelEditor/EditorLineDrawer.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "ScriptAPI/LineRenderer.h"
 
 #include <functional>

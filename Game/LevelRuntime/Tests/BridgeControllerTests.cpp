@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/FastPropertyName.h"

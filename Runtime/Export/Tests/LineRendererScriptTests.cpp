@@ -2,7 +2,7 @@
 // positions from an array, and the colours at the ends.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/LineRenderer.h"
 
