@@ -12,7 +12,7 @@
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"

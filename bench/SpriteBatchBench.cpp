@@ -18,7 +18,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"

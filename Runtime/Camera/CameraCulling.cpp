@@ -12,7 +12,7 @@
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Profiler/ProfilerCategory.h"

@@ -24,7 +24,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/IntermediateRendererLists.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"

@@ -46,7 +46,7 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
-#include "Runtime/Graphics/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"

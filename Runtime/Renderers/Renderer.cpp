@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"

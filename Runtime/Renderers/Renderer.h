@@ -16,7 +16,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
-#include "Runtime/Graphics/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"

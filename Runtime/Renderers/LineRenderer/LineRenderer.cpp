@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"

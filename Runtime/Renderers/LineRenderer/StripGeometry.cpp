@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 
 #include <cstddef>
 

@@ -15,7 +15,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Tests/RendererFrameTestSupport.h"

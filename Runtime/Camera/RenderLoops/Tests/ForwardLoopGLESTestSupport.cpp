@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/GfxDeviceGLES/GLContextLevel.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"

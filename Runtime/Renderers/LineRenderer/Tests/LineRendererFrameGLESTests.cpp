@@ -17,7 +17,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Renderers/Tests/RendererFrameTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorRGBA32.h"

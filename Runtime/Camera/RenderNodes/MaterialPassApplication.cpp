@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/Shaders/Material.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/RenderNodes/MeshRenderingData.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"

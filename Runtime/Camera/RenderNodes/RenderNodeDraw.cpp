@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/RenderNodes/MeshRenderingData.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
