@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
-#include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
+#include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/URLOpener.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -1,7 +1,7 @@
 // The natives of the script classes QuarnEngine.Input, QuarnEngine.Application (quitting) and
 // QuarnEngine.GUIUtility (text-field input): they read and set the input manager. Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"

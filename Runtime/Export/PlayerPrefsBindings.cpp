@@ -2,7 +2,7 @@
 // strings in and out (a null key or value is the empty text), nothing cached. They raise nothing; the
 // store never refuses a value. Any thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 
 namespace PlayerPrefsBindingsCpp

@@ -4,7 +4,7 @@
 // nothing.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/FloatToInt.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

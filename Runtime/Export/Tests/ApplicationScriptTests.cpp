@@ -4,7 +4,7 @@
 // name keeps its order while actions change it.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
-#include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
+#include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/URLOpener.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

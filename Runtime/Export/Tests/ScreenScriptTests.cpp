@@ -3,7 +3,7 @@
 // the screen manager.
 #include "Runtime/Export/Tests/ScriptSceneFixture.h"
 
-#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"

@@ -1,6 +1,6 @@
 // QuarnEngine.SystemInfo from script code: the operating system and device as the platform layer
 // describes them, and the graphics device as its capability record does.
-#include "PlatformDependent/iPhonePlayer/Services/DeviceInfo.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "ScriptAPI/GraphicsFormat.h"

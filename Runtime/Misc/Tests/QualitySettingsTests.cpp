@@ -1,7 +1,7 @@
 // The quality settings: the built-in levels, their stored form (layout, round trips through both
 // readers, refusal of damaged data, older forms), the consistency clamps, and what choosing a level
 // does: the preference it leaves, the level a later load starts on, the screen set up again.
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

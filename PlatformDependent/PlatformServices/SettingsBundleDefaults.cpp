@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Services/SettingsBundleDefaults.h"
+#include "PlatformDependent/PlatformServices/SettingsBundleDefaults.h"
 
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/Foundation/PropertyList.h"

@@ -1,7 +1,7 @@
 // The platform input entry points: keys reach the input manager, the GUI queue and the typed text;
 // controllers reach the joystick rows; touches become the simulated mouse once per frame; without
 // an input manager everything is dropped safely.
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

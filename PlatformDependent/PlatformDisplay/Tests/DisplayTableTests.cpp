@@ -1,6 +1,6 @@
-#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 
-#include "PlatformDependent/iPhonePlayer/Display/SurfaceSettings.h"
+#include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 
-#include "PlatformDependent/iPhonePlayer/Services/SettingsBundleDefaults.h"
+#include "PlatformDependent/PlatformServices/SettingsBundleDefaults.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"

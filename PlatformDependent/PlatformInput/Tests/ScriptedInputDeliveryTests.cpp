@@ -1,8 +1,8 @@
 // A touch script's mouse, key and pad lines reach the input manager only on a desktop (the device
 // profile's switch): the pointer, wheel and mouse buttons, key codes, and the pad's joystick axes and
 // buttons as the input manager's pad axes read them.
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
-#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/GUIEventManager.h"

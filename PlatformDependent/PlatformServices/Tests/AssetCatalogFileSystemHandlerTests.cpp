@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Services/AssetCatalogFileSystemHandler.h"
+#include "PlatformDependent/PlatformServices/AssetCatalogFileSystemHandler.h"
 
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Services/AssetCatalogFileSystemHandler.h"
+#include "PlatformDependent/PlatformServices/AssetCatalogFileSystemHandler.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/PathNameUtility.h"

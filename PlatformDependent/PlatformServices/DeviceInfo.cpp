@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Services/DeviceInfo.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"

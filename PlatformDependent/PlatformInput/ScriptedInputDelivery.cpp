@@ -1,6 +1,6 @@
-#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
+#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Input/KeyNames.h"

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Display/SurfaceSettings.h"
+#include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/PlayerSettings.h"

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
+#include "PlatformDependent/PlatformServices/BundleInfo.h"
 
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 
 #include "PlatformDependent/iPhonePlayer/MotionInput.h"
 #include "Runtime/Input/GUIEventManager.h"

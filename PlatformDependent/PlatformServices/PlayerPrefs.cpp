@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/Foundation/UserDefaults.h"

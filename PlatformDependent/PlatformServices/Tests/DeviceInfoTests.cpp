@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Services/DeviceInfo.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 
 #include "StandIns/UIKit/DeviceProfile.h"
 

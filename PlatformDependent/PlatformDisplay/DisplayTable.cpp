@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
