@@ -14,7 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "bench/BehaviourUpdateBenchScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"

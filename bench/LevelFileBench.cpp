@@ -18,7 +18,7 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 

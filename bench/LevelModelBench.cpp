@@ -12,7 +12,7 @@
 #include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 

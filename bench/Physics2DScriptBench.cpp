@@ -20,7 +20,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/Physics2D/Rigidbody2D.h"

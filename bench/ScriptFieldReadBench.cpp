@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/ScriptFieldReadBenchScripts.h"
 

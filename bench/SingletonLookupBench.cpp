@@ -9,7 +9,7 @@
 //   (the default one searched six objects in vain). Goal: under 2 us per lookup.
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"

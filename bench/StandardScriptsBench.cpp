@@ -24,7 +24,7 @@
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/Heap.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"

@@ -11,8 +11,8 @@
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/CoreModuleScripts.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
 

@@ -50,8 +50,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Screen.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 #include <gtest/gtest.h>

@@ -51,7 +51,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"

@@ -3,7 +3,7 @@
 // object; in level editor mode 2 it logs an error and answers false. LinkRoute: the route component of a
 // buried switch-linked object, with whether its route is complete. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

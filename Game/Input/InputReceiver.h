@@ -10,7 +10,7 @@
 // link (InputReceiverLink), its listener of the layer's three hubs. Main thread.
 #include "Game/Input/InputTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

@@ -17,8 +17,8 @@
 // components left empty by that dropped; the other values are shared with the original, not copied.
 // ExportXml and LogTree are diagnostics. Main thread; Captured may be subscribed from any thread.
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

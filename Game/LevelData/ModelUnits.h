@@ -1,8 +1,8 @@
 #pragma once
 // The one conversion between model units (the bridge model's grid, joints and links) and scene units
 // (transforms and bodies): a scene length is a model length times 2. Plain values, any thread.
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik::ModelUnits
 {

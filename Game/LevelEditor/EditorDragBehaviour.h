@@ -6,7 +6,7 @@
 // gesture and tap events: a cancel gesture (9) with the flag clear and a secondary tap (button 1) cancel a
 // running drag through CancelInteraction. Main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

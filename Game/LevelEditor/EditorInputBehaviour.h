@@ -6,7 +6,7 @@
 // input mode and the level state's three events. The pointer is the engine's mouse position in input
 // modes 0 and 1 and the cursor's position in mode 2. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -9,8 +9,8 @@
 //   EditorAttachmentRecord  takes a placed object out of its holder.
 // A record whose object is gone changes nothing. Main thread.
 #include "Game/LevelRuntime/UndoHistory.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

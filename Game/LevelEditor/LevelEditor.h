@@ -8,7 +8,7 @@
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

@@ -14,8 +14,8 @@
 // needs no level state. One a level; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 
 namespace Brenvik

@@ -7,7 +7,7 @@
 // written. Main thread.
 #include "Game/LevelObjects/LevelTextureRecord.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Core/Material.h"
 
 namespace Brenvik
 {

@@ -5,8 +5,8 @@
 // the fade, whose time still moves, writes nothing. It owns the material instance and destroys it with
 // itself. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 namespace Brenvik
 {

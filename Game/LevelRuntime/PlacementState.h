@@ -1,7 +1,7 @@
 #pragma once
 // PlacementState: what the level's placement is doing: its mode (1 while an object is being placed, in
 // the building states) and the surface kind (1 or 2) of the object placed. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

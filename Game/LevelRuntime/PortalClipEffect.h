@@ -10,8 +10,8 @@
 // simulation step.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
-#include "ScriptAPI/Vector3.h"
-#include "ScriptAPI/Vector4.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 #include <array>
 

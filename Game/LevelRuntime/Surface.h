@@ -1,6 +1,6 @@
 #pragma once
 // Surface: the kind of a surface-layer object (1, 2 or 3) that sight rays may pass through. Scene data.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "Game/Tests/MenuTestScripts.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
-#include "ScriptAPI/SceneManager.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/SceneManager.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace GameTests
 {

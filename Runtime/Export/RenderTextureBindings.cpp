@@ -9,7 +9,7 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/RenderTexture.h"
+#include "ScriptAPI/Core/RenderTexture.h"
 
 #include <cstddef>
 

@@ -8,7 +8,7 @@
 // has no switch for a joint, so its Box2D joint is destroyed, while the wrapper stays readable with
 // get_IsBroken true and get_Enabled false) and Broke is raised with the force. Settings are read when the
 // Box2D joint is made. Main thread only.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelRuntime/FieldValueGameRows.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

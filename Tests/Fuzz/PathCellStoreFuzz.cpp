@@ -16,7 +16,7 @@
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

@@ -18,7 +18,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -12,8 +12,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Input.h"
 
 #include <algorithm>
 

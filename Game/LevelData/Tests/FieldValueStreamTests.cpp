@@ -5,9 +5,9 @@
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "ScriptAPI/Bounds.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Mesh.h"
 #include "StandIns/ScriptRuntime/BitArray.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

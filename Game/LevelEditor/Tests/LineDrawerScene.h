@@ -6,7 +6,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
-#include "ScriptAPI/LineRenderer.h"
+#include "ScriptAPI/Core/LineRenderer.h"
 
 #include <functional>
 #include <vector>

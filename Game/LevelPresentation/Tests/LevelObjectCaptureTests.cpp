@@ -21,7 +21,7 @@
 #include "Libraries/Plugins/CaptureResetFlag.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <gtest/gtest.h>
 

@@ -17,10 +17,10 @@
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/Random.h"
-#include "ScriptAPI/Sprite.h"
-#include "ScriptAPI/SpriteRenderer.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Random.h"
+#include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/SpriteRenderer.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/PreloadData.h"
-#include "ScriptAPI/AsyncOperation.h"
-#include "ScriptAPI/SceneManager.h"
+#include "ScriptAPI/Core/AsyncOperation.h"
+#include "ScriptAPI/Core/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace AudioToolkitTests
 {

@@ -17,7 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 #include <climits>
 #include <functional>

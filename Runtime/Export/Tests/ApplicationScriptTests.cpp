@@ -14,8 +14,8 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/BeforeRenderCallbackList.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/BeforeRenderCallbackList.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <gtest/gtest.h>

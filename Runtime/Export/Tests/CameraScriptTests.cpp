@@ -16,7 +16,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstring>
 #include <functional>

@@ -8,7 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Input.h"
 #include "StandIns/UIKit/TouchScript.h"
 
 #include <cstring>

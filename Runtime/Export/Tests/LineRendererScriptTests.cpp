@@ -4,7 +4,7 @@
 
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "ScriptAPI/LineRenderer.h"
+#include "ScriptAPI/Core/LineRenderer.h"
 
 namespace LineRendererScriptTests
 {

@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/Core/QualitySettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <gtest/gtest.h>

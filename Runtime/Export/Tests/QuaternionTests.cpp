@@ -1,5 +1,5 @@
 // QuarnEngine.Quaternion from script code, through its natives as registered at start-up.
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

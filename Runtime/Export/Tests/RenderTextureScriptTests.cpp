@@ -10,9 +10,9 @@
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/GL.h"
-#include "ScriptAPI/Graphics.h"
-#include "ScriptAPI/RenderTexture.h"
+#include "ScriptAPI/Core/GL.h"
+#include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/RenderTexture.h"
 
 #include <cstring>
 #include <functional>

@@ -19,9 +19,9 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/MeshRenderer.h"
-#include "ScriptAPI/Shader.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
+#include "ScriptAPI/Core/Shader.h"
 
 namespace RendererScriptTests
 {

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Screen.h"
 
 #include <gtest/gtest.h>
 

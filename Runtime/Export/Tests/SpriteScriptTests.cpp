@@ -11,9 +11,9 @@
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/Sprite.h"
-#include "ScriptAPI/SpriteRenderer.h"
-#include "ScriptAPI/Texture2D.h"
+#include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/SpriteRenderer.h"
+#include "ScriptAPI/Core/Texture2D.h"
 
 #include <cstring>
 

@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 #include <functional>

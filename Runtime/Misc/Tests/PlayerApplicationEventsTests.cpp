@@ -9,8 +9,8 @@
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/BeforeRenderCallbackList.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/BeforeRenderCallbackList.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/QuarnSynchronizationContext.h"
+#include "ScriptAPI/Core/QuarnSynchronizationContext.h"
 
 #include <gtest/gtest.h>
 

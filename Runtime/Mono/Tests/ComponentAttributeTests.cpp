@@ -8,8 +8,8 @@
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-#include "ScriptAPI/AttributeHelperEngine.h"
-#include "ScriptAPI/Attributes.h"
+#include "ScriptAPI/Core/AttributeHelperEngine.h"
+#include "ScriptAPI/Core/Attributes.h"
 
 #include <gmock/gmock.h>
 

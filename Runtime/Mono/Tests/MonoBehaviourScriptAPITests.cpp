@@ -5,8 +5,8 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/QuarnException.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/QuarnException.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gmock/gmock.h>
 

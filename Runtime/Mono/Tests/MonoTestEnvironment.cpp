@@ -15,7 +15,7 @@
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 namespace MonoTests
 {

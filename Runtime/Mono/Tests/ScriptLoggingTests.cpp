@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "ScriptAPI/Assert.h"
-#include "ScriptAPI/BindingAttributes.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/QuarnLogWriter.h"
+#include "ScriptAPI/Core/Assert.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/QuarnLogWriter.h"
 
 #include <gtest/gtest.h>
 

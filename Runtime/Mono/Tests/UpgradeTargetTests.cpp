@@ -3,7 +3,7 @@
 // standing in for those the target leaves out.
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
-#include "ScriptAPI/BindingAttributes.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
 
 #include <gtest/gtest.h>
 

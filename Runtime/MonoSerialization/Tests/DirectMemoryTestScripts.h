@@ -4,13 +4,13 @@
 // cases the field rules refuse. Holders derive from the engine's Object, where the field walk stops,
 // as script components and assets do.
 #include "Runtime/MonoSerialization/GUIStyleLayout.h"
-#include "ScriptAPI/BindingAttributes.h"
-#include "ScriptAPI/Events/GenericEvents.h"
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/NativeValueClasses.h"
-#include "ScriptAPI/Object.h"
-#include "ScriptAPI/SerializationAttributes.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/Events/GenericEvents.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
+#include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/SerializationAttributes.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

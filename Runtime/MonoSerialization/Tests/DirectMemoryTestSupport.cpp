@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(DirectMemoryTestObject, 930260, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(DirectMemoryTestScriptingManager, 930261, "", TypeFlags::None)

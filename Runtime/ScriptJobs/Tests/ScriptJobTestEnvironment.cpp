@@ -6,7 +6,7 @@
 #include "Runtime/Scripting/Backend/ScriptingBindingObservers.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 namespace ScriptJobTests
 {

@@ -2,7 +2,7 @@
 // Script-side job structs, containers and execute methods of the script job tests, written as script
 // code writes them. Their registration into "ScriptJobTests.dll" is generated from this header
 // (Generated/ScriptJobTestScripts.cpp).
-#include "ScriptAPI/Collections/JobSafetyAttributes.h"
+#include "ScriptAPI/Core/Collections/JobSafetyAttributes.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -12,8 +12,8 @@
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
-#include "ScriptAPI/QuarnLogWriter.h"
-#include "ScriptAPI/StackTraceUtility.h"
+#include "ScriptAPI/Core/QuarnLogWriter.h"
+#include "ScriptAPI/Core/StackTraceUtility.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

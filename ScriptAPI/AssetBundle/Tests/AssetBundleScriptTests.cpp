@@ -23,9 +23,9 @@
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleRequest.h"
 #include "ScriptAPI/AssetBundle/CachedBundleRequest.h"
-#include "ScriptAPI/CoreModuleScripts.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 

@@ -24,7 +24,7 @@
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Collision2D.h"
 #include "ScriptAPI/Physics2D/Physics2DValueTypes.h"

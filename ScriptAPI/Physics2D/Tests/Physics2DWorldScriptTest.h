@@ -15,7 +15,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DTestScripts.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DWorldScriptTest.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/FingerEvents.h"
 #include "StandIns/GestureKit/GestureDriver.h"

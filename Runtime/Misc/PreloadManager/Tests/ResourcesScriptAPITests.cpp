@@ -15,12 +15,12 @@
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/Behaviour.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/ResourceRequest.h"
-#include "ScriptAPI/Resources.h"
-#include "ScriptAPI/TextAsset.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Behaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/ResourceRequest.h"
+#include "ScriptAPI/Core/Resources.h"
+#include "ScriptAPI/Core/TextAsset.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstring>
 #include <functional>

@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/SceneManager.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/SceneManager.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <functional>
 #include <string>

@@ -6,7 +6,7 @@
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 

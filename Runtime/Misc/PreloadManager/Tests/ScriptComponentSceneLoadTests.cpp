@@ -19,7 +19,7 @@
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 

@@ -3,8 +3,8 @@
 // component whose stored fields a scene load must keep, and that notes what its Awake saw. The
 // module is generated from this header (Tests/Generated/ScriptComponentSceneScripts.cpp).
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <atomic>

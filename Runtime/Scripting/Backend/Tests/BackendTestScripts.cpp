@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/Backend/Tests/BackendTestScripts.h"
 
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 namespace BackendTestScripts
 {

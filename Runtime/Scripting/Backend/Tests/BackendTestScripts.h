@@ -3,7 +3,7 @@
 // code is written over the runtime (see StandIns/ScriptRuntime/README.md); the module "BackendTests.dll" is
 // generated from this header (Tests/Generated/BackendTestScripts.cpp) and registered once per test binary.
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>
