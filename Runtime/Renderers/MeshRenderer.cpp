@@ -165,8 +165,8 @@ void MeshRenderer::RegisterUpdateCallbacks()
     RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
     if (manager == nullptr || manager->IsRegistered(RendererType::MeshRenderer))
         return;
-    manager->RegisterType(RendererType::MeshRenderer, 0, &UpdateJob, &CreateBatchUpdateData, &CreateSingleUpdateData,
-                          &FinishUpdateData);
+    manager->RegisterType(RendererType::MeshRenderer, 0, &MeshRendererCpp::UpdateJob, &MeshRendererCpp::CreateBatchUpdateData,
+                          &MeshRendererCpp::CreateSingleUpdateData, &MeshRendererCpp::FinishUpdateData);
 }
 
 int32_t MeshRenderer::GetRegisteredCount()

@@ -1,6 +1,25 @@
 #include "ScriptAPI/Core/RenderTexture.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
+
+#include <cstddef>
+
+// The descriptor and the render buffer cross to the natives by address: the binding records' layout
+// (the engine's structs check theirs).
+static_assert(
+    sizeof(QuarnEngine::RenderTextureDescriptor) == sizeof(ScriptBindingRecords::RenderTextureDescriptor) &&
+    offsetof(QuarnEngine::RenderTextureDescriptor, m_GraphicsFormat) ==
+        offsetof(ScriptBindingRecords::RenderTextureDescriptor, colorFormat) &&
+    offsetof(QuarnEngine::RenderTextureDescriptor, m_DepthBufferBits) ==
+        offsetof(ScriptBindingRecords::RenderTextureDescriptor, depthFormat) &&
+    offsetof(QuarnEngine::RenderTextureDescriptor, m_Dimension) ==
+        offsetof(ScriptBindingRecords::RenderTextureDescriptor, dimension) &&
+    offsetof(QuarnEngine::RenderTextureDescriptor, m_Flags) == offsetof(ScriptBindingRecords::RenderTextureDescriptor, flags) &&
+    offsetof(QuarnEngine::RenderTextureDescriptor, m_Memoryless) ==
+        offsetof(ScriptBindingRecords::RenderTextureDescriptor, memorylessMode));
+static_assert(sizeof(QuarnEngine::RenderBuffer) == sizeof(ScriptBindingRecords::RenderBuffer) &&
+              offsetof(QuarnEngine::RenderBuffer, m_BufferPtr) == offsetof(ScriptBindingRecords::RenderBuffer, surface));
 
 namespace QuarnEngine
 {
@@ -43,7 +62,7 @@ constinit InternalCall<Types::QuarnEngine_RenderTexture__GetActive> s_GetActive(
 constinit InternalCall<Types::QuarnEngine_RenderTexture__SetActive> s_SetActive(
     "QuarnEngine.RenderTexture::SetActive(QuarnEngine.RenderTexture)");
 
-// The engine's descriptor has this struct's layout (checked where the natives live).
+// The engine's descriptor has this struct's layout (both keep to the binding record).
 ::RenderTextureDescriptor* AsNative(RenderTextureDescriptor& desc)
 {
     return reinterpret_cast<::RenderTextureDescriptor*>(&desc);

@@ -1,9 +1,10 @@
 #pragma once
-// The preload-manager operations behind the asset-bundle natives: opening a bundle file and taking one
-// asset out of a bundle. Both must complete in the next frame (the preloading step waits for them), so a
-// script sees the result exactly one frame after it asked; the work happens when the main thread
-// integrates them. Results are kept as instance IDs and resolved when asked for, so an operation never
-// holds an object that was destroyed since.
+// The preload-manager operation behind the asset-bundle natives: a load the asset-bundle module hands
+// over as a function (opening a bundle file, taking an asset out of a bundle), called on the main
+// thread when the operation is integrated. It must complete in the next frame (the preloading step
+// waits for it), so a script sees the result exactly one frame after it asked. The result is kept as
+// an instance ID and resolved when asked for, so an operation never holds an object that was
+// destroyed since.
 //
 // Threads: Perform on the loading thread (nothing to do there); the rest on the main thread.
 #include "Runtime/Core/Containers/String.h"
@@ -11,49 +12,38 @@
 
 #include <cstdint>
 
-class AssetBundle;
+class Object;
 struct TypeRecord;
 
-class LoadAssetBundleOperation : public PreloadManagerOperation
+class AssetBundleLoadOperation : public PreloadManagerOperation
 {
 public:
+    // The object made from the text (a file path, an asset name), the instance ID of the object the
+    // load starts from (0 for none) and the type asked for; null for none.
+    using Load = Object* (*)(const char* text, int32_t sourceInstanceID, const TypeRecord* type);
+
     // Queued in the preload manager and returned with the caller's reference.
-    static LoadAssetBundleOperation* Create(const char* path);
+    static AssetBundleLoadOperation* Create(Load load, const char* text, int32_t sourceInstanceID,
+                                            const TypeRecord* type);
 
     void Perform() override {}
     void IntegrateMainThread() override;
     bool MustCompleteNextFrame() override { return true; }
-    core::string GetDebugName() override { return m_Path; }
-    // Null until done, when the file did not open, or when the bundle is gone since.
-    AssetBundle* GetBundle();
+    core::string GetDebugName() override { return m_Text; }
+    // Null until done, when the load gave nothing, or when the object is gone since.
+    Object* GetLoadedObject();
 
 private:
-    LoadAssetBundleOperation(MemLabelId label, const char* path) : PreloadManagerOperation(label), m_Path(path, label) {}
-
-    core::string m_Path;
-    int32_t m_BundleInstanceID = 0;
-};
-
-class LoadBundleAssetOperation : public PreloadManagerOperation
-{
-public:
-    static LoadBundleAssetOperation* Create(AssetBundle& bundle, const char* name, const TypeRecord* type);
-
-    void Perform() override {}
-    void IntegrateMainThread() override;
-    bool MustCompleteNextFrame() override { return true; }
-    core::string GetDebugName() override { return m_Name; }
-    // Null until done, when the bundle has no such asset or was unloaded first, or when it is gone since.
-    Object* GetAsset();
-
-private:
-    LoadBundleAssetOperation(MemLabelId label, int32_t bundleInstanceID, const char* name, const TypeRecord* type)
-        : PreloadManagerOperation(label), m_BundleInstanceID(bundleInstanceID), m_Name(name, label), m_Type(type)
+    AssetBundleLoadOperation(MemLabelId label, Load load, const char* text, int32_t sourceInstanceID,
+                             const TypeRecord* type)
+        : PreloadManagerOperation(label), m_Load(load), m_Text(text, label), m_SourceInstanceID(sourceInstanceID),
+          m_Type(type)
     {
     }
 
-    int32_t m_BundleInstanceID;
-    core::string m_Name;
+    Load m_Load;
+    core::string m_Text;
+    int32_t m_SourceInstanceID;
     const TypeRecord* m_Type;
-    int32_t m_AssetInstanceID = 0;
+    int32_t m_LoadedInstanceID = 0;
 };

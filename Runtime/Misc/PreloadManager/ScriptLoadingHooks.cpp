@@ -54,12 +54,13 @@ const AsyncOperationHooks s_Hooks = [] {
 
 const AssetBundleOperationHooks s_BundleHooks = [] {
     AssetBundleOperationHooks hooks;
-    hooks.loadFromFileAsync = [](const char* path) -> void* { return LoadAssetBundleOperation::Create(path); };
-    hooks.loadAssetAsync = [](AssetBundle& bundle, const char* name, const TypeRecord* type) -> void* {
-        return LoadBundleAssetOperation::Create(bundle, name, type);
+    hooks.queueLoad = [](MainThreadObjectLoad load, const char* text, int32_t sourceInstanceID,
+                         const TypeRecord* type) -> void* {
+        return AssetBundleLoadOperation::Create(load, text, sourceInstanceID, type);
     };
-    hooks.openedBundle = [](void* operation) { return static_cast<LoadAssetBundleOperation*>(operation)->GetBundle(); };
-    hooks.loadedAsset = [](void* operation) { return static_cast<LoadBundleAssetOperation*>(operation)->GetAsset(); };
+    hooks.loadedObject = [](void* operation) {
+        return static_cast<AssetBundleLoadOperation*>(operation)->GetLoadedObject();
+    };
     // Bound as the other operations' script objects are, by the operation itself, so that the bundle's
     // requests do not depend on the natives' hooks (which tests replace).
     hooks.newRequestObject = [](void* operation, ScriptingClassPtr klass) -> ScriptingObjectPtr {

@@ -204,6 +204,39 @@ class MoveFoldersTests(unittest.TestCase):
         run(["--since", base, "--rewrite-includes", "."], root)
         self.assertEqual(self.read(root, "CMakeLists.txt"), expected, "a second run leaves the renamed line")
 
+    def test_a_branch_merged_after_the_moves_is_brought_over(self):
+        cmake = ("quarn_area(QuarnOuterBase Engine/Outer DEPS QuarnCore)\n"
+                 "quarn_area(QuarnInner Engine/Outer/Inner DEPS QuarnOuterBase)\n"
+                 "# the libraries above\n")
+        root = self.make_repo({"Engine/Outer/Inner/a.h": "#pragma once\n", "CMakeLists.txt": cmake})
+        base = self.git(root, "rev-parse", "HEAD").strip()
+        # The branch, written before the moves: an edit of a moved file, a new file in the old folder,
+        # a library that depends on the inner library under its old name.
+        self.git(root, "checkout", "-qb", "branch")
+        self.write(root, {"Engine/Outer/Inner/a.h": "#pragma once\nint a();\n",
+                          "Engine/Outer/Inner/b.h": '#pragma once\n#include "Engine/Outer/Inner/a.h"\n',
+                          "CMakeLists.txt": cmake + "quarn_area(QuarnBranch Engine/Branch DEPS QuarnInner)\n"})
+        self.git(root, "add", "-A")
+        self.git(root, "commit", "-qm", "branch")
+        # The moves on the main line, then the merge.
+        self.git(root, "checkout", "-q", base)
+        run(["--place-files"], root)
+        run(["--all-lines", "--rewrite-includes", "."], root)
+        self.git(root, "commit", "-qam", "moves")
+        # Without git's guess at renamed folders, the branch's new file arrives in the old folder.
+        self.git(root, "-c", "merge.directoryRenames=false", "merge", "-q", "--no-edit", "branch")
+        for _ in range(2):  # a second run changes nothing
+            run(["--place-files"], root)
+            status, out = run(["--since", "HEAD^", "--rewrite-includes", "."], root)
+            self.assertEqual(status, 0, out)
+            self.assertEqual(self.read(root, "Engine/Inner/a.h"), "#pragma once\nint a();\n")
+            self.assertEqual(self.read(root, "Engine/Inner/b.h"), '#pragma once\n#include "Engine/Inner/a.h"\n')
+            self.assertEqual(self.read(root, "CMakeLists.txt"),
+                             "quarn_area(QuarnInner Engine/Outer DEPS QuarnCore)\n"
+                             "quarn_area(QuarnInnerSink Engine/Inner DEPS QuarnInner)\n"
+                             "# the libraries above\n"
+                             "quarn_area(QuarnBranch Engine/Branch DEPS QuarnInnerSink)\n")
+
     def test_only_limits_the_rows_and_renames(self):
         root = self.make_repo({"Engine/Outer/Inner/a.h": "", "Engine/Loose.h": "",
                                "CMakeLists.txt": "set(x QuarnTopAPI QuarnOuterBase)\n"})
