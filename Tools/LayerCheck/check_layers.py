@@ -13,8 +13,8 @@ their own names. The checks:
     holds it, so a file's path alone places it. A library is named "Quarn" followed by its folder's
     path without the group folders (Runtime/, StandIns/, Libraries/, Packages/, PlatformDependent/,
     Classes/), Modules/ read as "Module": Runtime/LogSink is QuarnLogSink, Modules/Physics2D is
-    QuarnModulePhysics2D, ScriptAPI/Core is QuarnScriptAPICore; the UI package's ScriptAPI/UI is
-    QuarnUI. EXCEPTIONS lists the libraries whose folders their Parts' paths name otherwise;
+    QuarnModulePhysics2D, ScriptAPI/Core is QuarnScriptAPICore; the UI package's library is QuarnUI
+    (NAMED_FOLDERS). EXCEPTIONS lists the libraries whose folders their Parts' paths name otherwise;
   - areas: inside a library with an area order (the game's folders), a file includes only files of its
     own area or of an area before it; the files at the top of the library's folder sit above its areas,
     and its Generated/ folder is no area;
@@ -56,7 +56,7 @@ GROUP_FOLDERS = ("Runtime", "StandIns", "Libraries", "Packages", "PlatformDepend
 NAME_WORDS = {"Modules": "Module"}
 # Folders whose libraries take another name by rule: the UI package is a package, not a part of the
 # engine's script API, and keeps the package's name.
-NAMED_FOLDERS = {"ScriptAPI/UI": "QuarnUI"}
+NAMED_FOLDERS = {"ScriptAPI/UI": "QuarnUI"}  # moved-folders: as written (the core's UI classes left it)
 # Libraries whose folder name differs from theirs, each with the folder and the reason: the Parts give
 # these paths, and the folder's name says the platform or the role, not the library (at most three).
 EXCEPTIONS = {

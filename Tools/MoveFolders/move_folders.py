@@ -24,7 +24,8 @@ libraries renamed with the folder moves.
                                that names nothing there is reported, not rewritten;
                              - library names (with their "Tests"/"ThreadTests" targets and "lib"
                                files), in the same text files and comments, on the lines in scope.
-                             The tables and this tool's folder are never rewritten.
+                             The tables and this tool's folder are never rewritten, nor a line
+                             holding "moved-folders: as written" (a path or name kept on purpose).
 
 Library names in scope. A name that is only an old name (no row renames anything to it) marks its
 line as written before the moves: every name on such a line is renamed at once (two libraries may
@@ -62,7 +63,11 @@ INCLUDE = re.compile(r'^(\s*#\s*include\s*")([^"]+)(")')
 PATH_CHARS = r'(?:[A-Za-z0-9_.\-*/]|\{[^{}\s]*\})'
 GLOB = re.compile(r'[*{]')
 NAME_TAIL = r'(?:Tests|ThreadTests)?'
-NOT_NAME = r'(?![A-Za-z0-9])'
+# A name followed by "<" is a pattern of names (QuarnScriptAPI<Part>), not a library.
+NOT_NAME = r'(?![A-Za-z0-9<])'
+# A line holding this text is left as it is: it names an old path or library on purpose, or a path a
+# row has moved but a newer library takes again (the UI package's ScriptAPI folder).
+KEEP_MARK = "moved-folders: as written"
 
 
 def pattern_regex(pattern):
@@ -314,7 +319,7 @@ class Rewriter:
     def names_in_scope(self, name, lines):
         """Line indexes (from 0) whose library names are renamed."""
         scoped = set()
-        marked = [index for index, line in enumerate(lines) if self.tables.old_names_in(line)]
+        marked = [index for index, line in enumerate(lines) if KEEP_MARK not in line and self.tables.old_names_in(line)]
         if not marked:
             return scoped
         newer = None
@@ -340,6 +345,8 @@ class Rewriter:
         for index, line in enumerate(lines):
             number = index + 1
             new = line
+            if KEEP_MARK in line:
+                continue
             if c_like:
                 include = INCLUDE.match(line)
                 head, rest = "", line

@@ -166,12 +166,12 @@ class LayerCheckTests(unittest.TestCase):
             ("QuarnModulePhysics2D", "Modules/Physics2D", 0, ""),
             ("QuarnScriptAPICore", "ScriptAPI/Core", 0, ""),
             ("QuarnSampleGameScripts", "SampleGame/Scripts", 0, ""),
-            ("QuarnUI", "ScriptAPI/UI", 0, ""),  # the UI package keeps its package's name
+            ("QuarnUI", "ScriptAPI/UI", 0, ""),  # the UI package keeps its package's name (moved-folders: as written)
             ("QuarnPlatform", "PlatformDependent/iPhonePlayer", 0, ""),  # listed, with its Part's path
-            ("QuarnThreadsBase", "Runtime/ThreadPrimitives", 1,
-             "QuarnThreadsBase lies in Runtime/ThreadPrimitives/, whose library is named QuarnThreadPrimitives"),
-            ("QuarnUtilitiesBase", "Runtime/Utilities", 1,
-             "QuarnUtilitiesBase lies in Runtime/Utilities/, whose library is named QuarnUtilities"),
+            ("QuarnQueuesBase", "Runtime/QueuePrimitives", 1,
+             "QuarnQueuesBase lies in Runtime/QueuePrimitives/, whose library is named QuarnQueuePrimitives"),
+            ("QuarnHelpersBase", "Runtime/Helpers", 1,
+             "QuarnHelpersBase lies in Runtime/Helpers/, whose library is named QuarnHelpers"),
             ("QuarnPhysics2D", "Modules/Physics2D", 1, "whose library is named QuarnModulePhysics2D"),
             # A listed library in another folder than its Part's path has no exception.
             ("QuarnPlatform", "PlatformDependent/Other", 1, "whose library is named QuarnOther"),

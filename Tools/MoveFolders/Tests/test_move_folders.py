@@ -118,7 +118,8 @@ class MoveFoldersTests(unittest.TestCase):
                   '#include "Engine/Top/Part/Part.h"\n'
                   '// Engine/Outer/Inner/Gone.h names no file: left\n'
                   'const char* kFile = "Engine/Outer/Inner/a.h"; // the literal stays\n'
-                  'const char* kSource = "./Engine/Outer/Inner/Worker";\n')
+                  'const char* kSource = "./Engine/Outer/Inner/Worker";\n'
+                  '// Engine/Outer/Inner/a.h, kept: moved-folders: as written\n')
         root = self.make_repo({"Engine/Outer/Inner/a.h": "", "Engine/Loose.h": "", "Engine/Top/Api.h": "",
                                "Engine/Top/Part/Part.h": "", "Engine/User/user.cpp": source})
         run(["--place-files"], root)
@@ -131,7 +132,8 @@ class MoveFoldersTests(unittest.TestCase):
                          '#include "Engine/Top/Part/Part.h"\n'
                          '// Engine/Outer/Inner/Gone.h names no file: left\n'
                          'const char* kFile = "Engine/Outer/Inner/a.h"; // the literal stays\n'
-                         'const char* kSource = "./Engine/Outer/Inner/Worker";\n')
+                         'const char* kSource = "./Engine/Outer/Inner/Worker";\n'
+                         '// Engine/Outer/Inner/a.h, kept: moved-folders: as written\n')
         self.assertIn("left: Engine/User/user.cpp:5: Engine/Outer/Inner/Gone.h", out)
         self.assertIn("left: Engine/User/user.cpp:6: Engine/Outer/Inner/a.h", out)
         self.assertNotIn("Worker", out)  # names no file in either place
@@ -164,19 +166,22 @@ class MoveFoldersTests(unittest.TestCase):
         cmake = ("quarn_area(QuarnOuterBase Outer DEPS QuarnCore)\n"
                  "quarn_area(QuarnInner Outer/Sink DEPS QuarnOuterBase)\n"
                  "set(libraries QuarnOuterBaseTests libQuarnOuterBase.a QuarnTopAPI QuarnTopAPIPhysics QuarnTopAPIThreadTests)\n"
-                 "quarn_area(QuarnUser User DEPS QuarnInner)\n")
+                 "quarn_area(QuarnUser User DEPS QuarnInner)\n"
+                 "# QuarnTopAPI<Part> names the parts; QuarnOuterBase kept (moved-folders: as written)\n")
         root = self.make_repo({"CMakeLists.txt": cmake})
         cases = [
             ([], "quarn_area(QuarnInner Outer DEPS QuarnCore)\n"
                  "quarn_area(QuarnInnerSink Outer/Sink DEPS QuarnInner)\n"
                  "set(libraries QuarnInnerTests libQuarnInner.a QuarnTopAPICore QuarnTopAPIPhysics QuarnTopAPICoreThreadTests)\n"
                  # undecided: the only name on the line is old and new at once
-                 "quarn_area(QuarnUser User DEPS QuarnInner)\n"),
+                 "quarn_area(QuarnUser User DEPS QuarnInner)\n"
+                 "# QuarnTopAPI<Part> names the parts; QuarnOuterBase kept (moved-folders: as written)\n"),
             (["--all-lines"], "quarn_area(QuarnInner Outer DEPS QuarnCore)\n"
                               "quarn_area(QuarnInnerSink Outer/Sink DEPS QuarnInner)\n"
                               "set(libraries QuarnInnerTests libQuarnInner.a QuarnTopAPICore QuarnTopAPIPhysics "
                               "QuarnTopAPICoreThreadTests)\n"
-                              "quarn_area(QuarnUser User DEPS QuarnInnerSink)\n"),
+                              "quarn_area(QuarnUser User DEPS QuarnInnerSink)\n"
+                              "# QuarnTopAPI<Part> names the parts; QuarnOuterBase kept (moved-folders: as written)\n"),
         ]
         for scope, expected in cases:
             with self.subTest(scope=scope):
