@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadOperations.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 
