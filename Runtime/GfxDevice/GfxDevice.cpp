@@ -167,6 +167,17 @@ void GfxDevice::InvalidateState()
     m_Immediate->ResetCurrentVertex();
 }
 
+void GfxDevice::ResetTransformMatrices()
+{
+    for (int32_t index : {kShaderMatProj, kShaderMatView, kShaderMatInvView, kShaderMatViewProj})
+        m_BuiltinMatrices[index].SetIdentity();
+    m_WorldMatrix.SetIdentity();
+    m_ProjectionMatrix.SetIdentity();
+    m_WorldViewMatrix.SetIdentity();
+    m_WorldViewChanged = false;
+    m_BuiltinParamsChanged = true;
+}
+
 void GfxDevice::BeforePluginRender()
 {
     InvalidateState();
