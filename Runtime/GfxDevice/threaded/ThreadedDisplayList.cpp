@@ -14,6 +14,8 @@
 
 namespace ThreadedDisplayListCpp
 {
+std::atomic<int32_t> s_LiveLists{0};
+
 constexpr uint32_t kBuiltinKindShift = 30;
 constexpr uint32_t kBuiltinIndexMask = 0x3FFFFFFFu;
 constexpr uint32_t kBuiltinVectorKind = 1;
@@ -198,12 +200,19 @@ ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, GfxDeviceClient& clie
     m_ShadersSet = context.shadersSet;
     std::copy(std::begin(context.activeStages), std::end(context.activeStages), std::begin(m_ActiveStages));
     m_StencilRefBits = static_cast<int32_t>(context.stencilRefBits);
+    ThreadedDisplayListCpp::s_LiveLists.fetch_add(1, std::memory_order_relaxed);
 }
 
 ThreadedDisplayList::~ThreadedDisplayList()
 {
     QUARN_FREE(GetMemLabel(), m_Data);
     m_Data = nullptr;
+    ThreadedDisplayListCpp::s_LiveLists.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int32_t ThreadedDisplayList::GetLiveCount()
+{
+    return ThreadedDisplayListCpp::s_LiveLists.load(std::memory_order_relaxed);
 }
 
 void ThreadedDisplayList::WritePatchValues(const ShaderPropertySheet* properties,

@@ -114,6 +114,8 @@ public:
     }
     uint64_t GetPatchTotal(DisplayListPatchKind kind) const { return m_PatchTotals[static_cast<int32_t>(kind)]; }
     bool GetShadersSet() const { return m_ShadersSet; }
+    // Lists alive in the process (any thread): a leak or an early destruction shows here.
+    static int32_t GetLiveCount();
     int32_t GetStencilRefBits() const { return m_StencilRefBits; }
     bool IsStageActive(int32_t stage) const { return m_ActiveStages[stage]; }
 

@@ -129,6 +129,8 @@ CallLogGfxDevice::CallLogGfxDevice() : GfxDeviceNull(kGfxRendererNull) {}
 
 CallLogGfxDevice::~CallLogGfxDevice()
 {
+    for (GpuProgram* program : m_Programs)
+        QUARN_DELETE(program, kMemGfxDevice);
     if (destroyedCount != nullptr)
         destroyedCount->fetch_add(1);
 }
@@ -142,6 +144,8 @@ void CallLogGfxDevice::Log(std::string line)
             Thread::YieldThread();
         waitForWriterBlocksAbove = -1;
     }
+    while (hold.load(std::memory_order_acquire))
+        Thread::YieldThread();
     const bool onMainThread = CurrentThread::IsMainThread();
     if (onMainThread)
         ++m_MainThreadCalls;
@@ -629,6 +633,7 @@ void CallLogGfxDevice::SetShadersWorker(GpuProgram* const programs[kShaderStageC
                                         const uint8_t* const parameterValues[kShaderStageCount])
 {
     std::string line = "SetShadersWorker";
+    bool kept = false;
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
     {
         if (programs[stage] == nullptr)
@@ -641,8 +646,23 @@ void CallLogGfxDevice::SetShadersWorker(GpuProgram* const programs[kShaderStageC
             " [%d %d %d %zu %llx]", stage, programs[stage]->m_ProgramType,
             parameters[stage] != nullptr ? parameters[stage]->GetValuesSize() : -1, length,
             length != 0 ? static_cast<unsigned long long>(HashBytes(parameterValues[stage], length)) : 0ull);
+        if (!kept)
+        {
+            preparedValues.emplace_back(parameterValues[stage], parameterValues[stage] + length);
+            kept = true;
+        }
     }
     Log(std::move(line));
+}
+
+GpuProgram* CallLogGfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                               CreateGpuProgramOutput&)
+{
+    Log(CallLogGfxDeviceCpp::Line("CreateGpuProgram %d %zu", programType, source.size()));
+    GpuProgram* program = QUARN_NEW(GpuProgram, kMemGfxDevice);
+    program->m_ProgramType = programType;
+    m_Programs.push_back(program);
+    return program;
 }
 
 void CallLogGfxDevice::DestroyGpuProgram(GpuProgram* program)

@@ -162,12 +162,21 @@ public:
     void UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const void* poses) override;
     // The calls logged on the main thread, line by line.
     const std::vector<bool>& GetLinesOnMainThread() const { return m_OnMainThread; }
+    // Makes a plain program of the type (the device destroys the ones it made when it goes).
+    GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                 CreateGpuProgramOutput& output) override;
+
+    // While set, the next logged call waits (the worker is held before it replays anything more).
+    std::atomic<bool> hold{false};
+    // The values of each SetShadersWorker's first stage, as many bytes as PrepareValues wrote.
+    std::vector<std::vector<uint8_t>> preparedValues;
 
 private:
     void Log(std::string line);
 
     std::vector<std::string> m_Log;
     std::vector<bool> m_OnMainThread;
+    std::vector<GpuProgram*> m_Programs;
     std::map<const GfxBuffer*, int> m_BufferNumbers;
     std::map<const GfxBuffer*, size_t> m_WriteOffsets;
     size_t m_MainThreadCalls = 0;

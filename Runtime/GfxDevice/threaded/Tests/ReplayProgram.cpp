@@ -322,7 +322,7 @@ ReplayProgram::TargetPointer ReplayProgram::MakeTarget(GfxDevice& device) const
         params.AddValueParam("_ReplayFloats", 0, 4, 0, 1, -1, -1, nullptr);
         params.AddValueParam("_ReplayVector", 1, 0, 0, 4, -1, -1, nullptr);
         if (i == 1)
-            params.AddMatrixParam("_ReplayMatrix", 2, 0, 0, 4, 4, -1, -1, 0, nullptr);
+            params.AddMatrixParam("_ReplayMatrix", 2, 0, 0, 4, 4, -1, -1, kGpuParamMatrix, nullptr);
         params.AddTextureParam("_ReplayTexture", i, -1, 2, 0, nullptr);
         params.Finalize();
         target->programs[i].m_ProgramType = 2 + 4 * i; // the second one takes three stages
