@@ -118,9 +118,10 @@ public:
     // Display-list recording: the commands that follow go to context 1 until EndRecording. Never
     // nested. True.
     bool BeginRecording();
-    // Ends the recording and performs the recorded work once, with the property sheet (may be
-    // null). True when the list was kept and stored through out; false with null stored when it is
-    // not kept (it was not cacheable; this client keeps no list).
+    // Ends the recording, makes the display list of it and calls it once with the property sheet
+    // (may be null): the recorded work is performed now. True when the list was kept and stored
+    // through out, with one reference for the caller to release; false with null stored when the
+    // recorded work was one-shot (the list is released after its call).
     bool EndRecording(ThreadedDisplayList** out, const ShaderPropertySheet* properties);
     // True exactly while a display list is recorded.
     bool IsRecordingDisplayList() const { return m_RecordingDepth != 0; }

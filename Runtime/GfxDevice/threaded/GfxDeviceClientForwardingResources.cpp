@@ -1,8 +1,8 @@
 // The client's GfxDevice operations, second half: render surfaces and targets, textures, immediate
 // mode, readback, statistics, names, plug-in events, compute, uploads, GPU fences and render passes.
 // Every one forwards to the real device (Forward) except the surfaces' texture IDs, which the real
-// device answers directly, and the render jobs, which run with the client; frames, presents, CPU fences and the native pointers are in
-// GfxDeviceClientFrames.cpp. The non-virtual entries of render targets and render passes reach the
+// device answers directly, and the render jobs, which run with the client; frames, presents, CPU
+// fences and the native pointers are in GfxDeviceClientFrames.cpp. The non-virtual entries of render targets and render passes reach the
 // real device through its own entries, which keep its pass state.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 

@@ -256,7 +256,8 @@ void* GfxDeviceClient::GetNativeGfxDevice()
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
-    return Forward(GfxClientFamily::Other, [texture](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
+    return Forward(GfxClientFamily::Other,
+                   [texture](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
 }
 
 void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer)

@@ -140,9 +140,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
                 if (programs[stage] == nullptr || parameters[stage] == nullptr)
                     continue;
                 bool perDrawValues = false;
-                parameters[stage]->PrepareValues(LookupOf(localProperties), LookupOf(globalProperties),
-                                                 prepared[stage], static_cast<ShaderStage>(stage), nullptr,
-                                                 perDrawValues);
+                parameters[stage]->PrepareValues(LookupOf(localProperties), LookupOf(globalProperties), prepared[stage],
+                                                 static_cast<ShaderStage>(stage), nullptr, perDrawValues);
                 values[stage] = prepared[stage].empty() ? nullptr : prepared[stage].data();
             }
             static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersWorker(programs, parameters, values);
@@ -524,15 +523,21 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topol
                                   int32_t rangeCount, VertexDeclaration* declaration)
 {
     if (!RecordsWorkerTimeline())
-        return m_RealDevice->DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges,
-                                         rangeCount, declaration);
+        return m_RealDevice->DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                                         declaration);
     const uint32_t streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
     const uint32_t draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
     WriteCommand(GfxCommand::DrawBuffers);
-    GfxCmdDrawBuffers draw;
-    draw.record = {indexBuffer,          static_cast<uint8_t>(topology), static_cast<uint8_t>(strides != nullptr),
-                   static_cast<uint16_t>(streams), draws,                      declaration};
-    WritePayload(draw);
+    // Filled in place: a record assembled on the stack from its byte fields would be read back
+    // whole before those stores reach it.
+    auto* draw = static_cast<GfxCmdDrawBuffers::Rec*>(
+        m_CurrentQueue->GetWriteDataPointer(sizeof(GfxCmdDrawBuffers::Rec), alignof(GfxCmdDrawBuffers::Rec)));
+    draw->indexBuffer = indexBuffer;
+    draw->topology = static_cast<uint8_t>(topology);
+    draw->hasStrides = static_cast<uint8_t>(strides != nullptr);
+    draw->streamCount = static_cast<uint16_t>(streams);
+    draw->drawCount = draws;
+    draw->declaration = declaration;
     WriteArray(vertexBuffers, streams, sizeof(GfxBuffer*), 8);
     if (strides != nullptr)
         WriteArray(strides, streams, sizeof(uint32_t));
@@ -637,8 +642,8 @@ int32_t GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFence fence, 
                                                         const DynamicVBOChunk* vertexChunk,
                                                         const DynamicVBOChunk* indexChunk)
 {
-    const bool unmapped =
-        (vertexChunk != nullptr && vertexChunk->mapped == nullptr) || (indexChunk != nullptr && indexChunk->mapped == nullptr);
+    const bool unmapped = (vertexChunk != nullptr && vertexChunk->mapped == nullptr) ||
+                          (indexChunk != nullptr && indexChunk->mapped == nullptr);
     if (!RecordsWorkerTimeline() || !unmapped)
         return m_RealDevice->ScheduleDynamicVBOGeometryJobs(fence, function, completion, descriptors, count,
                                                             vertexChunk, indexChunk);
@@ -689,8 +694,13 @@ void GfxDeviceClient::BeginDynamicBatch(uint32_t shaderChannels, uint32_t channe
                                                indexCount, topology);
     WriteCommand(GfxCommand::BeginDynamicBatch);
     GfxCmdBeginDynamicBatch begin;
-    begin.record = {shaderChannels, channelMask, vertexStride, declaration,
-                    vertexCount,    indexCount,  static_cast<uint32_t>(topology)};
+    begin.record = {shaderChannels,
+                    channelMask,
+                    vertexStride,
+                    declaration,
+                    vertexCount,
+                    indexCount,
+                    static_cast<uint32_t>(topology)};
     WritePayload(begin);
 }
 
@@ -828,8 +838,7 @@ void GfxDeviceWorker::EndBufferWrite(ThreadedStreamBuffer& queue)
     const uint64_t capacity = record.buffer != nullptr ? record.buffer->GetSize() : 0;
     if (capacity < record.offset + record.size || capacity < record.offset || capacity < record.size)
     {
-        LogWithMode(kModeError, "Illegal offset/size in BeginBufferWrite()", kWorkerSourceFile,
-                    kWorkerBufferWriteLine);
+        LogWithMode(kModeError, "Illegal offset/size in BeginBufferWrite()", kWorkerSourceFile, kWorkerBufferWriteLine);
     }
     else if (void* target = m_RealDevice->BeginBufferWrite(record.buffer, record.offset, record.size))
     {
@@ -1086,7 +1095,8 @@ bool GfxDeviceWorker::ExecuteProgramCommand(GfxCommand command, ThreadedStreamBu
         device.IncrementDrawCounter();
         return true;
     case GfxCommand::ReleaseSharedMeshData:
-        device.ReleaseSharedMeshData(static_cast<SharedMeshData*>(const_cast<void*>(Read<GfxCmdAddress>(queue).address)));
+        device.ReleaseSharedMeshData(
+            static_cast<SharedMeshData*>(const_cast<void*>(Read<GfxCmdAddress>(queue).address)));
         return true;
     case GfxCommand::ReleaseSharedData:
         device.ReleaseSharedData(static_cast<SharedGfxData*>(const_cast<void*>(Read<GfxCmdAddress>(queue).address)));

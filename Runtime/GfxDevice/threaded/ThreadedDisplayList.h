@@ -37,8 +37,8 @@ constexpr int32_t kDisplayListPatchKindCount = 5;
 // One patch (32 bytes): where the value starts in the list's bytes and where the call finds it.
 struct DisplayListPatch
 {
-    uint64_t offset = 0;     // byte position in the list's bytes
-    int32_t nameID = -1;     // the property's name; built-ins carry their kind in the top two bits
+    uint64_t offset = 0;      // byte position in the list's bytes
+    int32_t nameID = -1;      // the property's name; built-ins carry their kind in the top two bits
     int32_t sheetOffset = -1; // the value's offset in the sheet's value block at recording, -1: by name
     // Floats, vectors and matrices: elements the property had at recording (used with sheetOffset)
     // and elements recorded. Textures: the binding's unit and dimension (its sampler is left as

@@ -718,9 +718,10 @@ void CallLogGfxDevice::DrawDynamicGeometry(const DynamicVBOChunk& vertices, uint
 {
     Log("DrawDynamicGeometry " + CallLogGfxDeviceCpp::Describe(vertices, *this) +
         CallLogGfxDeviceCpp::Line(" %u ", vertexStride) + CallLogGfxDeviceCpp::Describe(indices, *this) +
-        CallLogGfxDeviceCpp::Line(" %u %u %zu %llx %p", indexSize, fence, drawCount,
-                                  static_cast<unsigned long long>(HashBytes(draws, sizeof(DrawBuffersRange) * drawCount)),
-                                  static_cast<void*>(declaration)));
+        CallLogGfxDeviceCpp::Line(
+            " %u %u %zu %llx %p", indexSize, fence, drawCount,
+            static_cast<unsigned long long>(HashBytes(draws, sizeof(DrawBuffersRange) * drawCount)),
+            static_cast<void*>(declaration)));
     fence = kNoGeometryJob;
 }
 

@@ -183,7 +183,8 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
         {"10032: the stage in the low half of a 64-bit word, the count in the high half, then the bindings",
          [](GfxDeviceClient& c)
          {
-             const GfxTextureBinding bindings[3] = {{TextureID(7), 1, -1, 2}, {TextureID(8), 2, 0, 4}, {TextureID(9), 3, 1, 2}};
+             const GfxTextureBinding bindings[3] = {
+                 {TextureID(7), 1, -1, 2}, {TextureID(8), 2, 0, 4}, {TextureID(9), 3, 1, 2}};
              c.SetTextures(ShaderStage::Geometry, 3, bindings);
          },
          {{0, Join({Word(10032), Quad(uint64_t{3} << 32 | 2), Word(7), Word(1), Word(0xFFFFFFFFu), Word(2), Word(8),

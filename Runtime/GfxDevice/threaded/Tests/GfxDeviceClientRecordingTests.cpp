@@ -101,8 +101,7 @@ TEST_F(GfxDeviceClientRecording, EdgesOfTheRecordedFamiliesHoldInEveryCase)
              desc.alphaToMask = true;
              EXPECT_NE(client.CreateBlendState(desc), first) << "another description is another object";
          }},
-        {"the scissor is not enabled after construction, while its state is unknown",
-         GfxThreadingMode::SingleThreaded,
+        {"the scissor is not enabled after construction, while its state is unknown", GfxThreadingMode::SingleThreaded,
          [](GfxDeviceClientRecording&, GfxDeviceClient& client)
          {
              EXPECT_FALSE(client.IsScissorEnabled());

@@ -608,7 +608,8 @@ void RunClientOp(GfxDevice& device, const ReplayProgram::Op& op, ReplayProgram::
         GfxBuffer* const streams[2] = {buffer, target.buffers[v[1] % kBufferCount]};
         const uint32_t strides[2] = {12, 24};
         device.DrawBuffersIndirect((v[2] & 1) != 0 ? target.buffers[v[3] % kBufferCount] : nullptr,
-                                   static_cast<GfxPrimitiveType>(v[4] % 6), streams, (v[5] & 1) != 0 ? strides : nullptr,
+                                   static_cast<GfxPrimitiveType>(v[4] % 6), streams,
+                                   (v[5] & 1) != 0 ? strides : nullptr,
                                    static_cast<int32_t>(1 + v[6] % 2), target.buffers[v[7] % kBufferCount], v[8] % 256,
                                    FakeDeclaration(v[1]));
         break;

@@ -74,7 +74,8 @@ protected:
     {
         device->InvalidateState();
         m_Program = &m_Programs.Make(kProgram, "ListPass");
-        m_Vertices = Buffer(kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex), sizeof(Vertex));
+        m_Vertices =
+            Buffer(kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex), sizeof(Vertex));
         m_Indices = Buffer(kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
         VertexChannelsInfo channels{};
         channels.channels[0] = ChannelInfo{0, 0, static_cast<uint8_t>(VertexFormat::Float32), 3};

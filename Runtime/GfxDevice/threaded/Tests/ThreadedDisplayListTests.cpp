@@ -231,11 +231,8 @@ TEST_F(ThreadedDisplayListTest, OneListCalledTwiceInAFrameWithTwoSheetsReplaysEa
     Finish(client);
     const std::vector<std::vector<uint8_t>>& seen = Device().preparedValues;
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[1], Prepared(*MakeSheet({{Vector4f(8, 8, 8, 8), Vector4f(), Vector4f(), Vector4f()},
-                                           true,
-                                           Scaled(5),
-                                           -1.0f,
-                                           11})));
+    EXPECT_EQ(seen[1], Prepared(*MakeSheet(
+                           {{Vector4f(8, 8, 8, 8), Vector4f(), Vector4f(), Vector4f()}, true, Scaled(5), -1.0f, 11})));
     EXPECT_EQ(seen[2], seen[0]);
     list->Release();
 }
