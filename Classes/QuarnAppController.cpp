@@ -265,6 +265,8 @@ void PlayerFrame()
     {
         // While the scene's objects are still alive.
         printf("%s\n", MakeRunSummary(run.framesRun).c_str());
+        if (const core::string handOvers = MakeGraphicsHandOverLine(); !handOvers.empty())
+            printf("%s\n", handOvers.c_str());
         printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(run.framesRun));
         QuarnAppController* controller = GetAppController();
         if (controller != nullptr)

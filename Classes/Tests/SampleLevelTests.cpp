@@ -772,6 +772,19 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
             first = summary;
         EXPECT_EQ(summary, first) << "the worker thread changes nothing the run does";
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+        // Over the whole run the threaded device handed no call of the families it records over to
+        // the main thread.
+        const size_t handOvers = result.output.find("Graphics device client hand-overs:");
+        if (std::string(c.option) != "-force-gfx-mt")
+        {
+            EXPECT_EQ(handOvers, std::string::npos) << "only a threaded client counts hand-overs";
+            continue;
+        }
+        ASSERT_NE(handOvers, std::string::npos) << result.output;
+        const std::string line = result.output.substr(handOvers, result.output.find('\n', handOvers) - handOvers);
+        for (const char* family : {" render state 0,", " transforms 0,", " textures and sheets 0,", " programs 0,",
+                                   " buffers 0,", " draws 0,"})
+            EXPECT_NE(line.find(family), std::string::npos) << family << " in " << line;
     }
     for (const char* name : {"start.png", "built.png"})
     {

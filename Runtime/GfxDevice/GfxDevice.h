@@ -722,6 +722,10 @@ protected:
     void MarkStateChanged() { m_StateChanged = true; }
     // The statistics of the ranges' draws: one draw call each, their vertices and primitives.
     void CountDrawRanges(const DrawBuffersRange* ranges, int32_t rangeCount);
+    // The view, inverse view, device projection and view-projection built-ins, and the world,
+    // projection and world-view matrices, back to identity with the world-view product current; the
+    // built-in parameters count as changed (the threaded client's InvalidateState).
+    void ResetTransformMatrices();
     void SetUserBackfaceFlag(bool enable) { m_UserBackfaceMode = enable; }
     void SetForcedCullModeValue(CullMode mode) { m_ForcedCullMode = mode; }
     void SetThreadable(bool threadable) { m_IsThreadable = threadable; }

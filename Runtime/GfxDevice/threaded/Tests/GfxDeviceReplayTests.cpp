@@ -1,8 +1,9 @@
 // Replay equals direct: a seeded random program of device operations leaves the same call log on a
 // device whether the operations are called on it directly (mode 0), recorded through a client and
 // replayed by the worker thread (mode 2, on a ring small enough that the writer blocks and large
-// blocks stream), recorded into a display-list context and replayed on the calling thread (mode 1),
-// or forwarded by a client (mode 1, and mode 2 under thread ownership).
+// blocks stream), recorded into a display list and replayed on the calling thread (mode 1), called
+// on a client that forwards them (mode 1), or called on a client in mode 2, which records the
+// families it owns and hands only the others over to the main thread.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/Tests/TestWatchdog.h"
@@ -91,44 +92,77 @@ TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirect
     CallLogGfxDevice* device = nullptr;
     GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
     auto target = program.MakeTarget(*client);
-    client->SetCurrentRecordingContext(1);
+    ASSERT_TRUE(client->BeginRecording());
     EXPECT_TRUE(client->IsSerializing()) << "a display-list context records in mode 1 too";
     program.RunRecorded(*client, *target);
-    client->WriteCommand(GfxCommand::DisplayListEnd);
-    client->SetCurrentRecordingContext(0);
-    EXPECT_FALSE(client->IsSerializing());
     EXPECT_TRUE(device->GetLog().size() < expected.size()) << "nothing ran while recording";
-    const ThreadedStreamBuffer& list = *client->GetRecordingContext(1).queue;
-    client->GetWorker().RunRecordedCommands(list.GetReadBuffer(), list.GetDataSize());
+    // The list's one call at the end of the recording replays it on this thread (kept or not: a
+    // reference handed over or memory the worker frees makes it one-shot).
+    ThreadedDisplayList* list = nullptr;
+    if (client->EndRecording(&list, ReplayProgram::GetGlobalSheet(*target)))
+        list->Release();
+    EXPECT_FALSE(client->IsSerializing());
     ExpectSameLog(expected, device->GetLog());
     DestroyClient(client);
 }
 
-TEST_F(GfxDeviceReplay, ForwardedInModeTwoTakesTheDeviceForEachCallAndGivesTheDirectCallLog)
+// The operations the client still forwards (textures, names, immediate mode, statistics, compute,
+// procedural draws, the global depth bias), by the lines they log.
+bool IsForwardedLine(const std::string& line)
 {
-    TestWatchdog watchdog("forwarding in mode 2");
-    const ReplayProgram program(kSeeds[0], 1000, false);
-    const std::vector<std::string> expected = DirectLog(program);
-    CallLogGfxDevice* device = nullptr;
-    GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
-    EXPECT_FALSE(IsRealGfxDeviceThread()) << "the worker owns the device";
-    auto target = program.MakeTarget(*client);
-    program.RunDirect(*client, *target);
-    // The frames and presents recorded last have run once the worker answers.
-    Finish(*client);
-    ExpectSameLog(expected, device->GetLog());
-    // Frames and presents are recorded in every threaded state, so only they run on the worker.
-    size_t frameCalls = 0;
-    for (const std::string& line : expected)
-        frameCalls += line.rfind("BeginFrame", 0) == 0 || line.rfind("EndFrame", 0) == 0 ||
-                      line.rfind("PresentFrame", 0) == 0;
-    EXPECT_GT(frameCalls, 0u);
-    EXPECT_EQ(device->GetCallsOnOtherThreads(), frameCalls) << "each forwarded call ran on the main thread";
-    EXPECT_EQ(client->GetThreadOwnershipCount(), 0);
-    EXPECT_TRUE(client->IsSerializing());
-    // The device is the worker's again: its thread is no longer the main thread.
-    EXPECT_FALSE(IsRealGfxDeviceThread());
-    DestroyClient(client);
-    EXPECT_TRUE(IsRealGfxDeviceThread()) << "after the worker ends the main thread owns the device";
+    static const char* const kForwarded[] = {"UploadTexture", "DeleteTexture", "CopyTexture", "SetTextureName",
+                                             "SetBufferName", "Immediate",     "BeginStats",  "SaveStats",
+                                             "RestoreStats",  "SetComputeBufferData", "SetGlobalDepthBias",
+                                             "DrawProceduralNullGeometry"};
+    for (const char* prefix : kForwarded)
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+TEST_F(GfxDeviceReplay, CalledThroughTheClientInModeTwoGivesTheDirectCallLogAndHandsOverOnlyForwardedFamilies)
+{
+    TestWatchdog watchdog("client operations in mode 2");
+    for (uint32_t seed : kSeeds)
+    {
+        SCOPED_TRACE(seed);
+        const ReplayProgram program(seed, 3000, true);
+        const std::vector<std::string> expected = DirectLog(program);
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
+        EXPECT_FALSE(IsRealGfxDeviceThread()) << "the worker owns the device";
+        auto target = program.MakeTarget(*client);
+        const size_t before = device->GetLog().size();
+        program.RunDirect(*client, *target);
+        Finish(*client);
+        ExpectSameLog(expected, device->GetLog());
+        // The recorded families never took the device from the worker; the forwarded ones did, each
+        // call on the main thread.
+        for (GfxClientFamily family :
+             {GfxClientFamily::RenderState, GfxClientFamily::Transforms, GfxClientFamily::TexturesAndSheets,
+              GfxClientFamily::Programs, GfxClientFamily::Buffers, GfxClientFamily::Draws})
+            EXPECT_EQ(client->GetHandOverCount(family), 0u) << static_cast<int>(family);
+        size_t forwarded = 0;
+        const std::vector<std::string>& log = device->GetLog();
+        for (size_t i = before; i < log.size(); ++i)
+        {
+            const bool forwardedLine = IsForwardedLine(log[i]);
+            forwarded += forwardedLine;
+            if (device->GetLinesOnMainThread()[i] != forwardedLine)
+            {
+                ADD_FAILURE() << "line " << i << " ran on the " << (forwardedLine ? "worker" : "main thread") << ": "
+                              << log[i];
+                break;
+            }
+        }
+        EXPECT_GT(forwarded, 0u);
+        EXPECT_GT(client->GetHandOverCount(GfxClientFamily::Other), 0u);
+        EXPECT_EQ(client->GetThreadOwnershipCount(), 0);
+        EXPECT_TRUE(client->IsSerializing());
+        // The device is the worker's again: its thread is no longer the main thread.
+        EXPECT_FALSE(IsRealGfxDeviceThread());
+        DestroyClient(client);
+        EXPECT_TRUE(IsRealGfxDeviceThread()) << "after the worker ends the main thread owns the device";
+    }
 }
 } // namespace GfxDeviceReplayTests
