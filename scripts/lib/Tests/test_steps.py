@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of scripts/lib/steps.sh: a quiet step shows the whole output of a failure, and the list of generated
-files is the same with git, in a copy without its repository and on a machine without git."""
+"""Tests of scripts/lib/steps.sh: a quiet step names itself in the one line it prints when it passes and
+shows the whole output of a failure, and the list of generated files is the same with git, in a copy
+without its repository and on a machine without git."""
 import os
 import shutil
 import subprocess
