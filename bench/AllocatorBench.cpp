@@ -304,14 +304,16 @@ int CheckGoals()
         return kGoalMissedStatus;
     }
     bool met = true;
+    // One crew at a time: each goal's threads and blocks end before the next goal's start.
     for (int threads : {1, 8})
     {
-        RandomGoal<LabelledPath, MimallocHeap> labelled(threads);
+        {
+            RandomGoal<LabelledPath, MimallocHeap> labelled(threads);
+            met =
+                MeetsPairGoals({labelled.Goal("RandomSizes AllocateWithLabel / mimalloc", kRandomGoal)}, kPairs) && met;
+        }
         RandomGoal<NewDeletePath, MimallocHeap> newDelete(threads);
-        met = MeetsPairGoals({labelled.Goal("RandomSizes AllocateWithLabel / mimalloc", kRandomGoal),
-                              newDelete.Goal("RandomSizes new/delete / mimalloc", kRandomGoal)},
-                             kPairs) &&
-              met;
+        met = MeetsPairGoals({newDelete.Goal("RandomSizes new/delete / mimalloc", kRandomGoal)}, kPairs) && met;
     }
     void* last = nullptr;
     std::vector<RatioGoal> fixed;

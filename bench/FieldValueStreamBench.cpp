@@ -257,14 +257,15 @@ int CheckGoals()
 {
     MeshData& mesh = SharedMesh();
     SceneData& scene = SharedScene();
-    const bool meshMet = MeetsRatioGoals(
-        {{"mesh write and read / a memcpy of the bytes", 3.0,
-          [&] { QuarnEngine::Object::DestroyImmediate(MeshWriteReadOnce(mesh)); }, [&] { MeshMemcpyOnce(mesh); }}},
-        5, kMinimumPairs);
+    const auto safePoint = [] { ScriptingReachSafePoint(); };
+    const bool meshMet = MeetsRatioGoals({{"mesh write and read / a memcpy of the bytes", 3.0,
+                                           [&] { QuarnEngine::Object::DestroyImmediate(MeshWriteReadOnce(mesh)); },
+                                           [&] { MeshMemcpyOnce(mesh); }, nullptr, kNoBound, safePoint}},
+                                         5, kMinimumPairs);
     const bool snapshotMet = MeetsRatioGoals({{"snapshot save / native", 2.0, [&] { scene.snapshot->Save(); },
-                                               [&] { SaveNativeOnce(scene); }, nullptr, 1000.0},
+                                               [&] { SaveNativeOnce(scene); }, nullptr, 1000.0, safePoint},
                                               {"snapshot restore / native", 2.0, [&] { scene.snapshot->Restore(); },
-                                               [&] { RestoreNativeOnce(scene); }, nullptr, 1000.0}},
+                                               [&] { RestoreNativeOnce(scene); }, nullptr, 1000.0, safePoint}},
                                              20, kMinimumPairs);
     ScriptingReachSafePoint();
     return meshMet && snapshotMet ? 0 : kGoalMissedStatus;

@@ -460,11 +460,13 @@ int CheckGoals()
 {
     CheckOnce();
     Scene& scene = GetScene();
-    const bool met = MeetsRatioGoals(
-        {{"Validate / the same casts on the physics layer", kNoBound, [&] { scene.Validate(); },
-          [&] { scene.CastDirectly(); }, nullptr, kGoalMilliseconds * 1000.0},
-         {"the bridge walk / Validate", kNoBound, [&] { scene.WalkBridges(); }, [&] { scene.Validate(); }}},
-        3, kMinimumPairs);
+    const auto drain = [] { ScriptRuntime::DrainDeferredReleases(); };
+    const bool met =
+        MeetsRatioGoals({{"Validate / the same casts on the physics layer", kNoBound, [&] { scene.Validate(); },
+                          [&] { scene.CastDirectly(); }, nullptr, kGoalMilliseconds * 1000.0, drain},
+                         {"the bridge walk / Validate", kNoBound, [&] { scene.WalkBridges(); },
+                          [&] { scene.Validate(); }, nullptr, kNoBound, drain}},
+                        3, kMinimumPairs);
     return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LevelValidatorBench

@@ -84,7 +84,8 @@ MedianRatio MedianOfPairs(TimeSubject timeSubject, TimePeer timePeer, int pairs)
 // One goal of a `--check-goals`: the subject's time at most bound times its peer's (and, when set, at most
 // maxMicroseconds). A goal with before (a restore, a frame) runs it ahead of every call outside the timing
 // and times calls single calls a turn (their median); one without times calls calls a round, the median
-// of 9 rounds a turn.
+// of 9 rounds a turn, with between (a drain of released script objects, which the calls would otherwise
+// pile up) after each round outside the timing.
 struct RatioGoal
 {
     std::string name;
@@ -93,6 +94,7 @@ struct RatioGoal
     std::function<void()> peer;
     std::function<void()> before = nullptr;
     double maxMicroseconds = kNoBound;
+    std::function<void()> between = nullptr;
 };
 
 // The verdict on one goal's pairs, printed as one line to the standard error; answers whether it was met.
@@ -106,21 +108,31 @@ inline bool GoalMet(const std::string& name, const MedianRatio& timed, int pairs
         std::snprintf(goal, sizeof goal, "goal %.3gx: %s", bound, met ? "met" : "missed");
     else if (maxMicroseconds != kNoBound)
         std::snprintf(goal, sizeof goal, "goal %.4g us: %s", maxMicroseconds, met ? "met" : "missed");
+    // Four significant digits, without an exponent below a minute.
+    char time[32];
+    std::snprintf(time, sizeof time, timed.subject >= 1000.0 && timed.subject < 6e7 ? "%.0f us" : "%.4g us",
+                  timed.subject);
     if (std::isnan(timed.ratio))
-        std::fprintf(stderr, "%s: %.4g us (median of %d turns, no peer); %s\n", name.c_str(), timed.subject,
+        std::fprintf(stderr, "%s: %s (median of %d turns, no peer); %s\n", name.c_str(), time,
                      std::max(pairs, kMinimumPairs), goal);
     else
-        std::fprintf(stderr, "%s: %.4g us, %.2fx of its peer (medians of %d interleaved pairs); %s\n", name.c_str(),
-                     timed.subject, timed.ratio, std::max(pairs, kMinimumPairs), goal);
+        std::fprintf(stderr, "%s: %s, %.2fx of its peer (medians of %d interleaved pairs); %s\n", name.c_str(), time,
+                     timed.ratio, std::max(pairs, kMinimumPairs), goal);
     return met;
 }
 
 // One turn's time of work for a goal: with before, the median of calls single calls, each after before;
-// without, the median of 9 rounds of calls calls.
-inline double TurnMicroseconds(const std::function<void()>& work, const std::function<void()>& before, int calls)
+// without, the median of 9 rounds of calls calls, between (when set) after each round.
+inline double TurnMicroseconds(const std::function<void()>& work, const std::function<void()>& before, int calls,
+                               const std::function<void()>& between)
 {
     if (!before)
-        return MedianMicroseconds(work, calls);
+        return MedianMicroseconds(work, calls,
+                                  [&]
+                                  {
+                                      if (between)
+                                          between();
+                                  });
     std::vector<double> times;
     for (int call = 0; call < calls; ++call)
     {
@@ -165,9 +177,10 @@ inline bool MeetsRatioGoals(const std::vector<RatioGoal>& goals, int calls, int 
 {
     std::vector<PairGoal> timed;
     for (const RatioGoal& goal : goals)
-        timed.push_back(
-            {goal.name, goal.bound, [&goal, calls] { return TurnMicroseconds(goal.subject, goal.before, calls); },
-             [&goal, calls] { return TurnMicroseconds(goal.peer, goal.before, calls); }, goal.maxMicroseconds});
+        timed.push_back({goal.name, goal.bound,
+                         [&goal, calls] { return TurnMicroseconds(goal.subject, goal.before, calls, goal.between); },
+                         [&goal, calls] { return TurnMicroseconds(goal.peer, goal.before, calls, goal.between); },
+                         goal.maxMicroseconds});
     return MeetsPairGoals(timed, pairs);
 }
 
