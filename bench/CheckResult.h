@@ -2,12 +2,15 @@
 // A benchmark's check of its result, made once outside the timed loop: a benchmark whose work went wrong
 // (a parse that stopped early, objects that did not load, a peer that computed something else) would
 // report a figure for the wrong work. A wrong result says what on the standard error and ends the program
-// with status 1 at once, so no figure of it is reported and a script running the benchmark fails.
+// with kWrongResultStatus at once, so no figure of it is reported and a script running the benchmark fails
+// (a --check-goals that missed a goal ends with another status, bench/MedianTime.h's kGoalMissedStatus).
 // Every benchmark calls it (Tools/BuildCheck/check_benchmarks.py checks), directly or through a helper.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+constexpr int kWrongResultStatus = 2;
 
 inline void CheckResult(bool ok, const char* what)
 {
@@ -15,7 +18,7 @@ inline void CheckResult(bool ok, const char* what)
         return;
     std::fflush(stdout);
     std::fprintf(stderr, "wrong result: %s\n", what);
-    std::_Exit(1);
+    std::_Exit(kWrongResultStatus);
 }
 
 // An allocation benchmark's blocks of its last round: each one there and aligned as asked.

@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +89,7 @@ BENCHMARK_TEMPLATE(Batch, SystemHeap)->Arg(64)->Arg(256);
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"Single<ManagerTempAlloc>/64", "Single<DirectStack>/64", 4.0},
+                                 {"Batch<ManagerTempAlloc>/64", "Batch<DirectStack>/64", 4.0}});
 }

@@ -18,15 +18,15 @@ use_compile_cache() {
 # configure_sanitizer_build <folder> <sanitizer option>: a debug build without benchmarks; the option
 # is QUARN_SANITIZE (AddressSanitizer + UndefinedBehaviorSanitizer) or QUARN_TSAN. Test code and the
 # generated script registrations compile at -O0 (see QUARN_TEST_COMPILE_OPTIONS and
-# QUARN_GENERATED_COMPILE_OPTIONS in cmake/QuarnArea.cmake). The libraries compile at -O0 under
-# AddressSanitizer + UndefinedBehaviorSanitizer, where -O1 costs about 1.4 times the CPU of the build
-# (the undefined-behaviour checks give the optimiser much more to do) and saves little test time, and at
-# -O1 under ThreadSanitizer, where -O1 costs little more than -O0 and the thread tests run as they were
-# tuned.
+# QUARN_GENERATED_COMPILE_OPTIONS in cmake/QuarnArea.cmake); the libraries compile at -O1 under both, so
+# every test runs the engine's code as an optimiser leaves it (-O0 hides what undefined behaviour does
+# once optimised: a smashed stack, reads of padding), the level AddressSanitizer's guide recommends.
+# Under AddressSanitizer + UndefinedBehaviorSanitizer it costs the library units twice the CPU of -O0
+# and gives most of it back in the tests, which run in half the time (docs/ci.md).
 # The AddressSanitizer + UndefinedBehaviorSanitizer build compiles with clang 14 when it is installed
-# (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): at -O0 under
-# both sanitizers clang takes about half the CPU of g++ for the same unit (its code generation costs
-# a third of g++'s), and that build is most of a cold CI run. The ThreadSanitizer build stays with
+# (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): under both
+# sanitizers clang took about half the CPU of g++ for the same unit when measured at -O0 (its code
+# generation costs a third of g++'s), and that build is most of a cold CI run. The ThreadSanitizer build stays with
 # g++ (the system compiler), so CI still compiles every library with both compilers.
 # With clang the AddressSanitizer + UndefinedBehaviorSanitizer build is also the fuzz build
 # (QUARN_FUZZ: every library with libFuzzer's coverage instrumentation, and every fuzz executable), so
@@ -42,9 +42,9 @@ use_compile_cache() {
 configure_sanitizer_build() {
     local level=-O1 compilers=() shared=OFF
     if [ "$2" = QUARN_SANITIZE ]; then
-        level=-O0 shared=ON
+        shared=ON
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
-            level="-O0 -mfma"
+            level="-O1 -mfma"
         fi
         local cxx=${QUARN_ASAN_CXX:-$(command -v clang++-14 || echo c++)}
         case "$cxx" in
