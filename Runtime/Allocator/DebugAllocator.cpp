@@ -6,6 +6,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(QUARN_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace DebugAllocatorCpp
 {
 constexpr size_t kInitialTableCapacity = 1024;
@@ -65,6 +69,28 @@ size_t MappingBudgetFromSystem()
             limit = value;
     }
     return limit / 2;
+}
+
+// LeakSanitizer scans only its own heap blocks and the process's fixed roots, not mappings of ours:
+// a live guarded block is registered for scanning, so the blocks it points to are not reported.
+void WatchForLeakCheck(uintptr_t start, size_t size)
+{
+#if defined(QUARN_ADDRESS_SANITIZER)
+    __lsan_register_root_region(reinterpret_cast<void*>(start), size);
+#else
+    (void)start;
+    (void)size;
+#endif
+}
+
+void UnwatchForLeakCheck(uintptr_t start, size_t size)
+{
+#if defined(QUARN_ADDRESS_SANITIZER)
+    __lsan_unregister_root_region(reinterpret_cast<void*>(start), size);
+#else
+    (void)start;
+    (void)size;
+#endif
 }
 
 void AnnounceUnguardedBlocks()
@@ -176,6 +202,7 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     }
     AddAllocationStatistics(size, mappingSize - size, mappingSize);
+    WatchForLeakCheck(start, mappingSize);
     return reinterpret_cast<void*>(block);
 }
 
@@ -271,6 +298,7 @@ void DebugAllocator::Deallocate(void* ptr)
         RemoveAllocationStatistics(record.requestedSize, record.mappingSize - record.requestedSize, record.mappingSize);
     }
     reinterpret_cast<BlockHeader*>(record.block - kHeaderSize)->marker = 0;
+    UnwatchForLeakCheck(record.mappingStart, record.mappingSize);
     const Range released{record.mappingStart, record.mappingSize};
     Range leaving = released;
     const bool reserved = ReserveWithoutAccess(released.start, released.size);
