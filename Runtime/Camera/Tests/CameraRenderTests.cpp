@@ -240,6 +240,29 @@ TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextC
     SetRenderLoopFunctions(previous);
 }
 
+TEST_F(CameraRenderTest, RenderLoopGoesWithItsMakersDeleteWhenTheFunctionsChangedBeforeTheCameraGoes)
+{
+    s_Loop = LoopRecord();
+    RenderLoopFunctions functions;
+    functions.createRenderLoop = [](Camera&) {
+        ++s_Loop.created;
+        return kLoop;
+    };
+    functions.deleteRenderLoop = [](RenderLoop* loop) { s_Loop.deleted += loop == kLoop ? 1 : 0; };
+    const RenderLoopFunctions previous = SetRenderLoopFunctions(functions);
+    Camera& camera = MakeCamera("A");
+    RenderFrame();
+    ASSERT_EQ(camera.GetRenderLoop(), kLoop);
+    // The functions are taken out (as a renderer's tear-down does) while the camera still holds
+    // the loop they made.
+    SetRenderLoopFunctions(RenderLoopFunctions());
+    DestroyObjectHighLevel(&camera.GetGameObject());
+    m_Made.clear();
+    EXPECT_EQ(s_Loop.created, 1);
+    EXPECT_EQ(s_Loop.deleted, 1) << "the camera's render loop was not deleted";
+    SetRenderLoopFunctions(previous);
+}
+
 TEST_F(CameraRenderTest, TargetTextureMovesTheCameraOffScreenWhereItRendersBeforeOnScreenCameras)
 {
     Camera& onScreen = MakeCamera("A");
