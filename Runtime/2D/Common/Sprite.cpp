@@ -1,5 +1,6 @@
 #include "Runtime/2D/Common/Sprite.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -40,9 +41,12 @@ struct SpriteIDGenerator
     }
 };
 
+// Never destroyed: sprites may give IDs back during static destruction, and a destructor run at
+// process exit would give the list's storage back after the memory manager shut down (which
+// ignores it), leaving it unreachable.
 SpriteIDGenerator& GetGenerator()
 {
-    static SpriteIDGenerator s_Generator;
+    static SpriteIDGenerator& s_Generator = *QUARN_NEW(SpriteIDGenerator, kMemSprites);
     return s_Generator;
 }
 } // namespace SpriteCpp
