@@ -71,25 +71,16 @@ size_t MappingBudgetFromSystem()
     return limit / 2;
 }
 
-// LeakSanitizer scans only its own heap blocks and the process's fixed roots, not mappings of ours:
-// a live guarded block is registered for scanning, so the blocks it points to are not reported.
-void WatchForLeakCheck(uintptr_t start, size_t size)
+// LeakSanitizer follows pointers only through its own heap and the process's fixed roots, not
+// through the guarded blocks (mappings of ours; registering each as a root region makes its check
+// cost blocks times mappings, minutes at exit). A block served from the C heap, which only guarded
+// blocks may point to, is therefore left out of its report, and scanned as a root.
+void LeaveOutOfLeakCheck(const void* heapBlock)
 {
 #if defined(QUARN_ADDRESS_SANITIZER)
-    __lsan_register_root_region(reinterpret_cast<void*>(start), size);
+    __lsan_ignore_object(heapBlock);
 #else
-    (void)start;
-    (void)size;
-#endif
-}
-
-void UnwatchForLeakCheck(uintptr_t start, size_t size)
-{
-#if defined(QUARN_ADDRESS_SANITIZER)
-    __lsan_unregister_root_region(reinterpret_cast<void*>(start), size);
-#else
-    (void)start;
-    (void)size;
+    (void)heapBlock;
 #endif
 }
 
@@ -202,7 +193,6 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     }
     AddAllocationStatistics(size, mappingSize - size, mappingSize);
-    WatchForLeakCheck(start, mappingSize);
     return reinterpret_cast<void*>(block);
 }
 
@@ -232,6 +222,7 @@ void* DebugAllocator::AllocateUnguarded(size_t size, size_t alignment)
     void* base = nullptr;
     if (posix_memalign(&base, alignment, alignment + size) != 0)
         return nullptr;
+    LeaveOutOfLeakCheck(base);
     const uintptr_t block = reinterpret_cast<uintptr_t>(base) + alignment;
     BlockHeader* header = reinterpret_cast<BlockHeader*>(block - kHeaderSize);
     header->requestedSize = size;
@@ -298,7 +289,6 @@ void DebugAllocator::Deallocate(void* ptr)
         RemoveAllocationStatistics(record.requestedSize, record.mappingSize - record.requestedSize, record.mappingSize);
     }
     reinterpret_cast<BlockHeader*>(record.block - kHeaderSize)->marker = 0;
-    UnwatchForLeakCheck(record.mappingStart, record.mappingSize);
     const Range released{record.mappingStart, record.mappingSize};
     Range leaving = released;
     const bool reserved = ReserveWithoutAccess(released.start, released.size);
