@@ -199,9 +199,9 @@ struct LoopRecord
 };
 LoopRecord s_Loop;
 RenderLoop* const kLoop = reinterpret_cast<RenderLoop*>(&s_Loop);
-} // namespace
 
-TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextCreationAndRelease)
+// Functions that make and delete kLoop, counted in a fresh s_Loop.
+RenderLoopFunctions CountedLoopFunctions()
 {
     s_Loop = LoopRecord();
     RenderLoopFunctions functions;
@@ -210,6 +210,13 @@ TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextC
         return kLoop;
     };
     functions.deleteRenderLoop = [](RenderLoop* loop) { s_Loop.deleted += loop == kLoop ? 1 : 0; };
+    return functions;
+}
+} // namespace
+
+TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextCreationAndRelease)
+{
+    RenderLoopFunctions functions = CountedLoopFunctions();
     functions.createRenderLoopContext = [](Camera&, SharedRendererScene&, RenderLoop& loop) {
         s_Loop.contexts += &loop == kLoop ? 1 : 0;
     };
@@ -242,14 +249,7 @@ TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextC
 
 TEST_F(CameraRenderTest, RenderLoopGoesWithItsMakersDeleteWhenTheFunctionsChangedBeforeTheCameraGoes)
 {
-    s_Loop = LoopRecord();
-    RenderLoopFunctions functions;
-    functions.createRenderLoop = [](Camera&) {
-        ++s_Loop.created;
-        return kLoop;
-    };
-    functions.deleteRenderLoop = [](RenderLoop* loop) { s_Loop.deleted += loop == kLoop ? 1 : 0; };
-    const RenderLoopFunctions previous = SetRenderLoopFunctions(functions);
+    const RenderLoopFunctions previous = SetRenderLoopFunctions(CountedLoopFunctions());
     Camera& camera = MakeCamera("A");
     RenderFrame();
     ASSERT_EQ(camera.GetRenderLoop(), kLoop);
