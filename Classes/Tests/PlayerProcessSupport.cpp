@@ -234,7 +234,7 @@ bool WriteDataFolder(const std::string& dataFolder, const std::string& options)
     const char* builder = getenv("QUARN_DATA_BUILDER");
     if (builder == nullptr || *builder == '\0')
         return false;
-    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + std::string(builder) + "' '" + dataFolder + "' " + options)
+    return RunCommand("'" + std::string(builder) + "' '" + dataFolder + "' " + options)
                .exitCode == 0;
 }
 

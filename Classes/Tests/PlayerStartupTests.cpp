@@ -595,7 +595,7 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheDataFolderWhenTheFirstDataFileIsMissi
     const std::string& folder = player.folder;
     const std::string& program = player.program;
 
-    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "' -frames 1");
+    const ProcessResult result = RunCommand("'" + program + "' -frames 1");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("No GlobalGameManagers file was found at " + folder + "/Data, quitting player!\n"),
@@ -820,8 +820,8 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         const std::string program = InstallPlayer(folder);
         ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
-        // Leak detection off: a process that ends early with status 1 would report 23 instead.
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "' -frames 1");
+        // A start-up that fails with status 1 frees what it made too: a leak would make the status 23.
+        const ProcessResult result = RunCommand("'" + program + "' -frames 1");
 
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;

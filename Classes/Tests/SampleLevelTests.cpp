@@ -300,7 +300,7 @@ void WriteText(const std::string& path, const std::string& text)
 ProcessResult RunLevelFor(int frames, const InstalledPlayer& player, const std::string& buildScript,
                           const std::string& options, const std::string& environment = "")
 {
-    return RunCommand(environment + " ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+    return RunCommand(environment + " '" + player.program + "' -frames " +
                       std::to_string(frames) + " -buildscript '" + buildScript + "' " + options);
 }
 
@@ -650,7 +650,7 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
         return fprintf(stderr, "the player could not be installed\n"), 2;
     const std::string startFrame = player.folder + "/start.png";
     const ProcessResult run =
-        RunCommand("LP_NUM_THREADS=4 ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+        RunCommand("LP_NUM_THREADS=4 '" + player.program + "' -frames " +
                    std::to_string(kStartFrame) + " -buildscript '" + SampleBuildScript() + "' -screenshot " +
                    std::to_string(kStartFrame) + " '" + startFrame + "'");
     const DecodedImage start = DecodePng(startFrame);
@@ -917,7 +917,7 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
         WriteText(level, good);
         c.damage();
         // The first -buildscript on the command line wins over the sample's after it.
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + m_Player.program + "' " + c.options +
+        const ProcessResult result = RunCommand("'" + m_Player.program + "' " + c.options +
                                                 " -frames 3000 -buildscript '" + SampleBuildScript() + "'");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
@@ -986,7 +986,7 @@ int StopTheRunBySigtermAndCheckTheSaveFile(InstalledPlayer& player)
 
     ChildProcess child;
     if (!child.Start(player.program, {"-frames", "100000000", "-buildscript", longRun},
-                     {"XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache", "ASAN_OPTIONS=detect_leaks=0"}))
+                     {"XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache"}))
         return fprintf(stderr, "the player did not start\n"), 4;
     if (!child.WaitForOutput("Run driver: attempt 1 of the level \"sample\" recorded in the save data", 300))
         return fprintf(stderr, "no attempt was recorded:\n%s\n", child.Output().c_str()), 5;
@@ -1053,7 +1053,7 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
             ASSERT_TRUE(TruncateFile(level, static_cast<long>(status.st_size) - 40));
         }
 
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3");
+        const ProcessResult result = RunCommand("'" + player.program + "' -frames 3");
 
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
@@ -1089,7 +1089,7 @@ TEST(PlayerScreenshots, RefusesABadScreenshotBeforeAnyFrameWithStatusOneNamingOp
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.options);
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' " + c.options);
+        const ProcessResult result = RunCommand("'" + player.program + "' " + c.options);
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
@@ -1106,7 +1106,7 @@ TEST(PlayerScreenshots, SavesARequestedFrameAsRgbPngAndNamesAFileItCannotWriteAf
     const std::string blocked = player.folder + "/three.png";
     ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
 
-    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3 -screenshot 3 '" +
+    const ProcessResult result = RunCommand("'" + player.program + "' -frames 3 -screenshot 3 '" +
                                             blocked + "' -screenshot 2 '" + saved + "'");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;

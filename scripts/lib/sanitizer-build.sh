@@ -67,14 +67,15 @@ configure_sanitizer_build() {
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):
 # the sanitizers' settings unless the caller gave others, and sanitizer_launcher, the prefix of every
-# test run. g++ 12's sanitizers can fail at start-up when the kernel randomises more than 28 bits of
-# mmap addresses; the launcher runs without address randomisation then.
+# test run. Leak detection is on: a test, a fuzz replay or a run that leaks fails at its exit. g++ 12's
+# sanitizers can fail at start-up when the kernel randomises more than 28 bits of mmap addresses; the
+# launcher runs without address randomisation then.
 # shellcheck disable=SC2034 # sanitizer_launcher is read by the sourcing script
 prepare_sanitizer_runs() {
     sanitizer_launcher=()
     if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
         sanitizer_launcher=(setarch "$(uname -m)" -R)
     fi
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 }
