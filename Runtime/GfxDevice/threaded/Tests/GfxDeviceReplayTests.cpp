@@ -2,34 +2,61 @@
 // device whether the operations are called on it directly (mode 0), recorded through a client and
 // replayed by the worker thread (mode 2, on a ring small enough that the writer blocks and large
 // blocks stream), recorded into a display-list context and replayed on the calling thread (mode 1),
-// or forwarded by a client (mode 1, and mode 2 under thread ownership).
+// or forwarded by a client (mode 1, and mode 2 under thread ownership). The programs draw
+// immediate-mode geometry without a pass, which each device reports at every end: the replay must
+// report it as often as the direct run, and the reports stay in the tests' captures.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDevice/threaded/Tests/ReplayProgram.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedDeviceTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace GfxDeviceReplayTests
 {
 constexpr uint32_t kSmallRing = 64 * 1024;
 constexpr uint32_t kSeeds[] = {1, 20260101};
+constexpr char kNoPass[] = "GL.End requires material.SetPass before!";
+
+// The captured entries: how many report the missing pass; any other entry fails the test.
+size_t CountNoPassReports(const LogCapture& capture)
+{
+    size_t count = 0;
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+    {
+        const bool noPass = std::string(entry.message.c_str()) == kNoPass;
+        EXPECT_TRUE(noPass) << entry.message.c_str();
+        count += noPass ? 1 : 0;
+    }
+    return count;
+}
 
 class GfxDeviceReplay : public ThreadedDeviceTest
 {
 protected:
-    // The program called directly on a device of its own: the expected log.
+    // The program called directly on a device of its own: the expected log, and in m_DirectNoPass
+    // how often the device reported the missing pass.
     std::vector<std::string> DirectLog(const ReplayProgram& program)
     {
+        LogCapture capture;
         CallLogGfxDevice* device = static_cast<CallLogGfxDevice*>(CreateCallLogGfxDevice(kGfxRendererNull));
         auto target = program.MakeTarget(*device);
         program.RunDirect(*device, *target);
         std::vector<std::string> log = device->GetLog();
         QUARN_DELETE(device, kMemGfxDevice);
+        m_DirectNoPass = CountNoPassReports(capture);
+        EXPECT_GT(m_DirectNoPass, 0u) << "the program draws immediate-mode geometry";
         return log;
     }
+    // The replay reported the missing pass as often as the direct run.
+    void ExpectSameReports(const LogCapture& replay) { EXPECT_EQ(CountNoPassReports(replay), m_DirectNoPass); }
+
+    size_t m_DirectNoPass = 0;
 };
 
 TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
@@ -42,6 +69,7 @@ TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
         ASSERT_GT(program.GetStreamedBlockCount(), 0u);
         const std::vector<std::string> expected = DirectLog(program);
 
+        LogCapture capture;
         CallLogGfxDevice* device = nullptr;
         GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
         ASSERT_TRUE(client->IsThreaded());
@@ -54,6 +82,7 @@ TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
         Finish(*client);
         EXPECT_GT(GfxDeviceClient::GetWriterBlockCount(), blocksBefore);
         ExpectSameLog(expected, device->GetLog());
+        ExpectSameReports(capture);
         EXPECT_EQ(device->GetCallsOnMainThread(), 0u) << "every replayed call runs on the worker";
         DestroyClient(client);
     }
@@ -63,6 +92,7 @@ TEST_F(GfxDeviceReplay, ForwardedInModeOneGivesTheDirectCallLog)
 {
     const ReplayProgram program(kSeeds[0], 10000, true);
     const std::vector<std::string> expected = DirectLog(program);
+    LogCapture capture;
     CallLogGfxDevice* device = nullptr;
     GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
     ASSERT_FALSE(client->IsThreaded());
@@ -70,6 +100,7 @@ TEST_F(GfxDeviceReplay, ForwardedInModeOneGivesTheDirectCallLog)
     auto target = program.MakeTarget(*client);
     program.RunDirect(*client, *target);
     ExpectSameLog(expected, device->GetLog());
+    ExpectSameReports(capture);
     EXPECT_EQ(device->GetCallsOnOtherThreads(), 0u);
     DestroyClient(client);
 }
@@ -88,6 +119,7 @@ TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirect
 {
     const ReplayProgram program(kSeeds[1], 10000, true);
     const std::vector<std::string> expected = DirectLog(program);
+    LogCapture capture;
     CallLogGfxDevice* device = nullptr;
     GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
     auto target = program.MakeTarget(*client);
@@ -101,6 +133,7 @@ TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirect
     const ThreadedStreamBuffer& list = *client->GetRecordingContext(1).queue;
     client->GetWorker().RunRecordedCommands(list.GetReadBuffer(), list.GetDataSize());
     ExpectSameLog(expected, device->GetLog());
+    ExpectSameReports(capture);
     DestroyClient(client);
 }
 
@@ -109,6 +142,7 @@ TEST_F(GfxDeviceReplay, ForwardedInModeTwoTakesTheDeviceForEachCallAndGivesTheDi
     TestWatchdog watchdog("forwarding in mode 2");
     const ReplayProgram program(kSeeds[0], 1000, false);
     const std::vector<std::string> expected = DirectLog(program);
+    LogCapture capture;
     CallLogGfxDevice* device = nullptr;
     GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
     EXPECT_FALSE(IsRealGfxDeviceThread()) << "the worker owns the device";
@@ -117,6 +151,7 @@ TEST_F(GfxDeviceReplay, ForwardedInModeTwoTakesTheDeviceForEachCallAndGivesTheDi
     // The frames and presents recorded last have run once the worker answers.
     Finish(*client);
     ExpectSameLog(expected, device->GetLog());
+    ExpectSameReports(capture);
     // Frames and presents are recorded in every threaded state, so only they run on the worker.
     size_t frameCalls = 0;
     for (const std::string& line : expected)
