@@ -68,6 +68,9 @@
 
 namespace PlayerStartupTests
 {
+// The player's report once the engine started, before graphics start.
+constexpr char kEngineStarted[] = "Engine started (graphics follow at the first activation): ";
+
 TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
 {
     EXPECT_EXIT(
@@ -285,14 +288,14 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     const ProcessResult result = RunCommand("'" + program + "' -frames 3");
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(kEngineStarted), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Loading player data from"), std::string::npos) << "no data archive, no line";
     EXPECT_EQ(result.output.find("corrupted"), std::string::npos) << result.output;
     // The application's events in the platform's order: the engine starts at the launch, graphics
     // at the first activation, frames run, and the player shuts down at termination.
     size_t position = 0;
     for (const char* line : {"Built from '", "-> registered mono modules ", "-> applicationDidFinishLaunching()\n",
-                             "Engine started without graphics", "Rendering API: ", "-> applicationDidBecomeActive()\n",
+                             kEngineStarted, "Rendering API: ", "-> applicationDidBecomeActive()\n",
                              "Frames run: 3 (stepped)\n", "-> applicationWillResignActive()\n",
                              "-> applicationDidEnterBackground()\n", "-> applicationWillTerminate()\n"})
     {
@@ -420,7 +423,7 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
             const ProcessResult result = RunCommand(layout + "'" + program + "'" + c.arguments + " -frames 1");
             EXPECT_EQ(result.exitCode, 0) << result.output;
             EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
-            EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find(kEngineStarted), std::string::npos) << result.output;
         }
     }
 }
@@ -499,7 +502,7 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Data folder '" + folder + "/Data' is missing"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(kEngineStarted), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("-> applicationDidBecomeActive()"), std::string::npos) << result.output;
 }
 // A "data.quarn3d" holding "level0" and "shared.assets", written into the folder.
@@ -583,7 +586,7 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
                       std::string::npos,
                   !readable)
             << result.output;
-        EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(kEngineStarted), std::string::npos) << result.output;
         RunCommand("rm -rf '" + folder + "'");
     }
 }

@@ -213,8 +213,8 @@ public:
                                  CreateGpuProgramOutput& output) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* localProperties,
-                              const ShaderPropertySheet* globalProperties) override;
+                              const ShaderPropertyLookup* localProperties,
+                              const ShaderPropertyLookup* globalProperties) override;
     bool HasActiveProgramStage(ShaderStage stage) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void DestroyGpuProgramParams(GpuProgramParameters* parameters) override;

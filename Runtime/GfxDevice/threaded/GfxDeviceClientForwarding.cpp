@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 
 // Const operations forward too: taking the device is not a change callers can see.
 #define QUARN_CLIENT_FORWARD(expression)                                                                               \
@@ -323,12 +325,35 @@ void GfxDeviceClient::ApplyPropertySheetShared(const ShaderPropertySheet& sheet)
     QUARN_CLIENT_FORWARD(ApplyPropertySheetShared(sheet));
 }
 
+// A threadable real device binds programs only with values prepared for it: each stage's values are
+// prepared here from the two property sets, as the worker's replay would have them.
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                            const GpuProgramParameters* const parameters[kShaderStageCount],
-                                           const ShaderPropertySheet* localProperties,
-                                           const ShaderPropertySheet* globalProperties)
+                                           const ShaderPropertyLookup* localProperties,
+                                           const ShaderPropertyLookup* globalProperties)
 {
-    QUARN_CLIENT_FORWARD(SetShadersMainThread(programs, parameters, localProperties, globalProperties));
+    Forward(
+        [&](GfxDevice& real)
+        {
+            if (!real.IsThreadable())
+            {
+                real.SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+                return;
+            }
+            dynamic_array<uint8_t> prepared[kShaderStageCount];
+            const uint8_t* values[kShaderStageCount] = {};
+            for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+            {
+                if (programs[stage] == nullptr || parameters[stage] == nullptr)
+                    continue;
+                prepared[stage].set_memory_label(kMemTempAlloc);
+                bool perDrawValues = false;
+                parameters[stage]->PrepareValues(localProperties, globalProperties, prepared[stage],
+                                                 static_cast<ShaderStage>(stage), nullptr, perDrawValues);
+                values[stage] = prepared[stage].empty() ? nullptr : prepared[stage].data();
+            }
+            static_cast<GfxThreadableDevice&>(real).SetShadersWorker(programs, parameters, values);
+        });
 }
 
 bool GfxDeviceClient::HasActiveProgramStage(ShaderStage stage)

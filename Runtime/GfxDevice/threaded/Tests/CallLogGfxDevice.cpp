@@ -448,6 +448,21 @@ void CallLogGfxDevice::ImmediateEnd()
     GfxDeviceNull::ImmediateEnd();
 }
 
+void CallLogGfxDevice::SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                                        const GpuProgramParameters* const parameters[kShaderStageCount],
+                                        const uint8_t* const parameterValues[kShaderStageCount])
+{
+    unsigned programMask = 0;
+    unsigned valueMask = 0;
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        programMask |= programs[stage] != nullptr ? 1u << stage : 0u;
+        valueMask |= parameterValues[stage] != nullptr ? 1u << stage : 0u;
+    }
+    Log(CallLogGfxDeviceCpp::Line("SetShadersWorker programs %#x values %#x", programMask, valueMask));
+    GfxDeviceNull::SetShadersWorker(programs, parameters, parameterValues);
+}
+
 void CallLogGfxDevice::BeginStats()
 {
     Log("BeginStats");

@@ -98,6 +98,10 @@ public:
     void ImmediateTexCoordIndexed(int32_t unit, float x, float y, float z) override;
     void ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask) override;
     void ImmediateEnd() override;
+    // Logs the stages given a program and those given prepared values, as bit masks.
+    void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                          const GpuProgramParameters* const parameters[kShaderStageCount],
+                          const uint8_t* const parameterValues[kShaderStageCount]) override;
     void BeginStats() override;
     void SaveStats() override;
     void RestoreStats() override;
