@@ -301,7 +301,7 @@ void WriteText(const std::string& path, const std::string& text)
 ProcessResult RunLevelFor(int frames, const InstalledPlayer& player, const std::string& buildScript,
                           const std::string& options, const std::string& environment = "")
 {
-    return RunCommand(environment + " ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+    return RunCommand(environment + " ASAN_OPTIONS=detect_leaks=0 " + player.Command() + " -frames " +
                       std::to_string(frames) + " -buildscript '" + buildScript + "' " + options);
 }
 
@@ -751,7 +751,7 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
         return fprintf(stderr, "the player could not be installed\n"), 2;
     const std::string startFrame = player.folder + "/start.png";
     const ProcessResult run =
-        RunCommand("LP_NUM_THREADS=4 ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+        RunCommand("LP_NUM_THREADS=4 ASAN_OPTIONS=detect_leaks=0 " + player.Command() + " -frames " +
                    std::to_string(kStartFrame) + " -buildscript '" + SampleBuildScript() + "' -screenshot " +
                    std::to_string(kStartFrame) + " '" + startFrame + "'");
     const DecodedImage start = DecodePng(startFrame);
@@ -1006,7 +1006,7 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
         WriteText(level, good);
         c.damage();
         // The first -buildscript on the command line wins over the sample's after it.
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + m_Player.program + "' " + c.options +
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + m_Player.Command() + " " + c.options +
                                                 " -frames 3000 -buildscript '" + SampleBuildScript() + "'");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
@@ -1142,7 +1142,7 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
             ASSERT_TRUE(TruncateFile(level, static_cast<long>(status.st_size) - 40));
         }
 
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3");
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + player.Command() + " -frames 3");
 
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
@@ -1178,7 +1178,7 @@ TEST(PlayerScreenshots, RefusesABadScreenshotBeforeAnyFrameWithStatusOneNamingOp
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.options);
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' " + c.options);
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + player.Command() + " " + c.options);
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
@@ -1195,8 +1195,8 @@ TEST(PlayerScreenshots, SavesARequestedFrameAsRgbPngAndNamesAFileItCannotWriteAf
     const std::string blocked = player.folder + "/three.png";
     ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
 
-    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3 -screenshot 3 '" +
-                                            blocked + "' -screenshot 2 '" + saved + "'");
+    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + player.Command() +
+                                            " -frames 3 -screenshot 3 '" + blocked + "' -screenshot 2 '" + saved + "'");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     const size_t line = result.output.find("Saved frame 2 to " + saved + " (1280 x 720)\n");
