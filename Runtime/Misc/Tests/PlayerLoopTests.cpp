@@ -63,6 +63,14 @@ protected:
             slot = nullptr;
     }
     static PlayerLoopCallback& Slot(int32_t step) { return GetPlayerLoopStepTable().callbacks[step]; }
+    // The player's callbacks but the frame's call into the script side: no script assemblies are loaded
+    // here, and the core class table it asks for would look every class up in none (TearDown restores
+    // the table).
+    static void RegisterCallbacksWithoutScripts()
+    {
+        RegisterPlayerCallbacks();
+        GetPlayerLoopStepTable().hooks.beforeRender = nullptr;
+    }
 
     PlayerLoopStepTable m_Saved;
 };
@@ -257,7 +265,7 @@ TEST_F(PlayerLoopTest, BehavioursGetFixedUpdatePerDueStepThenUpdateThenLateUpdat
 {
     FakeLoopClock clock;
     ScopedTimeManager time;
-    RegisterPlayerCallbacks();
+    RegisterCallbacksWithoutScripts();
     LoopTestBehaviour* behaviour = Object::Produce<LoopTestBehaviour>();
     behaviour->m_Label = "B";
     behaviour->AddToManager();
@@ -313,7 +321,7 @@ TEST_F(PlayerLoopTest, DelayedCallsRunInTheStepsOfTheirModes)
 {
     FakeLoopClock clock;
     ScopedTimeManager time;
-    RegisterPlayerCallbacks();
+    RegisterCallbacksWithoutScripts();
     DelayedCallManager* calls = Object::Produce<DelayedCallManager>(0, kMemBaseObject, ObjectCreationMode::Default);
     calls->Reset();
     calls->AwakeFromLoad(AwakeFromLoadMode::Default);
@@ -355,7 +363,7 @@ TEST_F(PlayerLoopTest, EveryFrameRaisesTheEndOfFrameMarkerOnce)
     ProfilerManager* profiler = GetProfilerManager();
     ASSERT_NE(profiler, nullptr);
     EXPECT_EQ(profiler->FindMarker("PlayerEndOfFrame"), &gPlayerEndOfFrameMarker);
-    RegisterPlayerCallbacks();
+    RegisterCallbacksWithoutScripts();
     MarkerRecorder* recorder = profiler->CreateRecorder(&gPlayerEndOfFrameMarker);
     recorder->SetEnabled(true);
     for (int frame = 0; frame < 3; ++frame)
