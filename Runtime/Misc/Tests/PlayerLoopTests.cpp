@@ -12,6 +12,7 @@
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Profiler/ProfilerManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/String.h"
@@ -63,14 +64,6 @@ protected:
             slot = nullptr;
     }
     static PlayerLoopCallback& Slot(int32_t step) { return GetPlayerLoopStepTable().callbacks[step]; }
-    // The player's callbacks but the frame's call into the script side: no script assemblies are loaded
-    // here, and the core class table it asks for would look every class up in none (TearDown restores
-    // the table).
-    static void RegisterCallbacksWithoutScripts()
-    {
-        RegisterPlayerCallbacks();
-        GetPlayerLoopStepTable().hooks.beforeRender = nullptr;
-    }
 
     PlayerLoopStepTable m_Saved;
 };
@@ -265,7 +258,7 @@ TEST_F(PlayerLoopTest, BehavioursGetFixedUpdatePerDueStepThenUpdateThenLateUpdat
 {
     FakeLoopClock clock;
     ScopedTimeManager time;
-    RegisterCallbacksWithoutScripts();
+    RegisterPlayerCallbacks();
     LoopTestBehaviour* behaviour = Object::Produce<LoopTestBehaviour>();
     behaviour->m_Label = "B";
     behaviour->AddToManager();
@@ -287,6 +280,20 @@ TEST_F(PlayerLoopTest, BehavioursGetFixedUpdatePerDueStepThenUpdateThenLateUpdat
     EXPECT_EQ(g_LoopCalls, (std::vector<std::string>{"Update:B", "LateUpdate:B"}));
     behaviour->RemoveFromManager();
     DestroySingleObject(behaviour);
+}
+
+// Without loaded script assemblies (no scripting manager) the frame has no script side to call: it
+// logs nothing.
+TEST_F(PlayerLoopTest, AFrameWithoutScriptAssembliesLogsNothing)
+{
+    ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
+    FakeLoopClock clock;
+    ScopedTimeManager time;
+    RegisterPlayerCallbacks();
+    LogCapture capture;
+    PlayerLoop();
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+        ADD_FAILURE() << "logged: " << entry.message.c_str();
 }
 
 TEST_F(PlayerLoopTest, ScriptObjectDroppedDuringAFrameIsDestroyedByItsEnd)
@@ -321,7 +328,7 @@ TEST_F(PlayerLoopTest, DelayedCallsRunInTheStepsOfTheirModes)
 {
     FakeLoopClock clock;
     ScopedTimeManager time;
-    RegisterCallbacksWithoutScripts();
+    RegisterPlayerCallbacks();
     DelayedCallManager* calls = Object::Produce<DelayedCallManager>(0, kMemBaseObject, ObjectCreationMode::Default);
     calls->Reset();
     calls->AwakeFromLoad(AwakeFromLoadMode::Default);
@@ -363,7 +370,7 @@ TEST_F(PlayerLoopTest, EveryFrameRaisesTheEndOfFrameMarkerOnce)
     ProfilerManager* profiler = GetProfilerManager();
     ASSERT_NE(profiler, nullptr);
     EXPECT_EQ(profiler->FindMarker("PlayerEndOfFrame"), &gPlayerEndOfFrameMarker);
-    RegisterCallbacksWithoutScripts();
+    RegisterPlayerCallbacks();
     MarkerRecorder* recorder = profiler->CreateRecorder(&gPlayerEndOfFrameMarker);
     recorder->SetEnabled(true);
     for (int frame = 0; frame < 3; ++frame)
