@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -42,22 +43,19 @@ struct ChildRun
     std::string output;
 };
 
-// This executable's child suite, with the child variable set to what (which the child tests read).
+// This executable's child suite, with the child variable set to what (which the child tests read);
+// its output goes through a file in the scratch folder, which the leftover check leaves alone.
 ChildRun RunChildSuite(const std::string& what)
 {
+    const std::string log = TestFolders::ScratchFolder() + "/child-" + what + ".log";
     const std::string command = std::string(kChildVariable) + "=" + what + " " +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
-                                " --gtest_filter=TestProcessFoldersChild.* 2>&1";
+                                " --gtest_filter=TestProcessFoldersChild.* > '" + log + "' 2>&1";
     ChildRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int status = pclose(pipe);
+    const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
 }
 

@@ -870,6 +870,18 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
 
 } // namespace PlayerStartupTests
 
+namespace
+{
+// The script runtime with the player's bindings and script modules, before the engine starts (as
+// InitPlayerNoGraphics starts it): the data's scripting manager finds its classes.
+bool StartScriptRuntimeAsThePlayerDoes()
+{
+    const char* const scriptArguments[] = {""};
+    InstallScriptingRuntimeLists();
+    return InitializeScriptingRuntime("", "", 1, scriptArguments);
+}
+} // namespace
+
 // The built-in names live with the property-name registry, from the runtime statics on; while
 // graphics run the device layer resolves property names through the property-name service.
 TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRun)
@@ -877,7 +889,7 @@ TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRu
     EXPECT_EXIT(
         {
             const std::string folder = PlayerStartupTests::MakeTemporaryFolder();
-            if (!PlayerStartupTests::WriteDataFolder(folder))
+            if (!PlayerStartupTests::WriteDataFolder(folder) || !StartScriptRuntimeAsThePlayerDoes())
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = folder.c_str();
@@ -907,7 +919,7 @@ TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenThe
     EXPECT_EXIT(
         {
             const std::string folder = PlayerStartupTests::MakeTemporaryFolder();
-            if (!PlayerStartupTests::WriteDataFolder(folder))
+            if (!PlayerStartupTests::WriteDataFolder(folder) || !StartScriptRuntimeAsThePlayerDoes())
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = folder.c_str();
