@@ -21,6 +21,7 @@
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Time.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ public:
     void SetUp() override
     {
         MenuSceneFixture::SetUp();
-        char folder[] = "/tmp/tutorial-controller-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestFolders::TemporaryFolder() + "/tutorial-controller-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         OstrevanAudio::AudioController::ClearAudioItems();
         OstrevanAudio::AudioController::AddAudioItem(Text("vo"));
