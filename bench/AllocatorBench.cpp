@@ -170,11 +170,11 @@ template <class Path> void RandomSizes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-template <class Path> void FixedStep(size_t size, void*& last)
+template <class Path> void FixedStep(size_t size, uintptr_t& last)
 {
     void* ptr = Path::Allocate(size);
     benchmark::DoNotOptimize(ptr);
-    last = ptr;
+    last = reinterpret_cast<uintptr_t>(ptr);
     Path::Free(ptr);
 }
 
@@ -186,10 +186,10 @@ template <class Path> void Fixed(benchmark::State& state)
         return;
     }
     const size_t size = static_cast<size_t>(state.range(0));
-    void* last = nullptr;
+    uintptr_t last = 0;
     for (auto _ : state)
         FixedStep<Path>(size, last);
-    CheckAllocated(&last, 1, 16);
+    CheckAllocatedAddress(last, 16);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -291,10 +291,10 @@ template <class Subject, class Peer> Goal RandomGoal(const char* name, int threa
 template <class Subject, class Peer> Goal FixedGoal(const char* name, size_t size, double limit)
 {
     constexpr int kCalls = 200000;
-    void* last = nullptr;
+    uintptr_t last = 0;
     const MedianRatio result = MedianRatioByTurns([&] { FixedStep<Subject>(size, last); },
                                                   [&] { FixedStep<Peer>(size, last); }, kCalls, 7);
-    CheckAllocated(&last, 1, 16);
+    CheckAllocatedAddress(last, 16);
     std::fprintf(stderr, "%-40s %4zu bytes: %7.1f ns: %.2fx (goal %.1fx)\n", name, size, result.subject * 1000.0,
                  result.ratio, limit);
     return Goal{name, result.ratio, limit};

@@ -4468,8 +4468,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SwitchRegistry::IsOn>("IsOn")
             .Method<&::Brenvik::SwitchRegistry::AddListener>("AddListener")
             .Method<&::Brenvik::SwitchRegistry::RemoveListener>("RemoveListener")
-            .Method<&::Brenvik::SwitchRegistry::AddChangeListener>("AddChangeListener")
-            .Method<&::Brenvik::SwitchRegistry::RemoveChangeListener>("RemoveChangeListener")
+            .Method<static_cast<void (::Brenvik::SwitchRegistry::*)(int, ::ScriptRuntime::Ref<::System::Func<void (::Ostrevan::ChangeNotifier *)>>)>(&::Brenvik::SwitchRegistry::AddChangeListener)>("AddChangeListener")
+            .Method<static_cast<void (::Brenvik::SwitchRegistry::*)(int, ::ScriptRuntime::Ref<::System::Func<void (::Ostrevan::ChangeNotifier *)>>)>(&::Brenvik::SwitchRegistry::RemoveChangeListener)>("RemoveChangeListener")
             .Method<&::Brenvik::SwitchRegistry::SetOn>("SetOn")
             .Method<&::Brenvik::SwitchRegistry::ActivateOnListeners>("ActivateOnListeners")
             .Method<&::Brenvik::SwitchRegistry::DeactivateOffListeners>("DeactivateOffListeners")
@@ -6725,7 +6725,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
         DefineClass<::Brenvik::SelectableComponent>(image, "Brenvik", "SelectableComponent")
             .Field("selectable", &::Brenvik::SelectableComponent::selectable)
             .Method<&::Brenvik::SelectableComponent::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SelectableComponent::SetState>("SetState")
+            .Method<static_cast<void (::Brenvik::SelectableComponent::*)(int)>(&::Brenvik::SelectableComponent::SetState)>("SetState")
             .Method<&::Brenvik::SelectableComponent::ApplyState>("ApplyState", kMethodPublic | kMethodVirtual | kMethodAbstract);
         DefineClass<::Brenvik::LevelItemToggle>(image, "Brenvik", "LevelItemToggle")
             .Field("itemSource", &::Brenvik::LevelItemToggle::itemSource)
@@ -6769,7 +6769,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::ListSelector::get_selectedIndex>("get_selectedIndex")
             .Method<&::Brenvik::ListSelector::set_selectedIndex>("set_selectedIndex")
             .Method<&::Brenvik::ListSelector::get_Current>("get_Current")
-            .Method<&::Brenvik::ListSelector::Select>("Select")
+            .Method<static_cast<void (::Brenvik::ListSelector::*)(::ScriptRuntime::Ref<::System::Object>)>(&::Brenvik::ListSelector::Select)>("Select")
             .Method<&::Brenvik::ListSelector::SetChoices>("SetChoices")
             .Method<&::Brenvik::ListSelector::get_Choices>("get_Choices");
         DefineClass<::Brenvik::LoadSceneButton>(image, "Brenvik", "LoadSceneButton")

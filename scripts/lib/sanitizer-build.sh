@@ -39,6 +39,8 @@ use_compile_cache() {
 # arm64 processor has it): the build then could contract floating point, and the sample run's hash,
 # which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
 # contraction off).
+# Both builds treat compiler warnings in the project's own code as errors (QUARN_WARNINGS_AS_ERRORS), so a
+# new warning, from either compiler, fails scripts/test.
 configure_sanitizer_build() {
     local level=-O1 compilers=() shared=OFF
     if [ "$2" = QUARN_SANITIZE ]; then
@@ -61,7 +63,7 @@ configure_sanitizer_build() {
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
-          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 \
+          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 -DQUARN_WARNINGS_AS_ERRORS=ON \
           -DQUARN_SHARED_LIBRARIES=$shared >/dev/null
 }
 

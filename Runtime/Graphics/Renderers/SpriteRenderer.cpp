@@ -365,7 +365,8 @@ AABB SpriteRenderer::GetLocalBounds(SpriteDrawMode mode) const
     if (sprite == nullptr)
         return AABB();
     if (mode == SpriteDrawMode::Simple)
-        return sprite->GetBounds((m_FlipX ? kSpriteBoundsFlipX : 0) | (m_FlipY ? kSpriteBoundsFlipY : 0));
+        return sprite->GetBounds((m_FlipX ? static_cast<uint32_t>(kSpriteBoundsFlipX) : 0u) |
+                                 (m_FlipY ? static_cast<uint32_t>(kSpriteBoundsFlipY) : 0u));
     float low[2];
     float high[2];
     const float pivot[2] = {sprite->GetPivot().x, sprite->GetPivot().y};
