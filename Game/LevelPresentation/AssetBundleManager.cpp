@@ -270,11 +270,11 @@ Ref<System::Collections::IEnumerator> AssetBundleManager::LoadPrefab(Ref<System:
         lookedIn += (lookedIn.empty() ? "" : ", ") + NameText(loader->bundleName);
         // The answer lands in this routine's frame, which outlives the load it waits for; the callback
         // holds only its address, so nothing it owns depends on when the runtime destroys it.
-        // (Made before the yield: the lambda, a temporary of the yield's expression, would otherwise live
-        // in the frame.)
+        // The callback is made before the yield, so its lambda, a temporary, does not live on in the frame.
         Ref<QuarnEngine::Object> found;
         Ref<QuarnEngine::Object>* slot = &found;
-        Ref<AssetCallback> answer = AssetCallback::FromLambda([slot](Ref<QuarnEngine::Object> asset) { *slot = asset; });
+        Ref<AssetCallback> answer =
+            AssetCallback::FromLambda([slot](Ref<QuarnEngine::Object> asset) { *slot = asset; });
         co_yield Ref<System::Object>(loader->LoadAsset(key, ScriptRuntime::TypeOf<QuarnEngine::GameObject>(), answer));
         if (Ref<QuarnEngine::GameObject> prefab = ScriptRuntime::As<QuarnEngine::GameObject>(found.Get()))
         {
