@@ -173,8 +173,10 @@ template <class Path> void RandomSizes(benchmark::State& state)
 template <class Path> void FixedStep(size_t size, uintptr_t& last)
 {
     void* ptr = Path::Allocate(size);
-    benchmark::DoNotOptimize(ptr);
+    // Taken before DoNotOptimize, which g++ takes to change the pointer: it then cannot move the read
+    // past the free.
     last = reinterpret_cast<uintptr_t>(ptr);
+    benchmark::DoNotOptimize(ptr);
     Path::Free(ptr);
 }
 

@@ -48,8 +48,8 @@ template <class Allocator> void Single(benchmark::State& state)
     for (auto _ : state)
     {
         void* ptr = Allocator::Allocate(size);
+        last = reinterpret_cast<uintptr_t>(ptr); // before DoNotOptimize, as in AllocatorBench's FixedStep
         benchmark::DoNotOptimize(ptr);
-        last = reinterpret_cast<uintptr_t>(ptr);
         Allocator::Free(ptr);
     }
     CheckAllocatedAddress(last, 16);
