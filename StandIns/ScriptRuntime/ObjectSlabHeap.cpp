@@ -122,9 +122,9 @@ bool MoveToSlabWithFrees(ObjectSlabHeap::SizeClass& state)
         if (slab->hasOwnerFrees || slab->hasFrees.load(std::memory_order_seq_cst))
         {
             // Cleared before the scan (whose first read of each word is sequentially consistent too, so it
-            // cannot see a word older than the clear). A block another thread frees meanwhile may be
-            // missed (its flag was set before the clear, its bit after the scan passed): it waits for the
-            // slab's next flag.
+            // sees every bit set before the clear). A block another thread frees meanwhile may be missed
+            // (its flag was set before the clear, its bit after the scan passed): it waits for the slab's
+            // next flag.
             slab->hasOwnerFrees = false;
             slab->hasFrees.store(false, std::memory_order_seq_cst);
             state.current = slab;

@@ -933,8 +933,8 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
         ReportError("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed", __LINE__);
         return false;
     }
-    // The second read is sequentially consistent (a barrier between the reads that ThreadSanitizer sees,
-    // as it sees no fence): it reads no tag older than a swap that came before it.
+    // The second read is sequentially consistent, in place of a fence between the reads (which
+    // ThreadSanitizer cannot see): it reads no tag older than a compare-exchange ordered before it.
     const uint64_t before = group->m_State.LoadTag();
     const uint64_t after = group->m_State.LoadTag(__ATOMIC_SEQ_CST);
     if (before != after)
