@@ -170,11 +170,13 @@ template <class Path> void RandomSizes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-template <class Path> void FixedStep(size_t size, void*& last)
+template <class Path> void FixedStep(size_t size, uintptr_t& last)
 {
     void* ptr = Path::Allocate(size);
+    // Taken before DoNotOptimize, which g++ takes to change the pointer: it then cannot move the read
+    // past the free.
+    last = reinterpret_cast<uintptr_t>(ptr);
     benchmark::DoNotOptimize(ptr);
-    last = ptr;
     Path::Free(ptr);
 }
 
@@ -186,10 +188,10 @@ template <class Path> void Fixed(benchmark::State& state)
         return;
     }
     const size_t size = static_cast<size_t>(state.range(0));
-    void* last = nullptr;
+    uintptr_t last = 0;
     for (auto _ : state)
         FixedStep<Path>(size, last);
-    CheckAllocated(&last, 1, 16);
+    CheckAllocatedAddress(last, 16);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -315,7 +317,7 @@ int CheckGoals()
         RandomGoal<NewDeletePath, MimallocHeap> newDelete(threads);
         met = MeetsPairGoals({newDelete.Goal("RandomSizes new/delete / mimalloc", kRandomGoal)}, kPairs) && met;
     }
-    void* last = nullptr;
+    uintptr_t last = 0;
     std::vector<RatioGoal> fixed;
     for (size_t size : {16, 256, 4096})
     {
@@ -328,7 +330,7 @@ int CheckGoals()
                          [&, size] { FixedStep<SystemHeap>(size, last); }});
     }
     met = MeetsRatioGoals(fixed, kFixedCalls, kPairs) && met;
-    CheckAllocated(&last, 1, 16);
+    CheckAllocatedAddress(last, 16);
     return met ? 0 : kGoalMissedStatus;
 }
 } // namespace AllocatorBench

@@ -21,10 +21,16 @@ inline void CheckResult(bool ok, const char* what)
     std::_Exit(kWrongResultStatus);
 }
 
+// A block's address, there and aligned as asked. Of a block freed since, the address is kept as a number
+// taken before the free: a freed pointer's value is not to be used.
+inline void CheckAllocatedAddress(uintptr_t address, size_t alignment)
+{
+    CheckResult(address != 0 && address % alignment == 0, "an allocation failed or is not aligned as asked");
+}
+
 // An allocation benchmark's blocks of its last round: each one there and aligned as asked.
 inline void CheckAllocated(void* const* blocks, size_t count, size_t alignment)
 {
     for (size_t i = 0; i < count; ++i)
-        CheckResult(blocks[i] != nullptr && reinterpret_cast<uintptr_t>(blocks[i]) % alignment == 0,
-                    "an allocation failed or is not aligned as asked");
+        CheckAllocatedAddress(reinterpret_cast<uintptr_t>(blocks[i]), alignment);
 }

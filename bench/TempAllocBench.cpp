@@ -45,15 +45,15 @@ struct SystemHeap
 template <class Allocator> void Single(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
-    void* last = nullptr;
+    uintptr_t last = 0;
     for (auto _ : state)
     {
         void* ptr = Allocator::Allocate(size);
+        last = reinterpret_cast<uintptr_t>(ptr); // before DoNotOptimize, as in AllocatorBench's FixedStep
         benchmark::DoNotOptimize(ptr);
-        last = ptr;
         Allocator::Free(ptr);
     }
-    CheckAllocated(&last, 1, 16);
+    CheckAllocatedAddress(last, 16);
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -39,8 +39,13 @@ use_compile_cache() {
 # arm64 processor has it): the build then could contract floating point, and the sample run's hash,
 # which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
 # contraction off).
+# Compiler warnings in the project's own code are errors (QUARN_WARNINGS_AS_ERRORS) in clang's build of the
+# whole tree and in g++'s ThreadSanitizer build of the thread tests, so a new warning from either compiler
+# fails scripts/test. An AddressSanitizer build with g++ (QUARN_ASAN_CXX, or no clang) keeps them warnings:
+# g++ warns in tests across the tree that no checked g++ build compiles (gtest fixtures in unnamed
+# namespaces under unity builds, unbraced ifs around assertions).
 configure_sanitizer_build() {
-    local level=-O1 compilers=() shared=OFF
+    local level=-O1 compilers=() shared=OFF werror=ON
     if [ "$2" = QUARN_SANITIZE ]; then
         shared=ON
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
@@ -49,7 +54,7 @@ configure_sanitizer_build() {
         local cxx=${QUARN_ASAN_CXX:-$(command -v clang++-14 || echo c++)}
         case "$cxx" in
             *clang++*) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${cxx/clang++/clang}" -DQUARN_FUZZ=ON) ;;
-            *) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DQUARN_FUZZ=OFF) ;;
+            *) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DQUARN_FUZZ=OFF) werror=OFF ;;
         esac
         # A folder made with another compiler starts again: cmake would drop the cache and with it
         # every option given here.
@@ -61,7 +66,7 @@ configure_sanitizer_build() {
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
-          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 \
+          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 -DQUARN_WARNINGS_AS_ERRORS=$werror \
           -DQUARN_SHARED_LIBRARIES=$shared >/dev/null
 }
 

@@ -38,14 +38,15 @@ using namespace Brenvik;
 using ScriptRuntime::Ref;
 using System::Collections::Generic::List;
 
+// A step's row; what a case leaves out is empty.
 struct StepText
 {
     std::string label;
     std::string command;
-    std::string condition;
-    std::string argument;
-    std::string voice;
-    std::vector<int32_t> platforms;
+    std::string condition = {};
+    std::string argument = {};
+    std::string voice = {};
+    std::vector<int32_t> platforms = {};
 };
 
 class TutorialControllerTest : public MenuSceneFixture

@@ -81,7 +81,9 @@ TEST_F(GfxDeviceClientCreation, EachModeMakesTheDeviceItNeedsAndSaysSo)
         EXPECT_EQ(client->GetRenderer(), kGfxRendererNull) << "the renderer the real device reports";
         EXPECT_EQ(IsRealGfxDeviceThread(), !c.thread) << "in the threaded modes the worker owns the device";
         if (c.thread)
+        {
             EXPECT_EQ(client->GetCurrentQueue()->GetBufferSize(), GfxDeviceClient::kCommandQueueSize);
+        }
         QUARN_DELETE(client, kMemGfxDevice);
         EXPECT_EQ(GetUncheckedRealGfxDevice(), nullptr);
     }
