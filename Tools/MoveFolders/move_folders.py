@@ -50,6 +50,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 TABLE = "docs/moved-folders.md"
 # Never rewritten: the tables and this tool, which name the old paths and libraries on purpose.
@@ -253,6 +254,7 @@ def is_text(path):
 class Rewriter:
     def __init__(self, root, tables, scope, since=None):
         self.root, self.tables, self.scope, self.since = root, tables, scope, since
+        self.names_done = set()  # files whose library names are renamed already (a merge's resolved files)
         self.left = []  # (file, line number, text) of mentions not rewritten
 
     def exists(self, path):
@@ -316,6 +318,24 @@ class Rewriter:
                 boundary.add(current)
         return {number for number, commit in lines if commit not in boundary and set(commit) != {"0"}}
 
+    def uncommitted_lines(self, name):
+        """Line numbers (from 1) of the work tree's file that HEAD does not hold, or None when HEAD has no
+        such file: in a merge whose HEAD has the moves, the lines the other side brought (git blame reads
+        the merge's other side as the work tree's second parent)."""
+        result = git(self.root, "blame", "--porcelain", "^HEAD", "--", name, check=False)
+        if result.returncode != 0:
+            return None
+        lines, boundary, current = set(), set(), None
+        header = re.compile(r'^([0-9a-f]{40}) \d+ (\d+)')
+        for row in result.stdout.splitlines():
+            match = header.match(row)
+            if match:
+                current = match.group(1)
+                lines.add((int(match.group(2)), current))
+            elif row == "boundary" and current:
+                boundary.add(current)
+        return {number for number, commit in lines if commit not in boundary}
+
     def names_in_scope(self, name, lines):
         """Line indexes (from 0) whose library names are renamed."""
         scoped = set()
@@ -325,11 +345,13 @@ class Rewriter:
         newer = None
         if self.scope == "since":
             newer = self.blame_new_lines(name)
+        elif self.scope == "uncommitted":
+            newer = self.uncommitted_lines(name)
         for index in marked:
             found = self.tables.old_names_in(lines[index])
             if self.scope == "all" or any(old in self.tables.old_only for old in found):
                 scoped.add(index)
-            elif self.scope == "since" and (newer is None or index + 1 in newer):
+            elif self.scope in ("since", "uncommitted") and (newer is None or index + 1 in newer):
                 scoped.add(index)
         return scoped
 
@@ -338,10 +360,20 @@ class Rewriter:
         text = is_text(path)
         if text is None:
             return False
+        new = self.rewrite_text(name, text)
+        if new == text:
+            return False
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(new)
+        return True
+
+    def rewrite_text(self, name, text):
+        """The text of the file `name` rewritten; its library names on the lines in scope."""
         lines = text.split("\n")
         c_like = name.endswith(C_LIKE)
-        scoped = self.names_in_scope(name, lines) if self.tables.name_regex else set()
-        changed = False
+        scoped = set()
+        if self.tables.name_regex and name not in self.names_done:
+            scoped = self.names_in_scope(name, lines)
         for index, line in enumerate(lines):
             number = index + 1
             new = line
@@ -366,13 +398,8 @@ class Rewriter:
                 new = self.rewrite_paths(line, name, number)
                 if index in scoped:
                     new = self.tables.rename_line(new)
-            if new != line:
-                lines[index] = new
-                changed = True
-        if changed:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write("\n".join(lines))
-        return changed
+            lines[index] = new
+        return "\n".join(lines)
 
     def report_literals(self, code, name, number):
         for literal in re.findall(r'"([^"\\]*(?:\\.[^"\\]*)*)"', code):
@@ -423,6 +450,137 @@ def files_below(root, paths, table):
     return chosen
 
 
+def is_moved_tree(root, tables, rev):
+    """Whether the commit's tree holds no file that a row moves (the moves have reached it)."""
+    names = git(root, "ls-tree", "-r", "--name-only", "-z", rev).stdout.split("\0")
+    return not any(tables.map_path(name) != name for name in names if name)
+
+
+def read_blob(root, sha):
+    data = subprocess.run(["git", "-C", root, "cat-file", "blob", sha], check=True, capture_output=True).stdout
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return None
+
+
+def unmerged_entries(root):
+    """{path: {stage: (mode, blob)}} of the index's unmerged paths."""
+    entries = {}
+    for record in git(root, "ls-files", "-u", "-z").stdout.split("\0"):
+        if record:
+            meta, path = record.split("\t", 1)
+            mode, sha, stage = meta.split()
+            entries.setdefault(path, {})[int(stage)] = (mode, sha)
+    return entries
+
+
+def merge_texts(ours, base, theirs):
+    """git merge-file's three-way merge: (text, number of conflicts)."""
+    with tempfile.TemporaryDirectory() as folder:
+        paths = []
+        for label, text in (("ours", ours), ("base", base), ("theirs", theirs)):
+            paths.append(os.path.join(folder, label))
+            with open(paths[-1], "w", encoding="utf-8") as f:
+                f.write(text)
+        result = subprocess.run(["git", "merge-file", "-p", "-L", "ours", "-L", "base", "-L", "theirs", *paths],
+                                capture_output=True, text=True)
+        if result.returncode < 0:
+            raise SystemExit(f"git merge-file failed: {result.stderr}")
+        return result.stdout, result.returncode
+
+
+def resolve_conflicts(root, tables, out):
+    """Resolves the unmerged files of a merge whose HEAD has the moves and whose other side has not: the
+    base and the other side are moved and rewritten as the table says, then merged with HEAD's file in
+    its new place. Returns (resolved paths, paths left unresolved)."""
+    moving = Rewriter(root, tables, "all")
+    resolved, left = [], []
+    for path, stages in sorted(unmerged_entries(root).items()):
+        target = tables.map_path(path)
+        texts = {stage: read_blob(root, sha) for stage, (_, sha) in stages.items()}
+        mode = (stages.get(2) or stages.get(3) or stages.get(1))[0]
+        if 2 not in stages and target != path:
+            at_head = git(root, "ls-tree", "-z", "HEAD", "--", target).stdout
+            if at_head:
+                mode, sha = at_head.split("\t", 1)[0].split()[0], at_head.split("\t", 1)[0].split()[2]
+                texts[2] = read_blob(root, sha)
+        if 3 not in texts or None in texts.values() or (1 in texts and 2 not in texts):
+            left.append(f"{path}: {'deleted on the other side' if 3 not in texts else 'deleted here' if 2 not in texts else 'not text'}")
+            continue
+        theirs = moving.rewrite_text(target, texts[3])
+        if 2 in texts:
+            base = moving.rewrite_text(target, texts[1]) if 1 in texts else ""
+            text, conflicts = merge_texts(texts[2], base, theirs)
+        else:
+            text, conflicts = theirs, 0
+        if target != path:
+            git(root, "rm", "-q", "--cached", "--", path, check=False)
+            if os.path.lexists(os.path.join(root, path)):
+                os.remove(os.path.join(root, path))
+                remove_empty_folders(root, os.path.dirname(path))
+        full = os.path.join(root, target)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.chmod(full, 0o755 if mode == "100755" else 0o644)
+        if conflicts:
+            left.append(f"{target}: {conflicts} conflict(s) of both sides' changes, marked in the file")
+            continue
+        git(root, "add", "--", target)
+        resolved.append(target)
+    for entry in left:
+        print(f"unresolved: {entry}", file=out)
+    print(f"resolved {len(resolved)} unmerged file(s)" + (f"; left {len(left)}" if left else ""), file=out)
+    return resolved, left
+
+
+def merge(root, tables, table, out):
+    """Brings a merge of a branch written before the moves in line with the table: in a merge under way
+    (HEAD has the moves), resolves the unmerged files, places the files and rewrites the tree, with the
+    library names of the lines the other side brought; after a merge commit, the same with the names of
+    the lines that its parent with the moves lacks."""
+    merge_head = git(root, "rev-parse", "-q", "--verify", "MERGE_HEAD", check=False).stdout.strip()
+    if merge_head:
+        if not is_moved_tree(root, tables, "HEAD"):
+            print("refused: HEAD has files the table moves; on a branch written before the moves, abort the merge and "
+                  "bring the branch over first (Tools/MoveFolders/README.md)", file=out)
+            return 1
+        resolved, left = resolve_conflicts(root, tables, out)
+        status = 1 if left else 0
+        rewriter = Rewriter(root, tables, "uncommitted")
+        rewriter.names_done = set(resolved)
+        marker = git(root, "rev-parse", "--git-path", "MOVED_FOLDERS_MERGE").stdout.strip()
+        marker = os.path.join(root, marker) if not os.path.isabs(marker) else marker
+        names_renamed = False
+        if os.path.exists(marker):
+            with open(marker) as f:
+                names_renamed = f.read().strip() == merge_head
+    else:
+        parents = git(root, "rev-parse", "HEAD^@").stdout.split()
+        moved = [parent for parent in parents if is_moved_tree(root, tables, parent)]
+        if len(parents) != 2 or len(moved) != 1:
+            print("refused: no merge under way, and HEAD is no merge of a tree with the moves and one without",
+                  file=out)
+            return 1
+        status, marker, names_renamed = 0, None, False
+        rewriter = Rewriter(root, tables, "since", moved[0])
+    status |= place_files(root, tables, out)
+    if names_renamed:
+        rewriter.scope = "marked"  # a second run: the lines the first renamed read as new ones now
+        rewriter.tables = Tables(tables.moves, {})
+    names = files_below(root, ["."], os.path.relpath(table, root))
+    changed = sum(1 for name in names if rewriter.rewrite_file(name))
+    for name, number, text in rewriter.left:
+        print(f"left: {name}:{number}: {text}", file=out)
+    print(f"rewrote {changed} of {len(names)} file(s)"
+          + (f"; left {len(rewriter.left)} mention(s) as they are" if rewriter.left else ""), file=out)
+    if marker:
+        with open(marker, "w") as f:
+            f.write(merge_head + "\n")
+    return status
+
+
 def main(argv, out=sys.stdout):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=".")
@@ -433,6 +591,7 @@ def main(argv, out=sys.stdout):
     parser.add_argument("--all-lines", action="store_true")
     parser.add_argument("--only", nargs="+")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--merge", action="store_true")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
     table = args.table or os.path.join(root, TABLE)
@@ -445,6 +604,8 @@ def main(argv, out=sys.stdout):
         print(f"move table: {len(tables.moves)} moves, {len(tables.renames)} renamed libraries"
               + (f", {len(faults)} fault(s)" if faults else ""), file=out)
         status |= 1 if faults else 0
+    if args.merge:
+        return status | merge(root, tables, table, out)
     if args.place_files:
         status |= place_files(root, tables, out)
     if args.rewrite_includes is not None:
