@@ -46,6 +46,7 @@ only names that are old and new at once is left alone, unless
 Exit status 0 when done, 1 when a move is refused (its new path is taken) or a table row is wrong.
 """
 import argparse
+import difflib
 import os
 import re
 import subprocess
@@ -318,23 +319,17 @@ class Rewriter:
                 boundary.add(current)
         return {number for number, commit in lines if commit not in boundary and set(commit) != {"0"}}
 
-    def uncommitted_lines(self, name):
-        """Line numbers (from 1) of the work tree's file that HEAD does not hold, or None when HEAD has no
-        such file: in a merge whose HEAD has the moves, the lines the other side brought (git blame reads
-        the merge's other side as the work tree's second parent)."""
-        result = git(self.root, "blame", "--porcelain", "^HEAD", "--", name, check=False)
-        if result.returncode != 0:
+    def lines_after_tree(self, name, lines):
+        """Line numbers (from 1) of the file that its version in the tree --since names (a merge's side
+        with the moves) lacks: in a merge under way, the lines the other side brought. None when that
+        tree has no such file (new: every line)."""
+        found = git(self.root, "ls-tree", "-z", self.since, "--", name).stdout
+        if not found:
             return None
-        lines, boundary, current = set(), set(), None
-        header = re.compile(r'^([0-9a-f]{40}) \d+ (\d+)')
-        for row in result.stdout.splitlines():
-            match = header.match(row)
-            if match:
-                current = match.group(1)
-                lines.add((int(match.group(2)), current))
-            elif row == "boundary" and current:
-                boundary.add(current)
-        return {number for number, commit in lines if commit not in boundary}
+        before = (read_blob(self.root, found.split("\t", 1)[0].split()[2]) or "").split("\n")
+        matcher = difflib.SequenceMatcher(None, before, lines, autojunk=False)
+        kept = {index for block in matcher.get_matching_blocks() for index in range(block.b, block.b + block.size)}
+        return {index + 1 for index in range(len(lines)) if index not in kept}
 
     def names_in_scope(self, name, lines):
         """Line indexes (from 0) whose library names are renamed."""
@@ -345,13 +340,13 @@ class Rewriter:
         newer = None
         if self.scope == "since":
             newer = self.blame_new_lines(name)
-        elif self.scope == "uncommitted":
-            newer = self.uncommitted_lines(name)
+        elif self.scope == "since-tree":
+            newer = self.lines_after_tree(name, lines)
         for index in marked:
             found = self.tables.old_names_in(lines[index])
             if self.scope == "all" or any(old in self.tables.old_only for old in found):
                 scoped.add(index)
-            elif self.scope in ("since", "uncommitted") and (newer is None or index + 1 in newer):
+            elif self.scope in ("since", "since-tree") and (newer is None or index + 1 in newer):
                 scoped.add(index)
         return scoped
 
@@ -490,30 +485,42 @@ def merge_texts(ours, base, theirs):
         return result.stdout, result.returncode
 
 
-def resolve_conflicts(root, tables, out):
-    """Resolves the unmerged files of a merge whose HEAD has the moves and whose other side has not: the
-    base and the other side are moved and rewritten as the table says, then merged with HEAD's file in
-    its new place. Returns (resolved paths, paths left unresolved)."""
+def resolve_conflicts(root, tables, pre, out):
+    """Resolves the unmerged files of a merge of a tree with the moves and one without (index stage `pre`,
+    2 for HEAD or 3 for MERGE_HEAD, is the side without): that side's file and the base are moved and
+    rewritten as the table says, then merged with the other side's file in its new place. Returns
+    (resolved paths, entries left unresolved)."""
     moving = Rewriter(root, tables, "all")
+    moved, moved_rev = (3, "MERGE_HEAD") if pre == 2 else (2, "HEAD")
     resolved, left = [], []
     for path, stages in sorted(unmerged_entries(root).items()):
         target = tables.map_path(path)
         texts = {stage: read_blob(root, sha) for stage, (_, sha) in stages.items()}
-        mode = (stages.get(2) or stages.get(3) or stages.get(1))[0]
-        if 2 not in stages and target != path:
-            at_head = git(root, "ls-tree", "-z", "HEAD", "--", target).stdout
-            if at_head:
-                mode, sha = at_head.split("\t", 1)[0].split()[0], at_head.split("\t", 1)[0].split()[2]
-                texts[2] = read_blob(root, sha)
-        if 3 not in texts or None in texts.values() or (1 in texts and 2 not in texts):
-            left.append(f"{path}: {'deleted on the other side' if 3 not in texts else 'deleted here' if 2 not in texts else 'not text'}")
+        mode = (stages.get(pre) or stages.get(moved) or stages.get(1))[0]
+        if moved not in stages and target != path:
+            found = git(root, "ls-tree", "-z", moved_rev, "--", target).stdout
+            if found:
+                fields = found.split("\t", 1)[0].split()
+                texts[moved] = read_blob(root, fields[2])
+        if None in texts.values():
+            left.append(f"{path}: not text")
             continue
-        theirs = moving.rewrite_text(target, texts[3])
-        if 2 in texts:
-            base = moving.rewrite_text(target, texts[1]) if 1 in texts else ""
-            text, conflicts = merge_texts(texts[2], base, theirs)
+        if pre not in texts:
+            if 1 in texts or moved not in texts:
+                left.append(f"{path}: deleted on the side without the moves")
+                continue
+            merged, conflicts = texts[moved], 0
+        elif moved not in texts and 1 in texts:
+            left.append(f"{path}: deleted on the side with the moves")
+            continue
         else:
-            text, conflicts = theirs, 0
+            sides = {pre: moving.rewrite_text(target, texts[pre])}
+            if moved in texts:
+                sides[moved] = texts[moved]
+                base = moving.rewrite_text(target, texts[1]) if 1 in texts else ""
+                merged, conflicts = merge_texts(sides[2], base, sides[3])
+            else:
+                merged, conflicts = sides[pre], 0
         if target != path:
             git(root, "rm", "-q", "--cached", "--", path, check=False)
             if os.path.lexists(os.path.join(root, path)):
@@ -522,7 +529,7 @@ def resolve_conflicts(root, tables, out):
         full = os.path.join(root, target)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
+            f.write(merged)
         os.chmod(full, 0o755 if mode == "100755" else 0o644)
         if conflicts:
             left.append(f"{target}: {conflicts} conflict(s) of both sides' changes, marked in the file")
@@ -535,36 +542,43 @@ def resolve_conflicts(root, tables, out):
     return resolved, left
 
 
-def merge(root, tables, table, out):
-    """Brings a merge of a branch written before the moves in line with the table: in a merge under way
-    (HEAD has the moves), resolves the unmerged files, places the files and rewrites the tree, with the
-    library names of the lines the other side brought; after a merge commit, the same with the names of
-    the lines that its parent with the moves lacks."""
+def apply(root, tables, table, out):
+    """The one command: brings the tree in line with the table, whatever state it is in, and changes
+    nothing when run again.
+    - A merge under way of a tree with the moves and one without (either side): resolves the unmerged
+      files, places the files, rewrites the tree; library names on the lines the side without the moves
+      brought.
+    - HEAD a merge commit of such trees: the same (no conflicts), names on the lines its parent with the
+      moves lacks.
+    - Otherwise: places the files and rewrites the tree; every line's names when the tree held files to
+      place (the moves had not reached it), else only the lines an old-only name marks."""
     merge_head = git(root, "rev-parse", "-q", "--verify", "MERGE_HEAD", check=False).stdout.strip()
+    status, marker, names_renamed, resolved = 0, None, False, []
     if merge_head:
-        if not is_moved_tree(root, tables, "HEAD"):
-            print("refused: HEAD has files the table moves; on a branch written before the moves, abort the merge and "
-                  "bring the branch over first (Tools/MoveFolders/README.md)", file=out)
-            return 1
-        resolved, left = resolve_conflicts(root, tables, out)
-        status = 1 if left else 0
-        rewriter = Rewriter(root, tables, "uncommitted")
-        rewriter.names_done = set(resolved)
-        marker = git(root, "rev-parse", "--git-path", "MOVED_FOLDERS_MERGE").stdout.strip()
-        marker = os.path.join(root, marker) if not os.path.isabs(marker) else marker
-        names_renamed = False
-        if os.path.exists(marker):
-            with open(marker) as f:
-                names_renamed = f.read().strip() == merge_head
-    else:
-        parents = git(root, "rev-parse", "HEAD^@").stdout.split()
-        moved = [parent for parent in parents if is_moved_tree(root, tables, parent)]
-        if len(parents) != 2 or len(moved) != 1:
-            print("refused: no merge under way, and HEAD is no merge of a tree with the moves and one without",
+        head_moved, other_moved = is_moved_tree(root, tables, "HEAD"), is_moved_tree(root, tables, merge_head)
+        if head_moved == other_moved:
+            print("a merge of two trees " + ("with" if head_moved else "without") + " the moves: nothing to resolve",
                   file=out)
-            return 1
-        status, marker, names_renamed = 0, None, False
-        rewriter = Rewriter(root, tables, "since", moved[0])
+            rewriter = Rewriter(root, tables, "marked" if head_moved else "all")
+        else:
+            resolved, left = resolve_conflicts(root, tables, 3 if head_moved else 2, out)
+            status = 1 if left else 0
+            rewriter = Rewriter(root, tables, "since-tree", "HEAD" if head_moved else merge_head)
+            marker = git(root, "rev-parse", "--git-path", "MOVED_FOLDERS_MERGE").stdout.strip()
+            marker = marker if os.path.isabs(marker) else os.path.join(root, marker)
+            if os.path.exists(marker):
+                with open(marker) as f:
+                    names_renamed = f.read().strip() == merge_head
+    else:
+        parents = git(root, "rev-parse", "HEAD^@", check=False).stdout.split()
+        moved = [parent for parent in parents if is_moved_tree(root, tables, parent)]
+        if len(parents) == 2 and len(moved) == 1:
+            rewriter = Rewriter(root, tables, "since", moved[0])
+        else:
+            names, _ = tree_files(root)
+            to_place = any(tables.map_path(name) != name for name in names)
+            rewriter = Rewriter(root, tables, "all" if to_place else "marked")
+    rewriter.names_done = set(resolved)
     status |= place_files(root, tables, out)
     if names_renamed:
         rewriter.scope = "marked"  # a second run: the lines the first renamed read as new ones now
@@ -591,7 +605,7 @@ def main(argv, out=sys.stdout):
     parser.add_argument("--all-lines", action="store_true")
     parser.add_argument("--only", nargs="+")
     parser.add_argument("--check", action="store_true")
-    parser.add_argument("--merge", action="store_true")
+    parser.add_argument("--apply", action="store_true")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
     table = args.table or os.path.join(root, TABLE)
@@ -604,8 +618,8 @@ def main(argv, out=sys.stdout):
         print(f"move table: {len(tables.moves)} moves, {len(tables.renames)} renamed libraries"
               + (f", {len(faults)} fault(s)" if faults else ""), file=out)
         status |= 1 if faults else 0
-    if args.merge:
-        return status | merge(root, tables, table, out)
+    if args.apply:
+        return status | apply(root, tables, table, out)
     if args.place_files:
         status |= place_files(root, tables, out)
     if args.rewrite_includes is not None:

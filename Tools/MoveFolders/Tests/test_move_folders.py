@@ -242,56 +242,73 @@ class MoveFoldersTests(unittest.TestCase):
                              "# the libraries above\n"
                              "quarn_area(QuarnBranch Engine/Branch DEPS QuarnInnerSink)\n")
 
-    def test_merge_resolves_and_rewrites_a_branch_written_before_the_moves(self):
+    def test_apply_resolves_and_rewrites_a_merge_of_a_branch_written_before_the_moves(self):
         cmake = ("quarn_area(QuarnOuterBase Engine/Outer DEPS QuarnCore)\n"
                  "quarn_area(QuarnInner Engine/Outer/Inner DEPS QuarnOuterBase)\n")
         user = '#include "Engine/Outer/Inner/a.h"\nint user() { return 1; }\n'
-        root = self.make_repo({"Engine/Outer/Inner/a.h": "#pragma once\n", "Engine/User/user.cpp": user,
-                               "CMakeLists.txt": cmake, "notes.txt": "QuarnInner is the inner sink\n"})
-        base = self.git(root, "rev-parse", "HEAD").strip()
-        # The branch: lines beside the ones the moves rewrite (both sides change them: conflicts), a new
-        # file in the old folder, a library depending on the inner library by its old name.
-        self.git(root, "checkout", "-qb", "branch")
-        self.write(root, {"Engine/Outer/Inner/a.h": "#pragma once\nint a();\n",
-                          "Engine/Outer/Inner/b.h": '#pragma once\n#include "Engine/Outer/Inner/a.h"\n',
-                          "Engine/User/user.cpp": '#include "Engine/Outer/Inner/a.h"\n#include "Engine/Outer/Inner/b.h"\n'
-                                                  'int user() { return 2; }\n',
-                          "CMakeLists.txt": cmake.replace("QuarnOuterBase)", "QuarnOuterBase QuarnCore)")
-                          + "quarn_area(QuarnBranch Engine/Branch DEPS QuarnInner)\n",
-                          "notes.txt": "QuarnInner is the inner sink\nQuarnInner sinks\n"})
-        self.git(root, "add", "-A")
-        self.git(root, "commit", "-qm", "branch")
-        self.git(root, "checkout", "-q", base)
-        run(["--place-files"], root)
-        run(["--all-lines", "--rewrite-includes", "."], root)
-        self.write(root, {"notes.txt": "QuarnInner is the inner sink\n"})  # kept: the moves' undecided line
-        self.git(root, "commit", "-qam", "moves")
-        merged = subprocess.run(["git", "-C", root, "merge", "-q", "--no-edit", "branch"], capture_output=True, text=True)
-        self.assertNotEqual(merged.returncode, 0, "the branch's lines meet the rewritten ones")
-        for _ in range(2):  # a second run changes nothing
-            status, out = run(["--merge"], root)
-            self.assertEqual(status, 0, out)
-            self.assertEqual(self.read(root, "Engine/User/user.cpp"),
-                             '#include "Engine/Inner/a.h"\n#include "Engine/Inner/b.h"\nint user() { return 2; }\n')
-            self.assertEqual(self.read(root, "Engine/Inner/a.h"), "#pragma once\nint a();\n")
-            self.assertEqual(self.read(root, "Engine/Inner/b.h"), '#pragma once\n#include "Engine/Inner/a.h"\n')
-            self.assertEqual(self.read(root, "CMakeLists.txt"),
-                             "quarn_area(QuarnInner Engine/Outer DEPS QuarnCore)\n"
-                             "quarn_area(QuarnInnerSink Engine/Inner DEPS QuarnInner QuarnCore)\n"
-                             "quarn_area(QuarnBranch Engine/Branch DEPS QuarnInnerSink)\n")
-            # A file git merged: the branch's line is renamed, the other is the moved side's own.
-            self.assertEqual(self.read(root, "notes.txt"), "QuarnInner is the inner sink\nQuarnInnerSink sinks\n")
-            self.assertFalse(os.path.exists(os.path.join(root, "Engine/Outer/Inner")))
-        self.git(root, "add", "-A")
-        self.assertEqual(self.git(root, "diff", "--name-only", "--diff-filter=U"), "")
+        # Either way round: the main line (with the moves) merging the branch, or the branch merging it.
+        for direction in ("branch into the moves", "the moves into the branch"):
+            with self.subTest(direction):
+                root = self.make_repo({"Engine/Outer/Inner/a.h": "#pragma once\n", "Engine/User/user.cpp": user,
+                                       "CMakeLists.txt": cmake, "notes.txt": "QuarnInner is the inner sink\n"})
+                base = self.git(root, "rev-parse", "HEAD").strip()
+                # The branch: lines beside the ones the moves rewrite (both sides change them: conflicts),
+                # a new file in the old folder, a library depending on the inner library by its old name.
+                self.git(root, "checkout", "-qb", "branch")
+                self.write(root, {
+                    "Engine/Outer/Inner/a.h": "#pragma once\nint a();\n",
+                    "Engine/Outer/Inner/b.h": '#pragma once\n#include "Engine/Outer/Inner/a.h"\n',
+                    "Engine/User/user.cpp": '#include "Engine/Outer/Inner/a.h"\n#include "Engine/Outer/Inner/b.h"\n'
+                                            'int user() { return 2; }\n',
+                    "CMakeLists.txt": cmake.replace("QuarnOuterBase)", "QuarnOuterBase QuarnCore)")
+                    + "quarn_area(QuarnBranch Engine/Branch DEPS QuarnInner)\n",
+                    "notes.txt": "QuarnInner is the inner sink\nQuarnInner sinks\n"})
+                self.git(root, "add", "-A")
+                self.git(root, "commit", "-qm", "branch")
+                self.git(root, "checkout", "-qb", "moves", base)
+                run(["--place-files"], root)
+                run(["--all-lines", "--rewrite-includes", "."], root)
+                self.write(root, {"notes.txt": "QuarnInner is the inner sink\n"})  # the moves' own line, kept
+                self.git(root, "commit", "-qam", "moves")
+                if direction == "the moves into the branch":
+                    self.git(root, "checkout", "-q", "branch")
+                merged = subprocess.run(["git", "-C", root, "merge", "-q", "--no-edit",
+                                         "branch" if direction == "branch into the moves" else "moves"],
+                                        capture_output=True, text=True)
+                self.assertNotEqual(merged.returncode, 0, "the branch's lines meet the rewritten ones")
+                for _ in range(2):  # a second run changes nothing
+                    status, out = run(["--apply"], root)
+                    self.assertEqual(status, 0, out)
+                    self.assertEqual(self.read(root, "Engine/User/user.cpp"),
+                                     '#include "Engine/Inner/a.h"\n#include "Engine/Inner/b.h"\nint user() { return 2; }\n')
+                    self.assertEqual(self.read(root, "Engine/Inner/a.h"), "#pragma once\nint a();\n")
+                    self.assertEqual(self.read(root, "Engine/Inner/b.h"), '#pragma once\n#include "Engine/Inner/a.h"\n')
+                    self.assertEqual(self.read(root, "CMakeLists.txt"),
+                                     "quarn_area(QuarnInner Engine/Outer DEPS QuarnCore)\n"
+                                     "quarn_area(QuarnInnerSink Engine/Inner DEPS QuarnInner QuarnCore)\n"
+                                     "quarn_area(QuarnBranch Engine/Branch DEPS QuarnInnerSink)\n")
+                    # A file git merged: the branch's line is renamed, the other is the moved side's own.
+                    self.assertEqual(self.read(root, "notes.txt"), "QuarnInner is the inner sink\nQuarnInnerSink sinks\n")
+                    self.assertFalse(os.path.exists(os.path.join(root, "Engine/Outer/Inner")))
+                self.git(root, "add", "-A")
+                self.assertEqual(self.git(root, "diff", "--cached", "--name-only", "--diff-filter=U"), "")
 
-    def test_merge_refuses_a_head_written_before_the_moves(self):
-        root = self.make_repo({"Engine/Outer/Inner/a.h": ""})
-        self.git(root, "commit", "-q", "--allow-empty", "-m", "second")
-        self.git(root, "update-ref", "MERGE_HEAD", "HEAD")
-        status, out = run(["--merge"], root)
-        self.assertEqual(status, 1)
-        self.assertIn("bring the branch over first", out)
+    def test_apply_brings_a_tree_before_the_moves_over_once(self):
+        cmake = ("quarn_area(QuarnOuterBase Engine/Outer DEPS QuarnCore)\n"
+                 "quarn_area(QuarnInner Engine/Outer/Inner DEPS QuarnOuterBase)\n"
+                 "quarn_area(QuarnUser User DEPS QuarnInner)\n")
+        root = self.make_repo({"Engine/Outer/Inner/a.h": "#pragma once\n", "CMakeLists.txt": cmake,
+                               "User/user.cpp": '#include "Engine/Outer/Inner/a.h"\n'})
+        expected = ("quarn_area(QuarnInner Engine/Outer DEPS QuarnCore)\n"
+                    "quarn_area(QuarnInnerSink Engine/Inner DEPS QuarnInner)\n"
+                    "quarn_area(QuarnUser User DEPS QuarnInnerSink)\n")
+        for _ in range(3):  # uncommitted, then committed: the same tree
+            status, out = run(["--apply"], root)
+            self.assertEqual(status, 0, out)
+            self.assertEqual(self.read(root, "CMakeLists.txt"), expected)
+            self.assertEqual(self.read(root, "User/user.cpp"), '#include "Engine/Inner/a.h"\n')
+            self.git(root, "add", "-A")
+            self.git(root, "commit", "-qm", "moved", "--allow-empty")
 
     def test_only_limits_the_rows_and_renames(self):
         root = self.make_repo({"Engine/Outer/Inner/a.h": "", "Engine/Loose.h": "",
