@@ -9,6 +9,15 @@ file moved twice reaches its last place, and no row moves a path that the table 
 place: running the tool again changes nothing. The table "| old library | new library |" lists the
 libraries renamed with the folder moves.
 
+  --apply                    the one command: in a merge under way of a tree with the moves and one
+                             without (either side HEAD), resolves the unmerged files (the side
+                             without the moves and the base moved and rewritten, then merged with
+                             the other side's file in its new place), then places the files and
+                             rewrites the tree, with the names of the lines that the side without
+                             the moves brought; after such a merge commit, the same by --since its
+                             parent with the moves; on any other tree, places and rewrites, every
+                             line's names when the tree held files to place. Run again, it changes
+                             nothing.
   --place-files              every file of the tree (tracked, or new and not ignored) that a row
                              moves goes to its new path: `git mv` for a tracked file; a folder left
                              empty is removed. A branch's new files in an old folder arrive there.
