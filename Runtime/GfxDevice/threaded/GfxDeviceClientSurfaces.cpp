@@ -47,6 +47,15 @@ void CopyDescriptionIntoReal(RenderSurfaceBase& real, const ClientRenderSurface&
     real.resolveSurface = RealSurfaceOf(client.resolveSurface);
 }
 
+// Everything of one client surface into another but the real surface, which is the worker's to
+// write (a surface just allocated gets it while the main thread goes on).
+void CopyClientDescription(ClientRenderSurface& target, const ClientRenderSurface& source)
+{
+    static_cast<RenderSurfaceBase&>(target) = static_cast<const RenderSurfaceBase&>(source);
+    target.reserved = source.reserved;
+    target.contentsState = source.contentsState;
+}
+
 // The real surface for a setup or a pass, its resolve target the real one of the client's.
 RenderSurfaceBase* RealWithResolveTarget(RenderSurfaceBase* surface)
 {
@@ -276,11 +285,9 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
         return;
     ClientRenderSurface* to = GfxDeviceClientSurfacesCpp::AsClient(destination);
     const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
-    RenderSurfaceBase* const real = to->realSurface;
-    std::memcpy(static_cast<void*>(to), from, sizeof(ClientRenderSurface));
-    to->realSurface = real;
+    GfxDeviceClientSurfacesCpp::CopyClientDescription(*to, *from);
     if (!m_Serialize)
-        return m_RealDevice->CopyRenderSurfaceDesc(real, from->realSurface);
+        return m_RealDevice->CopyRenderSurfaceDesc(to->realSurface, from->realSurface);
     WriteCommand(GfxCommand::CopyRenderSurfaceDesc);
     WritePayload(GfxCmdTwoSurfaces{to, const_cast<ClientRenderSurface*>(from)});
     SubmitCommands();
@@ -510,9 +517,7 @@ void GfxDeviceClient::SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSur
     {
         if (given == nullptr || given == wrapper)
             continue;
-        RenderSurfaceBase* const real = wrapper->realSurface;
-        std::memcpy(static_cast<void*>(wrapper), given, sizeof(ClientRenderSurface));
-        wrapper->realSurface = real;
+        GfxDeviceClientSurfacesCpp::CopyClientDescription(*wrapper, *GfxDeviceClientSurfacesCpp::AsClient(given));
         wrapper->backBuffer = 1;
     }
 }
