@@ -352,9 +352,12 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
     m_ActiveDepthSurface = AsClient(setup.depth);
     m_ActiveColorCount = static_cast<int32_t>(count);
 
+    // The back buffer's surfaces are not compared: a render texture without depth of its own is bound
+    // with the back buffer's, which it does not draw into.
     const ClientRenderSurface* color = m_ActiveColorSurfaces[0];
-    if (color != nullptr && color->backBuffer == 0 && m_ActiveDepthSurface != nullptr &&
-        !IsSameSize(*color, *m_ActiveDepthSurface))
+    const ClientRenderSurface* depth = m_ActiveDepthSurface;
+    if (color != nullptr && color->backBuffer == 0 && depth != nullptr && depth->backBuffer == 0 &&
+        !IsSameSize(*color, *depth))
         ErrorString("Dimensions of color surface does not match dimensions of depth surface");
 
     if (!m_Serialize)

@@ -280,6 +280,8 @@ TEST_F(GfxDeviceClientSurfaces, TheActiveTargetsAnswerOnTheClientAtTheirEdges)
              LogCapture capture;
              t.Bind({client.GetBackBufferColorSurface().object}, depth);
              EXPECT_FALSE(capture.HasEntryContaining(kSizeMismatch)) << "a back-buffer colour is not compared";
+             t.Bind({color}, client.GetBackBufferDepthSurface().object);
+             EXPECT_FALSE(capture.HasEntryContaining(kSizeMismatch)) << "nor a back-buffer depth";
              t.BindBackBuffer();
              t.Release(color);
              t.Release(depth);
