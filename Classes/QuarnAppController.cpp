@@ -467,7 +467,6 @@ int RunApplicationMain(QuarnAppController& controller)
                    static_cast<long long>(run.TouchesIn(TouchPhase::Canceled)));
         if (ownsQuitHandler)
             controller.SetQuitHandler(nullptr, nullptr);
-        run.touchScript = nullptr;
         run.frameLimit = -1;
         driver.DisconnectTargetFrameRate();
         run.frameDriver = nullptr;
@@ -490,7 +489,10 @@ int RunApplicationMain(QuarnAppController& controller)
     else
         controller.WillResignActive();
     controller.DidEnterBackground();
+    // The shut-down (here, or after a quit from inside the frames) unloads the touch script.
+    run.touchScript = hasTouchScript ? &touchScript : nullptr;
     controller.WillTerminate();
+    run.touchScript = nullptr;
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
     return status;

@@ -248,8 +248,8 @@ public:
                                  CreateGpuProgramOutput& output) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* localProperties,
-                              const ShaderPropertySheet* globalProperties) override;
+                              const ShaderPropertyLookup* localProperties,
+                              const ShaderPropertyLookup* globalProperties) override;
     bool HasActiveProgramStage(ShaderStage stage) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void DestroyGpuProgramParams(GpuProgramParameters* parameters) override;
@@ -579,8 +579,8 @@ private:
     template <class ClientState, class Description, class Create>
     ClientState* FindOrCreateState(Description desc, GfxCommand command, Create createReal);
     // Writes the prepared values of a stage's program into the queue (GfxDeviceClientPrograms.cpp).
-    void WritePreparedValues(const GpuProgramParameters& parameters, const ShaderPropertySheet* localProperties,
-                             const ShaderPropertySheet* globalProperties, ShaderStage stage);
+    void WritePreparedValues(const GpuProgramParameters& parameters, const ShaderPropertyLookup* localProperties,
+                             const ShaderPropertyLookup* globalProperties, ShaderStage stage);
     // Moves what PrepareValues noted into the recording context's patch lists.
     void KeepPatches(const GpuProgramPatchContext& patch, const uint8_t* prepared, uint64_t base);
     // Draws, geometry jobs, batches, the draw counter, shared releases and skinning belong to the

@@ -53,11 +53,6 @@ uint64_t JoinWords(uint32_t low, uint32_t high)
     return static_cast<uint64_t>(low) | (static_cast<uint64_t>(high) << 32);
 }
 
-const ShaderPropertyLookup* LookupOf(const ShaderPropertySheet* sheet)
-{
-    return sheet != nullptr ? GetShaderPropertySheetLookup(*sheet) : nullptr;
-}
-
 // A buffer reference of the current dynamic vertex or index buffer, which names no buffer of its own,
 // as the worker's device has it now; other references as they are.
 DynamicVBOChunk ResolveChunk(GfxDevice& device, const DynamicVBOChunk& chunk)
@@ -109,8 +104,8 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const dynamic
 
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                            const GpuProgramParameters* const parameters[kShaderStageCount],
-                                           const ShaderPropertySheet* localProperties,
-                                           const ShaderPropertySheet* globalProperties)
+                                           const ShaderPropertyLookup* localProperties,
+                                           const ShaderPropertyLookup* globalProperties)
 {
     using namespace GfxDeviceClientProgramsCpp;
     ClientRecordingContext& context = *m_CurrentContext;
@@ -140,7 +135,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
                 if (programs[stage] == nullptr || parameters[stage] == nullptr)
                     continue;
                 bool perDrawValues = false;
-                parameters[stage]->PrepareValues(LookupOf(localProperties), LookupOf(globalProperties), prepared[stage],
+                parameters[stage]->PrepareValues(localProperties, globalProperties, prepared[stage],
                                                  static_cast<ShaderStage>(stage), nullptr, perDrawValues);
                 values[stage] = prepared[stage].empty() ? nullptr : prepared[stage].data();
             }
@@ -179,8 +174,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
 }
 
 void GfxDeviceClient::WritePreparedValues(const GpuProgramParameters& parameters,
-                                          const ShaderPropertySheet* localProperties,
-                                          const ShaderPropertySheet* globalProperties, ShaderStage stage)
+                                          const ShaderPropertyLookup* localProperties,
+                                          const ShaderPropertyLookup* globalProperties, ShaderStage stage)
 {
     using namespace GfxDeviceClientProgramsCpp;
     const uint32_t size = static_cast<uint32_t>(parameters.GetPreparedSizeBound());
@@ -198,7 +193,7 @@ void GfxDeviceClient::WritePreparedValues(const GpuProgramParameters& parameters
         const uint64_t base = static_cast<uint64_t>(reserved - static_cast<const uint8_t*>(queue.GetReadBuffer()));
         GpuProgramPatchContext patch;
         patch.base = base;
-        parameters.PrepareValues(LookupOf(localProperties), LookupOf(globalProperties), prepared, stage, &patch,
+        parameters.PrepareValues(localProperties, globalProperties, prepared, stage, &patch,
                                  perDrawValues);
         if (perDrawValues)
             m_CurrentContext->notCacheable = true;
@@ -206,7 +201,7 @@ void GfxDeviceClient::WritePreparedValues(const GpuProgramParameters& parameters
     }
     else
     {
-        parameters.PrepareValues(LookupOf(localProperties), LookupOf(globalProperties), prepared, stage, nullptr,
+        parameters.PrepareValues(localProperties, globalProperties, prepared, stage, nullptr,
                                  perDrawValues);
     }
     if (prepared.data() != reserved)

@@ -198,8 +198,8 @@ DeviceRasterState* GfxDeviceClient::CreateRasterState(const RasterStateDesc& des
                                                 { return real.CreateRasterState(d); });
 }
 
-// The recorded setters carry the client object, whose real object the worker may not have made yet;
-// forwarding passes the real object. Only objects this client handed out are ever given here.
+// The recorded setters carry the client object, whose real object the worker makes only when it replays
+// the creation; forwarding passes the real object. Only objects this client handed out are ever given here.
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
     const auto* client = static_cast<const ClientBlendState*>(state);

@@ -110,7 +110,7 @@ void UseProgram(GfxDevice& device, GpuProgram* program, const GpuProgramParamete
     GpuProgram* programs[kShaderStageCount] = {program};
     const GpuProgramParameters* parameters[kShaderStageCount] = {params};
     if (!device.IsThreadable())
-        return device.SetShadersMainThread(programs, parameters, nullptr, &sheet);
+        return device.SetShadersMainThread(programs, parameters, nullptr, GetShaderPropertySheetLookup(sheet));
     dynamic_array<uint8_t> prepared(kMemTempAlloc);
     bool perDrawValues = false;
     params->PrepareValues(nullptr, GetShaderPropertySheetLookup(sheet), prepared, ShaderStage::Vertex, nullptr,

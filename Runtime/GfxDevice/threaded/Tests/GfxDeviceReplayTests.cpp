@@ -3,34 +3,73 @@
 // replayed by the worker thread (mode 2, on a ring small enough that the writer blocks and large
 // blocks stream), recorded into a display list and replayed on the calling thread (mode 1), called
 // on a client that forwards them (mode 1), or called on a client in mode 2, which records the
-// families it owns and hands only the others over to the main thread.
+// families it owns and hands only the others over to the main thread. The programs draw
+// immediate-mode geometry without a pass, which each device reports at every end: the replay must
+// report it as often as the direct run, and the reports stay in the tests' captures.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDevice/threaded/Tests/ReplayProgram.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedDeviceTestSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace GfxDeviceReplayTests
 {
 constexpr uint32_t kSmallRing = 64 * 1024;
 constexpr uint32_t kSeeds[] = {1, 20260101};
+constexpr char kNoPass[] = "GL.End requires material.SetPass before!";
+
+// The stereo matrices of kinds the device lacks, which the program sets and gets now and then: the
+// client's own copy of the matrices reports them too, so only the missing passes are counted.
+constexpr const char* kUnsupportedStereo[] = {"Trying to set an unsupported stereo matrix.",
+                                              "Trying to get an unsupported stereo matrix.",
+                                              "Invalid param to SetStereoMatrix()"};
+
+// The captured entries: how many report the missing pass; any entry but those and the unsupported
+// stereo matrices fails the test.
+size_t CountNoPassReports(const LogCapture& capture)
+{
+    size_t count = 0;
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+    {
+        const std::string message = entry.message.c_str();
+        const bool noPass = message == kNoPass;
+        const bool stereo = std::find(std::begin(kUnsupportedStereo), std::end(kUnsupportedStereo), message) !=
+                            std::end(kUnsupportedStereo);
+        EXPECT_TRUE(noPass || stereo) << message;
+        count += noPass ? 1 : 0;
+    }
+    return count;
+}
 
 class GfxDeviceReplay : public ThreadedDeviceTest
 {
 protected:
-    // The program called directly on a device of its own: the expected log.
+    // The program called directly on a device of its own: the expected log, and in m_DirectNoPass
+    // how often the device reported the missing pass.
     std::vector<std::string> DirectLog(const ReplayProgram& program)
     {
+        LogCapture capture;
         CallLogGfxDevice* device = static_cast<CallLogGfxDevice*>(CreateCallLogGfxDevice(kGfxRendererNull));
         auto target = program.MakeTarget(*device);
         program.RunDirect(*device, *target);
         std::vector<std::string> log = device->GetLog();
         QUARN_DELETE(device, kMemGfxDevice);
+        m_DirectNoPass = CountNoPassReports(capture);
+        EXPECT_GT(m_DirectNoPass, 0u) << "the program draws immediate-mode geometry";
         return log;
     }
+    // The replay reported the missing pass as often as the direct run.
+    void ExpectSameReports(const LogCapture& replay) { EXPECT_EQ(CountNoPassReports(replay), m_DirectNoPass); }
+
+    size_t m_DirectNoPass = 0;
 };
 
 TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
@@ -43,6 +82,7 @@ TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
         ASSERT_GT(program.GetStreamedBlockCount(), 0u);
         const std::vector<std::string> expected = DirectLog(program);
 
+        LogCapture capture;
         CallLogGfxDevice* device = nullptr;
         GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
         ASSERT_TRUE(client->IsThreaded());
@@ -55,6 +95,7 @@ TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
         Finish(*client);
         EXPECT_GT(GfxDeviceClient::GetWriterBlockCount(), blocksBefore);
         ExpectSameLog(expected, device->GetLog());
+        ExpectSameReports(capture);
         EXPECT_EQ(device->GetCallsOnMainThread(), 0u) << "every replayed call runs on the worker";
         DestroyClient(client);
     }
@@ -64,6 +105,7 @@ TEST_F(GfxDeviceReplay, ForwardedInModeOneGivesTheDirectCallLog)
 {
     const ReplayProgram program(kSeeds[0], 10000, true);
     const std::vector<std::string> expected = DirectLog(program);
+    LogCapture capture;
     CallLogGfxDevice* device = nullptr;
     GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
     ASSERT_FALSE(client->IsThreaded());
@@ -71,6 +113,7 @@ TEST_F(GfxDeviceReplay, ForwardedInModeOneGivesTheDirectCallLog)
     auto target = program.MakeTarget(*client);
     program.RunDirect(*client, *target);
     ExpectSameLog(expected, device->GetLog());
+    ExpectSameReports(capture);
     EXPECT_EQ(device->GetCallsOnOtherThreads(), 0u);
     DestroyClient(client);
 }
@@ -89,6 +132,7 @@ TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirect
 {
     const ReplayProgram program(kSeeds[1], 10000, true);
     const std::vector<std::string> expected = DirectLog(program);
+    LogCapture capture;
     CallLogGfxDevice* device = nullptr;
     GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
     auto target = program.MakeTarget(*client);
@@ -103,6 +147,7 @@ TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirect
         list->Release();
     EXPECT_FALSE(client->IsSerializing());
     ExpectSameLog(expected, device->GetLog());
+    ExpectSameReports(capture);
     DestroyClient(client);
 }
 
@@ -124,6 +169,7 @@ TEST_F(GfxDeviceReplay, CalledThroughTheClientInModeTwoGivesTheDirectCallLogAndH
         SCOPED_TRACE(seed);
         const ReplayProgram program(seed, 3000, true);
         const std::vector<std::string> expected = DirectLog(program);
+        LogCapture capture;
         CallLogGfxDevice* device = nullptr;
         GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
         EXPECT_FALSE(IsRealGfxDeviceThread()) << "the worker owns the device";
@@ -132,6 +178,7 @@ TEST_F(GfxDeviceReplay, CalledThroughTheClientInModeTwoGivesTheDirectCallLogAndH
         program.RunDirect(*client, *target);
         Finish(*client);
         ExpectSameLog(expected, device->GetLog());
+        ExpectSameReports(capture);
         // The recorded families never took the device from the worker; the forwarded ones did, each
         // call on the main thread.
         for (GfxClientFamily family :
