@@ -886,8 +886,11 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         ASSERT_NE(handOvers, std::string::npos) << result.output;
         const std::string line = result.output.substr(handOvers, result.output.find('\n', handOvers) - handOvers);
         for (const char* family : {" render state 0,", " transforms 0,", " textures and sheets 0,", " programs 0,",
-                                   " buffers 0,", " draws 0,", " other 0"})
+                                   " buffers 0,", " draws 0,"})
             EXPECT_NE(line.find(family), std::string::npos) << family << " in " << line;
+        const std::string other = " other 0"; // the line's last
+        EXPECT_TRUE(line.size() > other.size() && line.compare(line.size() - other.size(), other.size(), other) == 0)
+            << line;
     }
     for (const char* name : {"start.png", "built.png"})
     {
