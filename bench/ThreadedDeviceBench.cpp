@@ -178,8 +178,8 @@ public:
     {
         for (int i = 0; i < kTextures; ++i)
             m_Client->UploadTexture2D(m_Textures[i], kTexDim2D, m_Pixels.data() + i * kTextureBytes,
-                                      static_cast<uint32_t>(kTextureBytes), kTextureSize, kTextureSize, kGraphicsFormatRGBA8UNorm,
-                                      kTextureMips + 1, 0, 0);
+                                      static_cast<uint32_t>(kTextureBytes), kTextureSize, kTextureSize,
+                                      kGraphicsFormatRGBA8UNorm, kTextureMips + 1, 0, 0);
     }
 
     // The same pixels copied one texture after another into an array of the queue's size, from its
@@ -457,8 +457,7 @@ int CheckGoals()
                                               5);
                                       }},
                                      {uploads + "copied uploads / memcpy", kUploadGoal,
-                                      [&]
-                                      {
+                                      [&] {
                                           return MedianMicroseconds([&] { sides.UploadTextures(); }, 1,
                                                                     [&] { sides.FinishRecorded(); });
                                       },

@@ -55,7 +55,8 @@ struct DynamicVBOChunkRecord
 static_assert(sizeof(DynamicVBOChunkRecord) == 88 && offsetof(DynamicVBOChunkRecord, vertexStride) == 64 &&
                   offsetof(DynamicVBOChunkRecord, indexStride) == 68 &&
                   offsetof(DynamicVBOChunkRecord, vertexCount) == 72 &&
-                  offsetof(DynamicVBOChunkRecord, indexCount) == 76 && offsetof(DynamicVBOChunkRecord, renderMode) == 80,
+                  offsetof(DynamicVBOChunkRecord, indexCount) == 76 &&
+                  offsetof(DynamicVBOChunkRecord, renderMode) == 80,
               "chunk record fields at the offsets the command stream uses");
 
 class DynamicVBO

@@ -32,7 +32,6 @@ void GfxDeviceClient::SetInstanceCount(uint32_t count)
     QUARN_CLIENT_FORWARD(Other, SetInstanceCount(count));
 }
 
-
 void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& job)
 {
     QUARN_CLIENT_FORWARD(Other, SkinOnGPU(job));

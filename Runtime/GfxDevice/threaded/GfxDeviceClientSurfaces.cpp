@@ -256,9 +256,8 @@ void GfxDeviceClient::OnResolveSurfaceAcquired(RenderSurfaceBase* surface, bool 
     if (!m_Serialize)
         return m_RealDevice->OnResolveSurfaceAcquired(RealSurfaceOf(surface), flag, a, b, secondFlag, value);
     WriteCommand(GfxCommand::OnResolveSurfaceAcquired);
-    WritePayload(GfxCmdResolveSurfaceAcquired{GfxDeviceClientSurfacesCpp::AsClient(surface),
-                                              static_cast<uint8_t>(flag), a, b, static_cast<uint8_t>(secondFlag),
-                                              value});
+    WritePayload(GfxCmdResolveSurfaceAcquired{GfxDeviceClientSurfacesCpp::AsClient(surface), static_cast<uint8_t>(flag),
+                                              a, b, static_cast<uint8_t>(secondFlag), value});
 }
 
 void GfxDeviceClient::SetRenderSurfaceScale(RenderSurfaceBase* surface, float scaleX, float scaleY)
@@ -510,8 +509,8 @@ void GfxDeviceClient::SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSur
     {
         WriteCommand(GfxCommand::SetBackBufferSurfaces);
         WritePayload(GfxCmdSetBackBufferSurfaces{GfxDeviceClientSurfacesCpp::AsClient(color.object),
-                                                 GfxDeviceClientSurfacesCpp::AsClient(depth.object),
-                                                 m_BackBufferColor, m_BackBufferDepth});
+                                                 GfxDeviceClientSurfacesCpp::AsClient(depth.object), m_BackBufferColor,
+                                                 m_BackBufferDepth});
         SubmitCommands();
     }
     const std::pair<RenderSurfaceBase*, ClientRenderSurface*> wrappers[2] = {{color.object, m_BackBufferColor},
@@ -631,8 +630,8 @@ void GfxDeviceWorker::BeginRenderPass(ThreadedStreamBuffer& queue)
         subPass.readOnlyDepth = GfxReadPayload<GfxCmdByte>(queue).value;
     }
     const uint64_t attachmentCount = GfxReadPayload<GfxCmdUInt64>(queue).value;
-    const RenderPassAttachment* recorded = static_cast<const RenderPassAttachment*>(
-        GfxReadArray(queue, attachmentCount, sizeof(RenderPassAttachment), 8));
+    const RenderPassAttachment* recorded =
+        static_cast<const RenderPassAttachment*>(GfxReadArray(queue, attachmentCount, sizeof(RenderPassAttachment), 8));
     dynamic_array<RenderPassAttachment> attachments(recorded, recorded + attachmentCount, kMemTempAlloc);
     for (RenderPassAttachment& attachment : attachments)
         attachment.surface = RealWithResolveTarget(attachment.surface);
@@ -730,11 +729,12 @@ bool GfxDeviceWorker::ExecuteSurfaceCommand(GfxCommand command, ThreadedStreamBu
         return true;
     }
     case GfxCommand::DestroyRenderSurface:
-        device.DestroyRenderSurface(RealSurfaceOf(static_cast<const RenderSurfaceBase*>(
-            GfxReadPayload<GfxCmdAddress>(queue).address)));
+        device.DestroyRenderSurface(
+            RealSurfaceOf(static_cast<const RenderSurfaceBase*>(GfxReadPayload<GfxCmdAddress>(queue).address)));
         return true;
     case GfxCommand::SetBackBufferScale:
-        device.SetBackBufferScale(*static_cast<const GfxBackBufferScale*>(GfxReadPayload<GfxCmdAddress>(queue).address));
+        device.SetBackBufferScale(
+            *static_cast<const GfxBackBufferScale*>(GfxReadPayload<GfxCmdAddress>(queue).address));
         queue.ReleaseRead();
         return true;
     case GfxCommand::DestroyRenderTarget:
@@ -783,7 +783,8 @@ bool GfxDeviceWorker::ExecuteSurfaceCommand(GfxCommand command, ThreadedStreamBu
     }
     case GfxCommand::SetRenderSurfaceStoreFlags:
     {
-        const GfxCmdSetRenderSurfaceStoreFlags::Rec store = GfxReadPayload<GfxCmdSetRenderSurfaceStoreFlags>(queue).record;
+        const GfxCmdSetRenderSurfaceStoreFlags::Rec store =
+            GfxReadPayload<GfxCmdSetRenderSurfaceStoreFlags>(queue).record;
         device.SetRenderSurfaceStoreFlags(RealSurfaceOf(store.surface), store.flags);
         return true;
     }

@@ -89,7 +89,8 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const void* data, uin
                                         int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags)
 {
     using namespace GfxDeviceClientTexturesCpp;
-    QUARN_TEXTURE_FORWARD(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags));
+    QUARN_TEXTURE_FORWARD(
+        UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags));
     const uint32_t flags = ByAddressIfNull(data, uploadFlags);
     WriteCommand(GfxCommand::UploadTextureCube);
     WritePayload(GfxCmdUploadTextureCube{
@@ -120,8 +121,8 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const void* data, 
     const uint32_t flags = ByAddressIfNull(data, uploadFlags);
     WriteCommand(GfxCommand::UploadTexture2DArray);
     GfxCmdUploadTexture2DArray upload;
-    upload.record = {texture.m_ID, sliceSize, Word(width), Word(height), Word(sliceCount), Word(format),
-                     Word(mipCount), flags};
+    upload.record = {texture.m_ID,     sliceSize,    Word(width),    Word(height),
+                     Word(sliceCount), Word(format), Word(mipCount), flags};
     WritePayload(upload);
     WriteBufferData(data, upload.record.sliceSize * upload.record.sliceCount, (flags & kGfxDataByAddress) != 0);
 }
@@ -203,10 +204,9 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int32_t sourceElement,
                                             destination, destinationElement, destinationMip, destinationX,
                                             destinationY));
     WriteCommand(GfxCommand::CopyTextureRegion);
-    WritePayload(GfxCmdCopyTextureRegion{{{source.m_ID, Word(sourceElement), Word(sourceMip), Word(sourceX),
-                                           Word(sourceY), Word(width), Word(height), destination.m_ID,
-                                           Word(destinationElement), Word(destinationMip), Word(destinationX),
-                                           Word(destinationY)}}});
+    WritePayload(GfxCmdCopyTextureRegion{
+        {{source.m_ID, Word(sourceElement), Word(sourceMip), Word(sourceX), Word(sourceY), Word(width), Word(height),
+          destination.m_ID, Word(destinationElement), Word(destinationMip), Word(destinationX), Word(destinationY)}}});
     SubmitCommands();
 }
 
@@ -271,8 +271,8 @@ bool GfxDeviceWorker::ExecuteTextureCommand(GfxCommand command, ThreadedStreamBu
         const auto words = GfxReadPayload<GfxCmdUploadTexture2D>(queue).record;
         const uint32_t* w = words.w;
         const void* data = ReadDataBlock(queue, w[2], (w[7] & kGfxDataByAddress) != 0);
-        device.UploadTexture2D(TextureID(w[0]), i32(w[1]), data, w[2], i32(w[3]), i32(w[4]), i32(w[5]), i32(w[6]),
-                               w[7], i32(w[8]));
+        device.UploadTexture2D(TextureID(w[0]), i32(w[1]), data, w[2], i32(w[3]), i32(w[4]), i32(w[5]), i32(w[6]), w[7],
+                               i32(w[8]));
         ReleaseDataBlock(queue);
         return true;
     }

@@ -52,7 +52,8 @@ bool ThreadedDynamicVBO::AcquireChunk(uint32_t vertexStride, uint32_t vertexCoun
     if (!m_Client.IsSerializing())
     {
         DynamicVBO* real = RealVBO();
-        return real != nullptr && real->AcquireChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode, out);
+        return real != nullptr &&
+               real->AcquireChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode, out);
     }
     FreeStaging();
     m_ChunkRecorded = false;
@@ -96,6 +97,7 @@ void ThreadedDynamicVBO::ReleaseChunk(uint32_t vertexCount, uint32_t indexCount)
     m_ChunkRecorded = m_VertexData != nullptr && chunk.vertexCount > 0 && (chunk.indexCount > 0 || !indicesAsked);
     if (m_ChunkRecorded)
     {
+        // Each streamed block publishes what it wrote: the command is submitted with its bytes.
         ThreadedStreamBuffer& queue = *m_Client.GetCurrentQueue();
         m_Client.WriteCommand(GfxCommand::DynamicVBOChunk);
         m_Client.WritePayload(GfxCmdDynamicVBOChunk{chunk});
@@ -104,7 +106,6 @@ void ThreadedDynamicVBO::ReleaseChunk(uint32_t vertexCount, uint32_t indexCount)
         if (chunk.indexCount > 0)
             queue.WriteChunked(m_IndexData, chunk.indexCount * chunk.indexStride, 4,
                                ThreadedStreamBuffer::kDefaultChunkSize);
-        m_Client.SubmitCommands();
     }
     FreeStaging();
 }
@@ -152,9 +153,9 @@ bool GfxDeviceWorker::ExecuteDynamicVBOCommand(GfxCommand command, ThreadedStrea
         DynamicVBO* vbo = device.IsValid() ? device.GetDynamicVBO() : nullptr;
         DynamicVBOChunkMemory memory;
         const bool acquired =
-            vbo != nullptr && vbo->AcquireChunk(chunk.vertexStride, chunk.vertexCount, chunk.indexStride,
-                                                chunk.indexCount, static_cast<GfxPrimitiveType>(chunk.renderMode),
-                                                memory);
+            vbo != nullptr &&
+            vbo->AcquireChunk(chunk.vertexStride, chunk.vertexCount, chunk.indexStride, chunk.indexCount,
+                              static_cast<GfxPrimitiveType>(chunk.renderMode), memory);
         if (chunk.vertexCount > 0)
             queue.ReadChunked(memory.vertices, chunk.vertexCount * chunk.vertexStride, 4,
                               ThreadedStreamBuffer::kDefaultChunkSize);

@@ -139,7 +139,8 @@ public:
         m_Device.Log(CallLogGfxDeviceCpp::Line(
             "ReleaseChunk %u %u %u %u %d %llx %llx", chunk.vertexStride, chunk.vertexCount, chunk.indexStride,
             chunk.indexCount, chunk.renderMode,
-            static_cast<unsigned long long>(HashBytes(GetVertexBytes(), size_t{chunk.vertexStride} * chunk.vertexCount)),
+            static_cast<unsigned long long>(
+                HashBytes(GetVertexBytes(), size_t{chunk.vertexStride} * chunk.vertexCount)),
             static_cast<unsigned long long>(HashBytes(GetIndices(), size_t{chunk.indexCount} * 2))));
     }
     void DrawChunk(VertexDeclaration* declaration) override
@@ -547,7 +548,8 @@ void CallLogGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSu
                                              int32_t y, int32_t width, int32_t height)
 {
     Log("GrabIntoRenderTexture " + CallLogGfxDeviceCpp::Describe(color.object) + " " +
-        CallLogGfxDeviceCpp::Describe(secondary.object) + CallLogGfxDeviceCpp::Line(" %d %d %d %d", x, y, width, height));
+        CallLogGfxDeviceCpp::Describe(secondary.object) +
+        CallLogGfxDeviceCpp::Line(" %d %d %d %d", x, y, width, height));
 }
 
 void CallLogGfxDevice::GenerateMips(RenderSurfaceBase* surface)

@@ -415,22 +415,34 @@ TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheForm
                  const std::vector<int> bytes = RecordBytes(attachment, {36, 37, 38, 39});
                  passed.insert(passed.end(), bytes.begin(), bytes.end());
              }
-             return std::vector<Expected>{
-                 {0, Join({Word(10197), kSkip4, Quad(2), Quad(0), Quad(2), Word(0), Word(1), {0, -1, -1, -1}, kSkip4,
-                           Quad(1), Word(0), kSkip4, Quad(1), Word(1), {1, -1, -1, -1}, Quad(3)})},
-                 {88, passed},
-                 {208, Word(2)}};
+             return std::vector<Expected>{{0, Join({Word(10197),
+                                                    kSkip4,
+                                                    Quad(2),
+                                                    Quad(0),
+                                                    Quad(2),
+                                                    Word(0),
+                                                    Word(1),
+                                                    {0, -1, -1, -1},
+                                                    kSkip4,
+                                                    Quad(1),
+                                                    Word(0),
+                                                    kSkip4,
+                                                    Quad(1),
+                                                    Word(1),
+                                                    {1, -1, -1, -1},
+                                                    Quad(3)})},
+                                          {88, passed},
+                                          {208, Word(2)}};
          }},
         {"10086: 4 slices of 65,536 bytes carry 262,144 data bytes after the 40-byte record", 1024 * 1024,
          [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
          {
              c.UploadTexture2DArray(TextureID(7), kSlices.data(), 65536, 16, 16, 4, 8, 1, 0);
              end = 48 + 262144;
-             return std::vector<Expected>{
-                 {0, Join({Word(10086), kSkip4, Word(7), kSkip4, Quad(65536), Word(16), Word(16), Word(4), Word(8),
-                           Word(1), Word(0)})},
-                 {48, Bytes(kSlices.data(), 64)},
-                 {48 + 262144 - 64, Bytes(kSlices.data() + 262144 - 64, 64)}};
+             return std::vector<Expected>{{0, Join({Word(10086), kSkip4, Word(7), kSkip4, Quad(65536), Word(16),
+                                                    Word(16), Word(4), Word(8), Word(1), Word(0)})},
+                                          {48, Bytes(kSlices.data(), 64)},
+                                          {48 + 262144 - 64, Bytes(kSlices.data() + 262144 - 64, 64)}};
          }},
         {"10087: 2 cubes of 1,024-byte faces carry 12,288 data bytes after the 40-byte record", 4 * kRing,
          [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
@@ -446,8 +458,9 @@ TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheForm
          {
              c.UploadTexture2D(TextureID(3), kTexDim2D, kPixels.data(), 4096, 32, 32, 8, 1, kGfxDataByAddress, 0);
              end = 48;
-             return std::vector<Expected>{{0, Join({Word(10082), Word(3), Word(2), Word(4096), Word(32), Word(32),
-                                                    Word(8), Word(1), Word(1), Word(0), Quad(Address(kPixels.data()))})}};
+             return std::vector<Expected>{
+                 {0, Join({Word(10082), Word(3), Word(2), Word(4096), Word(32), Word(32), Word(8), Word(1), Word(1),
+                           Word(0), Quad(Address(kPixels.data()))})}};
          }},
         {"10090: a tile upload of 0 bytes is its 24-byte record alone, submitted", kRing,
          [](GfxDeviceClient& c, Surfaces&, uint32_t& end)

@@ -65,35 +65,6 @@ std::string SamplingProgram(const char* sampler, const char* lookup)
            "#endif\n";
 }
 
-// Smooth vertex colours (the immediate-mode triangle).
-constexpr const char* kColorsProgram = "#version 300 es\n"
-                                       "#ifdef VERTEX\n"
-                                       "in highp vec4 _glesVertex;\n"
-                                       "in highp vec4 _glesColor;\n"
-                                       "out highp vec4 vColor;\n"
-                                       "void main() { vColor = _glesColor; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
-                                       "#endif\n"
-                                       "#ifdef FRAGMENT\n"
-                                       "in highp vec4 vColor;\n"
-                                       "out highp vec4 fragColor;\n"
-                                       "void main() { fragColor = vColor; }\n"
-                                       "#endif\n";
-
-// The clear's quad through the clear's orthographic projection, in the pass's colour.
-constexpr const char* kClearProgram = "#version 300 es\n"
-                                      "#ifdef VERTEX\n"
-                                      "in highp vec4 _glesVertex;\n"
-                                      "void main() {\n"
-                                      "  highp float z = -2.0 / 101.0 * _glesVertex.z - 99.0 / 101.0;\n"
-                                      "  gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, z, 1.0);\n"
-                                      "}\n"
-                                      "#endif\n"
-                                      "#ifdef FRAGMENT\n"
-                                      "uniform highp vec4 _Tint;\n"
-                                      "out highp vec4 fragColor;\n"
-                                      "void main() { fragColor = _Tint; }\n"
-                                      "#endif\n";
-
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
 {
     std::vector<uint8_t> bytes(size);
@@ -237,6 +208,36 @@ protected:
         setup.depth = depth != nullptr ? depth : d.GetBackBufferDepthSurface().object;
         d.SetRenderTargets(setup);
     }
+    // A one-sample target of its own (with depth when asked) bound and cleared; Finish reads its
+    // colour back, binds the back buffer and releases it.
+    struct Target
+    {
+        RenderSurfaceHandle color;
+        RenderSurfaceHandle depth;
+    };
+    static Target MakeTarget(GfxDevice& d, bool withDepth, uint32_t clearFlags, const ColorRGBAf& clearColor,
+                             float clearDepth)
+    {
+        Target target;
+        target.color = d.CreateColorRenderSurface(d.AllocTextureID(), kSize, kSize, 1, 1, -1, kTexDim2D, 0);
+        if (withDepth)
+            target.depth = d.CreateDepthRenderSurface(TextureID(), kSize, kSize, 1, 1, kTexDim2D, 92, 0);
+        Bind(d, target.color.object, target.depth.object);
+        States(d, withDepth);
+        d.Clear(clearFlags, clearColor, clearDepth, 0);
+        return target;
+    }
+    static std::vector<uint8_t> Finish(GfxDevice& d, Target& target)
+    {
+        std::vector<uint8_t> pixels = Read(d);
+        Bind(d, d.GetBackBufferColorSurface().object, nullptr);
+        const TextureID colorID = target.color.object->textureID;
+        d.ReleaseRenderSurfaceData(target.color);
+        if (target.depth.object != nullptr)
+            d.ReleaseRenderSurfaceData(target.depth);
+        d.FreeTextureID(colorID);
+        return pixels;
+    }
     static void Use(GfxDevice& d, const Program& program, const ShaderPropertySheet& sheet)
     {
         UseProgram(d, program.program, program.params, sheet);
@@ -296,8 +297,8 @@ TEST_F(GfxDeviceClientGLES, AFourSampleRenderTextureClearedDrawnAndResolvedReads
             Bind(d, samples.object, depth.object);
             States(d, true);
             d.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
-            GfxBuffer* vertices = Buffer(d, kGfxBufferTargetVertex, Vertices().data(), Vertices().size() * sizeof(Vertex),
-                                         sizeof(Vertex));
+            GfxBuffer* vertices = Buffer(d, kGfxBufferTargetVertex, Vertices().data(),
+                                         Vertices().size() * sizeof(Vertex), sizeof(Vertex));
             GfxBuffer* indices = Buffer(d, kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
             Use(d, quad, *tint);
             DrawBuffersRange range;
@@ -357,11 +358,7 @@ TEST_F(GfxDeviceClientGLES, TexturesUploadedByCopyAndByPointerAndCopiedSampleThe
                 params.wrapU = params.wrapV = params.wrapW = 1;
                 d.SetTextureParams(texture, params);
             }
-            RenderSurfaceHandle color =
-                d.CreateColorRenderSurface(d.AllocTextureID(), kSize, kSize, 1, 1, -1, kTexDim2D, 0);
-            Bind(d, color.object, nullptr);
-            States(d, false);
-            d.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+            Target target = MakeTarget(d, false, kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f);
             const Vertex corners[4] = {{-1.0f, -1.0f, 0.0f, 0, 0, 0, 0},
                                        {1.0f, -1.0f, 0.0f, 0, 0, 0, 0},
                                        {1.0f, 1.0f, 0.0f, 0, 0, 0, 0},
@@ -385,11 +382,7 @@ TEST_F(GfxDeviceClientGLES, TexturesUploadedByCopyAndByPointerAndCopiedSampleThe
                 d.DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1,
                               PositionAndColor(d));
             }
-            std::vector<uint8_t> pixels = Read(d);
-            Bind(d, d.GetBackBufferColorSurface().object, nullptr);
-            const TextureID colorID = color.object->textureID;
-            d.ReleaseRenderSurfaceData(color);
-            d.FreeTextureID(colorID);
+            std::vector<uint8_t> pixels = Finish(d, target);
             d.ReleaseBuffer(vertices);
             d.ReleaseBuffer(indices);
             for (TextureID texture : {plain, byPointer, copy, cubeMap, array})
@@ -410,12 +403,8 @@ TEST_F(GfxDeviceClientGLES, TransientGeometryThroughTheDynamicVertexBufferDrawsT
     ExpectTheSamePixelsInModesZeroAndTwo(
         [&](GfxDevice& d)
         {
-            RenderSurfaceHandle color =
-                d.CreateColorRenderSurface(d.AllocTextureID(), kSize, kSize, 1, 1, -1, kTexDim2D, 0);
-            RenderSurfaceHandle depth = d.CreateDepthRenderSurface(TextureID(), kSize, kSize, 1, 1, kTexDim2D, 92, 0);
-            Bind(d, color.object, depth.object);
-            States(d, true);
-            d.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+            Target target =
+                MakeTarget(d, true, kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f);
             Use(d, quad, *tint);
             DynamicVBO& vbo = *d.GetDynamicVBO();
             // Two chunks: the quad and the coloured triangle with indices, the rejected one without.
@@ -425,28 +414,23 @@ TEST_F(GfxDeviceClientGLES, TransientGeometryThroughTheDynamicVertexBufferDrawsT
                 const uint32_t count = chunk == 0 ? 7 : 3;
                 const uint32_t indexCount = chunk == 0 ? 9 : 0;
                 DynamicVBOChunkMemory memory;
-                EXPECT_TRUE(vbo.AcquireChunk(sizeof(Vertex), count, 2, indexCount, GfxPrimitiveType::Triangles, memory));
+                EXPECT_TRUE(
+                    vbo.AcquireChunk(sizeof(Vertex), count, 2, indexCount, GfxPrimitiveType::Triangles, memory));
                 std::memcpy(memory.vertices, Vertices().data() + first, count * sizeof(Vertex));
                 if (indexCount > 0)
                     std::memcpy(memory.indices, Indices().data(), indexCount * 2);
                 vbo.ReleaseChunk(count, indexCount);
                 vbo.DrawChunk(PositionAndColor(d));
             }
-            std::vector<uint8_t> pixels = Read(d);
-            Bind(d, d.GetBackBufferColorSurface().object, nullptr);
-            const TextureID colorID = color.object->textureID;
-            d.ReleaseRenderSurfaceData(color);
-            d.ReleaseRenderSurfaceData(depth);
-            d.FreeTextureID(colorID);
-            return pixels;
+            return Finish(d, target);
         });
 }
 
 TEST_F(GfxDeviceClientGLES, AnImmediateModeTriangleOverTheClearShadersQuadDrawsTheSameInModesZeroAndTwo)
 {
     TestWatchdog watchdog("immediate mode and the quad clear in modes 0 and 2");
-    const Program colors = Make(kColorsProgram, "Colours");
-    const Program clear = Make(kClearProgram, "Clear");
+    const Program colors = Make(kVertexColorProgram, "Colours");
+    const Program clear = Make(kClearQuadProgram, "Clear");
     ClearShader shader(clear.program, clear.params);
     shader.tint->SetVector(FastPropertyName::ToID("_Tint"), Vector4f(0.8f, 0.2f, 0.4f, 1.0f), 0);
     SetClearQuadShader(&shader);
@@ -455,12 +439,8 @@ TEST_F(GfxDeviceClientGLES, AnImmediateModeTriangleOverTheClearShadersQuadDrawsT
     ExpectTheSamePixelsInModesZeroAndTwo(
         [&](GfxDevice& d)
         {
-            RenderSurfaceHandle color =
-                d.CreateColorRenderSurface(d.AllocTextureID(), kSize, kSize, 1, 1, -1, kTexDim2D, 0);
-            RenderSurfaceHandle depth = d.CreateDepthRenderSurface(TextureID(), kSize, kSize, 1, 1, kTexDim2D, 92, 0);
-            Bind(d, color.object, depth.object);
-            States(d, true);
-            d.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.4f, 0.4f, 0.4f, 1.0f), 0.25f, 0);
+            Target target =
+                MakeTarget(d, true, kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.4f, 0.4f, 0.4f, 1.0f), 0.25f);
             // The clear shader's quad over the left half: colour and depth 1.
             d.SetViewport(RectInt{0, 0, kSize / 2, kSize});
             BlitToCurrentTarget(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.8f, 0.2f, 0.4f, 1.0f), 0, 1.0f);
@@ -476,13 +456,7 @@ TEST_F(GfxDeviceClientGLES, AnImmediateModeTriangleOverTheClearShadersQuadDrawsT
                 d.ImmediateVertex(corners[i][0], corners[i][1], 0.0f);
             }
             d.ImmediateEnd();
-            std::vector<uint8_t> pixels = Read(d);
-            Bind(d, d.GetBackBufferColorSurface().object, nullptr);
-            const TextureID colorID = color.object->textureID;
-            d.ReleaseRenderSurfaceData(color);
-            d.ReleaseRenderSurfaceData(depth);
-            d.FreeTextureID(colorID);
-            return pixels;
+            return Finish(d, target);
         });
 }
 } // namespace GfxDeviceClientGLESTests

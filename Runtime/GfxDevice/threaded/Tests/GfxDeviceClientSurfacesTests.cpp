@@ -346,16 +346,19 @@ TEST_F(GfxDeviceClientSurfaces, ADisplayListRecordedAroundTextureDataOrACopyRuns
     const Case cases[] = {
         {"2D upload", [data](GfxDeviceClient& c) { c.UploadTexture2D(TextureID(1), 2, data, 64, 4, 4, 8, 1, 0, 0); },
          "UploadTexture2D 1"},
-        {"region upload", [data](GfxDeviceClient& c) { c.UploadTextureSubData2D(TextureID(2), data, 64, 0, 1, 1, 4, 4, 8, 0); },
+        {"region upload",
+         [data](GfxDeviceClient& c) { c.UploadTextureSubData2D(TextureID(2), data, 64, 0, 1, 1, 4, 4, 8, 0); },
          "UploadTextureSubData2D 2"},
         {"cube upload", [data](GfxDeviceClient& c) { c.UploadTextureCube(TextureID(3), data, 384, 64, 4, 8, 1, 0); },
          "UploadTextureCube 3"},
         {"3D upload", [data](GfxDeviceClient& c) { c.UploadTexture3D(TextureID(4), data, 128, 4, 4, 2, 8, 1); },
          "UploadTexture3D 4"},
         {"array upload by pointer",
-         [data](GfxDeviceClient& c) { c.UploadTexture2DArray(TextureID(5), data, 64, 4, 4, 2, 8, 1, kGfxDataByAddress); },
+         [data](GfxDeviceClient& c)
+         { c.UploadTexture2DArray(TextureID(5), data, 64, 4, 4, 2, 8, 1, kGfxDataByAddress); },
          "UploadTexture2DArray 5"},
-        {"cube array upload", [data](GfxDeviceClient& c) { c.UploadTextureCubeArray(TextureID(6), data, 64, 4, 1, 8, 1, 0); },
+        {"cube array upload",
+         [data](GfxDeviceClient& c) { c.UploadTextureCubeArray(TextureID(6), data, 64, 4, 1, 8, 1, 0); },
          "UploadTextureCubeArray 6"},
         {"whole copy", [](GfxDeviceClient& c) { c.CopyTexture(TextureID(7), TextureID(8)); }, "CopyTexture 7 8"},
         {"element copy", [](GfxDeviceClient& c) { c.CopyTextureElement(TextureID(7), 1, 2, TextureID(8), 3, 4); },
@@ -517,7 +520,9 @@ TEST_F(GfxDeviceClientSurfaces, ChunksThatRecordNothingDrawNothingAndOthersReach
             const NullDynamicVBO& nullVBO = static_cast<const NullDynamicVBO&>(*Device().GetDynamicVBO());
             EXPECT_EQ(std::memcmp(nullVBO.GetVertexBytes(), vertexBytes.data(), c.vertices * c.vertexStride), 0);
             if (c.indices > 0)
+            {
                 EXPECT_EQ(std::memcmp(nullVBO.GetIndices(), indices, c.indices * 2), 0);
+            }
         }
         TearDown();
         SetUp();

@@ -543,8 +543,9 @@ void RunRenderTexture(GfxDevice& device, const ReplayProgram::Op& op)
     const int32_t width = static_cast<int32_t>(1 + v[1] % 512);
     const int32_t height = static_cast<int32_t>(1 + v[2] % 512);
     const int32_t samples = (v[3] & 1) != 0 ? 4 : 1;
-    RenderSurfaceHandle color = device.CreateColorRenderSurface(TextureID(100 + v[4] % 50), width, height, samples, 1,
-                                                                -1, kTexDim2D, (v[5] & 1) != 0 ? kSurfaceMipMapped : 0);
+    RenderSurfaceHandle color =
+        device.CreateColorRenderSurface(TextureID(100 + v[4] % 50), width, height, samples, 1, -1, kTexDim2D,
+                                        (v[5] & 1) != 0 ? uint32_t{kSurfaceMipMapped} : 0u);
     RenderSurfaceHandle depth =
         device.CreateDepthRenderSurface(TextureID(), width, height, samples, 1, kTexDim2D, 92, 0);
     RenderSurfaceHandle resolved;
