@@ -194,6 +194,7 @@ public:
             memcpy(m_QueueFloor.data() + at, m_Pixels.data() + i * kTextureBytes, kTextureBytes);
             at += kTextureBytes;
         }
+        NoteLastCopy(at - kTextureBytes, m_Pixels.data() + (kTextures - 1) * kTextureBytes, kTextureBytes);
         benchmark::DoNotOptimize(m_QueueFloor.data());
         benchmark::ClobberMemory();
     }
@@ -228,8 +229,16 @@ public:
             memcpy(m_QueueFloor.data() + at, m_ChunkVertices.data() + i * bytes, bytes);
             at += bytes;
         }
+        NoteLastCopy(at - bytes, m_ChunkVertices.data() + (kChunks - 1) * bytes, bytes);
         benchmark::DoNotOptimize(m_QueueFloor.data());
         benchmark::ClobberMemory();
+    }
+
+    // The queue-sized floor holds the last texture's or chunk's bytes where the last copy put them.
+    bool FloorHoldsLastCopy() const
+    {
+        return m_LastCopySource != nullptr &&
+               memcmp(m_QueueFloor.data() + m_LastCopyAt, m_LastCopySource, m_LastCopyBytes) == 0;
     }
 
     // After the worker finished: every texture reached the real device.
@@ -388,7 +397,17 @@ private:
     ThreadedDisplayList* m_List = nullptr;
     uint8_t m_CallValues[kCallValues] = {};
     std::vector<uint8_t> m_CallFloor;
+    void NoteLastCopy(size_t at, const uint8_t* source, size_t bytes)
+    {
+        m_LastCopyAt = at;
+        m_LastCopySource = source;
+        m_LastCopyBytes = bytes;
+    }
+
     std::vector<uint8_t> m_QueueFloor;
+    size_t m_LastCopyAt = 0;
+    const uint8_t* m_LastCopySource = nullptr;
+    size_t m_LastCopyBytes = 0;
     std::vector<uint8_t> m_Pixels;
     TextureID m_Textures[kTextures];
     std::vector<uint8_t> m_ChunkVertices;
@@ -478,6 +497,7 @@ int CheckGoals()
     sides.FinishRecorded();
     sides.chunkRounds = chunkRounds;
     CheckResult(sides.TexturesArrived() && sides.ChunkArrived(), "an upload or a chunk did not reach the real device");
+    CheckResult(sides.FloorHoldsLastCopy(), "the memcpy did not copy the last chunk");
     CheckResult(sides.IsRight(recorded, direct, true),
                 "a frame lost a draw, or the memcpy frame did not copy the last matrix");
     return met ? 0 : kGoalMissedStatus;
@@ -578,6 +598,7 @@ static void BM_MemcpyTextureBytes(benchmark::State& state)
     Sides& sides = GetSides();
     for (auto _ : state)
         sides.MemcpyTextures();
+    CheckResult(sides.FloorHoldsLastCopy(), "the memcpy did not copy the last texture");
 }
 BENCHMARK(BM_MemcpyTextureBytes)->Unit(benchmark::kMicrosecond);
 
@@ -602,6 +623,7 @@ static void BM_MemcpyChunkBytes(benchmark::State& state)
     Sides& sides = GetSides();
     for (auto _ : state)
         sides.MemcpyChunks();
+    CheckResult(sides.FloorHoldsLastCopy(), "the memcpy did not copy the last chunk");
 }
 BENCHMARK(BM_MemcpyChunkBytes)->Unit(benchmark::kMicrosecond);
 
