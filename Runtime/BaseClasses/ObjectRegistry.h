@@ -10,9 +10,10 @@
 // Lock order: the unused-asset collection's mutex (GetUnloadUnusedAssetsMutex), the persistent
 // manager's stream and integration locks, then the registry mutex, innermost: a file load looks
 // objects up under the persistent manager's locks, a batch commit unregisters under the collection's.
-// So the registry mutex is held around its tables (and a script object's attachment) only, and never
-// while a destroy callback, a destructor or anything else that may destroy or load objects runs: a
-// loading thread holding the persistent manager's locks would deadlock with it.
+// So the registry mutex is held around its tables only (registrations, a clone set's production,
+// unregistration, look-ups) and a script object's attachment, never while a destroy callback, a
+// destructor or anything else that may destroy or load objects runs: a loading thread holding the
+// persistent manager's locks would deadlock with it.
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
