@@ -302,12 +302,14 @@ public:
                                    VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
                                    GfxPrimitiveType topology);
     // Appends one mesh: indices rebased by the vertices written before it, vertices transformed by the
-    // matrix as the packed source layout and the transform flags say (BatchGeometry.h).
+    // matrix as the packed source layout and the transform flags say (BatchGeometry.h). A mesh whose
+    // layout and flags give another vertex size than the batch's stride is left out.
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                   uint64_t sourceLayout, uint64_t transformFlags);
     virtual void EndDynamicBatch(uint32_t transformType);
     virtual void IncrementDrawCounter();
+    // Drops one reference of a mesh's geometry block (through the service hook of the meshes' layer).
     virtual void ReleaseSharedMeshData(SharedMeshData* data);
     // Drops one reference of a record shared with render jobs (SharedGfxData.h); null does nothing.
     virtual void ReleaseSharedData(SharedGfxData* data);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -64,6 +65,8 @@ void RegisterRuntimeStatics()
     RegisterSparseTextureStatics();
     RegisterCRC32Table();
     RegisterShaderStatics();
+    // After the shader statics (order -1): the instanced built-ins' names are resolved at order 0.
+    RegisterInstancingStatics();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();
     RegisterMemoryPoolList();

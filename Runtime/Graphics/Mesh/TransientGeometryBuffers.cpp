@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -115,6 +116,27 @@ TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target,
     chunk.buffer = ref.buffer;
     chunk.target = target;
     return chunk;
+}
+
+bool BeginDynamicGeometryChunks(GfxDevice& device, uint32_t vertexCount, uint32_t vertexStride, uint32_t indexCount,
+                                DynamicVBOChunk& vertices, DynamicVBOChunk& indices)
+{
+    uint64_t vertexOffset = 0;
+    uint64_t indexOffset = 0;
+    const TransientBufferRef vertexRef =
+        BeginDynamicGeometryChunk(device, kGfxBufferTargetVertex, vertexCount, vertexStride, &vertexOffset);
+    const TransientBufferRef indexRef = BeginDynamicGeometryChunk(device, kGfxBufferTargetIndex, indexCount, 2, &indexOffset);
+    if (vertexRef.buffer == nullptr || indexRef.buffer == nullptr)
+        return false;
+    vertices.buffer = vertexRef.buffer;
+    vertices.offset = static_cast<uint32_t>(vertexOffset);
+    vertices.size = vertexCount * vertexStride;
+    vertices.kind = kDynamicVBOChunkVertices;
+    indices.buffer = indexRef.buffer;
+    indices.offset = static_cast<uint32_t>(indexOffset);
+    indices.size = indexCount * 2;
+    indices.kind = kDynamicVBOChunkIndices;
+    return true;
 }
 
 TransientBufferRef GetThreadTransientBuffer(const TransientBufferRef& record)

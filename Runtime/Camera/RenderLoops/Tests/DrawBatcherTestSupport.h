@@ -27,9 +27,13 @@ inline void RecordSingleDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_
     BatcherSubmissions().push_back(BatcherSubmission{{nodeIndex}, false});
 }
 
-inline void RecordBatchDraw(const RenderNodeQueue&, const uint32_t* nodes, uint32_t count, uint32_t)
+inline void RecordBatchDraw(const RenderNodeQueue&, const RenderNodeRunEntry* entries, uint32_t count, uint32_t,
+                            const RenderNodeRunContext&)
 {
-    BatcherSubmissions().push_back(BatcherSubmission{std::vector<uint32_t>(nodes, nodes + count), true});
+    BatcherSubmission submission{{}, true};
+    for (uint32_t i = 0; i < count; ++i)
+        submission.nodes.push_back(entries[i].nodeIndex);
+    BatcherSubmissions().push_back(submission);
 }
 
 inline void OtherSingleDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int32_t subMesh)
