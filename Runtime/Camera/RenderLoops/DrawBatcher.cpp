@@ -88,6 +88,13 @@ bool DrawBatcher::ApplyPass(InstancingKeywordMode mode)
     if (anyStage)
     {
         m_Batcher.Prepare(programs.stages);
+        // No usable instancing buffer (none declared, or each one ignored with a warning): the plain
+        // variant draws.
+        if (m_Batcher.GetMaxInstances() == InstancingBatcher::kUnlimited && mode == InstancingKeywordMode::Instancing)
+        {
+            m_PassInstanced = false;
+            return ApplyPass(InstancingKeywordMode::None);
+        }
         m_InstancedBuiltins = m_Batcher.GetBuiltinMask();
     }
     else
