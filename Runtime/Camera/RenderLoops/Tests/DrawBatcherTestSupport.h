@@ -40,7 +40,8 @@ inline bool InstancingKeywordOn()
 
 inline void RecordSingleDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
 {
-    BatcherSubmission submission{{nodeIndex}, false};
+    BatcherSubmission submission;
+    submission.nodes = {nodeIndex};
     submission.instancingKeyword = InstancingKeywordOn();
     BatcherSubmissions().push_back(submission);
 }
@@ -48,7 +49,8 @@ inline void RecordSingleDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_
 inline void RecordBatchDraw(const RenderNodeQueue&, const RenderNodeRunEntry* entries, uint32_t count, uint32_t,
                             const RenderNodeRunContext& context)
 {
-    BatcherSubmission submission{{}, true};
+    BatcherSubmission submission;
+    submission.batched = true;
     for (uint32_t i = 0; i < count; ++i)
         submission.nodes.push_back(entries[i].nodeIndex);
     submission.instanced = context.instancing != nullptr;
