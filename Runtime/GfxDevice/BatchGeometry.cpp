@@ -31,6 +31,14 @@ constexpr uint32_t kTexCoordFillBytes = 8;
 // The default stream's tangent (four 0xFF bytes read as normalised values).
 constexpr float kTangentFill[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
+void TransformPoint(const Matrix4x4f& m, const float* in, float* out)
+{
+    const float x = in[0], y = in[1], z = in[2];
+    out[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
+    out[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+    out[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+}
+
 void TransformDirection(const Matrix4x4f& m, const float* in, float* out)
 {
     const float x = in[0], y = in[1], z = in[2];
@@ -86,12 +94,8 @@ template <bool Normals, bool Tangents, uint32_t TexCoordBytes> void Transform(co
         uint8_t* write = destination;
         const uint8_t* read = position;
         memcpy(in, read, 12);
-        const float px = m[0] * in[0] + m[4] * in[1] + m[8] * in[2] + m[12];
-        const float py = m[1] * in[0] + m[5] * in[1] + m[9] * in[2] + m[13];
-        const float pz = m[2] * in[0] + m[6] * in[1] + m[10] * in[2] + m[14];
-        memcpy(write, &px, 4);
-        memcpy(write + 4, &py, 4);
-        memcpy(write + 8, &pz, 4);
+        TransformPoint(m, in, out);
+        memcpy(write, out, 12);
         read += 12;
         write += 12;
         if constexpr (Normals)
@@ -152,9 +156,7 @@ void TransformAny(const Job& job, uint32_t flags)
         uint8_t* write = destination;
         const uint8_t* read = position;
         memcpy(in, read, 12);
-        out[0] = m[0] * in[0] + m[4] * in[1] + m[8] * in[2] + m[12];
-        out[1] = m[1] * in[0] + m[5] * in[1] + m[9] * in[2] + m[13];
-        out[2] = m[2] * in[0] + m[6] * in[1] + m[10] * in[2] + m[14];
+        TransformPoint(m, in, out);
         memcpy(write, out, 12);
         read += 12 + skipNormal;
         write += 12;
@@ -250,6 +252,23 @@ uint32_t GetBatchVertexSize(uint64_t sourceLayout, uint32_t flags)
     if ((flags & kFillTexCoord0) != 0)
         size += kTexCoordFillBytes;
     return size + Unpack(sourceLayout).texCoordBytes;
+}
+
+uint32_t ExpandQuadIndices(const uint16_t* quads, uint32_t count, uint16_t* triangles)
+{
+    const uint32_t quadCount = count / 4;
+    for (uint32_t q = 0; q < quadCount; ++q)
+    {
+        const uint16_t* in = quads + q * 4;
+        uint16_t* out = triangles + q * 6;
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = in[0];
+        out[4] = in[2];
+        out[5] = in[3];
+    }
+    return quadCount * 6;
 }
 
 uint32_t CopyIndicesWithBaseVertex(uint16_t* destination, const uint16_t* source, uint32_t sourceOffset,

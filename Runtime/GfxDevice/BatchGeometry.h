@@ -46,6 +46,10 @@ uint32_t MakeBatchTransformFlags(uint32_t missing, uint32_t passChannels, uint32
 // Bytes one output vertex takes for the layout and flags.
 uint32_t GetBatchVertexSize(uint64_t sourceLayout, uint32_t flags);
 
+// Writes the two triangles (a, b, c) and (a, c, d) of each whole quad (a, b, c, d) of the indices:
+// count / 4 * 6 indices. Returns that count.
+uint32_t ExpandQuadIndices(const uint16_t* quads, uint32_t count, uint16_t* triangles);
+
 // Copies count indices from source + sourceOffset, adding (newBase - firstVertex) to each, two at a
 // time as one 32-bit word whose halves do not carry into each other. For strips, an instance written
 // at a base above 0 (every mesh of a batch but the first) starts with two joining indices (the index

@@ -129,17 +129,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices,
     if (quads && indexCount >= 4)
     {
         expanded = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, written * sizeof(uint16_t)));
-        for (uint32_t q = 0; q < indexCount / 4; ++q)
-        {
-            const uint16_t* in = indices + q * 4;
-            uint16_t* out = expanded + q * 6;
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = in[0];
-            out[4] = in[2];
-            out[5] = in[3];
-        }
+        ExpandQuadIndices(indices, indexCount, expanded);
         source = expanded;
     }
     // The write positions in locals: the index stores could alias the batch record.

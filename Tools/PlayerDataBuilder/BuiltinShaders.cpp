@@ -298,6 +298,17 @@ std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& en
     return blob;
 }
 
+std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (const BuiltinShaderPass& pass : source.passes)
+        entries.push_back(MakeGlslBlobEntry(pass.source, pass.keywords));
+    for (const BuiltinShaderPass& pass : source.passes)
+        if (!pass.instancedSource.empty())
+            entries.push_back(MakeGlslBlobEntry(pass.instancedSource, {"INSTANCING_ON"}));
+    return MakeProgramBlob(entries);
+}
+
 void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
 {
     using namespace BuiltinShadersCpp;
@@ -375,13 +386,7 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
 std::vector<uint8_t> WriteBuiltinShaderData(Shader& shader, const BuiltinShaderSource& source)
 {
     using namespace BuiltinShadersCpp;
-    std::vector<std::vector<uint8_t>> entries;
-    for (const BuiltinShaderPass& pass : source.passes)
-        entries.push_back(MakeGlslBlobEntry(pass.source, pass.keywords));
-    for (const BuiltinShaderPass& pass : source.passes)
-        if (!pass.instancedSource.empty())
-            entries.push_back(MakeGlslBlobEntry(pass.instancedSource, {"INSTANCING_ON"}));
-    const std::vector<uint8_t> blob = MakeProgramBlob(entries);
+    const std::vector<uint8_t> blob = MakeBuiltinShaderBlob(source);
     const std::vector<uint8_t> compressed = CompressLz4(blob);
 
     ShaderPlatformBlobs blobs;

@@ -43,6 +43,9 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
 std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords);
 // The decompressed blob: entry count, (offset, length) per entry, then the entries.
 std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& entries);
+// The decompressed blob of a source's passes in the entry order FillBuiltinShader names: each pass's
+// text, then the instanced variants' in pass order.
+std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source);
 
 // Fills a made shader's stored form from the source: one subshader, a pass per source pass whose
 // vertex and fragment programs name blob entry i for pass i; a pass's instanced variant is a second

@@ -336,20 +336,8 @@ void DynamicBatchGeometryJob(DynamicVBOGeometryJobDescriptor* descriptors, uint3
         uint32_t count = instance.indexCount;
         if (quads && source != nullptr && triangles != nullptr)
         {
-            const uint32_t quadCount = count / 4;
-            for (uint32_t q = 0; q < quadCount; ++q)
-            {
-                const uint16_t* in = source + q * 4;
-                uint16_t* to = triangles + q * 6;
-                to[0] = in[0];
-                to[1] = in[1];
-                to[2] = in[2];
-                to[3] = in[0];
-                to[4] = in[2];
-                to[5] = in[3];
-            }
+            count = ExpandQuadIndices(source, count, triangles);
             source = triangles;
-            count = quadCount * 6;
         }
         if (source != nullptr && count != 0)
         {

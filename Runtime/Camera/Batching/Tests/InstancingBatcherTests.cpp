@@ -512,3 +512,77 @@ TEST_F(InstancingBatcherTest, TheFillJobPacksTheNodesMatricesAndTheMaterialsValu
     memcpy(tint, bytes.data() + 112 + 64, 16);
     EXPECT_EQ(std::vector<float>(tint, tint + 4), (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
 }
+
+TEST_F(InstancingBatcherTest, ExplicitArraysDrawInChunksOfTheBatchWithTheSheetsSharedValuesApplied)
+{
+    // The declared two elements limit the chunks (a second buffer turns draw-time sizing off).
+    ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
+    TestParams test = ColourfulBuffer(2);
+    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
+    test.params->AddValueParam("_Shared", 0, 0, 0, 4, -1, -1, nullptr);
+    InstancingBatcher batcher;
+    test.Prepare(batcher);
+    ASSERT_EQ(batcher.GetMaxInstances(), 2u);
+    Mesh& quad = MakeTestMesh(4, 0, {Quad()});
+    MeshRenderingData* mesh = MeshRenderingData::Create(m_Device, quad, kMemRenderer);
+    ASSERT_NE(mesh, nullptr);
+    ShaderPropertySheet instances(kMemTempAlloc);
+    Matrix4x4f matrices[5];
+    for (int i = 0; i < 5; ++i)
+        matrices[i].SetTranslate(Vector3f(float(i), 0.0f, 0.0f));
+    instances.SetArrayProperty(PropertyID("quarn_ObjectToWorldArray"), ShaderPropertyKind::Matrix, matrices, 5);
+    instances.SetVector(PropertyID("_Shared"), Vector4f(0.5f), 0);
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> indices; // empty: no list
+        std::vector<uint32_t> chunks;
+    };
+    const Case cases[] = {
+        {"the matrix array's five", {}, {2, 2, 1}},
+        {"an index list of three", {4, 0, 2}, {2, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Device.ClearRecords();
+        batcher.RenderMeshInstances(m_Device, &m_Queue, &instances, InstancedDrawInfo(), *mesh, 0, 0x1,
+                                    c.indices.empty() ? nullptr : c.indices.data(),
+                                    c.indices.empty() ? -1 : static_cast<int32_t>(c.indices.size()));
+        EXPECT_EQ(DrawnInstanceCounts(), c.chunks);
+        ASSERT_EQ(m_Device.updates.size(), c.chunks.size()) << "a fill and an upload per chunk";
+        // The first instance's matrix: element 0, or the list's first index.
+        float translation = 0.0f;
+        memcpy(&translation, m_Device.updates[0].bytes[0].data() + 12 * 4, 4);
+        EXPECT_EQ(translation, c.indices.empty() ? 0.0f : 4.0f);
+        ASSERT_GE(m_Device.updates[1].bytes[0].size(), 4u * 16);
+        memcpy(&translation, m_Device.updates[1].bytes[0].data() + 12 * 4, 4);
+        EXPECT_EQ(translation, 2.0f) << "the second chunk's first instance: element 2, or the list's third index";
+    }
+    mesh->Release();
+}
+
+TEST_F(InstancingBatcherTest, DefaultBuffersAreFilledOnlyWhereBuffersAreSizedAtDrawTime)
+{
+    TestParams test = ColourfulBuffer(2);
+    {
+        ScopedInstancingCaps caps(kGfxRendererNull, 65536);
+        InstancingBatcher batcher;
+        test.Prepare(batcher);
+        EXPECT_FALSE(batcher.FillDefaultConstantBuffers(m_Device));
+        EXPECT_TRUE(m_Device.updates.empty());
+    }
+    ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
+    InstancingBatcher batcher;
+    test.Prepare(batcher);
+    SharedMaterialData* material = QUARN_NEW_ARGS(SharedMaterialData, kMemShader, kMemShader);
+    material->properties.SetVector(PropertyID("_Tint"), Vector4f(0.75f), 0);
+    batcher.SetMaterialData(material);
+    material->Release();
+    EXPECT_TRUE(batcher.FillDefaultConstantBuffers(m_Device));
+    ASSERT_EQ(m_Device.updates.size(), 1u);
+    EXPECT_EQ(m_Device.updates[0].sizes[0], 584u * 112) << "buffers for the largest batch";
+    float tint[4];
+    memcpy(tint, m_Device.updates[0].bytes[0].data() + 64, 16);
+    EXPECT_EQ(std::vector<float>(tint, tint + 4), std::vector<float>(4, 0.75f)) << "instance 0 from the material";
+}
