@@ -1,9 +1,10 @@
 // A frame of 2,000 small meshes (one vertex-coloured quad mesh, 2,000 mesh render nodes of one
 // material of the built-in unlit vertex-colour shader) into a 1280 x 720 render texture on the OpenGL
 // ES device (Mesa's llvmpipe), drawn through the forward render loop's draw batcher and the mesh
-// nodes' run callback: once instanced (the material asks for instancing: one draw of the shader's
-// instanced variant, the object matrices packed by a job) and once dynamically batched (the material
-// does not: the quads transformed by geometry jobs into one dynamic chunk). The peer draws the same
+// nodes' run callback: once instanced (the material asks for instancing: the shader's instanced
+// variant drawn once a batch of the device's instances per batch, 512 on llvmpipe: four draws, the
+// object matrices packed by jobs) and once dynamically batched (the material does not: the quads
+// transformed by geometry jobs into one dynamic chunk, one draw). The peer draws the same
 // triangles with raw OpenGL ES: one glDrawElementsInstanced of the quad with the 2,000 object matrices
 // as an instance attribute, written into their buffer by hand every frame. Goals: the instanced frame
 // at most 1.5 times the peer, the dynamically batched one at most 2 times. Every corner lies on a
@@ -301,7 +302,9 @@ uint32_t DrawsOf(EngineSide& side)
 
 void CheckPixels()
 {
-    CheckResult(DrawsOf(s_Instanced) == 1, "the instanced frame is not one draw");
+    // The instancing buffer holds the device's instances per batch (512 on llvmpipe: four draws).
+    const uint32_t perBatch = GetInstancingMaxInstancesPerBatch();
+    CheckResult(DrawsOf(s_Instanced) == (kMeshes + perBatch - 1) / perBatch, "the instanced frame is not one draw a batch of instances");
     const std::vector<uint8_t> instanced = s_Instanced.Read();
     CheckResult(DrawsOf(s_Dynamic) == 1, "the dynamically batched frame is not one draw");
     const std::vector<uint8_t> dynamic = s_Dynamic.Read();

@@ -649,6 +649,9 @@ public:
     static constexpr uint32_t kMaxQuads16Bit = 0x4000;
 
     int32_t GetRenderer() const { return m_Renderer; }
+    // A number no earlier device of the process had: a cache of one device's objects kept beyond it
+    // (the mesh formats' declarations) sees a later device by it.
+    uint32_t GetDeviceSerial() const { return m_DeviceSerial; }
     MemLabelId GetMemoryLabel() const { return m_MemoryLabel; }
     bool IsThreadable() const { return m_IsThreadable; }
     const GfxDeviceStats& GetStats() const { return m_Stats; }
@@ -800,6 +803,7 @@ private:
     uint32_t m_StencilRefBits = 0;
     uint32_t m_InstanceCount = 0;
     int32_t m_Renderer = 0;
+    uint32_t m_DeviceSerial = 0;
     int32_t m_MaxBufferedFrames = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr; // owned copies (SetBackBufferSurfaces)
     RenderSurfaceBase* m_BackBufferDepth = nullptr;

@@ -286,7 +286,14 @@ void GfxDeviceGLES::BeforeDrawCall()
     // change, and no built-in this device sends is made from it.
     if (m_Program != nullptr && m_ProgramParams != nullptr)
     {
-        m_Program->PrepareForDraw(m_ParameterStamp, *m_ProgramParams, m_InstancingArraySize);
+        // Each variant has its own locations: one made or chosen for an instancing buffer of another
+        // size (the last, shorter batch of a long run) takes every built-in matrix again.
+        const bool otherVariant = m_Program->PrepareForDraw(m_ParameterStamp, *m_ProgramParams, m_InstancingArraySize);
+        if (otherVariant)
+        {
+            m_MatricesDirty = true;
+            m_BuiltinChanges |= kBuiltinChangesAll;
+        }
         if (m_MatricesDirty)
         {
             const Matrix4x4f& world = GetWorldMatrix();

@@ -3,7 +3,8 @@
 // batcher four ways: as one instanced draw of the built-in shader's instanced variant, as a dynamic
 // batch, as a static batch of a combined mesh built by hand, and node by node. Every corner lies on a
 // binary fraction, so the CPU's transforms and the GPU's agree bit for bit and the four pictures are
-// equal byte for byte.
+// equal byte for byte. A run longer than one instancing buffer draws the same picture as its nodes
+// drawn one by one.
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -80,8 +81,9 @@ protected:
         ForwardLoopGLESTest::TearDown();
         UpdateInstancingCaps();
     }
-    // Quads of the given origins with the corners' colours, one sub-mesh each (one sub-mesh for one quad).
-    Mesh& MakeQuadMesh(const std::vector<Vector3f>& origins)
+    // Quads of the given origins with the corners' colours (their offsets scaled to the side), one
+    // sub-mesh each (one sub-mesh for one quad).
+    Mesh& MakeQuadMesh(const std::vector<Vector3f>& origins, float side = kSide)
     {
         Mesh* mesh = Mesh::CreateMesh("Quads");
         m_Meshes.push_back(mesh);
@@ -90,7 +92,7 @@ protected:
         for (const Vector3f& origin : origins)
             for (const Corner& c : kCorners)
             {
-                positions.push_back(Vector3f(origin.x + c.x, origin.y + c.y, origin.z));
+                positions.push_back(Vector3f(origin.x + c.x * (side / kSide), origin.y + c.y * (side / kSide), origin.z));
                 colours.insert(colours.end(), {c.r, c.g, c.b, 255});
             }
         mesh->SetVertices(positions.data(), positions.size());
@@ -109,9 +111,13 @@ protected:
     }
     MeshQuadRenderer& AddMeshQuad(Mesh& mesh, Material& material, int q, bool statically)
     {
-        m_MeshRenderers.push_back(std::make_unique<MeshQuadRenderer>(mesh, statically ? static_cast<int16_t>(q) : -1));
+        return AddMeshQuadAt(mesh, material, QuadOrigin(q), statically ? q : -1);
+    }
+    MeshQuadRenderer& AddMeshQuadAt(Mesh& mesh, Material& material, const Vector3f& origin, int staticSubMesh)
+    {
+        const bool statically = staticSubMesh >= 0;
+        m_MeshRenderers.push_back(std::make_unique<MeshQuadRenderer>(mesh, static_cast<int16_t>(staticSubMesh)));
         MeshQuadRenderer& renderer = *m_MeshRenderers.back();
-        const Vector3f origin = QuadOrigin(q);
         if (!statically)
             renderer.GetDataBlock().localToWorld.SetTranslate(origin);
         renderer.SetWorldBounds(AABB(origin + Vector3f(0.5f * kSide, 0.5f * kSide, 0.0f),
@@ -188,5 +194,55 @@ TEST_F(BatchRenderingGLESTest, InstancedDynamicStaticAndSingleDrawsOfTwoHundredQ
     EXPECT_TRUE(instanced == single) << "the instanced picture differs from the single draws'";
     EXPECT_TRUE(dynamic == single) << "the dynamic batch's picture differs from the single draws'";
     EXPECT_TRUE(statically == single) << "the static batch's picture differs from the single draws'";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("batched frames", __FILE__, __LINE__));
+}
+
+
+// More instances than one instancing buffer holds: a full batch and a shorter last one, whose buffer
+// size makes the program's next variant. That variant's first draw comes after the frame's matrices
+// were sent to the first one: it takes them again. 600 places of a denser grid (40 x 15 quads of half
+// the side) hold every instance apart, so a batch drawn wrong shows in the picture.
+TEST_F(BatchRenderingGLESTest, ARunLongerThanOneInstancingBufferDrawsAFullBatchAndAShorterLastOneOfThePicture)
+{
+    MakeOrthoCamera("Ortho");
+    Material& material = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    {
+        uint32_t draws = 0;
+        m_EmptyFrameDraws = 0;
+        Frame(draws);
+        m_EmptyFrameDraws = draws;
+    }
+    ASSERT_TRUE(IsInstancingEnabled());
+    const uint32_t perBatch = GetInstancingMaxInstancesPerBatch();
+    constexpr int kDenseColumns = 40;
+    constexpr int kPlaces = kDenseColumns * 15;
+    ASSERT_GT(perBatch, 64u);
+    ASSERT_LE(perBatch + 40, static_cast<uint32_t>(kPlaces)) << "the denser grid holds a batch and 40 more";
+    const int total = static_cast<int>(perBatch) + 40;
+    Mesh& quad = MakeQuadMesh({Vector3f(0.0f, 0.0f, 0.0f)}, 0.5f * kSide);
+    for (int i = 0; i < total; ++i)
+    {
+        const Vector3f origin(-1.25f + 0.5f * kPitch * float(i % kDenseColumns),
+                              -0.625f + 0.5f * kPitch * float(i / kDenseColumns), kDepth);
+        AddMeshQuadAt(quad, material, origin, -1).m_Batchable = false;
+    }
+    uint32_t singleDraws = 0;
+    const BackBufferImage single = Frame(singleDraws);
+    ASSERT_EQ(singleDraws, static_cast<uint32_t>(total));
+
+    for (auto& renderer : m_MeshRenderers)
+        renderer->m_Batchable = true;
+    material.SetEnableInstancingVariants(true);
+    uint32_t instancedDraws = 0;
+    const BackBufferImage instanced = Frame(instancedDraws);
+    // A second frame: both variants are made, and the frame's matrices go to the one drawn first.
+    uint32_t againDraws = 0;
+    const BackBufferImage again = Frame(againDraws);
+
+    EXPECT_EQ(instancedDraws, 2u) << "a full batch and a shorter one";
+    EXPECT_EQ(againDraws, 2u);
+    EXPECT_NE(WorldPixel(-1.25f + 0.25f * kSide, -0.625f + 0.25f * kSide) & 0xFFFFFF00u, 0u) << "the quads are drawn";
+    EXPECT_TRUE(instanced == single) << "the batched instances' picture differs from the single draws'";
+    EXPECT_TRUE(again == single) << "the second frame's picture differs from the single draws'";
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("batched frames", __FILE__, __LINE__));
 }
