@@ -211,12 +211,6 @@ void TransformAny(const Job& job, uint32_t flags)
     }
 }
 
-// Adds delta to both 16-bit halves of the word without a carry from the low half into the high one.
-uint32_t AddToHalves(uint32_t word, uint32_t delta)
-{
-    const uint32_t both = delta | (delta << 16);
-    return ((word & 0x7FFF7FFFu) + (both & 0x7FFF7FFFu)) ^ ((word ^ both) & 0x80008000u);
-}
 } // namespace BatchGeometryCpp
 
 uint32_t MakeBatchTransformFlags(uint32_t missing, uint32_t passChannels, uint32_t presentChannels,
@@ -277,7 +271,7 @@ uint32_t CopyIndicesWithBaseVertex(uint16_t* destination, const uint16_t* source
     if (count == 0)
         return 0;
     const uint16_t* in = source + sourceOffset;
-    const uint32_t delta = (newBase - firstVertex) & 0xFFFFu;
+    const uint16_t delta = static_cast<uint16_t>(newBase - firstVertex);
     uint16_t* out = destination;
     if (isStrip && newBase > 0)
     {
@@ -286,15 +280,8 @@ uint32_t CopyIndicesWithBaseVertex(uint16_t* destination, const uint16_t* source
         out[1] = static_cast<uint16_t>(in[0] + delta);
         out += 2;
     }
-    uint32_t i = 0;
-    for (; i + 2 <= count; i += 2)
-    {
-        uint32_t word;
-        memcpy(&word, in + i, 4);
-        word = BatchGeometryCpp::AddToHalves(word, delta);
-        memcpy(out + i, &word, 4);
-    }
-    if (i < count)
+    // Each index wraps in its own 16 bits; the compiler packs the additions eight to a vector.
+    for (uint32_t i = 0; i < count; ++i)
         out[i] = static_cast<uint16_t>(in[i] + delta);
     out += count;
     if (isStrip && (count & 1u) != 0)

@@ -50,8 +50,8 @@ uint32_t GetBatchVertexSize(uint64_t sourceLayout, uint32_t flags);
 // count / 4 * 6 indices. Returns that count.
 uint32_t ExpandQuadIndices(const uint16_t* quads, uint32_t count, uint16_t* triangles);
 
-// Copies count indices from source + sourceOffset, adding (newBase - firstVertex) to each, two at a
-// time as one 32-bit word whose halves do not carry into each other. For strips, an instance written
+// Copies count indices from source + sourceOffset, adding (newBase - firstVertex) to each in its own
+// 16 bits (no carry reaches the next index). For strips, an instance written
 // at a base above 0 (every mesh of a batch but the first) starts with two joining indices (the index
 // before destination, then its own first index rebased), and an odd count ends by repeating its last
 // index, so the next strip starts facing the same way. Returns the indices written.

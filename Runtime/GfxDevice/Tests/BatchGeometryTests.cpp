@@ -42,7 +42,7 @@ TEST(BatchGeometry, CopiesIndicesRebasedAndJoinsStripsAfterTheFirst)
     }
 }
 
-TEST(BatchGeometry, RebasesTwoIndicesAtATimeWithoutCarryingBetweenTheHalves)
+TEST(BatchGeometry, RebasedIndicesWrapInSixteenBitsWithoutCarryingIntoTheNext)
 {
     struct Case
     {
@@ -53,17 +53,17 @@ TEST(BatchGeometry, RebasesTwoIndicesAtATimeWithoutCarryingBetweenTheHalves)
         std::vector<uint16_t> written;
     };
     const Case cases[] = {
-        // A lower base wraps each half on its own: 5 - 5 = 0 must not borrow from the index beside it.
+        // A lower base wraps each index on its own: 5 - 5 = 0 must not borrow from the index beside it.
         {"down to 0", {5, 6, 7, 5, 7, 8}, 5, 0, {0, 1, 2, 0, 2, 3}},
         {"odd count, the last index alone", {10, 11, 12}, 10, 40, {40, 41, 42}},
-        // The low half's sum passes 0xFFFF only for indices past the 16-bit range: no carry reaches the high half.
+        // A sum past 0xFFFF wraps: no carry reaches the next index.
         {"high indices", {0xFFF0, 0x0001, 0x7FFF, 0x8000}, 0, 0x000F, {0xFFFF, 0x0010, 0x800E, 0x800F}},
         {"one index", {9}, 9, 65000, {65000}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        // An odd destination start: the words are read and written unaligned.
+        // An odd destination start: no index is assumed aligned.
         std::vector<uint16_t> out(c.source.size() + 2, 0xEEEE);
         const uint32_t written = CopyIndicesWithBaseVertex(out.data() + 1, c.source.data(), 0,
                                                            static_cast<uint32_t>(c.source.size()), c.firstVertex,
