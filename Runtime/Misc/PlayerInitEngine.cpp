@@ -65,7 +65,7 @@ void RegisterRuntimeStatics()
     RegisterSparseTextureStatics();
     RegisterCRC32Table();
     RegisterShaderStatics();
-    // After the shader statics (order -1): the instanced built-ins' names are resolved at order 0.
+    // The instanced built-ins' names are resolved at order 1, after the property names start.
     RegisterInstancingStatics();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();

@@ -38,6 +38,9 @@ struct CapsState
 };
 CapsState s_Caps;
 
+// After the property names' start-up (order 0): the built-ins' names resolve to ids only then, and
+// records of one order run in an order of their addresses, which the link decides.
+constexpr int32_t kStaticsOrder = 1;
 InitCleanupNode s_StaticsNode;
 bool s_CapsHooked = false;
 
@@ -234,8 +237,7 @@ bool IsUniformBlockInstancing()
 
 void RegisterInstancingStatics()
 {
-    InitCleanupRegistry::Add(s_StaticsNode, &InitializeStatics, &CleanupStatics, InitCleanupRegistry::kDefaultOrder,
-                             nullptr);
+    InitCleanupRegistry::Add(s_StaticsNode, &InitializeStatics, &CleanupStatics, kStaticsOrder, nullptr);
 }
 
 void SetInstancingKeywords(ShaderKeywordSet& keywords, InstancingKeywordMode mode)

@@ -87,13 +87,15 @@ TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target,
     uint64_t& usedEnd = indices ? data.indexUsedEnd : data.vertexUsedEnd;
     const uint64_t size = uint64_t{count} * stride;
     ref.target = target;
-    if (data.device != nullptr && data.device != &device)
+    if (data.device != nullptr && (data.device != &device || data.deviceSerial != device.GetDeviceSerial()))
     {
-        // Buffers of another device are not this device's to use.
+        // Buffers of another device (or of one gone before this one was made at its address) are not
+        // this device's to use.
         ref.buffer = nullptr;
         data.vertex.buffer = data.index.buffer = nullptr;
     }
     data.device = &device;
+    data.deviceSerial = device.GetDeviceSerial();
     const uint64_t start = stride != 0 ? RoundUp(usedEnd, stride) : usedEnd;
     if (ref.buffer != nullptr && start + size <= ref.buffer->GetSize())
     {
@@ -230,7 +232,7 @@ void ReleaseAllDynamicBuffers(GfxDevice& device)
     }
     for (DynamicVBOThreadData* data = s_Records.load(std::memory_order_acquire); data != nullptr; data = data->nextRecord)
     {
-        if (data->device == &device)
+        if (data->device == &device && data->deviceSerial == device.GetDeviceSerial())
         {
             ReleaseRef(device, data->vertex);
             ReleaseRef(device, data->index);
@@ -240,5 +242,6 @@ void ReleaseAllDynamicBuffers(GfxDevice& device)
         data->vertexWriteOffset = data->indexWriteOffset = 0;
         data->vertexUsedEnd = data->indexUsedEnd = 0;
         data->device = nullptr;
+        data->deviceSerial = 0;
     }
 }

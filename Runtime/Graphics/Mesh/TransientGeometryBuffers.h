@@ -41,6 +41,7 @@ struct DynamicVBOThreadData
     uint64_t vertexUsedEnd = 0;
     uint64_t indexUsedEnd = 0;
     GfxDevice* device = nullptr; // the device that made the buffers
+    uint32_t deviceSerial = 0;   // and its serial: a later device may be made at its address
     DynamicVBOThreadData* nextRecord = nullptr;
 };
 

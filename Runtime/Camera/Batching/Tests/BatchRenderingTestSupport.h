@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Graphics/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -188,6 +189,8 @@ protected:
         for (Mesh* mesh : m_Meshes)
             DestroySingleObject(mesh);
         GetGfxDeviceServiceHooks().releaseSharedMeshData = m_PreviousRelease;
+        // As a device's shutdown does: the dynamic batches' transient buffers go before the device.
+        ReleaseAllDynamicBuffers(m_Device);
         SetGfxDevice(m_Previous);
     }
 
