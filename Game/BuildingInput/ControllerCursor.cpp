@@ -261,9 +261,9 @@ Ref<System::Object> CursorFollower::OnInitialize()
                                     ResolveComponent<ControllerCursor>(this, cursor));
 }
 
-void CursorFollower::OnEnable()
+void CursorFollower::OnActivate()
 {
-    Ostrevan::ExtendedBehaviour::OnEnable();
+    Ostrevan::ExtendedBehaviour::OnActivate();
     if (cursor)
         cursor->UpdateCursor(false, 1.0f);
 }

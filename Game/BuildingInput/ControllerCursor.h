@@ -116,7 +116,8 @@ class CursorFollower final : public Ostrevan::ExtendedBehaviour
 
 public:
     Ref<System::Object> OnInitialize() override;
-    void OnEnable();
+    // Each enable once the cursor is resolved: the cursor updates at once.
+    void OnActivate() override;
     void OnRefresh() override;
 
     Ref<ControllerCursor> cursor;

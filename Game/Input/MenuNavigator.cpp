@@ -69,7 +69,8 @@ void MenuNavigator::OnDeactivate()
 
 void MenuNavigator::Update()
 {
-    if (!IsActive || IsSelectionValid())
+    // Before its controls are collected it has nothing to select: the selection stays as others made it.
+    if (!ready || !IsActive || IsSelectionValid())
         return;
     currentSelection = FindDefaultSelectable();
     Select(currentSelection);
@@ -176,9 +177,11 @@ Ref<Selectable> MenuNavigator::SelectPrevious()
 
 void MenuNavigator::Select(Ref<Selectable> control)
 {
+    if (!ready)
+        return;
     if (eventSystem)
         eventSystem->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
-    if (!ready || !control)
+    if (!control)
         return;
     currentSelection = control;
     control->Select();

@@ -5,7 +5,8 @@
 // Submit clicks a button, flips a toggle (only without toggleOnSelect, which switches a toggle on as it
 // is selected) or steps a text mesh dropdown round. With touch or the mouse it remembers a default control
 // without showing a selection. The controls are collected one frame after RestartCollection, which
-// scene events call by name (as MarkNotReady); before that it selects nothing. Main thread.
+// scene events call by name (as MarkNotReady); before that it neither selects nor clears anything, so
+// the selection stays as others made it. Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Session/InputModeController.h"
 #include "ScriptAPI/GameObject.h"
@@ -30,7 +31,8 @@ public:
     // Not ready, then the controls collected after one frame.
     void RestartCollection();
     void MarkNotReady() { ready = false; }
-    // Clears the event system's selection, then (when ready) selects the control; none only clears.
+    // When ready: clears the event system's selection, then selects the control (none only clears).
+    // Before that it does nothing.
     void Select(Ref<QuarnEngine::UI::Selectable> control);
     void OnAction(int32_t index, InputAction action, InputPhase phase);
     void OnDeviceChanged();

@@ -5,7 +5,7 @@
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/LevelRuntime/CameraZoomLimits.h"
-#include "Game/LevelData/LevelObjectKey.h"
+#include "Game/Session/LevelObjectSpawner.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Transform.h"
 
@@ -146,15 +146,10 @@ void BoundaryMarkerTool::PlaceMarkers()
     SpawnMarker(container, level.maxX + marginX, level.maxY + marginY);
 }
 
-// A level object spawned from the prefab: named like it, with its key.
+// A level object spawned from the prefab (named like it, with its key) by the level's spawner.
 void BoundaryMarkerTool::SpawnMarker(Ref<Transform> container, float x, float y)
 {
-    Ref<GameObject> instance = QuarnEngine::Object::Instantiate(markerPrefab);
-    instance->set_name(markerPrefab->get_name());
-    Ref<LevelObjectKey> key = instance->GetComponent<LevelObjectKey>();
-    if (!key)
-        key = instance->AddComponent<LevelObjectKey>();
-    key->key = markerPrefab->get_name();
+    Ref<GameObject> instance = LevelObjectSpawner::Spawn(markerPrefab);
     instance->get_transform()->SetParent(container, false);
     instance->get_transform()->set_position(Vector3{x, y, 0.0f});
 }

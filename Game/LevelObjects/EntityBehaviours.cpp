@@ -30,12 +30,8 @@ void LayerSwitcher::OnEnable()
     StateListenerBehaviour::OnEnable();
     if (!m_OnHit)
         m_OnHit = System::Action<>::Bind<&LayerSwitcher::OnHit>(this);
-    // The first enable re-enters through the initialisation: subscribe once.
     if (hitSource)
-    {
-        hitSource->remove_Hit(m_OnHit);
         hitSource->add_Hit(m_OnHit);
-    }
 }
 
 void LayerSwitcher::OnDisable()
@@ -87,17 +83,10 @@ void EntitySoundPlayerBase::OnEnable()
         m_OnDestroyed = System::Action<DestroyInfo>::Bind<&EntitySoundPlayerBase::OnEntityDestroyed>(this);
         m_OnImpact = System::Action<float, float, float>::Bind<&EntitySoundPlayerBase::OnImpact>(this);
     }
-    // The first enable re-enters through the initialisation: subscribe once.
     if (entity)
-    {
-        entity->remove_Destroyed(m_OnDestroyed);
         entity->add_Destroyed(m_OnDestroyed);
-    }
     if (impactReporter)
-    {
-        impactReporter->remove_Impact(m_OnImpact);
         impactReporter->add_Impact(m_OnImpact);
-    }
 }
 
 void EntitySoundPlayerBase::OnDisable()

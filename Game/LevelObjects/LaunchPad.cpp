@@ -241,9 +241,6 @@ void LaunchTrajectory::OnEnable()
         padObject = GetComponentInParent<LevelEditorObject>();
     if (!m_OnPadMoved)
         m_OnPadMoved = System::Action<>::Bind<&LaunchTrajectory::OnPadMoved>(this);
-    // An enable may follow another without a disable between them: one subscription stays.
-    if (m_Anchor)
-        m_Anchor->remove_changed(m_OnPadMoved);
     m_Anchor = padObject ? padObject->snapAnchor : Ref<SnapAnchor>();
     if (m_Anchor)
         m_Anchor->add_changed(m_OnPadMoved);

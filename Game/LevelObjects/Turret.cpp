@@ -104,17 +104,23 @@ Ref<System::Collections::IEnumerator> Turret::Initialize()
     }
     carrier = GetComponent<Vehicle>();
     // The first enable came before the carrier was known.
-    if (carrier && get_isActiveAndEnabled())
-        OnEnable();
+    if (get_isActiveAndEnabled())
+        FollowCarrier();
 }
 
 void Turret::OnEnable()
 {
     StateListenerBehaviour::OnEnable();
+    FollowCarrier();
+}
+
+void Turret::FollowCarrier()
+{
     if (!carrier)
         return;
     if (!m_OnCarrierDestroyed)
         m_OnCarrierDestroyed = System::Action<DestroyInfo>::Bind<&Turret::OnCarrierDestroyed>(this);
+    // Listed once: an initialisation that ends inside the first enable asks too.
     carrier->remove_Destroyed(m_OnCarrierDestroyed);
     carrier->add_Destroyed(m_OnCarrierDestroyed);
 }

@@ -107,6 +107,8 @@ public:
     static inline Ref<System::Collections::Generic::Dictionary<int32_t, Vehicle>> entityCache;
 
 private:
+    // Subscribes OnCarrierDestroyed to the carrier's Destroyed once the carrier is known.
+    SCRIPT_HIDDEN void FollowCarrier();
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> AimAndFire();
     SCRIPT_HIDDEN bool CarrierDestroyed();

@@ -202,16 +202,108 @@ void LevelObjectLoader::RecreateRoot()
 
 void LevelObjectLoader::RequestAll(Ref<Nodes> records, Ref<Transform> parent)
 {
-    const int32_t count = records->Count();
-    for (int32_t i = 0; i < count; ++i)
+    PushLevel(records, parent, Ref<SceneNodeMessage>(), Ref<List<ILevelObjectLoadListener>>());
+}
+
+void LevelObjectLoader::PushLevel(Ref<Nodes> records, Ref<Transform> parent, Ref<SceneNodeMessage> owner,
+                                  Ref<List<ILevelObjectLoadListener>> listeners)
+{
+    if (records.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    m_Walk.push_back(WalkLevel{records, records->Count(), 0, parent, owner, listeners});
+    if (!m_Walking)
+        Walk();
+}
+
+// Depth first over the lists of m_Walk, the top one first: a request whose prefab comes at once pushes
+// the spawned record's children, so they are requested before the record's next sibling. A failure while
+// a spawned record's children are requested fails that record as a failure in its Spawn does (logged,
+// the rest of its children left out, its listeners not told); outside any spawned record's children it
+// leaves the walk to the caller.
+void LevelObjectLoader::Walk()
+{
+    struct EndWalk // also when a failure leaves the walk
     {
-        Ref<SceneNodeMessage> record = (*records)[i];
-        pendingRecords->Add(record);
-        Ref<LevelObjectLoader> self(this);
-        RequestPrefab(record, PrefabCallback::FromLambda([self, record, parent](Ref<GameObject> prefab) {
-                          self->OnPrefabLoaded(prefab, record, parent);
-                      }));
+        LevelObjectLoader* self;
+        ~EndWalk()
+        {
+            self->m_Walking = false;
+            self->m_Walk.clear();
+        }
+    } end{this};
+    m_Walking = true;
+    while (!m_Walk.empty())
+    {
+        const size_t top = m_Walk.size() - 1;
+        if (m_Walk[top].next >= m_Walk[top].count)
+        {
+            WalkLevel done = std::move(m_Walk[top]);
+            m_Walk.pop_back();
+            FinishLevel(done);
+            continue;
+        }
+        Ref<SceneNodeMessage> record = (*m_Walk[top].records)[m_Walk[top].next++];
+        Ref<Transform> parent = m_Walk[top].parent;
+        try
+        {
+            pendingRecords->Add(record);
+            Ref<LevelObjectLoader> self(this);
+            RequestPrefab(record, PrefabCallback::FromLambda([self, record, parent](Ref<GameObject> prefab) {
+                              self->OnPrefabLoaded(prefab, record, parent);
+                          }));
+        }
+        catch (const ScriptRuntime::ManagedException& raised)
+        {
+            // The failed record and those whose lists its request pushed are no longer awaited.
+            RemovePending(record);
+            for (size_t i = m_Walk.size(); i-- > top + 1;)
+                if (m_Walk[i].owner)
+                    RemovePending(m_Walk[i].owner);
+            Ref<SceneNodeMessage> owner = m_Walk[top].owner;
+            if (owner.IsNull())
+                throw;
+            m_Walk.resize(top);
+            LogNotSpawnedWhole(owner, raised);
+            RemovePending(owner);
+        }
     }
+}
+
+void LevelObjectLoader::FinishLevel(WalkLevel& level)
+{
+    if (level.owner.IsNull())
+        return;
+    try
+    {
+        for (int32_t i = 0; i < level.listeners->Count(); ++i)
+        {
+            Ref<ILevelObjectLoadListener> listener = (*level.listeners)[i];
+            listener->OnLevelObjectSpawned();
+            add_ObjectsLoaded(System::Action<>::FromLambda([listener] { listener->OnLevelObjectsLoaded(); }));
+        }
+    }
+    catch (const ScriptRuntime::ManagedException& raised)
+    {
+        LogNotSpawnedWhole(level.owner, raised);
+    }
+    RemovePending(level.owner);
+}
+
+void LevelObjectLoader::RemovePending(const Ref<SceneNodeMessage>& record)
+{
+    for (int32_t i = pendingRecords->Count() - 1; i >= 0; --i)
+        if ((*pendingRecords)[i].GetObject() == record.GetObject())
+        {
+            pendingRecords->RemoveAt(i);
+            return;
+        }
+}
+
+void LevelObjectLoader::LogNotSpawnedWhole(const Ref<SceneNodeMessage>& record, const ScriptRuntime::ManagedException& raised)
+{
+    LogLoaderError("Level objects: the object \"" + RecordText(record->Name) + "\" (" + RecordText(record->Path) +
+                       ") was not spawned whole: " + MessageOf(raised),
+                   Ref<QuarnEngine::Object>(this));
 }
 
 void LevelObjectLoader::RequestPrefab(Ref<SceneNodeMessage> record, Ref<PrefabCallback> callback)
@@ -226,15 +318,14 @@ void LevelObjectLoader::OnPrefabLoaded(Ref<GameObject> prefab, Ref<SceneNodeMess
         try
         {
             Spawn(prefab, record, parent);
+            return; // it leaves pendingRecords once its children were requested
         }
         catch (const ScriptRuntime::ManagedException& raised)
         {
-            LogLoaderError("Level objects: the object \"" + RecordText(record->Name) + "\" (" + RecordText(record->Path) +
-                         ") was not spawned whole: " + MessageOf(raised),
-                     Ref<QuarnEngine::Object>(this));
+            LogNotSpawnedWhole(record, raised);
         }
     }
-    pendingRecords->Remove(record);
+    RemovePending(record);
 }
 
 void LevelObjectLoader::Spawn(Ref<GameObject> prefab, Ref<SceneNodeMessage> record, Ref<Transform> parent)
@@ -249,13 +340,7 @@ void LevelObjectLoader::Spawn(Ref<GameObject> prefab, Ref<SceneNodeMessage> reco
         if (Ref<ILevelObjectLoadListener> listener = ScriptRuntime::As<ILevelObjectLoadListener>((*behaviours)[i].Get()))
             listeners->Add(listener);
     ApplyStateTo(spawned, record, behaviours);
-    RequestAll(record->Children, spawned->get_transform());
-    for (int32_t i = 0; i < listeners->Count(); ++i)
-    {
-        Ref<ILevelObjectLoadListener> listener = (*listeners)[i];
-        listener->OnLevelObjectSpawned();
-        add_ObjectsLoaded(System::Action<>::FromLambda([listener] { listener->OnLevelObjectsLoaded(); }));
-    }
+    PushLevel(record->Children, spawned->get_transform(), record, listeners);
 }
 
 Ref<GameObject> LevelObjectLoader::Instantiate(Ref<GameObject> prefab, Ref<SceneNodeMessage> record, Ref<Transform> parent)

@@ -10,6 +10,7 @@
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelPresentation/AssetBundleManager.h"
+#include "Game/LevelPresentation/ILevelObjectLoadListener.h"
 #include "Game/LevelPresentation/IPrefabSource.h"
 #include "Game/LevelPresentation/SequencedBehaviour.h"
 #include "Game/LevelState/LevelSource.h"
@@ -19,6 +20,7 @@
 #include "ScriptAPI/Transform.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Brenvik
 {
@@ -51,12 +53,17 @@ public:
     void LoadAll(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> data);
     // An object of the root's name is destroyed at once; a new empty root takes its place.
     void RecreateRoot();
-    // Each record pending, then its prefab requested; a null list raises NullReferenceException.
+    // Each record pending, then its prefab requested; a null list raises NullReferenceException. A
+    // prefab that comes at once is spawned and its record's children requested before the next record:
+    // the tree is walked depth first with a stack of the loader's own, however deep it is.
     void RequestAll(Ref<Nodes> records, Ref<QuarnEngine::Transform> parent);
     void RequestPrefab(Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record, Ref<PrefabCallback> callback);
-    // Spawns when the prefab exists; the record leaves pendingRecords in every case.
+    // Spawns when the prefab exists; the record leaves pendingRecords in every case (a spawned one once
+    // its children were requested and its listeners told).
     void OnPrefabLoaded(Ref<QuarnEngine::GameObject> prefab, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record,
                         Ref<QuarnEngine::Transform> parent);
+    // The instance with its saved state; then its record's children are requested, and after them its
+    // listeners are told (OnLevelObjectSpawned, and OnLevelObjectsLoaded through ObjectsLoaded).
     void Spawn(Ref<QuarnEngine::GameObject> prefab, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record,
                Ref<QuarnEngine::Transform> parent);
     // A clone of the prefab in the record's folders below the parent, placed and named by the record, with
@@ -93,6 +100,33 @@ public:
     Ref<Nodes> pendingRecords;
 
 private:
+    // One list of records being requested: its count when pushed, the next index, the parent, and for
+    // the children of a spawned record, that record and its listeners, told when the list is done.
+    struct WalkLevel
+    {
+        Ref<Nodes> records;
+        int32_t count = 0;
+        int32_t next = 0;
+        Ref<QuarnEngine::Transform> parent;
+        Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> owner;
+        Ref<System::Collections::Generic::List<ILevelObjectLoadListener>> listeners;
+    };
+    // Pushes the list; the outermost push walks until the stack is empty again.
+    SCRIPT_HIDDEN void PushLevel(Ref<Nodes> records, Ref<QuarnEngine::Transform> parent,
+                                 Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> owner,
+                                 Ref<System::Collections::Generic::List<ILevelObjectLoadListener>> listeners);
+    SCRIPT_HIDDEN void Walk();
+    // A spawned record's list is done: its listeners are told, then it leaves pendingRecords.
+    SCRIPT_HIDDEN void FinishLevel(WalkLevel& level);
+    // The record's last entry: with prefabs that come at once, records leave in the reverse order of
+    // their requests, so each is found at the end however many are pending.
+    SCRIPT_HIDDEN void RemovePending(const Ref<KolvaneProtocolBuffersModel::SceneNodeMessage>& record);
+    SCRIPT_HIDDEN void LogNotSpawnedWhole(const Ref<KolvaneProtocolBuffersModel::SceneNodeMessage>& record,
+                                          const ScriptRuntime::ManagedException& raised);
+
+    SCRIPT_HIDDEN std::vector<WalkLevel> m_Walk;
+    bool m_Walking = false;
+
     Ref<System::Collections::IEnumerator> InitializeSteps();
     Ref<System::Collections::IEnumerator> BuildRoutine();
     Ref<System::Collections::IEnumerator> ObjectLoadRoutine();

@@ -3,6 +3,8 @@
 #include "Game/App/StaticBatching.h"
 #include "Game/LevelPresentation/LevelRoot.h"
 #include "Game/LevelState/LevelSource.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/QuarnException.h"
 
 namespace Brenvik
 {
@@ -40,7 +42,19 @@ Ref<System::Collections::IEnumerator> StaticBatchTrigger::WaitAndBatch()
     Ref<LevelSource> source = QuarnEngine::Object::FindObjectOfType<LevelSource>();
     if (source && source->IsEditorLevel())
         co_return;
-    StaticBatching::Combine(batchTag);
-    batched = true;
+    try
+    {
+        StaticBatching::Combine(batchTag);
+        batched = true;
+    }
+    catch (const ScriptRuntime::ManagedException& raised)
+    {
+        // A tag the project does not define: logged as the engine's other tag look-ups log it, once, and
+        // nothing is batched.
+        if (raised.As<QuarnEngine::QuarnException>() == nullptr)
+            throw;
+        QuarnEngine::Debug::LogError(Ref<System::Object>(raised.Get()->GetMessage()),
+                                     Ref<QuarnEngine::Object>(this));
+    }
 }
 } // namespace Brenvik

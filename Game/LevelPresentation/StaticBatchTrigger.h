@@ -2,7 +2,8 @@
 // StaticBatchTrigger: batches the level's static decoration (StaticBatching, by batchTag; the empty tag
 // takes the utility's selection by type) once, after the level root's Built event, and never in a level
 // made in the level editor, whose objects still move. Built raised before the trigger subscribed keeps it
-// waiting. Main thread.
+// waiting. A tag the project does not define batches nothing: the engine's refusal is logged once as an
+// error. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik

@@ -31,29 +31,16 @@ void Water::Ctor()
     StateListenerBehaviour::Ctor();
 }
 
-Ref<System::Object> Water::OnInitialize()
+void Water::Awake()
 {
-    return Initialize();
-}
-
-Ref<System::Collections::IEnumerator> Water::Initialize()
-{
-    // The behaviour base keeps a component disabled while it initialises: set up at its end, the
-    // subscriptions outlive that first disable.
-    co_yield Ref<System::Object>(WaitForStateBroadcaster());
+    StateListenerBehaviour::Awake();
     body = GetComponent<FarseerRigidbody>();
-    if (body)
-    {
-        m_OnTriggerEntered = WaterEnterHandler::Bind<&Water::OnTriggerEntered>(this);
-        m_OnTriggerExited = WaterExitHandler::Bind<&Water::OnTriggerExited>(this);
-        body->TriggerEnter += m_OnTriggerEntered;
-        body->TriggerExit += m_OnTriggerExited;
-    }
-    if (SimulationStepper::DoesInstanceExist())
-    {
-        m_OnSimulationStep = System::Action<>::Bind<&Water::OnSimulationStep>(this);
-        SimulationStepper::get_Instance()->afterStepPhase5 += m_OnSimulationStep;
-    }
+    m_OnTriggerEntered = WaterEnterHandler::Bind<&Water::OnTriggerEntered>(this);
+    m_OnTriggerExited = WaterExitHandler::Bind<&Water::OnTriggerExited>(this);
+    body->TriggerEnter += m_OnTriggerEntered;
+    body->TriggerExit += m_OnTriggerExited;
+    m_OnSimulationStep = System::Action<>::Bind<&Water::OnSimulationStep>(this);
+    SimulationStepper::get_Instance()->afterStepPhase5 += m_OnSimulationStep;
 }
 
 void Water::OnDisable()
@@ -61,13 +48,11 @@ void Water::OnDisable()
     StateListenerBehaviour::OnDisable();
     if (body)
     {
-        if (m_OnTriggerEntered)
-            body->TriggerEnter -= m_OnTriggerEntered;
-        if (m_OnTriggerExited)
-            body->TriggerExit -= m_OnTriggerExited;
+        body->TriggerEnter -= m_OnTriggerEntered;
+        body->TriggerExit -= m_OnTriggerExited;
     }
     Forget();
-    if (m_OnSimulationStep && SimulationStepper::DoesInstanceExist())
+    if (SimulationStepper::DoesInstanceExist())
         SimulationStepper::get_Instance()->afterStepPhase5 -= m_OnSimulationStep;
 }
 

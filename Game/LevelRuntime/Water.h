@@ -3,8 +3,8 @@
 // the contact point) and is listed once, however many of its fixtures enter; after every simulation step
 // each listed body that sinks faster than dampingSpeed loses the damping share of its velocity and every
 // one gets an upward force of buoyancy times its BuoyancyMultiplier. Vehicles of kind 1 do not float. The
-// body leaves the list at the exit of the fixture whose entry listed it. The subscriptions are made once at
-// set-up: a water area that was disabled stays without effect until its object is made again. Main thread
+// body leaves the list at the exit of the fixture whose entry listed it. The subscriptions are made once, in
+// Awake: a water area that was disabled stays without effect until its object is made again. Main thread
 // only, inside the simulation step.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "StandIns/GamePhysics2D/Contact.h"
@@ -28,9 +28,9 @@ public:
 
     void Ctor();
 
-    // Waits for the state broadcaster, then watches its own body's trigger and the stepper's fifth
-    // after-step event.
-    Ref<System::Object> OnInitialize() override;
+    // Watches its own body's trigger and the stepper's fifth after-step event (a missing body or stepper
+    // raises NullReferenceException).
+    void Awake() override;
     void OnDisable();
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
@@ -48,7 +48,6 @@ public:
     Ref<System::Collections::Generic::List<FarseerRigidbody>> floatingBodies;
 
 private:
-    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN void Forget();
 
     Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>>

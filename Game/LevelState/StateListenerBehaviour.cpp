@@ -30,9 +30,9 @@ Ref<System::Collections::IEnumerator> StateListenerBehaviour::WaitForStateBroadc
 void StateListenerBehaviour::OnEnable()
 {
     Ostrevan::ExtendedBehaviour::OnEnable();
-    // The base's first enable runs the initialisation, whose end enables the behaviour again inside
-    // this call: that inner call subscribed already.
-    if (m_Subscribed)
+    // An initialisation that failed at once switched the listener off inside the base step: it stays
+    // unsubscribed.
+    if (!get_enabled())
         return;
     // Enabled before its initialisation ran: it looks the broadcaster up itself. Without one in the
     // scene the subscription below raises NullReferenceException.
@@ -44,15 +44,13 @@ void StateListenerBehaviour::OnEnable()
     broadcaster->add_Event1(m_Event1);
     broadcaster->add_Event2(m_Event2);
     broadcaster->add_Event3(m_Event3);
-    m_Subscribed = true;
 }
 
 void StateListenerBehaviour::OnDisable()
 {
     Ostrevan::ExtendedBehaviour::OnDisable();
-    if (!m_Subscribed || !broadcaster)
+    if (!broadcaster)
         return;
-    m_Subscribed = false;
     broadcaster->remove_Event1(m_Event1);
     broadcaster->remove_Event2(m_Event2);
     broadcaster->remove_Event3(m_Event3);

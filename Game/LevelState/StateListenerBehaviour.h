@@ -42,6 +42,5 @@ private:
     Ref<StateChange> m_Event1;
     Ref<StateChange> m_Event2;
     Ref<StateChange> m_Event3;
-    bool m_Subscribed = false;
 };
 } // namespace Brenvik

@@ -5,7 +5,6 @@
 #include "Game/Simulation/IDrivingVehicle.h"
 #include "Game/Simulation/NonVehicleTarget.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Libraries/StandardScripts/Routines/IAwaitable.h"
 #include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 
@@ -61,11 +60,6 @@ void ArrivalZone::Forget()
 void ArrivalZone::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
-    // The behaviour library disables every behaviour while its initialisation runs. That is no disabling
-    // of the zone: dropping the subscriptions (made once, in Awake) then would leave a zone that never
-    // receives a contact or a step.
-    if (get_Status() == Ostrevan::kStatusRunning)
-        return;
     if (body)
     {
         body->CollisionExit -= m_OnContactEnded;

@@ -1,17 +1,19 @@
 #!/usr/bin/python3
-"""Writes each script module's registration (DefineClass chains) from its class headers.
+"""Writes each script module's registration (DefineClass chains, one function a class) from its class headers.
 
 For every module of the committed list (ScriptModules.toml beside this file) it parses the module's
 headers as one unit with libclang (C++20, the repository as include root, the build's defines and
 QUARN_SCRIPT_REGISTRATION_PARSE, which turns the SCRIPT_ markers into annotations), reads the script
-types declared there and writes the module's registration function to the module's output. A parse
-error or a member the runtime cannot register stops the module with a message naming file and line.
+types declared there and writes the module's registration function to the module's output (and, for a
+module of many classes, the parts it calls to files beside it). A parse error or a member the runtime
+cannot register stops the module with a message naming file and line.
 
 Usage: ScriptRegistrationGenerator.py [--out DIR] [--list FILE] [--module NAME ...]
   --out DIR    write the outputs below DIR instead of the repository (the freshness check uses this)
 """
 
 import argparse
+import re
 import sys
 from pathlib import Path
 
@@ -20,7 +22,7 @@ from clang.cindex import Diagnostic, Index, TranslationUnit
 sys.dont_write_bytecode = True  # no __pycache__ in the repository
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from chain_writer import template_description_output, write_registration, write_templates  # noqa: E402
+from chain_writer import PART_WEIGHT, template_description_output, write_registration, write_templates  # noqa: E402
 from module_list import load_module_list, module_headers  # noqa: E402
 from module_model import ModuleModelBuilder  # noqa: E402
 from problems import GeneratorError, Problem, display_path  # noqa: E402
@@ -58,9 +60,10 @@ def generate_module(index, root, module_list, module, include_dirs=None):
     return generate_module_outputs(index, root, module_list, module, include_dirs)[module.output]
 
 
-def generate_module_outputs(index, root, module_list, module, include_dirs=None):
-    """{output path: text} of one module: its registration source and, for each header declaring class
-    templates, the header describing them; raises GeneratorError with every problem found."""
+def generate_module_outputs(index, root, module_list, module, include_dirs=None, part_weight=PART_WEIGHT):
+    """{output path: text} of one module: its registration source (and its parts, when its classes weigh more
+    than part_weight) and, for each header declaring class templates, the header describing them; raises
+    GeneratorError with every problem found."""
     root = Path(root).resolve()
     include_dirs = include_dirs or [root]
     headers = module_headers(module, root)
@@ -74,9 +77,20 @@ def generate_module_outputs(index, root, module_list, module, include_dirs=None)
     models = builder.build()
     if builder.problems:
         raise GeneratorError(builder.problems)
-    outputs = {module.output: write_registration(module, headers, module_list.path, models)}
+    outputs = write_registration(module, headers, module_list.path, models, builder.function_header, part_weight)
     outputs.update(write_templates(module, headers, module_list.path, models, root))
     return outputs
+
+
+def remove_stale_parts(out_root, module, outputs):
+    """Removes the parts of a module's registration that an earlier run wrote and this one did not (the module
+    now weighs fewer parts)."""
+    output = out_root / module.output
+    part = re.compile(rf"{re.escape(output.stem)}Part[0-9]+{re.escape(output.suffix)}")
+    written = {(out_root / path).name for path in outputs}
+    for stale in output.parent.glob(f"{output.stem}Part*{output.suffix}"):
+        if part.fullmatch(stale.name) and stale.name not in written:
+            stale.unlink()
 
 
 def main(argv):
@@ -112,6 +126,7 @@ def main(argv):
             target.parent.mkdir(parents=True, exist_ok=True)
             if not target.exists() or target.read_text() != text:  # an unchanged output keeps its time stamp
                 target.write_text(text)
+        remove_stale_parts(out_root, module, outputs)
     return 1 if failed else 0
 
 

@@ -162,6 +162,7 @@ class ModuleModelBuilder:
         self.header_owners = header_owners  # header -> index of the module listing it
         self.root = root
         self.problems = []
+        self.function_header = None  # the header declaring the module's registration function
 
     # Helpers ----------------------------------------------------------------------------------------
     def _problem(self, cursor, message):
@@ -283,6 +284,8 @@ class ModuleModelBuilder:
                                          f"function {wanted}() is not declared in the module's headers"))
         elif found[0].type.get_result().kind.name != "VOID" or list(found[0].get_arguments()):
             self._problem(found[0], f"the registration function {wanted} must be void() ")
+        else:
+            self.function_header = self._file_of(found[0])
 
     def _build_type(self, script_type):
         cursor = script_type.cursor

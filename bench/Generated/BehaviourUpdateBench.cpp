@@ -11,16 +11,19 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<BehaviourUpdateBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_BehaviourUpdateBench_EmptyUpdater(Image* image)
     {
-        Image* image = RegisterImage("BehaviourBench.dll");
         DefineClass<::BehaviourUpdateBench::EmptyUpdater>(image, "BehaviourUpdateBench", "EmptyUpdater")
             .Constructor()
             .Method<&::BehaviourUpdateBench::EmptyUpdater::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    static void Register(Image* image)
+    {
+        Define_BehaviourUpdateBench_EmptyUpdater(image);
     }
 };
 
 void BehaviourUpdateBench::RegisterBehaviourBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<BehaviourUpdateBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<BehaviourUpdateBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("BehaviourBench.dll"));
 }

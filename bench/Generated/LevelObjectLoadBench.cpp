@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<LevelObjectLoadBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_LevelObjectLoadBench_BenchDial(Image* image)
     {
-        Image* image = RegisterImage("LevelObjectLoadBench.dll");
         DefineClass<::LevelObjectLoadBench::BenchDial>(image, "LevelObjectLoadBench", "BenchDial")
             .Attribute<::Brenvik::SaveableComponentAttribute>()
             .Field("turns", &::LevelObjectLoadBench::BenchDial::turns)
@@ -24,15 +23,23 @@ template <> struct ScriptRuntime::ScriptRegistration<LevelObjectLoadBenchRegistr
             .WithAttribute<::Brenvik::SaveableMemberAttribute>(3)
             .Field("saveDiscriminator", &::LevelObjectLoadBench::BenchDial::saveDiscriminator)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_LevelObjectLoadBench_InstantPrefabSource(Image* image)
+    {
         DefineClass<::LevelObjectLoadBench::InstantPrefabSource>(image, "LevelObjectLoadBench", "InstantPrefabSource")
             .Interface<::Brenvik::IPrefabSource>()
             .Field("prefabs", &::LevelObjectLoadBench::InstantPrefabSource::prefabs)
             .Constructor()
             .Method<&::LevelObjectLoadBench::InstantPrefabSource::Load>("Load", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    static void Register(Image* image)
+    {
+        Define_LevelObjectLoadBench_BenchDial(image);
+        Define_LevelObjectLoadBench_InstantPrefabSource(image);
+    }
 };
 
 void LevelObjectLoadBench::RegisterLevelObjectLoadBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<LevelObjectLoadBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<LevelObjectLoadBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("LevelObjectLoadBench.dll"));
 }

@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<Physics2DContactsBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_Physics2DContactsBench_ContactReceiver(Image* image)
     {
-        Image* image = RegisterImage("Physics2DContactsBench.dll");
         DefineClass<::Physics2DContactsBench::ContactReceiver>(image, "Physics2DContactsBench", "ContactReceiver")
             .Field("m_Messages", &::Physics2DContactsBench::ContactReceiver::m_Messages)
             .Field("m_Points", &::Physics2DContactsBench::ContactReceiver::m_Points)
@@ -21,9 +20,13 @@ template <> struct ScriptRuntime::ScriptRegistration<Physics2DContactsBenchRegis
             .Method<&::Physics2DContactsBench::ContactReceiver::OnCollisionEnter2D>("OnCollisionEnter2D")
             .Method<&::Physics2DContactsBench::ContactReceiver::OnCollisionStay2D>("OnCollisionStay2D");
     }
+    static void Register(Image* image)
+    {
+        Define_Physics2DContactsBench_ContactReceiver(image);
+    }
 };
 
 void Physics2DContactsBench::RegisterPhysics2DContactsBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<Physics2DContactsBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<Physics2DContactsBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("Physics2DContactsBench.dll"));
 }

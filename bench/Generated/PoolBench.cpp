@@ -11,28 +11,39 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<PoolBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_PoolBench_PartA(Image* image)
     {
-        Image* image = RegisterImage("PoolBench.dll");
         DefineClass<::PoolBench::PartA>(image, "PoolBench", "PartA")
             .Field("m_Wakes", &::PoolBench::PartA::m_Wakes)
             .Constructor()
             .Method<&::PoolBench::PartA::Awake>("Awake")
             .Method<&::PoolBench::PartA::Start>("Start")
             .Method<&::PoolBench::PartA::OnDestroy>("OnDestroy");
+    }
+    [[gnu::noinline]] static void Define_PoolBench_PartB(Image* image)
+    {
         DefineClass<::PoolBench::PartB>(image, "PoolBench", "PartB")
             .Field("m_Wakes", &::PoolBench::PartB::m_Wakes)
             .Constructor()
             .Method<&::PoolBench::PartB::Awake>("Awake")
             .Method<&::PoolBench::PartB::OnDestroy>("OnDestroy");
+    }
+    [[gnu::noinline]] static void Define_PoolBench_PartC(Image* image)
+    {
         DefineClass<::PoolBench::PartC>(image, "PoolBench", "PartC")
             .Field("m_Value", &::PoolBench::PartC::m_Value)
             .Constructor()
             .Method<&::PoolBench::PartC::Start>("Start");
     }
+    static void Register(Image* image)
+    {
+        Define_PoolBench_PartA(image);
+        Define_PoolBench_PartB(image);
+        Define_PoolBench_PartC(image);
+    }
 };
 
 void PoolBench::RegisterPoolBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<PoolBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<PoolBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("PoolBench.dll"));
 }

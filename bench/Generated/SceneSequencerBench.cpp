@@ -11,23 +11,34 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<SceneSequencerBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_SceneSequencerBench_GatedStep(Image* image)
     {
-        Image* image = RegisterImage("SceneSequencerBench.dll");
         DefineClass<::SceneSequencerBench::GatedStep>(image, "SceneSequencerBench", "GatedStep")
             .StaticField("s_GateOpen", &::SceneSequencerBench::GatedStep::s_GateOpen)
             .Constructor()
             .Method<&::SceneSequencerBench::GatedStep::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_SceneSequencerBench_GatedTask(Image* image)
+    {
         DefineClass<::SceneSequencerBench::GatedTask>(image, "SceneSequencerBench", "GatedTask")
             .Constructor()
             .Method<&::SceneSequencerBench::GatedTask::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_SceneSequencerBench_PlainUpdater(Image* image)
+    {
         DefineClass<::SceneSequencerBench::PlainUpdater>(image, "SceneSequencerBench", "PlainUpdater")
             .Constructor()
             .Method<&::SceneSequencerBench::PlainUpdater::Update>("Update");
+    }
+    static void Register(Image* image)
+    {
+        Define_SceneSequencerBench_GatedStep(image);
+        Define_SceneSequencerBench_GatedTask(image);
+        Define_SceneSequencerBench_PlainUpdater(image);
     }
 };
 
 void SceneSequencerBench::RegisterSceneSequencerBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<SceneSequencerBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<SceneSequencerBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("SceneSequencerBench.dll"));
 }

@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ScriptFieldReadBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_ScriptFieldReadBench_BenchFields(Image* image)
     {
-        Image* image = RegisterImage("Bench.dll");
         DefineClass<::ScriptFieldReadBench::BenchFields>(image, "ScriptFieldReadBench", "BenchFields")
             .Field("m_A0", &::ScriptFieldReadBench::BenchFields::m_A0)
             .Field("m_A1", &::ScriptFieldReadBench::BenchFields::m_A1)
@@ -37,9 +36,13 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptFieldReadBenchRegistr
             .Field("m_H0", &::ScriptFieldReadBench::BenchFields::m_H0)
             .Constructor();
     }
+    static void Register(Image* image)
+    {
+        Define_ScriptFieldReadBench_BenchFields(image);
+    }
 };
 
 void ScriptFieldReadBench::RegisterBenchFieldScripts()
 {
-    ScriptRuntime::ScriptRegistration<ScriptFieldReadBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ScriptFieldReadBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("Bench.dll"));
 }

@@ -11,22 +11,29 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ScriptInvocationBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_ScriptInvocationBench_BenchBehaviour(Image* image)
     {
-        Image* image = RegisterImage("Bench.dll");
         DefineClass<::ScriptInvocationBench::BenchBehaviour>(image, "ScriptInvocationBench", "BenchBehaviour")
             .Field("m_Position", &::ScriptInvocationBench::BenchBehaviour::m_Position)
             .Field("m_Speed", &::ScriptInvocationBench::BenchBehaviour::m_Speed)
             .Field("m_Frames", &::ScriptInvocationBench::BenchBehaviour::m_Frames)
             .Constructor()
             .Method<&::ScriptInvocationBench::BenchBehaviour::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_ScriptInvocationBench_BenchMover(Image* image)
+    {
         DefineClass<::ScriptInvocationBench::BenchMover>(image, "ScriptInvocationBench", "BenchMover")
             .Constructor()
             .Method<&::ScriptInvocationBench::BenchMover::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    static void Register(Image* image)
+    {
+        Define_ScriptInvocationBench_BenchBehaviour(image);
+        Define_ScriptInvocationBench_BenchMover(image);
     }
 };
 
 void ScriptInvocationBench::RegisterBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<ScriptInvocationBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ScriptInvocationBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("Bench.dll"));
 }

@@ -11,28 +11,51 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<SingletonLookupBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_SingletonLookupBench_BenchManager(Image* image)
     {
-        Image* image = RegisterImage("SingletonLookupBench.dll");
         DefineClass<::SingletonLookupBench::BenchManager>(image, "SingletonLookupBench", "BenchManager")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_SingletonLookupBench_Dependency(Image* image)
+    {
         DefineClass<::SingletonLookupBench::Dependency>(image, "SingletonLookupBench", "Dependency")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_SingletonLookupBench_Requester(Image* image)
+    {
         DefineClass<::SingletonLookupBench::Requester>(image, "SingletonLookupBench", "Requester")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_SingletonLookupBench_Unrelated(Image* image)
+    {
         DefineClass<::SingletonLookupBench::Unrelated>(image, "SingletonLookupBench", "Unrelated")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_SingletonLookupBench_Remote(Image* image)
+    {
         DefineClass<::SingletonLookupBench::Remote>(image, "SingletonLookupBench", "Remote")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_SingletonLookupBench_HeldResolver(Image* image)
+    {
         DefineClass<::SingletonLookupBench::HeldResolver>(image, "SingletonLookupBench", "HeldResolver")
             .Interface<::Ostrevan::IComponentResolver>()
             .Field("m_Answer", &::SingletonLookupBench::HeldResolver::m_Answer)
             .Constructor()
             .Method<&::SingletonLookupBench::HeldResolver::Resolve>("Resolve", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    static void Register(Image* image)
+    {
+        Define_SingletonLookupBench_BenchManager(image);
+        Define_SingletonLookupBench_Dependency(image);
+        Define_SingletonLookupBench_Requester(image);
+        Define_SingletonLookupBench_Unrelated(image);
+        Define_SingletonLookupBench_Remote(image);
+        Define_SingletonLookupBench_HeldResolver(image);
+    }
 };
 
 void SingletonLookupBench::RegisterSingletonLookupBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<SingletonLookupBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<SingletonLookupBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("SingletonLookupBench.dll"));
 }

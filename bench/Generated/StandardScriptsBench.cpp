@@ -11,17 +11,22 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_StandardScriptsBench_InitializedBehaviour(Image* image)
     {
-        Image* image = RegisterImage("StandardScriptsBench.dll");
         DefineClass<::StandardScriptsBench::InitializedBehaviour>(image, "StandardScriptsBench", "InitializedBehaviour")
             .Constructor()
             .Method<&::StandardScriptsBench::InitializedBehaviour::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsBench::InitializedBehaviour::Initialize>("Initialize", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsBench_CoroutineBehaviour(Image* image)
+    {
         DefineClass<::StandardScriptsBench::CoroutineBehaviour>(image, "StandardScriptsBench", "CoroutineBehaviour")
             .Constructor()
             .Method<&::StandardScriptsBench::CoroutineBehaviour::Start>("Start")
             .Method<&::StandardScriptsBench::CoroutineBehaviour::Run>("Run", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsBench_ChainBehaviour(Image* image)
+    {
         DefineClass<::StandardScriptsBench::ChainBehaviour>(image, "StandardScriptsBench", "ChainBehaviour")
             .StaticField("s_Previous", &::StandardScriptsBench::ChainBehaviour::s_Previous)
             .StaticField("s_Refreshes", &::StandardScriptsBench::ChainBehaviour::s_Refreshes)
@@ -30,9 +35,15 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsBenchRegistr
             .Method<&::StandardScriptsBench::ChainBehaviour::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsBench::ChainBehaviour::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
+    static void Register(Image* image)
+    {
+        Define_StandardScriptsBench_InitializedBehaviour(image);
+        Define_StandardScriptsBench_CoroutineBehaviour(image);
+        Define_StandardScriptsBench_ChainBehaviour(image);
+    }
 };
 
 void StandardScriptsBench::RegisterStandardScriptsBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<StandardScriptsBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<StandardScriptsBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("StandardScriptsBench.dll"));
 }

@@ -11,20 +11,27 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ValueEqualityBenchRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_ValueEqualityBench_Side(Image* image)
     {
-        Image* image = RegisterImage("ValueEqualityBench.dll");
         DefineClass<::ValueEqualityBench::Side>(image, "ValueEqualityBench", "Side")
             .EnumValue("Left", ::ValueEqualityBench::Side::Left)
             .EnumValue("Right", ::ValueEqualityBench::Side::Right);
+    }
+    [[gnu::noinline]] static void Define_ValueEqualityBench_Cell(Image* image)
+    {
         DefineClass<::ValueEqualityBench::Cell>(image, "ValueEqualityBench", "Cell")
             .Field("column", &::ValueEqualityBench::Cell::column)
             .Field("row", &::ValueEqualityBench::Cell::row)
             .Method<&::ValueEqualityBench::Cell::ValuesEqual>("ValuesEqual");
     }
+    static void Register(Image* image)
+    {
+        Define_ValueEqualityBench_Side(image);
+        Define_ValueEqualityBench_Cell(image);
+    }
 };
 
 void ValueEqualityBench::RegisterValueEqualityBenchScripts()
 {
-    ScriptRuntime::ScriptRegistration<ValueEqualityBenchRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ValueEqualityBenchRegistration::Module>::Register(ScriptRuntime::RegisterImage("ValueEqualityBench.dll"));
 }

@@ -46,8 +46,8 @@ public:
         go->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
         return go->AddComponent<T>();
     }
-    // The navigator enabled, initialised and with its controls collected.
-    Ref<MenuNavigator> MakeNavigator(bool toggleOnSelect = true)
+    // The navigator enabled and initialised, before any collection of its controls.
+    Ref<MenuNavigator> MakeUncollectedNavigator(bool toggleOnSelect = true)
     {
         Ref<QuarnEngine::GameObject> go = Make("navigator");
         go->SetActive(false);
@@ -56,6 +56,12 @@ public:
         go->SetActive(true);
         RunFrame();
         RunFrame();
+        return navigator;
+    }
+    // The navigator enabled, initialised and with its controls collected.
+    Ref<MenuNavigator> MakeNavigator(bool toggleOnSelect = true)
+    {
+        Ref<MenuNavigator> navigator = MakeUncollectedNavigator(toggleOnSelect);
         navigator->RestartCollection();
         RunFrame();
         RunFrame();
@@ -197,18 +203,15 @@ TEST_F(MenuNavigatorTest, SubmitClicksAButtonFlipsAToggleOnlyWithoutToggleOnSele
             EXPECT_EQ(dropdown->get_value(), value);
         }
         navigator->get_gameObject()->SetActive(false);
+        // The next navigator starts from the button: it would keep a selection left behind.
+        m_Events->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
     }
 }
 
 TEST_F(MenuNavigatorTest, SceneEventsRestartTheCollectionAndMarkItNotReadyByName)
 {
     Control<Button>("only", 0.0f, 0.0f);
-    Ref<QuarnEngine::GameObject> go = Make("navigator");
-    go->SetActive(false);
-    Ref<MenuNavigator> navigator = go->AddComponent<MenuNavigator>();
-    go->SetActive(true);
-    RunFrame();
-    RunFrame();
+    Ref<MenuNavigator> navigator = MakeUncollectedNavigator();
     auto stored = [&navigator](const char* method)
     {
         Ref<QuarnEngine::Events::QuarnEvent> event = ScriptRuntime::New<QuarnEngine::Events::QuarnEvent>();
@@ -230,8 +233,43 @@ TEST_F(MenuNavigatorTest, SceneEventsRestartTheCollectionAndMarkItNotReadyByName
     EXPECT_EQ(Selected(), "only");
     stored("MarkNotReady")->Invoke();
     EXPECT_FALSE(navigator->ready);
+    navigator->Select(Ref<Selectable>());
+    EXPECT_EQ(Selected(), "only") << "not ready: the selection is left as it is";
+    m_Events->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
     navigator->Select(navigator->currentSelection);
-    EXPECT_EQ(Selected(), "none") << "not ready: the selection is only cleared";
+    EXPECT_EQ(Selected(), "none") << "not ready: nothing is selected";
+}
+
+// Until its controls are collected a navigator leaves the selection as it finds it, frame after frame,
+// on the pad and with the mouse; once ready it keeps a control others selected when it is one of its own.
+TEST_F(MenuNavigatorTest, ANavigatorNotReadyLeavesTheSelectionOthersMadeAlone)
+{
+    Ref<Button> chosen = Control<Button>("chosen elsewhere", 0.0f, 0.0f);
+    Control<Button>("first", 0.0f, 100.0f);
+    for (const int32_t mode : {InputModes::kGamepad, InputModes::kMouseKeyboard})
+    {
+        SCOPED_TRACE(mode);
+        m_Mode->SetMode(mode);
+        Ref<MenuNavigator> navigator = MakeUncollectedNavigator();
+        m_Events->SetSelectedGameObject(chosen->get_gameObject());
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            RunFrame();
+            EXPECT_EQ(Selected(), "chosen elsewhere") << "frame " << frame;
+        }
+        navigator->OnAction(0, InputAction::Down, InputPhase::Pressed);
+        EXPECT_EQ(Selected(), "chosen elsewhere") << "an action before the collection";
+        EXPECT_FALSE(navigator->ready);
+        if (mode == InputModes::kGamepad)
+        {
+            navigator->RestartCollection();
+            RunFrame();
+            RunFrame();
+            EXPECT_EQ(Selected(), "chosen elsewhere") << "one of its controls: kept as the default";
+        }
+        navigator->get_gameObject()->SetActive(false);
+        m_Events->SetSelectedGameObject(Ref<QuarnEngine::GameObject>());
+    }
 }
 } // namespace MenuNavigatorTests
 } // namespace GameTests

@@ -11,6 +11,7 @@
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/ThumbnailSceneFixture.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,15 @@ public:
         for (Ref<QuarnEngine::ScriptableObject>& tool : m_Tools)
             QuarnEngine::Object::DestroyImmediate(tool);
         ThumbnailSceneFixture::TearDown();
+    }
+    // A marker prefab below an inactive holder, as an asset is outside the scene: its instances are active.
+    Ref<GameObject> MakeMarkerPrefab(const char* name)
+    {
+        Ref<GameObject> holder = Make("prefabs");
+        holder->SetActive(false);
+        Ref<GameObject> prefab = Make(name, holder);
+        prefab->AddComponent<BoundaryMarker>();
+        return prefab;
     }
     // The loader's root, with one box spanning the rectangle.
     Ref<GameObject> MakeLevel(float minX, float minY, float maxX, float maxY)
@@ -123,13 +133,8 @@ TEST_F(LevelFitToolsTest, TheCentredObjectKeepsItsDepth)
 TEST_F(LevelFitToolsTest, MarkersArePlacedAtTheWidenedCornersUnderTheirContainer)
 {
     Ref<GameObject> root = MakeLevel(0.0f, 0.0f, 20.0f, 10.0f);
-    // Below an inactive holder, as an asset is outside the scene: its instances are active.
-    Ref<GameObject> holder = Make("prefabs");
-    holder->SetActive(false);
-    Ref<GameObject> prefab = Make("Corner Marker", holder);
-    prefab->AddComponent<BoundaryMarker>();
     Ref<BoundaryMarkerTool> tool = MakeTool<BoundaryMarkerTool>();
-    tool->markerPrefab = prefab;
+    tool->markerPrefab = MakeMarkerPrefab("Corner Marker");
     tool->PlaceMarkers();
     tool->PlaceMarkers();
     Ref<QuarnEngine::Transform> container = root->get_transform()->Find(System::String::FromUtf8(BoundaryMarkerTool::kContainerName));
@@ -150,6 +155,34 @@ TEST_F(LevelFitToolsTest, MarkersArePlacedAtTheWidenedCornersUnderTheirContainer
     tool->replaceExisting = true;
     tool->PlaceMarkers();
     EXPECT_EQ(container->get_childCount(), 2) << "the old markers went first";
+}
+
+// The markers are level objects the level's spawner makes: a prefab with a pool hands out its own
+// instances.
+TEST_F(LevelFitToolsTest, MarkersOfAPooledPrefabAreInstancesOfItsPool)
+{
+    Ref<GameObject> root = MakeLevel(0.0f, 0.0f, 20.0f, 10.0f);
+    Ref<GameObject> prefab = MakeMarkerPrefab("Pooled Marker");
+    prefab->AddComponent<Ostrevan::PoolableObject>();
+    Ref<BoundaryMarkerTool> tool = MakeTool<BoundaryMarkerTool>();
+    tool->markerPrefab = prefab;
+    tool->PlaceMarkers();
+    Ref<QuarnEngine::Transform> container = root->get_transform()->Find(System::String::FromUtf8(BoundaryMarkerTool::kContainerName));
+    ASSERT_FALSE(container.IsNull());
+    ASSERT_EQ(container->get_childCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        Ref<GameObject> marker = container->GetChild(i)->get_gameObject();
+        EXPECT_EQ(marker->get_name()->ToUtf8(), "Pooled Marker");
+        ASSERT_FALSE(marker->GetComponent<LevelObjectKey>().IsNull());
+        EXPECT_EQ(marker->GetComponent<LevelObjectKey>()->key->ToUtf8(), "Pooled Marker");
+        Ref<Ostrevan::PoolableObject> pooled = marker->GetComponent<Ostrevan::PoolableObject>();
+        ASSERT_FALSE(pooled.IsNull());
+        ASSERT_TRUE(pooled->get_IsPooled()) << "made by the prefab's pool";
+        EXPECT_EQ(pooled->get_Pool()->get_Prefab(), prefab);
+    }
+    Ostrevan::ObjectPoolController::ResetForTests();
 }
 
 TEST_F(LevelFitToolsTest, WithoutARootEachToolLogsOneErrorAndChangesNothing)

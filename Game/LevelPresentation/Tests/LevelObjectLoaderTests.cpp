@@ -8,6 +8,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Quaternion.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,87 @@ TEST_F(LevelObjectLoaderTest, ASecondLoadStartsFromANewRoot)
     EXPECT_FALSE(QuarnEngine::Object::op_Implicit(firstRoot)) << "destroyed at once";
     ASSERT_EQ(m_Loader->root->get_transform()->get_childCount(), 1);
     EXPECT_EQ(NameOf(m_Loader->root->get_transform()->GetChild(0)), "c");
+}
+
+// Depth first: a record's subtree is requested and built before its next sibling, and its listeners are
+// told once its children were asked for (with a source that has every prefab at once, after the whole
+// subtree was built); a source that delivers later gets the children's requests as their parents arrive.
+TEST_F(LevelObjectLoaderTest, RecordsAreRequestedDepthFirstAndListenersToldAfterTheirChildrenWereAskedFor)
+{
+    LoadListenerProbe::Events().clear();
+    Prefab("probe")->AddComponent<LoadListenerProbe>();
+    struct Case
+    {
+        bool deferred;
+        std::vector<std::string> requested;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {false,
+         {"probe", "probe", "probe", "block", "probe", "probe"},
+         {"p3 spawned (turns=-1, children=0)", "p2 spawned (turns=-1, children=2)", "p4 spawned (turns=-1, children=0)",
+          "p1 spawned (turns=-1, children=2)", "p5 spawned (turns=-1, children=0)", "p3 loaded", "p2 loaded", "p4 loaded",
+          "p1 loaded", "p5 loaded"}},
+        {true,
+         {"probe", "probe", "probe", "probe", "probe", "block"},
+         {"p1 spawned (turns=-1, children=0)", "p5 spawned (turns=-1, children=0)", "p2 spawned (turns=-1, children=0)",
+          "p4 spawned (turns=-1, children=0)", "p3 spawned (turns=-1, children=0)", "p1 loaded", "p5 loaded", "p2 loaded",
+          "p4 loaded", "p3 loaded"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.deferred ? "delivered in the next frames" : "delivered at once");
+        m_Source->deferred = c.deferred;
+        m_Source->requested.clear();
+        LoadListenerProbe::Events().clear();
+        Ref<SceneNodeMessage> p1 = Node("probe", "p1");
+        Ref<SceneNodeMessage> p2 = Node("probe", "p2");
+        p2->Children->Add(Node("probe", "p3"));
+        p2->Children->Add(Node("block", "b"));
+        p1->Children->Add(p2);
+        p1->Children->Add(Node("probe", "p4"));
+        Load({p1, Node("probe", "p5")});
+        for (int frame = 0; frame < 5 && m_Loader->pendingRecords->Count() > 0; ++frame)
+            RunFrame();
+        EXPECT_EQ(m_Loader->pendingRecords->Count(), 0);
+        if (Ref<System::Action<>> loaded = Ostrevan::AtomicCallbackList::Take(LevelObjectLoader::ObjectsLoaded))
+            loaded->Invoke();
+        EXPECT_EQ(m_Source->requested, c.requested);
+        EXPECT_EQ(LoadListenerProbe::Events(), c.events);
+    }
+    LoadListenerProbe::Events().clear();
+}
+
+// A chain of records whose prefabs all come at once: the loader walks it with a stack of its own. Four
+// thousand levels are twice what a call per level leaves room for on the main thread's stack in the
+// sanitizer build, and within what the engine itself takes: activating a game object recurses through
+// its hierarchy, and attaching one walks its new parent's ancestors.
+TEST_F(LevelObjectLoaderTest, AChainOfFourThousandRecordsIsBuiltWithoutRunningOutOfStack)
+{
+    constexpr int32_t kDepth = 4000;
+    Ref<SceneNodeMessage> top = Node("block", "link-0");
+    Ref<SceneNodeMessage> last = top;
+    for (int32_t i = 1; i < kDepth; ++i)
+    {
+        Ref<SceneNodeMessage> next = Node("block", ("link-" + std::to_string(i)).c_str());
+        last->Children->Add(next);
+        last = next;
+    }
+    last = nullptr;
+    Load({top});
+    EXPECT_EQ(m_Loader->pendingRecords->Count(), 0);
+    EXPECT_EQ(m_Source->requested.size(), static_cast<size_t>(kDepth));
+    Ref<QuarnEngine::Transform> at = m_Loader->root->get_transform();
+    int32_t depth = 0;
+    while (at->get_childCount() > 0)
+    {
+        ASSERT_EQ(at->get_childCount(), 1) << "at depth " << depth;
+        at = at->GetChild(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_EQ(NameOf(at), "link-" + std::to_string(kDepth - 1));
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
 TEST(LevelObjectLoader, ThePrefabKeyIsThePathAfterItsLastSlash)

@@ -1,10 +1,12 @@
 // Static batching after the level is built: nothing before the level root's Built event, nothing at all
 // in a level made in the level editor, and otherwise once, the tagged objects (or, for the empty tag,
-// those with a mesh renderer) collected under a new root and their count logged.
+// those with a mesh renderer) collected under a new root and their count logged; a tag the project does
+// not define batches nothing, with one error.
 #include "Game/App/StaticBatching.h"
 #include "Game/LevelPresentation/LevelRoot.h"
 #include "Game/LevelPresentation/StaticBatchTrigger.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -113,6 +115,20 @@ TEST_F(StaticBatchTest, ABuiltLevelIsBatchedOnceByTagOrForTheEmptyTagByRendererT
         ASSERT_TRUE(root) << "the new root";
         QuarnEngine::Object::DestroyImmediate(root);
     }
+}
+TEST_F(StaticBatchTest, AnUndefinedTagIsLoggedOnceAndNothingIsBatched)
+{
+    MakeScene(false);
+    Ref<Brenvik::StaticBatchTrigger> trigger = MakeTrigger("Undefined");
+    m_Log.Clear();
+    Brenvik::LevelRoot::RaiseBuilt();
+    for (int frame = 0; frame < 4; ++frame)
+        RunFrame();
+    EXPECT_FALSE(trigger->batched);
+    EXPECT_FALSE(GameObject::Find(System::String::FromUtf8(Brenvik::StaticBatching::kRootName)));
+    EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(CountLogged("Tag: Undefined is not defined."), 1);
 }
 } // namespace StaticBatchTests
 } // namespace GameTests

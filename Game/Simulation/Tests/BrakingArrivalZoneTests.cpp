@@ -11,6 +11,7 @@
 #include "Game/Simulation/NonVehicleTarget.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Libraries/StandardScripts/Routines/IAwaitable.h"
 #include "ScriptAPI/GameObject.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 
@@ -217,9 +218,10 @@ TEST_F(BrakingArrivalZoneTest, AMainStateForgetsEverythingAndOnceDisabledNothing
     EXPECT_FLOAT_EQ(BodyOf(vehicle)->get_velocity().x, 10.0f) << "no step reaches it";
 }
 
-TEST_F(BrakingArrivalZoneTest, TheBehaviourLibrarysDisableDuringInitialisationKeepsTheSubscriptions)
+TEST_F(BrakingArrivalZoneTest, TheSubscriptionsMadeInAwakeOutliveTheInitialisation)
 {
-    // The library disabled the zone while its initialisation ran (SetUp): the subscriptions outlived it.
+    // The zone's initialisation ran in SetUp and left it enabled: what Awake subscribed is still there.
+    EXPECT_EQ(m_Zone->get_Status(), Ostrevan::kStatusCompleted);
     EXPECT_TRUE(m_Zone->body->CollisionEnter);
     EXPECT_TRUE(m_Zone->body->CollisionExit);
     m_Zone->set_enabled(false);

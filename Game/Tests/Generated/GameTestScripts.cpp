@@ -20,9 +20,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_GameTests_RecordingReceiver(Image* image)
     {
-        Image* image = RegisterImage("GameTests.dll");
         DefineClass<::GameTests::RecordingReceiver>(image, "GameTests", "RecordingReceiver")
             .Field("claimedPadButton", &::GameTests::RecordingReceiver::claimedPadButton)
             .Constructor()
@@ -40,11 +39,17 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::RecordingReceiver::OnMiddleMouseButton>("OnMiddleMouseButton", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnScroll>("OnScroll", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingReceiver::OnAction>("OnAction");
+    }
+    [[gnu::noinline]] static void Define_GameTests_PanelOverlay(Image* image)
+    {
         DefineClass<::GameTests::PanelOverlay>(image, "GameTests", "PanelOverlay")
             .Field("panel", &::GameTests::PanelOverlay::panel)
             .Field("cursor", &::GameTests::PanelOverlay::cursor)
             .Constructor()
             .Method<&::GameTests::PanelOverlay::OnGUI>("OnGUI");
+    }
+    [[gnu::noinline]] static void Define_GameTests_RecordingStateListener(Image* image)
+    {
         DefineClass<::GameTests::RecordingStateListener>(image, "GameTests", "RecordingStateListener")
             .Field("throwOnState", &::GameTests::RecordingStateListener::throwOnState)
             .Constructor()
@@ -54,6 +59,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::RecordingStateListener::OnEnterOverlayOne>("OnEnterOverlayOne", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingStateListener::OnEnterOverlayTwo>("OnEnterOverlayTwo", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingStateListener::OnEnterPaused>("OnEnterPaused", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_ManualSwitchState(Image* image)
+    {
         DefineClass<::GameTests::ManualSwitchState>(image, "GameTests", "ManualSwitchState")
             .Interface<::Brenvik::ISwitchState>()
             .Field("changed", &::GameTests::ManualSwitchState::changed)
@@ -65,11 +73,17 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::ManualSwitchState::get_IsOn>("get_IsOn", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::ManualSwitchState::IsInverted>("IsInverted", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::ManualSwitchState::SetOn>("SetOn");
+    }
+    [[gnu::noinline]] static void Define_GameTests_CountingResettable(Image* image)
+    {
         DefineClass<::GameTests::CountingResettable>(image, "GameTests", "CountingResettable")
             .Interface<::Brenvik::IEditorResettable>()
             .Field("resets", &::GameTests::CountingResettable::resets)
             .Constructor()
             .Method<&::GameTests::CountingResettable::ResetForEditing>("ResetForEditing", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_TimelineProbe(Image* image)
+    {
         DefineClass<::GameTests::TimelineProbe>(image, "GameTests", "TimelineProbe")
             .Interface<::Brenvik::ITimelineTarget>()
             .Interface<::Brenvik::ITimelineDuration>()
@@ -79,6 +93,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::TimelineProbe::Bind>("Bind", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::TimelineProbe::GetDuration>("GetDuration", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::TimelineProbe::OnTime>("OnTime");
+    }
+    [[gnu::noinline]] static void Define_GameTests_TimelineBodyTurner(Image* image)
+    {
         DefineClass<::GameTests::TimelineBodyTurner>(image, "GameTests", "TimelineBodyTurner")
             .Interface<::Brenvik::ITimelineTarget>()
             .Field("body", &::GameTests::TimelineBodyTurner::body)
@@ -87,6 +104,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::TimelineBodyTurner::Bind>("Bind", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::TimelineBodyTurner::OnTime>("OnTime");
+    }
+    [[gnu::noinline]] static void Define_GameTests_ReleasedProcess(Image* image)
+    {
         DefineClass<::GameTests::ReleasedProcess>(image, "GameTests", "ReleasedProcess")
             .Interface<::Brenvik::ISceneLoadPermit>()
             .Field("released", &::GameTests::ReleasedProcess::released)
@@ -95,40 +115,70 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::ReleasedProcess::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::ReleasedProcess::get_AllowsLoad>("get_AllowsLoad", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_CountingMenuButton(Image* image)
+    {
         DefineClass<::GameTests::CountingMenuButton>(image, "GameTests", "CountingMenuButton")
             .Field("clicks", &::GameTests::CountingMenuButton::clicks)
             .Constructor()
             .Method<&::GameTests::CountingMenuButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_StateTargetButton(Image* image)
+    {
         DefineClass<::GameTests::StateTargetButton>(image, "GameTests", "StateTargetButton")
             .Constructor()
             .Method<&::GameTests::StateTargetButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_RecordedStep(Image* image)
+    {
         DefineClass<::GameTests::RecordedStep>(image, "GameTests", "RecordedStep")
             .Field("released", &::GameTests::RecordedStep::released)
             .Constructor()
             .Method<&::GameTests::RecordedStep::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_RecordingSelectable(Image* image)
+    {
         DefineClass<::GameTests::RecordingSelectable>(image, "GameTests", "RecordingSelectable")
             .Constructor()
             .Method<&::GameTests::RecordingSelectable::ApplyState>("ApplyState", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_LabelTextSource(Image* image)
+    {
         DefineClass<::GameTests::LabelTextSource>(image, "GameTests", "LabelTextSource")
             .Field("value", &::GameTests::LabelTextSource::value)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_EchoLabel(Image* image)
+    {
         DefineClass<::GameTests::EchoLabel>(image, "GameTests", "EchoLabel")
             .Field("formats", &::GameTests::EchoLabel::formats)
             .Constructor()
             .Method<&::GameTests::EchoLabel::Format>("Format", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_CountingTextSource(Image* image)
+    {
         DefineClass<::GameTests::CountingTextSource>(image, "GameTests", "CountingTextSource")
             .Field("value", &::GameTests::CountingTextSource::value)
             .Field("asked", &::GameTests::CountingTextSource::asked)
             .Constructor()
             .Method<&::GameTests::CountingTextSource::GetText>("GetText", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_RecordingEntryView(Image* image)
+    {
         DefineClass<::GameTests::RecordingEntryView>(image, "GameTests", "RecordingEntryView")
             .Constructor()
             .Method<&::GameTests::RecordingEntryView::RefreshModel>("RefreshModel", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::RecordingEntryView::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_DialMode(Image* image)
+    {
         DefineClass<::GameTests::DialMode>(image, "GameTests", "DialMode")
             .EnumValue("Off", ::GameTests::DialMode::Off)
             .EnumValue("Slow", ::GameTests::DialMode::Slow)
             .EnumValue("Fast", ::GameTests::DialMode::Fast);
+    }
+    [[gnu::noinline]] static void Define_GameTests_SavedDial(Image* image)
+    {
         DefineClass<::GameTests::SavedDial>(image, "GameTests", "SavedDial")
             .Attribute<::Brenvik::SaveableComponentAttribute>()
             .Field("turns", &::GameTests::SavedDial::turns)
@@ -153,26 +203,44 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::SavedDial::get_Speed>("get_Speed")
             .WithAttribute<::Brenvik::SaveableMemberAttribute>(4)
             .Method<&::GameTests::SavedDial::set_Speed>("set_Speed");
+    }
+    [[gnu::noinline]] static void Define_GameTests_SavedDialVariant(Image* image)
+    {
         DefineClass<::GameTests::SavedDialVariant>(image, "GameTests", "SavedDialVariant")
             .Field("lit", &::GameTests::SavedDialVariant::lit)
             .WithAttribute<::Brenvik::SaveableMemberAttribute>(9)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_UnsavedDial(Image* image)
+    {
         DefineClass<::GameTests::UnsavedDial>(image, "GameTests", "UnsavedDial")
             .Field("turns", &::GameTests::UnsavedDial::turns)
             .WithAttribute<::Brenvik::SaveableMemberAttribute>(1)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_EmptySavedComponent(Image* image)
+    {
         DefineClass<::GameTests::EmptySavedComponent>(image, "GameTests", "EmptySavedComponent")
             .Attribute<::Brenvik::SaveableComponentAttribute>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_BadDiscriminator(Image* image)
+    {
         DefineClass<::GameTests::BadDiscriminator>(image, "GameTests", "BadDiscriminator")
             .Attribute<::Brenvik::SaveableComponentAttribute>()
             .Field("saveDiscriminator", &::GameTests::BadDiscriminator::saveDiscriminator)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_LoadListenerProbe(Image* image)
+    {
         DefineClass<::GameTests::LoadListenerProbe>(image, "GameTests", "LoadListenerProbe")
             .Interface<::Brenvik::ILevelObjectLoadListener>()
             .Constructor()
             .Method<&::GameTests::LoadListenerProbe::OnLevelObjectSpawned>("OnLevelObjectSpawned", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::LoadListenerProbe::OnLevelObjectsLoaded>("OnLevelObjectsLoaded", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_ListedPrefabSource(Image* image)
+    {
         DefineClass<::GameTests::ListedPrefabSource>(image, "GameTests", "ListedPrefabSource")
             .Interface<::Brenvik::IPrefabSource>()
             .Field("prefabs", &::GameTests::ListedPrefabSource::prefabs)
@@ -182,14 +250,23 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::ListedPrefabSource::Load>("Load", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::ListedPrefabSource::Update>("Update");
+    }
+    [[gnu::noinline]] static void Define_GameTests_ThrowingListener(Image* image)
+    {
         DefineClass<::GameTests::ThrowingListener>(image, "GameTests", "ThrowingListener")
             .Interface<::Brenvik::ILevelObjectLoadListener>()
             .Constructor()
             .Method<&::GameTests::ThrowingListener::OnLevelObjectSpawned>("OnLevelObjectSpawned", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::ThrowingListener::OnLevelObjectsLoaded>("OnLevelObjectsLoaded", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_CloneHookLog(Image* image)
+    {
         DefineClass<::GameTests::CloneHookLog>(image, "GameTests", "CloneHookLog")
             .Constructor()
             .Method<&::GameTests::CloneHookLog::PerformOnClone>("PerformOnClone");
+    }
+    [[gnu::noinline]] static void Define_GameTests_DamageState(Image* image)
+    {
         DefineClass<::GameTests::DamageState>(image, "GameTests", "DamageState")
             .Attribute<::Brenvik::CloneCopyTargetAttribute>()
             .Field("damage", &::GameTests::DamageState::damage)
@@ -204,22 +281,37 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::DamageState::get_counter>("get_counter")
             .WithAttribute<::Brenvik::CloneCopyAttribute>()
             .Method<&::GameTests::DamageState::set_counter>("set_counter");
+    }
+    [[gnu::noinline]] static void Define_GameTests_WheelDamage(Image* image)
+    {
         DefineClass<::GameTests::WheelDamage>(image, "GameTests", "WheelDamage")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_PlainState(Image* image)
+    {
         DefineClass<::GameTests::PlainState>(image, "GameTests", "PlainState")
             .Field("damage", &::GameTests::PlainState::damage)
             .WithAttribute<::Brenvik::CloneCopyAttribute>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_TestBridgePart(Image* image)
+    {
         DefineClass<::GameTests::TestBridgePart>(image, "GameTests", "TestBridgePart")
             .Field("index", &::GameTests::TestBridgePart::index)
             .Field("isLink", &::GameTests::TestBridgePart::isLink)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameTests_TestBridgeSite(Image* image)
+    {
         DefineClass<::GameTests::TestBridgeSite>(image, "GameTests", "TestBridgeSite")
             .Interface<::Brenvik::IBridgeSite>()
             .Constructor()
             .Method<&::GameTests::TestBridgeSite::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::GameTests::TestBridgeSite::FindNearestJointPart>("FindNearestJointPart", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::TestBridgeSite::FindNearestLinkPoint>("FindNearestLinkPoint", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_TestCursor(Image* image)
+    {
         DefineClass<::GameTests::TestCursor>(image, "GameTests", "TestCursor")
             .Interface<::Brenvik::IControllerCursor>()
             .Field("screenPosition", &::GameTests::TestCursor::screenPosition)
@@ -231,10 +323,16 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::TestCursor::UpdateCursor>("UpdateCursor", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::TestCursor::TargetAt>("TargetAt", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::TestCursor::get_ScreenPosition>("get_ScreenPosition", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_CountingEditorTool(Image* image)
+    {
         DefineClass<::GameTests::CountingEditorTool>(image, "GameTests", "CountingEditorTool")
             .Field("cancels", &::GameTests::CountingEditorTool::cancels)
             .Constructor()
             .Method<&::GameTests::CountingEditorTool::CancelInteraction>("CancelInteraction", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_GameTests_FixedPadCursor(Image* image)
+    {
         DefineClass<::GameTests::FixedPadCursor>(image, "GameTests", "FixedPadCursor")
             .Interface<::Brenvik::IControllerCursor>()
             .Field("position", &::GameTests::FixedPadCursor::position)
@@ -243,6 +341,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::FixedPadCursor::UpdateCursor>("UpdateCursor", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedPadCursor::TargetAt>("TargetAt", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedPadCursor::get_ScreenPosition>("get_ScreenPosition", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_FixedHandle(Image* image)
+    {
         DefineClass<::GameTests::FixedHandle>(image, "GameTests", "FixedHandle")
             .Interface<::Brenvik::IEditorSelectionSource>()
             .Field("owner", &::GameTests::FixedHandle::owner)
@@ -250,11 +351,17 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::FixedHandle::get_IsInitialized>("get_IsInitialized", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedHandle::get_SelectedObject>("get_SelectedObject", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_CountingEntryList(Image* image)
+    {
         DefineClass<::GameTests::CountingEntryList>(image, "GameTests", "CountingEntryList")
             .Interface<::Brenvik::IEditorEntryList>()
             .Field("removed", &::GameTests::CountingEntryList::removed)
             .Constructor()
             .Method<&::GameTests::CountingEntryList::RemoveEntry>("RemoveEntry", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_GameTests_LaterPrefabSource(Image* image)
+    {
         DefineClass<::GameTests::LaterPrefabSource>(image, "GameTests", "LaterPrefabSource")
             .Interface<::Brenvik::IPrefabSource>()
             .Field("prefabs", &::GameTests::LaterPrefabSource::prefabs)
@@ -264,6 +371,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::LaterPrefabSource::Load>("Load", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::LaterPrefabSource::AnswerLater>("AnswerLater", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_GameTests_FixedLevelProvider(Image* image)
+    {
         DefineClass<::GameTests::FixedLevelProvider>(image, "GameTests", "FixedLevelProvider")
             .Interface<::Brenvik::ILevelProvider>()
             .Field("levelType", &::GameTests::FixedLevelProvider::levelType)
@@ -273,9 +383,50 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::FixedLevelProvider::get_CurrentLevelType>("get_CurrentLevelType", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedLevelProvider::get_UsesScenePortalLimit>("get_UsesScenePortalLimit", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    static void Register(Image* image)
+    {
+        Define_GameTests_RecordingReceiver(image);
+        Define_GameTests_PanelOverlay(image);
+        Define_GameTests_RecordingStateListener(image);
+        Define_GameTests_ManualSwitchState(image);
+        Define_GameTests_CountingResettable(image);
+        Define_GameTests_TimelineProbe(image);
+        Define_GameTests_TimelineBodyTurner(image);
+        Define_GameTests_ReleasedProcess(image);
+        Define_GameTests_CountingMenuButton(image);
+        Define_GameTests_StateTargetButton(image);
+        Define_GameTests_RecordedStep(image);
+        Define_GameTests_RecordingSelectable(image);
+        Define_GameTests_LabelTextSource(image);
+        Define_GameTests_EchoLabel(image);
+        Define_GameTests_CountingTextSource(image);
+        Define_GameTests_RecordingEntryView(image);
+        Define_GameTests_DialMode(image);
+        Define_GameTests_SavedDial(image);
+        Define_GameTests_SavedDialVariant(image);
+        Define_GameTests_UnsavedDial(image);
+        Define_GameTests_EmptySavedComponent(image);
+        Define_GameTests_BadDiscriminator(image);
+        Define_GameTests_LoadListenerProbe(image);
+        Define_GameTests_ListedPrefabSource(image);
+        Define_GameTests_ThrowingListener(image);
+        Define_GameTests_CloneHookLog(image);
+        Define_GameTests_DamageState(image);
+        Define_GameTests_WheelDamage(image);
+        Define_GameTests_PlainState(image);
+        Define_GameTests_TestBridgePart(image);
+        Define_GameTests_TestBridgeSite(image);
+        Define_GameTests_TestCursor(image);
+        Define_GameTests_CountingEditorTool(image);
+        Define_GameTests_FixedPadCursor(image);
+        Define_GameTests_FixedHandle(image);
+        Define_GameTests_CountingEntryList(image);
+        Define_GameTests_LaterPrefabSource(image);
+        Define_GameTests_FixedLevelProvider(image);
+    }
 };
 
 void GameTests::RegisterGameTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("GameTests.dll"));
 }

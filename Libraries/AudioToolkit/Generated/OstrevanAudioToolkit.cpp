@@ -25,9 +25,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_OstrevanAudio_AudioController(Image* image)
     {
-        Image* image = RegisterImage("Ostrevan.AudioToolkit.dll");
         DefineClass<::OstrevanAudio::AudioController>(image, "OstrevanAudio", "AudioController")
             .StaticField("playedItems", &::OstrevanAudio::AudioController::playedItems)
             .StaticField("stoppedItems", &::OstrevanAudio::AudioController::stoppedItems)
@@ -62,6 +61,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::AudioController::AddAudioItem>("AddAudioItem")
             .Method<&::OstrevanAudio::AudioController::GetAudioItem>("GetAudioItem")
             .Method<&::OstrevanAudio::AudioController::ClearAudioItems>("ClearAudioItems");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_AudioObject(Image* image)
+    {
         DefineClass<::OstrevanAudio::AudioObject>(image, "OstrevanAudio", "AudioObject")
             .Field("audioID", &::OstrevanAudio::AudioObject::audioID)
             .Field("playing", &::OstrevanAudio::AudioObject::playing)
@@ -69,6 +71,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::AudioObject::get_audioID>("get_audioID")
             .Method<&::OstrevanAudio::AudioObject::IsPlaying>("IsPlaying")
             .Method<&::OstrevanAudio::AudioObject::Stop>("Stop");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_CameraProjectionController(Image* image)
+    {
         DefineClass<::OstrevanAudio::CameraProjectionController>(image, "OstrevanAudio", "CameraProjectionController")
             .Field("targetCamera", &::OstrevanAudio::CameraProjectionController::targetCamera)
             .Field("scale", &::OstrevanAudio::CameraProjectionController::scale)
@@ -79,31 +84,52 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::CameraProjectionController::Refresh>("Refresh")
             .Method<&::OstrevanAudio::CameraProjectionController::HasCameraChanged>("HasCameraChanged")
             .Method<&::OstrevanAudio::CameraProjectionController::TargetCamera>("TargetCamera", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_ButtonPhase(Image* image)
+    {
         DefineClass<::OstrevanAudio::ButtonPhase>(image, "OstrevanAudio", "ButtonPhase")
             .EnumValue("Down", ::OstrevanAudio::ButtonPhase::Down)
             .EnumValue("Held", ::OstrevanAudio::ButtonPhase::Held)
             .EnumValue("Up", ::OstrevanAudio::ButtonPhase::Up);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_DPadDirection(Image* image)
+    {
         DefineClass<::OstrevanAudio::DPadDirection>(image, "OstrevanAudio", "DPadDirection")
             .EnumValue("Left", ::OstrevanAudio::DPadDirection::Left)
             .EnumValue("Up", ::OstrevanAudio::DPadDirection::Up)
             .EnumValue("Right", ::OstrevanAudio::DPadDirection::Right)
             .EnumValue("Down", ::OstrevanAudio::DPadDirection::Down);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_StickValue(Image* image)
+    {
         DefineClass<::OstrevanAudio::StickValue>(image, "OstrevanAudio", "StickValue")
             .Field("X", &::OstrevanAudio::StickValue::X)
             .Field("Y", &::OstrevanAudio::StickValue::Y)
             .Method<&::OstrevanAudio::StickValue::ToVector2>("ToVector2")
             .Method<&::OstrevanAudio::StickValue::GetHashCode>("GetHashCode");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadSticks(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadSticks>(image, "OstrevanAudio", "GamepadSticks")
             .Field("Left", &::OstrevanAudio::GamepadSticks::Left)
             .Field("Right", &::OstrevanAudio::GamepadSticks::Right);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadTriggers(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadTriggers>(image, "OstrevanAudio", "GamepadTriggers")
             .Field("Left", &::OstrevanAudio::GamepadTriggers::Left)
             .Field("Right", &::OstrevanAudio::GamepadTriggers::Right);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadDPad(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadDPad>(image, "OstrevanAudio", "GamepadDPad")
             .Field("Left", &::OstrevanAudio::GamepadDPad::Left)
             .Field("Right", &::OstrevanAudio::GamepadDPad::Right)
             .Field("Up", &::OstrevanAudio::GamepadDPad::Up)
             .Field("Down", &::OstrevanAudio::GamepadDPad::Down);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadButtons(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadButtons>(image, "OstrevanAudio", "GamepadButtons")
             .Field("Button0", &::OstrevanAudio::GamepadButtons::Button0)
             .Field("Button1", &::OstrevanAudio::GamepadButtons::Button1)
@@ -117,12 +143,18 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Field("Button9", &::OstrevanAudio::GamepadButtons::Button9)
             .Method<&::OstrevanAudio::GamepadButtons::Get>("Get")
             .Method<&::OstrevanAudio::GamepadButtons::Set>("Set");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadState(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadState>(image, "OstrevanAudio", "GamepadState")
             .Field("IsConnected", &::OstrevanAudio::GamepadState::IsConnected)
             .Field("Sticks", &::OstrevanAudio::GamepadState::Sticks)
             .Field("Triggers", &::OstrevanAudio::GamepadState::Triggers)
             .Field("DPad", &::OstrevanAudio::GamepadState::DPad)
             .Field("Buttons", &::OstrevanAudio::GamepadState::Buttons);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_InputEventHub(Image* image)
+    {
         DefineClass<::OstrevanAudio::InputEventHub>(image, "OstrevanAudio", "InputEventHub")
             .Field("listeners", &::OstrevanAudio::InputEventHub::listeners)
             .Constructor()
@@ -133,6 +165,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::InputEventHub::AppendListener>("AppendListener", kMethodFamily)
             .Method<&::OstrevanAudio::InputEventHub::RemoveFromListeners>("RemoveFromListeners", kMethodFamily)
             .Method<&::OstrevanAudio::InputEventHub::ResetListeners>("ResetListeners", kMethodFamily);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_IGamepadListener(Image* image)
+    {
         DefineClass<::OstrevanAudio::IGamepadListener>(image, "OstrevanAudio", "IGamepadListener")
             .Method<&::OstrevanAudio::IGamepadListener::OnLeftStick>("OnLeftStick", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IGamepadListener::OnRightStick>("OnRightStick", kMethodPublic | kMethodVirtual | kMethodAbstract)
@@ -150,15 +185,24 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::IGamepadListener::OnButton7>("OnButton7", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IGamepadListener::OnButton8>("OnButton8", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IGamepadListener::OnButton9>("OnButton9", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_IKeyboardListener(Image* image)
+    {
         DefineClass<::OstrevanAudio::IKeyboardListener>(image, "OstrevanAudio", "IKeyboardListener")
             .Method<&::OstrevanAudio::IKeyboardListener::OnKeyboardAxis>("OnKeyboardAxis", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IKeyboardListener::OnKeyboardButton>("OnKeyboardButton", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_IMouseListener(Image* image)
+    {
         DefineClass<::OstrevanAudio::IMouseListener>(image, "OstrevanAudio", "IMouseListener")
             .Method<&::OstrevanAudio::IMouseListener::OnMouseMove>("OnMouseMove", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IMouseListener::OnMouseLeftButton>("OnMouseLeftButton", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IMouseListener::OnMouseRightButton>("OnMouseRightButton", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IMouseListener::OnMouseMiddleButton>("OnMouseMiddleButton", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanAudio::IMouseListener::OnMouseScroll>("OnMouseScroll", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadEventHub(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadEventHub>(image, "OstrevanAudio", "GamepadEventHub")
             .StaticField("leftStick", &::OstrevanAudio::GamepadEventHub::leftStick)
             .StaticField("rightStick", &::OstrevanAudio::GamepadEventHub::rightStick)
@@ -186,22 +230,31 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::GamepadEventHub::RaiseDPadRight>("RaiseDPadRight")
             .Method<&::OstrevanAudio::GamepadEventHub::RaiseDPadDown>("RaiseDPadDown")
             .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton>("RaiseButton");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadStateProvider(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadStateProvider>(image, "OstrevanAudio", "GamepadStateProvider")
             .Field("frozen", &::OstrevanAudio::GamepadStateProvider::frozen)
             .Constructor()
             .Method<&::OstrevanAudio::GamepadStateProvider::ValidPlayer>("ValidPlayer")
             .Method<&::OstrevanAudio::GamepadStateProvider::GetState>("GetState")
             .Method<&::OstrevanAudio::GamepadStateProvider::GetPreviousState>("GetPreviousState")
-            .Method<&::OstrevanAudio::GamepadStateProvider::SetState>("SetState")
+            .Method<static_cast<void (::OstrevanAudio::GamepadStateProvider::*)(::OstrevanAudio::GamepadState, int, bool)>(&::OstrevanAudio::GamepadStateProvider::SetState)>("SetState")
             .Method<&::OstrevanAudio::GamepadStateProvider::CopyCurrentToPrevious>("CopyCurrentToPrevious")
             .Method<&::OstrevanAudio::GamepadStateProvider::IsAvailable>("IsAvailable", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanAudio::GamepadStateProvider::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_JoystickGamepadStateProvider(Image* image)
+    {
         DefineClass<::OstrevanAudio::JoystickGamepadStateProvider>(image, "OstrevanAudio", "JoystickGamepadStateProvider")
             .Field("maxPlayers", &::OstrevanAudio::JoystickGamepadStateProvider::maxPlayers)
             .Field("joystickNames", &::OstrevanAudio::JoystickGamepadStateProvider::joystickNames)
             .Constructor()
             .Method<&::OstrevanAudio::JoystickGamepadStateProvider::IsAvailable>("IsAvailable", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanAudio::JoystickGamepadStateProvider::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_GamepadManager(Image* image)
+    {
         DefineClass<::OstrevanAudio::GamepadManager>(image, "OstrevanAudio", "GamepadManager")
             .Field("providerKind", &::OstrevanAudio::GamepadManager::providerKind)
             .Field("Disconnected", &::OstrevanAudio::GamepadManager::Disconnected)
@@ -213,8 +266,11 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::GamepadManager::AnyConnected>("AnyConnected")
             .Method<&::OstrevanAudio::GamepadManager::GetState>("GetState")
             .Method<&::OstrevanAudio::GamepadManager::GetPreviousState>("GetPreviousState")
-            .Method<&::OstrevanAudio::GamepadManager::SetState>("SetState")
+            .Method<static_cast<void (::OstrevanAudio::GamepadManager::*)(int, ::OstrevanAudio::GamepadState)>(&::OstrevanAudio::GamepadManager::SetState)>("SetState")
             .Method<&::OstrevanAudio::GamepadManager::DPadToVector>("DPadToVector");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_InputSettings(Image* image)
+    {
         DefineClass<::OstrevanAudio::InputSettings>(image, "OstrevanAudio", "InputSettings")
             .Field("gamepadInputEnabled", &::OstrevanAudio::InputSettings::gamepadInputEnabled)
             .Field("keyboardInputEnabled", &::OstrevanAudio::InputSettings::keyboardInputEnabled)
@@ -235,12 +291,21 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::InputSettings::RegisterListener>("RegisterListener")
             .Method<&::OstrevanAudio::InputSettings::UnregisterListener>("UnregisterListener")
             .Method<&::OstrevanAudio::InputSettings::ClearAllListeners>("ClearAllListeners");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_AxisEntry(Image* image)
+    {
         DefineClass<::OstrevanAudio::AxisEntry>(image, "OstrevanAudio", "AxisEntry")
             .Field("Key", &::OstrevanAudio::AxisEntry::Key)
             .Field("Value", &::OstrevanAudio::AxisEntry::Value);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_KeyboardAndMouseInputState(Image* image)
+    {
         DefineClass<::OstrevanAudio::KeyboardAndMouseInputState>(image, "OstrevanAudio", "KeyboardAndMouseInputState")
             .Field("Mouse", &::OstrevanAudio::KeyboardAndMouseInputState::Mouse)
             .Field("Keyboard", &::OstrevanAudio::KeyboardAndMouseInputState::Keyboard);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_KeyboardAndMouseInputState__Mouse(Image* image)
+    {
         DefineClass<::OstrevanAudio::KeyboardAndMouseInputState::_Mouse>(image, "", "_Mouse")
             .NestedIn(ClassOf<::OstrevanAudio::KeyboardAndMouseInputState>())
             .Field("X", &::OstrevanAudio::KeyboardAndMouseInputState::_Mouse::X)
@@ -251,6 +316,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Field("Right", &::OstrevanAudio::KeyboardAndMouseInputState::_Mouse::Right)
             .Field("Middle", &::OstrevanAudio::KeyboardAndMouseInputState::_Mouse::Middle)
             .Method<&::OstrevanAudio::KeyboardAndMouseInputState::_Mouse::get_Position>("get_Position");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_KeyboardAndMouseInputState__Keyboard(Image* image)
+    {
         DefineClass<::OstrevanAudio::KeyboardAndMouseInputState::_Keyboard>(image, "", "_Keyboard")
             .NestedIn(ClassOf<::OstrevanAudio::KeyboardAndMouseInputState>())
             .Field("Axis", &::OstrevanAudio::KeyboardAndMouseInputState::_Keyboard::Axis)
@@ -260,6 +328,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::KeyboardAndMouseInputState::_Keyboard::HasAxis>("HasAxis")
             .Method<&::OstrevanAudio::KeyboardAndMouseInputState::_Keyboard::GetAxis>("GetAxis")
             .Method<&::OstrevanAudio::KeyboardAndMouseInputState::_Keyboard::HasButton>("HasButton");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_KeyboardAndMouseSampler(Image* image)
+    {
         DefineClass<::OstrevanAudio::KeyboardAndMouseSampler>(image, "OstrevanAudio", "KeyboardAndMouseSampler")
             .Field("current", &::OstrevanAudio::KeyboardAndMouseSampler::current)
             .Field("previous", &::OstrevanAudio::KeyboardAndMouseSampler::previous)
@@ -269,6 +340,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::KeyboardAndMouseSampler::GetPreviousState>("GetPreviousState")
             .Method<&::OstrevanAudio::KeyboardAndMouseSampler::SetCurrentState>("SetCurrentState")
             .Method<&::OstrevanAudio::KeyboardAndMouseSampler::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_EngineInputSampler(Image* image)
+    {
         DefineClass<::OstrevanAudio::EngineInputSampler>(image, "OstrevanAudio", "EngineInputSampler")
             .Field("axisNames", &::OstrevanAudio::EngineInputSampler::axisNames)
             .Field("buttonNames", &::OstrevanAudio::EngineInputSampler::buttonNames)
@@ -280,6 +354,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Field("resync", &::OstrevanAudio::EngineInputSampler::resync)
             .Constructor()
             .Method<&::OstrevanAudio::EngineInputSampler::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_KeyboardAndMouseDispatcher(Image* image)
+    {
         DefineClass<::OstrevanAudio::KeyboardAndMouseDispatcher>(image, "OstrevanAudio", "KeyboardAndMouseDispatcher")
             .Field("samplerKind", &::OstrevanAudio::KeyboardAndMouseDispatcher::samplerKind)
             .Field("sampler", &::OstrevanAudio::KeyboardAndMouseDispatcher::sampler)
@@ -287,6 +364,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::KeyboardAndMouseDispatcher::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanAudio::KeyboardAndMouseDispatcher::Update>("Update")
             .Method<&::OstrevanAudio::KeyboardAndMouseDispatcher::ReleaseAll>("ReleaseAll");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_KeyboardEventHub(Image* image)
+    {
         DefineClass<::OstrevanAudio::KeyboardEventHub>(image, "OstrevanAudio", "KeyboardEventHub")
             .StaticField("State", &::OstrevanAudio::KeyboardEventHub::State)
             .StaticField("axis", &::OstrevanAudio::KeyboardEventHub::axis)
@@ -302,6 +382,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::KeyboardEventHub::RaiseButton>("RaiseButton")
             .Method<&::OstrevanAudio::KeyboardEventHub::IsButtonPressed>("IsButtonPressed")
             .Method<&::OstrevanAudio::KeyboardEventHub::GetAxis>("GetAxis");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_MouseEventHub(Image* image)
+    {
         DefineClass<::OstrevanAudio::MouseEventHub>(image, "OstrevanAudio", "MouseEventHub")
             .StaticField("State", &::OstrevanAudio::MouseEventHub::State)
             .StaticField("move", &::OstrevanAudio::MouseEventHub::move)
@@ -325,6 +408,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::MouseEventHub::GetMousePosition>("GetMousePosition")
             .Method<&::OstrevanAudio::MouseEventHub::GetScroll>("GetScroll")
             .Method<&::OstrevanAudio::MouseEventHub::HasMouseActivity>("HasMouseActivity");
+    }
+    [[gnu::noinline]] static void Define_OstrevanAudio_ServicePrompt(Image* image)
+    {
         DefineClass<::OstrevanAudio::ServicePrompt>(image, "OstrevanAudio", "ServicePrompt")
             .StaticField("s_Shown", &::OstrevanAudio::ServicePrompt::s_Shown, kFieldPrivate)
             .Constructor()
@@ -332,9 +418,42 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::ServicePrompt::get_ShownCount>("get_ShownCount")
             .Method<&::OstrevanAudio::ServicePrompt::ResetShownCount>("ResetShownCount");
     }
+    static void Register(Image* image)
+    {
+        Define_OstrevanAudio_AudioController(image);
+        Define_OstrevanAudio_AudioObject(image);
+        Define_OstrevanAudio_CameraProjectionController(image);
+        Define_OstrevanAudio_ButtonPhase(image);
+        Define_OstrevanAudio_DPadDirection(image);
+        Define_OstrevanAudio_StickValue(image);
+        Define_OstrevanAudio_GamepadSticks(image);
+        Define_OstrevanAudio_GamepadTriggers(image);
+        Define_OstrevanAudio_GamepadDPad(image);
+        Define_OstrevanAudio_GamepadButtons(image);
+        Define_OstrevanAudio_GamepadState(image);
+        Define_OstrevanAudio_InputEventHub(image);
+        Define_OstrevanAudio_IGamepadListener(image);
+        Define_OstrevanAudio_IKeyboardListener(image);
+        Define_OstrevanAudio_IMouseListener(image);
+        Define_OstrevanAudio_GamepadEventHub(image);
+        Define_OstrevanAudio_GamepadStateProvider(image);
+        Define_OstrevanAudio_JoystickGamepadStateProvider(image);
+        Define_OstrevanAudio_GamepadManager(image);
+        Define_OstrevanAudio_InputSettings(image);
+        Define_OstrevanAudio_AxisEntry(image);
+        Define_OstrevanAudio_KeyboardAndMouseInputState(image);
+        Define_OstrevanAudio_KeyboardAndMouseInputState__Mouse(image);
+        Define_OstrevanAudio_KeyboardAndMouseInputState__Keyboard(image);
+        Define_OstrevanAudio_KeyboardAndMouseSampler(image);
+        Define_OstrevanAudio_EngineInputSampler(image);
+        Define_OstrevanAudio_KeyboardAndMouseDispatcher(image);
+        Define_OstrevanAudio_KeyboardEventHub(image);
+        Define_OstrevanAudio_MouseEventHub(image);
+        Define_OstrevanAudio_ServicePrompt(image);
+    }
 };
 
 void OstrevanAudio::RegisterAudioToolkitScripts()
 {
-    ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistration::Module>::Register(ScriptRuntime::RegisterImage("Ostrevan.AudioToolkit.dll"));
 }

@@ -16,20 +16,25 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugGuiLayout(Image* image)
     {
-        Image* image = RegisterImage("Ostrevan.Diagnostics.dll");
         DefineClass<::OstrevanDiagnostics::DebugGuiLayout>(image, "OstrevanDiagnostics", "DebugGuiLayout")
             .Field("x", &::OstrevanDiagnostics::DebugGuiLayout::x)
             .Field("y", &::OstrevanDiagnostics::DebugGuiLayout::y)
             .Field("width", &::OstrevanDiagnostics::DebugGuiLayout::width)
             .Method<&::OstrevanDiagnostics::DebugGuiLayout::NextRow>("NextRow")
             .Method<&::OstrevanDiagnostics::DebugGuiLayout::Indent>("Indent");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugGuiScale(Image* image)
+    {
         DefineClass<::OstrevanDiagnostics::DebugGuiScale>(image, "OstrevanDiagnostics", "DebugGuiScale")
             .Constructor()
             .Method<&::OstrevanDiagnostics::DebugGuiScale::get_Factor>("get_Factor")
             .Method<&::OstrevanDiagnostics::DebugGuiScale::get_RowHeight>("get_RowHeight")
             .Method<&::OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight>("get_LargeRowHeight");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugGuiStyles(Image* image)
+    {
         DefineClass<::OstrevanDiagnostics::DebugGuiStyles>(image, "OstrevanDiagnostics", "DebugGuiStyles")
             .StaticField("label", &::OstrevanDiagnostics::DebugGuiStyles::label)
             .StaticField("button", &::OstrevanDiagnostics::DebugGuiStyles::button)
@@ -37,14 +42,23 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Method<&::OstrevanDiagnostics::DebugGuiStyles::Create>("Create")
             .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_Label>("get_Label")
             .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_Button>("get_Button");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_IDebugPanel(Image* image)
+    {
         DefineClass<::OstrevanDiagnostics::IDebugPanel>(image, "OstrevanDiagnostics", "IDebugPanel")
             .Method<&::OstrevanDiagnostics::IDebugPanel::DrawDebugPanel>("DrawDebugPanel", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_ConsoleFileEntry(Image* image)
+    {
         DefineClass<::OstrevanDiagnostics::ConsoleFileEntry>(image, "OstrevanDiagnostics", "ConsoleFileEntry")
             .Attribute<::System::SerializableAttribute>()
             .Field("path", &::OstrevanDiagnostics::ConsoleFileEntry::path)
             .Field("loaded", &::OstrevanDiagnostics::ConsoleFileEntry::loaded)
             .Field("text", &::OstrevanDiagnostics::ConsoleFileEntry::text)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_DeveloperConsole(Image* image)
+    {
         DefineClass<::OstrevanDiagnostics::DeveloperConsole>(image, "OstrevanDiagnostics", "DeveloperConsole")
             .Field("files", &::OstrevanDiagnostics::DeveloperConsole::files)
             .Constructor()
@@ -52,9 +66,18 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Method<&::OstrevanDiagnostics::DeveloperConsole::OnGUI>("OnGUI")
             .Method<&::OstrevanDiagnostics::DeveloperConsole::DrawFileEntries>("DrawFileEntries");
     }
+    static void Register(Image* image)
+    {
+        Define_OstrevanDiagnostics_DebugGuiLayout(image);
+        Define_OstrevanDiagnostics_DebugGuiScale(image);
+        Define_OstrevanDiagnostics_DebugGuiStyles(image);
+        Define_OstrevanDiagnostics_IDebugPanel(image);
+        Define_OstrevanDiagnostics_ConsoleFileEntry(image);
+        Define_OstrevanDiagnostics_DeveloperConsole(image);
+    }
 };
 
 void OstrevanDiagnostics::RegisterDiagnosticsScripts()
 {
-    ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistration::Module>::Register(ScriptRuntime::RegisterImage("Ostrevan.Diagnostics.dll"));
 }

@@ -29,20 +29,28 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_OstrevanFiles_FileOperationStatus(Image* image)
     {
-        Image* image = RegisterImage("Ostrevan.FileSystem.dll");
         DefineClass<::OstrevanFiles::FileOperationStatus>(image, "OstrevanFiles", "FileOperationStatus")
             .EnumValue("Pending", ::OstrevanFiles::FileOperationStatus::Pending)
             .EnumValue("Succeeded", ::OstrevanFiles::FileOperationStatus::Succeeded)
             .EnumValue("Failed", ::OstrevanFiles::FileOperationStatus::Failed);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_FileOperationResult(Image* image)
+    {
         DefineClass<::OstrevanFiles::FileOperationResult>(image, "OstrevanFiles", "FileOperationResult")
             .Field("Status", &::OstrevanFiles::FileOperationResult::Status)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_FileReadResult(Image* image)
+    {
         DefineClass<::OstrevanFiles::FileReadResult>(image, "OstrevanFiles", "FileReadResult")
             .Field("Data", &::OstrevanFiles::FileReadResult::Data)
             .Field("Status", &::OstrevanFiles::FileReadResult::Status)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_FileSystemBackend(Image* image)
+    {
         DefineClass<::OstrevanFiles::FileSystemBackend>(image, "OstrevanFiles", "FileSystemBackend")
             .Method<&::OstrevanFiles::FileSystemBackend::Initialize>("Initialize", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanFiles::FileSystemBackend::Shutdown>("Shutdown", kMethodPublic | kMethodVirtual | kMethodAbstract)
@@ -54,6 +62,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::FileSystemBackend::DirectoryExists>("DirectoryExists", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanFiles::FileSystemBackend::DeleteDirectory>("DeleteDirectory", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanFiles::FileSystemBackend::get_RootPath>("get_RootPath", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_FailingFileSystemBackend(Image* image)
+    {
         DefineClass<::OstrevanFiles::FailingFileSystemBackend>(image, "OstrevanFiles", "FailingFileSystemBackend")
             .Interface<::OstrevanFiles::FileSystemBackend>()
             .Constructor()
@@ -69,6 +80,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::FailingFileSystemBackend::get_RootPath>("get_RootPath", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanFiles::FailingFileSystemBackend::IsAvailable>("IsAvailable", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::FailingFileSystemBackend::IsWritable>("IsWritable", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_UnsupportedFileSystemBackend(Image* image)
+    {
         DefineClass<::OstrevanFiles::UnsupportedFileSystemBackend>(image, "OstrevanFiles", "UnsupportedFileSystemBackend")
             .Interface<::OstrevanFiles::FileSystemBackend>()
             .Constructor()
@@ -78,6 +92,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::UnsupportedFileSystemBackend::DeleteDirectory>("DeleteDirectory", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::UnsupportedFileSystemBackend::get_RootPath>("get_RootPath", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::UnsupportedFileSystemBackend::GetFreeSpace>("GetFreeSpace");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_EmptyFileSystemBackend(Image* image)
+    {
         DefineClass<::OstrevanFiles::EmptyFileSystemBackend>(image, "OstrevanFiles", "EmptyFileSystemBackend")
             .Interface<::OstrevanFiles::FileSystemBackend>()
             .Constructor()
@@ -86,6 +103,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::EmptyFileSystemBackend::DeleteDirectory>("DeleteDirectory", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::EmptyFileSystemBackend::get_RootPath>("get_RootPath", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::EmptyFileSystemBackend::GetDescription>("GetDescription");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_LocalFileSystemBackend(Image* image)
+    {
         DefineClass<::OstrevanFiles::LocalFileSystemBackend>(image, "OstrevanFiles", "LocalFileSystemBackend")
             .Interface<::OstrevanFiles::FileSystemBackend>()
             .Constructor()
@@ -100,12 +120,18 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::LocalFileSystemBackend::DeleteDirectory>("DeleteDirectory", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanFiles::LocalFileSystemBackend::get_RootPath>("get_RootPath", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanFiles::LocalFileSystemBackend::GetFullPath>("GetFullPath");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudPluginKit(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudPluginKit>(image, "OstrevanFiles", "CloudPluginKit")
             .Constructor()
             .Method<&::OstrevanFiles::CloudPluginKit::DecodeList>("DecodeList")
             .Method<&::OstrevanFiles::CloudPluginKit::DecodeDictionary>("DecodeDictionary")
             .Method<&::OstrevanFiles::CloudPluginKit::Encode>("Encode")
             .Method<&::OstrevanFiles::CloudPluginKit::TextOf>("TextOf");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudDocumentInfo(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudDocumentInfo>(image, "OstrevanFiles", "CloudDocumentInfo")
             .Field("FileName", &::OstrevanFiles::CloudDocumentInfo::FileName)
             .Field("IsDownloaded", &::OstrevanFiles::CloudDocumentInfo::IsDownloaded)
@@ -116,6 +142,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::CloudDocumentInfo::ParseList>("ParseList")
             .Method<&::OstrevanFiles::CloudDocumentInfo::FromDictionary>("FromDictionary")
             .Method<&::OstrevanFiles::CloudDocumentInfo::ToString>("ToString", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudRecordInfo(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudRecordInfo>(image, "OstrevanFiles", "CloudRecordInfo")
             .Field("recordType", &::OstrevanFiles::CloudRecordInfo::recordType)
             .Field("recordId", &::OstrevanFiles::CloudRecordInfo::recordId)
@@ -123,6 +152,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Field("fileUrl", &::OstrevanFiles::CloudRecordInfo::fileUrl)
             .Constructor()
             .Method<&::OstrevanFiles::CloudRecordInfo::FromDictionary>("FromDictionary");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudFolder(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudFolder>(image, "OstrevanFiles", "CloudFolder")
             .Field("CloudFilesChanged", &::OstrevanFiles::CloudFolder::CloudFilesChanged)
             .Field("CloudAvailabilityChanged", &::OstrevanFiles::CloudFolder::CloudAvailabilityChanged)
@@ -149,6 +181,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::CloudFolder::remove_CloudAvailabilityChanged>("remove_CloudAvailabilityChanged")
             .Method<&::OstrevanFiles::CloudFolder::SetAvailability>("SetAvailability", kMethodPrivate)
             .Method<&::OstrevanFiles::CloudFolder::ReportAvailability>("ReportAvailability", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudPluginBinding(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudPluginBinding>(image, "OstrevanFiles", "CloudPluginBinding")
             .Constructor()
             .Method<&::OstrevanFiles::CloudPluginBinding::IsCloudPlatform>("IsCloudPlatform")
@@ -214,6 +249,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::CloudPluginBinding::RawFetchRecord>("RawFetchRecord")
             .Method<&::OstrevanFiles::CloudPluginBinding::RawUpdateRecord>("RawUpdateRecord")
             .Method<&::OstrevanFiles::CloudPluginBinding::RawDeleteRecord>("RawDeleteRecord");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudPluginReceiver(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudPluginReceiver>(image, "OstrevanFiles", "CloudPluginReceiver")
             .Constructor()
             .Method<&::OstrevanFiles::CloudPluginReceiver::add_KeyValueStoreChanged>("add_KeyValueStoreChanged")
@@ -256,6 +294,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::CloudPluginReceiver::cloudKitDeleteRecordSucceeded>("cloudKitDeleteRecordSucceeded")
             .Method<&::OstrevanFiles::CloudPluginReceiver::EnsureReceiverObject>("EnsureReceiverObject")
             .Method<&::OstrevanFiles::CloudPluginReceiver::get_ReceiverObject>("get_ReceiverObject");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudPrefs(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudPrefs>(image, "OstrevanFiles", "CloudPrefs")
             .StaticField("DocumentStoreAvailable", &::OstrevanFiles::CloudPrefs::DocumentStoreAvailable)
             .StaticField("CloudAccountPresent", &::OstrevanFiles::CloudPrefs::CloudAccountPresent)
@@ -277,6 +318,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::CloudPrefs::GetBool>("GetBool")
             .Method<&::OstrevanFiles::CloudPrefs::SetDictionary>("SetDictionary")
             .Method<&::OstrevanFiles::CloudPrefs::GetDictionary>("GetDictionary");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_LocalDocumentFolder(Image* image)
+    {
         DefineClass<::OstrevanFiles::LocalDocumentFolder>(image, "OstrevanFiles", "LocalDocumentFolder")
             .Field("Root", &::OstrevanFiles::LocalDocumentFolder::Root)
             .Constructor<&::OstrevanFiles::LocalDocumentFolder::Ctor>()
@@ -288,9 +332,15 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::LocalDocumentFolder::ReadText>("ReadText")
             .Method<&::OstrevanFiles::LocalDocumentFolder::ListFiles>("ListFiles")
             .Method<&::OstrevanFiles::LocalDocumentFolder::PathOf>("PathOf", kMethodFamily);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudDocumentFolder(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudDocumentFolder>(image, "OstrevanFiles", "CloudDocumentFolder")
             .Method<&::OstrevanFiles::CloudDocumentFolder::WriteBytes>("WriteBytes", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::CloudDocumentFolder::WriteText>("WriteText", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_DocumentStore(Image* image)
+    {
         DefineClass<::OstrevanFiles::DocumentStore>(image, "OstrevanFiles", "DocumentStore")
             .Constructor()
             .Method<&::OstrevanFiles::DocumentStore::Exists>("Exists")
@@ -301,6 +351,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::DocumentStore::ReadText>("ReadText")
             .Method<&::OstrevanFiles::DocumentStore::ListFiles>("ListFiles")
             .Method<&::OstrevanFiles::DocumentStore::get_Folder>("get_Folder");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_FileSystemManager(Image* image)
+    {
         DefineClass<::OstrevanFiles::FileSystemManager>(image, "OstrevanFiles", "FileSystemManager")
             .Field("initializeOnAwake", &::OstrevanFiles::FileSystemManager::initializeOnAwake)
             .Field("verboseLogging", &::OstrevanFiles::FileSystemManager::verboseLogging)
@@ -338,6 +391,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::FileSystemManager::DeleteDirectoryAsync>("DeleteDirectoryAsync")
             .Method<&::OstrevanFiles::FileSystemManager::CopyFileAsync>("CopyFileAsync")
             .Method<&::OstrevanFiles::FileSystemManager::MoveFileAsync>("MoveFileAsync");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_SaveTrailer(Image* image)
+    {
         DefineClass<::OstrevanFiles::SaveTrailer>(image, "OstrevanFiles", "SaveTrailer")
             .Field("DeviceName", &::OstrevanFiles::SaveTrailer::DeviceName)
             .Field("Checksum", &::OstrevanFiles::SaveTrailer::Checksum)
@@ -349,6 +405,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::SaveTrailer::Read>("Read")
             .Method<&::OstrevanFiles::SaveTrailer::Write>("Write")
             .Method<&::OstrevanFiles::SaveTrailer::get_NameEncoding>("get_NameEncoding");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_SaveContainer(Image* image)
+    {
         DefineClass<::OstrevanFiles::SaveContainer>(image, "OstrevanFiles", "SaveContainer")
             .Field("Data", &::OstrevanFiles::SaveContainer::Data)
             .Field("Trailer", &::OstrevanFiles::SaveContainer::Trailer)
@@ -360,18 +419,30 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::SaveContainer::ToString>("ToString", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::SaveContainer::RegisterSeenVersion>("RegisterSeenVersion")
             .Method<&::OstrevanFiles::SaveContainer::IsSeenVersion>("IsSeenVersion");
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_ConflictDecision(Image* image)
+    {
         DefineClass<::OstrevanFiles::ConflictDecision>(image, "OstrevanFiles", "ConflictDecision")
             .EnumValue("None", ::OstrevanFiles::ConflictDecision::None)
             .EnumValue("KeepLocal", ::OstrevanFiles::ConflictDecision::KeepLocal)
             .EnumValue("TakeCloud", ::OstrevanFiles::ConflictDecision::TakeCloud);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_SaveConflict(Image* image)
+    {
         DefineClass<::OstrevanFiles::SaveConflict>(image, "OstrevanFiles", "SaveConflict")
             .Field("Local", &::OstrevanFiles::SaveConflict::Local)
             .Field("Cloud", &::OstrevanFiles::SaveConflict::Cloud)
             .Field("Decision", &::OstrevanFiles::SaveConflict::Decision)
             .Constructor<&::OstrevanFiles::SaveConflict::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_ConflictResolver(Image* image)
+    {
         DefineClass<::OstrevanFiles::ConflictResolver>(image, "OstrevanFiles", "ConflictResolver")
             .Method<&::OstrevanFiles::ConflictResolver::ShowConflict>("ShowConflict", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanFiles::ConflictResolver::ConcludeConflict>("ConcludeConflict", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudSyncState(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudSyncState>(image, "OstrevanFiles", "CloudSyncState")
             .EnumValue("Uninitialized", ::OstrevanFiles::CloudSyncState::Uninitialized)
             .EnumValue("Initializing", ::OstrevanFiles::CloudSyncState::Initializing)
@@ -380,6 +451,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .EnumValue("Resync", ::OstrevanFiles::CloudSyncState::Resync)
             .EnumValue("AwaitingDecision", ::OstrevanFiles::CloudSyncState::AwaitingDecision)
             .EnumValue("DecisionMade", ::OstrevanFiles::CloudSyncState::DecisionMade);
+    }
+    [[gnu::noinline]] static void Define_OstrevanFiles_CloudSyncedFileSystem(Image* image)
+    {
         DefineClass<::OstrevanFiles::CloudSyncedFileSystem>(image, "OstrevanFiles", "CloudSyncedFileSystem")
             .Interface<::OstrevanFiles::FileSystemBackend>()
             .Field("cloudFolder", &::OstrevanFiles::CloudSyncedFileSystem::cloudFolder)
@@ -390,7 +464,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Field("conflictResolver", &::OstrevanFiles::CloudSyncedFileSystem::conflictResolver)
             .Constructor()
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::get_State>("get_State")
-            .Method<&::OstrevanFiles::CloudSyncedFileSystem::SetState>("SetState")
+            .Method<static_cast<void (::OstrevanFiles::CloudSyncedFileSystem::*)(::OstrevanFiles::CloudSyncState)>(&::OstrevanFiles::CloudSyncedFileSystem::SetState)>("SetState")
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::Initialize>("Initialize", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::Shutdown>("Shutdown", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::WriteFile>("WriteFile", kMethodPublic | kMethodVirtual | kMethodFinal)
@@ -414,9 +488,38 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::ResolveConflict>("ResolveConflict", kMethodPrivate)
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::Resync>("Resync", kMethodPrivate);
     }
+    static void Register(Image* image)
+    {
+        Define_OstrevanFiles_FileOperationStatus(image);
+        Define_OstrevanFiles_FileOperationResult(image);
+        Define_OstrevanFiles_FileReadResult(image);
+        Define_OstrevanFiles_FileSystemBackend(image);
+        Define_OstrevanFiles_FailingFileSystemBackend(image);
+        Define_OstrevanFiles_UnsupportedFileSystemBackend(image);
+        Define_OstrevanFiles_EmptyFileSystemBackend(image);
+        Define_OstrevanFiles_LocalFileSystemBackend(image);
+        Define_OstrevanFiles_CloudPluginKit(image);
+        Define_OstrevanFiles_CloudDocumentInfo(image);
+        Define_OstrevanFiles_CloudRecordInfo(image);
+        Define_OstrevanFiles_CloudFolder(image);
+        Define_OstrevanFiles_CloudPluginBinding(image);
+        Define_OstrevanFiles_CloudPluginReceiver(image);
+        Define_OstrevanFiles_CloudPrefs(image);
+        Define_OstrevanFiles_LocalDocumentFolder(image);
+        Define_OstrevanFiles_CloudDocumentFolder(image);
+        Define_OstrevanFiles_DocumentStore(image);
+        Define_OstrevanFiles_FileSystemManager(image);
+        Define_OstrevanFiles_SaveTrailer(image);
+        Define_OstrevanFiles_SaveContainer(image);
+        Define_OstrevanFiles_ConflictDecision(image);
+        Define_OstrevanFiles_SaveConflict(image);
+        Define_OstrevanFiles_ConflictResolver(image);
+        Define_OstrevanFiles_CloudSyncState(image);
+        Define_OstrevanFiles_CloudSyncedFileSystem(image);
+    }
 };
 
 void OstrevanFiles::RegisterFileSystemScripts()
 {
-    ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistration::Module>::Register(ScriptRuntime::RegisterImage("Ostrevan.FileSystem.dll"));
 }

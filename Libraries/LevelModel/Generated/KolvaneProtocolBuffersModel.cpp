@@ -23,37 +23,57 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModelRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ShiftState(Image* image)
     {
-        Image* image = RegisterImage("KolvaneProtocolBuffersModel.dll");
         DefineClass<::KolvaneProtocolBuffersModel::ShiftState>(image, "KolvaneProtocolBuffersModel", "ShiftState")
             .EnumValue("NotShifted", ::KolvaneProtocolBuffersModel::ShiftState::NotShifted)
             .EnumValue("Shifted", ::KolvaneProtocolBuffersModel::ShiftState::Shifted);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_BridgeFormatVersion(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::BridgeFormatVersion>(image, "KolvaneProtocolBuffersModel", "BridgeFormatVersion")
             .EnumValue("Version1", ::KolvaneProtocolBuffersModel::BridgeFormatVersion::Version1)
             .EnumValue("Version2", ::KolvaneProtocolBuffersModel::BridgeFormatVersion::Version2)
             .EnumValue("Version3", ::KolvaneProtocolBuffersModel::BridgeFormatVersion::Version3)
             .EnumValue("Version4", ::KolvaneProtocolBuffersModel::BridgeFormatVersion::Version4);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_SegmentKind(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::SegmentKind>(image, "KolvaneProtocolBuffersModel", "SegmentKind")
             .EnumValue("Kind0", ::KolvaneProtocolBuffersModel::SegmentKind::Kind0)
             .EnumValue("Kind1", ::KolvaneProtocolBuffersModel::SegmentKind::Kind1)
             .EnumValue("Kind2", ::KolvaneProtocolBuffersModel::SegmentKind::Kind2)
             .EnumValue("Kind3", ::KolvaneProtocolBuffersModel::SegmentKind::Kind3);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_SegmentMode(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::SegmentMode>(image, "KolvaneProtocolBuffersModel", "SegmentMode")
             .EnumValue("NotSet", ::KolvaneProtocolBuffersModel::SegmentMode::NotSet)
             .EnumValue("Drivable", ::KolvaneProtocolBuffersModel::SegmentMode::Drivable)
             .EnumValue("NotDrivable", ::KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_LevelProgressState(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::LevelProgressState>(image, "KolvaneProtocolBuffersModel", "LevelProgressState")
             .EnumValue("State0", ::KolvaneProtocolBuffersModel::LevelProgressState::State0)
             .EnumValue("State1", ::KolvaneProtocolBuffersModel::LevelProgressState::State1)
             .EnumValue("State2", ::KolvaneProtocolBuffersModel::LevelProgressState::State2);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_LevelFileFormatVersion(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::LevelFileFormatVersion>(image, "KolvaneProtocolBuffersModel", "LevelFileFormatVersion")
             .EnumValue("Version1", ::KolvaneProtocolBuffersModel::LevelFileFormatVersion::Version1);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_SaveFileFormatVersion(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::SaveFileFormatVersion>(image, "KolvaneProtocolBuffersModel", "SaveFileFormatVersion")
             .EnumValue("Version1", ::KolvaneProtocolBuffersModel::SaveFileFormatVersion::Version1)
             .EnumValue("Version2", ::KolvaneProtocolBuffersModel::SaveFileFormatVersion::Version2)
             .EnumValue("Version3", ::KolvaneProtocolBuffersModel::SaveFileFormatVersion::Version3)
             .EnumValue("Version4", ::KolvaneProtocolBuffersModel::SaveFileFormatVersion::Version4);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_PackedSegment(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::PackedSegment>(image, "KolvaneProtocolBuffersModel", "PackedSegment")
             .Field("Word", &::KolvaneProtocolBuffersModel::PackedSegment::Word)
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::PackedSegment::*)()>(&::KolvaneProtocolBuffersModel::PackedSegment::Ctor)>()
@@ -70,6 +90,9 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Method<&::KolvaneProtocolBuffersModel::PackedSegment::SetBits>("SetBits")
             .Method<&::KolvaneProtocolBuffersModel::PackedSegment::EncodeCoordinate>("EncodeCoordinate")
             .Method<&::KolvaneProtocolBuffersModel::PackedSegment::DecodeCoordinate>("DecodeCoordinate");
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_Vector2Message(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::Vector2Message>(image, "KolvaneProtocolBuffersModel", "Vector2Message")
             .Field("X", &::KolvaneProtocolBuffersModel::Vector2Message::X)
             .Field("Y", &::KolvaneProtocolBuffersModel::Vector2Message::Y)
@@ -77,6 +100,9 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::Vector2Message::*)(float, float)>(&::KolvaneProtocolBuffersModel::Vector2Message::Ctor)>()
             .Method<&::KolvaneProtocolBuffersModel::Vector2Message::ToVector3>("ToVector3")
             .Method<&::KolvaneProtocolBuffersModel::Vector2Message::FromVector>("FromVector");
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_Vector3Message(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::Vector3Message>(image, "KolvaneProtocolBuffersModel", "Vector3Message")
             .Field("X", &::KolvaneProtocolBuffersModel::Vector3Message::X)
             .Field("Y", &::KolvaneProtocolBuffersModel::Vector3Message::Y)
@@ -85,6 +111,9 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::Vector3Message::*)(float, float, float)>(&::KolvaneProtocolBuffersModel::Vector3Message::Ctor)>()
             .Method<&::KolvaneProtocolBuffersModel::Vector3Message::ToVector3>("ToVector3")
             .Method<&::KolvaneProtocolBuffersModel::Vector3Message::FromVector>("FromVector");
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_Vector4Message(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::Vector4Message>(image, "KolvaneProtocolBuffersModel", "Vector4Message")
             .Field("X", &::KolvaneProtocolBuffersModel::Vector4Message::X)
             .Field("Y", &::KolvaneProtocolBuffersModel::Vector4Message::Y)
@@ -92,45 +121,81 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("W", &::KolvaneProtocolBuffersModel::Vector4Message::W)
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::Vector4Message::*)()>(&::KolvaneProtocolBuffersModel::Vector4Message::Ctor)>()
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::Vector4Message::*)(float, float, float, float)>(&::KolvaneProtocolBuffersModel::Vector4Message::Ctor)>();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_BridgeModelMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::BridgeModelMessage>(image, "KolvaneProtocolBuffersModel", "BridgeModelMessage")
             .Field("Segments", &::KolvaneProtocolBuffersModel::BridgeModelMessage::Segments)
             .Field("Shift", &::KolvaneProtocolBuffersModel::BridgeModelMessage::Shift)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_LegacySegmentMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::LegacySegmentMessage>(image, "KolvaneProtocolBuffersModel", "LegacySegmentMessage")
             .Field("Kind", &::KolvaneProtocolBuffersModel::LegacySegmentMessage::Kind)
             .Field("Start", &::KolvaneProtocolBuffersModel::LegacySegmentMessage::Start)
             .Field("End", &::KolvaneProtocolBuffersModel::LegacySegmentMessage::End)
             .Field("Mode", &::KolvaneProtocolBuffersModel::LegacySegmentMessage::Mode)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_LegacyBridgeModelMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::LegacyBridgeModelMessage>(image, "KolvaneProtocolBuffersModel", "LegacyBridgeModelMessage")
             .Field("Segments", &::KolvaneProtocolBuffersModel::LegacyBridgeModelMessage::Segments)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_BridgeFileHeaderMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::BridgeFileHeaderMessage>(image, "KolvaneProtocolBuffersModel", "BridgeFileHeaderMessage")
             .Field("Version", &::KolvaneProtocolBuffersModel::BridgeFileHeaderMessage::Version)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_UInt16Message(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::UInt16Message>(image, "KolvaneProtocolBuffersModel", "UInt16Message")
             .Field("Value", &::KolvaneProtocolBuffersModel::UInt16Message::Value);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_StringStringPair(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::StringStringPair>(image, "KolvaneProtocolBuffersModel", "StringStringPair")
             .Field("Key", &::KolvaneProtocolBuffersModel::StringStringPair::Key)
             .Field("Value", &::KolvaneProtocolBuffersModel::StringStringPair::Value);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_StringBoolPair(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::StringBoolPair>(image, "KolvaneProtocolBuffersModel", "StringBoolPair")
             .Field("Key", &::KolvaneProtocolBuffersModel::StringBoolPair::Key)
             .Field("Value", &::KolvaneProtocolBuffersModel::StringBoolPair::Value);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_StringIntPair(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::StringIntPair>(image, "KolvaneProtocolBuffersModel", "StringIntPair")
             .Field("Key", &::KolvaneProtocolBuffersModel::StringIntPair::Key)
             .Field("Value", &::KolvaneProtocolBuffersModel::StringIntPair::Value);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_StringFloatPair(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::StringFloatPair>(image, "KolvaneProtocolBuffersModel", "StringFloatPair")
             .Field("Key", &::KolvaneProtocolBuffersModel::StringFloatPair::Key)
             .Field("Value", &::KolvaneProtocolBuffersModel::StringFloatPair::Value);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ComponentFieldMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::ComponentFieldMessage>(image, "KolvaneProtocolBuffersModel", "ComponentFieldMessage")
             .Field("Id", &::KolvaneProtocolBuffersModel::ComponentFieldMessage::Id)
             .Field("Data", &::KolvaneProtocolBuffersModel::ComponentFieldMessage::Data)
             .Field("Flag", &::KolvaneProtocolBuffersModel::ComponentFieldMessage::Flag)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ComponentMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::ComponentMessage>(image, "KolvaneProtocolBuffersModel", "ComponentMessage")
             .Field("Name", &::KolvaneProtocolBuffersModel::ComponentMessage::Name)
             .Field("Fields", &::KolvaneProtocolBuffersModel::ComponentMessage::Fields)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_SceneNodeMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::SceneNodeMessage>(image, "KolvaneProtocolBuffersModel", "SceneNodeMessage")
             .Field("Path", &::KolvaneProtocolBuffersModel::SceneNodeMessage::Path)
             .Field("Name", &::KolvaneProtocolBuffersModel::SceneNodeMessage::Name)
@@ -140,6 +205,9 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("Components", &::KolvaneProtocolBuffersModel::SceneNodeMessage::Components)
             .Field("Children", &::KolvaneProtocolBuffersModel::SceneNodeMessage::Children)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_LevelDocumentMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::LevelDocumentMessage>(image, "KolvaneProtocolBuffersModel", "LevelDocumentMessage")
             .Field("Flag", &::KolvaneProtocolBuffersModel::LevelDocumentMessage::Flag)
             .Field("Text", &::KolvaneProtocolBuffersModel::LevelDocumentMessage::Text)
@@ -147,12 +215,18 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("SecondValue", &::KolvaneProtocolBuffersModel::LevelDocumentMessage::SecondValue)
             .Field("Nodes", &::KolvaneProtocolBuffersModel::LevelDocumentMessage::Nodes)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_LevelFileHeaderMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::LevelFileHeaderMessage>(image, "KolvaneProtocolBuffersModel", "LevelFileHeaderMessage")
             .Field("Version", &::KolvaneProtocolBuffersModel::LevelFileHeaderMessage::Version)
             .Field("BodyLength", &::KolvaneProtocolBuffersModel::LevelFileHeaderMessage::BodyLength)
             .Field("BodyChecksum", &::KolvaneProtocolBuffersModel::LevelFileHeaderMessage::BodyChecksum)
             .Field("Properties", &::KolvaneProtocolBuffersModel::LevelFileHeaderMessage::Properties)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_PropertyBagMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::PropertyBagMessage>(image, "KolvaneProtocolBuffersModel", "PropertyBagMessage")
             .Field("Bools", &::KolvaneProtocolBuffersModel::PropertyBagMessage::Bools)
             .Field("Strings", &::KolvaneProtocolBuffersModel::PropertyBagMessage::Strings)
@@ -171,6 +245,9 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Method<&::KolvaneProtocolBuffersModel::PropertyBagMessage::SetString>("SetString")
             .Method<&::KolvaneProtocolBuffersModel::PropertyBagMessage::SetInt>("SetInt")
             .Method<&::KolvaneProtocolBuffersModel::PropertyBagMessage::SetFloat>("SetFloat");
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ObjectStateMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::ObjectStateMessage>(image, "KolvaneProtocolBuffersModel", "ObjectStateMessage")
             .Field("ObjectType", &::KolvaneProtocolBuffersModel::ObjectStateMessage::ObjectType)
             .Field("Position", &::KolvaneProtocolBuffersModel::ObjectStateMessage::Position)
@@ -180,9 +257,15 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Constructor()
             .Method<&::KolvaneProtocolBuffersModel::ObjectStateMessage::HasSecondPoint>("HasSecondPoint")
             .Method<&::KolvaneProtocolBuffersModel::ObjectStateMessage::get_UnsetSecondPoint>("get_UnsetSecondPoint");
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ObjectStateListMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::ObjectStateListMessage>(image, "KolvaneProtocolBuffersModel", "ObjectStateListMessage")
             .Field("States", &::KolvaneProtocolBuffersModel::ObjectStateListMessage::States)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_SavedBridgeMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::SavedBridgeMessage>(image, "KolvaneProtocolBuffersModel", "SavedBridgeMessage")
             .Field("Name", &::KolvaneProtocolBuffersModel::SavedBridgeMessage::Name)
             .Field("Bridge", &::KolvaneProtocolBuffersModel::SavedBridgeMessage::Bridge)
@@ -190,6 +273,9 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("ObjectStates", &::KolvaneProtocolBuffersModel::SavedBridgeMessage::ObjectStates)
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::SavedBridgeMessage::*)()>(&::KolvaneProtocolBuffersModel::SavedBridgeMessage::Ctor)>()
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::SavedBridgeMessage::*)(::ScriptRuntime::Ref<::System::String>)>(&::KolvaneProtocolBuffersModel::SavedBridgeMessage::Ctor)>();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_LevelProgressMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::LevelProgressMessage>(image, "KolvaneProtocolBuffersModel", "LevelProgressMessage")
             .Field("Name", &::KolvaneProtocolBuffersModel::LevelProgressMessage::Name)
             .Field("State", &::KolvaneProtocolBuffersModel::LevelProgressMessage::State)
@@ -198,15 +284,24 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("SavedBridges", &::KolvaneProtocolBuffersModel::LevelProgressMessage::SavedBridges)
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::LevelProgressMessage::*)()>(&::KolvaneProtocolBuffersModel::LevelProgressMessage::Ctor)>()
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::LevelProgressMessage::*)(::ScriptRuntime::Ref<::System::String>)>(&::KolvaneProtocolBuffersModel::LevelProgressMessage::Ctor)>();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_NamedFlagMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::NamedFlagMessage>(image, "KolvaneProtocolBuffersModel", "NamedFlagMessage")
             .Field("Name", &::KolvaneProtocolBuffersModel::NamedFlagMessage::Name)
             .Field("Flag", &::KolvaneProtocolBuffersModel::NamedFlagMessage::Flag)
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::NamedFlagMessage::*)()>(&::KolvaneProtocolBuffersModel::NamedFlagMessage::Ctor)>()
             .Constructor<static_cast<void (::KolvaneProtocolBuffersModel::NamedFlagMessage::*)(::ScriptRuntime::Ref<::System::String>)>(&::KolvaneProtocolBuffersModel::NamedFlagMessage::Ctor)>();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_NamedOptionMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::NamedOptionMessage>(image, "KolvaneProtocolBuffersModel", "NamedOptionMessage")
             .Field("Name", &::KolvaneProtocolBuffersModel::NamedOptionMessage::Name)
             .Field("Flag", &::KolvaneProtocolBuffersModel::NamedOptionMessage::Flag)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_SettingsMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::SettingsMessage>(image, "KolvaneProtocolBuffersModel", "SettingsMessage")
             .Field("Factor1", &::KolvaneProtocolBuffersModel::SettingsMessage::Factor1)
             .Field("Factor2", &::KolvaneProtocolBuffersModel::SettingsMessage::Factor2)
@@ -221,6 +316,9 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("Text5", &::KolvaneProtocolBuffersModel::SettingsMessage::Text5)
             .Constructor()
             .Method<&::KolvaneProtocolBuffersModel::SettingsMessage::get_DefaultText5>("get_DefaultText5");
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_StatisticsMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::StatisticsMessage>(image, "KolvaneProtocolBuffersModel", "StatisticsMessage")
             .Field("Count1", &::KolvaneProtocolBuffersModel::StatisticsMessage::Count1)
             .Field("Count2", &::KolvaneProtocolBuffersModel::StatisticsMessage::Count2)
@@ -237,9 +335,15 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("Count13", &::KolvaneProtocolBuffersModel::StatisticsMessage::Count13)
             .Field("Count14", &::KolvaneProtocolBuffersModel::StatisticsMessage::Count14)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_NameListMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::NameListMessage>(image, "KolvaneProtocolBuffersModel", "NameListMessage")
             .Field("Names", &::KolvaneProtocolBuffersModel::NameListMessage::Names)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ModelRootMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::ModelRootMessage>(image, "KolvaneProtocolBuffersModel", "ModelRootMessage")
             .Field("NamedFlags", &::KolvaneProtocolBuffersModel::ModelRootMessage::NamedFlags)
             .Field("Levels", &::KolvaneProtocolBuffersModel::ModelRootMessage::Levels)
@@ -250,11 +354,17 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Field("Flag", &::KolvaneProtocolBuffersModel::ModelRootMessage::Flag)
             .Field("Properties", &::KolvaneProtocolBuffersModel::ModelRootMessage::Properties)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_SaveFileHeaderMessage(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::SaveFileHeaderMessage>(image, "KolvaneProtocolBuffersModel", "SaveFileHeaderMessage")
             .Field("Version", &::KolvaneProtocolBuffersModel::SaveFileHeaderMessage::Version)
             .Field("BodyLength", &::KolvaneProtocolBuffersModel::SaveFileHeaderMessage::BodyLength)
             .Field("BodyChecksum", &::KolvaneProtocolBuffersModel::SaveFileHeaderMessage::BodyChecksum)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ModelSerializationErrorKind(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::ModelSerializationErrorKind>(image, "KolvaneProtocolBuffersModel", "ModelSerializationErrorKind")
             .EnumValue("WrongType", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::WrongType)
             .EnumValue("Enumeration", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Enumeration)
@@ -262,21 +372,70 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .EnumValue("Overflow", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Overflow)
             .EnumValue("Malformed", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Malformed)
             .EnumValue("Cycle", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Cycle);
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_ModelSerializationException(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::ModelSerializationException>(image, "KolvaneProtocolBuffersModel", "ModelSerializationException")
             .Field("m_Kind", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Kind, kFieldPrivate)
             .Field("m_Number", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Number, kFieldPrivate)
             .Constructor<&::KolvaneProtocolBuffersModel::ModelSerializationException::Ctor>()
             .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Kind>("get_Kind")
             .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Number>("get_Number");
+    }
+    [[gnu::noinline]] static void Define_KolvaneProtocolBuffersModel_TessarineSerializer(Image* image)
+    {
         DefineClass<::KolvaneProtocolBuffersModel::TessarineSerializer>(image, "KolvaneProtocolBuffersModel", "TessarineSerializer")
             .Constructor()
             .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::GetKeyImpl>("GetKeyImpl")
             .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::WriteDocument>("WriteDocument")
             .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::ReadDocument>("ReadDocument");
     }
+    static void Register(Image* image)
+    {
+        Define_KolvaneProtocolBuffersModel_ShiftState(image);
+        Define_KolvaneProtocolBuffersModel_BridgeFormatVersion(image);
+        Define_KolvaneProtocolBuffersModel_SegmentKind(image);
+        Define_KolvaneProtocolBuffersModel_SegmentMode(image);
+        Define_KolvaneProtocolBuffersModel_LevelProgressState(image);
+        Define_KolvaneProtocolBuffersModel_LevelFileFormatVersion(image);
+        Define_KolvaneProtocolBuffersModel_SaveFileFormatVersion(image);
+        Define_KolvaneProtocolBuffersModel_PackedSegment(image);
+        Define_KolvaneProtocolBuffersModel_Vector2Message(image);
+        Define_KolvaneProtocolBuffersModel_Vector3Message(image);
+        Define_KolvaneProtocolBuffersModel_Vector4Message(image);
+        Define_KolvaneProtocolBuffersModel_BridgeModelMessage(image);
+        Define_KolvaneProtocolBuffersModel_LegacySegmentMessage(image);
+        Define_KolvaneProtocolBuffersModel_LegacyBridgeModelMessage(image);
+        Define_KolvaneProtocolBuffersModel_BridgeFileHeaderMessage(image);
+        Define_KolvaneProtocolBuffersModel_UInt16Message(image);
+        Define_KolvaneProtocolBuffersModel_StringStringPair(image);
+        Define_KolvaneProtocolBuffersModel_StringBoolPair(image);
+        Define_KolvaneProtocolBuffersModel_StringIntPair(image);
+        Define_KolvaneProtocolBuffersModel_StringFloatPair(image);
+        Define_KolvaneProtocolBuffersModel_ComponentFieldMessage(image);
+        Define_KolvaneProtocolBuffersModel_ComponentMessage(image);
+        Define_KolvaneProtocolBuffersModel_SceneNodeMessage(image);
+        Define_KolvaneProtocolBuffersModel_LevelDocumentMessage(image);
+        Define_KolvaneProtocolBuffersModel_LevelFileHeaderMessage(image);
+        Define_KolvaneProtocolBuffersModel_PropertyBagMessage(image);
+        Define_KolvaneProtocolBuffersModel_ObjectStateMessage(image);
+        Define_KolvaneProtocolBuffersModel_ObjectStateListMessage(image);
+        Define_KolvaneProtocolBuffersModel_SavedBridgeMessage(image);
+        Define_KolvaneProtocolBuffersModel_LevelProgressMessage(image);
+        Define_KolvaneProtocolBuffersModel_NamedFlagMessage(image);
+        Define_KolvaneProtocolBuffersModel_NamedOptionMessage(image);
+        Define_KolvaneProtocolBuffersModel_SettingsMessage(image);
+        Define_KolvaneProtocolBuffersModel_StatisticsMessage(image);
+        Define_KolvaneProtocolBuffersModel_NameListMessage(image);
+        Define_KolvaneProtocolBuffersModel_ModelRootMessage(image);
+        Define_KolvaneProtocolBuffersModel_SaveFileHeaderMessage(image);
+        Define_KolvaneProtocolBuffersModel_ModelSerializationErrorKind(image);
+        Define_KolvaneProtocolBuffersModel_ModelSerializationException(image);
+        Define_KolvaneProtocolBuffersModel_TessarineSerializer(image);
+    }
 };
 
 void KolvaneProtocolBuffersModel::RegisterLevelModelScripts()
 {
-    ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModelRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModelRegistration::Module>::Register(ScriptRuntime::RegisterImage("KolvaneProtocolBuffersModel.dll"));
 }

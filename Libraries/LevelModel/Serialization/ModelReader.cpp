@@ -258,7 +258,9 @@ private:
         uint64_t tag = 0;
         if (!m_In.ReadVarint64(&tag))
             ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a tag is cut short");
-        if (m_In.CurrentPosition() - start > kLongestTag || tag > std::numeric_limits<uint32_t>::max())
+        if (m_In.CurrentPosition() - start > kLongestTag)
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a tag longer than five bytes");
+        if (tag > std::numeric_limits<uint32_t>::max())
             ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a tag beyond 32 bits");
         return static_cast<uint32_t>(tag);
     }

@@ -4,6 +4,7 @@
 #include "Libraries/LevelModel/Messages/ValueMessages.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/LevelModel/Tests/LevelModelTestSupport.h"
+#include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,7 @@ TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
          Kind::Malformed},
         {"32 bits cut short", Reading<Vector2Message>({0x0D, 0x00, 0x00}), Kind::Malformed},
         {"tag cut short", Reading<PackedSegment>({0x80}), Kind::Malformed},
-        // A tag is 32 bits: a varint worth more (here 2^32 + 8, field 1 once folded) or longer than five
-        // bytes is no tag.
-        {"tag worth more than 32 bits", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x10, 0x07}), Kind::Malformed},
-        {"tag of six bytes", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07}), Kind::Malformed},
-        {"tag of ten bytes", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07}),
-         Kind::Malformed},
+        // Tags too long or too large at the top are in the table of tag encodings below.
         {"tag worth more than 32 bits in a sub-message", Reading<BridgeModelMessage>({0x0A, 0x06, 0x88, 0x80, 0x80, 0x80, 0x10, 0x07}),
          Kind::Malformed},
     };
@@ -98,25 +94,51 @@ TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
     }
 }
 
-// Tags in every length a 32-bit value takes are read, the longest field number included.
-TEST(TessarineSerializer, TagsOfUpToFiveBytesAreRead)
+// A tag is a varint of at most five bytes worth at most 32 bits: field 1 padded to every length up to
+// five is read, the longest field number included; six bytes are refused as too long though the value
+// fits, five bytes worth more than 32 bits as too large. The peer library refuses the long ones too, but
+// reads the large one as its low 32 bits (field 1 here), a guess the reader does not make.
+TEST(TessarineSerializer, TagsOfUpToFiveBytesAreReadAndLongerOrLargerOnesRefusedWithTheirReason)
 {
     struct Case
     {
         const char* name;
         Bytes message;
-        uint64_t word;
+        const char* refusal; // null: read, the word 7
+        bool peerReads;
     };
-    const Case cases[] = {{"one byte", {0x08, 0x07}, 7},
-                          {"five bytes for field 1", {0x88, 0x80, 0x80, 0x80, 0x00, 0x07}, 7},
-                          {"the last field number, skipped", {0xF8, 0xFF, 0xFF, 0xFF, 0x0F, 0x01, 0x08, 0x07}, 7}};
+    const Case cases[] = {
+        {"one byte", {0x08, 0x07}, nullptr, true},
+        {"two bytes for field 1", {0x88, 0x00, 0x07}, nullptr, true},
+        {"three bytes for field 1", {0x88, 0x80, 0x00, 0x07}, nullptr, true},
+        {"four bytes for field 1", {0x88, 0x80, 0x80, 0x00, 0x07}, nullptr, true},
+        {"five bytes for field 1", {0x88, 0x80, 0x80, 0x80, 0x00, 0x07}, nullptr, true},
+        {"the last field number, skipped", {0xF8, 0xFF, 0xFF, 0xFF, 0x0F, 0x01, 0x08, 0x07}, nullptr, true},
+        {"six bytes for field 1", {0x88, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07}, "a tag longer than five bytes", false},
+        {"ten bytes for field 1", {0x88, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07},
+         "a tag longer than five bytes", false},
+        {"five bytes worth 2^32 + 8", {0x88, 0x80, 0x80, 0x80, 0x10, 0x07}, "a tag beyond 32 bits", true},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Ref<PackedSegment> segment;
-        EXPECT_EQ(KindRaisedBy([&] { segment = Read<PackedSegment>(c.message); }), std::nullopt);
-        ASSERT_FALSE(segment.IsNull());
-        EXPECT_EQ(segment->Word, c.word);
+        levelmodelpeer::PackedSegment peer;
+        EXPECT_EQ(peer.ParseFromString(AsString(c.message)), c.peerReads) << "the peer's verdict";
+        try
+        {
+            Ref<PackedSegment> segment = Read<PackedSegment>(c.message);
+            EXPECT_EQ(c.refusal, nullptr) << "read";
+            ASSERT_FALSE(segment.IsNull());
+            EXPECT_EQ(segment->Word, 7u);
+        }
+        catch (const ScriptRuntime::ManagedException& raised)
+        {
+            auto* failure = raised.As<ModelSerializationException>();
+            ASSERT_NE(failure, nullptr);
+            ASSERT_NE(c.refusal, nullptr) << failure->GetMessage()->ToUtf8();
+            EXPECT_EQ(failure->get_Kind(), Kind::Malformed);
+            EXPECT_EQ(failure->GetMessage()->ToUtf8(), c.refusal);
+        }
     }
 }
 

@@ -15,13 +15,15 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_OstrevanPlugins_CaptureResetFlag(Image* image)
     {
-        Image* image = RegisterImage("Ostrevan.Plugins.dll");
         DefineClass<::OstrevanPlugins::CaptureResetFlag>(image, "OstrevanPlugins", "CaptureResetFlag")
             .Field("flag", &::OstrevanPlugins::CaptureResetFlag::flag)
             .Constructor()
             .Method<&::OstrevanPlugins::CaptureResetFlag::ResetFlag>("ResetFlag");
+    }
+    [[gnu::noinline]] static void Define_OstrevanPlugins_Highlight(Image* image)
+    {
         DefineClass<::OstrevanPlugins::Highlight>(image, "OstrevanPlugins", "Highlight")
             .Field("color", &::OstrevanPlugins::Highlight::color)
             .Field("shown", &::OstrevanPlugins::Highlight::shown)
@@ -29,19 +31,32 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration
             .Method<&::OstrevanPlugins::Highlight::ShowHighlight>("ShowHighlight")
             .Method<&::OstrevanPlugins::Highlight::HideHighlight>("HideHighlight")
             .Method<&::OstrevanPlugins::Highlight::get_IsShown>("get_IsShown");
+    }
+    [[gnu::noinline]] static void Define_OstrevanPlugins_ShapeComponent(Image* image)
+    {
         DefineClass<::OstrevanPlugins::ShapeComponent>(image, "OstrevanPlugins", "ShapeComponent")
             .Field("needsRefresh", &::OstrevanPlugins::ShapeComponent::needsRefresh)
             .Constructor()
             .Method<&::OstrevanPlugins::ShapeComponent::get_NeedsRefresh>("get_NeedsRefresh")
             .Method<&::OstrevanPlugins::ShapeComponent::set_NeedsRefresh>("set_NeedsRefresh");
+    }
+    [[gnu::noinline]] static void Define_OstrevanPlugins_ShapeBuilder(Image* image)
+    {
         DefineClass<::OstrevanPlugins::ShapeBuilder>(image, "OstrevanPlugins", "ShapeBuilder")
             .Field("rebuilds", &::OstrevanPlugins::ShapeBuilder::rebuilds)
             .Constructor()
             .Method<&::OstrevanPlugins::ShapeBuilder::Rebuild>("Rebuild");
     }
+    static void Register(Image* image)
+    {
+        Define_OstrevanPlugins_CaptureResetFlag(image);
+        Define_OstrevanPlugins_Highlight(image);
+        Define_OstrevanPlugins_ShapeComponent(image);
+        Define_OstrevanPlugins_ShapeBuilder(image);
+    }
 };
 
 void OstrevanPlugins::RegisterPluginsScripts()
 {
-    ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration::Module>::Register(ScriptRuntime::RegisterImage("Ostrevan.Plugins.dll"));
 }

@@ -12,8 +12,9 @@ using System::Collections::IEnumerator;
 
 namespace
 {
-// While initialising the behaviour is disabled, so the global runner hosts its routines; otherwise
-// (null) the behaviour itself does.
+// While initialising (its object may still wait inactive for a batch's activation) the global runner
+// hosts its routines, which so outlive the behaviour's disabling; otherwise (null) the behaviour itself
+// does.
 Ref<QuarnEngine::MonoBehaviour> HostFor(const ExtendedBehaviour& behaviour)
 {
     if (behaviour.status == kStatusRunning)

@@ -1,11 +1,12 @@
 #pragma once
 // The base of the game's components: a managed initialisation (an initialisation routine run once by the
-// initialisation batch, its progress an awaitable status: 0 pending, 1 running, 2 completed, 3 failed),
-// activation when enabled after that and deactivation when disabled, change listeners, one-shot disable
-// callbacks and a duplicate check for single-instance types. Engine messages do nothing unless the
-// application is playing. Change propagation: a change of a recorded dependency queues one ordered refresh
-// (OnPreRefresh, OnRefresh) in the refresh scheduler, which sees every change that reached it before it ran
-// (HasChanged). Routines it owns start with StartRoutine. Main thread.
+// initialisation batch from the first enable, its progress an awaitable status: 0 pending, 1 running, 2
+// completed, 3 failed), activation once it completed while enabled (each enable runs once: the
+// initialisation never switches the behaviour off and on) and deactivation when disabled, change
+// listeners, one-shot disable callbacks and a duplicate check for single-instance types. Engine messages
+// do nothing unless the application is playing. Change propagation: a change of a recorded dependency
+// queues one ordered refresh (OnPreRefresh, OnRefresh) in the refresh scheduler, which sees every change
+// that reached it before it ran (HasChanged). Routines it owns start with StartRoutine. Main thread.
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
 #include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
 #include "Libraries/StandardScripts/Refresh/RefreshEntry.h"

@@ -14,6 +14,13 @@ namespace
 {
 constexpr int32_t kPendingCapacity = 10;
 
+// Whether the object's enable handling would activate it now: a behaviour enabled on an active object.
+bool IsActiveAndEnabled(const Ref<IInitializable>& obj)
+{
+    Ref<QuarnEngine::Behaviour> behaviour = ScriptRuntime::As<QuarnEngine::Behaviour>(obj);
+    return behaviour && behaviour->get_isActiveAndEnabled();
+}
+
 // An object destroyed while it was queued (engine equality with null) has nothing left to initialise.
 bool IsAlive(const Ref<IInitializable>& entry)
 {
@@ -112,7 +119,6 @@ void InitializationBatch::Register(Ref<IInitializable> obj, bool immediate)
     if (status == kStatusPending)
     {
         obj->SetState(kStatusRunning, true);
-        obj->set_enabled(false);
         if (s_Depth >= 1 && !immediate)
             s_PendingInitializations->Add(obj);
         else
@@ -145,11 +151,16 @@ void InitializationBatch::OnInitializationFinished(RoutineHandle* handle)
     if (handle->get_Status() == kStatusCompleted)
     {
         obj->SetState(kStatusCompleted, false);
-        obj->set_enabled(true); // an active object's enable handling activates it now
+        // Enabled on an active object: activated now; otherwise at its next enable.
+        if (!obj->IsActivated() && IsActiveAndEnabled(obj))
+            obj->Activate();
         obj->NotifyStateChanged();
     }
     else
+    {
         obj->SetState(kStatusFailed, true);
+        obj->set_enabled(false); // a failed object stays off
+    }
 }
 
 void InitializationBatch::ActivateGameObject(Ref<GameObject> go)
@@ -187,7 +198,8 @@ void InitializationBatch::OnBehaviourEnabled(Ref<IInitializable> obj)
             if (!obj->IsActivated())
                 obj->Activate();
             break;
-        default: obj->set_enabled(false); break; // initialising or failed: stays disabled
+        case kStatusFailed: obj->set_enabled(false); break; // a failed object stays off
+        default: break; // initialising: activated when its routine completes
     }
 }
 

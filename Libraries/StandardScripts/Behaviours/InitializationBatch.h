@@ -3,8 +3,10 @@
 // batches acting only at the outermost end) library behaviours that ask to be initialised and game objects
 // to activate are queued; the outermost end starts the queued initialisation routines, then activates the
 // queued objects. Every initialisation routine runs as a RoutineHandle hosted by one global runner, the
-// InitializationBatch component on a hidden object kept across scene loads; the behaviour stays disabled
-// until its routine completed. Main thread; re-entrant (code run by End may open batches and register).
+// InitializationBatch component on a hidden object kept across scene loads. The behaviour keeps its
+// enabled state meanwhile (what it subscribed in Awake or OnEnable stays), and is activated when its
+// routine completed while it is enabled on an active object, else at its next enable; a failed one is
+// switched off. Main thread; re-entrant (code run by End may open batches and register).
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -47,14 +49,15 @@ public:
     static int32_t get_Depth() { return s_Depth; }
     static Ref<InitializationBatch> get_Runner() { return s_Runner; }
 
-    // Asks for obj's initialisation: status 0 registers it (status 1, disabled, queued in a batch unless
-    // immediate, else started); one queued is pulled forward and started now; otherwise nothing.
+    // Asks for obj's initialisation: status 0 registers it (status 1, queued in a batch unless immediate,
+    // else started); one queued is pulled forward and started now; otherwise nothing.
     static void Register(Ref<IInitializable> obj, bool immediate);
     // Starts obj's initialisation routine now on the runner.
     static void InitializeNow(Ref<IInitializable> obj);
     // Inside a batch queues go; otherwise activates it unless it is active itself already.
     static void ActivateGameObject(Ref<QuarnEngine::GameObject> go);
-    // The behaviour's enable (creates the runner on first use) and disable handling.
+    // The behaviour's enable (creates the runner on first use; status 0 registers it, 2 activates it, 3
+    // switches it off again, 1 waits for the routine) and disable handling.
     static void OnBehaviourEnabled(Ref<IInitializable> obj);
     static void OnBehaviourDisabled(Ref<IInitializable> obj);
     static void OnInitializationFinished(RoutineHandle* handle);

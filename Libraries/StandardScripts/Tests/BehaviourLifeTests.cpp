@@ -1,5 +1,6 @@
 // The behaviour base's life through the initialisation batch: initialisation by a routine on the global
-// runner, activation when enabled after it, failures, re-enabling, destruction and single instances.
+// runner while the behaviour stays enabled, activation once it completed, failures, re-enabling,
+// subscriptions made in Awake, a behaviour enabled from another's enable, destruction and single instances.
 #include "Libraries/StandardScripts/Behaviours/ComponentRegistry.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
@@ -38,8 +39,8 @@ TEST_F(ExtendedBehaviourTest, LifeRunsThroughInitialisationActivationAndBackWhen
         Strings events;
     };
     const Step steps[] = {
-        {"made: initialising, disabled, its routine on the runner", [](StandardScriptsFixture&, LifeRecorder&) {}, 1,
-         false, {}},
+        {"made: initialising, still enabled, its routine on the runner", [](StandardScriptsFixture&, LifeRecorder&) {}, 1,
+         true, {}},
         {"a frame: the routine completes, then activation, then the listeners",
          [](StandardScriptsFixture& test, LifeRecorder&) { test.RunFrame(); }, 2, true,
          {"Life initialized", "Life activate", "Life refresh", "Life told 2"}},
@@ -76,25 +77,110 @@ TEST_F(ExtendedBehaviourTest, RoutineYieldingNothingCompletesInsideTheEnableWhen
     EXPECT_TRUE(life->IsActivated());
 }
 
-TEST_F(ExtendedBehaviourTest, FailedOrRunningInitialisationKeepsItDisabledWhenEnabled)
+TEST_F(ExtendedBehaviourTest, FailedInitialisationSwitchesItOffAndARunningOneIsActivatedOnlyWhenItCompletes)
 {
     Ref<LifeRecorder> failed = MakeRecorder("Failed", LifeRecorder::kThrows);
     Ref<LifeRecorder> waiting = MakeRecorder("Waiting", LifeRecorder::kGate);
     EXPECT_EQ(failed->get_Status(), 3);
     EXPECT_EQ(waiting->get_Status(), 1);
     EXPECT_EQ(CountLogged("initialisation failed"), 1); // logged once
-    for (LifeRecorder* life : {failed.Get(), waiting.Get()})
-    {
-        SCOPED_TRACE(life->get_gameObject()->get_name()->ToUtf8());
-        life->set_enabled(true);
-        EXPECT_FALSE(life->get_enabled());
-        EXPECT_FALSE(life->IsActivated());
-    }
+    failed->set_enabled(true);
+    EXPECT_FALSE(failed->get_enabled()) << "a failed one stays off";
+    EXPECT_FALSE(failed->IsActivated());
+    EXPECT_TRUE(waiting->get_enabled()) << "a running one stays on";
+    EXPECT_FALSE(waiting->IsActivated());
+    waiting->set_enabled(false);
+    waiting->set_enabled(true);
+    EXPECT_FALSE(waiting->IsActivated()) << "enabled again while initialising";
     TakeEvents();
     waiting->m_Gate->Complete();
     EXPECT_EQ(waiting->get_Status(), 2);
     EXPECT_EQ(TakeEvents(), (Strings{"Waiting initialized", "Waiting activate", "Waiting refresh"}));
     EXPECT_EQ(CountLogged("initialisation failed"), 1);
+
+    // Disabled when its routine completes: activated at its next enable.
+    Ref<LifeRecorder> later = MakeRecorder("Later", LifeRecorder::kGate);
+    later->set_enabled(false);
+    TakeEvents();
+    later->m_Gate->Complete();
+    EXPECT_EQ(later->get_Status(), 2);
+    EXPECT_FALSE(later->IsActivated());
+    EXPECT_EQ(TakeEvents(), Strings{"Later initialized"});
+    later->set_enabled(true);
+    EXPECT_EQ(TakeEvents(), (Strings{"Later activate", "Later refresh"}));
+}
+
+// What a behaviour subscribes in Awake (and leaves in OnDisable) holds through its initialisation, however
+// long that takes: the initialisation does not switch it off and on.
+TEST_F(ExtendedBehaviourTest, SubscriptionsMadeInAwakeOutliveTheInitialisation)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t kind;
+    };
+    const Case cases[] = {{"At once", LifeRecorder::kNothing}, {"Next frame", LifeRecorder::kOneFrame}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AwakeSubscriber::Pinged = nullptr;
+        Ref<AwakeSubscriber> subscriber = MakeRecorder<AwakeSubscriber>(c.name, c.kind);
+        RunFrame();
+        ASSERT_EQ(subscriber->get_Status(), 2);
+        ASSERT_TRUE(subscriber->IsActivated());
+        TakeEvents();
+        ASSERT_TRUE(AwakeSubscriber::Pinged) << "unsubscribed";
+        AwakeSubscriber::Pinged->Invoke();
+        EXPECT_EQ(TakeEvents(), Strings{std::string(c.name) + " pinged"});
+        subscriber->set_enabled(false);
+        EXPECT_FALSE(AwakeSubscriber::Pinged) << "left when disabled";
+        QuarnEngine::Object::DestroyImmediate(subscriber->get_gameObject());
+    }
+    AwakeSubscriber::Pinged = nullptr;
+}
+
+// A behaviour that one behaviour's enable enables runs its enable once, without a disable, and is initialised
+// and activated once; so does the one whose enable enabled it.
+TEST_F(ExtendedBehaviourTest, ABehaviourEnabledFromAnothersEnableRunsEachStepOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        Strings made;
+        Strings nextFrame;
+    };
+    const Case cases[] = {
+        {"initialised at once", LifeRecorder::kNothing,
+         {"B initialize", "B activate", "B refresh", "B enable", "A initialize", "A activate", "A refresh", "A enable"},
+         {}},
+        {"initialised in the next frame", LifeRecorder::kOneFrame,
+         {"B initialize", "B enable", "A initialize", "A enable"},
+         {"B initialized", "B activate", "B refresh", "A initialized", "A activate", "A refresh"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<QuarnEngine::GameObject> second = Make("B", {}, false);
+        Ref<EnableRecorder> enabled = second->AddComponent<EnableRecorder>();
+        enabled->m_Kind = c.kind;
+        enabled->set_enabled(false);
+        second->SetActive(true);
+        Ref<QuarnEngine::GameObject> first = Make("A", {}, false);
+        Ref<EnableRecorder> enabler = first->AddComponent<EnableRecorder>();
+        enabler->m_Kind = c.kind;
+        enabler->m_Enables = enabled;
+        TakeEvents();
+        first->SetActive(true);
+        EXPECT_EQ(TakeEvents(), c.made);
+        RunFrame();
+        EXPECT_EQ(TakeEvents(), c.nextFrame);
+        EXPECT_TRUE(enabled->IsActivated());
+        EXPECT_TRUE(enabler->IsActivated());
+        QuarnEngine::Object::DestroyImmediate(first);
+        QuarnEngine::Object::DestroyImmediate(second);
+        TakeEvents();
+    }
 }
 
 TEST_F(ExtendedBehaviourTest, DestroyedWhileInitialisingFinishesTheRoutineAndResetsTheStatus)

@@ -103,11 +103,10 @@ TEST_F(BehaviourRoutineTest, OfNullAndARoutineWaitsAFrameThenRunsTheRoutine)
     EXPECT_EQ(handle->get_Status(), 2);
 }
 
-TEST_F(BehaviourRoutineTest, ARoutineStartedWhileInitialisingRunsWhileDisabledAndOneStartedAfterStopsWithTheBehaviour)
+TEST_F(BehaviourRoutineTest, ARoutineStartedWhileInitialisingRunsOnTheRunnerAndOneStartedAfterStopsWithTheBehaviour)
 {
     Ref<LifeRecorder> life = MakeRecorder("Life", LifeRecorder::kGate);
     ASSERT_EQ(life->get_status(), 1);
-    EXPECT_FALSE(life->get_enabled());
     Ref<RoutineHandle> early = life->StartRoutine(Ticking("early"));
     RunFrame();
     RunFrame();

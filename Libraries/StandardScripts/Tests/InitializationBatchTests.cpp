@@ -32,7 +32,8 @@ TEST_F(InitializationBatchTest, NestedBatchesActOnlyAtTheOutermostEndInitialisat
         InitializationBatch::ActivateGameObject(later);
         Ref<LifeRecorder> second = MakeRecorder("Second");
         EXPECT_EQ(second->get_Status(), 1);
-        EXPECT_FALSE(second->get_enabled());
+        EXPECT_TRUE(second->get_enabled()) << "queued, and still enabled";
+        EXPECT_FALSE(second->IsActivated());
     } // the inner end does nothing
     EXPECT_EQ(InitializationBatch::get_Depth(), 1);
     EXPECT_EQ(first->get_Status(), 1);

@@ -40,6 +40,38 @@ Ref<System::Collections::IEnumerator> LifeRecorder::Initialize()
     Record(Name() + " initialized");
 }
 
+void EnableRecorder::OnEnable()
+{
+    if (m_Enables)
+        m_Enables->set_enabled(true);
+    Ostrevan::ExtendedBehaviour::OnEnable();
+    Record(get_gameObject()->get_name()->ToUtf8() + " enable");
+}
+
+void EnableRecorder::OnDisable()
+{
+    Ostrevan::ExtendedBehaviour::OnDisable();
+    Record(get_gameObject()->get_name()->ToUtf8() + " disable");
+}
+
+void AwakeSubscriber::Awake()
+{
+    LifeRecorder::Awake();
+    m_OnPinged = System::Action<>::Bind<&AwakeSubscriber::OnPinged>(this);
+    Pinged += m_OnPinged;
+}
+
+void AwakeSubscriber::OnDisable()
+{
+    Ostrevan::ExtendedBehaviour::OnDisable();
+    Pinged -= m_OnPinged;
+}
+
+void AwakeSubscriber::OnPinged()
+{
+    Record(get_gameObject()->get_name()->ToUtf8() + " pinged");
+}
+
 void LifeRecorder::OnActivate()
 {
     Record(Name() + " activate");

@@ -1,6 +1,8 @@
 #pragma once
 // Behaviours the standard script library's tests put in scenes made in code: a recorder of its own life
-// whose initialisation routine a test chooses, a single-instance one, and a host of routines. The module
+// whose initialisation routine a test chooses, a single-instance one, one that also records its enable and
+// disable messages (and may enable another from its enable), one that subscribes to a test event in
+// Awake, and a host of routines. The module
 // "StandardScriptsTests.dll" is generated from this header (Tests/Generated/StandardScriptsTestScripts.cpp).
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Routines/AwaitableGroups.h"
@@ -47,6 +49,35 @@ class SingleRecorder : public LifeRecorder
 
 public:
     bool IsSingletonObject() override { return true; }
+};
+
+// A recorder that also records "<name> enable" and "<name> disable"; its enable first enables m_Enables
+// when set.
+class EnableRecorder : public LifeRecorder
+{
+    SCRIPT_CLASS(EnableRecorder, LifeRecorder)
+
+public:
+    void OnEnable();
+    void OnDisable();
+
+    Ref<Ostrevan::ExtendedBehaviour> m_Enables;
+};
+
+// A recorder that subscribes to Pinged in Awake and leaves it in OnDisable, recording "<name> pinged".
+class AwakeSubscriber : public LifeRecorder
+{
+    SCRIPT_CLASS(AwakeSubscriber, LifeRecorder)
+
+public:
+    void Awake() override;
+    void OnDisable();
+    void OnPinged();
+
+    static inline Ref<System::Action<>> Pinged;
+
+private:
+    Ref<System::Action<>> m_OnPinged;
 };
 
 // A plain behaviour that hosts routines a test starts.

@@ -15,9 +15,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_OstrevanTracking_GamersNetworkAchievement(Image* image)
     {
-        Image* image = RegisterImage("Ostrevan.Tracking.dll");
         DefineClass<::OstrevanTracking::GamersNetworkAchievement>(image, "OstrevanTracking", "GamersNetworkAchievement")
             .Attribute<::System::SerializableAttribute>()
             .Field("id", &::OstrevanTracking::GamersNetworkAchievement::id)
@@ -28,6 +27,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::OstrevanTracking::GamersNetworkAchievement::get_Progress>("get_Progress")
             .Method<&::OstrevanTracking::GamersNetworkAchievement::get_SentProgress>("get_SentProgress")
             .Method<&::OstrevanTracking::GamersNetworkAchievement::Reset>("Reset");
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_GamersNetworkLeaderboard(Image* image)
+    {
         DefineClass<::OstrevanTracking::GamersNetworkLeaderboard>(image, "OstrevanTracking", "GamersNetworkLeaderboard")
             .Attribute<::System::SerializableAttribute>()
             .Field("id", &::OstrevanTracking::GamersNetworkLeaderboard::id)
@@ -35,14 +37,23 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Field("inFlight", &::OstrevanTracking::GamersNetworkLeaderboard::inFlight)
             .Field("confirmed", &::OstrevanTracking::GamersNetworkLeaderboard::confirmed)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_AchievementProgress(Image* image)
+    {
         DefineClass<::OstrevanTracking::AchievementProgress>(image, "OstrevanTracking", "AchievementProgress")
             .Field("platformId", &::OstrevanTracking::AchievementProgress::platformId)
             .Field("percent", &::OstrevanTracking::AchievementProgress::percent)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_GamersNetworkFeatures(Image* image)
+    {
         DefineClass<::OstrevanTracking::GamersNetworkFeatures>(image, "OstrevanTracking", "GamersNetworkFeatures")
             .Field("firstFlag", &::OstrevanTracking::GamersNetworkFeatures::firstFlag)
             .Field("playerIdentity", &::OstrevanTracking::GamersNetworkFeatures::playerIdentity)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_IGamersNetworkImplementation(Image* image)
+    {
         DefineClass<::OstrevanTracking::IGamersNetworkImplementation>(image, "OstrevanTracking", "IGamersNetworkImplementation")
             .Method<&::OstrevanTracking::IGamersNetworkImplementation::Connect>("Connect", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanTracking::IGamersNetworkImplementation::IsSignedIn>("IsSignedIn", kMethodPublic | kMethodVirtual | kMethodAbstract)
@@ -55,6 +66,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::OstrevanTracking::IGamersNetworkImplementation::ReportProgress>("ReportProgress", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanTracking::IGamersNetworkImplementation::Disconnect>("Disconnect", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanTracking::IGamersNetworkImplementation::RefreshSignIn>("RefreshSignIn", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_GamersNetwork(Image* image)
+    {
         DefineClass<::OstrevanTracking::GamersNetwork>(image, "OstrevanTracking", "GamersNetwork")
             .Field("useServiceInEditor", &::OstrevanTracking::GamersNetwork::useServiceInEditor)
             .Field("forceSimulation", &::OstrevanTracking::GamersNetwork::forceSimulation)
@@ -103,6 +117,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::OstrevanTracking::GamersNetwork::CreateBackend>("CreateBackend", kMethodFamily | kMethodVirtual | kMethodAbstract)
             .Method<&::OstrevanTracking::GamersNetwork::LogVerbose>("LogVerbose", kMethodPrivate)
             .Method<&::OstrevanTracking::GamersNetwork::SendProgress>("SendProgress", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_GamersNetworkImplementation(Image* image)
+    {
         DefineClass<::OstrevanTracking::GamersNetworkImplementation>(image, "OstrevanTracking", "GamersNetworkImplementation")
             .Interface<::OstrevanTracking::IGamersNetworkImplementation>()
             .Field("manager", &::OstrevanTracking::GamersNetworkImplementation::manager)
@@ -113,6 +130,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::OstrevanTracking::GamersNetworkImplementation::ReportProgress>("ReportProgress", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanTracking::GamersNetworkImplementation::Disconnect>("Disconnect", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanTracking::GamersNetworkImplementation::RefreshSignIn>("RefreshSignIn", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_GamersNetworkSimulation(Image* image)
+    {
         DefineClass<::OstrevanTracking::GamersNetworkSimulation>(image, "OstrevanTracking", "GamersNetworkSimulation")
             .Interface<::OstrevanTracking::IGamersNetworkImplementation>()
             .Constructor()
@@ -125,6 +145,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::OstrevanTracking::GamersNetworkSimulation::ReportProgress>("ReportProgress", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanTracking::GamersNetworkSimulation::Disconnect>("Disconnect", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanTracking::GamersNetworkSimulation::RefreshSignIn>("RefreshSignIn", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanTracking_GameCenterImplementation(Image* image)
+    {
         DefineClass<::OstrevanTracking::GameCenterImplementation>(image, "OstrevanTracking", "GameCenterImplementation")
             .Interface<::OstrevanTracking::IGamersNetworkImplementation>()
             .Field("playerAuthenticated", &::OstrevanTracking::GameCenterImplementation::playerAuthenticated)
@@ -142,9 +165,21 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::OstrevanTracking::GameCenterImplementation::Disconnect>("Disconnect", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanTracking::GameCenterImplementation::RefreshSignIn>("RefreshSignIn", kMethodPublic | kMethodVirtual);
     }
+    static void Register(Image* image)
+    {
+        Define_OstrevanTracking_GamersNetworkAchievement(image);
+        Define_OstrevanTracking_GamersNetworkLeaderboard(image);
+        Define_OstrevanTracking_AchievementProgress(image);
+        Define_OstrevanTracking_GamersNetworkFeatures(image);
+        Define_OstrevanTracking_IGamersNetworkImplementation(image);
+        Define_OstrevanTracking_GamersNetwork(image);
+        Define_OstrevanTracking_GamersNetworkImplementation(image);
+        Define_OstrevanTracking_GamersNetworkSimulation(image);
+        Define_OstrevanTracking_GameCenterImplementation(image);
+    }
 };
 
 void OstrevanTracking::RegisterTrackingScripts()
 {
-    ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistration::Module>::Register(ScriptRuntime::RegisterImage("Ostrevan.Tracking.dll"));
 }

@@ -12,9 +12,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<PostProcessingRuntimeRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_PostProcessing_MotionBlurModel(Image* image)
     {
-        Image* image = RegisterImage("PostProcessing.Runtime.dll");
         DefineClass<::PostProcessing::MotionBlurModel>(image, "PostProcessing", "MotionBlurModel")
             .Attribute<::System::SerializableAttribute>()
             .Field("validationCount", &::PostProcessing::MotionBlurModel::validationCount)
@@ -23,13 +22,21 @@ template <> struct ScriptRuntime::ScriptRegistration<PostProcessingRuntimeRegist
             .Method<&::PostProcessing::MotionBlurModel::get_enabled>("get_enabled")
             .Method<&::PostProcessing::MotionBlurModel::set_enabled>("set_enabled")
             .Method<&::PostProcessing::MotionBlurModel::OnValidate>("OnValidate");
+    }
+    [[gnu::noinline]] static void Define_PostProcessing_PostProcessingProfile(Image* image)
+    {
         DefineClass<::PostProcessing::PostProcessingProfile>(image, "PostProcessing", "PostProcessingProfile")
             .Field("motionBlur", &::PostProcessing::PostProcessingProfile::motionBlur)
             .Constructor();
+    }
+    static void Register(Image* image)
+    {
+        Define_PostProcessing_MotionBlurModel(image);
+        Define_PostProcessing_PostProcessingProfile(image);
     }
 };
 
 void PostProcessing::RegisterPostProcessingScripts()
 {
-    ScriptRuntime::ScriptRegistration<PostProcessingRuntimeRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<PostProcessingRuntimeRegistration::Module>::Register(ScriptRuntime::RegisterImage("PostProcessing.Runtime.dll"));
 }

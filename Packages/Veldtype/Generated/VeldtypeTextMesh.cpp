@@ -15,11 +15,13 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_Veldtype_VLD_FontAsset(Image* image)
     {
-        Image* image = RegisterImage("Veldtype.TextMesh.dll");
         DefineClass<::Veldtype::VLD_FontAsset>(image, "Veldtype", "VLD_FontAsset")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Veldtype_VLD_Text(Image* image)
+    {
         DefineClass<::Veldtype::VLD_Text>(image, "Veldtype", "VLD_Text")
             .Field("m_Text", &::Veldtype::VLD_Text::m_Text, kFieldPrivate)
             .Field("m_Font", &::Veldtype::VLD_Text::m_Font, kFieldPrivate)
@@ -34,6 +36,9 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Method<&::Veldtype::VLD_Text::IsVerticesDirty>("IsVerticesDirty")
             .Method<&::Veldtype::VLD_Text::IsLayoutDirty>("IsLayoutDirty")
             .Method<&::Veldtype::VLD_Text::ClearDirty>("ClearDirty");
+    }
+    [[gnu::noinline]] static void Define_Veldtype_VLD_DropdownOption(Image* image)
+    {
         DefineClass<::Veldtype::VLD_DropdownOption>(image, "Veldtype", "VLD_DropdownOption")
             .Field("m_Text", &::Veldtype::VLD_DropdownOption::m_Text, kFieldPrivate)
             .Field("m_Image", &::Veldtype::VLD_DropdownOption::m_Image, kFieldPrivate)
@@ -44,6 +49,9 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Method<&::Veldtype::VLD_DropdownOption::set_text>("set_text")
             .Method<&::Veldtype::VLD_DropdownOption::get_image>("get_image")
             .Method<&::Veldtype::VLD_DropdownOption::set_image>("set_image");
+    }
+    [[gnu::noinline]] static void Define_Veldtype_VLD_Dropdown(Image* image)
+    {
         DefineClass<::Veldtype::VLD_Dropdown>(image, "Veldtype", "VLD_Dropdown")
             .Field("m_CaptionText", &::Veldtype::VLD_Dropdown::m_CaptionText, kFieldPrivate)
             .Field("m_CaptionImage", &::Veldtype::VLD_Dropdown::m_CaptionImage, kFieldPrivate)
@@ -65,6 +73,9 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Method<&::Veldtype::VLD_Dropdown::set_captionImage>("set_captionImage")
             .Method<&::Veldtype::VLD_Dropdown::get_onValueChanged>("get_onValueChanged")
             .Method<&::Veldtype::VLD_Dropdown::set_onValueChanged>("set_onValueChanged");
+    }
+    [[gnu::noinline]] static void Define_Veldtype_VLD_InputField(Image* image)
+    {
         DefineClass<::Veldtype::VLD_InputField>(image, "Veldtype", "VLD_InputField")
             .Field("m_Text", &::Veldtype::VLD_InputField::m_Text, kFieldPrivate)
             .Field("m_OnValueChanged", &::Veldtype::VLD_InputField::m_OnValueChanged, kFieldPrivate)
@@ -80,9 +91,17 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Method<&::Veldtype::VLD_InputField::get_onEndEdit>("get_onEndEdit")
             .Method<&::Veldtype::VLD_InputField::get_onTextSelection>("get_onTextSelection");
     }
+    static void Register(Image* image)
+    {
+        Define_Veldtype_VLD_FontAsset(image);
+        Define_Veldtype_VLD_Text(image);
+        Define_Veldtype_VLD_DropdownOption(image);
+        Define_Veldtype_VLD_Dropdown(image);
+        Define_Veldtype_VLD_InputField(image);
+    }
 };
 
 void Veldtype::RegisterVeldtypeScripts()
 {
-    ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistration::Module>::Register(ScriptRuntime::RegisterImage("Veldtype.TextMesh.dll"));
 }

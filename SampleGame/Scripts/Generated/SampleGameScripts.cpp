@@ -18,15 +18,20 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_SampleGame_IRunSummary(Image* image)
     {
-        Image* image = RegisterImage("SampleGame.dll");
         DefineClass<::SampleGame::IRunSummary>(image, "SampleGame", "IRunSummary")
             .Method<&::SampleGame::IRunSummary::RunSummary>("RunSummary", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_SampleGame_MenuSceneButton(Image* image)
+    {
         DefineClass<::SampleGame::MenuSceneButton>(image, "SampleGame", "MenuSceneButton")
             .Field("sceneName", &::SampleGame::MenuSceneButton::sceneName)
             .Constructor()
             .Method<&::SampleGame::MenuSceneButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_SampleGame_RunDriver(Image* image)
+    {
         DefineClass<::SampleGame::RunDriver>(image, "SampleGame", "RunDriver")
             .Interface<::SampleGame::IRunSummary>()
             .StaticField("kLoading", &::SampleGame::RunDriver::kLoading, kFieldPublic | kFieldLiteral)
@@ -90,24 +95,42 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Method<&::SampleGame::RunDriver::Fail>("Fail", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::Stop>("Stop", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::StepPlace>("StepPlace", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_SampleGame_RunHost(Image* image)
+    {
         DefineClass<::SampleGame::RunHost>(image, "SampleGame", "RunHost")
             .Constructor()
             .Method<&::SampleGame::RunHost::get_LevelPath>("get_LevelPath")
             .Method<&::SampleGame::RunHost::get_BuildScriptPath>("get_BuildScriptPath")
             .Method<&::SampleGame::RunHost::Touch>("Touch");
+    }
+    [[gnu::noinline]] static void Define_SampleGame_SampleCatalogue(Image* image)
+    {
         DefineClass<::SampleGame::SampleCatalogue>(image, "SampleGame", "SampleCatalogue")
             .Field("levelId", &::SampleGame::SampleCatalogue::levelId)
             .Field("groupKey", &::SampleGame::SampleCatalogue::groupKey)
             .Constructor()
             .Method<&::SampleGame::SampleCatalogue::Awake>("Awake");
+    }
+    [[gnu::noinline]] static void Define_SampleGame_StartStep(Image* image)
+    {
         DefineClass<::SampleGame::StartStep>(image, "SampleGame", "StartStep")
             .Field("frames", &::SampleGame::StartStep::frames)
             .Constructor()
             .Method<&::SampleGame::StartStep::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual);
     }
+    static void Register(Image* image)
+    {
+        Define_SampleGame_IRunSummary(image);
+        Define_SampleGame_MenuSceneButton(image);
+        Define_SampleGame_RunDriver(image);
+        Define_SampleGame_RunHost(image);
+        Define_SampleGame_SampleCatalogue(image);
+        Define_SampleGame_StartStep(image);
+    }
 };
 
 void SampleGame::RegisterSampleGameScripts()
 {
-    ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("SampleGame.dll"));
 }

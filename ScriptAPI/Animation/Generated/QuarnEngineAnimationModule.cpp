@@ -18,13 +18,18 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAnimationModuleRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_Motion(Image* image)
     {
-        Image* image = RegisterImage("QuarnEngine.AnimationModule.dll");
         DefineClass<::QuarnEngine::Motion>(image, "QuarnEngine", "Motion")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_AnimationClip(Image* image)
+    {
         DefineClass<::QuarnEngine::AnimationClip>(image, "QuarnEngine", "AnimationClip")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_AnimatorStateInfo(Image* image)
+    {
         DefineClass<::QuarnEngine::AnimatorStateInfo>(image, "QuarnEngine", "AnimatorStateInfo")
             .Field("m_Name", &::QuarnEngine::AnimatorStateInfo::m_Name)
             .Field("m_Path", &::QuarnEngine::AnimatorStateInfo::m_Path)
@@ -40,11 +45,17 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAnimationModuleR
             .Method<&::QuarnEngine::AnimatorStateInfo::get_speedMultiplier>("get_speedMultiplier")
             .Method<&::QuarnEngine::AnimatorStateInfo::IsTag>("IsTag")
             .Method<&::QuarnEngine::AnimatorStateInfo::IsName>("IsName");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_StateInfoIndex(Image* image)
+    {
         DefineClass<::QuarnEngine::StateInfoIndex>(image, "QuarnEngine", "StateInfoIndex")
             .EnumValue("CurrentState", ::QuarnEngine::StateInfoIndex::CurrentState)
             .EnumValue("NextState", ::QuarnEngine::StateInfoIndex::NextState)
             .EnumValue("LastState", ::QuarnEngine::StateInfoIndex::LastState)
             .EnumValue("InterruptedState", ::QuarnEngine::StateInfoIndex::InterruptedState);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Animator(Image* image)
+    {
         DefineClass<::QuarnEngine::Animator>(image, "QuarnEngine", "Animator")
             .Constructor()
             .Method<&::QuarnEngine::Animator::SetTrigger>("SetTrigger")
@@ -75,20 +86,40 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAnimationModuleR
             .Method<&::QuarnEngine::Animator::get_runtimeAnimatorController>("get_runtimeAnimatorController")
             .Method<&::QuarnEngine::Animator::set_runtimeAnimatorController>("set_runtimeAnimatorController")
             .Method<&::QuarnEngine::Animator::StringToHash>("StringToHash");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_RuntimeAnimatorController(Image* image)
+    {
         DefineClass<::QuarnEngine::RuntimeAnimatorController>(image, "QuarnEngine", "RuntimeAnimatorController")
             .Constructor()
             .Method<&::QuarnEngine::RuntimeAnimatorController::get_animationClips>("get_animationClips");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_AnimatorController(Image* image)
+    {
         DefineClass<::QuarnEngine::AnimatorController>(image, "QuarnEngine", "AnimatorController")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_StateMachineBehaviour(Image* image)
+    {
         DefineClass<::QuarnEngine::StateMachineBehaviour>(image, "QuarnEngine", "StateMachineBehaviour")
             .Constructor()
             .Method<&::QuarnEngine::StateMachineBehaviour::OnStateEnter>("OnStateEnter")
             .Method<&::QuarnEngine::StateMachineBehaviour::OnStateUpdate>("OnStateUpdate")
             .Method<&::QuarnEngine::StateMachineBehaviour::OnStateExit>("OnStateExit");
     }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_Motion(image);
+        Define_QuarnEngine_AnimationClip(image);
+        Define_QuarnEngine_AnimatorStateInfo(image);
+        Define_QuarnEngine_StateInfoIndex(image);
+        Define_QuarnEngine_Animator(image);
+        Define_QuarnEngine_RuntimeAnimatorController(image);
+        Define_QuarnEngine_AnimatorController(image);
+        Define_QuarnEngine_StateMachineBehaviour(image);
+    }
 };
 
 void QuarnEngine::RegisterAnimationModuleScripts()
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineAnimationModuleRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<QuarnEngineAnimationModuleRegistration::Module>::Register(ScriptRuntime::RegisterImage("QuarnEngine.AnimationModule.dll"));
 }

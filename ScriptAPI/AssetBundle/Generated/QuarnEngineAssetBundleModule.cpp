@@ -15,9 +15,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAssetBundleModuleRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_AssetBundle(Image* image)
     {
-        Image* image = RegisterImage("QuarnEngine.AssetBundleModule.dll");
         DefineClass<::QuarnEngine::AssetBundle>(image, "QuarnEngine", "AssetBundle")
             .Constructor()
             .Method<&::QuarnEngine::AssetBundle::LoadFromFileAsync>("LoadFromFileAsync")
@@ -25,12 +24,21 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAssetBundleModul
             .Method<&::QuarnEngine::AssetBundle::LoadAssetAsync>("LoadAssetAsync")
             .Method<&::QuarnEngine::AssetBundle::LoadAssetAsync_Internal>("LoadAssetAsync_Internal")
             .Method<&::QuarnEngine::AssetBundle::Unload>("Unload");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_AssetBundleCreateRequest(Image* image)
+    {
         DefineClass<::QuarnEngine::AssetBundleCreateRequest>(image, "QuarnEngine", "AssetBundleCreateRequest")
             .Constructor()
             .Method<&::QuarnEngine::AssetBundleCreateRequest::get_assetBundle>("get_assetBundle");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_AssetBundleRequest(Image* image)
+    {
         DefineClass<::QuarnEngine::AssetBundleRequest>(image, "QuarnEngine", "AssetBundleRequest")
             .Constructor()
             .Method<&::QuarnEngine::AssetBundleRequest::get_asset>("get_asset");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_CachedBundleRequest(Image* image)
+    {
         DefineClass<::QuarnEngine::CachedBundleRequest>(image, "QuarnEngine", "CachedBundleRequest")
             .Field("address", &::QuarnEngine::CachedBundleRequest::address)
             .Field("version", &::QuarnEngine::CachedBundleRequest::version)
@@ -44,9 +52,16 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAssetBundleModul
             .Method<&::QuarnEngine::CachedBundleRequest::get_url>("get_url")
             .Method<&::QuarnEngine::CachedBundleRequest::get_version>("get_version");
     }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_AssetBundle(image);
+        Define_QuarnEngine_AssetBundleCreateRequest(image);
+        Define_QuarnEngine_AssetBundleRequest(image);
+        Define_QuarnEngine_CachedBundleRequest(image);
+    }
 };
 
 void QuarnEngine::RegisterAssetBundleModuleScripts()
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineAssetBundleModuleRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<QuarnEngineAssetBundleModuleRegistration::Module>::Register(ScriptRuntime::RegisterImage("QuarnEngine.AssetBundleModule.dll"));
 }

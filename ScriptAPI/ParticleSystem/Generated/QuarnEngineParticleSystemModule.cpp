@@ -13,22 +13,30 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemModuleRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemCurveMode(Image* image)
     {
-        Image* image = RegisterImage("QuarnEngine.ParticleSystemModule.dll");
         DefineClass<::QuarnEngine::ParticleSystemCurveMode>(image, "QuarnEngine", "ParticleSystemCurveMode")
             .EnumValue("Constant", ::QuarnEngine::ParticleSystemCurveMode::Constant)
             .EnumValue("Curve", ::QuarnEngine::ParticleSystemCurveMode::Curve)
             .EnumValue("TwoCurves", ::QuarnEngine::ParticleSystemCurveMode::TwoCurves)
             .EnumValue("TwoConstants", ::QuarnEngine::ParticleSystemCurveMode::TwoConstants);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem(Image* image)
+    {
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
             .Constructor()
             .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmissionModule(Image* image)
+    {
         DefineClass<::QuarnEngine::ParticleSystem::EmissionModule>(image, "", "EmissionModule")
             .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
             .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::EmissionModule::m_ParticleSystem)
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_enabled>("get_enabled")
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_enabled>("set_enabled");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MinMaxCurve(Image* image)
+    {
         DefineClass<::QuarnEngine::ParticleSystem::MinMaxCurve>(image, "", "MinMaxCurve")
             .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
             .Field("m_Mode", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_Mode)
@@ -47,13 +55,24 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constant>("get_constant")
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMin>("get_constantMin")
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMax>("get_constantMax");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemRenderer(Image* image)
+    {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
             .Constructor()
             .Method<&::QuarnEngine::ParticleSystemRenderer::set_trailMaterial>("set_trailMaterial");
+    }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_ParticleSystemCurveMode(image);
+        Define_QuarnEngine_ParticleSystem(image);
+        Define_QuarnEngine_ParticleSystem_EmissionModule(image);
+        Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
+        Define_QuarnEngine_ParticleSystemRenderer(image);
     }
 };
 
 void QuarnEngine::RegisterParticleSystemModuleScripts()
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemModuleRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemModuleRegistration::Module>::Register(ScriptRuntime::RegisterImage("QuarnEngine.ParticleSystemModule.dll"));
 }

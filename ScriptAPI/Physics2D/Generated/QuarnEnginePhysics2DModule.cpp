@@ -17,20 +17,28 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_Collider2D(Image* image)
     {
-        Image* image = RegisterImage("QuarnEngine.Physics2DModule.dll");
         DefineClass<::QuarnEngine::Collider2D>(image, "QuarnEngine", "Collider2D")
             .Constructor()
             .Method<&::QuarnEngine::Collider2D::set_isTrigger>("set_isTrigger");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_EdgeCollider2D(Image* image)
+    {
         DefineClass<::QuarnEngine::EdgeCollider2D>(image, "QuarnEngine", "EdgeCollider2D")
             .Constructor()
             .Method<&::QuarnEngine::EdgeCollider2D::set_points>("set_points");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_PolygonCollider2D(Image* image)
+    {
         DefineClass<::QuarnEngine::PolygonCollider2D>(image, "QuarnEngine", "PolygonCollider2D")
             .Constructor()
             .Method<&::QuarnEngine::PolygonCollider2D::set_points>("set_points")
             .Method<&::QuarnEngine::PolygonCollider2D::set_pathCount>("set_pathCount")
             .Method<&::QuarnEngine::PolygonCollider2D::SetPath>("SetPath");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ContactPoint2D(Image* image)
+    {
         DefineClass<::QuarnEngine::ContactPoint2D>(image, "QuarnEngine", "ContactPoint2D")
             .Field("m_Point", &::QuarnEngine::ContactPoint2D::m_Point)
             .Field("m_Normal", &::QuarnEngine::ContactPoint2D::m_Normal)
@@ -48,6 +56,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Method<&::QuarnEngine::ContactPoint2D::get_separation>("get_separation")
             .Method<&::QuarnEngine::ContactPoint2D::get_normalImpulse>("get_normalImpulse")
             .Method<&::QuarnEngine::ContactPoint2D::get_enabled>("get_enabled");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Collision2D(Image* image)
+    {
         DefineClass<::QuarnEngine::Collision2D>(image, "QuarnEngine", "Collision2D")
             .Field("m_Collider", &::QuarnEngine::Collision2D::m_Collider)
             .Field("m_OtherCollider", &::QuarnEngine::Collision2D::m_OtherCollider)
@@ -63,6 +74,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Method<&::QuarnEngine::Collision2D::get_relativeVelocity>("get_relativeVelocity")
             .Method<&::QuarnEngine::Collision2D::get_enabled>("get_enabled")
             .Method<&::QuarnEngine::Collision2D::GetContact>("GetContact");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_PhysicsScene2D(Image* image)
+    {
         DefineClass<::QuarnEngine::PhysicsScene2D>(image, "QuarnEngine", "PhysicsScene2D")
             .Field("m_Handle", &::QuarnEngine::PhysicsScene2D::m_Handle)
             .Method<&::QuarnEngine::PhysicsScene2D::GetHashCode>("GetHashCode")
@@ -82,6 +96,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Method<&::QuarnEngine::PhysicsScene2D::RaycastArray_Internal>("RaycastArray_Internal")
             .Method<&::QuarnEngine::PhysicsScene2D::RaycastList_Internal>("RaycastList_Internal")
             .Method<&::QuarnEngine::PhysicsScene2D::GetRayIntersectionArray_Internal>("GetRayIntersectionArray_Internal");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ContactFilter2D(Image* image)
+    {
         DefineClass<::QuarnEngine::ContactFilter2D>(image, "QuarnEngine", "ContactFilter2D")
             .Field("m_UseTriggers", &::QuarnEngine::ContactFilter2D::m_UseTriggers)
             .Field("m_UseLayerMask", &::QuarnEngine::ContactFilter2D::m_UseLayerMask)
@@ -98,6 +115,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Method<&::QuarnEngine::ContactFilter2D::SetLayerMask>("SetLayerMask")
             .Method<&::QuarnEngine::ContactFilter2D::SetDepth>("SetDepth")
             .Method<&::QuarnEngine::ContactFilter2D::FromLayerMaskAndDepth>("FromLayerMaskAndDepth");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_RaycastHit2D(Image* image)
+    {
         DefineClass<::QuarnEngine::RaycastHit2D>(image, "QuarnEngine", "RaycastHit2D")
             .Field("centroid", &::QuarnEngine::RaycastHit2D::centroid)
             .Field("point", &::QuarnEngine::RaycastHit2D::point)
@@ -109,6 +129,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Method<&::QuarnEngine::RaycastHit2D::get_normal>("get_normal")
             .Method<&::QuarnEngine::RaycastHit2D::get_distance>("get_distance")
             .Method<&::QuarnEngine::RaycastHit2D::get_collider>("get_collider");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_PhysicsJobOptions2D(Image* image)
+    {
         DefineClass<::QuarnEngine::PhysicsJobOptions2D>(image, "QuarnEngine", "PhysicsJobOptions2D")
             .Field("useMultithreading", &::QuarnEngine::PhysicsJobOptions2D::useMultithreading)
             .Field("useConsistencySorting", &::QuarnEngine::PhysicsJobOptions2D::useConsistencySorting)
@@ -127,6 +150,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Field("m_IslandSolverJointCostScale", &::QuarnEngine::PhysicsJobOptions2D::m_IslandSolverJointCostScale)
             .Field("m_IslandSolverBodiesPerJob", &::QuarnEngine::PhysicsJobOptions2D::m_IslandSolverBodiesPerJob)
             .Field("m_IslandSolverContactsPerJob", &::QuarnEngine::PhysicsJobOptions2D::m_IslandSolverContactsPerJob);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Physics2D(Image* image)
+    {
         DefineClass<::QuarnEngine::Physics2D>(image, "QuarnEngine", "Physics2D")
             .StaticField("DefaultRaycastLayers", &::QuarnEngine::Physics2D::DefaultRaycastLayers, kFieldPublic | kFieldLiteral)
             .StaticField("s_ClassInitialized", &::QuarnEngine::Physics2D::s_ClassInitialized, kFieldPrivate)
@@ -152,14 +178,23 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Method<static_cast<int (*)(::QuarnEngine::Ray, ::ScriptRuntime::Ref<::System::Array<::QuarnEngine::RaycastHit2D>>, float)>(&::QuarnEngine::Physics2D::GetRayIntersectionNonAlloc)>("GetRayIntersectionNonAlloc")
             .Method<static_cast<int (*)(::QuarnEngine::Ray, ::ScriptRuntime::Ref<::System::Array<::QuarnEngine::RaycastHit2D>>, float, int)>(&::QuarnEngine::Physics2D::GetRayIntersectionNonAlloc)>("GetRayIntersectionNonAlloc")
             .Method<&::QuarnEngine::Physics2D::EnsureClassInitialized>("EnsureClassInitialized", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_PhysicsMaterial2D(Image* image)
+    {
         DefineClass<::QuarnEngine::PhysicsMaterial2D>(image, "QuarnEngine", "PhysicsMaterial2D")
             .Constructor()
             .Method<&::QuarnEngine::PhysicsMaterial2D::get_bounciness>("get_bounciness")
             .Method<&::QuarnEngine::PhysicsMaterial2D::get_friction>("get_friction");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_RigidbodyType2D(Image* image)
+    {
         DefineClass<::QuarnEngine::RigidbodyType2D>(image, "QuarnEngine", "RigidbodyType2D")
             .EnumValue("Dynamic", ::QuarnEngine::RigidbodyType2D::Dynamic)
             .EnumValue("Kinematic", ::QuarnEngine::RigidbodyType2D::Kinematic)
             .EnumValue("Static", ::QuarnEngine::RigidbodyType2D::Static);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Rigidbody2D(Image* image)
+    {
         DefineClass<::QuarnEngine::Rigidbody2D>(image, "QuarnEngine", "Rigidbody2D")
             .Constructor()
             .Method<&::QuarnEngine::Rigidbody2D::get_position>("get_position")
@@ -172,9 +207,25 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleR
             .Method<&::QuarnEngine::Rigidbody2D::set_bodyType>("set_bodyType")
             .Method<&::QuarnEngine::Rigidbody2D::set_isKinematic>("set_isKinematic");
     }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_Collider2D(image);
+        Define_QuarnEngine_EdgeCollider2D(image);
+        Define_QuarnEngine_PolygonCollider2D(image);
+        Define_QuarnEngine_ContactPoint2D(image);
+        Define_QuarnEngine_Collision2D(image);
+        Define_QuarnEngine_PhysicsScene2D(image);
+        Define_QuarnEngine_ContactFilter2D(image);
+        Define_QuarnEngine_RaycastHit2D(image);
+        Define_QuarnEngine_PhysicsJobOptions2D(image);
+        Define_QuarnEngine_Physics2D(image);
+        Define_QuarnEngine_PhysicsMaterial2D(image);
+        Define_QuarnEngine_RigidbodyType2D(image);
+        Define_QuarnEngine_Rigidbody2D(image);
+    }
 };
 
 void QuarnEngine::RegisterPhysics2DModuleScripts()
 {
-    ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<QuarnEnginePhysics2DModuleRegistration::Module>::Register(ScriptRuntime::RegisterImage("QuarnEngine.Physics2DModule.dll"));
 }

@@ -25,9 +25,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_GamePhysics_Body(Image* image)
     {
-        Image* image = RegisterImage("GamePhysics.dll");
         DefineClass<::GamePhysics::Body>(image, "GamePhysics", "Body")
             .Field("m_QueuedPosition", &::GamePhysics::Body::m_QueuedPosition)
             .Field("m_QueuedAngle", &::GamePhysics::Body::m_QueuedAngle)
@@ -86,6 +85,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Body::get_FixtureList>("get_FixtureList")
             .Method<&::GamePhysics::Body::Dispose>("Dispose")
             .Method<&::GamePhysics::Body::SetMassProperties>("SetMassProperties", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_ContactImpulse(Image* image)
+    {
         DefineClass<::GamePhysics::ContactImpulse>(image, "GamePhysics", "ContactImpulse")
             .Field("normalImpulse0", &::GamePhysics::ContactImpulse::normalImpulse0)
             .Field("normalImpulse1", &::GamePhysics::ContactImpulse::normalImpulse1)
@@ -96,6 +98,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("normalY", &::GamePhysics::ContactImpulse::normalY)
             .Field("normalMass0", &::GamePhysics::ContactImpulse::normalMass0)
             .Field("normalMass1", &::GamePhysics::ContactImpulse::normalMass1);
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_Contact(Image* image)
+    {
         DefineClass<::GamePhysics::Contact>(image, "GamePhysics", "Contact")
             .Constructor()
             .Method<&::GamePhysics::Contact::get_IsDisposed>("get_IsDisposed")
@@ -106,6 +111,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Contact::get_PointCount>("get_PointCount")
             .Method<&::GamePhysics::Contact::get_Enabled>("get_Enabled")
             .Method<&::GamePhysics::Contact::set_Enabled>("set_Enabled");
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_Fixture(Image* image)
+    {
         DefineClass<::GamePhysics::Fixture>(image, "GamePhysics", "Fixture")
             .Field("BeforeCollision", &::GamePhysics::Fixture::BeforeCollision)
             .Field("OnCollision", &::GamePhysics::Fixture::OnCollision)
@@ -145,6 +153,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Fixture::RayCast>("RayCast")
             .Method<&::GamePhysics::Fixture::RefreshShape>("RefreshShape")
             .Method<&::GamePhysics::Fixture::Dispose>("Dispose");
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_Joint(Image* image)
+    {
         DefineClass<::GamePhysics::Joint>(image, "GamePhysics", "Joint")
             .StaticField("NeverBreaks", &::GamePhysics::Joint::NeverBreaks, kFieldPublic | kFieldLiteral)
             .Field("Broke", &::GamePhysics::Joint::Broke)
@@ -168,16 +179,25 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Joint::GetReactionForce>("GetReactionForce")
             .Method<&::GamePhysics::Joint::GetReactionTorque>("GetReactionTorque")
             .Method<&::GamePhysics::Joint::SetBodies>("SetBodies", kMethodFamily);
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_AngularJoint(Image* image)
+    {
         DefineClass<::GamePhysics::AngularJoint>(image, "GamePhysics", "AngularJoint")
             .Field("m_ReferenceAngle", &::GamePhysics::AngularJoint::m_ReferenceAngle, kFieldFamily)
             .Field("m_ReferenceAngleGiven", &::GamePhysics::AngularJoint::m_ReferenceAngleGiven, kFieldFamily)
             .Method<&::GamePhysics::AngularJoint::get_ReferenceAngle>("get_ReferenceAngle")
             .Method<&::GamePhysics::AngularJoint::set_ReferenceAngle>("set_ReferenceAngle");
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_DistanceJoint(Image* image)
+    {
         DefineClass<::GamePhysics::DistanceJoint>(image, "GamePhysics", "DistanceJoint")
             .Field("m_Length", &::GamePhysics::DistanceJoint::m_Length)
             .Field("m_Frequency", &::GamePhysics::DistanceJoint::m_Frequency)
             .Field("m_DampingRatio", &::GamePhysics::DistanceJoint::m_DampingRatio)
             .Constructor<&::GamePhysics::DistanceJoint::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_RevoluteJoint(Image* image)
+    {
         DefineClass<::GamePhysics::RevoluteJoint>(image, "GamePhysics", "RevoluteJoint")
             .Field("m_LimitEnabled", &::GamePhysics::RevoluteJoint::m_LimitEnabled)
             .Field("m_LowerAngle", &::GamePhysics::RevoluteJoint::m_LowerAngle)
@@ -186,6 +206,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("m_MaxMotorTorque", &::GamePhysics::RevoluteJoint::m_MaxMotorTorque)
             .Field("m_MotorSpeed", &::GamePhysics::RevoluteJoint::m_MotorSpeed)
             .Constructor<&::GamePhysics::RevoluteJoint::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_PrismaticJoint(Image* image)
+    {
         DefineClass<::GamePhysics::PrismaticJoint>(image, "GamePhysics", "PrismaticJoint")
             .Field("m_Axis", &::GamePhysics::PrismaticJoint::m_Axis)
             .Field("m_LimitEnabled", &::GamePhysics::PrismaticJoint::m_LimitEnabled)
@@ -195,10 +218,16 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("m_MaxMotorForce", &::GamePhysics::PrismaticJoint::m_MaxMotorForce)
             .Field("m_MotorSpeed", &::GamePhysics::PrismaticJoint::m_MotorSpeed)
             .Constructor<&::GamePhysics::PrismaticJoint::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_WeldJoint(Image* image)
+    {
         DefineClass<::GamePhysics::WeldJoint>(image, "GamePhysics", "WeldJoint")
             .Field("m_Frequency", &::GamePhysics::WeldJoint::m_Frequency)
             .Field("m_DampingRatio", &::GamePhysics::WeldJoint::m_DampingRatio)
             .Constructor<&::GamePhysics::WeldJoint::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_WheelJoint(Image* image)
+    {
         DefineClass<::GamePhysics::WheelJoint>(image, "GamePhysics", "WheelJoint")
             .Field("m_Axis", &::GamePhysics::WheelJoint::m_Axis)
             .Field("m_MotorEnabled", &::GamePhysics::WheelJoint::m_MotorEnabled)
@@ -207,9 +236,15 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("m_Frequency", &::GamePhysics::WheelJoint::m_Frequency)
             .Field("m_DampingRatio", &::GamePhysics::WheelJoint::m_DampingRatio)
             .Constructor<&::GamePhysics::WheelJoint::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_RopeJoint(Image* image)
+    {
         DefineClass<::GamePhysics::RopeJoint>(image, "GamePhysics", "RopeJoint")
             .Field("m_MaxLength", &::GamePhysics::RopeJoint::m_MaxLength)
             .Constructor<&::GamePhysics::RopeJoint::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_StepProfile(Image* image)
+    {
         DefineClass<::GamePhysics::StepProfile>(image, "GamePhysics", "StepProfile")
             .Field("updateTime", &::GamePhysics::StepProfile::updateTime)
             .Field("continuousPhysicsTime", &::GamePhysics::StepProfile::continuousPhysicsTime)
@@ -218,6 +253,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("newContactsTime", &::GamePhysics::StepProfile::newContactsTime)
             .Field("contactsUpdateTime", &::GamePhysics::StepProfile::contactsUpdateTime)
             .Field("solveUpdateTime", &::GamePhysics::StepProfile::solveUpdateTime);
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_World(Image* image)
+    {
         DefineClass<::GamePhysics::World>(image, "GamePhysics", "World")
             .StaticField("StaticBody", &::GamePhysics::World::StaticBody, kFieldPublic | kFieldLiteral)
             .StaticField("KinematicBody", &::GamePhysics::World::KinematicBody, kFieldPublic | kFieldLiteral)
@@ -260,11 +298,17 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::World::BreakJoints>("BreakJoints", kMethodPrivate)
             .Method<&::GamePhysics::World::CreateNativeJoint>("CreateNativeJoint", kMethodPrivate)
             .Method<&::GamePhysics::World::DropNative>("DropNative", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_Shape(Image* image)
+    {
         DefineClass<::GamePhysics::Shape>(image, "GamePhysics", "Shape")
             .Field("m_Density", &::GamePhysics::Shape::m_Density, kFieldFamily)
             .Method<&::GamePhysics::Shape::get_Density>("get_Density")
             .Method<&::GamePhysics::Shape::set_Density>("set_Density")
             .Method<&::GamePhysics::Shape::Overlap>("Overlap");
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_CircleShape(Image* image)
+    {
         DefineClass<::GamePhysics::CircleShape>(image, "GamePhysics", "CircleShape")
             .Field("m_Radius", &::GamePhysics::CircleShape::m_Radius, kFieldPrivate)
             .Field("m_Position", &::GamePhysics::CircleShape::m_Position, kFieldPrivate)
@@ -273,11 +317,17 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::CircleShape::set_Radius>("set_Radius")
             .Method<&::GamePhysics::CircleShape::get_Position>("get_Position")
             .Method<&::GamePhysics::CircleShape::set_Position>("set_Position");
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_PolygonShape(Image* image)
+    {
         DefineClass<::GamePhysics::PolygonShape>(image, "GamePhysics", "PolygonShape")
             .Field("m_Vertices", &::GamePhysics::PolygonShape::m_Vertices, kFieldPrivate)
             .Constructor<&::GamePhysics::PolygonShape::Ctor>()
             .Method<&::GamePhysics::PolygonShape::get_Vertices>("get_Vertices")
             .Method<&::GamePhysics::PolygonShape::SetAsBox>("SetAsBox");
+    }
+    [[gnu::noinline]] static void Define_GamePhysics_ChainShape(Image* image)
+    {
         DefineClass<::GamePhysics::ChainShape>(image, "GamePhysics", "ChainShape")
             .Field("m_Vertices", &::GamePhysics::ChainShape::m_Vertices, kFieldPrivate)
             .Field("m_Loop", &::GamePhysics::ChainShape::m_Loop, kFieldPrivate)
@@ -286,9 +336,30 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::ChainShape::get_IsLoop>("get_IsLoop")
             .Method<&::GamePhysics::ChainShape::set_IsLoop>("set_IsLoop");
     }
+    static void Register(Image* image)
+    {
+        Define_GamePhysics_Body(image);
+        Define_GamePhysics_ContactImpulse(image);
+        Define_GamePhysics_Contact(image);
+        Define_GamePhysics_Fixture(image);
+        Define_GamePhysics_Joint(image);
+        Define_GamePhysics_AngularJoint(image);
+        Define_GamePhysics_DistanceJoint(image);
+        Define_GamePhysics_RevoluteJoint(image);
+        Define_GamePhysics_PrismaticJoint(image);
+        Define_GamePhysics_WeldJoint(image);
+        Define_GamePhysics_WheelJoint(image);
+        Define_GamePhysics_RopeJoint(image);
+        Define_GamePhysics_StepProfile(image);
+        Define_GamePhysics_World(image);
+        Define_GamePhysics_Shape(image);
+        Define_GamePhysics_CircleShape(image);
+        Define_GamePhysics_PolygonShape(image);
+        Define_GamePhysics_ChainShape(image);
+    }
 };
 
 void GamePhysics::RegisterGamePhysicsScripts()
 {
-    ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Module>::Register(ScriptRuntime::RegisterImage("GamePhysics.dll"));
 }

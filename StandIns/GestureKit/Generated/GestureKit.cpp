@@ -16,15 +16,17 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<GestureKitRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_GestureKit_GestureState(Image* image)
     {
-        Image* image = RegisterImage("GestureKit.dll");
         DefineClass<::GestureKit::GestureState>(image, "GestureKit", "GestureState")
             .EnumValue("Ready", ::GestureKit::GestureState::Ready)
             .EnumValue("Started", ::GestureKit::GestureState::Started)
             .EnumValue("InProgress", ::GestureKit::GestureState::InProgress)
             .EnumValue("Failed", ::GestureKit::GestureState::Failed)
             .EnumValue("Recognized", ::GestureKit::GestureState::Recognized);
+    }
+    [[gnu::noinline]] static void Define_GestureKit_GestureRecognizer(Image* image)
+    {
         DefineClass<::GestureKit::GestureRecognizer>(image, "GestureKit", "GestureRecognizer")
             .StaticField("recognizers", &::GestureKit::GestureRecognizer::recognizers)
             .Field("State", &::GestureKit::GestureRecognizer::State)
@@ -34,6 +36,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GestureKitRegistration::Mod
             .Method<&::GestureKit::GestureRecognizer::OnDestroy>("OnDestroy")
             .Method<&::GestureKit::GestureRecognizer::get_State>("get_State")
             .Method<&::GestureKit::GestureRecognizer::get_Position>("get_Position");
+    }
+    [[gnu::noinline]] static void Define_GestureKit_DragRecognizer(Image* image)
+    {
         DefineClass<::GestureKit::DragRecognizer>(image, "GestureKit", "DragRecognizer")
             .Field("fingersRequired", &::GestureKit::DragRecognizer::fingersRequired)
             .Field("startDistance", &::GestureKit::DragRecognizer::startDistance)
@@ -46,6 +51,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GestureKitRegistration::Mod
             .Method<&::GestureKit::DragRecognizer::add_Dragged>("add_Dragged")
             .Method<&::GestureKit::DragRecognizer::remove_Dragged>("remove_Dragged")
             .Method<&::GestureKit::DragRecognizer::Raise>("Raise", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_GestureKit_FingerEvents(Image* image)
+    {
         DefineClass<::GestureKit::FingerEvents>(image, "GestureKit", "FingerEvents")
             .StaticField("FingerDown", &::GestureKit::FingerEvents::FingerDown)
             .StaticField("FingerUp", &::GestureKit::FingerEvents::FingerUp)
@@ -60,12 +68,18 @@ template <> struct ScriptRuntime::ScriptRegistration<GestureKitRegistration::Mod
             .Method<&::GestureKit::FingerEvents::RaiseFingerDown>("RaiseFingerDown")
             .Method<&::GestureKit::FingerEvents::RaiseFingerUp>("RaiseFingerUp")
             .Method<&::GestureKit::FingerEvents::RaisePinchMove>("RaisePinchMove");
+    }
+    [[gnu::noinline]] static void Define_GestureKit_GestureDriver(Image* image)
+    {
         DefineClass<::GestureKit::GestureDriver>(image, "GestureKit", "GestureDriver")
             .Attribute<::QuarnEngine::DefaultExecutionOrder>(-1000)
             .StaticField("kFingerSlots", &::GestureKit::GestureDriver::kFingerSlots, kFieldPublic | kFieldLiteral)
             .Field("m_PinchDistance", &::GestureKit::GestureDriver::m_PinchDistance, kFieldPrivate)
             .Constructor()
             .Method<&::GestureKit::GestureDriver::Update>("Update");
+    }
+    [[gnu::noinline]] static void Define_GestureKit_PressRecognizer(Image* image)
+    {
         DefineClass<::GestureKit::PressRecognizer>(image, "GestureKit", "PressRecognizer")
             .Field("holdTime", &::GestureKit::PressRecognizer::holdTime)
             .Field("moveTolerance", &::GestureKit::PressRecognizer::moveTolerance)
@@ -77,9 +91,18 @@ template <> struct ScriptRuntime::ScriptRegistration<GestureKitRegistration::Mod
             .Method<&::GestureKit::PressRecognizer::add_Pressed>("add_Pressed")
             .Method<&::GestureKit::PressRecognizer::remove_Pressed>("remove_Pressed");
     }
+    static void Register(Image* image)
+    {
+        Define_GestureKit_GestureState(image);
+        Define_GestureKit_GestureRecognizer(image);
+        Define_GestureKit_DragRecognizer(image);
+        Define_GestureKit_FingerEvents(image);
+        Define_GestureKit_GestureDriver(image);
+        Define_GestureKit_PressRecognizer(image);
+    }
 };
 
 void GestureKit::RegisterGestureKitScripts()
 {
-    ScriptRuntime::ScriptRegistration<GestureKitRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<GestureKitRegistration::Module>::Register(ScriptRuntime::RegisterImage("GestureKit.dll"));
 }

@@ -2,6 +2,7 @@
 mistake gets (with its file and line). Headers are written to a temporary folder; they include the real
 runtime headers of this repository."""
 
+import re
 import sys
 import tempfile
 import textwrap
@@ -13,7 +14,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
 from clang.cindex import Index  # noqa: E402
 
-from ScriptRegistrationGenerator import REPOSITORY, generate_module, generate_module_outputs  # noqa: E402
+from ScriptRegistrationGenerator import REPOSITORY, generate_module, generate_module_outputs, remove_stale_parts  # noqa: E402
 from module_list import ModuleList, ScriptModule, load_module_list, module_headers  # noqa: E402
 from problems import GeneratorError  # noqa: E402
 
@@ -32,16 +33,13 @@ void Register();
 
 
 def _chains(text):
-    """The DefineClass chains of a generated file, one string per class, without indentation."""
-    body = text.split("static void Register()\n    {\n", 1)[1].split("\n    }\n};", 1)[0]
-    lines = [line.strip() for line in body.splitlines()[1:]]  # past RegisterImage
-    chains, current = [], []
-    for line in lines:
-        current.append(line)
-        if line.endswith(";"):
-            chains.append("\n".join(current))
-            current = []
-    return chains
+    """The DefineClass chains of a generated file, one string per class in the order its Register calls their
+    functions, without indentation."""
+    functions = dict(re.findall(r"\[\[gnu::noinline\]\] static void (Define_\w+)\(Image\* image\)\n    \{\n(.*?)\n    \}\n",
+                                text, re.S))
+    register = text.split("static void Register(Image* image)\n    {\n", 1)[1].split("\n    }\n};", 1)[0]
+    calls = re.findall(r"^        (Define_\w+)\(image\);$", register, re.M)
+    return ["\n".join(line.strip() for line in functions[name].splitlines()) for name in calls]
 
 
 class GeneratorTest(unittest.TestCase):
@@ -743,6 +741,139 @@ class RegisteredShapes(GeneratorTest):
         order = [chain.split("(", 1)[0] for chain in _chains(text)]
         self.assertEqual(order, ["DefineClass<::Cases::IFirst>", "DefineClass<::Cases::Base>",
                                  "DefineClass<::Cases::Outer>", "DefineClass<::Cases::Outer::Nested>"])
+
+
+class RegistrationUnits(GeneratorTest):
+    """Each class registers in a function of its own; a module of more weight than one part calls its parts, files
+    beside its output that the build compiles apart, in registration order."""
+    BODY = """
+        class Base : public System::Object
+        {
+            SCRIPT_CLASS(Base, System::Object)
+
+        public:
+            virtual void Run() {}
+            int32_t m_Count = 0;
+        };
+        class First : public Base
+        {
+            SCRIPT_CLASS(First, Base)
+
+        public:
+            void Run() override {}
+            float m_Speed = 0;
+            Ref<Base> m_Next;
+        };
+        class Outer : public Base
+        {
+            SCRIPT_CLASS(Outer, Base)
+
+        public:
+            class Inner : public System::Object
+            {
+                SCRIPT_CLASS(Inner, System::Object)
+            };
+        };
+        class Outer_Inner : public First
+        {
+            SCRIPT_CLASS(Outer_Inner, First)
+
+        public:
+            void Stop() {}
+            void Go() {}
+        };
+        enum class Mode : int32_t { Off, On };
+        """
+    EPILOGUE = "SCRIPT_ENUM(Cases::Mode)\n"
+
+    def outputs(self, part_weight):
+        source = PROLOGUE + textwrap.dedent(self.BODY) + "} // namespace Cases\n" + self.EPILOGUE
+        with tempfile.TemporaryDirectory() as root:
+            (Path(root) / "Cases").mkdir()
+            (Path(root) / HEADER).write_text(source)
+            module = ScriptModule("Cases", "Cases.dll", [HEADER], "Out/Cases.cpp", "Cases::Register", 0)
+            module_list = ModuleList("Cases.toml", ["QUARN_OVERRIDE_NEW_DELETE=1"], [module])
+            return generate_module_outputs(self.index, root, module_list, module, [root, str(REPOSITORY)],
+                                           part_weight=part_weight)
+
+    def test_each_class_registers_in_a_function_of_its_own_called_in_order(self):
+        text = self.outputs(part_weight=1000)["Out/Cases.cpp"]
+        names = re.findall(r"\[\[gnu::noinline\]\] static void (\w+)\(Image\* image\)", text)
+        self.assertEqual(names, ["Define_Cases_Base", "Define_Cases_First", "Define_Cases_Outer",
+                                 "Define_Cases_Outer_Inner", "Define_Cases_Outer_Inner_2", "Define_Cases_Mode"])
+        self.assertEqual([chain.split("(", 1)[0] for chain in _chains(text)],
+                         ["DefineClass<::Cases::Base>", "DefineClass<::Cases::First>", "DefineClass<::Cases::Outer>",
+                          "DefineClass<::Cases::Outer::Inner>", "DefineClass<::Cases::Outer_Inner>",
+                          "DefineClass<::Cases::Mode>"])
+        self.assertIn("template <> struct ScriptRuntime::ScriptRegistration<CasesRegistration::Module>\n", text)
+        self.assertTrue(text.endswith('void Cases::Register()\n{\n    ScriptRuntime::ScriptRegistration<'
+                                      'CasesRegistration::Module>::Register(ScriptRuntime::RegisterImage("Cases.dll"));\n}\n'),
+                        text)
+
+    def test_a_module_heavier_than_a_part_registers_through_parts_in_order(self):
+        whole = self.outputs(part_weight=1000)
+        self.assertEqual(sorted(whole), ["Out/Cases.cpp"])
+        # A class weighs 4 and one more a member: Base 7, First 8, Outer 5, Outer::Inner 5, Outer_Inner 7, Mode 6.
+        outputs = self.outputs(part_weight=13)
+        parts = [f"Out/CasesPart{n}.cpp" for n in range(1, len(outputs))]
+        self.assertEqual(sorted(outputs), sorted(["Out/Cases.cpp"] + parts))
+        self.assertEqual(len(parts), 4)
+
+        # The parts hold the classes of the whole, in its order, each part within the weight; a class weighing more
+        # than a part is a part alone.
+        self.assertEqual([chain for part in parts for chain in _chains(outputs[part])], _chains(whole["Out/Cases.cpp"]))
+        self.assertEqual([len(_chains(outputs[part])) for part in parts], [1, 2, 2, 1])
+        single = self.outputs(part_weight=1)
+        self.assertEqual([len(_chains(single[f"Out/CasesPart{n}.cpp"])) for n in range(1, len(single))], [1] * 6)
+        for number, part in enumerate(parts, 1):
+            text = outputs[part]
+            with self.subTest(part=part):
+                self.assertTrue(text.startswith("// Generated by Tools/ScriptRegistrationGenerator/"), text)
+                self.assertIn(f"(module Cases, part {number} of 4)", text.splitlines()[0])
+                self.assertIn(f'#include "{HEADER}"\n', text)
+                self.assertIn(f"namespace CasesRegistration\n{{\nstruct Part{number};\n"
+                              f"void RegisterPart{number}(ScriptRuntime::Image* image);\n}}", text)
+                self.assertIn(f"template <> struct ScriptRuntime::ScriptRegistration<CasesRegistration::Part{number}>",
+                              text)
+                self.assertTrue(text.endswith(f"void CasesRegistration::RegisterPart{number}(ScriptRuntime::Image* image)"
+                                              f"\n{{\n    ScriptRuntime::ScriptRegistration<CasesRegistration::Part{number}>"
+                                              "::Register(image);\n}\n"), text)
+
+        # The module's own file registers the image and calls the parts in order, including only the header that
+        # declares its function.
+        main = outputs["Out/Cases.cpp"]
+        self.assertIn(f"and {HEADER}. Do not edit.", main.splitlines()[0])
+        self.assertIn("in 4 parts (CasesPart1.cpp to CasesPart4.cpp beside this file)", main.splitlines()[1])
+        self.assertEqual(re.findall(r'^#include "(.*)"$', main, re.M), [HEADER, "StandIns/ScriptRuntime/Image.h"])
+        self.assertTrue(main.endswith('void Cases::Register()\n{\n'
+                                      '    ScriptRuntime::Image* image = ScriptRuntime::RegisterImage("Cases.dll");\n'
+                                      + "".join(f"    CasesRegistration::RegisterPart{n}(image);\n" for n in range(1, 5))
+                                      + "}\n"), main)
+        self.assertNotIn("DefineClass", main)
+
+    def test_a_module_without_classes_registers_its_image_alone(self):
+        source = PROLOGUE + "} // namespace Cases\n"
+        with tempfile.TemporaryDirectory() as root:
+            (Path(root) / "Cases").mkdir()
+            (Path(root) / HEADER).write_text(source)
+            module = ScriptModule("Cases", "Cases.dll", [HEADER], "Cases.cpp", "Cases::Register", 0)
+            module_list = ModuleList("Cases.toml", ["QUARN_OVERRIDE_NEW_DELETE=1"], [module])
+            text = generate_module(self.index, root, module_list, module, [root, str(REPOSITORY)])
+        self.assertNotIn("ScriptRegistration<", text)
+        self.assertTrue(text.endswith('void Cases::Register()\n{\n    ScriptRuntime::RegisterImage("Cases.dll");\n}\n'),
+                        text)
+
+    def test_parts_an_earlier_run_wrote_are_removed_when_the_module_needs_fewer(self):
+        with tempfile.TemporaryDirectory() as root:
+            folder = Path(root) / "Out"
+            folder.mkdir()
+            for name in ("Cases.cpp", "CasesPart1.cpp", "CasesPart2.cpp", "CasesPart12.cpp", "CasesPartial.cpp",
+                         "OtherPart2.cpp"):
+                (folder / name).write_text("// an earlier run\n")
+            module = ScriptModule("Cases", "Cases.dll", [HEADER], "Out/Cases.cpp", "Cases::Register", 0)
+            remove_stale_parts(Path(root), module, {"Out/Cases.cpp": "", "Out/CasesPart1.cpp": ""})
+            self.assertEqual(sorted(p.name for p in folder.iterdir()),
+                             ["Cases.cpp", "CasesPart1.cpp", "CasesPartial.cpp", "OtherPart2.cpp"])
 
 
 class Mistakes(GeneratorTest):

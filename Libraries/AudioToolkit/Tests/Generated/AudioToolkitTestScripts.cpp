@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<AudioToolkitTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_AudioToolkitTests_RecordingInputListener(Image* image)
     {
-        Image* image = RegisterImage("AudioToolkitTests.dll");
         DefineClass<::AudioToolkitTests::RecordingInputListener>(image, "AudioToolkitTests", "RecordingInputListener")
             .Interface<::OstrevanAudio::IGamepadListener>()
             .Interface<::OstrevanAudio::IKeyboardListener>()
@@ -43,9 +42,13 @@ template <> struct ScriptRuntime::ScriptRegistration<AudioToolkitTestScriptsRegi
             .Method<&::AudioToolkitTests::RecordingInputListener::OnMouseMiddleButton>("OnMouseMiddleButton", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::AudioToolkitTests::RecordingInputListener::OnMouseScroll>("OnMouseScroll", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    static void Register(Image* image)
+    {
+        Define_AudioToolkitTests_RecordingInputListener(image);
+    }
 };
 
 void AudioToolkitTests::RegisterAudioToolkitTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<AudioToolkitTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<AudioToolkitTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("AudioToolkitTests.dll"));
 }

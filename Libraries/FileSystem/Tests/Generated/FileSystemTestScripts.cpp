@@ -11,17 +11,20 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<FileSystemTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_FileSystemTests_RecordingConflictResolver(Image* image)
     {
-        Image* image = RegisterImage("FileSystemTests.dll");
         DefineClass<::FileSystemTests::RecordingConflictResolver>(image, "FileSystemTests", "RecordingConflictResolver")
             .Constructor()
             .Method<&::FileSystemTests::RecordingConflictResolver::ShowConflict>("ShowConflict", kMethodPublic | kMethodVirtual)
             .Method<&::FileSystemTests::RecordingConflictResolver::ConcludeConflict>("ConcludeConflict", kMethodPublic | kMethodVirtual);
     }
+    static void Register(Image* image)
+    {
+        Define_FileSystemTests_RecordingConflictResolver(image);
+    }
 };
 
 void FileSystemTests::RegisterFileSystemTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<FileSystemTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<FileSystemTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("FileSystemTests.dll"));
 }

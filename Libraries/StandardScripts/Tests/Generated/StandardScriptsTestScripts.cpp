@@ -20,9 +20,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_StandardScriptsTests_LifeRecorder(Image* image)
     {
-        Image* image = RegisterImage("StandardScriptsTests.dll");
         DefineClass<::StandardScriptsTests::LifeRecorder>(image, "StandardScriptsTests", "LifeRecorder")
             .StaticField("kNothing", &::StandardScriptsTests::LifeRecorder::kNothing, kFieldPublic | kFieldLiteral)
             .StaticField("kOneFrame", &::StandardScriptsTests::LifeRecorder::kOneFrame, kFieldPublic | kFieldLiteral)
@@ -37,52 +36,109 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::LifeRecorder::OnUninitialize>("OnUninitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::LifeRecorder::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::LifeRecorder::Initialize>("Initialize", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_SingleRecorder(Image* image)
+    {
         DefineClass<::StandardScriptsTests::SingleRecorder>(image, "StandardScriptsTests", "SingleRecorder")
             .Constructor()
             .Method<&::StandardScriptsTests::SingleRecorder::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_EnableRecorder(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::EnableRecorder>(image, "StandardScriptsTests", "EnableRecorder")
+            .Field("m_Enables", &::StandardScriptsTests::EnableRecorder::m_Enables)
+            .Constructor()
+            .Method<&::StandardScriptsTests::EnableRecorder::OnEnable>("OnEnable")
+            .Method<&::StandardScriptsTests::EnableRecorder::OnDisable>("OnDisable");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_AwakeSubscriber(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::AwakeSubscriber>(image, "StandardScriptsTests", "AwakeSubscriber")
+            .StaticField("Pinged", &::StandardScriptsTests::AwakeSubscriber::Pinged)
+            .Field("m_OnPinged", &::StandardScriptsTests::AwakeSubscriber::m_OnPinged, kFieldPrivate)
+            .Constructor()
+            .Method<&::StandardScriptsTests::AwakeSubscriber::Awake>("Awake", kMethodPublic | kMethodVirtual)
+            .Method<&::StandardScriptsTests::AwakeSubscriber::OnDisable>("OnDisable")
+            .Method<&::StandardScriptsTests::AwakeSubscriber::OnPinged>("OnPinged");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RoutineHost(Image* image)
+    {
         DefineClass<::StandardScriptsTests::RoutineHost>(image, "StandardScriptsTests", "RoutineHost")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_Manager(Image* image)
+    {
         DefineClass<::StandardScriptsTests::Manager>(image, "StandardScriptsTests", "Manager")
             .Constructor()
             .Method<&::StandardScriptsTests::Manager::OnSingletonAvailable>("OnSingletonAvailable");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_OptOutManager(Image* image)
+    {
         DefineClass<::StandardScriptsTests::OptOutManager>(image, "StandardScriptsTests", "OptOutManager")
             .Constructor()
             .Method<&::StandardScriptsTests::OptOutManager::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::OptOutManager::OnSingletonAvailable>("OnSingletonAvailable");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_PlainManager(Image* image)
+    {
         DefineClass<::StandardScriptsTests::PlainManager>(image, "StandardScriptsTests", "PlainManager")
             .Constructor()
             .Method<&::StandardScriptsTests::PlainManager::OnSingletonAvailable>("OnSingletonAvailable");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_OptOutPlainManager(Image* image)
+    {
         DefineClass<::StandardScriptsTests::OptOutPlainManager>(image, "StandardScriptsTests", "OptOutPlainManager")
             .Constructor()
             .Method<&::StandardScriptsTests::OptOutPlainManager::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::OptOutPlainManager::OnSingletonAvailable>("OnSingletonAvailable");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_AwakeHook(Image* image)
+    {
         DefineClass<::StandardScriptsTests::AwakeHook>(image, "StandardScriptsTests", "AwakeHook")
             .Constructor()
             .Method<&::StandardScriptsTests::AwakeHook::Awake>("Awake");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_NamedRecorder(Image* image)
+    {
         DefineClass<::StandardScriptsTests::NamedRecorder>(image, "StandardScriptsTests", "NamedRecorder")
             .Interface<::Ostrevan::INamedObject>()
             .Field("m_LookupName", &::StandardScriptsTests::NamedRecorder::m_LookupName)
             .Constructor()
             .Method<&::StandardScriptsTests::NamedRecorder::get_Name>("get_Name", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ScriptedResolver(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ScriptedResolver>(image, "StandardScriptsTests", "ScriptedResolver")
             .Interface<::Ostrevan::IComponentResolver>()
             .Field("m_Answer", &::StandardScriptsTests::ScriptedResolver::m_Answer)
             .Field("m_Questions", &::StandardScriptsTests::ScriptedResolver::m_Questions)
             .Constructor()
             .Method<&::StandardScriptsTests::ScriptedResolver::Resolve>("Resolve", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ReflectedBase(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ReflectedBase>(image, "StandardScriptsTests", "ReflectedBase")
             .Field("m_BaseField", &::StandardScriptsTests::ReflectedBase::m_BaseField)
             .Constructor()
             .Method<&::StandardScriptsTests::ReflectedBase::BaseMethod>("BaseMethod");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ReflectedDerived(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ReflectedDerived>(image, "StandardScriptsTests", "ReflectedDerived")
             .Field("m_Size", &::StandardScriptsTests::ReflectedDerived::m_Size)
             .StaticField("s_Count", &::StandardScriptsTests::ReflectedDerived::s_Count, kFieldPrivate)
             .Constructor()
             .Method<&::StandardScriptsTests::ReflectedDerived::get_Size>("get_Size")
             .Method<&::StandardScriptsTests::ReflectedDerived::Twice>("Twice");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ReflectedDerived_Inner(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ReflectedDerived::Inner>(image, "", "Inner")
             .NestedIn(ClassOf<::StandardScriptsTests::ReflectedDerived>())
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ValueStub(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ValueStub>(image, "StandardScriptsTests", "ValueStub")
             .Interface<::Ostrevan::IChangeSource>()
             .Interface<::Ostrevan::IValueSource>()
@@ -98,6 +154,9 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::ValueStub::get_HasValue>("get_HasValue", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::StandardScriptsTests::ValueStub::get_IsUpdated>("get_IsUpdated", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::StandardScriptsTests::ValueStub::Change>("Change");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_Dependent(Image* image)
+    {
         DefineClass<::StandardScriptsTests::Dependent>(image, "StandardScriptsTests", "Dependent")
             .Field("m_Sources", &::StandardScriptsTests::Dependent::m_Sources)
             .Field("m_Watched", &::StandardScriptsTests::Dependent::m_Watched)
@@ -111,6 +170,9 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::Dependent::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::Dependent::OnPreRefresh>("OnPreRefresh", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::Dependent::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_TestTask(Image* image)
+    {
         DefineClass<::StandardScriptsTests::TestTask>(image, "StandardScriptsTests", "TestTask")
             .StaticField("kEndsAtOnce", &::StandardScriptsTests::TestTask::kEndsAtOnce, kFieldPublic | kFieldLiteral)
             .StaticField("kOneFrame", &::StandardScriptsTests::TestTask::kOneFrame, kFieldPublic | kFieldLiteral)
@@ -123,13 +185,22 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::TestTask::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::TestTask::Body>("Body", kMethodPrivate)
             .Method<&::StandardScriptsTests::TestTask::FailingInitialization>("FailingInitialization", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_CallbackProbe(Image* image)
+    {
         DefineClass<::StandardScriptsTests::CallbackProbe>(image, "StandardScriptsTests", "CallbackProbe")
             .Constructor()
             .Method<&::StandardScriptsTests::CallbackProbe::Ran>("Ran")
             .Method<&::StandardScriptsTests::CallbackProbe::Raise>("Raise");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ReadCountingStream(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ReadCountingStream>(image, "StandardScriptsTests", "ReadCountingStream")
             .Constructor()
             .Method<&::StandardScriptsTests::ReadCountingStream::Read>("Read", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_PrivatePingBase(Image* image)
+    {
         DefineClass<::StandardScriptsTests::PrivatePingBase>(image, "StandardScriptsTests", "PrivatePingBase")
             .Constructor()
             .Method<&::StandardScriptsTests::PrivatePingBase::Announce>("Announce")
@@ -138,11 +209,20 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<static_cast<void (::StandardScriptsTests::PrivatePingBase::*)(float)>(&::StandardScriptsTests::PrivatePingBase::Twice)>("Twice")
             .Method<&::StandardScriptsTests::PrivatePingBase::Take>("Take")
             .Method<&::StandardScriptsTests::PrivatePingBase::Ping>("Ping", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_PlainPingDerived(Image* image)
+    {
         DefineClass<::StandardScriptsTests::PlainPingDerived>(image, "StandardScriptsTests", "PlainPingDerived")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_HidingPingDerived(Image* image)
+    {
         DefineClass<::StandardScriptsTests::HidingPingDerived>(image, "StandardScriptsTests", "HidingPingDerived")
             .Constructor()
             .Method<&::StandardScriptsTests::HidingPingDerived::Ping>("Ping");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_PoolMessageRecorder(Image* image)
+    {
         DefineClass<::StandardScriptsTests::PoolMessageRecorder>(image, "StandardScriptsTests", "PoolMessageRecorder")
             .Constructor()
             .Method<&::StandardScriptsTests::PoolMessageRecorder::Awake>("Awake")
@@ -155,6 +235,9 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::PoolMessageRecorder::OnPoolSpawned>("OnPoolSpawned")
             .Method<&::StandardScriptsTests::PoolMessageRecorder::OnPoolRedestroy>("OnPoolRedestroy")
             .Method<&::StandardScriptsTests::PoolMessageRecorder::OnPoolDespawned>("OnPoolDespawned");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_MemoryIntStore(Image* image)
+    {
         DefineClass<::StandardScriptsTests::MemoryIntStore>(image, "StandardScriptsTests", "MemoryIntStore")
             .Interface<::Ostrevan::IIntPreferenceStore>()
             .Field("m_Sets", &::StandardScriptsTests::MemoryIntStore::m_Sets)
@@ -162,20 +245,32 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::MemoryIntStore::TryGet>("TryGet", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::StandardScriptsTests::MemoryIntStore::Set>("Set", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::StandardScriptsTests::MemoryIntStore::HasKey>("HasKey", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_GatedTask(Image* image)
+    {
         DefineClass<::StandardScriptsTests::GatedTask>(image, "StandardScriptsTests", "GatedTask")
             .StaticField("s_Gate", &::StandardScriptsTests::GatedTask::s_Gate)
             .StaticField("s_Fail", &::StandardScriptsTests::GatedTask::s_Fail)
             .Constructor()
             .Method<&::StandardScriptsTests::GatedTask::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::GatedTask::Initialize>("Initialize", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ReadinessRecorder(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ReadinessRecorder>(image, "StandardScriptsTests", "ReadinessRecorder")
             .Constructor()
             .Method<&::StandardScriptsTests::ReadinessRecorder::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ReadinessGated(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ReadinessGated>(image, "StandardScriptsTests", "ReadinessGated")
             .Field("m_WaitFrame", &::StandardScriptsTests::ReadinessGated::m_WaitFrame)
             .Constructor()
             .Method<&::StandardScriptsTests::ReadinessGated::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::ReadinessGated::Initialize>("Initialize", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_NumberNode(Image* image)
+    {
         DefineClass<::StandardScriptsTests::NumberNode>(image, "StandardScriptsTests", "NumberNode")
             .Field("m_Input", &::StandardScriptsTests::NumberNode::m_Input)
             .Field("m_Throw", &::StandardScriptsTests::NumberNode::m_Throw)
@@ -186,57 +281,96 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::NumberNode::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::NumberNode::Compute>("Compute", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::NumberNode::OnSourcesMissing>("OnSourcesMissing", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_FlagNode(Image* image)
+    {
         DefineClass<::StandardScriptsTests::FlagNode>(image, "StandardScriptsTests", "FlagNode")
             .Field("m_Input", &::StandardScriptsTests::FlagNode::m_Input)
             .Constructor()
             .Method<&::StandardScriptsTests::FlagNode::Compute>("Compute", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_TextNode(Image* image)
+    {
         DefineClass<::StandardScriptsTests::TextNode>(image, "StandardScriptsTests", "TextNode")
             .Field("m_Input", &::StandardScriptsTests::TextNode::m_Input)
             .Constructor()
             .Method<&::StandardScriptsTests::TextNode::Compute>("Compute", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ListNode(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ListNode>(image, "StandardScriptsTests", "ListNode")
             .Field("m_Input", &::StandardScriptsTests::ListNode::m_Input)
             .Constructor()
             .Method<&::StandardScriptsTests::ListNode::Compute>("Compute", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ObjectNode(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ObjectNode>(image, "StandardScriptsTests", "ObjectNode")
             .Field("m_Input", &::StandardScriptsTests::ObjectNode::m_Input)
             .Constructor()
             .Method<&::StandardScriptsTests::ObjectNode::Compute>("Compute", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_NodeReader(Image* image)
+    {
         DefineClass<::StandardScriptsTests::NodeReader>(image, "StandardScriptsTests", "NodeReader")
             .Field("m_Node", &::StandardScriptsTests::NodeReader::m_Node)
             .Constructor()
             .Method<&::StandardScriptsTests::NodeReader::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::NodeReader::OnPreRefresh>("OnPreRefresh", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::NodeReader::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ShoutNode(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ShoutNode>(image, "StandardScriptsTests", "ShoutNode")
             .Field("m_Input", &::StandardScriptsTests::ShoutNode::m_Input)
             .Field("m_Computed", &::StandardScriptsTests::ShoutNode::m_Computed)
             .Constructor()
             .Method<&::StandardScriptsTests::ShoutNode::SelectInput>("SelectInput", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::ShoutNode::ComputeFrom>("ComputeFrom", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RecorderFoundNode(Image* image)
+    {
         DefineClass<::StandardScriptsTests::RecorderFoundNode>(image, "StandardScriptsTests", "RecorderFoundNode")
             .Constructor()
             .Method<&::StandardScriptsTests::RecorderFoundNode::Transform>("Transform", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_FrameCallbackRecorder(Image* image)
+    {
         DefineClass<::StandardScriptsTests::FrameCallbackRecorder>(image, "StandardScriptsTests", "FrameCallbackRecorder")
             .Constructor()
             .Method<&::StandardScriptsTests::FrameCallbackRecorder::OnFirstCallback>("OnFirstCallback", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::FrameCallbackRecorder::OnSecondCallback>("OnSecondCallback", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::FrameCallbackRecorder::OnThirdCallback>("OnThirdCallback", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_SmallKind(Image* image)
+    {
         DefineClass<::StandardScriptsTests::SmallKind>(image, "StandardScriptsTests", "SmallKind")
             .EnumValue("None", ::StandardScriptsTests::SmallKind::None)
             .EnumValue("Three", ::StandardScriptsTests::SmallKind::Three)
             .EnumValue("Four", ::StandardScriptsTests::SmallKind::Four);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_WideKind(Image* image)
+    {
         DefineClass<::StandardScriptsTests::WideKind>(image, "StandardScriptsTests", "WideKind")
             .EnumValue("Low", ::StandardScriptsTests::WideKind::Low)
             .EnumValue("Twin", ::StandardScriptsTests::WideKind::Twin);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_CountedPoint(Image* image)
+    {
         DefineClass<::StandardScriptsTests::CountedPoint>(image, "StandardScriptsTests", "CountedPoint")
             .Field("x", &::StandardScriptsTests::CountedPoint::x)
             .Field("y", &::StandardScriptsTests::CountedPoint::y)
             .StaticField("s_Calls", &::StandardScriptsTests::CountedPoint::s_Calls)
             .Method<&::StandardScriptsTests::CountedPoint::ValuesEqual>("ValuesEqual");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RoundedValue(Image* image)
+    {
         DefineClass<::StandardScriptsTests::RoundedValue>(image, "StandardScriptsTests", "RoundedValue")
             .Field("value", &::StandardScriptsTests::RoundedValue::value)
             .Method<&::StandardScriptsTests::RoundedValue::op_Equality>("op_Equality");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_TestValueSource(Image* image)
+    {
         DefineClass<::StandardScriptsTests::TestValueSource>(image, "StandardScriptsTests", "TestValueSource")
             .Interface<::Ostrevan::IValueSource>()
             .Field("m_HasValue", &::StandardScriptsTests::TestValueSource::m_HasValue)
@@ -245,15 +379,64 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::TestValueSource::get_HasValue>("get_HasValue", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::StandardScriptsTests::TestValueSource::get_IsUpdated>("get_IsUpdated", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::StandardScriptsTests::TestValueSource::get_Value>("get_Value");
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_ScriptedRandom(Image* image)
+    {
         DefineClass<::StandardScriptsTests::ScriptedRandom>(image, "StandardScriptsTests", "ScriptedRandom")
             .Field("m_Draws", &::StandardScriptsTests::ScriptedRandom::m_Draws)
             .Constructor()
             .Method<&::StandardScriptsTests::ScriptedRandom::NextDouble>("NextDouble", kMethodPublic | kMethodVirtual)
             .Method<&::StandardScriptsTests::ScriptedRandom::Next>("Next", kMethodPublic | kMethodVirtual);
     }
+    static void Register(Image* image)
+    {
+        Define_StandardScriptsTests_LifeRecorder(image);
+        Define_StandardScriptsTests_SingleRecorder(image);
+        Define_StandardScriptsTests_EnableRecorder(image);
+        Define_StandardScriptsTests_AwakeSubscriber(image);
+        Define_StandardScriptsTests_RoutineHost(image);
+        Define_StandardScriptsTests_Manager(image);
+        Define_StandardScriptsTests_OptOutManager(image);
+        Define_StandardScriptsTests_PlainManager(image);
+        Define_StandardScriptsTests_OptOutPlainManager(image);
+        Define_StandardScriptsTests_AwakeHook(image);
+        Define_StandardScriptsTests_NamedRecorder(image);
+        Define_StandardScriptsTests_ScriptedResolver(image);
+        Define_StandardScriptsTests_ReflectedBase(image);
+        Define_StandardScriptsTests_ReflectedDerived(image);
+        Define_StandardScriptsTests_ReflectedDerived_Inner(image);
+        Define_StandardScriptsTests_ValueStub(image);
+        Define_StandardScriptsTests_Dependent(image);
+        Define_StandardScriptsTests_TestTask(image);
+        Define_StandardScriptsTests_CallbackProbe(image);
+        Define_StandardScriptsTests_ReadCountingStream(image);
+        Define_StandardScriptsTests_PrivatePingBase(image);
+        Define_StandardScriptsTests_PlainPingDerived(image);
+        Define_StandardScriptsTests_HidingPingDerived(image);
+        Define_StandardScriptsTests_PoolMessageRecorder(image);
+        Define_StandardScriptsTests_MemoryIntStore(image);
+        Define_StandardScriptsTests_GatedTask(image);
+        Define_StandardScriptsTests_ReadinessRecorder(image);
+        Define_StandardScriptsTests_ReadinessGated(image);
+        Define_StandardScriptsTests_NumberNode(image);
+        Define_StandardScriptsTests_FlagNode(image);
+        Define_StandardScriptsTests_TextNode(image);
+        Define_StandardScriptsTests_ListNode(image);
+        Define_StandardScriptsTests_ObjectNode(image);
+        Define_StandardScriptsTests_NodeReader(image);
+        Define_StandardScriptsTests_ShoutNode(image);
+        Define_StandardScriptsTests_RecorderFoundNode(image);
+        Define_StandardScriptsTests_FrameCallbackRecorder(image);
+        Define_StandardScriptsTests_SmallKind(image);
+        Define_StandardScriptsTests_WideKind(image);
+        Define_StandardScriptsTests_CountedPoint(image);
+        Define_StandardScriptsTests_RoundedValue(image);
+        Define_StandardScriptsTests_TestValueSource(image);
+        Define_StandardScriptsTests_ScriptedRandom(image);
+    }
 };
 
 void StandardScriptsTests::RegisterStandardScriptsTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("StandardScriptsTests.dll"));
 }

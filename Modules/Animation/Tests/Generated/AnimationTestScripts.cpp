@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_AnimationTests_StateProbe(Image* image)
     {
-        Image* image = RegisterImage("AnimationTests.dll");
         DefineClass<::AnimationTests::StateProbe>(image, "AnimationTests", "StateProbe")
             .Field("m_Label", &::AnimationTests::StateProbe::m_Label)
             .Constructor()
@@ -22,13 +21,21 @@ template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistr
             .Method<&::AnimationTests::StateProbe::OnStateExit>("OnStateExit")
             .Method<&::AnimationTests::StateProbe::Awake>("Awake")
             .Method<&::AnimationTests::StateProbe::Update>("Update");
+    }
+    [[gnu::noinline]] static void Define_AnimationTests_EventReceiver(Image* image)
+    {
         DefineClass<::AnimationTests::EventReceiver>(image, "AnimationTests", "EventReceiver")
             .Constructor()
             .Method<&::AnimationTests::EventReceiver::OnCue>("OnCue");
+    }
+    static void Register(Image* image)
+    {
+        Define_AnimationTests_StateProbe(image);
+        Define_AnimationTests_EventReceiver(image);
     }
 };
 
 void AnimationTests::RegisterAnimationTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("AnimationTests.dll"));
 }

@@ -11,11 +11,13 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<GameObjectTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_GameObjectTestScripts_IHealth(Image* image)
     {
-        Image* image = RegisterImage("GameObjectTests.dll");
         DefineClass<::GameObjectTestScripts::IHealth>(image, "GameObjectTestScripts", "IHealth")
             .Method<&::GameObjectTestScripts::IHealth::GetHealth>("GetHealth", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_GameObjectTestScripts_Health(Image* image)
+    {
         DefineClass<::GameObjectTestScripts::Health>(image, "GameObjectTestScripts", "Health")
             .Interface<::GameObjectTestScripts::IHealth>()
             .Field("m_Health", &::GameObjectTestScripts::Health::m_Health)
@@ -26,20 +28,37 @@ template <> struct ScriptRuntime::ScriptRegistration<GameObjectTestScriptsRegist
             .Method<&::GameObjectTestScripts::Health::GetHealth>("GetHealth", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameObjectTestScripts::Health::OnHit>("OnHit")
             .Method<&::GameObjectTestScripts::Health::OnPing>("OnPing");
+    }
+    [[gnu::noinline]] static void Define_GameObjectTestScripts_BossHealth(Image* image)
+    {
         DefineClass<::GameObjectTestScripts::BossHealth>(image, "GameObjectTestScripts", "BossHealth")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameObjectTestScripts_Mover(Image* image)
+    {
         DefineClass<::GameObjectTestScripts::Mover>(image, "GameObjectTestScripts", "Mover")
             .Field("m_Speed", &::GameObjectTestScripts::Mover::m_Speed)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_GameObjectTestScripts_Leader(Image* image)
+    {
         DefineClass<::GameObjectTestScripts::Leader>(image, "GameObjectTestScripts", "Leader")
             .Field("m_Follower", &::GameObjectTestScripts::Leader::m_Follower)
             .Field("m_FollowerAliveAtAwake", &::GameObjectTestScripts::Leader::m_FollowerAliveAtAwake)
             .Constructor()
             .Method<&::GameObjectTestScripts::Leader::Awake>("Awake");
     }
+    static void Register(Image* image)
+    {
+        Define_GameObjectTestScripts_IHealth(image);
+        Define_GameObjectTestScripts_Health(image);
+        Define_GameObjectTestScripts_BossHealth(image);
+        Define_GameObjectTestScripts_Mover(image);
+        Define_GameObjectTestScripts_Leader(image);
+    }
 };
 
 void GameObjectTestScripts::RegisterGameObjectTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<GameObjectTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<GameObjectTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("GameObjectTests.dll"));
 }

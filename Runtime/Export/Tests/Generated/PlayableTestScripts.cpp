@@ -11,24 +11,35 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_PlayableTestScripts_Marker(Image* image)
     {
-        Image* image = RegisterImage("PlayableTests.dll");
         DefineClass<::PlayableTestScripts::Marker>(image, "PlayableTestScripts", "Marker")
             .Interface<::QuarnEngine::Playables::INotification>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_MarkerListener(Image* image)
+    {
         DefineClass<::PlayableTestScripts::MarkerListener>(image, "PlayableTestScripts", "MarkerListener")
             .Interface<::QuarnEngine::Playables::INotificationReceiver>()
             .Field("m_Notified", &::PlayableTestScripts::MarkerListener::m_Notified)
             .Constructor()
             .Method<&::PlayableTestScripts::MarkerListener::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_Behaviour(Image* image)
+    {
         DefineClass<::PlayableTestScripts::Behaviour>(image, "PlayableTestScripts", "Behaviour")
             .Field("m_Frames", &::PlayableTestScripts::Behaviour::m_Frames)
             .Constructor();
+    }
+    static void Register(Image* image)
+    {
+        Define_PlayableTestScripts_Marker(image);
+        Define_PlayableTestScripts_MarkerListener(image);
+        Define_PlayableTestScripts_Behaviour(image);
     }
 };
 
 void PlayableTestScripts::RegisterPlayableTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("PlayableTests.dll"));
 }

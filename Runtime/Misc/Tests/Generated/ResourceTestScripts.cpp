@@ -11,17 +11,24 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ResourceTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_TestAsset(Image* image)
     {
-        Image* image = RegisterImage("QuarnEngine.TestModule.dll");
         DefineClass<::QuarnEngine::TestAsset>(image, "QuarnEngine", "TestAsset")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_TestAssetUser(Image* image)
+    {
         DefineClass<::QuarnEngine::TestAssetUser>(image, "QuarnEngine", "TestAssetUser")
             .Constructor();
+    }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_TestAsset(image);
+        Define_QuarnEngine_TestAssetUser(image);
     }
 };
 
 void ResourceTests::RegisterResourceTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<ResourceTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ResourceTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("QuarnEngine.TestModule.dll"));
 }

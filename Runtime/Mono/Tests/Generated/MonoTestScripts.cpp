@@ -11,11 +11,13 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_Testing_Transform(Image* image)
     {
-        Image* image = RegisterImage("MonoTests.dll");
         DefineClass<::QuarnEngine::Testing::Transform>(image, "QuarnEngine.Testing", "Transform")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Probe(Image* image)
+    {
         DefineClass<::MonoTests::Probe>(image, "MonoTests", "Probe")
             .Field("m_StartCount", &::MonoTests::Probe::m_StartCount)
             .Field("m_UpdateCount", &::MonoTests::Probe::m_UpdateCount)
@@ -28,10 +30,19 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Probe::FixedUpdate>("FixedUpdate", kMethodPrivate)
             .Method<&::MonoTests::Probe::OnDisable>("OnDisable", kMethodPrivate)
             .Method<&::MonoTests::Probe::OnDestroy>("OnDestroy", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_EarlyProbe(Image* image)
+    {
         DefineClass<::MonoTests::EarlyProbe>(image, "MonoTests", "EarlyProbe")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_LateProbe(Image* image)
+    {
         DefineClass<::MonoTests::LateProbe>(image, "MonoTests", "LateProbe")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_WrongSignatures(Image* image)
+    {
         DefineClass<::MonoTests::WrongSignatures>(image, "MonoTests", "WrongSignatures")
             .Constructor()
             .Method<&::MonoTests::WrongSignatures::Update>("Update")
@@ -40,33 +51,54 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::WrongSignatures::OnApplicationFocus>("OnApplicationFocus")
             .Method<&::MonoTests::WrongSignatures::OnApplicationQuit>("OnApplicationQuit")
             .Method<&::MonoTests::WrongSignatures::LateUpdate>("LateUpdate");
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Thrower(Image* image)
+    {
         DefineClass<::MonoTests::Thrower>(image, "MonoTests", "Thrower")
             .Constructor()
             .Method<&::MonoTests::Thrower::Update>("Update", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_AwakeThrower(Image* image)
+    {
         DefineClass<::MonoTests::AwakeThrower>(image, "MonoTests", "AwakeThrower")
             .Constructor()
             .Method<&::MonoTests::AwakeThrower::Awake>("Awake", kMethodPrivate)
             .Method<&::MonoTests::AwakeThrower::OnEnable>("OnEnable", kMethodPrivate)
             .Method<&::MonoTests::AwakeThrower::Update>("Update", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_AwakeDisabler(Image* image)
+    {
         DefineClass<::MonoTests::AwakeDisabler>(image, "MonoTests", "AwakeDisabler")
             .Constructor()
             .Method<&::MonoTests::AwakeDisabler::Awake>("Awake", kMethodPrivate)
             .Method<&::MonoTests::AwakeDisabler::OnEnable>("OnEnable", kMethodPrivate)
             .Method<&::MonoTests::AwakeDisabler::OnDisable>("OnDisable", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_SelfDestroyer(Image* image)
+    {
         DefineClass<::MonoTests::SelfDestroyer>(image, "MonoTests", "SelfDestroyer")
             .Field("m_AfterDestroy", &::MonoTests::SelfDestroyer::m_AfterDestroy)
             .Constructor()
             .Method<&::MonoTests::SelfDestroyer::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::SelfDestroyer::OnDestroy>("OnDestroy", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_SelfRemover(Image* image)
+    {
         DefineClass<::MonoTests::SelfRemover>(image, "MonoTests", "SelfRemover")
             .StaticField("s_RemoveIn", &::MonoTests::SelfRemover::s_RemoveIn)
             .Constructor()
             .Method<&::MonoTests::SelfRemover::Awake>("Awake", kMethodPrivate)
             .Method<&::MonoTests::SelfRemover::OnEnable>("OnEnable", kMethodPrivate)
             .Method<&::MonoTests::SelfRemover::RemoveIf>("RemoveIf", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Meddler(Image* image)
+    {
         DefineClass<::MonoTests::Meddler>(image, "MonoTests", "Meddler")
             .Constructor()
             .Method<&::MonoTests::Meddler::Update>("Update", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Routines(Image* image)
+    {
         DefineClass<::MonoTests::Routines>(image, "MonoTests", "Routines")
             .Field("m_StartFromUpdate", &::MonoTests::Routines::m_StartFromUpdate)
             .Field("m_Operation", &::MonoTests::Routines::m_Operation)
@@ -83,6 +115,9 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Routines::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::Routines::LateUpdate>("LateUpdate", kMethodPrivate)
             .Method<&::MonoTests::Routines::FixedUpdate>("FixedUpdate", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Receiver(Image* image)
+    {
         DefineClass<::MonoTests::Receiver>(image, "MonoTests", "Receiver")
             .Constructor()
             .Method<&::MonoTests::Receiver::OnPing>("OnPing")
@@ -95,6 +130,9 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Receiver::OnPreRender>("OnPreRender")
             .Method<&::MonoTests::Receiver::DestroyOnPing>("DestroyOnPing")
             .Method<&::MonoTests::Receiver::OnRoutine>("OnRoutine");
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Settings(Image* image)
+    {
         DefineClass<::MonoTests::Settings>(image, "MonoTests", "Settings")
             .Constructor()
             .Method<&::MonoTests::Settings::Awake>("Awake", kMethodPrivate)
@@ -102,61 +140,112 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Settings::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::Settings::OnDisable>("OnDisable", kMethodPrivate)
             .Method<&::MonoTests::Settings::OnDestroy>("OnDestroy", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_AbstractSettings(Image* image)
+    {
         DefineClass<::MonoTests::AbstractSettings>(image, "MonoTests", "AbstractSettings")
             .Method<&::MonoTests::AbstractSettings::Apply>("Apply", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_PlainData(Image* image)
+    {
         DefineClass<::MonoTests::PlainData>(image, "MonoTests", "PlainData")
             .Field("m_Value", &::MonoTests::PlainData::m_Value)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_ModuleHooked(Image* image)
+    {
         DefineClass<::MonoTests::ModuleHooked>(image, "MonoTests", "ModuleHooked")
             .Constructor()
             .Method<&::MonoTests::ModuleHooked::Start>("Start", kMethodPrivate)
             .Method<&::MonoTests::ModuleHooked::OnRenderObject>("OnRenderObject", kMethodPrivate)
             .Method<&::MonoTests::ModuleHooked::OnGUI>("OnGUI", kMethodPrivate)
             .Method<&::MonoTests::ModuleHooked::OnAudioFilterRead>("OnAudioFilterRead", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_NeedsProbe(Image* image)
+    {
         DefineClass<::MonoTests::NeedsProbe>(image, "MonoTests", "NeedsProbe")
             .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::MonoTests::Probe>(), ::ScriptRuntime::TypeOfArgument<::MonoTests::Receiver>())
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_NeedsMany(Image* image)
+    {
         DefineClass<::MonoTests::NeedsMany>(image, "MonoTests", "NeedsMany")
             .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::MonoTests::Routines>(), ::ScriptRuntime::TypeOfArgument<::MonoTests::Settings>(), ::ScriptRuntime::TypeOfArgument<::MonoTests::Receiver>())
             .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::MonoTests::ModuleHooked>())
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_NeedsEngineClass(Image* image)
+    {
         DefineClass<::MonoTests::NeedsEngineClass>(image, "MonoTests", "NeedsEngineClass")
             .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::QuarnEngine::Testing::Transform>())
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Single(Image* image)
+    {
         DefineClass<::MonoTests::Single>(image, "MonoTests", "Single")
             .Attribute<::QuarnEngine::DisallowMultipleComponent>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_SingleChild(Image* image)
+    {
         DefineClass<::MonoTests::SingleChild>(image, "MonoTests", "SingleChild")
             .Attribute<::QuarnEngine::DisallowMultipleComponent>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_OrderedFirst(Image* image)
+    {
         DefineClass<::MonoTests::OrderedFirst>(image, "MonoTests", "OrderedFirst")
             .Attribute<::QuarnEngine::DefaultExecutionOrder>(-50)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_OrderedLast(Image* image)
+    {
         DefineClass<::MonoTests::OrderedLast>(image, "MonoTests", "OrderedLast")
             .Attribute<::QuarnEngine::DefaultExecutionOrder>(50)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_EditModeBoth(Image* image)
+    {
         DefineClass<::MonoTests::EditModeBoth>(image, "MonoTests", "EditModeBoth")
             .Attribute<::QuarnEngine::ExecuteInEditMode>()
             .Attribute<::QuarnEngine::ExecuteAlways>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_EditModeChild(Image* image)
+    {
         DefineClass<::MonoTests::EditModeChild>(image, "MonoTests", "EditModeChild")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_MisplacedMethodAttribute(Image* image)
+    {
         DefineClass<::MonoTests::MisplacedMethodAttribute>(image, "MonoTests", "MisplacedMethodAttribute")
             .Attribute<::QuarnEngine::RuntimeInitializeOnLoadMethodAttribute>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Chatter(Image* image)
+    {
         DefineClass<::MonoTests::Chatter>(image, "MonoTests", "Chatter")
             .Field("m_Done", &::MonoTests::Chatter::m_Done, kFieldPrivate)
             .Constructor()
             .Method<&::MonoTests::Chatter::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::Chatter::Warn>("Warn", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Moved(Image* image)
+    {
         DefineClass<::MonoTests::Moved>(image, "MonoTests", "Moved")
             .Attribute<::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute>(false, ::System::String::FromUtf8("Old.Space"), ::System::String::FromUtf8("Old.dll"), ::System::String::FromUtf8("OldMoved"))
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_PollCounter(Image* image)
+    {
         DefineClass<::MonoTests::PollCounter>(image, "MonoTests", "PollCounter")
             .Field("m_Polls", &::MonoTests::PollCounter::m_Polls)
             .Field("m_Needed", &::MonoTests::PollCounter::m_Needed)
             .Constructor()
             .Method<&::MonoTests::PollCounter::get_shouldWait>("get_shouldWait", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_PolledWaits(Image* image)
+    {
         DefineClass<::MonoTests::PolledWaits>(image, "MonoTests", "PolledWaits")
             .Field("m_Wait", &::MonoTests::PolledWaits::m_Wait)
             .Field("m_Counter", &::MonoTests::PolledWaits::m_Counter)
@@ -164,15 +253,24 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::PolledWaits::WaitRealtime>("WaitRealtime")
             .Method<&::MonoTests::PolledWaits::WaitRealtimeTwice>("WaitRealtimeTwice")
             .Method<&::MonoTests::PolledWaits::WaitPolls>("WaitPolls");
+    }
+    [[gnu::noinline]] static void Define_MonoTests_DelayedDestroyer(Image* image)
+    {
         DefineClass<::MonoTests::DelayedDestroyer>(image, "MonoTests", "DelayedDestroyer")
             .Field("m_Target", &::MonoTests::DelayedDestroyer::m_Target)
             .Field("m_Delay", &::MonoTests::DelayedDestroyer::m_Delay)
             .Field("m_Called", &::MonoTests::DelayedDestroyer::m_Called, kFieldPrivate)
             .Constructor()
             .Method<&::MonoTests::DelayedDestroyer::Update>("Update", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_MonoTests_Replaced(Image* image)
+    {
         DefineClass<::MonoTests::Replaced>(image, "MonoTests", "Replaced")
             .Attribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Use Replacement (QuarnUpgradable) -> [New.dll] New.Space.Replacement"), false)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_MonoTests_UpgradeTargets(Image* image)
+    {
         DefineClass<::MonoTests::UpgradeTargets>(image, "MonoTests", "UpgradeTargets")
             .Constructor()
             .Method<&::MonoTests::UpgradeTargets::Everything>("Everything")
@@ -196,9 +294,46 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> B"), false)
             .Method<&::MonoTests::UpgradeTargets::NotObsolete>("NotObsolete");
     }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_Testing_Transform(image);
+        Define_MonoTests_Probe(image);
+        Define_MonoTests_EarlyProbe(image);
+        Define_MonoTests_LateProbe(image);
+        Define_MonoTests_WrongSignatures(image);
+        Define_MonoTests_Thrower(image);
+        Define_MonoTests_AwakeThrower(image);
+        Define_MonoTests_AwakeDisabler(image);
+        Define_MonoTests_SelfDestroyer(image);
+        Define_MonoTests_SelfRemover(image);
+        Define_MonoTests_Meddler(image);
+        Define_MonoTests_Routines(image);
+        Define_MonoTests_Receiver(image);
+        Define_MonoTests_Settings(image);
+        Define_MonoTests_AbstractSettings(image);
+        Define_MonoTests_PlainData(image);
+        Define_MonoTests_ModuleHooked(image);
+        Define_MonoTests_NeedsProbe(image);
+        Define_MonoTests_NeedsMany(image);
+        Define_MonoTests_NeedsEngineClass(image);
+        Define_MonoTests_Single(image);
+        Define_MonoTests_SingleChild(image);
+        Define_MonoTests_OrderedFirst(image);
+        Define_MonoTests_OrderedLast(image);
+        Define_MonoTests_EditModeBoth(image);
+        Define_MonoTests_EditModeChild(image);
+        Define_MonoTests_MisplacedMethodAttribute(image);
+        Define_MonoTests_Chatter(image);
+        Define_MonoTests_Moved(image);
+        Define_MonoTests_PollCounter(image);
+        Define_MonoTests_PolledWaits(image);
+        Define_MonoTests_DelayedDestroyer(image);
+        Define_MonoTests_Replaced(image);
+        Define_MonoTests_UpgradeTargets(image);
+    }
 };
 
 void MonoTests::RegisterMonoTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("MonoTests.dll"));
 }

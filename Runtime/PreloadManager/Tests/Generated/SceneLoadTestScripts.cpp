@@ -11,17 +11,20 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<SceneLoadTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_SceneLoadTestScripts_LoadMomentProbe(Image* image)
     {
-        Image* image = RegisterImage("SceneLoadTests.dll");
         DefineClass<::SceneLoadTestScripts::LoadMomentProbe>(image, "SceneLoadTestScripts", "LoadMomentProbe")
             .Constructor()
             .Method<&::SceneLoadTestScripts::LoadMomentProbe::BeforeSceneLoad>("BeforeSceneLoad")
             .Method<&::SceneLoadTestScripts::LoadMomentProbe::AfterSceneLoad>("AfterSceneLoad");
     }
+    static void Register(Image* image)
+    {
+        Define_SceneLoadTestScripts_LoadMomentProbe(image);
+    }
 };
 
 void SceneLoadTestScripts::RegisterTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<SceneLoadTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<SceneLoadTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("SceneLoadTests.dll"));
 }

@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ScriptComponentSceneScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_SceneScriptTests_StoredKeeper(Image* image)
     {
-        Image* image = RegisterImage("SceneScripts.dll");
         DefineClass<::SceneScriptTests::StoredKeeper>(image, "SceneScriptTests", "StoredKeeper")
             .Field("m_Count", &::SceneScriptTests::StoredKeeper::m_Count)
             .Field("m_Title", &::SceneScriptTests::StoredKeeper::m_Title)
@@ -24,9 +23,13 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptComponentSceneScripts
             .Constructor()
             .Method<&::SceneScriptTests::StoredKeeper::Awake>("Awake", kMethodPrivate);
     }
+    static void Register(Image* image)
+    {
+        Define_SceneScriptTests_StoredKeeper(image);
+    }
 };
 
 void SceneScriptTests::RegisterSceneScripts()
 {
-    ScriptRuntime::ScriptRegistration<ScriptComponentSceneScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ScriptComponentSceneScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("SceneScripts.dll"));
 }

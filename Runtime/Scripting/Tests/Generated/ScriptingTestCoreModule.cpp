@@ -11,23 +11,38 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_ScriptedBehaviour(Image* image)
     {
-        Image* image = RegisterImage("QuarnEngine.CoreModule.dll");
         DefineClass<::QuarnEngine::ScriptedBehaviour>(image, "QuarnEngine", "ScriptedBehaviour")
             .Constructor()
             .Method<&::QuarnEngine::ScriptedBehaviour::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ScriptedTestComponent(Image* image)
+    {
         DefineClass<::QuarnEngine::ScriptedTestComponent>(image, "QuarnEngine", "ScriptedTestComponent")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UnexposedTestComponent(Image* image)
+    {
         DefineClass<::QuarnEngine::UnexposedTestComponent>(image, "QuarnEngine", "UnexposedTestComponent")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UnhandledExceptionHandler(Image* image)
+    {
         DefineClass<::QuarnEngine::UnhandledExceptionHandler>(image, "QuarnEngine", "UnhandledExceptionHandler")
             .Constructor()
             .Method<&::QuarnEngine::UnhandledExceptionHandler::RegisterUECatcher>("RegisterUECatcher");
+    }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_ScriptedBehaviour(image);
+        Define_QuarnEngine_ScriptedTestComponent(image);
+        Define_QuarnEngine_UnexposedTestComponent(image);
+        Define_QuarnEngine_UnhandledExceptionHandler(image);
     }
 };
 
 void ScriptingTests::RegisterTestCoreModuleScripts()
 {
-    ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegistration::Module>::Register(ScriptRuntime::RegisterImage("QuarnEngine.CoreModule.dll"));
 }

@@ -11,17 +11,22 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestGameRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_Game_Vector2(Image* image)
     {
-        Image* image = RegisterImage("Game.dll");
         DefineClass<::Game::Vector2>(image, "Game", "Vector2")
             .Field("x", &::Game::Vector2::x)
             .Field("y", &::Game::Vector2::y)
             .Method<&::Game::Vector2::Scale>("Scale");
+    }
+    [[gnu::noinline]] static void Define_Game_MoverState(Image* image)
+    {
         DefineClass<::Game::MoverState>(image, "Game", "MoverState")
             .EnumValue("Idle", ::Game::MoverState::Idle)
             .EnumValue("Moving", ::Game::MoverState::Moving)
             .EnumValue("Arrived", ::Game::MoverState::Arrived);
+    }
+    [[gnu::noinline]] static void Define_Game_Mover(Image* image)
+    {
         DefineClass<::Game::Mover>(image, "Game", "Mover")
             .Field("m_Speed", &::Game::Mover::m_Speed)
             .Field("m_Position", &::Game::Mover::m_Position)
@@ -47,31 +52,61 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestGameRegistrati
             .Method<&::Game::Mover::RaiseMoved>("RaiseMoved")
             .Method<&::Game::Mover::Awake>("Awake", kMethodPrivate)
             .Method<&::Game::Mover::Explode>("Explode", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Game_FastMover(Image* image)
+    {
         DefineClass<::Game::FastMover>(image, "Game", "FastMover")
             .Constructor()
             .Method<&::Game::FastMover::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Game_Counter(Image* image)
+    {
         DefineClass<::Game::Counter>(image, "Game", "Counter")
             .Field("m_Total", &::Game::Counter::m_Total)
             .Constructor()
             .Method<&::Game::Counter::OnMoved>("OnMoved");
+    }
+    [[gnu::noinline]] static void Define_Game_LoadProbe(Image* image)
+    {
         DefineClass<::Game::LoadProbe>(image, "Game", "LoadProbe")
             .Constructor()
             .Method<&::Game::LoadProbe::First>("First")
             .Method<&::Game::LoadProbe::Second>("Second")
             .Method<&::Game::LoadProbe::Engine>("Engine")
             .Method<&::Game::LoadProbe::Throws>("Throws");
+    }
+    [[gnu::noinline]] static void Define_Game_Route(Image* image)
+    {
         DefineClass<::Game::Route>(image, "Game", "Route")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Game_Route_Leg(Image* image)
+    {
         DefineClass<::Game::Route::Leg>(image, "", "Leg")
             .NestedIn(ClassOf<::Game::Route>())
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Game_Route_Leg_Stop(Image* image)
+    {
         DefineClass<::Game::Route::Leg::Stop>(image, "", "Stop")
             .NestedIn(ClassOf<::Game::Route::Leg>())
             .Constructor();
+    }
+    static void Register(Image* image)
+    {
+        Define_Game_Vector2(image);
+        Define_Game_MoverState(image);
+        Define_Game_Mover(image);
+        Define_Game_FastMover(image);
+        Define_Game_Counter(image);
+        Define_Game_LoadProbe(image);
+        Define_Game_Route(image);
+        Define_Game_Route_Leg(image);
+        Define_Game_Route_Leg_Stop(image);
     }
 };
 
 void Game::RegisterTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<ScriptingTestGameRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ScriptingTestGameRegistration::Module>::Register(ScriptRuntime::RegisterImage("Game.dll"));
 }

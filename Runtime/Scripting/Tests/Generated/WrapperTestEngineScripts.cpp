@@ -11,18 +11,21 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<WrapperTestEngineScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_QuarnEngine_RecordingLogHandler(Image* image)
     {
-        Image* image = RegisterImage("QuarnEngine.CoreModule.dll");
         DefineClass<::QuarnEngine::RecordingLogHandler>(image, "QuarnEngine", "RecordingLogHandler")
             .Interface<::QuarnEngine::ILogHandler>()
             .Constructor()
             .Method<&::QuarnEngine::RecordingLogHandler::LogFormat>("LogFormat", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::QuarnEngine::RecordingLogHandler::LogException>("LogException", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    static void Register(Image* image)
+    {
+        Define_QuarnEngine_RecordingLogHandler(image);
+    }
 };
 
 void WrapperTests::RegisterWrapperTestEngineScripts()
 {
-    ScriptRuntime::ScriptRegistration<WrapperTestEngineScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<WrapperTestEngineScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("QuarnEngine.CoreModule.dll"));
 }

@@ -11,19 +11,30 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<WrapperTestGameScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_Game_Steering(Image* image)
     {
-        Image* image = RegisterImage("Game.dll");
         DefineClass<::Game::Steering>(image, "Game", "Steering")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Game_BridgeDesign(Image* image)
+    {
         DefineClass<::Game::BridgeDesign>(image, "Game", "BridgeDesign")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Game_Transform(Image* image)
+    {
         DefineClass<::Game::Transform>(image, "Game", "Transform")
             .Constructor();
+    }
+    static void Register(Image* image)
+    {
+        Define_Game_Steering(image);
+        Define_Game_BridgeDesign(image);
+        Define_Game_Transform(image);
     }
 };
 
 void WrapperTests::RegisterWrapperTestGameScripts()
 {
-    ScriptRuntime::ScriptRegistration<WrapperTestGameScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<WrapperTestGameScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("Game.dll"));
 }

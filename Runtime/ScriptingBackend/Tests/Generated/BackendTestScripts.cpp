@@ -11,20 +11,31 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<BackendTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_BackendTestScripts_MarkerAttribute(Image* image)
     {
-        Image* image = RegisterImage("BackendTests.dll");
         DefineClass<::BackendTestScripts::MarkerAttribute>(image, "BackendTestScripts", "MarkerAttribute")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_IGreeter(Image* image)
+    {
         DefineClass<::BackendTestScripts::IGreeter>(image, "BackendTestScripts", "IGreeter")
             .Method<&::BackendTestScripts::IGreeter::Greet>("Greet", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_Point(Image* image)
+    {
         DefineClass<::BackendTestScripts::Point>(image, "BackendTestScripts", "Point")
             .Field("x", &::BackendTestScripts::Point::x)
             .Field("y", &::BackendTestScripts::Point::y)
             .Field("tag", &::BackendTestScripts::Point::tag);
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_Colour(Image* image)
+    {
         DefineClass<::BackendTestScripts::Colour>(image, "BackendTestScripts", "Colour")
             .EnumValue("Red", ::BackendTestScripts::Colour::Red)
             .EnumValue("Green", ::BackendTestScripts::Colour::Green);
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_Animal(Image* image)
+    {
         DefineClass<::BackendTestScripts::Animal>(image, "BackendTestScripts", "Animal")
             .Attribute<::BackendTestScripts::MarkerAttribute>()
             .Field("m_Legs", &::BackendTestScripts::Animal::m_Legs)
@@ -38,6 +49,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BackendTestScriptsRegistrat
             .Method<static_cast<int (*)(int)>(&::BackendTestScripts::Animal::Mixed)>("Mixed")
             .Method<static_cast<int (::BackendTestScripts::Animal::*)(float)>(&::BackendTestScripts::Animal::Mixed)>("Mixed")
             .Method<&::BackendTestScripts::Animal::Create>("Create");
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_Dog(Image* image)
+    {
         DefineClass<::BackendTestScripts::Dog>(image, "BackendTestScripts", "Dog")
             .Interface<::BackendTestScripts::IGreeter>()
             .Field("m_Name", &::BackendTestScripts::Dog::m_Name)
@@ -47,18 +61,39 @@ template <> struct ScriptRuntime::ScriptRegistration<BackendTestScriptsRegistrat
             .Method<&::BackendTestScripts::Dog::Speak>("Speak", kMethodPublic | kMethodVirtual)
             .Method<&::BackendTestScripts::Dog::Greet>("Greet", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::BackendTestScripts::Dog::Overloaded>("Overloaded");
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_Outer(Image* image)
+    {
         DefineClass<::BackendTestScripts::Outer>(image, "BackendTestScripts", "Outer")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_Outer_Middle(Image* image)
+    {
         DefineClass<::BackendTestScripts::Outer::Middle>(image, "", "Middle")
             .NestedIn(ClassOf<::BackendTestScripts::Outer>())
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_BackendTestScripts_Outer_Middle_Inner(Image* image)
+    {
         DefineClass<::BackendTestScripts::Outer::Middle::Inner>(image, "", "Inner")
             .NestedIn(ClassOf<::BackendTestScripts::Outer::Middle>())
             .Constructor();
+    }
+    static void Register(Image* image)
+    {
+        Define_BackendTestScripts_MarkerAttribute(image);
+        Define_BackendTestScripts_IGreeter(image);
+        Define_BackendTestScripts_Point(image);
+        Define_BackendTestScripts_Colour(image);
+        Define_BackendTestScripts_Animal(image);
+        Define_BackendTestScripts_Dog(image);
+        Define_BackendTestScripts_Outer(image);
+        Define_BackendTestScripts_Outer_Middle(image);
+        Define_BackendTestScripts_Outer_Middle_Inner(image);
     }
 };
 
 void BackendTestScripts::RegisterTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<BackendTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<BackendTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("BackendTests.dll"));
 }

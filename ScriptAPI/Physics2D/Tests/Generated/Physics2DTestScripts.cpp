@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<Physics2DTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_Physics2DTestScripts_ContactListener(Image* image)
     {
-        Image* image = RegisterImage("Physics2DTests.dll");
         DefineClass<::Physics2DTestScripts::ContactListener>(image, "Physics2DTestScripts", "ContactListener")
             .Field("m_CollisionEnters", &::Physics2DTestScripts::ContactListener::m_CollisionEnters)
             .Field("m_CollisionStays", &::Physics2DTestScripts::ContactListener::m_CollisionStays)
@@ -27,14 +26,22 @@ template <> struct ScriptRuntime::ScriptRegistration<Physics2DTestScriptsRegistr
             .Method<&::Physics2DTestScripts::ContactListener::OnCollisionEnter2D>("OnCollisionEnter2D")
             .Method<&::Physics2DTestScripts::ContactListener::OnCollisionStay2D>("OnCollisionStay2D")
             .Method<&::Physics2DTestScripts::ContactListener::OnTriggerEnter2D>("OnTriggerEnter2D");
+    }
+    [[gnu::noinline]] static void Define_Physics2DTestScripts_ExitListener(Image* image)
+    {
         DefineClass<::Physics2DTestScripts::ExitListener>(image, "Physics2DTestScripts", "ExitListener")
             .Field("m_CollisionExits", &::Physics2DTestScripts::ExitListener::m_CollisionExits)
             .Constructor()
             .Method<&::Physics2DTestScripts::ExitListener::OnCollisionExit2D>("OnCollisionExit2D");
     }
+    static void Register(Image* image)
+    {
+        Define_Physics2DTestScripts_ContactListener(image);
+        Define_Physics2DTestScripts_ExitListener(image);
+    }
 };
 
 void Physics2DTestScripts::RegisterPhysics2DTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<Physics2DTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<Physics2DTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("Physics2DTests.dll"));
 }

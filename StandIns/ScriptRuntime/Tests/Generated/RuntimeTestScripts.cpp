@@ -11,28 +11,42 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Node(Image* image)
     {
-        Image* image = RegisterImage("RuntimeTests.dll");
         DefineClass<::ScriptRuntimeTests::Node>(image, "ScriptRuntimeTests", "Node")
             .Field("m_Next", &::ScriptRuntimeTests::Node::m_Next)
             .Field("m_Any", &::ScriptRuntimeTests::Node::m_Any)
             .Field("m_Id", &::ScriptRuntimeTests::Node::m_Id)
             .StaticField("s_Destroyed", &::ScriptRuntimeTests::Node::s_Destroyed)
             .Constructor<&::ScriptRuntimeTests::Node::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Holder(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Holder>(image, "ScriptRuntimeTests", "Holder")
             .Field("m_Visible", &::ScriptRuntimeTests::Holder::m_Visible)
             .StaticField("s_Destroyed", &::ScriptRuntimeTests::Holder::s_Destroyed)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_TagAttribute(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::TagAttribute>(image, "ScriptRuntimeTests", "TagAttribute")
             .Field("m_Text", &::ScriptRuntimeTests::TagAttribute::m_Text)
             .Constructor<&::ScriptRuntimeTests::TagAttribute::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_RequiresAttribute(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::RequiresAttribute>(image, "ScriptRuntimeTests", "RequiresAttribute")
             .Field("m_Type", &::ScriptRuntimeTests::RequiresAttribute::m_Type)
             .Field("m_Count", &::ScriptRuntimeTests::RequiresAttribute::m_Count)
             .Constructor<&::ScriptRuntimeTests::RequiresAttribute::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_IShape(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::IShape>(image, "ScriptRuntimeTests", "IShape")
             .Method<&::ScriptRuntimeTests::IShape::Corners>("Corners", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Polygon(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Polygon>(image, "ScriptRuntimeTests", "Polygon")
             .Attribute<::ScriptRuntimeTests::RequiresAttribute>(::ScriptRuntime::TypeOfArgument<::ScriptRuntimeTests::Square>(), 4)
             .Interface<::ScriptRuntimeTests::IShape>()
@@ -40,6 +54,9 @@ template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistrat
             .Constructor()
             .Method<&::ScriptRuntimeTests::Polygon::Corners>("Corners", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::ScriptRuntimeTests::Polygon::Sides>("Sides", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Square(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Square>(image, "ScriptRuntimeTests", "Square")
             .Interface<::ScriptRuntimeTests::IShape>()
             .StaticField("kRightAngles", &::ScriptRuntimeTests::Square::kRightAngles, kFieldPublic | kFieldLiteral)
@@ -47,20 +64,35 @@ template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistrat
             .Method<&::ScriptRuntimeTests::Square::Corners>("Corners", kMethodPublic | kMethodVirtual)
             .Method<&::ScriptRuntimeTests::Square::Sides>("Sides", kMethodPublic | kMethodVirtual)
             .WithAttribute<::ScriptRuntimeTests::TagAttribute>(::System::String::FromUtf8("four"));
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Outer(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Outer>(image, "ScriptRuntimeTests", "Outer")
             .Field("<Count>k__BackingField", &::ScriptRuntimeTests::Outer::m_CountBackingField)
             .Constructor()
             .Method<&::ScriptRuntimeTests::Outer::Operate>("operator");
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Outer_Kind(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Outer::Kind>(image, "", "Kind")
             .NestedIn(ClassOf<::ScriptRuntimeTests::Outer>())
             .EnumValue("Plain", ::ScriptRuntimeTests::Outer::Kind::Plain)
             .EnumValue("Fancy", ::ScriptRuntimeTests::Outer::Kind::Fancy);
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Outer_Inner(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Outer::Inner>(image, "", "Inner")
             .NestedIn(ClassOf<::ScriptRuntimeTests::Outer>())
             .Field("m_Kind", &::ScriptRuntimeTests::Outer::Inner::m_Kind)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Loose(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Loose>(image, "", "Loose")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Animal(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Animal>(image, "ScriptRuntimeTests", "Animal")
             .Attribute<::ScriptRuntimeTests::TagAttribute>(::System::String::FromUtf8("animal"))
             .Attribute<::ScriptRuntimeTests::RequiresAttribute>(::ScriptRuntime::TypeOfArgument<::ScriptRuntimeTests::Polygon>(), 1)
@@ -81,24 +113,55 @@ template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistrat
             .Method<&::ScriptRuntimeTests::Animal::Breathe>("Breathe", kMethodFamily)
             .Method<&::ScriptRuntimeTests::Animal::Census>("Census", kMethodFamily)
             .Method<&::ScriptRuntimeTests::Animal::Sleep>("Sleep", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Dog(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Dog>(image, "ScriptRuntimeTests", "Dog")
             .Attribute<::ScriptRuntimeTests::TagAttribute>(::System::String::FromUtf8("dog"))
             .Constructor()
             .Method<&::ScriptRuntimeTests::Dog::Speak>("Speak", kMethodPublic | kMethodVirtual)
             .Method<&::ScriptRuntimeTests::Dog::Fetch>("Fetch");
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_Paw(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::Paw>(image, "ScriptRuntimeTests", "Paw")
             .Field("m_Toes", &::ScriptRuntimeTests::Paw::m_Toes)
             .Method<&::ScriptRuntimeTests::Paw::Toes>("Toes");
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_CountedLink(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::CountedLink>(image, "ScriptRuntimeTests", "CountedLink")
             .Field("m_Other", &::ScriptRuntimeTests::CountedLink::m_Other)
             .Field("m_Count", &::ScriptRuntimeTests::CountedLink::m_Count)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_ScriptRuntimeTests_SelfCounted(Image* image)
+    {
         DefineClass<::ScriptRuntimeTests::SelfCounted>(image, "ScriptRuntimeTests", "SelfCounted")
             .Constructor();
+    }
+    static void Register(Image* image)
+    {
+        Define_ScriptRuntimeTests_Node(image);
+        Define_ScriptRuntimeTests_Holder(image);
+        Define_ScriptRuntimeTests_TagAttribute(image);
+        Define_ScriptRuntimeTests_RequiresAttribute(image);
+        Define_ScriptRuntimeTests_IShape(image);
+        Define_ScriptRuntimeTests_Polygon(image);
+        Define_ScriptRuntimeTests_Square(image);
+        Define_ScriptRuntimeTests_Outer(image);
+        Define_ScriptRuntimeTests_Outer_Kind(image);
+        Define_ScriptRuntimeTests_Outer_Inner(image);
+        Define_ScriptRuntimeTests_Loose(image);
+        Define_ScriptRuntimeTests_Animal(image);
+        Define_ScriptRuntimeTests_Dog(image);
+        Define_ScriptRuntimeTests_Paw(image);
+        Define_ScriptRuntimeTests_CountedLink(image);
+        Define_ScriptRuntimeTests_SelfCounted(image);
     }
 };
 
 void ScriptRuntimeTests::RegisterTestClasses()
 {
-    ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("RuntimeTests.dll"));
 }

@@ -11,31 +11,51 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<SampleScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_Sample_Behaviour(Image* image)
     {
-        Image* image = RegisterImage("Game.dll");
         DefineClass<::Sample::Behaviour>(image, "Sample", "Behaviour")
             .Field("m_Enabled", &::Sample::Behaviour::m_Enabled)
             .Constructor()
             .Method<&::Sample::Behaviour::Update>("Update", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Sample_Vector2(Image* image)
+    {
         DefineClass<::Sample::Vector2>(image, "Sample", "Vector2")
             .Field("x", &::Sample::Vector2::x)
             .Field("y", &::Sample::Vector2::y);
+    }
+    [[gnu::noinline]] static void Define_Sample_MoverState(Image* image)
+    {
         DefineClass<::Sample::MoverState>(image, "Sample", "MoverState")
             .EnumValue("Idle", ::Sample::MoverState::Idle)
             .EnumValue("Moving", ::Sample::MoverState::Moving)
             .EnumValue("Arrived", ::Sample::MoverState::Arrived);
+    }
+    [[gnu::noinline]] static void Define_Sample_IMovable(Image* image)
+    {
         DefineClass<::Sample::IMovable>(image, "Sample", "IMovable")
             .Method<&::Sample::IMovable::GetPosition>("GetPosition", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_Sample_WaitForSeconds(Image* image)
+    {
         DefineClass<::Sample::WaitForSeconds>(image, "Sample", "WaitForSeconds")
             .Field("m_Seconds", &::Sample::WaitForSeconds::m_Seconds)
             .Constructor<&::Sample::WaitForSeconds::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_Sample_SerializeField(Image* image)
+    {
         DefineClass<::Sample::SerializeField>(image, "Sample", "SerializeField")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Sample_RangeAttribute(Image* image)
+    {
         DefineClass<::Sample::RangeAttribute>(image, "Sample", "RangeAttribute")
             .Field("m_Min", &::Sample::RangeAttribute::m_Min)
             .Field("m_Max", &::Sample::RangeAttribute::m_Max)
             .Constructor<&::Sample::RangeAttribute::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_Sample_Mover(Image* image)
+    {
         DefineClass<::Sample::Mover>(image, "Sample", "Mover")
             .Interface<::Sample::IMovable>()
             .Field("m_Moved", &::Sample::Mover::m_Moved)
@@ -60,14 +80,29 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleScriptsRegistration::
             .Method<&::Sample::Mover::Patrol>("Patrol")
             .Method<&::Sample::Mover::Awake>("Awake", kMethodPrivate)
             .Method<&::Sample::Mover::Turn>("Turn", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Sample_Counter(Image* image)
+    {
         DefineClass<::Sample::Counter>(image, "Sample", "Counter")
             .Field("m_Total", &::Sample::Counter::m_Total)
             .Constructor()
             .Method<&::Sample::Counter::OnMoved>("OnMoved");
     }
+    static void Register(Image* image)
+    {
+        Define_Sample_Behaviour(image);
+        Define_Sample_Vector2(image);
+        Define_Sample_MoverState(image);
+        Define_Sample_IMovable(image);
+        Define_Sample_WaitForSeconds(image);
+        Define_Sample_SerializeField(image);
+        Define_Sample_RangeAttribute(image);
+        Define_Sample_Mover(image);
+        Define_Sample_Counter(image);
+    }
 };
 
 void Sample::RegisterSampleScripts()
 {
-    ScriptRuntime::ScriptRegistration<SampleScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<SampleScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("Game.dll"));
 }

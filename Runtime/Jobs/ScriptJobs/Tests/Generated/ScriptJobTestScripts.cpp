@@ -11,9 +11,8 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestArray(Image* image)
     {
-        Image* image = RegisterImage("ScriptJobTests.dll");
         DefineClass<::ScriptJobTests::TestArray>(image, "ScriptJobTests", "TestArray")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerSupportsDeallocateOnJobCompletionAttribute>()
@@ -21,51 +20,84 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistr
             .Field("m_Buffer", &::ScriptJobTests::TestArray::m_Buffer)
             .Field("m_Length", &::ScriptJobTests::TestArray::m_Length)
             .Field("m_AllocatorLabel", &::ScriptJobTests::TestArray::m_AllocatorLabel);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestCounter(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestCounter>(image, "ScriptJobTests", "TestCounter")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerIsAtomicWriteOnlyAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestCounter::m_Buffer);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestRangeArray(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestRangeArray>(image, "ScriptJobTests", "TestRangeArray")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerSupportsMinMaxWriteRestrictionAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestRangeArray::m_Buffer)
             .Field("m_MinIndex", &::ScriptJobTests::TestRangeArray::m_MinIndex)
             .Field("m_MaxIndex", &::ScriptJobTests::TestRangeArray::m_MaxIndex);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestConstantArray(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestConstantArray>(image, "ScriptJobTests", "TestConstantArray")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerIsReadOnlyAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestConstantArray::m_Buffer);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestTwoKinds(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestTwoKinds>(image, "ScriptJobTests", "TestTwoKinds")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerIsAtomicWriteOnlyAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerSupportsMinMaxWriteRestrictionAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestTwoKinds::m_Buffer);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestThreadHeader(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestThreadHeader>(image, "ScriptJobTests", "TestThreadHeader")
             .Field("m_Capacity", &::ScriptJobTests::TestThreadHeader::m_Capacity)
             .Field("m_ThreadIndex", &::ScriptJobTests::TestThreadHeader::m_ThreadIndex);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestPerThread(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestPerThread>(image, "ScriptJobTests", "TestPerThread")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerNeedsThreadIndexAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerIsAtomicWriteOnlyAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestPerThread::m_Buffer)
             .Field("m_Header", &::ScriptJobTests::TestPerThread::m_Header);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestNoThreadIndex(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestNoThreadIndex>(image, "ScriptJobTests", "TestNoThreadIndex")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerNeedsThreadIndexAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerIsReadOnlyAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestNoThreadIndex::m_Buffer);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestNotFreeable(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestNotFreeable>(image, "ScriptJobTests", "TestNotFreeable")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestNotFreeable::m_Buffer)
             .Field("m_AllocatorLabel", &::ScriptJobTests::TestNotFreeable::m_AllocatorLabel);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TestMislabelled(Image* image)
+    {
         DefineClass<::ScriptJobTests::TestMislabelled>(image, "ScriptJobTests", "TestMislabelled")
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerAttribute>()
             .Attribute<::Quarn::Collections::LowLevel::Unsafe::NativeContainerSupportsDeallocateOnJobCompletionAttribute>()
             .Field("m_Buffer", &::ScriptJobTests::TestMislabelled::m_Buffer)
             .Field("m_Label", &::ScriptJobTests::TestMislabelled::m_Label);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_Inputs(Image* image)
+    {
         DefineClass<::ScriptJobTests::Inputs>(image, "ScriptJobTests", "Inputs")
             .Field("m_Scale", &::ScriptJobTests::Inputs::m_Scale)
             .Field("m_Values", &::ScriptJobTests::Inputs::m_Values);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_FullJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::FullJob>(image, "ScriptJobTests", "FullJob")
             .Field("input", &::ScriptJobTests::FullJob::input)
             .WithAttribute<::Quarn::Collections::ReadOnlyAttribute>()
@@ -83,6 +115,9 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistr
             .WithAttribute<::Quarn::Collections::LowLevel::Unsafe::NativeSetClassTypeToNullOnScheduleAttribute>()
             .Field("weight", &::ScriptJobTests::FullJob::weight)
             .Field("userData", &::ScriptJobTests::FullJob::userData);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_ParallelReaderJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::ParallelReaderJob>(image, "ScriptJobTests", "ParallelReaderJob")
             .Field("input", &::ScriptJobTests::ParallelReaderJob::input)
             .WithAttribute<::Quarn::Collections::ReadOnlyAttribute>()
@@ -93,34 +128,67 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistr
             .WithAttribute<::Quarn::Collections::NativeDisableParallelForRestrictionAttribute>()
             .Field("unchecked", &::ScriptJobTests::ParallelReaderJob::unchecked)
             .WithAttribute<::Quarn::Collections::LowLevel::Unsafe::NativeDisableContainerSafetyRestrictionAttribute>();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_ParallelWriterJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::ParallelWriterJob>(image, "ScriptJobTests", "ParallelWriterJob")
             .Field("output", &::ScriptJobTests::ParallelWriterJob::output);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_StringJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::StringJob>(image, "ScriptJobTests", "StringJob")
             .Field("count", &::ScriptJobTests::StringJob::count)
             .Field("name", &::ScriptJobTests::StringJob::name);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_ArrayFieldJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::ArrayFieldJob>(image, "ScriptJobTests", "ArrayFieldJob")
             .Field("values", &::ScriptJobTests::ArrayFieldJob::values);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_ReadWriteJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::ReadWriteJob>(image, "ScriptJobTests", "ReadWriteJob")
             .Field("both", &::ScriptJobTests::ReadWriteJob::both)
             .WithAttribute<::Quarn::Collections::ReadOnlyAttribute>()
             .WithAttribute<::Quarn::Collections::WriteOnlyAttribute>();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_TwoKindsJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::TwoKindsJob>(image, "ScriptJobTests", "TwoKindsJob")
             .Field("both", &::ScriptJobTests::TwoKindsJob::both);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_LongThreadIndexJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::LongThreadIndexJob>(image, "ScriptJobTests", "LongThreadIndexJob")
             .Field("threadIndex", &::ScriptJobTests::LongThreadIndexJob::threadIndex)
             .WithAttribute<::Quarn::Collections::LowLevel::Unsafe::NativeSetThreadIndexAttribute>();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_MissingThreadIndexJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::MissingThreadIndexJob>(image, "ScriptJobTests", "MissingThreadIndexJob")
             .Field("values", &::ScriptJobTests::MissingThreadIndexJob::values);
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_NotFreeableJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::NotFreeableJob>(image, "ScriptJobTests", "NotFreeableJob")
             .Field("values", &::ScriptJobTests::NotFreeableJob::values)
             .WithAttribute<::Quarn::Collections::DeallocateOnJobCompletionAttribute>();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_MislabelledJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::MislabelledJob>(image, "ScriptJobTests", "MislabelledJob")
             .Field("values", &::ScriptJobTests::MislabelledJob::values)
             .WithAttribute<::Quarn::Collections::DeallocateOnJobCompletionAttribute>();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_InheritedFreeJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::InheritedFreeJob>(image, "ScriptJobTests", "InheritedFreeJob")
             .Field("count", &::ScriptJobTests::InheritedFreeJob::count)
             .Field("inputs", &::ScriptJobTests::InheritedFreeJob::inputs)
             .WithAttribute<::Quarn::Collections::DeallocateOnJobCompletionAttribute>();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_SumJob(Image* image)
+    {
         DefineClass<::ScriptJobTests::SumJob>(image, "ScriptJobTests", "SumJob")
             .Field("a", &::ScriptJobTests::SumJob::a)
             .Field("b", &::ScriptJobTests::SumJob::b)
@@ -131,8 +199,14 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistr
             .WithAttribute<::Quarn::Collections::LowLevel::Unsafe::NativeSetThreadIndexAttribute>()
             .Field("deferred", &::ScriptJobTests::SumJob::deferred)
             .WithAttribute<::Quarn::Collections::ReadOnlyAttribute>();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_JobProducer(Image* image)
+    {
         DefineClass<::ScriptJobTests::JobProducer>(image, "ScriptJobTests", "JobProducer")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_ScriptJobTests_JobMethods(Image* image)
+    {
         DefineClass<::ScriptJobTests::JobMethods>(image, "ScriptJobTests", "JobMethods")
             .Constructor()
             .Method<&::ScriptJobTests::JobMethods::ExecuteSum>("ExecuteSum")
@@ -141,9 +215,38 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistr
             .Method<&::ScriptJobTests::JobMethods::ExecuteCompiledSum>("ExecuteCompiledSum")
             .Method<&::ScriptJobTests::JobMethods::ExecuteCompiledFailing>("ExecuteCompiledFailing");
     }
+    static void Register(Image* image)
+    {
+        Define_ScriptJobTests_TestArray(image);
+        Define_ScriptJobTests_TestCounter(image);
+        Define_ScriptJobTests_TestRangeArray(image);
+        Define_ScriptJobTests_TestConstantArray(image);
+        Define_ScriptJobTests_TestTwoKinds(image);
+        Define_ScriptJobTests_TestThreadHeader(image);
+        Define_ScriptJobTests_TestPerThread(image);
+        Define_ScriptJobTests_TestNoThreadIndex(image);
+        Define_ScriptJobTests_TestNotFreeable(image);
+        Define_ScriptJobTests_TestMislabelled(image);
+        Define_ScriptJobTests_Inputs(image);
+        Define_ScriptJobTests_FullJob(image);
+        Define_ScriptJobTests_ParallelReaderJob(image);
+        Define_ScriptJobTests_ParallelWriterJob(image);
+        Define_ScriptJobTests_StringJob(image);
+        Define_ScriptJobTests_ArrayFieldJob(image);
+        Define_ScriptJobTests_ReadWriteJob(image);
+        Define_ScriptJobTests_TwoKindsJob(image);
+        Define_ScriptJobTests_LongThreadIndexJob(image);
+        Define_ScriptJobTests_MissingThreadIndexJob(image);
+        Define_ScriptJobTests_NotFreeableJob(image);
+        Define_ScriptJobTests_MislabelledJob(image);
+        Define_ScriptJobTests_InheritedFreeJob(image);
+        Define_ScriptJobTests_SumJob(image);
+        Define_ScriptJobTests_JobProducer(image);
+        Define_ScriptJobTests_JobMethods(image);
+    }
 };
 
 void ScriptJobTests::RegisterScriptJobTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("ScriptJobTests.dll"));
 }

@@ -11,31 +11,48 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegistration::Module>
 {
-    static void Register()
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Mood(Image* image)
     {
-        Image* image = RegisterImage("Game.dll");
         DefineClass<::DirectMemoryTests::Mood>(image, "DirectMemoryTests", "Mood")
             .EnumValue("Calm", ::DirectMemoryTests::Mood::Calm)
             .EnumValue("Angry", ::DirectMemoryTests::Mood::Angry);
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_WideMood(Image* image)
+    {
         DefineClass<::DirectMemoryTests::WideMood>(image, "DirectMemoryTests", "WideMood")
             .EnumValue("Calm", ::DirectMemoryTests::WideMood::Calm)
             .EnumValue("Huge", ::DirectMemoryTests::WideMood::Huge);
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Point(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Point>(image, "DirectMemoryTests", "Point")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_X", &::DirectMemoryTests::Point::m_X)
             .Field("m_Y", &::DirectMemoryTests::Point::m_Y);
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Inner(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Inner>(image, "DirectMemoryTests", "Inner")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Inner::m_Value)
             .Field("m_Label", &::DirectMemoryTests::Inner::m_Label)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Loose(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Loose>(image, "DirectMemoryTests", "Loose")
             .Field("m_Value", &::DirectMemoryTests::Loose::m_Value)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Base(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Base>(image, "DirectMemoryTests", "Base")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_BaseValue", &::DirectMemoryTests::Base::m_BaseValue)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Holder(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Holder>(image, "DirectMemoryTests", "Holder")
             .Field("m_Int", &::DirectMemoryTests::Holder::m_Int)
             .Field("m_Bool", &::DirectMemoryTests::Holder::m_Bool)
@@ -90,6 +107,9 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Method<&::DirectMemoryTests::Holder::SetPrivate>("SetPrivate")
             .Method<&::DirectMemoryTests::Holder::GetHidden>("GetHidden")
             .Method<&::DirectMemoryTests::Holder::SetHidden>("SetHidden");
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_HolderV1(Image* image)
+    {
         DefineClass<::DirectMemoryTests::HolderV1>(image, "DirectMemoryTests", "HolderV1")
             .Field("m_Int", &::DirectMemoryTests::HolderV1::m_Int)
             .Field("m_Float", &::DirectMemoryTests::HolderV1::m_Float)
@@ -97,12 +117,18 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Field("m_Numbers", &::DirectMemoryTests::HolderV1::m_Numbers)
             .Field("m_Removed", &::DirectMemoryTests::HolderV1::m_Removed)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Receiver(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Receiver>(image, "DirectMemoryTests", "Receiver")
             .Interface<::QuarnEngine::ISerializationCallbackReceiver>()
             .Field("m_Value", &::DirectMemoryTests::Receiver::m_Value)
             .Constructor()
             .Method<&::DirectMemoryTests::Receiver::OnBeforeSerialize>("OnBeforeSerialize", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::DirectMemoryTests::Receiver::OnAfterDeserialize>("OnAfterDeserialize", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Wide(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Wide>(image, "DirectMemoryTests", "Wide")
             .Field("m_A0", &::DirectMemoryTests::Wide::m_A0)
             .Field("m_A1", &::DirectMemoryTests::Wide::m_A1)
@@ -125,96 +151,159 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Field("m_G0", &::DirectMemoryTests::Wide::m_G0)
             .Field("m_H0", &::DirectMemoryTests::Wide::m_H0)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Chain(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Chain>(image, "DirectMemoryTests", "Chain")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Chain::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Chain::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Linked(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Linked>(image, "DirectMemoryTests", "Linked")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Target", &::DirectMemoryTests::Linked::m_Target)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Referrer(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Referrer>(image, "DirectMemoryTests", "Referrer")
             .Field("m_Link", &::DirectMemoryTests::Referrer::m_Link)
             .WithAttribute<::QuarnEngine::SerializeReference>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_GUIStyle(Image* image)
+    {
         DefineClass<::DirectMemoryTests::GUIStyle>(image, "DirectMemoryTests", "GUIStyle")
             .Field("m_Ptr", &::DirectMemoryTests::GUIStyle::m_Ptr, kFieldPrivate)
             .Field("m_AfterDeserializeCount", &::DirectMemoryTests::GUIStyle::m_AfterDeserializeCount)
             .Constructor()
             .Method<&::DirectMemoryTests::GUIStyle::InternalOnAfterDeserialize>("InternalOnAfterDeserialize");
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Styled(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Styled>(image, "DirectMemoryTests", "Styled")
             .Field("m_Style", &::DirectMemoryTests::Styled::m_Style)
             .Field("m_Styles", &::DirectMemoryTests::Styled::m_Styles)
             .Field("m_After", &::DirectMemoryTests::Styled::m_After)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Int4Buffer(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Int4Buffer>(image, "DirectMemoryTests", "Int4Buffer")
             .Field("FixedElementField", &::DirectMemoryTests::Int4Buffer::FixedElementField);
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_WithBuffer(Image* image)
+    {
         DefineClass<::DirectMemoryTests::WithBuffer>(image, "DirectMemoryTests", "WithBuffer")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Values", &::DirectMemoryTests::WithBuffer::m_Values)
             .Field("m_After", &::DirectMemoryTests::WithBuffer::m_After);
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Buffered(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Buffered>(image, "DirectMemoryTests", "Buffered")
             .Field("m_Buffered", &::DirectMemoryTests::Buffered::m_Buffered)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth9(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth9>(image, "DirectMemoryTests", "Depth9")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth9::m_Value)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth8(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth8>(image, "DirectMemoryTests", "Depth8")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth8::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth8::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth7(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth7>(image, "DirectMemoryTests", "Depth7")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth7::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth7::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth6(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth6>(image, "DirectMemoryTests", "Depth6")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth6::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth6::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth5(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth5>(image, "DirectMemoryTests", "Depth5")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth5::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth5::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth4(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth4>(image, "DirectMemoryTests", "Depth4")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth4::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth4::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth3(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth3>(image, "DirectMemoryTests", "Depth3")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth3::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth3::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth2(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth2>(image, "DirectMemoryTests", "Depth2")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth2::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth2::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Depth1(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Depth1>(image, "DirectMemoryTests", "Depth1")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::Depth1::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Depth1::m_Next)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_Deep(Image* image)
+    {
         DefineClass<::DirectMemoryTests::Deep>(image, "DirectMemoryTests", "Deep")
             .Field("m_Root", &::DirectMemoryTests::Deep::m_Root)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_ScriptComponent(Image* image)
+    {
         DefineClass<::DirectMemoryTests::ScriptComponent>(image, "DirectMemoryTests", "ScriptComponent")
             .Field("m_Count", &::DirectMemoryTests::ScriptComponent::m_Count)
             .Field("m_Title", &::DirectMemoryTests::ScriptComponent::m_Title)
             .Field("m_Scores", &::DirectMemoryTests::ScriptComponent::m_Scores)
             .Field("m_Target", &::DirectMemoryTests::ScriptComponent::m_Target)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_RenamedInner(Image* image)
+    {
         DefineClass<::DirectMemoryTests::RenamedInner>(image, "DirectMemoryTests", "RenamedInner")
             .Attribute<::System::SerializableAttribute>()
             .Field("m_Value", &::DirectMemoryTests::RenamedInner::m_Value)
             .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_Amount"))
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_RenamedComponent(Image* image)
+    {
         DefineClass<::DirectMemoryTests::RenamedComponent>(image, "DirectMemoryTests", "RenamedComponent")
             .Field("m_Health", &::DirectMemoryTests::RenamedComponent::m_Health)
             .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_Lives"))
@@ -222,8 +311,14 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Field("m_Armor", &::DirectMemoryTests::RenamedComponent::m_Armor)
             .Field("m_Inner", &::DirectMemoryTests::RenamedComponent::m_Inner)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_RenamedComponentChild(Image* image)
+    {
         DefineClass<::DirectMemoryTests::RenamedComponentChild>(image, "DirectMemoryTests", "RenamedComponentChild")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_EventListenerComponent(Image* image)
+    {
         DefineClass<::DirectMemoryTests::EventListenerComponent>(image, "DirectMemoryTests", "EventListenerComponent")
             .Constructor()
             .Method<&::DirectMemoryTests::EventListenerComponent::OnFired>("OnFired")
@@ -232,14 +327,54 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Method<&::DirectMemoryTests::EventListenerComponent::OnToggle>("OnToggle")
             .Method<&::DirectMemoryTests::EventListenerComponent::OnText>("OnText")
             .Method<&::DirectMemoryTests::EventListenerComponent::OnObject>("OnObject");
+    }
+    [[gnu::noinline]] static void Define_DirectMemoryTests_EventHolderComponent(Image* image)
+    {
         DefineClass<::DirectMemoryTests::EventHolderComponent>(image, "DirectMemoryTests", "EventHolderComponent")
             .Field("m_Clicked", &::DirectMemoryTests::EventHolderComponent::m_Clicked)
             .Field("m_Scored", &::DirectMemoryTests::EventHolderComponent::m_Scored)
             .Constructor();
     }
+    static void Register(Image* image)
+    {
+        Define_DirectMemoryTests_Mood(image);
+        Define_DirectMemoryTests_WideMood(image);
+        Define_DirectMemoryTests_Point(image);
+        Define_DirectMemoryTests_Inner(image);
+        Define_DirectMemoryTests_Loose(image);
+        Define_DirectMemoryTests_Base(image);
+        Define_DirectMemoryTests_Holder(image);
+        Define_DirectMemoryTests_HolderV1(image);
+        Define_DirectMemoryTests_Receiver(image);
+        Define_DirectMemoryTests_Wide(image);
+        Define_DirectMemoryTests_Chain(image);
+        Define_DirectMemoryTests_Linked(image);
+        Define_DirectMemoryTests_Referrer(image);
+        Define_DirectMemoryTests_GUIStyle(image);
+        Define_DirectMemoryTests_Styled(image);
+        Define_DirectMemoryTests_Int4Buffer(image);
+        Define_DirectMemoryTests_WithBuffer(image);
+        Define_DirectMemoryTests_Buffered(image);
+        Define_DirectMemoryTests_Depth9(image);
+        Define_DirectMemoryTests_Depth8(image);
+        Define_DirectMemoryTests_Depth7(image);
+        Define_DirectMemoryTests_Depth6(image);
+        Define_DirectMemoryTests_Depth5(image);
+        Define_DirectMemoryTests_Depth4(image);
+        Define_DirectMemoryTests_Depth3(image);
+        Define_DirectMemoryTests_Depth2(image);
+        Define_DirectMemoryTests_Depth1(image);
+        Define_DirectMemoryTests_Deep(image);
+        Define_DirectMemoryTests_ScriptComponent(image);
+        Define_DirectMemoryTests_RenamedInner(image);
+        Define_DirectMemoryTests_RenamedComponent(image);
+        Define_DirectMemoryTests_RenamedComponentChild(image);
+        Define_DirectMemoryTests_EventListenerComponent(image);
+        Define_DirectMemoryTests_EventHolderComponent(image);
+    }
 };
 
 void DirectMemoryTests::RegisterTestScripts()
 {
-    ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegistration::Module>::Register();
+    ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegistration::Module>::Register(ScriptRuntime::RegisterImage("Game.dll"));
 }

@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/LevelObjectSpawner.h"
+#include "Game/Session/LevelObjectSpawner.h"
 
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Session/NamedCloneFactory.h"
