@@ -9,8 +9,8 @@
 // as an instance attribute, written into their buffer by hand every frame. Goals: the instanced frame
 // at most 1.5 times the peer, the dynamically batched one at most 2 times. Every corner lies on a
 // binary fraction, so the three sides' read-back pixels are compared byte for byte once.
-// Interleaved repetitions, medians; `--check-goals` times each side and the peer by turns and answers
-// the goals as the exit status.
+// Interleaved repetitions, medians; `--check-goals` times each side and the peer by turns (the median of
+// at least seven pairs' ratios) and answers the goals as the exit status.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
@@ -40,6 +40,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace MeshBatchingBench
@@ -394,15 +395,13 @@ BENCHMARK(BM_RawInstancedDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int CheckGoals()
 {
     CheckPixels();
-    const MedianRatio instanced = MedianRatioByTurns([] { s_Instanced.Frame(); }, [] { s_Raw.Frame(); }, 5, 7);
-    const MedianRatio dynamic = MedianRatioByTurns([] { s_Dynamic.Frame(); }, [] { s_Raw.Frame(); }, 5, 7);
-    const bool instancedMet = instanced.ratio <= kInstancedGoal;
-    const bool dynamicMet = dynamic.ratio <= kDynamicGoal;
-    std::fprintf(stderr, "MeshBatchingBench: %d meshes, instanced %.0f us, %.2fx the raw instanced draw (goal %.1fx): %s\n",
-                 kMeshes, instanced.subject, instanced.ratio, kInstancedGoal, instancedMet ? "met" : "missed");
-    std::fprintf(stderr, "MeshBatchingBench: dynamically batched %.0f us, %.2fx the raw instanced draw (goal %.1fx): %s\n",
-                 dynamic.subject, dynamic.ratio, kDynamicGoal, dynamicMet ? "met" : "missed");
-    return instancedMet && dynamicMet ? 0 : 1;
+    const std::string meshes = std::to_string(kMeshes) + " meshes";
+    const bool met = MeetsRatioGoals({{"MeshBatchingBench: " + meshes + " instanced / the raw instanced draw",
+                                       kInstancedGoal, [] { s_Instanced.Frame(); }, [] { s_Raw.Frame(); }},
+                                      {"MeshBatchingBench: " + meshes + " dynamically batched / the raw instanced draw",
+                                       kDynamicGoal, [] { s_Dynamic.Frame(); }, [] { s_Raw.Frame(); }}},
+                                     5, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace MeshBatchingBench
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Batching/InstancingProps.h"
 
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Math/HalfFloat.h"
@@ -280,14 +281,10 @@ bool WriteNodeBuiltin(const FillEntry& fill, const InstanceDataSet& data, uint32
         if (!floatOrHalf)
             return false;
         const RenderNode& first = nodeOf(0);
-        if (!IsSpriteNode(first))
-        {
-            LogWithMode(kModeWarning,
-                        "Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values "
-                        "are undefined.",
-                        kLogFile, __LINE__, static_cast<int32_t>(first.instanceID));
-            return true;
-        }
+        QUARN_LOG_RETURN_IF(!IsSpriteNode(first), true, kModeWarning,
+                            "Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. "
+                            "Values are undefined.",
+                            kLogFile, __LINE__, static_cast<int32_t>(first.instanceID));
         for (uint32_t k = 0; k < instances; ++k)
         {
             Vector4f colour;

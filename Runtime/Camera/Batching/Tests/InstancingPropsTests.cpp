@@ -246,7 +246,9 @@ TEST_F(InstancingFillTest, PropertiesNoHandlerCoversLogTheirWarningAndLeaveTheir
         EXPECT_EQ(entries[0].type, LogType::Warning);
         EXPECT_TRUE(Untouched(0, m_Bytes.size())) << "the memory is left as it was";
         if (std::strcmp(c.member, "quarn_SpriteRendererColorArray") == 0)
+        {
             EXPECT_EQ(entries[0].instanceID, 100) << "the first instance's renderer";
+        }
     }
 }
 
