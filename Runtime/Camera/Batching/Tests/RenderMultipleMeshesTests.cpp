@@ -1,8 +1,9 @@
 // The mesh nodes' run callback on the recording device: which nodes draw alone, which join a static
 // batch (its ranges) and which a dynamic batch (its jobs, its transformed vertices and rebased
-// indices), and the limits that decide it.
+// indices, written by jobs on 1 and 7 workers), and the limits that decide it.
 #include "Runtime/Camera/Batching/RenderMultipleMeshes.h"
 #include "Runtime/Camera/Batching/Tests/BatchRenderingTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,50 @@ TEST_F(BatchRenderingTest, AHundredInstancesSplitIntoJobsOf64And36WrittenTransfo
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), (std::vector<uint16_t>{396, 397, 398, 396, 398, 399}));
     EXPECT_EQ(m_Device.releasedMeshBlocks, 1);
     EXPECT_EQ(quad.GetSharedMeshData().GetRefCount(), 101) << "the mesh and its nodes' references, no more";
+}
+
+TEST_F(BatchRenderingTest, DynamicBatchJobsOnOneAndSevenWorkersEachWriteTheirOwnInstances)
+{
+    // 300 quads: five jobs (four of 64, one of 44) running on the job workers at once.
+    Mesh& quad = MakeTestMesh(4, TestMeshChannels::kColor, {Quad()});
+    constexpr uint32_t kInstances = 300;
+    for (uint32_t i = 0; i < kInstances; ++i)
+        AddNode(quad, Translation(4.0f * float(i), 0.5f));
+    for (int workers : {1, 7})
+    {
+        SCOPED_TRACE(testing::Message() << "workers=" << workers);
+        CreateJobQueue("Job", "Worker", workers);
+        m_Device.schedules.clear();
+        const size_t drawsBefore = DynamicDraws().size();
+        DrawRun(kPosition | kColor);
+        DestroyJobQueue();
+        ASSERT_EQ(m_Device.schedules.size(), 1u);
+        EXPECT_EQ(m_Device.schedules[0].vertexCounts, (std::vector<uint32_t>{256, 256, 256, 256, 176}));
+        const auto dynamic = DynamicDraws();
+        ASSERT_EQ(dynamic.size(), drawsBefore + 1);
+        const BatchRecordingDevice::Draw& draw = *dynamic.back();
+        const DrawBuffersRange& range = draw.ranges[0];
+        ASSERT_EQ(range.vertexCount, kInstances * 4);
+        const std::vector<unsigned char>& vertices = BytesOf(draw.vertexBuffer);
+        const std::vector<unsigned char>& indexBytes = BytesOf(draw.indexBuffer);
+        for (uint32_t i = 0; i < kInstances; ++i)
+        {
+            // Vertex 1 of instance i: (1, 1, 0) moved by (4i, 0.5); its indices rebased to 4i.
+            const size_t vertex = static_cast<size_t>(range.baseVertex) + i * 4 + 1;
+            float position[3];
+            memcpy(position, vertices.data() + vertex * 16, sizeof(position));
+            ASSERT_EQ(position[0], 4.0f * float(i) + 1.0f) << "instance " << i;
+            ASSERT_EQ(position[1], 1.5f) << "instance " << i;
+            uint16_t indices[6];
+            memcpy(indices, indexBytes.data() + range.firstIndexByte + size_t{i} * 6 * 2, sizeof(indices));
+            const uint16_t first = static_cast<uint16_t>(i * 4);
+            ASSERT_EQ(std::vector<uint16_t>(indices, indices + 6),
+                      (std::vector<uint16_t>{first, uint16_t(first + 1), uint16_t(first + 2), first,
+                                             uint16_t(first + 2), uint16_t(first + 3)}))
+                << "instance " << i;
+        }
+    }
+    EXPECT_EQ(quad.GetSharedMeshData().GetRefCount(), int(kInstances) + 1) << "the jobs' references released";
 }
 
 TEST_F(BatchRenderingTest, ASubMeshIndexBeyondTheLastUsesTheLast)
