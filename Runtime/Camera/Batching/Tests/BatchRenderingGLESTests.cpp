@@ -127,6 +127,18 @@ protected:
         return renderer;
     }
     void RemoveMeshQuads() { m_MeshRenderers.clear(); }
+    // The orthographic camera, a white material of the built-in unlit vertex-colour shader, and the
+    // draws of an empty frame counted, which Frame leaves out.
+    Material& StartWithVertexColourMaterial()
+    {
+        MakeOrthoCamera("Ortho");
+        Material& material = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        uint32_t draws = 0;
+        m_EmptyFrameDraws = 0;
+        Frame(draws);
+        m_EmptyFrameDraws = draws;
+        return material;
+    }
     // The frame and the draw calls it made beyond an empty frame's.
     BackBufferImage Frame(uint32_t& quadDraws)
     {
@@ -145,14 +157,7 @@ using namespace BatchRenderingGLESTestsLocal;
 
 TEST_F(BatchRenderingGLESTest, InstancedDynamicStaticAndSingleDrawsOfTwoHundredQuadsGiveOnePicture)
 {
-    MakeOrthoCamera("Ortho");
-    Material& material = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    {
-        uint32_t draws = 0;
-        m_EmptyFrameDraws = 0;
-        Frame(draws);
-        m_EmptyFrameDraws = draws;
-    }
+    Material& material = StartWithVertexColourMaterial();
     ASSERT_TRUE(IsInstancingEnabled());
     Mesh& quad = MakeQuadMesh({Vector3f(0.0f, 0.0f, 0.0f)});
     constexpr int kQuads = kColumns * kRows;
@@ -204,14 +209,7 @@ TEST_F(BatchRenderingGLESTest, InstancedDynamicStaticAndSingleDrawsOfTwoHundredQ
 // the side) hold every instance apart, so a batch drawn wrong shows in the picture.
 TEST_F(BatchRenderingGLESTest, ARunLongerThanOneInstancingBufferDrawsAFullBatchAndAShorterLastOneOfThePicture)
 {
-    MakeOrthoCamera("Ortho");
-    Material& material = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    {
-        uint32_t draws = 0;
-        m_EmptyFrameDraws = 0;
-        Frame(draws);
-        m_EmptyFrameDraws = draws;
-    }
+    Material& material = StartWithVertexColourMaterial();
     ASSERT_TRUE(IsInstancingEnabled());
     const uint32_t perBatch = GetInstancingMaxInstancesPerBatch();
     constexpr int kDenseColumns = 40;
