@@ -135,8 +135,20 @@ TEST_F(TransientGeometryTest, AChunkLargerThanTheBufferGrowsItOnce)
 
 TEST_F(TransientGeometryTest, TwoJobWorkersFillDisjointRanges)
 {
-    if (GetJobQueue() == nullptr)
+    // A queue of the test's own goes with it: workers left running at exit read the boot settings
+    // while their statics are destroyed.
+    const bool ownQueue = GetJobQueue() == nullptr;
+    if (ownQueue)
         CreateJobQueue("Job", "Worker", 2);
+    struct QueueEnd
+    {
+        bool own;
+        ~QueueEnd()
+        {
+            if (own)
+                DestroyJobQueue();
+        }
+    } queueEnd{ownQueue};
     Writer writers[2];
     GfxBuffer* buffer = nullptr;
     for (int i = 0; i < 2; ++i)
