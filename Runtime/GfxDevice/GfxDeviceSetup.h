@@ -123,6 +123,7 @@ struct GfxDeviceServiceHooks
     void (*reloadAllTextures)() = nullptr;                // textures and images
     void (*recycleDynamicGeometryBuffers)() = nullptr;    // renderers and meshes
     void (*releaseDynamicGeometryBuffers)() = nullptr;
+    void (*releaseSharedMeshData)(SharedMeshData* data) = nullptr;
     void (*releaseShaderDeviceData)() = nullptr;          // shaders and materials
     void (*registerScalableSurface)(RenderSurfaceBase* surface) = nullptr; // dynamic resolution
     void (*unregisterScalableSurface)(RenderSurfaceBase* surface) = nullptr;

@@ -167,6 +167,9 @@ public:
     int32_t m_MaxAnisotropy; // 1 without anisotropic filtering
     int32_t m_MaxTextureUnits;
     int32_t m_MaxConstantBufferSize;
+    // The most instances one instanced draw of constant-buffer arrays takes (devices that size
+    // their instancing buffers at draw time); 0 when the device has no such limit of its own.
+    int32_t m_MaxInstancesPerBatch;
     int32_t m_MaxTextureSize;
     // Non-power-of-two textures: 0 none, 1 restricted (no mipmaps, clamped wrapping), 2 full.
     int32_t m_NPOTSupport;
