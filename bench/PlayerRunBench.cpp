@@ -381,10 +381,10 @@ int CheckGoals()
         return seconds * 1e6;
     };
     size_t pair = 0;
-    const bool runMet = MeetsPairGoals({{"player run under -nographics / the in-process run, " +
-                                             std::to_string(level.RunSteps()) + " steps",
-                                         1.5, playerRun, inProcessRun}},
-                                       kMinimumPairs);
+    const bool runMet = MeetsPairGoals(
+        {{"player run under -nographics / the in-process run, " + std::to_string(level.RunSteps()) + " steps", 1.5,
+          playerRun, inProcessRun}},
+        kMinimumPairs);
     const bool startupMet = MeetsPairGoals({{"player start-up / the in-process run", kNoBound,
                                              [&] { return startups[pair]; }, [&] { return peers[pair++]; }, 1e6}},
                                            kMinimumPairs);
@@ -395,11 +395,10 @@ int CheckGoals()
                     ("the player did not finish its run or carry every vehicle across: " + PlayerPath()).c_str());
         return run.wall * 1e6;
     };
-    const bool drawingMet =
-        MeetsPairGoals({{"player run drawing, the whole process on one core / the same under -nographics", kNoBound,
-                         [&] { return wholeRun(Graphics::DrawnOnOneCore); }, [&] { return wholeRun(Graphics::None); },
-                         10e6}},
-                       kMinimumPairs);
+    const bool drawingMet = MeetsPairGoals(
+        {{"player run drawing, the whole process on one core / the same under -nographics", kNoBound,
+          [&] { return wholeRun(Graphics::DrawnOnOneCore); }, [&] { return wholeRun(Graphics::None); }, 10e6}},
+        kMinimumPairs);
     return runMet && startupMet && drawingMet ? 0 : kGoalMissedStatus;
 }
 } // namespace PlayerRunBench
