@@ -376,8 +376,27 @@ bool Transform::IsChildOf(const Transform& other) const
     return false;
 }
 
+bool Transform::IsBelowOrSame(const Transform& ancestor) const
+{
+    // A transform below `ancestor` shares its hierarchy, a slot deeper than its own: another hierarchy
+    // answers at once (attaching a new object), and within one the walk up stops at the ancestor's depth.
+    const TransformHierarchy* hierarchy = m_HierarchySlot.hierarchy;
+    if (hierarchy == nullptr || ancestor.m_HierarchySlot.hierarchy == nullptr)
+        return IsChildOf(ancestor);
+    if (hierarchy != ancestor.m_HierarchySlot.hierarchy)
+        return false;
+    const int32_t target = static_cast<int32_t>(ancestor.m_HierarchySlot.index);
+    const int32_t targetDepth = hierarchy->depth[target];
+    int32_t slot = static_cast<int32_t>(m_HierarchySlot.index);
+    while (slot >= 0 && hierarchy->depth[slot] > targetDepth)
+        slot = hierarchy->parentSlot[slot];
+    return slot == target;
+}
+
 int32_t Transform::GetDepth() const
 {
+    if (m_HierarchySlot.hierarchy != nullptr)
+        return m_HierarchySlot.hierarchy->depth[m_HierarchySlot.index];
     int32_t depth = 0;
     for (const Transform* t = m_Father; t != nullptr; t = t->m_Father)
         ++depth;
@@ -398,7 +417,8 @@ Transform& Transform::GetRoot()
 int32_t Transform::GetHierarchyTransformCount()
 {
     const TransformAccess access = GetTransformAccess();
-    return access.hierarchy != nullptr ? access.hierarchy->subtreeSize[0] : GetRoot().CountTransformsInSubtree();
+    return access.hierarchy != nullptr ? static_cast<int32_t>(access.hierarchy->usedSlots)
+                                       : GetRoot().CountTransformsInSubtree();
 }
 
 bool Transform::SetParent(Transform* parent, SetParentMode mode)
@@ -426,7 +446,7 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
                GameObjectName(this), GameObjectName(oldFather != nullptr ? oldFather : parent))
             .c_str());
     // A loop would make the tree infinite; the caller learns it from the result alone.
-    if (parent != nullptr && parent->IsChildOf(*this))
+    if (parent != nullptr && parent->IsBelowOrSame(*this))
         return false;
 
     // Objects built in code or loaded without waking up get their hierarchy now.
@@ -653,13 +673,21 @@ Transform* FindActiveTransformWithPath(const char* path)
 
 Transform* Transform::FindDescendantByName(const char* name)
 {
-    const GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && name != nullptr && std::strcmp(gameObject->GetName(), name) == 0)
-        return this;
-    for (Transform* child : m_Children)
+    if (name == nullptr)
+        return nullptr;
+    // Pre-order with a stack of its own (children pushed last first): a tree may be deeper than calls
+    // could nest.
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    pending.push_back(this);
+    while (!pending.empty())
     {
-        if (Transform* found = child->FindDescendantByName(name))
-            return found;
+        Transform* transform = pending.back();
+        pending.pop_back();
+        const GameObject* gameObject = transform->GetGameObjectPtr();
+        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0)
+            return transform;
+        for (size_t i = transform->m_Children.size(); i-- > 0;)
+            pending.push_back(transform->m_Children[i]);
     }
     return nullptr;
 }
@@ -702,11 +730,30 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
     if (!GetMessageHandler().HasAnyMessageCallback(message.messageID) &&
         (GetDisallowedCallFlags() & kDisallowSendMessage) == 0)
         return;
+    // Pre-order with a stack of its own (a tree may be deeper than calls could nest); children by index
+    // with the count read each time: a handler may change the children.
+    struct Frame
+    {
+        Transform* transform;
+        size_t nextChild;
+    };
+    dynamic_array<Frame> frames(kMemTempAlloc);
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
-    // By index with the count read each time: a handler may change the children.
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendMessageToHierarchy(message, data);
+    frames.push_back(Frame{this, 0});
+    while (!frames.empty())
+    {
+        Frame& frame = frames.back();
+        if (frame.nextChild >= frame.transform->m_Children.size())
+        {
+            frames.pop_back();
+            continue;
+        }
+        Transform* child = frame.transform->m_Children[frame.nextChild++];
+        if (GameObject* gameObject = child->GetGameObjectPtr())
+            gameObject->SendMessageAny(message, data);
+        frames.push_back(Frame{child, 0});
+    }
 }
 
 // --- change tracking ---
@@ -717,12 +764,12 @@ void Transform::MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems)
     if (access.hierarchy == nullptr)
         return;
     TransformHierarchy& hierarchy = *access.hierarchy;
-    int32_t slot = static_cast<int32_t>(access.index);
-    const int32_t count = hierarchy.subtreeSize[slot];
+    const int32_t top = static_cast<int32_t>(access.index);
+    const int32_t topDepth = hierarchy.depth[top];
     uint64_t any = 0;
-    for (int32_t i = 0; i < count; ++i, slot = hierarchy.nextSlot[slot])
+    for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
     {
-        const uint64_t bits = (i == 0 ? selfSystems : descendantSystems) & hierarchy.interestBits[slot];
+        const uint64_t bits = (slot == top ? selfSystems : descendantSystems) & hierarchy.interestBits[slot];
         hierarchy.changedBits[slot] |= bits;
         any |= bits;
     }

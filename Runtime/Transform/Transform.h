@@ -174,16 +174,19 @@ public:
     // Writes every slot back into its owner and destroys the hierarchy.
     void TearDownTransformHierarchy();
     void ResizeHierarchy(uint32_t capacity);
-    static void UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firstSlot);
+    // For `count` slots along the chain from firstSlot (a subtree in pre-order): each owner's
+    // m_HierarchySlot, and each slot's parent slot and depth from the owner's m_Father.
+    static void UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firstSlot, int32_t count);
     int32_t GetLastDescendantSlot() const;
     // Used by the clone service after the filtered slot copy: `sourceTransforms[i]` is the source
-    // of the i-th copied slot along the chain from firstSlot, `slotMap` maps source slots to the
-    // copy's slots. The copied slots' owners must be set already.
+    // of the i-th of the `count` copied slots along the chain from firstSlot, `slotMap` maps source
+    // slots to the copy's slots. The copied slots' owners and the first one's parent slot must be set
+    // already.
     static void RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const Transform* const* sourceTransforms,
-                                            const int32_t* slotMap, int32_t firstSlot);
+                                            const int32_t* slotMap, int32_t firstSlot, int32_t count);
     // The clone service, after copying a subtree into this transform's free slots (first..last,
-    // parent slot and links rebuilt): `root` becomes the last child, its slots join the chain after
-    // `after` (this transform's last descendant before the copy) and every ancestor's count grows.
+    // parent slot and links rebuilt): `root` becomes the last child and its slots join the chain after
+    // `after` (this transform's last descendant before the copy).
     void AdoptClonedSubtree(Transform& root, int32_t after, int32_t firstSlot, int32_t lastSlot);
     // The destroy path, after a root left its scene's root list.
     void DetachForDestroy();
@@ -253,6 +256,8 @@ private:
     void RemoveFromChildren(Transform& child);
     // True when walking up through m_Father comes back to this transform (broken data only).
     bool IsInFatherCycle() const;
+    // IsChildOf(ancestor) through the hierarchy records when both have one.
+    bool IsBelowOrSame(const Transform& ancestor) const;
     // The storage side of a re-parenting (old father already left, new one still without S).
     uint32_t MoveSubtree(Transform* oldFather, Transform* newFather);
     // Marks the kinds on this transform and its descendants, filtered by interest.

@@ -76,7 +76,7 @@ void ExpectConsistentTree(Transform& transform)
     const TransformAccess access = transform.GetTransformAccess();
     ASSERT_NE(access.hierarchy, nullptr);
     EXPECT_EQ(access.hierarchy->slotTransform[access.index], &transform);
-    EXPECT_EQ(access.hierarchy->subtreeSize[access.index], transform.CountTransformsInSubtree());
+    EXPECT_EQ(CountSlotsInSubtree(*access.hierarchy, static_cast<int32_t>(access.index)), transform.CountTransformsInSubtree());
     int32_t slot = static_cast<int32_t>(access.index);
     for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
     {

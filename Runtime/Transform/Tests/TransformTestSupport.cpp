@@ -10,11 +10,20 @@
 
 namespace TransformTestSupportCpp
 {
-void PreOrder(Transform& transform, std::vector<Transform*>& out)
+// The tree in pre-order, with each transform's number of ancestors below `transform` (a stack of its
+// own: the tests build trees deeper than calls could nest).
+void PreOrder(Transform& transform, std::vector<Transform*>& out, std::vector<int32_t>& depths)
 {
-    out.push_back(&transform);
-    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        PreOrder(transform.GetChild(i), out);
+    std::vector<std::pair<Transform*, int32_t>> pending{{&transform, 0}};
+    while (!pending.empty())
+    {
+        const std::pair<Transform*, int32_t> next = pending.back();
+        pending.pop_back();
+        out.push_back(next.first);
+        depths.push_back(next.second);
+        for (size_t i = next.first->GetChildrenCount(); i-- > 0;)
+            pending.emplace_back(&next.first->GetChild(i), next.second + 1);
+    }
 }
 
 Quaternionf MirrorBySigns(const Quaternionf& q, const Vector3f& s)
@@ -33,7 +42,8 @@ Quaternionf MirrorBySigns(const Quaternionf& q, const Vector3f& s)
 std::string DescribeHierarchyFaults(Transform& root)
 {
     std::vector<Transform*> order;
-    TransformTestSupportCpp::PreOrder(root, order);
+    std::vector<int32_t> depths;
+    TransformTestSupportCpp::PreOrder(root, order, depths);
     const TransformAccess rootAccess = root.GetTransformAccessUnsynced();
     if (rootAccess.hierarchy == nullptr)
         return "root has no hierarchy";
@@ -58,13 +68,16 @@ std::string DescribeHierarchyFaults(Transform& root)
             t->GetParent() != nullptr ? static_cast<int32_t>(t->GetParent()->GetTransformAccessUnsynced().index) : -1;
         if (h.parentSlot[slot] != expectedParent)
             return "parentSlot of slot " + std::to_string(slot) + " is wrong";
-        if (h.subtreeSize[slot] != t->CountTransformsInSubtree())
-            return "subtreeSize of slot " + std::to_string(slot) + " is wrong";
+        // With the chain in pre-order, right depths give every subtree its extent.
+        if (h.depth[slot] != h.depth[rootAccess.index] + depths[i])
+            return "depth of slot " + std::to_string(slot) + " is wrong";
         previous = slot;
         slot = h.nextSlot[slot];
     }
     if (root.GetParent() == nullptr && slot != -1)
         return "chain goes on after the tree";
+    if (slot >= 0 && h.depth[slot] > h.depth[rootAccess.index])
+        return "the entry after the subtree lies deeper than its top";
     if (root.GetParent() == nullptr)
     {
         // Every slot is either in use or on the free chain, exactly once.
@@ -78,6 +91,8 @@ std::string DescribeHierarchyFaults(Transform& root)
             if (++freeCount > h.slotCapacity)
                 return "free chain loops";
         }
+        if (h.usedSlots != order.size())
+            return "usedSlots is " + std::to_string(h.usedSlots) + " for " + std::to_string(order.size()) + " in use";
         if (freeCount + order.size() != h.slotCapacity)
             return "slots lost: " + std::to_string(freeCount) + " free + " + std::to_string(order.size()) +
                    " in use != " + std::to_string(h.slotCapacity);

@@ -14,7 +14,7 @@
 class QuarnScene;
 
 // Empty when the tree of `root` and its hierarchy record agree (chain = depth-first order of the
-// children, subtree sizes, parent slots, owners, free chain); otherwise what is wrong.
+// children, depths, parent slots, owners, the count in use, free chain); otherwise what is wrong.
 std::string DescribeHierarchyFaults(Transform& root);
 // World position and rotation composed level by level through m_Father from the local values.
 Vector3f NaiveWorldPosition(Transform& transform);
