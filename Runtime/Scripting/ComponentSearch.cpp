@@ -111,16 +111,28 @@ public:
         return false;
     }
 
+    // Pre-order with a stack of its own: a hierarchy may be deeper than calls could nest.
     bool WalkChildren(GameObject& gameObject)
     {
         if (TestObject(gameObject, false))
             return true;
-        Transform* transform = gameObject.QueryTransform();
-        if (transform == nullptr)
-            return false;
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        struct Frame
         {
-            GameObject* child = transform->GetChild(i).GetGameObjectPtr();
+            Transform* transform;
+            size_t nextChild;
+        };
+        dynamic_array<Frame> frames(kMemTempAlloc);
+        if (Transform* transform = gameObject.QueryTransform())
+            frames.push_back(Frame{transform, 0});
+        while (!frames.empty())
+        {
+            Frame& frame = frames.back();
+            if (frame.nextChild >= frame.transform->GetChildrenCount())
+            {
+                frames.pop_back();
+                continue;
+            }
+            GameObject* child = frame.transform->GetChild(frame.nextChild++).GetGameObjectPtr();
             if (child == nullptr)
             {
                 *m_Exception = ScriptingCreateInvalidOperationException(
@@ -130,8 +142,12 @@ public:
             }
             // A child's own flag decides, not its activity in the hierarchy: under an inactive root
             // the children that are switched on are still searched.
-            if ((child->IsSelfActive() || m_IncludeInactive) && WalkChildren(*child))
+            if (!child->IsSelfActive() && !m_IncludeInactive)
+                continue;
+            if (TestObject(*child, false))
                 return true;
+            if (Transform* transform = child->QueryTransform())
+                frames.push_back(Frame{transform, 0});
         }
         return false;
     }

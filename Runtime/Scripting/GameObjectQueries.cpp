@@ -12,17 +12,26 @@
 
 namespace GameObjectQueriesLocal
 {
-void CollectInChildren(const GameObject& gameObject, bool includeInactive, const TypeRecord* type,
+// Pre-order (children pushed last first) with a stack of its own: a hierarchy may be deeper than calls
+// could nest.
+void CollectInChildren(const GameObject& top, bool includeInactive, const TypeRecord* type,
                        dynamic_array<Component*>& out)
 {
-    if (includeInactive || gameObject.IsActive())
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-            if (TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), type))
-                out.push_back(gameObject.GetComponentPtrAtIndex(i));
-    if (Transform* transform = gameObject.QueryTransform())
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                CollectInChildren(*child, includeInactive, type, out);
+    dynamic_array<const GameObject*> pending(kMemTempAlloc);
+    pending.push_back(&top);
+    while (!pending.empty())
+    {
+        const GameObject& gameObject = *pending.back();
+        pending.pop_back();
+        if (includeInactive || gameObject.IsActive())
+            for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                if (TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), type))
+                    out.push_back(gameObject.GetComponentPtrAtIndex(i));
+        if (Transform* transform = gameObject.QueryTransform())
+            for (size_t i = transform->GetChildrenCount(); i-- > 0;)
+                if (const GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                    pending.push_back(child);
+    }
 }
 
 constexpr int32_t kEmptyTagName = -2;

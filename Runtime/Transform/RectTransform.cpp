@@ -46,9 +46,8 @@ void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 // Pre-order: the transform's game object, then each child's subtree in order.
 void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 {
-    SendToGameObject(transform, message);
-    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        SendToHierarchy(transform.GetChild(i), message);
+    MessageData data;
+    transform.SendMessageToHierarchy(message, data);
 }
 
 void CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out);
@@ -211,13 +210,30 @@ void RectTransform::UpdateRectRecursive(bool sendMessage, const Rectf* overrideR
     }
     else if ((UpdateRect() & 2u) == 0)
         return;
-    for (size_t i = 0; i < GetChildrenCount(); ++i)
+    // Into each child rectangle that changed with it, then the message, children first; with a stack of
+    // its own, as a tree may be deeper than calls could nest.
+    struct Frame
     {
-        if (RectTransform* child = DynamicObjectCast<RectTransform>(&GetChild(i)))
-            child->UpdateRectRecursive(sendMessage);
+        RectTransform* rect;
+        size_t nextChild;
+    };
+    dynamic_array<Frame> frames(kMemTempAlloc);
+    frames.push_back(Frame{this, 0});
+    while (!frames.empty())
+    {
+        Frame& frame = frames.back();
+        if (frame.nextChild < frame.rect->GetChildrenCount())
+        {
+            RectTransform* child = DynamicObjectCast<RectTransform>(&frame.rect->GetChild(frame.nextChild++));
+            if (child != nullptr && (child->UpdateRect() & 2u) != 0)
+                frames.push_back(Frame{child, 0});
+            continue;
+        }
+        RectTransform* done = frame.rect;
+        frames.pop_back();
+        if (sendMessage)
+            RectTransformCpp::SendToGameObject(*done, kOnRectTransformDimensionsChange);
     }
-    if (sendMessage)
-        RectTransformCpp::SendToGameObject(*this, kOnRectTransformDimensionsChange);
 }
 
 void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
@@ -245,13 +261,21 @@ bool RectTransform::HasPendingMove()
     return local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z;
 }
 
-void RectTransformCpp::CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out)
+void RectTransformCpp::CollectPendingRects(Transform& top, dynamic_array<RectTransform*>& out)
 {
-    RectTransform* rect = DynamicObjectCast<RectTransform>(&transform);
-    if (rect != nullptr && rect->GetTypeRecord() == RectTransform::GetTypeStatic())
-        out.push_back(rect);
-    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectPendingRects(transform.GetChild(i), out);
+    // Pre-order (children pushed last first) with a stack of its own.
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    pending.push_back(&top);
+    while (!pending.empty())
+    {
+        Transform& transform = *pending.back();
+        pending.pop_back();
+        RectTransform* rect = DynamicObjectCast<RectTransform>(&transform);
+        if (rect != nullptr && rect->GetTypeRecord() == RectTransform::GetTypeStatic())
+            out.push_back(rect);
+        for (size_t i = transform.GetChildrenCount(); i-- > 0;)
+            pending.push_back(&transform.GetChild(i));
+    }
 }
 
 void RectTransform::ApplyPendingPositionChanges(bool notify)

@@ -19,6 +19,7 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,10 @@ TransformChangeSystemHandle s_HasChangedSystem = -1;
 // A path lookup nested deeper than this gives up (cyclic or absurd paths).
 constexpr int kMaxPathDepth = 2000;
 thread_local int t_PathDepth = 0;
+// Transforms whose m_AcyclicStamp equals it reach a root through their fathers. Raised whenever a father
+// is set in a way that could tie a loop (data read in, also on a loading thread; merges); re-parenting
+// refuses loops.
+std::atomic<uint32_t> s_FatherLinksStamp{1};
 
 void OnDidAddComponent(Object* receiver, int32_t, MessageData* data)
 {
@@ -328,20 +333,37 @@ int32_t Transform::GetChildIndex(const Transform& child) const
     return -1;
 }
 
+void Transform::ForgetAcyclicFathers()
+{
+    TransformCpp::s_FatherLinksStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool Transform::IsInFatherCycle() const
 {
-    // Floyd's walk: ends on any loop, whether or not it passes through this transform.
+    // Floyd's walk: ends on any loop, whether or not it passes through this transform. It also ends at
+    // a transform an earlier walk found reaching a root: checking every transform of a deep tree (as
+    // loading does) then costs the tree's size rather than its size times its depth.
+    const uint32_t stamp = TransformCpp::s_FatherLinksStamp.load(std::memory_order_relaxed);
     const Transform* slow = this;
     const Transform* fast = this;
     while (fast != nullptr && fast->m_Father != nullptr)
     {
+        if (fast->m_AcyclicStamp == stamp || fast->m_Father->m_AcyclicStamp == stamp)
+        {
+            fast = nullptr;
+            break;
+        }
         slow = slow->m_Father;
         fast = fast->m_Father->m_Father;
         if (slow == fast)
             break;
     }
     if (fast == nullptr || fast->m_Father == nullptr)
+    {
+        for (const Transform* t = this; t != nullptr && t->m_AcyclicStamp != stamp; t = t->m_Father)
+            t->m_AcyclicStamp = stamp;
         return false;
+    }
     // A loop exists; this transform is in it when walking the loop comes back to it.
     const Transform* t = slow;
     do
@@ -872,7 +894,10 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
     }
     // Reading marks nothing: the values reach the change dispatch when the transform wakes up.
     if constexpr (TransferFunction::IsReadingAny())
+    {
         CopySerializedToSlot();
+        ForgetAcyclicFathers();
+    }
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(Transform)

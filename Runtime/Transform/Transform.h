@@ -256,6 +256,8 @@ private:
     void RemoveFromChildren(Transform& child);
     // True when walking up through m_Father comes back to this transform (broken data only).
     bool IsInFatherCycle() const;
+    // After a father was set that could tie a loop: no transform is known to reach a root any more.
+    static void ForgetAcyclicFathers();
     // IsChildOf(ancestor) through the hierarchy records when both have one.
     bool IsBelowOrSame(const Transform& ancestor) const;
     // The storage side of a re-parenting (old father already left, new one still without S).
@@ -279,6 +281,8 @@ private:
     Transform* m_Father = nullptr;
     ListNode<Transform> m_SceneRootLink{this};
     QuarnScene* m_Scene = nullptr;
+    // The stamp of the father-cycle check that saw this transform reach a root (see IsInFatherCycle).
+    mutable uint32_t m_AcyclicStamp = 0;
 };
 
 // Appends "/" and the name, or just the name to an empty path.

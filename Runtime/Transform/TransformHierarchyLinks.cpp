@@ -499,6 +499,7 @@ void Transform::MergeInto(Transform& kept, bool copyLocal)
         if (RectTransform* rect = DynamicObjectCast<RectTransform>(&kept))
             rect->SetAnchoredPositionRaw(position.x, position.y);
     }
+    ForgetAcyclicFathers();
     // Trees whose links changed get records that match them again.
     const bool anyHierarchy =
         formerRoots[0]->HasHierarchy() || formerRoots[1]->HasHierarchy() || HasHierarchy() || kept.HasHierarchy();
