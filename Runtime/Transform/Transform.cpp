@@ -754,14 +754,16 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
         return;
     // Pre-order with a stack of its own (a tree may be deeper than calls could nest); children by index
     // with the count read each time: a handler may change the children.
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageAny(message, data);
+    if (m_Children.empty())
+        return;
     struct Frame
     {
         Transform* transform;
         size_t nextChild;
     };
     dynamic_array<Frame> frames(kMemTempAlloc);
-    if (GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendMessageAny(message, data);
     frames.push_back(Frame{this, 0});
     while (!frames.empty())
     {

@@ -13,6 +13,8 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
+#include <algorithm>
+
 namespace TransformHierarchyLinksCpp
 {
 void Queue(TransformHierarchy& hierarchy)
@@ -57,6 +59,8 @@ bool HasOwnedSlot(const TransformHierarchy& hierarchy)
 
 int32_t Transform::CountTransformsInSubtree() const
 {
+    if (m_Children.empty())
+        return 1;
     // A stack of its own: a tree may be far deeper than the thread's stack has room for calls.
     int32_t count = 0;
     dynamic_array<const Transform*> pending(kMemTempAlloc);
@@ -224,24 +228,38 @@ void Transform::RebuildTransformHierarchies(Transform* const* roots, size_t coun
     using namespace TransformHierarchyLinksCpp;
     dynamic_array<TransformHierarchy*> oldHierarchies(kMemTempAlloc);
     dynamic_array<TransformHierarchy*> built(kMemTempAlloc);
+    dynamic_array<Transform*> tops(kMemTempAlloc);
     // A loaded file lists every transform of its trees: one already given a hierarchy built here is
-    // not walked up to its top again (that walk for each transform of a deep tree is quadratic).
+    // not walked up to its top again (that walk for each transform of a deep tree is quadratic). Many
+    // roots are looked up in sets, a few in the lists.
+    constexpr size_t kListedLookUps = 16;
+    const bool many = count > kListedLookUps;
     core::hash_set<TransformHierarchy*> builtSet(kMemTempAlloc);
-    core::hash_set<Transform*> tops(kMemTempAlloc);
+    core::hash_set<Transform*> topSet(kMemTempAlloc);
+    auto isBuilt = [&](TransformHierarchy* hierarchy)
+    {
+        if (hierarchy == nullptr)
+            return false;
+        if (many)
+            return builtSet.contains(hierarchy);
+        return std::find(built.begin(), built.end(), hierarchy) != built.end();
+    };
     for (size_t i = 0; i < count; ++i)
     {
-        if (roots[i] == nullptr || builtSet.contains(roots[i]->m_HierarchySlot.hierarchy))
+        if (roots[i] == nullptr || isBuilt(roots[i]->m_HierarchySlot.hierarchy))
             continue;
         Transform* top = TopByFather(roots[i]);
-        if (!tops.insert(top).second)
+        if (many ? !topSet.insert(top).second : std::find(tops.begin(), tops.end(), top) != tops.end())
             continue;
+        tops.push_back(top);
         const int32_t size = top->CountTransformsInSubtree();
         TransformHierarchy* hierarchy = CreateTransformHierarchy(static_cast<uint32_t>(size), top->GetMemoryLabel());
         TakeFreeSlots(*hierarchy, size - 1);
         Rebuilder rebuilder{*hierarchy, oldHierarchies};
         rebuilder.AssignTree(*top);
         built.push_back(hierarchy);
-        builtSet.insert(hierarchy);
+        if (many)
+            builtSet.insert(hierarchy);
     }
     for (TransformHierarchy* old : oldHierarchies)
     {

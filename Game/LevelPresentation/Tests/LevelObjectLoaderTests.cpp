@@ -210,7 +210,7 @@ TEST_F(LevelObjectLoaderTest, RecordsAreRequestedDepthFirstAndListenersToldAfter
 // its hierarchy, and attaching one walks its new parent's ancestors.
 TEST_F(LevelObjectLoaderTest, AChainOfFourThousandRecordsIsBuiltWithoutRunningOutOfStack)
 {
-    constexpr int32_t kDepth = 4000;
+    constexpr int32_t kDepth = 100000;
     Ref<SceneNodeMessage> top = Node("block", "link-0");
     Ref<SceneNodeMessage> last = top;
     for (int32_t i = 1; i < kDepth; ++i)

@@ -64,20 +64,24 @@ TEST_F(GameObjectQueriesTest, ComponentsAreFoundUpwardsAndDepthFirstWhenSearched
 {
     Component* onLevel = AddComponent(*m_Level, TestMulti::GetTypeStatic());
     Component* onWheel = AddComponent(*m_Wheel, TestMulti::GetTypeStatic());
+    // A later sibling of the car: found after the car's whole subtree.
+    GameObject& trailer = Make("Trailer", m_Level);
+    Component* onTrailer = AddComponent(trailer, TestMulti::GetTypeStatic());
     EXPECT_EQ(GetComponentInParent(*m_Car, TestMulti::GetTypeStatic()), onLevel);
     EXPECT_EQ(GetComponentInParent(*m_Wheel, TestMulti::GetTypeStatic()), onWheel);
     EXPECT_EQ(GetComponentInParent(*m_Level, TestCamera::GetTypeStatic()), nullptr);
 
     dynamic_array<Component*> found(kMemTempAlloc);
     GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
-    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())), (std::vector<Component*>{onLevel, onWheel}));
+    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())),
+              (std::vector<Component*>{onLevel, onWheel, onTrailer}));
     m_Wheel->SetActive(false);
     found.clear();
     GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
-    EXPECT_EQ(found.size(), 1u);
+    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())), (std::vector<Component*>{onLevel, onTrailer}));
     found.clear();
     GetComponentsInChildren(*m_Level, true, TestMulti::GetTypeStatic(), found);
-    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(found.size(), 3u);
 }
 
 TEST_F(GameObjectQueriesTest, TaggedObjectsAreFoundWhenActive)

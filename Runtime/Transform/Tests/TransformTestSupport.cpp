@@ -1,5 +1,6 @@
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -127,6 +128,32 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
     const float half = degrees * 3.14159265f / 360.0f;
     const Vector3f a = Normalize(axis) * std::sin(half);
     return Quaternionf(a.x, a.y, a.z, std::cos(half));
+}
+
+std::vector<GameObject*> MakeDeepChain(size_t length)
+{
+    std::vector<GameObject*> links;
+    links.reserve(length);
+    size_t refused = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        GameObject* link = Object::Produce<GameObject>();
+        link->Reset();
+        link->SetName(i == 0 ? "Top" : "Link");
+        link->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+        AddComponent(*link, Transform::GetTypeStatic());
+        if (i > 0)
+        {
+            Transform* transform = link->QueryTransform();
+            transform->SetLocalPosition(Vector3f(1, 0, 0));
+            if (!transform->SetParent(links.back()->QueryTransform(), Transform::SetParentMode::LocalValuesStay))
+                ++refused;
+            link->Activate();
+        }
+        links.push_back(link);
+    }
+    EXPECT_EQ(refused, 0u) << "links refused their parent";
+    return links;
 }
 
 std::vector<TransformAccess> g_DispatchedTransforms;

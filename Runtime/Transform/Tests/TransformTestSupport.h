@@ -25,6 +25,15 @@ bool SameRotation(const Quaternionf& a, const Quaternionf& b, float tolerance);
 // A rotation of `degrees` about `axis`.
 Quaternionf AxisAngle(const Vector3f& axis, float degrees);
 
+// The depth of the deep-hierarchy tests: far more levels than the thread's stack has room for calls
+// (a call per level overflows between 5,000 and 7,000 levels in the sanitizer build), and enough that
+// a walk over every ancestor for each level would take hours.
+constexpr size_t kDeepChainLength = 100000;
+// Game objects "Top", then "Link"s, each with a Transform at local (1, 0, 0) below the one before (local
+// values kept), every link switched on and the top switched off, so building wakes nothing. Top first.
+// Not destroyed by the fixture: the caller destroys the top.
+std::vector<GameObject*> MakeDeepChain(size_t length);
+
 // A hierarchy-change callback that keeps the entries of its last call.
 extern std::vector<TransformAccess> g_DispatchedTransforms;
 void RecordDispatchedTransforms(const TransformAccess* transforms, size_t count);
