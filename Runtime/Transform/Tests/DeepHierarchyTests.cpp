@@ -1,11 +1,12 @@
-// Hierarchies a hundred thousand levels deep: activation and deactivation reach the leaf, world
-// placement follows the top, a loaded chain is checked and woken, and destroying the top takes every
-// link. Each walk over such a tree runs in a loop of its own (a call per level would overflow the
+// Hierarchies a hundred thousand levels deep: activation and deactivation reach the leaf, the references
+// of the top reach every link, world placement follows the top, a loaded chain is checked and woken,
+// and destroying the top takes every link. Each walk over such a tree runs in a loop of its own (a call per level would overflow the
 // stack), and building, moving or checking it costs each level a bounded share (a walk over every
 // ancestor per level would take hours).
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,13 @@ TEST_F(GameObjectDeepHierarchyTest, ActivityReachesTheLeafAndDestroyTakesEveryLi
         instanceIDs.push_back(link->GetInstanceID());
         instanceIDs.push_back(link->QueryTransform()->GetInstanceID());
     }
+    // What the top reaches through followed references (as kept scenes are collected): every link, its
+    // transform and the two recorders.
+    std::set<int32_t> reached;
+    CollectReferencedObjects(top, reached);
+    EXPECT_EQ(reached.size(), instanceIDs.size() + 2);
+    EXPECT_EQ(reached.count(leaf.QueryTransform()->GetInstanceID()), 1u);
+
     EXPECT_EQ(DestroyObjectHighLevel(&top), 1);
     EXPECT_EQ(CountLive(instanceIDs), 0u);
     EXPECT_EQ(Starting(TakeEvents(), "WillDestroy"), (Events{"WillDestroy:Top", "WillDestroy:Leaf"}));
