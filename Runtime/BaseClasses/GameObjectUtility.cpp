@@ -474,36 +474,29 @@ void CollectHierarchyForDeletion(GameObject& top, BatchDelete& batch)
 
 // Marks the hierarchy as being destroyed (its components told), counting the objects it holds; parents
 // before children, children by index with the count read each time.
+bool MarkBeingDestroyed(GameObject& gameObject, uint32_t& objectCount)
+{
+    QUARN_FAIL_RETURN_IF(IsActivating(gameObject), false,
+                         "Cannot destroy GameObject while it is being activated or deactivated.",
+                         gameObject.GetInstanceID());
+    gameObject.WillDestroyGameObject();
+    objectCount += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
+    return true;
+}
+
 void MarkHierarchyBeingDestroyed(GameObject& top, uint32_t& objectCount)
 {
-    struct Frame
-    {
-        Transform* transform;
-        size_t nextChild;
-    };
-    dynamic_array<Frame> frames(kMemTempAlloc);
-    auto enter = [&frames, &objectCount](GameObject& gameObject)
-    {
-        QUARN_FAIL_RETURN_VOID_IF(IsActivating(gameObject),
-                                  "Cannot destroy GameObject while it is being activated or deactivated.",
-                                  gameObject.GetInstanceID());
-        gameObject.WillDestroyGameObject();
-        objectCount += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
-        if (Transform* transform = gameObject.QueryTransform())
-            frames.push_back(Frame{transform, 0});
-    };
-    enter(top);
-    while (!frames.empty())
-    {
-        Frame& frame = frames.back();
-        if (frame.nextChild >= frame.transform->GetChildrenCount())
-        {
-            frames.pop_back();
-            continue;
-        }
-        if (GameObject* child = frame.transform->GetChild(frame.nextChild++).GetGameObjectPtr())
-            enter(*child);
-    }
+    if (!MarkBeingDestroyed(top, objectCount))
+        return;
+    if (Transform* transform = top.QueryTransform())
+        WalkDescendants(*transform,
+                        [&objectCount](Transform& child)
+                        {
+                            GameObject* gameObject = child.GetGameObjectPtr();
+                            return gameObject != nullptr && MarkBeingDestroyed(*gameObject, objectCount)
+                                       ? HierarchyWalkStep::kDescend
+                                       : HierarchyWalkStep::kSkipChildren;
+                        });
 }
 
 void DestroyGameObjectAfterChecks(GameObject& gameObject)

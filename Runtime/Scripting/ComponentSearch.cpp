@@ -111,45 +111,32 @@ public:
         return false;
     }
 
-    // Pre-order with a stack of its own: a hierarchy may be deeper than calls could nest.
     bool WalkChildren(GameObject& gameObject)
     {
         if (TestObject(gameObject, false))
             return true;
-        struct Frame
-        {
-            Transform* transform;
-            size_t nextChild;
-        };
-        dynamic_array<Frame> frames(kMemTempAlloc);
-        if (Transform* transform = gameObject.QueryTransform())
-            frames.push_back(Frame{transform, 0});
-        while (!frames.empty())
-        {
-            Frame& frame = frames.back();
-            if (frame.nextChild >= frame.transform->GetChildrenCount())
-            {
-                frames.pop_back();
-                continue;
-            }
-            GameObject* child = frame.transform->GetChild(frame.nextChild++).GetGameObjectPtr();
-            if (child == nullptr)
-            {
-                *m_Exception = ScriptingCreateInvalidOperationException(
-                    "Accessing game object transform hiearchy before loading of scene has completed. This is not allowed.");
-                m_Failed = true;
-                return true;
-            }
-            // A child's own flag decides, not its activity in the hierarchy: under an inactive root
-            // the children that are switched on are still searched.
-            if (!child->IsSelfActive() && !m_IncludeInactive)
-                continue;
-            if (TestObject(*child, false))
-                return true;
-            if (Transform* transform = child->QueryTransform())
-                frames.push_back(Frame{transform, 0});
-        }
-        return false;
+        Transform* transform = gameObject.QueryTransform();
+        if (transform == nullptr)
+            return false;
+        return !WalkDescendants(*transform,
+                                [this](Transform& childTransform)
+                                {
+                                    GameObject* child = childTransform.GetGameObjectPtr();
+                                    if (child == nullptr)
+                                    {
+                                        *m_Exception = ScriptingCreateInvalidOperationException(
+                                            "Accessing game object transform hiearchy before loading of scene has "
+                                            "completed. This is not allowed.");
+                                        m_Failed = true;
+                                        return HierarchyWalkStep::kStop;
+                                    }
+                                    // A child's own flag decides, not its activity in the hierarchy: under an
+                                    // inactive root the children that are switched on are still searched.
+                                    if (!child->IsSelfActive() && !m_IncludeInactive)
+                                        return HierarchyWalkStep::kSkipChildren;
+                                    return TestObject(*child, false) ? HierarchyWalkStep::kStop
+                                                                     : HierarchyWalkStep::kDescend;
+                                });
     }
 
     bool WalkParents(GameObject& gameObject)

@@ -12,26 +12,28 @@
 
 namespace GameObjectQueriesLocal
 {
-// Pre-order (children pushed last first) with a stack of its own: a hierarchy may be deeper than calls
-// could nest.
+// Pre-order; a transform without a game object is left out with what is below it.
 void CollectInChildren(const GameObject& top, bool includeInactive, const TypeRecord* type,
                        dynamic_array<Component*>& out)
 {
-    dynamic_array<const GameObject*> pending(kMemTempAlloc);
-    pending.push_back(&top);
-    while (!pending.empty())
+    auto collect = [includeInactive, type, &out](const GameObject& gameObject)
     {
-        const GameObject& gameObject = *pending.back();
-        pending.pop_back();
         if (includeInactive || gameObject.IsActive())
             for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
                 if (TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), type))
                     out.push_back(gameObject.GetComponentPtrAtIndex(i));
-        if (Transform* transform = gameObject.QueryTransform())
-            for (size_t i = transform->GetChildrenCount(); i-- > 0;)
-                if (const GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                    pending.push_back(child);
-    }
+    };
+    collect(top);
+    if (Transform* transform = top.QueryTransform())
+        WalkDescendants(*transform,
+                        [&collect](Transform& child)
+                        {
+                            const GameObject* gameObject = child.GetGameObjectPtr();
+                            if (gameObject == nullptr)
+                                return HierarchyWalkStep::kSkipChildren;
+                            collect(*gameObject);
+                            return HierarchyWalkStep::kDescend;
+                        });
 }
 
 constexpr int32_t kEmptyTagName = -2;

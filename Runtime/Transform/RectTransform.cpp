@@ -210,30 +210,20 @@ void RectTransform::UpdateRectRecursive(bool sendMessage, const Rectf* overrideR
     }
     else if ((UpdateRect() & 2u) == 0)
         return;
-    // Into each child rectangle that changed with it, then the message, children first; with a stack of
-    // its own, as a tree may be deeper than calls could nest.
-    struct Frame
-    {
-        RectTransform* rect;
-        size_t nextChild;
-    };
-    dynamic_array<Frame> frames(kMemTempAlloc);
-    frames.push_back(Frame{this, 0});
-    while (!frames.empty())
-    {
-        Frame& frame = frames.back();
-        if (frame.nextChild < frame.rect->GetChildrenCount())
+    // Into each child rectangle that changed with it, then the message, children first.
+    WalkDescendants(
+        *this,
+        [](Transform& child)
         {
-            RectTransform* child = DynamicObjectCast<RectTransform>(&frame.rect->GetChild(frame.nextChild++));
-            if (child != nullptr && (child->UpdateRect() & 2u) != 0)
-                frames.push_back(Frame{child, 0});
-            continue;
-        }
-        RectTransform* done = frame.rect;
-        frames.pop_back();
-        if (sendMessage)
-            RectTransformCpp::SendToGameObject(*done, kOnRectTransformDimensionsChange);
-    }
+            RectTransform* rect = DynamicObjectCast<RectTransform>(&child);
+            return rect != nullptr && (rect->UpdateRect() & 2u) != 0 ? HierarchyWalkStep::kDescend
+                                                                    : HierarchyWalkStep::kSkipChildren;
+        },
+        [sendMessage](Transform& done)
+        {
+            if (sendMessage)
+                RectTransformCpp::SendToGameObject(done, kOnRectTransformDimensionsChange);
+        });
 }
 
 void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
@@ -263,19 +253,15 @@ bool RectTransform::HasPendingMove()
 
 void RectTransformCpp::CollectPendingRects(Transform& top, dynamic_array<RectTransform*>& out)
 {
-    // Pre-order (children pushed last first) with a stack of its own.
-    dynamic_array<Transform*> pending(kMemTempAlloc);
-    pending.push_back(&top);
-    while (!pending.empty())
+    auto collect = [&out](Transform& transform)
     {
-        Transform& transform = *pending.back();
-        pending.pop_back();
         RectTransform* rect = DynamicObjectCast<RectTransform>(&transform);
         if (rect != nullptr && rect->GetTypeRecord() == RectTransform::GetTypeStatic())
             out.push_back(rect);
-        for (size_t i = transform.GetChildrenCount(); i-- > 0;)
-            pending.push_back(&transform.GetChild(i));
-    }
+        return HierarchyWalkStep::kDescend;
+    };
+    collect(top);
+    WalkDescendants(top, collect);
 }
 
 void RectTransform::ApplyPendingPositionChanges(bool notify)

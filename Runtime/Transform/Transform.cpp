@@ -697,21 +697,23 @@ Transform* Transform::FindDescendantByName(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    // Pre-order with a stack of its own (children pushed last first): a tree may be deeper than calls
-    // could nest.
-    dynamic_array<Transform*> pending(kMemTempAlloc);
-    pending.push_back(this);
-    while (!pending.empty())
+    auto named = [name](const Transform& transform)
     {
-        Transform* transform = pending.back();
-        pending.pop_back();
-        const GameObject* gameObject = transform->GetGameObjectPtr();
-        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0)
-            return transform;
-        for (size_t i = transform->m_Children.size(); i-- > 0;)
-            pending.push_back(transform->m_Children[i]);
-    }
-    return nullptr;
+        const GameObject* gameObject = transform.GetGameObjectPtr();
+        return gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0;
+    };
+    if (named(*this))
+        return this;
+    Transform* found = nullptr;
+    WalkDescendants(*this,
+                    [&](Transform& child)
+                    {
+                        if (!named(child))
+                            return HierarchyWalkStep::kDescend;
+                        found = &child;
+                        return HierarchyWalkStep::kStop;
+                    });
+    return found;
 }
 
 void AppendTransformPathElement(core::string& path, const char* name)
@@ -752,32 +754,16 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
     if (!GetMessageHandler().HasAnyMessageCallback(message.messageID) &&
         (GetDisallowedCallFlags() & kDisallowSendMessage) == 0)
         return;
-    // Pre-order with a stack of its own (a tree may be deeper than calls could nest); children by index
-    // with the count read each time: a handler may change the children.
+    // Pre-order; children by index with the count read each time: a handler may change the children.
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
-    if (m_Children.empty())
-        return;
-    struct Frame
-    {
-        Transform* transform;
-        size_t nextChild;
-    };
-    dynamic_array<Frame> frames(kMemTempAlloc);
-    frames.push_back(Frame{this, 0});
-    while (!frames.empty())
-    {
-        Frame& frame = frames.back();
-        if (frame.nextChild >= frame.transform->m_Children.size())
-        {
-            frames.pop_back();
-            continue;
-        }
-        Transform* child = frame.transform->m_Children[frame.nextChild++];
-        if (GameObject* gameObject = child->GetGameObjectPtr())
-            gameObject->SendMessageAny(message, data);
-        frames.push_back(Frame{child, 0});
-    }
+    WalkDescendants(*this,
+                    [&message, &data](Transform& child)
+                    {
+                        if (GameObject* gameObject = child.GetGameObjectPtr())
+                            gameObject->SendMessageAny(message, data);
+                        return HierarchyWalkStep::kDescend;
+                    });
 }
 
 // --- change tracking ---

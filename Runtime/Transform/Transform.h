@@ -285,6 +285,62 @@ private:
     mutable uint32_t m_AcyclicStamp = 0;
 };
 
+// How a walk over a transform's descendants goes on after visiting one.
+enum class HierarchyWalkStep
+{
+    kSkipChildren, // on with the visited transform's next sibling
+    kDescend,      // into the visited transform's children first
+    kStop,         // the walk ends
+};
+
+// Visits the descendants of `top` (not `top` itself) depth first in child order, with a stack of its
+// own: a tree may be deeper than calls could nest. Children are taken by index with the count read
+// again each time, so a visit may change them. `visit(Transform&)` returns how to go on;
+// `leave(Transform&)` runs once a transform's children are done, `top` last. False when a visit stopped
+// the walk (then nothing more is left).
+template <class Visit, class Leave> bool WalkDescendants(Transform& top, Visit visit, Leave leave)
+{
+    if (top.GetChildrenCount() == 0)
+    {
+        leave(top);
+        return true;
+    }
+    struct Frame
+    {
+        Transform* transform;
+        size_t nextChild;
+    };
+    dynamic_array<Frame> frames(kMemTempAlloc);
+    frames.push_back(Frame{&top, 0});
+    while (!frames.empty())
+    {
+        Frame& frame = frames.back();
+        if (frame.nextChild >= frame.transform->GetChildrenCount())
+        {
+            Transform* done = frame.transform;
+            frames.pop_back();
+            leave(*done);
+            continue;
+        }
+        Transform& child = frame.transform->GetChild(frame.nextChild++);
+        switch (visit(child))
+        {
+            case HierarchyWalkStep::kStop:
+                return false;
+            case HierarchyWalkStep::kDescend:
+                frames.push_back(Frame{&child, 0});
+                break;
+            case HierarchyWalkStep::kSkipChildren:
+                break;
+        }
+    }
+    return true;
+}
+template <class Visit> bool WalkDescendants(Transform& top, Visit visit)
+{
+    return WalkDescendants(top, visit, [](Transform&) {});
+}
+
 // Appends "/" and the name, or just the name to an empty path.
 void AppendTransformPathElement(core::string& path, const char* name);
 // A transform found from the active game objects (tagged first); a leading "/" requires a root.

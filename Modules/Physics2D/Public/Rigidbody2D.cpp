@@ -34,24 +34,26 @@ QUARN_IMPLEMENT_OBJECT(Rigidbody2D, 50, "", TypeFlags::None)
 
 namespace Rigidbody2DCpp
 {
-// The Collider2D components of the game object and of every game object below it, depth first (a
-// stack of its own, children pushed last first: a hierarchy may be deeper than calls could nest).
+// The Collider2D components of the game object and of every game object below it, depth first.
 void CollectColliders(GameObject& top, dynamic_array<Collider2D*>& colliders)
 {
-    dynamic_array<GameObject*> pending(kMemTempAlloc);
-    pending.push_back(&top);
-    while (!pending.empty())
+    auto collect = [&colliders](GameObject& gameObject)
     {
-        GameObject& gameObject = *pending.back();
-        pending.pop_back();
         for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
             if (Collider2D* collider = DynamicObjectCast<Collider2D>(gameObject.GetComponentPtrAtIndex(i)))
                 colliders.push_back(collider);
-        if (Transform* transform = gameObject.QueryTransform())
-            for (size_t i = transform->GetChildrenCount(); i-- > 0;)
-                if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                    pending.push_back(child);
-    }
+    };
+    collect(top);
+    if (Transform* transform = top.QueryTransform())
+        WalkDescendants(*transform,
+                        [&collect](Transform& child)
+                        {
+                            GameObject* gameObject = child.GetGameObjectPtr();
+                            if (gameObject == nullptr)
+                                return HierarchyWalkStep::kSkipChildren;
+                            collect(*gameObject);
+                            return HierarchyWalkStep::kDescend;
+                        });
 }
 
 // The component's source as its log entries name it.
@@ -751,30 +753,21 @@ void Rigidbody2D::UpdateParentRigidbody(const Rigidbody2D* excluded)
 
 void Rigidbody2D::UpdateChildParentRigidbodies(GameObject& gameObject, const Rigidbody2D* excluded)
 {
-    // Depth first down to the first body on each path, with a stack of its own (children by index,
-    // the count read each time).
-    struct Frame
-    {
-        Transform* transform;
-        size_t nextChild;
-    };
-    dynamic_array<Frame> frames(kMemTempAlloc);
-    if (Transform* transform = gameObject.QueryTransform())
-        frames.push_back(Frame{transform, 0});
-    while (!frames.empty())
-    {
-        Frame& frame = frames.back();
-        if (frame.nextChild >= frame.transform->GetChildrenCount())
-        {
-            frames.pop_back();
-            continue;
-        }
-        GameObject* child = frame.transform->GetChild(frame.nextChild++).GetGameObjectPtr();
-        if (child == nullptr)
-            continue;
-        if (Rigidbody2D* body = child->QueryComponent<Rigidbody2D>())
-            body->UpdateParentRigidbody(excluded);
-        else if (Transform* transform = child->QueryTransform())
-            frames.push_back(Frame{transform, 0});
-    }
+    // Depth first down to the first body on each path.
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr)
+        return;
+    WalkDescendants(*transform,
+                    [excluded](Transform& child)
+                    {
+                        GameObject* childObject = child.GetGameObjectPtr();
+                        if (childObject == nullptr)
+                            return HierarchyWalkStep::kSkipChildren;
+                        if (Rigidbody2D* body = childObject->QueryComponent<Rigidbody2D>())
+                        {
+                            body->UpdateParentRigidbody(excluded);
+                            return HierarchyWalkStep::kSkipChildren;
+                        }
+                        return HierarchyWalkStep::kDescend;
+                    });
 }
