@@ -323,25 +323,28 @@ void GameObject::RefreshActivation()
 
 bool GameObject::IsSettledInactiveSubtree() const
 {
-    dynamic_array<const GameObject*> pending(kMemTempAlloc);
-    pending.push_back(this);
-    while (!pending.empty())
+    // Every object seen is cleared once the whole subtree was found inactive, not only this one: a flag
+    // left set below a cleared one would stop a later NoteUnsettled short of this object.
+    dynamic_array<const GameObject*> seen(kMemTempAlloc);
+    seen.push_back(this);
+    for (size_t next = 0; next < seen.size(); ++next)
     {
-        const GameObject* object = pending.back();
-        pending.pop_back();
+        const GameObject* object = seen[next];
         if (object->m_IsActiveCached != 0 || (object->m_ActivationState & kActivationInProgressMask) != 0)
             return false;
+        if (!object->m_UnsettledBelow)
+            continue; // everything below it is known inactive
         if (Transform* transform = object->QueryTransform())
         {
             for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
             {
                 if (const GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                    pending.push_back(child);
+                    seen.push_back(child);
             }
         }
     }
-    // Every descendant was seen inactive.
-    m_UnsettledBelow = false;
+    for (const GameObject* object : seen)
+        object->m_UnsettledBelow = false;
     return true;
 }
 

@@ -204,7 +204,8 @@ private:
     // inactive then skips its subtree (activating each object of a deep tree one after another would
     // otherwise walk the rest of the tree each time). Kept true, never falsely false: set when anything
     // below may differ (a new object, a cache other than inactive, a subtree joining), cleared only by
-    // a walk or check that saw every descendant inactive.
+    // a walk or check that saw every descendant inactive, and then on every descendant as well: a set
+    // flag has every ancestor's set too, so NoteUnsettled may stop at the first one set.
     mutable bool m_UnsettledBelow = true;
     uint32_t m_ActivationState = 0;
     uint32_t m_SupportedMessages = 0;

@@ -552,6 +552,31 @@ TEST_F(GameObjectTest, HierarchyWalksGoDepthFirstInChildOrderWhenATreeIsSwitched
     EXPECT_EQ(Filter(events, "WillDestroy"), labelled("WillDestroy:", preOrder));
 }
 
+// Holder (switched off) -> Middle -> Leaf, the leaf's activity forgotten (as a load does) after a move
+// of the holder had found the whole subtree settled off: a walk from an ancestor still reaches the leaf
+// and deactivates its components, as it does for every object whose activity was not known.
+TEST_F(GameObjectTest, AForgottenActivityBelowASettledSubtreeIsDeactivatedWhenAnAncestorSwitches)
+{
+    GameObject* top = MakeGameObject("Top");
+    GameObject* other = MakeGameObject("Other");
+    GameObject* holder = MakeGameObject("Holder", false);
+    GameObject* middle = MakeGameObject("Middle");
+    GameObject* leaf = MakeGameObject("Leaf");
+    holder->QueryTransform()->SetParent(top->QueryTransform());
+    middle->QueryTransform()->SetParent(holder->QueryTransform());
+    leaf->QueryTransform()->SetParent(middle->QueryTransform());
+    Add<RecorderComponent>(*leaf, "L");
+    leaf->ResetActiveCache();
+    EXPECT_FALSE(leaf->IsActive());
+    ASSERT_TRUE(holder->QueryTransform()->SetParent(other->QueryTransform()));
+    TakeEvents();
+
+    leaf->ResetActiveCache();
+    other->SetActive(false);
+    EXPECT_EQ(GameObjectTestsCpp::Filter(TakeEvents(), "Deactivate"), std::vector<std::string>{"Deactivate:L"});
+    EXPECT_FALSE(leaf->IsActive());
+}
+
 TEST_F(GameObjectTest, ReparentingUnderAnInactiveParentDeactivatesWhenTheParentChanges)
 {
     GameObject* inactiveParent = MakeGameObject("Off", false);

@@ -84,6 +84,22 @@ TEST_F(GameObjectQueriesTest, ComponentsAreFoundUpwardsAndDepthFirstWhenSearched
     EXPECT_EQ(found.size(), 3u);
 }
 
+// A chain a hundred thousand deep below the level: the search goes down it with a stack of its own.
+TEST_F(GameObjectQueriesTest, ComponentsAreFoundInChildrenWhenAHundredThousandDeep)
+{
+    constexpr size_t kDepth = 100000;
+    GameObject* last = m_Wheel;
+    for (size_t i = 0; i < kDepth; ++i)
+        last = &Make("Link", last);
+    Component* onLeaf = AddComponent(*last, TestMulti::GetTypeStatic());
+    Component* onLevel = AddComponent(*m_Level, TestMulti::GetTypeStatic());
+    dynamic_array<Component*> found(kMemTempAlloc);
+    GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
+    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())), (std::vector<Component*>{onLevel, onLeaf}));
+    EXPECT_EQ(GetComponentInParent(*last, TestMulti::GetTypeStatic()), onLeaf);
+    EXPECT_EQ(GetComponentInParent(*last, TestCamera::GetTypeStatic()), nullptr);
+}
+
 TEST_F(GameObjectQueriesTest, TaggedObjectsAreFoundWhenActive)
 {
     m_Car->SetTag(7);

@@ -45,6 +45,21 @@ TEST_F(ScriptingMessages, BroadcastReachesActiveDescendantsWhenTheyHaveReceivers
     EXPECT_THAT(Record::s_Events, ElementsAre("F1 Grandchild:OnNothing"));
 }
 
+// A chain a hundred thousand deep: the broadcast goes down it with a stack of its own.
+TEST_F(ScriptingMessages, BroadcastReachesTheLeafWhenAHundredThousandDeep)
+{
+    constexpr size_t kDepth = 100000;
+    GameObject* root = MakeGameObject("Root");
+    GameObject* last = root;
+    for (size_t i = 1; i < kDepth; ++i)
+        last = MakeChild(i + 1 < kDepth ? "Link" : "Leaf", *last);
+    AddScript<Receiver>(*root);
+    AddScript<Receiver>(*last);
+    Record::s_Events.clear();
+    EXPECT_TRUE(Scripting::BroadcastScriptingMessage(*root, "OnPing", m_Seven.Get(), 0));
+    EXPECT_THAT(Record::s_Events, ElementsAre("F1 Root:OnPing 7", "F1 Leaf:OnPing 7"));
+}
+
 TEST_F(ScriptingMessages, SendStopsAndAnswersTrueWhenAReceiverDestroysItsGameObject)
 {
     GameObject* gameObject = MakeGameObject("Doomed");

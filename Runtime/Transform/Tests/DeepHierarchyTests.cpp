@@ -1,9 +1,11 @@
-// Hierarchies a hundred thousand levels deep: activation and deactivation reach the leaf, the references
-// of the top reach every link, world placement follows the top, a loaded chain is checked and woken,
-// and destroying the top takes every link. Each walk over such a tree runs in a loop of its own (a call per level would overflow the
-// stack), and building, moving or checking it costs each level a bounded share (a walk over every
-// ancestor per level would take hours).
+// Hierarchies a hundred thousand levels deep: activation and deactivation reach the leaf, so do a message
+// and a search by name, the references of the top reach every link, world placement follows the top, a
+// loaded chain is checked and woken, and destroying the top takes every link. Each walk over such a tree
+// runs in a loop of its own (a call per level would overflow the stack), and building, moving or checking
+// it costs each level a bounded share (a walk over every ancestor per level would take hours).
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -104,6 +106,28 @@ TEST_F(GameObjectDeepHierarchyTest, ActivityReachesTheLeafAndDestroyTakesEveryLi
     EXPECT_EQ(DestroyObjectHighLevel(&top), 1);
     EXPECT_EQ(CountLive(instanceIDs), 0u);
     EXPECT_EQ(Starting(TakeEvents(), "WillDestroy"), (Events{"WillDestroy:Top", "WillDestroy:Leaf"}));
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// A message down the hierarchy and a search by name, each over the whole chain.
+TEST_F(GameObjectDeepHierarchyTest, AMessageAndANameSearchReachTheLeafWhenAHundredThousandDeep)
+{
+    using namespace DeepHierarchyTestsCpp;
+    std::vector<GameObject*> chain = MakeDeepChain(kDeepChainLength);
+    GameObject& top = *chain.front();
+    GameObject& leaf = *chain.back();
+    leaf.SetName("Leaf");
+    top.Activate();
+    Add<RecorderComponent>(leaf, "Leaf");
+    TakeEvents();
+
+    MessageData data;
+    top.QueryTransform()->SendMessageToHierarchy(kOnLayersChanged, data);
+    EXPECT_EQ(TakeEvents(), Events{"OnLayersChanged:Leaf"});
+    EXPECT_EQ(top.QueryTransform()->FindDescendantByName("Leaf"), leaf.QueryTransform());
+    EXPECT_EQ(top.QueryTransform()->FindDescendantByName("Nowhere"), nullptr);
+
+    EXPECT_EQ(DestroyObjectHighLevel(&top), 1);
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
