@@ -53,6 +53,8 @@ struct PlayerRun
     bool steppedFrames = false;
     int64_t framesRun = 0;
     double framesStart = 0.0;
+    // The touch script that plays, while the player runs one (QuarnAppController.cpp); the shut-down
+    // unloads it.
     TouchScriptPlayer* touchScript = nullptr;
     // Frame touches seen by phase while a touch script plays (reported at the end of the frames).
     int64_t touchPhaseCounts[kTouchPhaseCount] = {};

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -93,4 +94,21 @@ core::string MakeRunSummary(int64_t framesRun)
                   static_cast<long long>(framesRun), gameObjects + components, gameObjects, components, scripts,
                   static_cast<long long>(GetRunSummaryErrorCount()), static_cast<int>(GetGfxThreadingMode()),
                   said.c_str());
+}
+
+core::string MakeGraphicsHandOverLine()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    // The main-thread device is a client exactly when it is not the real device.
+    if (device == nullptr || device == GetUncheckedRealGfxDevice() || !IsThreadedGfxMode(GetGfxThreadingMode()))
+        return core::string();
+    const GfxDeviceClient& client = *static_cast<const GfxDeviceClient*>(device);
+    constexpr const char* kFamilies[kGfxClientFamilyCount] = {"render state", "transforms", "textures and sheets",
+                                                               "programs",     "buffers",    "draws",
+                                                               "other"};
+    core::string line = "Graphics device client hand-overs:";
+    for (int32_t family = 0; family < kGfxClientFamilyCount; ++family)
+        line += Format("%s %s %llu", family == 0 ? "" : ",", kFamilies[family],
+                       static_cast<unsigned long long>(client.GetHandOverCount(static_cast<GfxClientFamily>(family))));
+    return line;
 }

@@ -20,3 +20,7 @@ int64_t GetRunSummaryErrorCount();
 
 // The summary line (without its line end), while the player's objects are alive.
 core::string MakeRunSummary(int64_t framesRun);
+// In a threaded graphics mode the threaded device's count, by family, of the calls it handed over to
+// the main thread (the families it records read 0): "Graphics device client hand-overs: render state
+// 0, ..."; empty when the graphics device is no threaded client.
+core::string MakeGraphicsHandOverLine();

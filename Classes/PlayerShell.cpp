@@ -34,7 +34,9 @@
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/TouchScript.h"
 
 #include <climits>
 #include <csignal>
@@ -327,6 +329,9 @@ void ShutdownPlayer()
         return;
     run.shutDown = true;
     StopRunSummaryErrorCount();
+    // What the run still holds goes while the engine serves its memory.
+    if (run.touchScript != nullptr)
+        run.touchScript->Unload();
     if (run.assetCatalog != nullptr)
     {
         GetFileSystem().Unmount(run.assetCatalog);
@@ -337,6 +342,10 @@ void ShutdownPlayer()
     CleanupScriptingRuntime(); // after the engine stopped: its tear-down may still release script objects
     // The displays hold no rendering objects on the null surface; the table is emptied.
     ResetDisplayTable();
+    // The player's OpenGL ES contexts go while the engine still serves their memory: the main
+    // display's surface and the rendering-API choice's context.
+    GetMainDisplay().DestroyRendering();
+    run.renderingAPI.Reset();
     PlayerStaticCleanup();
 }
 

@@ -265,6 +265,8 @@ void PlayerFrame()
     {
         // While the scene's objects are still alive.
         printf("%s\n", MakeRunSummary(run.framesRun).c_str());
+        if (const core::string handOvers = MakeGraphicsHandOverLine(); !handOvers.empty())
+            printf("%s\n", handOvers.c_str());
         printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(run.framesRun));
         QuarnAppController* controller = GetAppController();
         if (controller != nullptr)
@@ -465,7 +467,6 @@ int RunApplicationMain(QuarnAppController& controller)
                    static_cast<long long>(run.TouchesIn(TouchPhase::Canceled)));
         if (ownsQuitHandler)
             controller.SetQuitHandler(nullptr, nullptr);
-        run.touchScript = nullptr;
         run.frameLimit = -1;
         driver.DisconnectTargetFrameRate();
         run.frameDriver = nullptr;
@@ -488,7 +489,10 @@ int RunApplicationMain(QuarnAppController& controller)
     else
         controller.WillResignActive();
     controller.DidEnterBackground();
+    // The shut-down (here, or after a quit from inside the frames) unloads the touch script.
+    run.touchScript = hasTouchScript ? &touchScript : nullptr;
     controller.WillTerminate();
+    run.touchScript = nullptr;
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
     return status;

@@ -116,7 +116,8 @@ void PrintAllocators()
     printf("\n");
 }
 
-// The launch of this player: after the engine started without graphics it reports what it found.
+// The launch of this player: once the engine started (graphics start later, at the application's first
+// activation) it reports what it found.
 class PlayerAppController : public QuarnAppController
 {
 public:
@@ -125,7 +126,8 @@ public:
     {
         dynamic_array<const TypeRecord*> types(kMemTempAlloc);
         GetTypeManager().GetRegisteredTypes(types);
-        printf("Engine started without graphics: %zu classes registered, %d job workers, data folder %s\n",
+        printf("Engine started (graphics follow at the first activation): %zu classes registered, %d job workers, data "
+               "folder %s\n",
                types.size(), GetJobQueue() != nullptr ? GetJobQueue()->GetWorkerCount() : 0,
                GetFileSystem().GetCurrentDirectory().c_str());
     }

@@ -15,6 +15,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -288,5 +289,10 @@ BENCHMARK(ActionQueueBench::BM_SynchronizationContextPost)
 
 int main(int argc, char** argv)
 {
-    return RunInterleavedRepetitions(argc, argv, 7);
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"ActionQueueBench::BM_ActionQueue/0/iterations:3/real_time",
+                                  "ActionQueueBench::BM_MutexVectorPeer/0/iterations:3/real_time", 2.0},
+                                 {"ActionQueueBench::BM_ActionQueue/1/iterations:3/real_time",
+                                  "ActionQueueBench::BM_MutexVectorPeer/1/iterations:3/real_time", 2.0}},
+                                7);
 }

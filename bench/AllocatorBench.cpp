@@ -170,11 +170,13 @@ template <class Path> void RandomSizes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-template <class Path> void FixedStep(size_t size, void*& last)
+template <class Path> void FixedStep(size_t size, uintptr_t& last)
 {
     void* ptr = Path::Allocate(size);
+    // Taken before DoNotOptimize, which g++ takes to change the pointer: it then cannot move the read
+    // past the free.
+    last = reinterpret_cast<uintptr_t>(ptr);
     benchmark::DoNotOptimize(ptr);
-    last = ptr;
     Path::Free(ptr);
 }
 
@@ -186,10 +188,10 @@ template <class Path> void Fixed(benchmark::State& state)
         return;
     }
     const size_t size = static_cast<size_t>(state.range(0));
-    void* last = nullptr;
+    uintptr_t last = 0;
     for (auto _ : state)
         FixedStep<Path>(size, last);
-    CheckAllocated(&last, 1, 16);
+    CheckAllocatedAddress(last, 16);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -236,97 +238,100 @@ private:
     std::vector<std::thread> m_Threads;
 };
 
-struct Goal
+// A goal on Subject and Peer on the random pattern, run by threads threads together, each turn a round of
+// steps of every thread at once (microseconds a step per thread). The crew and the blocks live as long as
+// the goal: check() ends them, after the turns.
+template <class Subject, class Peer> struct RandomGoal
 {
-    const char* name;
-    double ratio;
-    double limit;
-};
+    static constexpr uint32_t kSteps = 200000;
 
-// Nanoseconds a step per thread of Subject and Peer on the random pattern, by turns, and their ratio.
-template <class Subject, class Peer> Goal RandomGoal(const char* name, int threads, double limit)
-{
-    constexpr uint32_t kSteps = 200000;
-    Crew crew(threads);
-    std::vector<Plan> plans;
-    plans.reserve(static_cast<size_t>(threads));
-    for (int t = 0; t < threads; ++t)
-        plans.emplace_back(t);
-    std::vector<std::unique_ptr<RandomPattern<Subject>>> subjects(static_cast<size_t>(threads));
-    std::vector<std::unique_ptr<RandomPattern<Peer>>> peers(static_cast<size_t>(threads));
-    // Each thread makes its own blocks, as it frees them.
-    crew.Run([&](int t) {
-        subjects[t] = std::make_unique<RandomPattern<Subject>>(plans[t]);
-        peers[t] = std::make_unique<RandomPattern<Peer>>(plans[t]);
-    });
-    const auto time = [&](auto& patterns) {
+    explicit RandomGoal(int threads) : crew(threads)
+    {
+        plans.reserve(static_cast<size_t>(threads));
+        for (int t = 0; t < threads; ++t)
+            plans.emplace_back(t);
+        subjects.resize(static_cast<size_t>(threads));
+        peers.resize(static_cast<size_t>(threads));
+        // Each thread makes its own blocks, as it frees them.
+        crew.Run(
+            [&](int t)
+            {
+                subjects[t] = std::make_unique<RandomPattern<Subject>>(plans[t]);
+                peers[t] = std::make_unique<RandomPattern<Peer>>(plans[t]);
+            });
+        Time(subjects);
+        Time(peers);
+    }
+    ~RandomGoal()
+    {
+        crew.Run(
+            [&](int t)
+            {
+                CheckAllocated(subjects[t]->live, kLiveBlocks, 16);
+                CheckAllocated(peers[t]->live, kLiveBlocks, 16);
+                subjects[t].reset();
+                peers[t].reset();
+            });
+    }
+    template <class Patterns> double Time(Patterns& patterns)
+    {
         const auto start = std::chrono::steady_clock::now();
         crew.Run([&](int t) {
             for (uint32_t i = 0; i < kSteps; ++i)
                 patterns[t]->Step();
         });
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kSteps;
-    };
-    time(subjects);
-    time(peers);
-    std::vector<double> subjectTimes, peerTimes, ratios;
-    for (int round = 0; round < 7; ++round)
-    {
-        subjectTimes.push_back(time(subjects));
-        peerTimes.push_back(time(peers));
-        ratios.push_back(subjectTimes.back() / peerTimes.back());
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kSteps;
     }
-    crew.Run([&](int t) {
-        CheckAllocated(subjects[t]->live, kLiveBlocks, 16);
-        CheckAllocated(peers[t]->live, kLiveBlocks, 16);
-        subjects[t].reset();
-        peers[t].reset();
-    });
-    const Goal goal{name, MedianOf(ratios), limit};
-    std::fprintf(stderr, "%-40s %2d threads: %7.1f ns against %7.1f ns: %.2fx (goal %.1fx)\n", name, threads,
-                 MedianOf(subjectTimes), MedianOf(peerTimes), goal.ratio, limit);
-    return goal;
-}
+    PairGoal Goal(const char* name, double limit)
+    {
+        return {std::string(name) + ", " + std::to_string(plans.size()) + " threads", limit,
+                [this] { return Time(subjects); }, [this] { return Time(peers); }};
+    }
 
-template <class Subject, class Peer> Goal FixedGoal(const char* name, size_t size, double limit)
-{
-    constexpr int kCalls = 200000;
-    void* last = nullptr;
-    const MedianRatio result = MedianRatioByTurns([&] { FixedStep<Subject>(size, last); },
-                                                  [&] { FixedStep<Peer>(size, last); }, kCalls, 7);
-    CheckAllocated(&last, 1, 16);
-    std::fprintf(stderr, "%-40s %4zu bytes: %7.1f ns: %.2fx (goal %.1fx)\n", name, size, result.subject * 1000.0,
-                 result.ratio, limit);
-    return Goal{name, result.ratio, limit};
-}
+    Crew crew;
+    std::vector<Plan> plans;
+    std::vector<std::unique_ptr<RandomPattern<Subject>>> subjects;
+    std::vector<std::unique_ptr<RandomPattern<Peer>>> peers;
+};
 
 int CheckGoals()
 {
     constexpr double kRandomGoal = 1.5;
     constexpr double kFixedGoal = 1.3;
-    std::vector<Goal> goals;
+    constexpr int kFixedCalls = 200000;
+    constexpr int kPairs = 7;
     if (!GetMimalloc().IsLoaded())
     {
         std::fprintf(stderr, "libmimalloc.so.2 is not installed: the mimalloc goals cannot be checked\n");
-        return 1;
-    }
-    for (int threads : {1, 8})
-    {
-        goals.push_back(RandomGoal<LabelledPath, MimallocHeap>("RandomSizes AllocateWithLabel / mimalloc", threads,
-                                                               kRandomGoal));
-        goals.push_back(
-            RandomGoal<NewDeletePath, MimallocHeap>("RandomSizes new/delete / mimalloc", threads, kRandomGoal));
-    }
-    for (size_t size : {16, 256, 4096})
-    {
-        goals.push_back(FixedGoal<LabelledPath, SystemHeap>("Fixed AllocateWithLabel / glibc", size, kFixedGoal));
-        goals.push_back(FixedGoal<NewDeletePath, SystemHeap>("Fixed new/delete / glibc", size, kFixedGoal));
+        return kGoalMissedStatus;
     }
     bool met = true;
-    for (const Goal& goal : goals)
-        met = met && goal.ratio <= goal.limit;
-    std::fprintf(stderr, "allocator goals: %s\n", met ? "met" : "missed");
-    return met ? 0 : 1;
+    // One crew at a time: each goal's threads and blocks end before the next goal's start.
+    for (int threads : {1, 8})
+    {
+        {
+            RandomGoal<LabelledPath, MimallocHeap> labelled(threads);
+            met =
+                MeetsPairGoals({labelled.Goal("RandomSizes AllocateWithLabel / mimalloc", kRandomGoal)}, kPairs) && met;
+        }
+        RandomGoal<NewDeletePath, MimallocHeap> newDelete(threads);
+        met = MeetsPairGoals({newDelete.Goal("RandomSizes new/delete / mimalloc", kRandomGoal)}, kPairs) && met;
+    }
+    uintptr_t last = 0;
+    std::vector<RatioGoal> fixed;
+    for (size_t size : {16, 256, 4096})
+    {
+        const std::string bytes = ", " + std::to_string(size) + " bytes";
+        fixed.push_back({"Fixed AllocateWithLabel / glibc" + bytes, kFixedGoal,
+                         [&, size] { FixedStep<LabelledPath>(size, last); },
+                         [&, size] { FixedStep<SystemHeap>(size, last); }});
+        fixed.push_back({"Fixed new/delete / glibc" + bytes, kFixedGoal,
+                         [&, size] { FixedStep<NewDeletePath>(size, last); },
+                         [&, size] { FixedStep<SystemHeap>(size, last); }});
+    }
+    met = MeetsRatioGoals(fixed, kFixedCalls, kPairs) && met;
+    CheckAllocatedAddress(last, 16);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace AllocatorBench
 

@@ -13,6 +13,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -298,7 +299,6 @@ BENCHMARK(BM_LendFilesThroughArchiveFileSystem)
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
     char pattern[] = "/tmp/quarn-archivebench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;
@@ -311,12 +311,21 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    benchmark::RunSpecifiedBenchmarks();
+    const int result =
+        RunBenchmarksOrGoals(argc, argv,
+                             {{"BM_LendFilesThroughArchiveFileSystem/0/0", "BM_DecodeBlocksWithLz4/0", 1.0 / 0.9},
+                              {"BM_LendFilesThroughArchiveFileSystem/0/65536", "BM_DecodeBlocksWithLz4/0", 1.0 / 0.9},
+                              {"BM_LendFilesThroughArchiveFileSystem/1/0", "BM_DecodeBlocksWithLz4/1", 1.0 / 0.9},
+                              {"BM_LendFilesThroughArchiveFileSystem/1/65536", "BM_DecodeBlocksWithLz4/1", 1.0 / 0.9},
+                              {"BM_ReadFilesThroughArchiveFileSystem/0/0", "BM_DecodeBlocksWithLz4/0", 1.0 / 0.9},
+                              {"BM_ReadFilesThroughArchiveFileSystem/0/65536", "BM_DecodeBlocksWithLz4/0", 1.0 / 0.9},
+                              {"BM_ReadFilesThroughArchiveFileSystem/1/0", "BM_DecodeBlocksWithLz4/1", 1.0 / 0.9},
+                              {"BM_ReadFilesThroughArchiveFileSystem/1/65536", "BM_DecodeBlocksWithLz4/1", 1.0 / 0.9}});
     for (Fixture& fixture : s_Fixtures)
     {
         QUARN_DELETE(fixture.handler, kMemFile);
         unlink(fixture.archivePath.c_str());
     }
     rmdir(s_Folder.c_str());
-    return 0;
+    return result;
 }

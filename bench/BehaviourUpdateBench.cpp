@@ -17,6 +17,7 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/BehaviourUpdateBenchScripts.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
@@ -147,7 +148,5 @@ BENCHMARK(BM_VirtualCallUpdate)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_BehaviourManagerUpdate", "BM_DirectVirtualUpdate", 3.0}});
 }

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -78,8 +79,9 @@ void SumJob(void* userData, unsigned block)
 // Argument: threads. Ours: a queue of threads - 1 workers plus the thread that waits, over the split
 // for that many workers; TBB: an arena of that many threads over the same split; the serial peer runs
 // the same split. Goal: 4 blocks on 2 threads in at most 0.6x the serial time (run pinned to two
-// cores: `taskset -c 2,3 build/bench/bench/BlockSplitBench`). `--check-goals` times the three in
-// turn over 9 interleaved rounds (medians) and exits 1 when the goal is missed.
+// cores: `taskset -c 2,3 build/bench/bench/BlockSplitBench`). `--check-goals` times the job queue and
+// oneTBB each by turns with the serial peer over 9 pairs (the median ratio) and exits 1 when the goal is
+// missed.
 //
 // The three sides, each one call over its split.
 struct Sides
@@ -157,25 +159,16 @@ int CheckGoals()
         (sides.*side)();
         right = sides.IsRight() && right;
     }
-    // Interleaved rounds, so that a change in the machine's load falls on all three alike.
-    std::vector<double> serial, ours, tbb;
-    for (int round = 0; round < kRounds; ++round)
-    {
-        serial.push_back(TimeCall([&] { sides.Serial(); }, kCalls));
-        ours.push_back(TimeCall([&] { sides.Ours(); }, kCalls));
-        tbb.push_back(TimeCall([&] { sides.Tbb(); }, kCalls));
-    }
+    // Each side by turns with the serial peer, so that a change in the machine's load falls on both alike.
+    const auto serial = [&] { return TimeCall([&] { sides.Serial(); }, kCalls); };
+    const std::string blocks = std::to_string(sides.split.count) + " blocks on 2 threads";
+    const bool met = MeetsPairGoals(
+        {{blocks + ", job queue / serial", kGoal, [&] { return TimeCall([&] { sides.Ours(); }, kCalls); }, serial},
+         {blocks + ", oneTBB / serial", kNoBound, [&] { return TimeCall([&] { sides.Tbb(); }, kCalls); }, serial}},
+        kRounds);
     right = sides.IsRight() && right;
     CheckResult(right, "a side did not sum every block");
-    const double serialUs = MedianOf(serial), oursUs = MedianOf(ours), tbbUs = MedianOf(tbb);
-    const bool met = oursUs <= kGoal * serialUs;
-    std::fprintf(
-        stderr,
-        "%zu blocks on 2 threads, medians of %d rounds: serial %.0f us, job queue %.0f us (%.2fx), oneTBB %.0f us "
-        "(%.2fx); goal %.2fx: %s\n",
-        sides.split.count, kRounds, serialUs, oursUs, oursUs / serialUs, tbbUs, tbbUs / serialUs, kGoal,
-        met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace BlockSplitBenchImpl
 

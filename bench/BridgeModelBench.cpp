@@ -17,6 +17,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 #include "bench/TrussBridgeLevel.h"
@@ -248,8 +249,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"BM_LoadBridge", "BM_InstantiateAndDestroyPeer", kNoBound, 20000.0},
+                                 {"BM_ValidateLink", "BM_RawRayCastsPeer", kNoBound, 100.0}});
 }

@@ -266,32 +266,23 @@ void BM_RawBox2DStepBridgeAtRest(benchmark::State& state)
 BENCHMARK(BM_WorldOwnerStepBridgeAtRest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBox2DStepBridgeAtRest)->Unit(benchmark::kMicrosecond);
 
-// The goal as an exit status: 0 when the subject's step takes at most 1.3x the peer's, 1 otherwise.
-// Interleaves the two over 7 repetitions of 9 timed rounds each and prints the medians a step.
+// The goal as an exit status: 0 when the subject's step takes at most 1.3x the peer's, kGoalMissedStatus
+// otherwise. The two by turns over 7 pairs, each turn 9 timed rounds (the median a step).
 int CheckGoals()
 {
     Scene& scene = GetScene();
     CheckSameRound(scene);
-    std::vector<double> steps;
-    std::vector<double> ratios;
-    const auto round = [&](void (*step)(Scene&)) {
-        return MedianMicroseconds([&] { step(scene); }, kRoundSteps, [&] { scene.RestoreBoth(); });
-    };
-    for (int repetition = 0; repetition < 7; ++repetition)
+    const auto round = [&](void (*step)(Scene&))
     {
-        scene.RestoreBoth();
-        const double subject = round(SubjectStep);
-        scene.RestoreBoth();
-        const double peer = round(PeerStep);
-        steps.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
-    const double step = MedianOf(steps);
-    const double ratio = MedianOf(ratios);
-    const bool met = ratio <= 1.3;
-    std::fprintf(stderr, "bridge at rest: the layer's step %.1f us, %.2fx raw Box2D: goal %s\n", step, ratio,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+        return [&scene, step]
+        {
+            scene.RestoreBoth();
+            return MedianMicroseconds([&] { step(scene); }, kRoundSteps, [&] { scene.RestoreBoth(); });
+        };
+    };
+    const bool met = MeetsPairGoals(
+        {{"bridge at rest: the layer's step / raw Box2D", 1.3, round(SubjectStep), round(PeerStep)}}, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace BridgeRestStepBench
 

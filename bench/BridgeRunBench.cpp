@@ -362,27 +362,15 @@ void BM_PlainArraysPeerWithVehiclesStep(benchmark::State& state)
 BENCHMARK(BM_BridgeWithVehiclesStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainArraysPeerWithVehiclesStep)->Unit(benchmark::kMicrosecond);
 
-// The goals as an exit status: 0 when the game's step takes under 1 ms and at most 1.5x the peer's, 1
-// otherwise. Interleaves the two over 7 repetitions and prints the medians.
+// The goals as an exit status: 0 when the game's step takes under 1 ms and at most 1.5x the peer's,
+// kGoalMissedStatus otherwise. The two by turns over 7 pairs (each turn the median of 9 rounds of 50 steps).
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    std::vector<double> steps;
-    std::vector<double> ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectStep(scene); }, 50);
-        const double peer = MedianMicroseconds([&] { PeerStep(scene); }, 50);
-        steps.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
-    std::sort(steps.begin(), steps.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double step = steps[steps.size() / 2];
-    const double ratio = ratios[ratios.size() / 2];
-    const bool met = step < 1000.0 && ratio <= 1.5;
-    std::fprintf(stderr, "bridge run step %.1f us, %.2fx the peer: goals %s\n", step, ratio, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool met = MeetsRatioGoals(
+        {{"bridge run step / the peer", 1.5, [&] { SubjectStep(scene); }, [&] { PeerStep(scene); }, nullptr, 1000.0}},
+        50, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace BridgeRunBench
 

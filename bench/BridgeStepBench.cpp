@@ -19,6 +19,7 @@
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 #include "bench/WorldReport.h"
@@ -151,8 +152,5 @@ int main(int argc, char** argv)
         ReportMotion("peer", *scene.peer.world, [&] { BridgeStepBench::PeerStep(scene); }, 100);
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_BridgeControllerStep", "BM_PlainArraysPeerStep", 1.5, 200.0}});
 }

@@ -125,14 +125,14 @@ BENCHMARK(BM_DirectDeviceFrames)->Unit(benchmark::kMillisecond);
 
 int CheckGoals()
 {
-    const MedianRatio result = MedianRatioByTurns(&RenderManagerFrames, &DirectFrames, 1, 7);
+    const bool met = MeetsRatioGoals(
+        {{"CameraRenderBench: " + std::to_string(kFrames) + " frames of 8 cameras / the direct device calls", 1.5,
+          &RenderManagerFrames, &DirectFrames}},
+        1, kMinimumPairs);
     CheckResult(FrameResultHolds(), "direct device calls");
     RenderManagerFrames();
     CheckResult(FrameResultHolds(), "camera render");
-    const bool met = result.ratio <= 1.5;
-    fprintf(stderr, "CameraRenderBench: %d frames of 8 cameras %.0f us, %.2fx the direct device calls (goal 1.5x): %s\n",
-            kFrames, result.subject, result.ratio, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -119,14 +119,14 @@ BENCHMARK(BM_CameraListWalkFrames)->Unit(benchmark::kMillisecond);
 
 int CheckGoals()
 {
-    const MedianRatio result = MedianRatioByTurns(&StackFrames, &DirectFrames, 1, 7);
+    const bool met =
+        MeetsRatioGoals({{"CameraStackBench: " + std::to_string(kFrames) + " frames of 32 cameras / the list walk", 1.5,
+                          &StackFrames, &DirectFrames}},
+                        1, kMinimumPairs);
     CheckResult(FrameResultHolds(), "camera list walk");
     StackFrames();
     CheckResult(FrameResultHolds(), "camera stacks");
-    const bool met = result.ratio <= 1.5;
-    fprintf(stderr, "CameraStackBench: %d frames of 32 cameras %.0f us, %.2fx the list walk (goal 1.5x): %s\n",
-            kFrames, result.subject, result.ratio, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -258,36 +258,27 @@ BENCHMARK(BM_GluTessellationAndFixturesPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdgeCollider2DSetPoints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Box2DChainsPeer)->Unit(benchmark::kMicrosecond);
 
-// Subject and peer by turns, each round of calls followed by the flush: the median of the subject's
-// times and of the ratios.
+// One goal: subject and peer by turns, each turn 9 rounds of calls, each round followed by the flush.
 template <class Subject, class Peer>
-MedianRatio FlushedByTurns(Scene& scene, Subject subject, Peer peer, int callsBetweenFlushes)
+PairGoal FlushedByTurns(const char* name, Scene& scene, Subject subject, Peer peer, int callsBetweenFlushes)
 {
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    const auto flush = [&] { FlushWorlds(scene); };
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double time = MedianMicroseconds(subject, callsBetweenFlushes, flush);
-        subjects.push_back(time);
-        ratios.push_back(time / MedianMicroseconds(peer, callsBetweenFlushes, flush));
-    }
-    return MedianRatio{MedianOf(subjects), MedianOf(ratios)};
+    const auto flush = [&scene] { FlushWorlds(scene); };
+    return {name, 1.5, [=] { return MedianMicroseconds(subject, callsBetweenFlushes, flush); },
+            [=] { return MedianMicroseconds(peer, callsBetweenFlushes, flush); }};
 }
 
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    const MedianRatio polygon = FlushedByTurns(scene, [&] { SubjectPolygon(scene); }, [&] { PeerPolygon(scene); },
-                                               kPolygonCallsBetweenFlushes);
-    const MedianRatio edge = FlushedByTurns(scene, [&] { SubjectEdge(scene); }, [&] { PeerEdge(scene); },
-                                            kEdgeCallsBetweenFlushes);
-    const bool met = polygon.ratio <= 1.5 && edge.ratio <= 1.5;
-    std::fprintf(stderr, "64-point polygon outline rebuilt in %.1f us, %.2fx the peer: goal %s\n", polygon.subject,
-                 polygon.ratio, polygon.ratio <= 1.5 ? "met" : "NOT met");
-    std::fprintf(stderr, "1,000-point edge rebuilt in %.1f us, %.2fx the peer: goal %s\n", edge.subject, edge.ratio,
-                 edge.ratio <= 1.5 ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool met =
+        MeetsPairGoals({FlushedByTurns(
+                            "64-point polygon outline rebuilt / the peer", scene, [&] { SubjectPolygon(scene); },
+                            [&] { PeerPolygon(scene); }, kPolygonCallsBetweenFlushes),
+                        FlushedByTurns(
+                            "1,000-point edge rebuilt / the peer", scene, [&] { SubjectEdge(scene); },
+                            [&] { PeerEdge(scene); }, kEdgeCallsBetweenFlushes)},
+                       kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ColliderOutlineBench
 

@@ -243,33 +243,31 @@ BENCHMARK(BM_ColliderPileRawBox2D)->Unit(benchmark::kMillisecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    const auto settle = [&](void (Scene::*reset)(), void (*run)(Scene&)) {
-        std::vector<double> times;
-        for (int pile = 0; pile < 3; ++pile)
-        {
-            (scene.*reset)();
-            const auto start = std::chrono::steady_clock::now();
-            run(scene);
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        return MedianOf(times);
-    };
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    for (int round = 0; round < 7; ++round)
+    // One turn: the median of three settles, each from the reset pile.
+    const auto settle = [&](void (Scene::*reset)(), void (*run)(Scene&))
     {
-        const double subject = settle(&Scene::ResetSubject, SubjectSettle);
-        subjects.push_back(subject);
-        ratios.push_back(subject / settle(&Scene::ResetPeer, PeerSettle));
-    }
+        return [&scene, reset, run]
+        {
+            std::vector<double> times;
+            for (int pile = 0; pile < 3; ++pile)
+            {
+                (scene.*reset)();
+                const auto start = std::chrono::steady_clock::now();
+                run(scene);
+                times.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            }
+            return MedianOf(times);
+        };
+    };
+    const bool met =
+        MeetsPairGoals({{"collider pile: a settle through the world owner / raw Box2D", 1.2,
+                         settle(&Scene::ResetSubject, SubjectSettle), settle(&Scene::ResetPeer, PeerSettle)}},
+                       kMinimumPairs);
     CheckResult(scene.enters > 0, "no collision entered the game's colliders");
     CheckPileSettled(*scene.owner->get_World()->GetNative());
     CheckPileSettled(*scene.peerWorld);
-    const double ratio = MedianOf(ratios);
-    const bool met = ratio <= 1.2;
-    std::fprintf(stderr, "collider pile: a settle through the world owner %.1f ms, %.2fx raw Box2D: goal %s\n",
-                 MedianOf(subjects), ratio, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ColliderPileBench
 

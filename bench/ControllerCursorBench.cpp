@@ -301,15 +301,15 @@ int CheckGoals()
     Scene& scene = GetScene();
     CheckSidesAgree(scene);
     Vector2 lands{};
-    const MedianRatio cursor = MedianRatioByTurns([&] { SubjectUpdate(scene); }, [&] { PeerUpdate(scene, lands); }, 200, 7);
+    const bool met = MeetsRatioGoals({{"cursor update / its peer", kNoBound, [&] { SubjectUpdate(scene); },
+                                       [&] { PeerUpdate(scene, lands); }, nullptr, 200.0}},
+                                     200, kMinimumPairs);
     Vector2 found{};
     const double search = MedianMicroseconds(
         [&] { scene.level.controller->FindNearestJointPart(kPointerWorld[scene.step++ % 3] * 0.5f, ScriptRuntime::Out<Vector2>(found)); },
         200);
-    const bool met = cursor.subject < 200.0;
-    std::fprintf(stderr, "cursor update %.1f us (%.2fx its peer); nearest-joint search %.1f us (%.0f%% of the update): goal %s\n",
-                 cursor.subject, cursor.ratio, search, 100.0 * search / cursor.subject, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    std::fprintf(stderr, "nearest-joint search %.1f us (a part of the update)\n", search);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ControllerCursorBench
 

@@ -4,6 +4,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -98,7 +99,5 @@ BENCHMARK(BM_CurveEvaluateWithoutCache)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_CurveEvaluateCached", "BM_CurveEvaluateWithoutCache"}});
 }

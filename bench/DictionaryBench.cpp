@@ -8,6 +8,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -190,5 +191,10 @@ BENCHMARK(DictionaryBench::BM_UnorderedMapRemove)->Unit(benchmark::kMicrosecond)
 int main(int argc, char** argv)
 {
     ScriptRuntime::Initialize();
-    return RunInterleavedRepetitions(argc, argv, 15);
+    return RunBenchmarksOrGoals(
+        argc, argv,
+        {{"DictionaryBench::BM_DictionaryAdd", "DictionaryBench::BM_UnorderedMapAdd", 2.0},
+         {"DictionaryBench::BM_DictionaryLookup", "DictionaryBench::BM_UnorderedMapLookup", 2.0},
+         {"DictionaryBench::BM_DictionaryRemove", "DictionaryBench::BM_UnorderedMapRemove", 2.0}},
+        15);
 }

@@ -175,11 +175,10 @@ BENCHMARK(BM_SingleDrawsEveryVectorWritten)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     CheckResult(ResultsAgree(), "drawn nodes");
-    const MedianRatio result = MedianRatioByTurns(&Batched, &OneByOne, 5, 7);
-    const bool met = result.ratio <= kGoal;
-    fprintf(stderr, "DrawBatcherBench: %u nodes, %u materials, %.0f us, %.2fx the single draws (goal %.1fx): %s\n",
-            kNodes, kMaterials, result.subject, result.ratio, kGoal, met ? "met" : "missed");
-    return met ? 0 : 1;
+    const std::string name = "DrawBatcherBench: " + std::to_string(kNodes) + " nodes, " + std::to_string(kMaterials) +
+                             " materials / the single draws";
+    const bool met = MeetsRatioGoals({{name, kGoal, &Batched, &OneByOne}}, 5, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/null/NullDynamicVBO.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,7 +142,5 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
     CheckResult(OutputsMatch(), "the device's batch differs from the plain loop's arrays");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_DeviceDynamicBatch", "BM_PlainLoopBatch", 1.3}});
 }

@@ -181,17 +181,13 @@ BENCHMARK(BM_DirectLineWritesPeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    if (!SameLines(scene))
-    {
-        std::fprintf(stderr, "the drawer and its peer drew different lines\n");
-        return 1;
-    }
-    const MedianRatio result = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 20, 7);
+    CheckResult(SameLines(scene), "the drawer and its peer drew different lines");
+    const bool met = MeetsRatioGoals(
+        {{"drawer rebuild of " + std::to_string(kLines) + " pooled lines a frame / the direct writes", kNoBound,
+          [&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, nullptr, kGoalMicroseconds}},
+        20, kMinimumPairs);
     ScriptingReachSafePoint();
-    const bool met = result.subject < kGoalMicroseconds;
-    std::fprintf(stderr, "drawer rebuild of %d pooled lines %.1f us a frame, %.2fx the direct writes: goal %s\n", kLines,
-                 result.subject, result.ratio, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace EditorLineDrawerBench
 

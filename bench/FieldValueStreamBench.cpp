@@ -257,18 +257,18 @@ int CheckGoals()
 {
     MeshData& mesh = SharedMesh();
     SceneData& scene = SharedScene();
-    const MedianRatio meshRatio = MedianRatioByTurns(
-        [&] { QuarnEngine::Object::DestroyImmediate(MeshWriteReadOnce(mesh)); }, [&] { MeshMemcpyOnce(mesh); }, 5, 5);
-    const MedianRatio save = MedianRatioByTurns([&] { scene.snapshot->Save(); }, [&] { SaveNativeOnce(scene); }, 20, 5);
-    const MedianRatio restore =
-        MedianRatioByTurns([&] { scene.snapshot->Restore(); }, [&] { RestoreNativeOnce(scene); }, 20, 5);
+    const auto safePoint = [] { ScriptingReachSafePoint(); };
+    const bool meshMet = MeetsRatioGoals({{"mesh write and read / a memcpy of the bytes", 3.0,
+                                           [&] { QuarnEngine::Object::DestroyImmediate(MeshWriteReadOnce(mesh)); },
+                                           [&] { MeshMemcpyOnce(mesh); }, nullptr, kNoBound, safePoint}},
+                                         5, kMinimumPairs);
+    const bool snapshotMet = MeetsRatioGoals({{"snapshot save / native", 2.0, [&] { scene.snapshot->Save(); },
+                                               [&] { SaveNativeOnce(scene); }, nullptr, 1000.0, safePoint},
+                                              {"snapshot restore / native", 2.0, [&] { scene.snapshot->Restore(); },
+                                               [&] { RestoreNativeOnce(scene); }, nullptr, 1000.0, safePoint}},
+                                             20, kMinimumPairs);
     ScriptingReachSafePoint();
-    std::fprintf(stderr, "mesh write and read: %.1f us, %.2fx a memcpy of the bytes (goal <= 3x)\n", meshRatio.subject, meshRatio.ratio);
-    std::fprintf(stderr, "snapshot save: %.1f us, %.2fx native (goal <= 2x, < 1000 us)\n", save.subject, save.ratio);
-    std::fprintf(stderr, "snapshot restore: %.1f us, %.2fx native (goal <= 2x, < 1000 us)\n", restore.subject, restore.ratio);
-    const bool met = meshRatio.ratio <= 3.0 && save.ratio <= 2.0 && save.subject < 1000.0 && restore.ratio <= 2.0 &&
-                     restore.subject < 1000.0;
-    return met ? 0 : 1;
+    return meshMet && snapshotMet ? 0 : kGoalMissedStatus;
 }
 } // namespace FieldValueStreamBench
 

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/Files/FileVFS.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,7 +125,6 @@ BENCHMARK(BM_FileUtilityRead)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMil
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
     if (!CreateTestFile())
     {
         fprintf(stderr, "FileReadBench: cannot create the 256 MB test file in /tmp (errno %d)\n", errno);
@@ -132,7 +132,11 @@ int main(int argc, char** argv)
             unlink(s_Path.c_str());
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = RunBenchmarksOrGoals(argc, argv,
+                                            {{"BM_FileAccessorRead/65536", "BM_PlainRead/65536", 1.0 / 0.9},
+                                             {"BM_FileAccessorRead/1048576", "BM_PlainRead/1048576", 1.0 / 0.9},
+                                             {"BM_FileUtilityRead/65536", "BM_PlainRead/65536", 1.0 / 0.9},
+                                             {"BM_FileUtilityRead/1048576", "BM_PlainRead/1048576", 1.0 / 0.9}});
     unlink(s_Path.c_str());
-    return 0;
+    return result;
 }

@@ -333,11 +333,11 @@ BENCHMARK(BM_DirectDeviceDraws)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     CheckPixels();
-    const MedianRatio result = MedianRatioByTurns([] { Loop(); }, [] { Peer(); }, 3, 7);
-    const bool met = result.ratio <= kGoal;
-    std::fprintf(stderr, "ForwardLoopBench: %d quads, %.0f us per frame, %.2fx the direct draws (goal %.1fx): %s\n",
-                 kQuads, result.subject, result.ratio, kGoal, met ? "met" : "missed");
-    return met ? 0 : 1;
+    const bool met =
+        MeetsRatioGoals({{"ForwardLoopBench: " + std::to_string(kQuads) + " quads a frame / the direct draws", kGoal,
+                          [] { Loop(); }, [] { Peer(); }}},
+                        3, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ForwardLoopBench
 

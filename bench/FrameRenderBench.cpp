@@ -188,16 +188,13 @@ void CheckFrames()
 int CheckGoals()
 {
     CheckFrames();
-    const MedianRatio result = MedianRatioByTurns([] { EngineFrame(); }, [] { RawFrameDraw(); }, 3, 7);
-    const bool met = result.ratio <= kGoal;
+    const std::string name = "FrameRenderBench: frame " + std::to_string(kBuiltFrame) + ", " +
+                             std::to_string(s_Raw->scene.ObjectCount()) + " objects / the raw program";
+    const bool met = MeetsRatioGoals({{name, kGoal, [] { EngineFrame(); }, [] { RawFrameDraw(); }}}, 3, kMinimumPairs);
     double load[1] = {0.0};
     getloadavg(load, 1);
-    std::fprintf(stderr,
-                 "FrameRenderBench: frame %lld, %zu objects, %.0f us per frame, %.2fx the raw program (goal %.1fx): "
-                 "%s (load %.1f)\n",
-                 static_cast<long long>(kBuiltFrame), s_Raw->scene.ObjectCount(), result.subject, result.ratio, kGoal,
-                 met ? "met" : "missed", load[0]);
-    return met ? 0 : 1;
+    std::fprintf(stderr, "FrameRenderBench: load %.1f\n", load[0]);
+    return met ? 0 : kGoalMissedStatus;
 }
 
 void BM_EngineFrame(benchmark::State& state)

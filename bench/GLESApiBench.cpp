@@ -10,6 +10,7 @@
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"
 #include "bench/GLESBenchDevice.h"
+#include "bench/MedianTime.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -124,10 +125,11 @@ int main(int argc, char** argv)
     Device device;
     s_Device = &device;
     CheckResult(BothPathsSetBlending(), "the API layer and raw GL disagree on the blend state");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = RunBenchmarksOrGoals(argc, argv,
+                                            {{"BM_ApiRedundantEnable", "BM_RawRedundantEnable", 0.3},
+                                             {"BM_ApiChangingEnable", "BM_RawChangingEnable", 1.2}});
     s_Device = nullptr;
     GLESContext::SetCurrentContext(nullptr);
     GLESContext::Release(context);
-    return 0;
+    return result;
 }

@@ -6,9 +6,10 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
-#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 
 #include <cstdio>
+#include <vector>
 
 struct GLESBenchDevice
 {
@@ -25,8 +26,10 @@ struct GLESBenchDevice
 };
 
 // The benchmarks of the program on a current ES 3 context, with the API layer probed on it and
-// published (gApiGLES) while they run, in interleaved repetitions; 1 when no context can be made.
-inline int RunGLESBenchmarks(int argc, char** argv, const char* program, GLESBenchDevice*& device)
+// published (gApiGLES) while they run, in interleaved repetitions, or with `--check-goals` its goals
+// (RunBenchmarksOrGoals); 1 when no context can be made.
+inline int RunGLESBenchmarks(int argc, char** argv, const char* program, GLESBenchDevice*& device,
+                             const std::vector<BenchmarkGoal>& goals)
 {
     RunStartup(StartupStage::Static);
     GLESContext* context = GLESContext::Create(3);
@@ -40,7 +43,7 @@ inline int RunGLESBenchmarks(int argc, char** argv, const char* program, GLESBen
         GLESBenchDevice probed;
         device = &probed;
         gApiGLES = &probed.api;
-        result = RunInterleavedRepetitions(argc, argv, 5);
+        result = RunBenchmarksOrGoals(argc, argv, goals, 5);
         gApiGLES = nullptr;
         device = nullptr;
     }

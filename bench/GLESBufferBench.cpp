@@ -93,5 +93,6 @@ int main(int argc, char** argv)
 {
     for (size_t i = 0; i < kBytes; ++i)
         s_Data[i] = static_cast<uint8_t>(i * 7);
-    return RunGLESBenchmarks(argc, argv, "GLESBufferBench", s_Device);
+    return RunGLESBenchmarks(argc, argv, "GLESBufferBench", s_Device,
+                             {{"BM_PooledBufferFrame", "BM_RawBufferDataFrame", 1.2}});
 }

@@ -361,11 +361,9 @@ int CheckGoals()
 {
     CheckResult(DeviceFrame() == ExpectedRed(), "the device's frame does not end in the last draw's colour");
     CheckResult(RawFrame() == ExpectedRed(), "the raw frame does not end in the last draw's colour");
-    const MedianRatio result = MedianRatioByTurns([] { DeviceFrame(); }, [] { RawFrame(); }, 5, 7);
-    const bool met = result.ratio <= 1.3;
-    std::fprintf(stderr, "device frame %.0f us, %.2fx the raw frame: goal %s\n", result.subject, result.ratio,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool met = MeetsRatioGoals({{"device frame / the raw frame", 1.3, [] { DeviceFrame(); }, [] { RawFrame(); }}},
+                                     5, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace GLESDrawBench
 

@@ -120,5 +120,6 @@ BENCHMARK(BM_RawFramebufferFrame);
 
 int main(int argc, char** argv)
 {
-    return RunGLESBenchmarks(argc, argv, "GLESFramebufferBench", s_Device);
+    return RunGLESBenchmarks(argc, argv, "GLESFramebufferBench", s_Device,
+                             {{"BM_FramebufferStateFrame", "BM_RawFramebufferFrame", 1.3}});
 }

@@ -245,21 +245,19 @@ int CheckGoals(Bench& bench)
 {
     bench.DeviceChanges();
     bench.DeviceUpload();
-    // Both sides end on the same blend, depth and program, so the device's caches stay true.
-    const MedianRatio changes = MedianRatioByTurns([&] { bench.DeviceChanges(); }, [&] { bench.RawChanges(); }, 5, 7);
-    // The raw upload binds a texture behind the device's cache: the cache is forgotten after it.
-    const MedianRatio upload = MedianRatioByTurns([&] { bench.DeviceUpload(); },
-                                                  [&]
-                                                  {
-                                                      bench.RawUpload();
-                                                      bench.device->InvalidateState();
-                                                  },
-                                                  5, 7);
+    // Both sides end on the same blend, depth and program, so the device's caches stay true. The raw upload
+    // binds a texture behind the device's cache: the cache is forgotten after it.
+    const bool met = MeetsRatioGoals(
+        {{"1000 state and program changes / raw", 1.5, [&] { bench.DeviceChanges(); }, [&] { bench.RawChanges(); }},
+         {"1024 x 1024 RGBA8 upload / raw", 1.1, [&] { bench.DeviceUpload(); },
+          [&]
+          {
+              bench.RawUpload();
+              bench.device->InvalidateState();
+          }}},
+        5, kMinimumPairs);
     CheckResult(bench.HoldsPixels(bench.DeviceTextureName()), "the device's texture does not hold the pixels");
-    std::fprintf(stderr, "state and program changes: %.1f us per 1000, %.2fx raw (goal <= 1.5x)\n", changes.subject,
-                 changes.ratio);
-    std::fprintf(stderr, "1024 x 1024 RGBA8 upload: %.1f us, %.2fx raw (goal <= 1.1x)\n", upload.subject, upload.ratio);
-    return changes.ratio <= 1.5 && upload.ratio <= 1.1 ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -279,24 +279,20 @@ int CheckGoals()
     Transform* engineFound = nullptr;
     int scriptAlive = 0;
     int engineAlive = 0;
-    const MedianRatio getComponent =
-        MedianRatioByTurns([&] { scriptFound = ScriptGetComponents(gameObject, kCalls); },
-                           [&] { engineFound = EngineGetComponents(scene.native, kCalls); }, 20, 7);
-    const MedianRatio nullTest = MedianRatioByTurns([&] { scriptAlive = ScriptNullTests(scene.transform, kCalls); },
-                                                    [&] { engineAlive = EngineInstanceIDLiveTests(instanceID, kCalls); },
-                                                    20, 7);
+    const std::string calls = " (" + std::to_string(kCalls) + " calls)";
+    const bool met = MeetsRatioGoals({{"script GetComponent<Transform>() / the engine's query" + calls, kGoal,
+                                       [&] { scriptFound = ScriptGetComponents(gameObject, kCalls); },
+                                       [&] { engineFound = EngineGetComponents(scene.native, kCalls); }},
+                                      {"script null test / the engine's instance-ID test" + calls, kGoal,
+                                       [&] { scriptAlive = ScriptNullTests(scene.transform, kCalls); },
+                                       [&] { engineAlive = EngineInstanceIDLiveTests(instanceID, kCalls); }}},
+                                     20, kMinimumPairs);
     CheckFoundTransform(scriptFound);
     CheckResult(engineFound != nullptr && engineFound == scene.native->QueryTransform(),
                 "the search did not find the transform");
     CheckResult(scriptAlive == kCalls && engineAlive == kCalls, "a test called the living transform gone");
     ScriptingReachSafePoint();
-    const bool getComponentMet = getComponent.ratio <= kGoal;
-    const bool nullTestMet = nullTest.ratio <= kGoal;
-    std::fprintf(stderr, "script GetComponent<Transform>() %.2f ns: %.2fx the engine's query (goal <= %.0fx): %s\n",
-                 getComponent.subject * 1000.0 / kCalls, getComponent.ratio, kGoal, getComponentMet ? "met" : "missed");
-    std::fprintf(stderr, "script null test %.2f ns: %.2fx the engine's instance-ID test (goal <= %.0fx): %s\n",
-                 nullTest.subject * 1000.0 / kCalls, nullTest.ratio, kGoal, nullTestMet ? "met" : "missed");
-    return getComponentMet && nullTestMet ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace GameObjectScriptBench
 

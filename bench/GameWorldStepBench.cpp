@@ -14,6 +14,7 @@
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
@@ -155,8 +156,5 @@ int main(int argc, char** argv)
                         [] { GameWorldStepBench::SubjectStep(GameWorldStepBench::GetScene()); },
                         [] { GameWorldStepBench::PeerStep(GameWorldStepBench::GetScene()); }))
         return 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_WorldOwnerStep", "BM_RawBox2DStepWithTransformWrites", 1.15}});
 }

@@ -165,10 +165,11 @@ int CheckGoals()
     CheckResult(frame.Written(), "the queue's jobs left other bytes, or a buffer still written");
     frame.RunPlain();
     CheckResult(frame.Written(), "the job system's jobs left other bytes");
-    const MedianRatio result = MedianRatioByTurns([&] { frame.RunQueue(); }, [&] { frame.RunPlain(); }, 20, 7);
-    std::fprintf(stderr, "geometry jobs: %.0f us a frame of %u jobs, %.2fx the job system alone (goal <= %.1fx)\n",
-                 result.subject, kJobs, result.ratio, kGoalRatio);
-    return result.ratio <= kGoalRatio ? 0 : 1;
+    const bool met =
+        MeetsRatioGoals({{"geometry jobs: a frame of " + std::to_string(kJobs) + " jobs / the job system alone",
+                          kGoalRatio, [&] { frame.RunQueue(); }, [&] { frame.RunPlain(); }}},
+                        20, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

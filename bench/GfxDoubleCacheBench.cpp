@@ -7,6 +7,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/GfxDoubleCache.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 #include <sparsehash/dense_hash_map>
@@ -120,7 +121,5 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
     CheckResult(TablesAgree(), "the cache and the dense table disagree on the keys");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_GfxDoubleCacheHit", "BM_DenseHashMapFind", 1.3}});
 }

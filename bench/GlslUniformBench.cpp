@@ -19,6 +19,7 @@
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -275,7 +276,10 @@ int main(int argc, char** argv)
         gApiGLES = &api;
         gDeviceStateGLES = &deviceState;
         SetGfxPropertyNameResolver(&FastPropertyName::ToID);
-        result = RunInterleavedRepetitions(argc, argv, 5);
+        result = RunBenchmarksOrGoals(
+            argc, argv,
+            {{"BM_GlslProgramDraws", "BM_RawUniformDraws", 1.5}, {"BM_GlslProgramCreate", "BM_RawProgramCreate", 1.1}},
+            5);
         SetGfxPropertyNameResolver(nullptr);
         gDeviceStateGLES = nullptr;
         gApiGLES = nullptr;

@@ -10,6 +10,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/task_group.h>
@@ -180,8 +181,11 @@ int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
     CreateJobQueue("Job", "Worker", -1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result =
+        RunBenchmarksOrGoals(argc, argv,
+                             {{"BM_QuarnJobQueue/10/10/real_time", "BM_TbbTaskGroup/10/10/real_time", 1.0},
+                              {"BM_QuarnJobQueue/100/1/real_time", "BM_TbbTaskGroup/100/1/real_time", 1.0},
+                              {"BM_QuarnJobQueue/100/10/real_time", "BM_TbbTaskGroup/100/10/real_time", 1.0}});
     DestroyJobQueue();
-    return 0;
+    return result;
 }

@@ -275,29 +275,14 @@ BENCHMARK(BM_BuildCataloguePeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    if (!SameCatalogues(scene))
-    {
-        std::fprintf(stderr, "the catalogue and its peer differ\n");
-        return 1;
-    }
+    CheckResult(SameCatalogues(scene), "the catalogue and its peer differ");
     const auto collect = [] { ScriptRuntime::CollectGarbage(); };
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectBuild(scene); }, 16, collect);
-        const double peer = MedianMicroseconds([&] { PeerBuild(scene.plain, scene.peer); }, 16);
-        subjects.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
-    std::sort(subjects.begin(), subjects.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double subject = subjects[subjects.size() / 2];
-    const double ratio = ratios[ratios.size() / 2];
-    const bool met = subject < 5000.0 && ratio <= 3.0;
-    std::fprintf(stderr, "BuildCatalogue %.0f us, %.2fx the plain build: goals %s\n", subject, ratio,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool met =
+        MeetsPairGoals({{"BuildCatalogue / the plain build", 3.0,
+                         [&] { return MedianMicroseconds([&] { SubjectBuild(scene); }, 16, collect); },
+                         [&] { return MedianMicroseconds([&] { PeerBuild(scene.plain, scene.peer); }, 16); }, 5000.0}},
+                       kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LevelCatalogBench
 

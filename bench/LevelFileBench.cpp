@@ -20,6 +20,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -237,8 +238,7 @@ BENCHMARK(BM_ReadLevelDirect)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOrGoals(
+        argc, argv,
+        {{"BM_WriteLevelCodec", "BM_WriteLevelDirect", 1.1}, {"BM_ReadLevelCodec", "BM_ReadLevelDirect", 1.1}});
 }

@@ -214,26 +214,16 @@ BENCHMARK(BM_InstantiatePeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    if (!BuildBothOnce(scene))
-    {
-        std::fprintf(stderr, "the builder and its peer built different counts\n");
-        return 1;
-    }
-    std::vector<double> subjects;
-    std::vector<double> peers;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        subjects.push_back(MedianMicroseconds([&] { SubjectBuild(scene); }, 1, [&] { ResetSubject(scene); }));
-        peers.push_back(MedianMicroseconds([&] { PeerBuild(scene); }, 1, [&] { ResetPeer(scene); }));
-    }
-    std::sort(subjects.begin(), subjects.end());
-    std::sort(peers.begin(), peers.end());
-    const double subject = subjects[subjects.size() / 2];
-    const double peer = peers[peers.size() / 2];
-    const bool met = subject < kGoalMicroseconds;
-    std::fprintf(stderr, "BuildItems of %d levels in %d groups %.0f us, Object.Instantiate of the same prefabs %.0f us (%.2fx): goal %s\n",
-                 kGroups * kLevelsPerGroup, kGroups, subject, peer, subject / peer, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    CheckResult(BuildBothOnce(scene), "the builder and its peer built different counts");
+    const std::string name = "BuildItems of " + std::to_string(kGroups * kLevelsPerGroup) + " levels in " +
+                             std::to_string(kGroups) + " groups / Object.Instantiate of the same prefabs";
+    const bool met = MeetsPairGoals(
+        {{name, kNoBound,
+          [&] { return MedianMicroseconds([&] { SubjectBuild(scene); }, 1, [&] { ResetSubject(scene); }); },
+          [&] { return MedianMicroseconds([&] { PeerBuild(scene); }, 1, [&] { ResetPeer(scene); }); },
+          kGoalMicroseconds}},
+        kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LevelListBuildBench
 

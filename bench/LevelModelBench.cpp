@@ -14,6 +14,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -148,7 +149,7 @@ BENCHMARK(BM_ReadBridgePeer)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(
+        argc, argv,
+        {{"BM_WriteBridgeOurs", "BM_WriteBridgePeer", 2.0}, {"BM_ReadBridgeOurs", "BM_ReadBridgePeer", 2.0}});
 }

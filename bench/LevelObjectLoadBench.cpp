@@ -367,14 +367,12 @@ int CheckGoals()
     CheckCaptureOnce();
     Scene& scene = GetScene();
     scene.Load();
-    const MedianRatio capture = PreparedCallsByTurns([] { ScriptingReachSafePoint(); }, [&] { scene.Capture(); },
-                                                     [&] { Scene::Written(scene.level); });
+    const bool met = MeetsRatioGoals({{"LevelObjectCapture.Capture / the level model's writer on the same document",
+                                       kNoBound, [&] { scene.Capture(); }, [&] { Scene::Written(scene.level); },
+                                       [] { ScriptingReachSafePoint(); }, kCaptureGoalMilliseconds * 1000.0}},
+                                     5, kMinimumPairs);
     scene.DropLoaded();
-    const double milliseconds = capture.subject / 1000.0;
-    const bool met = milliseconds < kCaptureGoalMilliseconds;
-    std::fprintf(stderr, "LevelObjectCapture.Capture %.2f ms (%.2fx the level model's writer on the same document); goal under %.0f ms: %s\n",
-                 milliseconds, capture.ratio, kCaptureGoalMilliseconds, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LevelObjectLoadBench
 

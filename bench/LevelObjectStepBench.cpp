@@ -311,27 +311,20 @@ BENCHMARK(BM_DirectRayCasts)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    std::vector<double> beyond;
-    std::vector<double> cones;
-    std::vector<double> casts;
     const std::vector<float> angles = ConeAngles(scene);
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectStep(scene); }, 50);
-        const double peer = MedianMicroseconds([&] { PeerStep(scene); }, 50);
-        beyond.push_back(subject - peer);
-        cones.push_back(MedianMicroseconds([&] { ConeRebuild(scene); }, 20));
-        casts.push_back(MedianMicroseconds([&] { benchmark::DoNotOptimize(DirectCasts(scene, angles)); }, 20));
-    }
+    const auto physicsStep = [&] { return MedianMicroseconds([&] { PeerStep(scene); }, 50); };
+    // The level objects' share of a step: the step's time less the physics step's, both in the same turn.
+    const auto beyondPhysics = [&] { return MedianMicroseconds([&] { SubjectStep(scene); }, 50) - physicsStep(); };
+    const bool met = MeetsPairGoals(
+        {{"level objects a step beyond the physics step / the physics step", kNoBound, beyondPhysics, physicsStep,
+          500.0},
+         {"cone rebuild / direct rays", kNoBound, [&] { return MedianMicroseconds([&] { ConeRebuild(scene); }, 20); },
+          [&] { return MedianMicroseconds([&] { benchmark::DoNotOptimize(DirectCasts(scene, angles)); }, 20); },
+          1000.0}},
+        kMinimumPairs);
     CheckScene(scene);
     CheckResult(DirectCasts(scene, angles) > 0, "the direct rays hit nothing");
-    const double step = MedianOf(beyond);
-    const double cone = MedianOf(cones);
-    const double direct = MedianOf(casts);
-    const bool met = step < 500.0 && cone < 1000.0;
-    std::fprintf(stderr, "level objects %.1f us a step beyond the physics step; cone rebuild %.1f us (direct rays %.1f us): goals %s\n",
-                 step, cone, direct, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LevelObjectStepBench
 

@@ -460,15 +460,14 @@ int CheckGoals()
 {
     CheckOnce();
     Scene& scene = GetScene();
-    const MedianRatio run = MedianRatioByTurns([&] { scene.Validate(); }, [&] { scene.CastDirectly(); }, 3, 5);
-    const MedianRatio walk = MedianRatioByTurns([&] { scene.WalkBridges(); }, [&] { scene.Validate(); }, 3, 5);
-    const double milliseconds = run.subject / 1000.0;
-    const bool met = milliseconds < kGoalMilliseconds;
-    std::fprintf(stderr,
-                 "Validate %.2f ms (%.2fx the same casts on the physics layer); the bridge walk %.0f%% of it; goal under "
-                 "%.0f ms: %s\n",
-                 milliseconds, run.ratio, 100.0 * walk.ratio, kGoalMilliseconds, met ? "met" : "missed");
-    return met ? 0 : 1;
+    const auto drain = [] { ScriptRuntime::DrainDeferredReleases(); };
+    const bool met =
+        MeetsRatioGoals({{"Validate / the same casts on the physics layer", kNoBound, [&] { scene.Validate(); },
+                          [&] { scene.CastDirectly(); }, nullptr, kGoalMilliseconds * 1000.0, drain},
+                         {"the bridge walk / Validate", kNoBound, [&] { scene.WalkBridges(); },
+                          [&] { scene.Validate(); }, nullptr, kNoBound, drain}},
+                        3, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LevelValidatorBench
 

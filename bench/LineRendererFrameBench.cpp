@@ -130,11 +130,10 @@ int CheckGoals()
 {
     Frame& frame = GetFrame();
     CheckResult(frame.Agree(), "the geometry jobs wrote other strips than the plain loop");
-    const MedianRatio result =
-        MedianRatioByTurns([&] { frame.RunLines(false); }, [&] { frame.RunPlain(); }, 5, 7);
-    std::fprintf(stderr, "line renderers: %.0f us a frame of %d, %.2fx the plain loop (goal <= %.1fx)\n",
-                 result.subject, kLines, result.ratio, kGoalRatio);
-    return result.ratio <= kGoalRatio ? 0 : 1;
+    const bool met = MeetsRatioGoals({{"line renderers: a frame of " + std::to_string(kLines) + " / the plain loop",
+                                       kGoalRatio, [&] { frame.RunLines(false); }, [&] { frame.RunPlain(); }}},
+                                     5, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -759,32 +759,24 @@ BENCHMARK(BM_JointMoveStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JointMoveStepPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValidateLink)->Unit(benchmark::kMicrosecond);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The goals as an exit status: 0 when both subjects are under 2,000 us and at most 3x their peers.
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    std::vector<double> drag, dragPeer, step, stepPeer;
-    for (int repetition = 0; repetition < 7; ++repetition)
+    const auto turn = [&](void (Scene::*ready)(), void (*work)(Scene&))
     {
-        scene.ReadyToDrag();
-        drag.push_back(MedianMicroseconds([&] { SubjectDrag(scene); }, 50));
-        dragPeer.push_back(MedianMicroseconds([&] { PeerDrag(scene); }, 50));
-        scene.ReadyToMove();
-        step.push_back(MedianMicroseconds([&] { SubjectStep(scene); }, 50));
-        stepPeer.push_back(MedianMicroseconds([&] { PeerStep(scene); }, 50));
-    }
-    const double d = Median(drag), dp = Median(dragPeer), s = Median(step), sp = Median(stepPeer);
-    const bool met = d < 2000.0 && s < 2000.0 && d <= 3.0 * dp && s <= 3.0 * sp;
-    std::fprintf(stderr,
-                 "drag update %.1f us (peer %.1f us, %.2fx); joint move step %.1f us (peer %.1f us, %.2fx): goals %s\n",
-                 d, dp, d / dp, s, sp, s / sp, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+        return [&scene, ready, work]
+        {
+            (scene.*ready)();
+            return MedianMicroseconds([&] { work(scene); }, 50);
+        };
+    };
+    const bool met = MeetsPairGoals({{"drag update / its peer", 3.0, turn(&Scene::ReadyToDrag, SubjectDrag),
+                                      turn(&Scene::ReadyToDrag, PeerDrag), 2000.0},
+                                     {"joint move step / its peer", 3.0, turn(&Scene::ReadyToMove, SubjectStep),
+                                      turn(&Scene::ReadyToMove, PeerStep), 2000.0}},
+                                    kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LinkBuilderBench
 

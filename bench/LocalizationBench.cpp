@@ -179,30 +179,29 @@ int CheckGoals()
     const auto collect = [] { ScriptRuntime::CollectGarbage(); };
     Ref<LanguageTable> table = SubjectLoad(data);
     const PeerTable peer = PeerLoad(data);
-    std::vector<double> loads, loadRatios, lookups, lookupRatios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double load = MedianMicroseconds([&] { benchmark::DoNotOptimize(SubjectLoad(data).Get()); }, 4, collect);
-        const double peerLoad = MedianMicroseconds([&] { benchmark::DoNotOptimize(PeerLoad(data)); }, 4);
-        const double lookup = MedianMicroseconds([&] { benchmark::DoNotOptimize(SubjectLookups(data, table, kLookups)); }, 1, collect) / kLookups;
-        const double peerLookup = MedianMicroseconds([&] { benchmark::DoNotOptimize(PeerLookups(data, peer, kLookups)); }, 1) / kLookups;
-        loads.push_back(load);
-        loadRatios.push_back(load / peerLoad);
-        lookups.push_back(lookup);
-        lookupRatios.push_back(lookup / peerLookup);
-    }
+    const bool met = MeetsPairGoals(
+        {{"load of " + std::to_string(kRows) + " rows / the floor", 5.0,
+          [&] { return MedianMicroseconds([&] { benchmark::DoNotOptimize(SubjectLoad(data).Get()); }, 4, collect); },
+          [&] { return MedianMicroseconds([&] { benchmark::DoNotOptimize(PeerLoad(data)); }, 4); }, 10000.0},
+         {"lookup / the floor", 3.0,
+          [&]
+          {
+              return MedianMicroseconds([&] { benchmark::DoNotOptimize(SubjectLookups(data, table, kLookups)); }, 1,
+                                        collect) /
+                     kLookups;
+          },
+          [&] {
+              return MedianMicroseconds([&] { benchmark::DoNotOptimize(PeerLookups(data, peer, kLookups)); }, 1) /
+                     kLookups;
+          },
+          1.0}},
+        kMinimumPairs);
     const int64_t before = ScriptRuntime::GetHeapStatistics().allocatedObjects;
     SubjectLookups(data, table, kRows);
     const double allocationsPerLookup =
         static_cast<double>(ScriptRuntime::GetHeapStatistics().allocatedObjects - before) / kRows;
-    const double load = MedianOf(loads), loadRatio = MedianOf(loadRatios);
-    const double lookup = MedianOf(lookups), lookupRatio = MedianOf(lookupRatios);
-    const bool met = load < 10000.0 && loadRatio <= 5.0 && lookup < 1.0 && lookupRatio <= 3.0;
-    std::fprintf(stderr,
-                 "load of %d rows %.0f us (%.2fx the floor), lookup %.3f us (%.2fx the floor), %.1f script objects a "
-                 "lookup: goals %s\n",
-                 kRows, load, loadRatio, lookup, lookupRatio, allocationsPerLookup, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    std::fprintf(stderr, "%.1f script objects a lookup\n", allocationsPerLookup);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace LocalizationBench
 

@@ -170,12 +170,10 @@ BENCHMARK(BM_RawUniformWrites)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     constexpr double kGoal = 2.0;
-    const MedianRatio result = MedianRatioByTurns([] { Ours(); }, [] { Peer(); }, 20, 9);
+    const bool met = MeetsRatioGoals(
+        {{"material passes: 500 applications / the raw uniform writes", kGoal, [] { Ours(); }, [] { Peer(); }}}, 20, 9);
     CheckLastColour();
-    const bool met = result.ratio <= kGoal;
-    std::fprintf(stderr, "material passes: %.1f us per 500 applications, %.2f x the raw uniform writes (goal %.1f x): %s\n",
-                 result.subject, result.ratio, kGoal, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace MaterialPassBench
 

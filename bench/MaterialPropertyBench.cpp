@@ -107,13 +107,11 @@ int CheckGoals()
 {
     constexpr double kGoal = 2.0;
     Data& data = GetData();
-    const MedianRatio result =
-        MedianRatioByTurns([&] { Ours(data, 3.0f); }, [&] { Peer(data, 3.0f); }, 20, 9);
+    const bool met = MeetsRatioGoals({{"material writes: 10,000 calls / the plain stores", kGoal,
+                                       [&] { Ours(data, 3.0f); }, [&] { Peer(data, 3.0f); }}},
+                                     20, 9);
     Check(data, 3.0f);
-    const bool met = result.ratio <= kGoal;
-    std::fprintf(stderr, "material writes: %.1f us per 10,000 calls, %.2f x the plain stores (goal %.1f x): %s\n",
-                 result.subject, result.ratio, kGoal, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace MaterialPropertyBench
 

@@ -147,21 +147,19 @@ BENCHMARK(BM_RawGlBufferData)->Unit(benchmark::kMillisecond);
 int CheckGoals()
 {
     std::vector<GLuint> names(kMeshes * 2);
-    const MedianRatio result = MedianRatioByTurns(
-        []
-        {
-            BuildMeshBuffers();
-            ReleaseMeshBuffers();
-        },
-        [&names]
-        {
-            RawBufferData(names);
-            glDeleteBuffers(static_cast<GLsizei>(names.size()), names.data());
-        },
-        3, 5);
-    std::fprintf(stderr, "MeshUploadBuffers: %.0f us, %.2fx the raw loop (goal <= %.1fx)\n", result.subject,
-                 result.ratio, kGoal);
-    return result.ratio <= kGoal ? 0 : 1;
+    const bool met = MeetsRatioGoals({{"MeshUploadBuffers / the raw loop", kGoal,
+                                       []
+                                       {
+                                           BuildMeshBuffers();
+                                           ReleaseMeshBuffers();
+                                       },
+                                       [&names]
+                                       {
+                                           RawBufferData(names);
+                                           glDeleteBuffers(static_cast<GLsizei>(names.size()), names.data());
+                                       }}},
+                                     3, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -159,11 +159,10 @@ int CheckGoals()
     CheckResult(frame.RenderersAgree(), "a prepared node lacks its renderer's moved bounds");
     frame.RunPlain();
     CheckResult(frame.PlainAgrees(), "the plain loop wrote other bounds");
-    const MedianRatio result =
-        MedianRatioByTurns([&] { frame.RunRenderers(); }, [&] { frame.RunPlain(); }, 3, 7);
-    std::fprintf(stderr, "mesh renderers: %.0f us a frame of %d, %.2fx the plain loop (goal <= %.1fx)\n",
-                 result.subject, kRenderers, result.ratio, kGoalRatio);
-    return result.ratio <= kGoalRatio ? 0 : 1;
+    const bool met = MeetsRatioGoals({{"mesh renderers: a frame of " + std::to_string(kRenderers) + " / the plain loop",
+                                       kGoalRatio, [&] { frame.RunRenderers(); }, [&] { frame.RunPlain(); }}},
+                                     3, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

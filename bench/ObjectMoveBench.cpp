@@ -271,17 +271,14 @@ int CheckGoals()
 {
     CheckOnce();
     Scene& scene = GetScene();
-    const MedianRatio step = MedianRatioByTurns([&] { scene.Step(); }, [&] { scene.StepDirectly(); }, 50, 7);
-    const MedianRatio queries = MedianRatioByTurns(
-        [&] { scene.QueryThroughWorld(scene.turn++ % 2 == 0 ? kNearTerrain : kNearHolder); }, [&] { scene.Step(); }, 50, 7);
+    const bool met = MeetsRatioGoals(
+        {{"move step / the same overlaps and body moves on the physics layer", kNoBound, [&] { scene.Step(); },
+          [&] { scene.StepDirectly(); }, nullptr, kGoalMilliseconds * 1000.0},
+         {"the overlap queries / the move step", kNoBound,
+          [&] { scene.QueryThroughWorld(scene.turn++ % 2 == 0 ? kNearTerrain : kNearHolder); }, [&] { scene.Step(); }}},
+        50, kMinimumPairs);
     ScriptRuntime::DrainDeferredReleases();
-    const double milliseconds = step.subject / 1000.0;
-    const bool met = milliseconds < kGoalMilliseconds;
-    std::fprintf(stderr,
-                 "move step %.3f ms (%.2fx the same overlaps and body moves on the physics layer); the overlap queries "
-                 "%.0f%% of it; goal under %.1f ms: %s\n",
-                 milliseconds, step.ratio, 100.0 * queries.ratio, kGoalMilliseconds, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ObjectMoveBench
 

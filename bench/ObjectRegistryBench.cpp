@@ -9,6 +9,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -274,9 +275,9 @@ int main(int argc, char** argv)
     options.registerExtraClasses = [] { ObjectRegistryBench::BenchObject::RegisterClass("Bench"); };
     RunStartup(StartupStage::ObjectModel, options);
 
-    benchmark::Initialize(&argc, argv);
     ObjectRegistryBench::s_Population.Create();
-    benchmark::RunSpecifiedBenchmarks();
+    const int result =
+        RunBenchmarksOrGoals(argc, argv, {{"BM_RegistryLookUp", "BM_BareUnorderedMapLookUpNodesInOrder", 1.2}});
     ObjectRegistryBench::s_Population.Destroy();
-    return 0;
+    return result;
 }

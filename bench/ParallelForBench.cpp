@@ -124,23 +124,21 @@ int CheckGoals()
 {
     constexpr double kGoal = 1.0;
     constexpr int kCalls = 5;
-    // Many turns: at 2 threads the sum is bound by memory bandwidth, which the machine's other work shares.
-    constexpr int kRepetitions = 15;
+    // Many pairs: at 2 threads the sum is bound by memory bandwidth, which the machine's other work shares.
+    constexpr int kPairs = 15;
     bool met = true;
     for (int threads : {2, 4, 8})
     {
         JobQueue queue(threads - 1, 65536, -1, 0, "Bench", "Worker");
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads));
         double ours = 0.0, tbb = 0.0;
-        const MedianRatio timed = MedianRatioByTurns([&] { ours = QuarnSum(queue); }, [&] { tbb = TbbParallelSum(); },
-                                                     kCalls, kRepetitions);
+        met = MeetsRatioGoals({{std::to_string(threads) + " threads: job queue / oneTBB", kGoal,
+                                [&] { ours = QuarnSum(queue); }, [&] { tbb = TbbParallelSum(); }}},
+                              kCalls, kPairs) &&
+              met;
         CheckResult(IsRightSum(ours) && IsRightSum(tbb), "wrong sum");
-        const bool countMet = timed.ratio <= kGoal;
-        met = met && countMet;
-        std::fprintf(stderr, "%d threads: job queue %.0f us, %.3fx of oneTBB (medians of %d interleaved rounds); goal %.2fx: %s\n",
-                     threads, timed.subject, timed.ratio, kRepetitions, kGoal, countMet ? "met" : "missed");
     }
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ParallelForBenchImpl
 

@@ -331,12 +331,11 @@ int CheckGoals()
 {
     Scene& scene = TheScene();
     const Expected& expected = TheExpected();
-    const auto erase = [&] { scene.Erase(); };
-    const auto plainErase = [&] { PlainErase(scene, expected); };
-    const auto draw = [&] { scene.Draw(); };
-    const auto plainDraw = [&] { PlainDraw(scene, expected); };
-    const MedianRatio erased = PreparedCallsByTurns([&] { scene.RestoreNetwork(); }, erase, plainErase);
-    const MedianRatio drawn = PreparedCallsByTurns([&] { scene.RestoreOpenEnd(); }, draw, plainDraw);
+    const bool met = MeetsRatioGoals({{"erase 100 x 100 commit / its plain loop", 2.0, [&] { scene.Erase(); },
+                                       [&] { PlainErase(scene, expected); }, [&] { scene.RestoreNetwork(); }, 8000.0},
+                                      {"200-cell draw commit / its plain loop", 2.0, [&] { scene.Draw(); },
+                                       [&] { PlainDraw(scene, expected); }, [&] { scene.RestoreOpenEnd(); }, 8000.0}},
+                                     5, kMinimumPairs);
     PaintChain(scene);
     const double walk = MedianMicroseconds(
         [&] {
@@ -344,13 +343,8 @@ int CheckGoals()
                                    Ref<PathGridEditor::CellVisitor>(), 0);
         },
         3);
-    const bool met = erased.subject < 8000.0 && erased.ratio <= 2.0 && drawn.subject < 8000.0 && drawn.ratio <= 2.0;
-    std::fprintf(stderr,
-                 "erase 100 x 100 commit %.3f ms (%.2fx its plain loop); 200-cell draw commit %.3f ms (%.2fx its plain "
-                 "loop); walk of a 20,000-cell chain %.3f ms: goals %s\n",
-                 erased.subject / 1000.0, erased.ratio, drawn.subject / 1000.0, drawn.ratio, walk / 1000.0,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    std::fprintf(stderr, "walk of a 20,000-cell chain %.3f ms\n", walk / 1000.0);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace PathGridBench
 

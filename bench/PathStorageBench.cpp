@@ -343,15 +343,13 @@ int CheckGoals()
     CheckOnce();
     Scene& scene = TheScene();
     std::vector<Ref<GameObject>> taken;
-    const MedianRatio loadStore = PreparedCallsByTurns([] { PlayerLoop(); }, [&] { scene.LoadStore(); }, [&] { PlainLoadStore(scene, taken); });
-    const MedianRatio check = PreparedCallsByTurns([] { PlayerLoop(); }, [&] { scene.editor->CheckPath(scene.store); }, [&] { PlainCheck(scene); });
-    const bool met = loadStore.subject < 16000.0 && loadStore.ratio <= 2.0 && check.subject < 4000.0 && check.ratio <= 2.0;
-    std::fprintf(stderr,
-                 "load and store of a %zu-cell network %.3f ms (%.2fx its plain loop); check %.3f ms (%.2fx its plain "
-                 "loop): goals %s\n",
-                 scene.indices.size(), loadStore.subject / 1000.0, loadStore.ratio, check.subject / 1000.0, check.ratio,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool met = MeetsRatioGoals(
+        {{"load and store of a " + std::to_string(scene.indices.size()) + "-cell network / its plain loop", 2.0,
+          [&] { scene.LoadStore(); }, [&] { PlainLoadStore(scene, taken); }, [] { PlayerLoop(); }, 16000.0},
+         {"check / its plain loop", 2.0, [&] { scene.editor->CheckPath(scene.store); }, [&] { PlainCheck(scene); },
+          [] { PlayerLoop(); }, 4000.0}},
+        5, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace PathStorageBench
 

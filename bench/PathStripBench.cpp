@@ -299,16 +299,15 @@ int CheckGoals()
 {
     StripScene& strip = Strip();
     CheckStrip(strip);
-    const MedianRatio built = MedianRatioByTurns([&] { strip.strip->Build(); }, [&] { strip.BuildByLoop(); }, 5, 7);
+    const bool built = MeetsRatioGoals({{"5,000-point strip build / its plain-loop peer", kNoBound,
+                                         [&] { strip.strip->Build(); }, [&] { strip.BuildByLoop(); }, nullptr, 3000.0}},
+                                       5, kMinimumPairs);
     DecorScene& decor = Decor();
     CheckDecor(decor);
-    const MedianRatio placed = MedianRatioByTurns([&] { decor.Place(); }, [&] { decor.PlaceByInstantiate(); }, 3, 7);
-    const bool met = built.subject < 3000.0 && placed.ratio <= 1.5;
-    std::fprintf(stderr,
-                 "5,000-point strip build %.2f ms (%.3fx its plain-loop peer); placing 2,001 pieces %.2f ms "
-                 "(%.3fx Object.Instantiate at the same places): goals %s\n",
-                 built.subject / 1000.0, built.ratio, placed.subject / 1000.0, placed.ratio, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool placed = MeetsRatioGoals({{"placing 2,001 pieces / Object.Instantiate at the same places", 1.5,
+                                          [&] { decor.Place(); }, [&] { decor.PlaceByInstantiate(); }}},
+                                        3, kMinimumPairs);
+    return built && placed ? 0 : kGoalMissedStatus;
 }
 } // namespace PathStripBench
 

@@ -355,11 +355,9 @@ double FramesFromAFreshStart(Scene& scene, bool receivers, bool reuse, double& c
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    const MedianRatio timed = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 20, 7);
-    const double ratio = timed.ratio;
-    const bool met = ratio <= 1.1;
-    std::fprintf(stderr, "2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n", timed.subject,
-                 ratio, met ? "met" : "NOT met");
+    const bool met = MeetsRatioGoals({{"2D physics step with contact reports / the peer", 1.1,
+                                       [&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }}},
+                                     20, kMinimumPairs);
     double none = 0.0;
     const double without = FramesFromAFreshStart(scene, false, false, none);
     for (bool reuse : {true, false})
@@ -371,7 +369,7 @@ int CheckGoals()
                      "callbacks, %.3f us a callback\n",
                      reuse ? "on" : "off", frame, without, callbacks, (frame - without) / callbacks);
     }
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace Physics2DContactsBench
 

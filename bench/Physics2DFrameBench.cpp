@@ -234,13 +234,11 @@ BENCHMARK(BM_RawBox2DFramePeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    const MedianRatio timed = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 50, 7);
+    const bool met =
+        MeetsRatioGoals({{"2D physics frame / the peer", 1.2, [&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }}},
+                        50, kMinimumPairs);
     CatchUpAndCheck(scene); // both sides ran as many frames
-    const double ratio = timed.ratio;
-    const bool met = ratio <= 1.2;
-    std::fprintf(stderr, "2D physics frame %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace Physics2DFrameBench
 

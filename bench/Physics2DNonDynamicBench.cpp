@@ -207,13 +207,11 @@ BENCHMARK(BM_DynamicTriggersSweepPeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Sweep& sweep = GetSweep();
-    const MedianRatio timed =
-        MedianRatioByTurns([&] { sweep.subject.Frame(); }, [&] { sweep.peer.Frame(); }, 100, 7);
+    const bool met = MeetsRatioGoals({{"100 kinematic triggers over 1,000 static boxes, a step / the peer", 1.5,
+                                       [&] { sweep.subject.Frame(); }, [&] { sweep.peer.Frame(); }}},
+                                     100, kMinimumPairs);
     CatchUpAndCheck(sweep);
-    const bool met = timed.ratio <= 1.5;
-    std::fprintf(stderr, "100 kinematic triggers over 1,000 static boxes %.1f us a step, %.2fx the peer: goal %s\n",
-                 timed.subject, timed.ratio, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace Physics2DNonDynamicBench
 

@@ -208,13 +208,11 @@ BENCHMARK(BM_Box2DQueryAABBTestPointPeer)->Unit(benchmark::kMillisecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    const MedianRatio rays = MedianRatioByTurns([&] { SubjectRays(scene); }, [&] { PeerRays(scene); }, 1, 7);
-    const MedianRatio points = MedianRatioByTurns([&] { SubjectPoints(scene); }, [&] { PeerPoints(scene); }, 1, 7);
-    std::fprintf(stderr, "10,000 list ray casts in %.0f us, %.2fx the peer: goal %s\n", rays.subject, rays.ratio,
-                 rays.ratio <= 1.2 ? "met" : "NOT met");
-    std::fprintf(stderr, "10,000 point queries in %.0f us, %.2fx the peer: goal %s\n", points.subject, points.ratio,
-                 points.ratio <= 1.2 ? "met" : "NOT met");
-    return rays.ratio <= 1.2 && points.ratio <= 1.2 ? 0 : 1;
+    const bool met = MeetsRatioGoals(
+        {{"10,000 list ray casts / the peer", 1.2, [&] { SubjectRays(scene); }, [&] { PeerRays(scene); }},
+         {"10,000 point queries / the peer", 1.2, [&] { SubjectPoints(scene); }, [&] { PeerPoints(scene); }}},
+        1, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace Physics2DQueryBench
 

@@ -231,14 +231,12 @@ BENCHMARK(BM_NativeRaycastPeer)->Unit(benchmark::kMillisecond);
 int CheckGoals()
 {
     Fixture& fixture = GetFixture();
-    const MedianRatio velocity =
-        MedianRatioByTurns([&] { ScriptVelocityPairs(fixture); }, [&] { NativeVelocityPairs(fixture); }, 1, 7);
-    const MedianRatio rays = MedianRatioByTurns([&] { ScriptRays(fixture); }, [&] { NativeRays(fixture); }, 1, 7);
-    std::fprintf(stderr, "1,000,000 script velocity get/set pairs in %.0f us, %.2fx the native calls: goal %s\n",
-                 velocity.subject, velocity.ratio, velocity.ratio <= 1.5 ? "met" : "NOT met");
-    std::fprintf(stderr, "100,000 script layer-mask ray casts in %.0f us, %.2fx the native query: goal %s\n",
-                 rays.subject, rays.ratio, rays.ratio <= 1.2 ? "met" : "NOT met");
-    return velocity.ratio <= 1.5 && rays.ratio <= 1.2 ? 0 : 1;
+    const bool met = MeetsRatioGoals({{"1,000,000 script velocity get/set pairs / the native calls", 1.5,
+                                       [&] { ScriptVelocityPairs(fixture); }, [&] { NativeVelocityPairs(fixture); }},
+                                      {"100,000 script layer-mask ray casts / the native query", 1.2,
+                                       [&] { ScriptRays(fixture); }, [&] { NativeRays(fixture); }}},
+                                     1, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace Physics2DScriptBench
 

@@ -273,20 +273,22 @@ int CheckGoals()
 {
     CheckOnce();
     Scene& scene = GetScene();
-    constexpr int kCalls = 1;
-    const MedianRatio load = MedianRatioByTurns(
-        [&] { scene.Load(); }, [&] { Scene::DropPeer(scene.Instantiate()); }, kCalls, 5);
-    scene.Load();
-    const MedianRatio snapshot = MedianRatioByTurns([&] { scene.Snapshot(); }, [&] { scene.Write(); }, kCalls, 5);
+    const bool met =
+        MeetsRatioGoals({{"LoadObjects and CreateSnapshot / Object.Instantiate and the serializer", kNoBound,
+                          [&]
+                          {
+                              scene.Load();
+                              scene.Snapshot();
+                          },
+                          [&]
+                          {
+                              Scene::DropPeer(scene.Instantiate());
+                              scene.Write();
+                          },
+                          [&] { scene.DropLoaded(); }, kGoalMilliseconds * 1000.0}},
+                        5, kMinimumPairs);
     scene.DropLoaded();
-    const double together = (load.subject + snapshot.subject) / 1000.0;
-    const bool met = together < kGoalMilliseconds;
-    std::fprintf(stderr,
-                 "LoadObjects %.2f ms (%.2fx Object.Instantiate), CreateSnapshot %.3f ms (%.2fx the serializer); together "
-                 "%.2f ms, goal under %.0f ms: %s\n",
-                 load.subject / 1000.0, load.ratio, snapshot.subject / 1000.0, snapshot.ratio, together, kGoalMilliseconds,
-                 met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace PlacedObjectLoadBench
 

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,8 +105,7 @@ BENCHMARK(BM_FlatCallbackArrayPeer)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::ObjectModel, StartupOptions());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"BM_EmptyDefaultLoopFrame", "BM_FlatCallbackArrayPeer", 1.5},
+                                 {"BM_PlayerCallbacksFrame", "BM_FlatCallbackArrayPeer"}});
 }

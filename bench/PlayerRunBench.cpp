@@ -29,6 +29,7 @@
 #include "ScriptAPI/Camera.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -315,54 +316,39 @@ void BM_InProcessRun(benchmark::State& state)
 BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InProcessRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Both timed 7 times, interleaved; the goals on the medians.
+// Both by turns over 7 pairs; the goals on the median ratio and the median start-up.
 int CheckGoals()
 {
-    constexpr int kRounds = 7;
-    std::vector<double> player, startup, process, peer;
     InProcessLevel& level = GetLevel();
-    if (!level.ScriptLoaded())
-    {
-        std::fprintf(stderr, "the build script did not load: %s\n", BuildScriptPath().c_str());
-        return 1;
-    }
-    for (int round = 0; round < kRounds; ++round)
+    CheckResult(level.ScriptLoaded(), ("the build script did not load: " + BuildScriptPath()).c_str());
+    // The start-up goal reads the start-ups of the same player runs, paired with the same in-process runs.
+    std::vector<double> startups, peers;
+    const auto playerRun = [&]
     {
         const PlayerRun run = RunPlayer();
-        if (!run.ok)
-        {
-            std::fprintf(stderr, "the player did not finish its run: %s\n", PlayerPath().c_str());
-            return 1;
-        }
-        player.push_back(run.frames);
-        startup.push_back(run.startup);
-        process.push_back(run.wall);
+        CheckResult(run.ok, ("the player did not finish its run: " + PlayerPath()).c_str());
+        startups.push_back(run.startup * 1e6);
+        return run.frames * 1e6;
+    };
+    const auto inProcessRun = [&]
+    {
         const Clock::time_point start = Clock::now();
         const InProcessRun inProcess = level.Run();
-        peer.push_back(Seconds(Clock::now() - start));
+        const double seconds = Seconds(Clock::now() - start);
         level.TearDown();
-        if (inProcess.arrivals != kVehicleCount)
-        {
-            std::fprintf(stderr, "the in-process run carried %d of %d vehicles across\n", inProcess.arrivals,
-                         kVehicleCount);
-            return 1;
-        }
-    }
-    const double ratio = Median(player) / Median(peer);
-    const bool ratioMet = ratio <= 1.5;
-    const bool startupMet = Median(startup) < 1.0;
-    std::fprintf(stderr,
-                 "player run %.3f s (start-up %.3f s, whole process %.3f s), in-process run %.3f s, %d steps: "
-                 "ratio %.2f (goal 1.5) %s, start-up %s (goal under 1 s)\n",
-                 Median(player), Median(startup), Median(process), Median(peer), level.RunSteps(), ratio,
-                 ratioMet ? "met" : "missed", startupMet ? "met" : "missed");
-    return ratioMet && startupMet ? 0 : 1;
+        CheckResult(inProcess.arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
+        peers.push_back(seconds * 1e6);
+        return seconds * 1e6;
+    };
+    size_t pair = 0;
+    const bool runMet =
+        MeetsPairGoals({{"player run / the in-process run, " + std::to_string(level.RunSteps()) + " steps", 1.5,
+                         playerRun, inProcessRun}},
+                       kMinimumPairs);
+    const bool startupMet = MeetsPairGoals({{"player start-up / the in-process run", kNoBound,
+                                             [&] { return startups[pair]; }, [&] { return peers[pair++]; }, 1e6}},
+                                           kMinimumPairs);
+    return runMet && startupMet ? 0 : kGoalMissedStatus;
 }
 } // namespace PlayerRunBench
 

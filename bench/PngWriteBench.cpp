@@ -139,11 +139,9 @@ int CheckGoals()
     CheckSameFiles();
     const std::string subject = FolderPath() + "/subject.png";
     const std::string peer = FolderPath() + "/peer.png";
-    const MedianRatio result = MedianRatioByTurns([&] { Subject(subject); }, [&] { Peer(peer); }, 9, 7);
-    const bool met = result.ratio <= 1.1;
-    std::fprintf(stderr, "PNG write %.2f ms, %.2fx libpng: goal %s\n", result.subject / 1000.0, result.ratio,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool met = MeetsRatioGoals({{"PNG write / libpng", 1.1, [&] { Subject(subject); }, [&] { Peer(peer); }}}, 9,
+                                     kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace PngWriteBench
 

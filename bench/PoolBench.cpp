@@ -7,6 +7,7 @@
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PoolBenchScripts.h"
 #include "bench/StandardScriptsBenchEngine.h"
 
@@ -94,4 +95,12 @@ void BM_EngineCycle(benchmark::State& state)
 BENCHMARK(BM_ObjectPoolCycle)->ArgName("replay")->Arg(1)->Arg(0)->Iterations(kCycles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefabPoolCycle)->ArgName("replay")->Arg(1)->Arg(0)->Iterations(kCycles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineCycle)->Iterations(kCycles)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksOrGoals(
+        argc, argv,
+        {{"BM_ObjectPoolCycle/replay:1/iterations:10000", "BM_EngineCycle/iterations:10000", 0.2},
+         {"BM_ObjectPoolCycle/replay:0/iterations:10000", "BM_EngineCycle/iterations:10000", 0.2},
+         {"BM_PrefabPoolCycle/replay:1/iterations:10000", "BM_EngineCycle/iterations:10000", 0.2},
+         {"BM_PrefabPoolCycle/replay:0/iterations:10000", "BM_EngineCycle/iterations:10000", 0.2}});
+}

@@ -18,6 +18,7 @@
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
@@ -244,5 +245,6 @@ int main(int argc, char** argv)
 {
     PinToOneCore();
     PortalTransitBench::GetScene();
-    return RunInterleavedRepetitions(argc, argv, 5);
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_VehicleTransitStep", "BM_PlainTransformTransitStep", kNoBound, 10.0}},
+                                5);
 }

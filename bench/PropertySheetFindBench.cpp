@@ -113,11 +113,11 @@ int CheckGoals()
 {
     CheckResult(SheetFinds() == GetData().expected, "the sheet's finds summed to another value");
     CheckResult(MapFinds() == GetData().expected, "the map's finds summed to another value");
-    const MedianRatio result = MedianRatioByTurns([] { benchmark::DoNotOptimize(SheetFinds()); },
-                                                  [] { benchmark::DoNotOptimize(MapFinds()); }, 3, 5);
-    std::fprintf(stderr, "sheet: %.0f us per 1,000,000 finds, %.2fx the unordered map (goal <= %.1fx)\n", result.subject,
-                result.ratio, kGoalRatio);
-    return result.ratio <= kGoalRatio ? 0 : 1;
+    const bool met = MeetsRatioGoals(
+        {{"sheet: 1,000,000 finds / the unordered map", kGoalRatio, [] { benchmark::DoNotOptimize(SheetFinds()); },
+          [] { benchmark::DoNotOptimize(MapFinds()); }}},
+        3, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

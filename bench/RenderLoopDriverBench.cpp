@@ -215,12 +215,11 @@ BENCHMARK(BM_PlainLoopBuildAndStdSort)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     CheckResult(ResultsAgree(), "render objects");
-    const MedianRatio result = MedianRatioByTurns(&DriverBuildAndSort, &PlainBuildAndSort, 5, 7);
-    const bool met = result.ratio <= kGoal;
-    fprintf(stderr,
-            "RenderLoopDriverBench: %zu nodes, two slots each, %.0f us, %.2fx the plain loop (goal %.1fx): %s\n",
-            kNodes, result.subject, result.ratio, kGoal, met ? "met" : "missed");
-    return met ? 0 : 1;
+    const bool met = MeetsRatioGoals(
+        {{"RenderLoopDriverBench: " + std::to_string(kNodes) + " nodes, two slots each / the plain loop", kGoal,
+          &DriverBuildAndSort, &PlainBuildAndSort}},
+        5, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

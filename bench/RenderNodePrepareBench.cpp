@@ -117,10 +117,11 @@ BENCHMARK(BM_RenderNodePrepareMainThreadOracle)->UseRealTime()->Unit(benchmark::
 int CheckGoals()
 {
     CheckSidesAgree();
-    const MedianRatio result = MedianRatioByTurns([] { Prepare(); }, [] { Oracle(); }, 5, 7);
-    std::fprintf(stderr, "RenderNodePrepare: %.0f us on %d workers, %.2fx the main-thread oracle (goal <= %.1fx): %s\n",
-                 result.subject, kWorkers, result.ratio, kGoal, result.ratio <= kGoal ? "met" : "missed");
-    return result.ratio <= kGoal ? 0 : 1;
+    const bool met =
+        MeetsRatioGoals({{"RenderNodePrepare on " + std::to_string(kWorkers) + " workers / the main-thread oracle",
+                          kGoal, [] { Prepare(); }, [] { Oracle(); }}},
+                        5, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

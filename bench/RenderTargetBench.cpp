@@ -125,14 +125,13 @@ BENCHMARK(BM_DirectFramebufferAlternations)->Unit(benchmark::kMillisecond);
 
 int CheckGoals()
 {
-    const MedianRatio result = MedianRatioByTurns(&EngineAlternations, &DirectAlternations, 1, 5);
+    const bool met = MeetsRatioGoals(
+        {{"RenderTargetBench: 10000 alternations / the direct calls", 1.5, &EngineAlternations, &DirectAlternations}},
+        1, kMinimumPairs);
     CheckResult(DirectTargetHoldsTheColour(), "direct framebuffer clear");
     EngineAlternations();
     CheckResult(EngineTargetHoldsTheColour(), "render texture clear");
-    const bool met = result.ratio <= 1.5;
-    fprintf(stderr, "RenderTargetBench: 10000 alternations %.0f us, %.2fx the direct calls (goal 1.5x): %s\n",
-            result.subject, result.ratio, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

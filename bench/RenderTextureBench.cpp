@@ -135,13 +135,12 @@ BENCHMARK(BM_DirectFramebufferCreateDelete)->Unit(benchmark::kMicrosecond);
 
 int CheckGoals()
 {
-    const MedianRatio result = MedianRatioByTurns(&CreateAndRelease, &DirectCreateAndDelete, 20, 5);
+    const bool met = MeetsRatioGoals(
+        {{"RenderTextureBench: create and release / the direct calls", 1.3, &CreateAndRelease, &DirectCreateAndDelete}},
+        20, kMinimumPairs);
     CheckResult(EngineTextureClears(), "render texture clear");
     CheckResult(DirectTargetClears(), "direct framebuffer clear");
-    const bool met = result.ratio <= 1.3;
-    fprintf(stderr, "RenderTextureBench: create and release %.0f us, %.2fx the direct calls (goal 1.3x): %s\n",
-            result.subject, result.ratio, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

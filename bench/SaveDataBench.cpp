@@ -10,6 +10,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -221,8 +222,6 @@ BENCHMARK(BM_ReadSavePeer)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOrGoals(
+        argc, argv, {{"BM_WriteSaveOurs", "BM_WriteSavePeer", 2.0}, {"BM_ReadSaveOurs", "BM_ReadSavePeer", 2.0}});
 }

@@ -9,6 +9,7 @@
 #include "StandIns/Foundation/AtomicFileWrite.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -171,9 +172,9 @@ BENCHMARK(BM_LoadDirect)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunBenchmarksOrGoals(argc, argv,
+                                            {{"BM_SaveThroughStore", "BM_SaveDirect", 1.3, 50000.0},
+                                             {"BM_LoadThroughStore", "BM_LoadDirect", 1.3, 50000.0}});
     std::filesystem::remove_all(SaveGameStoreBench::Shared().folder);
-    return 0;
+    return result;
 }

@@ -97,7 +97,7 @@ template <class Call> Timing TimeCall(Call call, int calls)
 
 int CheckGoals()
 {
-    constexpr int kRounds = 9;
+    constexpr int kPairs = 9;
     constexpr int kCalls = 20;
     constexpr double kWallGoal = 0.4;
     constexpr double kCpuGoal = 1.2;
@@ -105,27 +105,17 @@ int CheckGoals()
     sides.Oracle();
     sides.Jobs();
     CheckResult(sides.OracleIsRight() && sides.JobsAreRight(), "a side culled differently");
-    // Interleaved rounds, so that a change in the machine's load falls on both alike.
-    std::vector<double> oracleWall, oracleCpu, jobsWall, jobsCpu;
-    for (int round = 0; round < kRounds; ++round)
-    {
-        const Timing oracle = TimeCall([&] { sides.Oracle(); }, kCalls);
-        const Timing jobs = TimeCall([&] { sides.Jobs(); }, kCalls);
-        oracleWall.push_back(oracle.wall);
-        oracleCpu.push_back(oracle.cpu);
-        jobsWall.push_back(jobs.wall);
-        jobsCpu.push_back(jobs.cpu);
-    }
+    // Wall and CPU time each by turns, so that a change in the machine's load falls on both sides alike.
+    const auto jobs = [&] { return TimeCall([&] { sides.Jobs(); }, kCalls); };
+    const auto oracle = [&] { return TimeCall([&] { sides.Oracle(); }, kCalls); };
+    const std::string name =
+        std::to_string(kNodes) + " nodes, " + std::to_string(kWorkers) + " workers: jobs / the oracle";
+    const bool met =
+        MeetsPairGoals({{name + ", wall", kWallGoal, [&] { return jobs().wall; }, [&] { return oracle().wall; }},
+                        {name + ", CPU", kCpuGoal, [&] { return jobs().cpu; }, [&] { return oracle().cpu; }}},
+                       kPairs);
     CheckResult(sides.OracleIsRight() && sides.JobsAreRight(), "a side culled differently");
-    const double ow = MedianOf(oracleWall), oc = MedianOf(oracleCpu), jw = MedianOf(jobsWall), jc = MedianOf(jobsCpu);
-    const bool wallMet = jw <= kWallGoal * ow;
-    const bool cpuMet = jc <= kCpuGoal * oc;
-    std::fprintf(stderr,
-                 "%zu nodes, %d workers, medians of %d rounds: oracle %.0f us wall %.0f us CPU; jobs %.0f us wall "
-                 "(%.2fx, goal %.2fx: %s), %.0f us CPU (%.2fx, goal %.2fx: %s)\n",
-                 kNodes, kWorkers, kRounds, ow, oc, jw, jw / ow, kWallGoal, wallMet ? "met" : "missed", jc, jc / oc,
-                 kCpuGoal, cpuMet ? "met" : "missed");
-    return wallMet && cpuMet ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace SceneCullingBenchImpl
 

@@ -22,6 +22,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -247,7 +248,6 @@ int main(int argc, char** argv)
     InitializeAsyncReadManager();
     SetupAwakeOrderTable();
     InitPathNamePersistentManager();
-    benchmark::Initialize(&argc, argv);
     char pattern[] = "/tmp/quarn-scenebench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;
@@ -259,11 +259,13 @@ int main(int argc, char** argv)
         return 1;
     }
     s_Keeper = GetSceneManager()->CreateAndActivateEmptyScene();
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = RunBenchmarksOrGoals(argc, argv,
+                                            {{"BM_LoadSceneBlocking/real_time", "BM_LoadFileCompletely/real_time"},
+                                             {"BM_LoadSceneAsync/real_time", "BM_LoadFileCompletely/real_time"}});
     ReleasePreloadManager();
     CleanupPersistentManager();
     CleanupAsyncReadManager();
     unlink(s_Path.c_str());
     rmdir(s_Folder.c_str());
-    return 0;
+    return result;
 }

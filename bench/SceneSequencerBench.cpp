@@ -13,6 +13,7 @@
 #include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 #include "bench/SceneSequencerBenchScripts.h"
@@ -223,7 +224,6 @@ int main(int argc, char** argv)
         SceneSequencerBench::GetScene(); // made outside the counted cycles
     if (RunCountedSteps(argc, argv, SceneSequencerBench::SubjectCycle, SceneSequencerBench::PeerCycle))
         return 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"BM_SequencedStartCycle/manual_time", "BM_DirectStartCycle/manual_time"}});
 }

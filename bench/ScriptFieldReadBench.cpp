@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/ScriptFieldReadBenchScripts.h"
 
 #include <benchmark/benchmark.h>
@@ -191,4 +192,7 @@ BENCHMARK(BM_CommandListRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenRead)->Unit(benchmark::kMicrosecond);
 } // namespace ScriptFieldReadBench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_CommandListRead", "BM_HandWrittenRead"}});
+}

@@ -171,30 +171,25 @@ int CheckGoals()
         CallEveryObject(population);
         ++walks;
     };
-    const MedianRatio invocation = MedianRatioByTurns(
-        [&]
-        {
-            InvokeEveryObject(population);
-            ++walks;
-        },
-        direct, 20, 7);
-    const MedianRatio recordDelegate = MedianRatioByTurns(
-        [&]
-        {
-            RunEveryDelegate(population.recordDelegates);
-            ++walks;
-        },
-        direct, 20, 7);
+    const bool met = MeetsRatioGoals({{"ScriptingInvocation, a walk / the direct call", kInvocationGoal,
+                                       [&]
+                                       {
+                                           InvokeEveryObject(population);
+                                           ++walks;
+                                       },
+                                       direct},
+                                      {"method-record delegate, a walk / the direct call", kRecordDelegateGoal,
+                                       [&]
+                                       {
+                                           RunEveryDelegate(population.recordDelegates);
+                                           ++walks;
+                                       },
+                                       direct}},
+                                     20, kMinimumPairs);
     CheckResult(UpdatesRun(population) - before == walks * static_cast<int64_t>(kObjectCount),
                 "not every object's Update ran once a walk");
     ScriptingReachSafePoint();
-    const bool invocationMet = invocation.ratio <= kInvocationGoal;
-    const bool delegateMet = recordDelegate.ratio <= kRecordDelegateGoal;
-    std::fprintf(stderr, "ScriptingInvocation %.2f us a walk: %.2fx the direct call (goal <= %.0fx): %s\n",
-                 invocation.subject, invocation.ratio, kInvocationGoal, invocationMet ? "met" : "missed");
-    std::fprintf(stderr, "method-record delegate %.2f us a walk: %.2fx the direct call (goal <= %.0fx): %s\n",
-                 recordDelegate.subject, recordDelegate.ratio, kRecordDelegateGoal, delegateMet ? "met" : "missed");
-    return invocationMet && delegateMet ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ScriptInvocationBench
 

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -217,7 +218,5 @@ BENCHMARK(BM_MemcpyPerObjectBothWays)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_TransferWriteThenRead", "BM_MemcpyWholeStreamBothWays", 10.0}});
 }

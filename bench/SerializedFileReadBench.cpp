@@ -15,6 +15,7 @@
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -427,7 +428,6 @@ int main(int argc, char** argv)
     InitializeAsyncReadManager();
     SetupAwakeOrderTable();
     InitPathNamePersistentManager();
-    benchmark::Initialize(&argc, argv);
     char pattern[] = "/tmp/quarn-serializedbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;
@@ -435,14 +435,18 @@ int main(int argc, char** argv)
     s_Small.path = s_Folder + "/objects.assets";
     s_Large.path = s_Folder + "/blobs.assets";
     const bool written = WriteSmallFile() && WriteLargeFile();
-    if (written)
-        benchmark::RunSpecifiedBenchmarks();
-    else
+    // The large file's goal is on bandwidth, at least half the raw read's: at most twice its time.
+    const int result = written ? RunBenchmarksOrGoals(argc, argv,
+                                                      {{"BM_LoadFileCompletely", "BM_ObjectModelFloor", 2.0},
+                                                       {"BM_ReadObjectsFromOpenFile", "BM_ProduceAndAssignFloor", 1.5},
+                                                       {"BM_LoadLargeFileCompletely", "BM_RawReadLargeFile", 2.0}})
+                               : 1;
+    if (!written)
         fprintf(stderr, "SerializedFileReadBench: cannot write the files in %s\n", s_Folder.c_str());
     CleanupPersistentManager();
     CleanupAsyncReadManager();
     unlink(s_Small.path.c_str());
     unlink(s_Large.path.c_str());
     rmdir(s_Folder.c_str());
-    return written ? 0 : 1;
+    return result;
 }

@@ -151,12 +151,12 @@ BENCHMARK(BM_DirectCompileAndLink)->Unit(benchmark::kMillisecond);
 
 int CheckGoals()
 {
-    const MedianRatio result = MedianRatioByTurns(&EngineLoads, &DirectLoads, 1, 5);
+    const bool met = MeetsRatioGoals(
+        {{"ShaderLoadBench: " + std::to_string(s_StoredShaders.size()) + " built-in shaders / the direct calls", 1.2,
+          &EngineLoads, &DirectLoads}},
+        1, kMinimumPairs);
     CheckResult(s_EngineLinked && s_DirectLinked, "the built-in shaders did not link");
-    const bool met = result.ratio <= 1.2;
-    fprintf(stderr, "ShaderLoadBench: %zu built-in shaders %.0f us, %.2fx the direct calls (goal 1.2x): %s\n",
-            s_StoredShaders.size(), result.subject, result.ratio, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

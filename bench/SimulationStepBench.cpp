@@ -240,24 +240,16 @@ int CheckGoals()
     Scene& scene = GetScene();
     for (int i = 0; i < 10; ++i)
         SubjectFixedUpdate(scene);
-    std::vector<double> ratios;
-    std::vector<double> overheads;
-    for (int repetition = 0; repetition < 7; ++repetition)
+    // The stepper's overhead: its fixed update less the world step alone, both in the same turn.
+    const auto overhead = [&]
     {
-        const double subject = MedianMicroseconds([&] { SubjectFixedUpdate(scene); }, 200);
-        const double world = MedianMicroseconds([&] { WorldStepOnly(scene); }, 200);
-        const double peer = MedianMicroseconds([&] { PeerCalls(scene); }, 200);
-        overheads.push_back(subject - world);
-        ratios.push_back((subject - world) / peer);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::sort(overheads.begin(), overheads.end());
-    const double overhead = overheads[overheads.size() / 2];
-    const double ratio = ratios[ratios.size() / 2];
-    const bool met = overhead < 50.0 && ratio <= 3.0;
-    std::fprintf(stderr, "stepper overhead %.1f us, %.2fx the plain calls: goals %s\n", overhead, ratio,
-                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+        return MedianMicroseconds([&] { SubjectFixedUpdate(scene); }, 200) -
+               MedianMicroseconds([&] { WorldStepOnly(scene); }, 200);
+    };
+    const bool met = MeetsPairGoals({{"stepper overhead / the plain calls", 3.0, overhead,
+                                      [&] { return MedianMicroseconds([&] { PeerCalls(scene); }, 200); }, 50.0}},
+                                    kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace SimulationStepBench
 

@@ -11,6 +11,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
 #include "bench/SingletonLookupBenchScripts.h"
@@ -173,7 +174,8 @@ BENCHMARK(BM_GetComponentInParent);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"BM_SingletonInstance", "BM_StaticRefNullTest", 1.5},
+                                 {"BM_ResolveComponent", "BM_GetComponentInParent", kNoBound, 2.0},
+                                 {"BM_ResolveComponentByLastResolver", "BM_GetComponentInParent", kNoBound, 2.0}});
 }

@@ -308,10 +308,10 @@ Scene& GetScene()
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    const MedianRatio result = MedianRatioByTurns([&] { scene.RunSprites(); }, [&] { scene.RunPlain(); }, 10, 7);
-    std::fprintf(stderr, "sprites: %.0f us a frame of %u sprites, %.2fx the plain loop (goal <= %.1fx)\n",
-                 result.subject, kSprites, result.ratio, kGoalRatio);
-    return result.ratio <= kGoalRatio ? 0 : 1;
+    const bool met = MeetsRatioGoals({{"sprites: a frame of " + std::to_string(kSprites) + " sprites / the plain loop",
+                                       kGoalRatio, [&] { scene.RunSprites(); }, [&] { scene.RunPlain(); }}},
+                                     10, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
 #include "bench/StandardScriptsBenchScripts.h"
@@ -440,7 +441,9 @@ BENCHMARK(BM_PriorityQueue)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"BM_BatchInitialisation", "BM_CoroutineInStart", 3.0},
+                                 {"BM_RoutineSetPerFrame", "BM_NestedRoutinesByHand", 3.0},
+                                 {"BM_RefreshChain", "BM_RefreshChainDirect", kNoBound, 1000.0},
+                                 {"BM_SortedMergeQueue", "BM_PriorityQueue", 2.0}});
 }

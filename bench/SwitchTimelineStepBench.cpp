@@ -449,25 +449,11 @@ BENCHMARK(BM_PlainArraysPeerStep)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    if (!SidesAgree(scene, 400))
-        return 1;
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectStep(scene); }, 200);
-        const double peer = MedianMicroseconds([&] { PeerStep(scene); }, 200);
-        subjects.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
-    std::sort(subjects.begin(), subjects.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double subject = subjects[subjects.size() / 2];
-    const double ratio = ratios[ratios.size() / 2];
-    const bool met = subject < 100.0 && ratio <= 3.0;
-    std::fprintf(stderr, "the sides agree over 400 steps; step %.1f us, %.1fx the plain loops: goals %s\n", subject,
-                 ratio, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    CheckResult(SidesAgree(scene, 400), "the sides disagree over 400 steps");
+    const bool met = MeetsRatioGoals(
+        {{"step / the plain loops", 3.0, [&] { SubjectStep(scene); }, [&] { PeerStep(scene); }, nullptr, 100.0}}, 200,
+        kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace SwitchTimelineStepBench
 

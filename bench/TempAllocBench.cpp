@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,15 +45,15 @@ struct SystemHeap
 template <class Allocator> void Single(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
-    void* last = nullptr;
+    uintptr_t last = 0;
     for (auto _ : state)
     {
         void* ptr = Allocator::Allocate(size);
+        last = reinterpret_cast<uintptr_t>(ptr); // before DoNotOptimize, as in AllocatorBench's FixedStep
         benchmark::DoNotOptimize(ptr);
-        last = ptr;
         Allocator::Free(ptr);
     }
-    CheckAllocated(&last, 1, 16);
+    CheckAllocatedAddress(last, 16);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -88,7 +89,7 @@ BENCHMARK_TEMPLATE(Batch, SystemHeap)->Arg(64)->Arg(256);
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"Single<ManagerTempAlloc>/64", "Single<DirectStack>/64", 4.0},
+                                 {"Batch<ManagerTempAlloc>/64", "Batch<DirectStack>/64", 4.0}});
 }

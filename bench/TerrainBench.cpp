@@ -194,20 +194,18 @@ int CheckGoals()
     subject->Trace();
     peer->Trace();
     CheckTrace(subject, peer);
-    const MedianRatio trace = MedianRatioByTurns([&] { subject->Trace(); }, [&] { peer->Trace(); }, 5, 7);
+    const bool traced = MeetsRatioGoals({{"checkerboard trace / its linear-search peer", kNoBound,
+                                          [&] { subject->Trace(); }, [&] { peer->Trace(); }, nullptr, 5000.0}},
+                                        5, kMinimumPairs);
     PaintScene& paint = Scene(false);
     PaintScene& paintPeer = Scene(true);
     CheckPaint(paint);
     CheckPaint(paintPeer);
-    const MedianRatio painted = MedianRatioByTurns([&] { paint.Paint(); }, [&] { paintPeer.Paint(); }, 20, 7);
-    const double shapes = MedianMicroseconds([&] { paint.grid->RebuildShapes(); }, 20);
-    const bool met = trace.subject < 5000.0 && painted.subject < 8000.0;
-    std::fprintf(stderr,
-                 "checkerboard trace %.2f ms (%.3fx its linear-search peer); 10 x 10 paint %.2f ms (%.3fx its peer), "
-                 "shape rebuild %.3f ms (%.0f%% of the paint): goals %s\n",
-                 trace.subject / 1000.0, trace.ratio, painted.subject / 1000.0, painted.ratio, shapes / 1000.0,
-                 100.0 * shapes / painted.subject, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool painted = MeetsRatioGoals(
+        {{"10 x 10 paint / its peer", kNoBound, [&] { paint.Paint(); }, [&] { paintPeer.Paint(); }, nullptr, 8000.0},
+         {"shape rebuild / the paint", kNoBound, [&] { paint.grid->RebuildShapes(); }, [&] { paint.Paint(); }}},
+        20, kMinimumPairs);
+    return traced && painted ? 0 : kGoalMissedStatus;
 }
 } // namespace TerrainBench
 

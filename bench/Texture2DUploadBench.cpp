@@ -110,13 +110,12 @@ BENCHMARK(BM_DirectTexImage2D)->Unit(benchmark::kMillisecond);
 
 int CheckGoals()
 {
-    const MedianRatio result = MedianRatioByTurns(&LoadAndUpload, &DirectUploads, 1, 5);
+    const bool met = MeetsRatioGoals(
+        {{"Texture2DUploadBench: load and upload / the direct uploads", 1.25, &LoadAndUpload, &DirectUploads}}, 1,
+        kMinimumPairs);
     CheckResult(HoldsPixels(NameOf(s_Textures.back()->GetTextureID())), "loaded texture pixels");
     CheckResult(HoldsPixels(s_DirectNames.back()), "direct texture pixels");
-    const bool met = result.ratio <= 1.25;
-    fprintf(stderr, "Texture2DUploadBench: load and upload %.0f us, %.2fx the direct uploads (goal 1.25x): %s\n",
-            result.subject, result.ratio, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace
 

@@ -1,24 +1,31 @@
 // The threaded device's costs on a frame of 10,000 draws, each a world matrix, three state objects and
-// a draw of one stream and one range:
-// - recording: the main thread's time to write the frame's commands through the client (mode 2, the
-//   worker replaying them meanwhile on the null device), against memcpy of the same payload bytes
-//   into a plain array, the floor of any recorder; goal <= 1.5x;
+// a draw of one stream and one range, and of display-list calls:
+// - recording: the main thread's time to make the frame's calls on the client (mode 2, which records
+//   them, the worker replaying them meanwhile on the null device), against memcpy of the same payload
+//   bytes into a plain array, the floor of any recorder; goal <= 1.5x;
 // - the whole frame: recorded, replayed by the worker and FinishRendering waited for, against the same
-//   calls on the null device driven directly (mode 0); wall time; goal <= 1.3x.
-// --check-goals times the sides interleaved by hand and exits 1 when a goal is missed.
+//   calls on the null device driven directly (mode 0); wall time; goal <= 1.3x;
+// - display lists: 2,000 calls of a recorded pass of 30 commands with 8 patched values (2 floats, 4
+//   vectors, a matrix, a texture from the pass context's sheet), the main thread's time, against memcpy
+//   of the bytes the calls write (the command, the list's address, the patch values); goal <= 1.5x.
+// --check-goals times the sides by turns and exits 1 when a goal is missed.
 #include "CheckResult.h"
 #include "InterleavedRepetitions.h"
 #include "MedianTime.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
-#include "Runtime/GfxDevice/threaded/ClientDeviceStates.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +39,13 @@ namespace ThreadedDeviceBenchImpl
 constexpr int kDraws = 10000;
 constexpr double kRecordGoal = 1.5;
 constexpr double kFrameGoal = 1.3;
+constexpr int kListCalls = 2000;
+constexpr int kListDraws = 12;  // with the viewport, states and programs: 30 commands and the end
+constexpr double kListGoal = 1.5;
+// The bytes a call writes: the command (with the address's alignment) and the address, then the
+// values: 2 floats, 4 vectors, a matrix, a texture binding.
+constexpr size_t kCallHead = 16;
+constexpr size_t kCallValues = 2 * 4 + 4 * 16 + 64 + 16;
 
 struct Frame
 {
@@ -63,49 +77,61 @@ public:
         m_Real = static_cast<GfxDeviceNull*>(CreateNullGfxDevice(kGfxRendererNull));
         m_Client->StartWithRealDevice(m_Real);
         m_Buffer = m_Client->CreateBuffer(BufferDesc());
-        // The client states the recorded frame sets, created once on the worker.
-        for (GfxCommand create :
-             {GfxCommand::CreateBlendState, GfxCommand::CreateDepthState, GfxCommand::CreateRasterState})
-        {
-            m_Client->WriteCommand(create);
-            const void* state = create == GfxCommand::CreateBlendState   ? static_cast<const void*>(&m_Blend)
-                                : create == GfxCommand::CreateDepthState ? static_cast<const void*>(&m_Depth)
-                                                                         : static_cast<const void*>(&m_Raster);
-            m_Client->WritePayload(GfxCmdAddress{state});
-        }
+        // The client's states, created once on the worker.
+        m_Blend = m_Client->CreateBlendState(BlendStateDesc());
+        m_Depth = m_Client->CreateDepthState(DepthStateDesc());
+        m_Raster = m_Client->CreateRasterState(RasterStateDesc());
+        RecordList();
         FinishRecorded();
         m_Floor.resize(static_cast<size_t>(kDraws) * 256);
+        m_CallFloor.resize(static_cast<size_t>(kListCalls) * (kCallHead + kCallValues));
     }
 
     ~Sides()
     {
+        m_List->Release();
+        m_Sheet->Release();
         QUARN_DELETE(m_Client, kMemGfxDevice);
         QUARN_DELETE(m_Direct, kMemGfxDevice);
         SetGfxThreadingMode(GfxThreadingMode::Direct);
     }
 
-    // The main thread's part of a recorded frame: the commands written and submitted.
+    // The main thread's part of a recorded frame: the client's operations, which record.
     void RecordFrame()
     {
         GfxDeviceClient& client = *m_Client;
-        GfxCmdDrawBuffers draw;
-        draw.record = {nullptr, static_cast<uint8_t>(GfxPrimitiveType::Triangles), 0, 1, 1, nullptr};
         for (int i = 0; i < kDraws; ++i)
         {
-            client.WriteCommand(GfxCommand::SetWorldMatrix);
-            client.WritePayload(GfxCmdMatrix{m_Frame.matrices[i]});
-            client.WriteCommand(GfxCommand::SetBlendState);
-            client.WritePayload(GfxCmdBlendState{&m_Blend});
-            client.WriteCommand(GfxCommand::SetDepthState);
-            client.WritePayload(GfxCmdDepthState{&m_Depth});
-            client.WriteCommand(GfxCommand::SetRasterState);
-            client.WritePayload(GfxCmdRasterState{&m_Raster});
-            client.WriteCommand(GfxCommand::DrawBuffers);
-            client.WritePayload(draw);
-            client.WriteArray(&m_Buffer, 1, sizeof(GfxBuffer*), 8);
-            client.WriteArray(&m_Frame.range, 1, sizeof(DrawBuffersRange));
-            client.SubmitCommands();
+            client.SetWorldMatrix(m_Frame.matrices[i]);
+            client.SetBlendState(m_Blend);
+            client.SetDepthState(m_Depth);
+            client.SetRasterState(m_Raster);
+            client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &m_Buffer, nullptr, 1, &m_Frame.range, 1, nullptr);
         }
+    }
+
+    // The main thread's part of the display-list calls: each call's command, address and values.
+    void CallList()
+    {
+        for (int i = 0; i < kListCalls; ++i)
+            m_List->Call(m_Sheet);
+    }
+
+    // The bytes the calls write, copied one call after another into a plain array.
+    void MemcpyCalls()
+    {
+        uint8_t* out = m_CallFloor.data();
+        const uint32_t id = 10136;
+        const void* list = m_List;
+        for (int i = 0; i < kListCalls; ++i)
+        {
+            memcpy(out, &id, 4);
+            memcpy(out + 8, &list, sizeof(list));
+            memcpy(out + kCallHead, m_CallValues, kCallValues);
+            out += kCallHead + kCallValues;
+        }
+        benchmark::DoNotOptimize(m_CallFloor.data());
+        benchmark::ClobberMemory();
     }
 
     // The worker finishes the frame; the main thread waits for it.
@@ -142,7 +168,7 @@ public:
     {
         uint8_t* out = m_Floor.data();
         const uint32_t ids[5] = {10017, 10012, 10013, 10015, 10131};
-        const void* states[3] = {&m_Blend, &m_Depth, &m_Raster};
+        const void* states[3] = {m_Blend, m_Depth, m_Raster};
         GfxCmdDrawBuffers::Rec draw{nullptr, static_cast<uint8_t>(GfxPrimitiveType::Triangles), 0, 1, 1, nullptr};
         for (int i = 0; i < kDraws; ++i)
         {
@@ -165,24 +191,67 @@ public:
         benchmark::ClobberMemory();
     }
 
-    // Whether both devices drew every draw of every frame run, and the floor, once a memcpy frame
-    // wrote it, holds the last frame's last matrix.
+    // Whether both devices drew every draw of every frame run and of every list call (the recording's
+    // own call among them), and the floor, once a memcpy frame wrote it, holds the last frame's last
+    // matrix.
     bool IsRight(int framesRecorded, int framesDirect, bool floorWritten) const
     {
         const uint32_t recorded = m_Real->GetStats().drawCalls;
         const uint32_t direct = m_Direct->GetStats().drawCalls;
         Matrix4x4f last;
         memcpy(&last, m_Floor.data() + static_cast<size_t>(kDraws - 1) * 172 + 4, sizeof(last));
-        return recorded == static_cast<uint32_t>(framesRecorded) * kDraws &&
+        const uint32_t listDraws = static_cast<uint32_t>(1 + listRounds * kListCalls) * kListDraws;
+        return recorded == static_cast<uint32_t>(framesRecorded) * kDraws + listDraws &&
                direct == static_cast<uint32_t>(framesDirect) * kDraws &&
                (!floorWritten || last.m_Data[12] == static_cast<float>(kDraws - 1));
     }
 
     int recordedFrames = 0;
     int directFrames = 0;
+    int listRounds = 0;
     bool floorWritten = false;
 
 private:
+    // A pass of 30 commands whose program reads 8 values of the pass context's sheet.
+    void RecordList()
+    {
+        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
+        for (const char* name : {"_BenchA", "_BenchB"})
+            m_Params.AddValueParam(name, 0, 0, 0, 1, -1, -1, nullptr);
+        for (const char* name : {"_BenchC", "_BenchD", "_BenchE", "_BenchF"})
+            m_Params.AddValueParam(name, 0, 0, 0, 4, -1, -1, nullptr);
+        m_Params.AddMatrixParam("_BenchM", 0, 0, 0, 4, 4, -1, -1, kGpuParamMatrix, nullptr);
+        m_Params.AddTextureParam("_BenchT", 0, -1, 2, 0, nullptr);
+        SetGfxPropertyNameResolver(nullptr);
+        m_Params.Finalize();
+        m_Sheet = QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader);
+        m_Sheet->SetTextureWithDimension(FastPropertyName::ToID("_BenchT"), TextureID(3), 2, 0);
+        m_Sheet->SetFloat(FastPropertyName::ToID("_BenchA"), 0, 1.0f);
+        m_Sheet->SetFloat(FastPropertyName::ToID("_BenchB"), 0, 2.0f);
+        for (const char* name : {"_BenchC", "_BenchD", "_BenchE", "_BenchF"})
+            m_Sheet->SetVector(FastPropertyName::ToID(name), Vector4f(1.0f, 2.0f, 3.0f, 4.0f), 0);
+        m_Sheet->SetMatrix(FastPropertyName::ToID("_BenchM"), Matrix4x4f(), 0);
+        m_Sheet->SetLookupSource(ShaderPropertySource::Global);
+        for (uint8_t& byte : m_CallValues)
+            byte = static_cast<uint8_t>(&byte - m_CallValues);
+
+        GfxDeviceClient& client = *m_Client;
+        client.BeginRecording();
+        client.SetViewport(RectInt{0, 0, 64, 64});
+        client.SetBlendState(m_Blend);
+        client.SetDepthState(m_Depth);
+        client.SetRasterState(m_Raster);
+        GpuProgram* programs[kShaderStageCount] = {&m_Program};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {&m_Params};
+        client.SetShadersMainThread(programs, parameters, nullptr, m_Sheet);
+        for (int i = 0; i < kListDraws; ++i)
+        {
+            client.SetWorldMatrix(m_Frame.matrices[i]);
+            client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &m_Buffer, nullptr, 1, &m_Frame.range, 1, nullptr);
+        }
+        client.EndRecording(&m_List, m_Sheet);
+    }
+
     static GfxBufferDesc BufferDesc()
     {
         GfxBufferDesc desc;
@@ -200,10 +269,16 @@ private:
     GfxDeviceClient* m_Client = nullptr;
     GfxDeviceNull* m_Real = nullptr;
     GfxBuffer* m_Buffer = nullptr;
-    ClientBlendState m_Blend;
-    ClientDepthState m_Depth;
-    ClientRasterState m_Raster;
+    DeviceBlendState* m_Blend = nullptr;
+    DeviceDepthState* m_Depth = nullptr;
+    DeviceRasterState* m_Raster = nullptr;
     std::vector<uint8_t> m_Floor;
+    GpuProgram m_Program;
+    GpuProgramParams m_Params;
+    ShaderPropertySheet* m_Sheet = nullptr;
+    ThreadedDisplayList* m_List = nullptr;
+    uint8_t m_CallValues[kCallValues] = {};
+    std::vector<uint8_t> m_CallFloor;
 };
 
 Sides& GetSides()
@@ -226,40 +301,46 @@ int CheckGoals()
     sides.DirectFrame();
     sides.MemcpyFrame();
     int recorded = 1, direct = 1;
-    const double memcpyUs = MedianMicroseconds([&] { sides.MemcpyFrame(); }, 5);
-    // One frame a round: a frame more would wait for the worker to free the ring.
-    const double recordUs = MedianMicroseconds(
-        [&]
-        {
-            sides.RecordFrame();
-            ++recorded;
-        },
-        1, [&] { sides.FinishRecorded(); });
-    const double frameUs = MedianMicroseconds(
-        [&]
-        {
-            sides.RecordedFrame();
-            ++recorded;
-        },
-        5);
-    const double directUs = MedianMicroseconds(
-        [&]
-        {
-            sides.DirectFrame();
-            ++direct;
-        },
-        5);
+    const std::string draws = std::to_string(kDraws) + " draws a frame: ";
+    sides.MemcpyCalls();
+    // One frame a round of the recording: a frame more would wait for the worker to free the ring.
+    const bool met = MeetsPairGoals({{draws + "recording / memcpy", kRecordGoal,
+                                      [&]
+                                      {
+                                          return MedianMicroseconds(
+                                              [&]
+                                              {
+                                                  sides.RecordFrame();
+                                                  ++recorded;
+                                              },
+                                              1, [&] { sides.FinishRecorded(); });
+                                      },
+                                      [&] { return MedianMicroseconds([&] { sides.MemcpyFrame(); }, 5); }},
+                                     {draws + "whole frame / direct", kFrameGoal,
+                                      [&]
+                                      {
+                                          return MedianMicroseconds(
+                                              [&]
+                                              {
+                                                  sides.RecordedFrame();
+                                                  ++recorded;
+                                              },
+                                              5);
+                                      },
+                                      [&]
+                                      {
+                                          return MedianMicroseconds(
+                                              [&]
+                                              {
+                                                  sides.DirectFrame();
+                                                  ++direct;
+                                              },
+                                              5);
+                                      }}},
+                                    kMinimumPairs);
     CheckResult(sides.IsRight(recorded, direct, true),
                 "a frame lost a draw, or the memcpy frame did not copy the last matrix");
-    const bool recordMet = recordUs <= kRecordGoal * memcpyUs;
-    const bool frameMet = frameUs <= kFrameGoal * directUs;
-    std::fprintf(
-        stderr,
-        "%d draws a frame, medians of 9 rounds: recording %.0f us against memcpy %.0f us (%.2fx, goal %.1fx: %s); "
-        "whole frame %.0f us against direct %.0f us (%.2fx, goal %.1fx: %s)\n",
-        kDraws, recordUs, memcpyUs, recordUs / memcpyUs, kRecordGoal, recordMet ? "met" : "missed", frameUs, directUs,
-        frameUs / directUs, kFrameGoal, frameMet ? "met" : "missed");
-    return recordMet && frameMet ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ThreadedDeviceBenchImpl
 
@@ -313,6 +394,30 @@ static void BM_DirectFrameOnNullDevice(benchmark::State& state)
     Check(sides);
 }
 BENCHMARK(BM_DirectFrameOnNullDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_DisplayListCalls(benchmark::State& state)
+{
+    Sides& sides = GetSides();
+    for (auto _ : state)
+    {
+        sides.CallList();
+        ++sides.listRounds;
+        state.PauseTiming();
+        sides.FinishRecorded();
+        state.ResumeTiming();
+    }
+    Check(sides);
+}
+BENCHMARK(BM_DisplayListCalls)->Unit(benchmark::kMicrosecond);
+
+static void BM_MemcpyDisplayListCallBytes(benchmark::State& state)
+{
+    Sides& sides = GetSides();
+    for (auto _ : state)
+        sides.MemcpyCalls();
+    Check(sides);
+}
+BENCHMARK(BM_MemcpyDisplayListCallBytes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

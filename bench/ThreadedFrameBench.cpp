@@ -4,7 +4,7 @@
 // the draws and the worker replays them while the main thread works on the next frame (the frame
 // begin waits once for the previous present), so the two overlap; goal: mode 2's frame <= 0.7x mode
 // 0's. The main thread's time blocked on a full command queue is reported from the client's counter.
-// --check-goals times the sides interleaved by hand and exits 1 when the goal is missed.
+// --check-goals times the sides by turns and exits 1 when the goal is missed.
 #include "CheckResult.h"
 #include "InterleavedRepetitions.h"
 #include "MedianTime.h"
@@ -151,18 +151,15 @@ int CheckGoals()
     sides.DirectFrame();
     sides.Drain();
     GfxDeviceClient::ResetWriterBlockedTicks();
-    const MedianRatio ratio =
-        MedianRatioByTurns([&] { sides.ThreadedFrame(); }, [&] { sides.DirectFrame(); }, 5, 5);
+    const bool met = MeetsRatioGoals({{std::to_string(kDraws) + " draws and 2 ms of work a frame: mode 2 / mode 0",
+                                       kGoal, [&] { sides.ThreadedFrame(); }, [&] { sides.DirectFrame(); }}},
+                                     5, kMinimumPairs);
     const uint64_t threadedFrames = sides.threadedFrames - 1;
     const double blockedUs = BlockedMicroseconds(GfxDeviceClient::GetWriterBlockedTicks());
     sides.Check();
-    const bool met = ratio.ratio <= kGoal;
-    std::fprintf(stderr,
-                 "%d draws and 2 ms of work a frame, medians of 5 repetitions: mode 2 %.0f us a frame, %.2fx "
-                 "mode 0 (goal %.1fx: %s); main thread blocked on the queue %.1f us a frame\n",
-                 kDraws, ratio.subject, ratio.ratio, kGoal, met ? "met" : "missed",
+    std::fprintf(stderr, "main thread blocked on the queue %.1f us a frame\n",
                  blockedUs / static_cast<double>(threadedFrames));
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace ThreadedFrameBenchImpl
 

@@ -4,6 +4,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,6 @@ BENCHMARK(BM_StreamCommandsThroughRing)->Arg(1)->Arg(16)->UseRealTime();
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"BM_RecordCommandsGrowable", ""}, {"BM_StreamCommandsThroughRing/16/real_time", ""}});
 }

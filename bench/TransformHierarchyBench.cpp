@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,11 +176,11 @@ void CheckWorldPositionsAgree(int iteration)
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::ObjectModel, StartupOptions());
-    benchmark::Initialize(&argc, argv);
     TransformHierarchyBench::BuildEngineTrees();
     TransformHierarchyBench::BuildNaiveTrees();
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = RunBenchmarksOrGoals(
+        argc, argv, {{"BM_HierarchySetLocalReadWorld", "BM_NaivePointerTreeSetLocalReadWorld", 1.0}});
     TransformHierarchyBench::DestroyEngineTrees();
     TransformHierarchyBench::s_NaiveNodes.clear();
-    return 0;
+    return result;
 }

@@ -15,6 +15,7 @@
 #include "ScriptAPI/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,8 +120,6 @@ BENCHMARK(BM_NativePositionGetSet)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     TransformPositionBench::GetFixture();
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_ScriptPositionGetSet", "BM_NativePositionGetSet", 2.0}});
 }

@@ -128,19 +128,12 @@ int CheckGoals()
     const std::string& table = Table();
     CheckSides(table);
     const auto collect = [] { ScriptRuntime::CollectGarbage(); };
-    std::vector<double> loads, ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double load = MedianMicroseconds([&] { benchmark::DoNotOptimize(SubjectLoad(table).Get()); }, 2, collect);
-        const double peer = MedianMicroseconds([&] { benchmark::DoNotOptimize(PeerLoad(table)); }, 2);
-        loads.push_back(load);
-        ratios.push_back(load / peer);
-    }
-    const double load = MedianOf(loads), ratio = MedianOf(ratios);
-    const bool met = load < 10000.0;
-    std::fprintf(stderr, "load of %d tutorial rows %.0f us (%.2fx libcsv's split into std::string fields): goal %s\n", kRows,
-                 load, ratio, met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    const bool met = MeetsPairGoals(
+        {{"load of " + std::to_string(kRows) + " tutorial rows / libcsv's split into std::string fields", kNoBound,
+          [&] { return MedianMicroseconds([&] { benchmark::DoNotOptimize(SubjectLoad(table).Get()); }, 2, collect); },
+          [&] { return MedianMicroseconds([&] { benchmark::DoNotOptimize(PeerLoad(table)); }, 2); }, 10000.0}},
+        kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
 }
 } // namespace TutorialTableBench
 

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,10 +104,9 @@ int main(int argc, char** argv)
     StartBatchDeleteThread();
     UnloadUnusedAssetsBench::BuildReachableChain();
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = RunBenchmarksOrGoals(argc, argv, {{"BM_UnloadUnusedAssets", ""}});
     StopBatchDeleteThread();
     for (int32_t id : UnloadUnusedAssetsBench::s_Kept)
         DestroySingleObject(FindLiveObject(id));
-    return 0;
+    return result;
 }

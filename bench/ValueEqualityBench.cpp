@@ -10,6 +10,7 @@
 #include "Libraries/StandardScripts/Utilities/ValueEquality.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
 #include "bench/ValueEqualityBenchScripts.h"
@@ -165,5 +166,10 @@ int main(int argc, char** argv)
 {
     PinToOneCore();
     // Five repetitions of every benchmark, interleaved at random, medians: unless the command line says otherwise.
-    return RunInterleavedRepetitions(argc, argv, 5);
+    return RunBenchmarksOrGoals(argc, argv,
+                                {{"BM_AreEqualInt", "BM_DirectInt", kNoBound, 0.025},
+                                 {"BM_AreEqualEnum", "BM_DirectEnum", kNoBound, 0.025},
+                                 {"BM_AreEqualStruct", "BM_DirectStruct", kNoBound, 0.025},
+                                 {"BM_AreEqualNullableInt", "BM_DirectNullableInt", kNoBound, 0.025}},
+                                5);
 }

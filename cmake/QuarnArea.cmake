@@ -6,6 +6,11 @@ target_include_directories(quarn_build INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing
                                              -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_link_libraries(quarn_build INTERFACE Threads::Threads)
+# Warnings as errors (QUARN_WARNINGS_AS_ERRORS), except in targets of code another tool writes
+# (QUARN_FOREIGN_CODE). Headers found on system include paths (Debian's libraries) never warn.
+if(QUARN_WARNINGS_AS_ERRORS)
+    target_compile_options(quarn_build INTERFACE $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUARN_FOREIGN_CODE>>>:-Werror>)
+endif()
 # No floating-point contraction, for every compiler, build type and target: a fused multiply-add rounds
 # once where a multiply and an add round twice, so a compiler free to fuse (g++ by default, clang and every
 # arm64 compiler within an expression) changes the simulation's bits with the target's instruction set

@@ -37,8 +37,8 @@ TEST(PlayerProcess, CreatesTheDeviceTheBuildsGraphicsAPIListAsksForOrStopsWithou
         InstalledPlayer player;
         ASSERT_TRUE(player.Install(PlayerData::Built, c.builderOptions));
 
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' " +
-                                                c.playerOptions + " -frames 1");
+        const ProcessResult result =
+            RunCommand(player.Command() + " " + c.playerOptions + " -frames 1");
 
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         for (const char* text : c.expected)
@@ -52,7 +52,7 @@ TEST(PlayerProcess, RunsOneHundredTwentyFramesOnTheOpenGLESDeviceWithoutAGLError
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built, ""));
 
-    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 120");
+    const ProcessResult result = RunCommand(player.Command() + " -frames 120");
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const char* const startUp =

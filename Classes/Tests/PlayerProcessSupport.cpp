@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Tests/TestFolders.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,63 +21,29 @@
 
 namespace PlayerStartupTests
 {
-namespace
-{
-// Every folder the tests make goes under one root that the test process makes before main and
-// removes at exit: death-test children end with _Exit and cannot remove their own. The children
-// are re-executed, so they find the root through the environment.
-constexpr const char* kScratchRootVariable = "QUARN_PLAYER_TEST_SCRATCH";
-
-class ScratchRoot
-{
-public:
-    ScratchRoot()
-    {
-        const char* given = getenv(kScratchRootVariable);
-        if (given != nullptr && given[0] != '\0')
-        {
-            m_Path = given;
-            return;
-        }
-        char pattern[] = "/tmp/quarn-player-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return;
-        m_Path = pattern;
-        m_Owned = true;
-        setenv(kScratchRootVariable, m_Path.c_str(), 1);
-    }
-    ~ScratchRoot()
-    {
-        if (m_Owned)
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_Path, ignored);
-        }
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-    bool m_Owned = false;
-};
-
-ScratchRoot& TheScratchRoot()
-{
-    static ScratchRoot root;
-    return root;
-}
-
-[[maybe_unused]] const bool g_ScratchRootMade = !TheScratchRoot().Path().empty();
-} // namespace
-
+// A death-test child ends with _Exit and cannot remove what it made: its folders go to the test
+// process's scratch folder, which the process removes at its end.
 std::string MakeTemporaryFolder()
 {
-    const std::string& root = TheScratchRoot().Path();
-    if (root.empty())
-        return "";
-    std::string pattern = root + "/folder-XXXXXX";
-    const char* folder = mkdtemp(pattern.data());
-    return folder != nullptr ? folder : "";
+    return TestFolders::MakeFolderIn(TestFolders::ScratchFolder(), "player");
+}
+
+std::string PlayerCommand(const std::string& program)
+{
+    const std::string home = PlayerHome(program);
+    return "env HOME='" + home + "' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' '" + program +
+           "'";
+}
+
+std::vector<std::string> PlayerEnvironment(const std::string& program)
+{
+    const std::string home = PlayerHome(program);
+    return {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache"};
+}
+
+std::string PlayerHome(const std::string& program)
+{
+    return program.substr(0, program.rfind('/')) + "/home";
 }
 
 ProcessResult RunCommand(const std::string& command)
@@ -234,25 +201,34 @@ bool WriteDataFolder(const std::string& dataFolder, const std::string& options)
     const char* builder = getenv("QUARN_DATA_BUILDER");
     if (builder == nullptr || *builder == '\0')
         return false;
-    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + std::string(builder) + "' '" + dataFolder + "' " + options)
+    return RunCommand("'" + std::string(builder) + "' '" + dataFolder + "' " + options)
                .exitCode == 0;
 }
 
 InstalledPlayer::~InstalledPlayer()
 {
     if (!folder.empty())
-        RunCommand("rm -rf '" + folder + "'");
+        TestFolders::RemoveFolder(folder);
 }
 
 testing::AssertionResult InstalledPlayer::Install(PlayerData data, const std::string& builderOptions)
 {
-    folder = MakeTemporaryFolder();
+    folder = TestFolders::MakeFolderIn(TestFolders::TemporaryFolder(), "player");
     if (folder.empty())
         return testing::AssertionFailure() << "no temporary folder could be made";
     if (data != PlayerData::None && mkdir((folder + "/Data").c_str(), 0755) != 0)
         return testing::AssertionFailure() << "cannot make " << folder << "/Data";
     if (data == PlayerData::Built && !WriteDataFolder(folder + "/Data", builderOptions))
         return testing::AssertionFailure() << "the data builder failed (ctest names it in QUARN_DATA_BUILDER)";
+    // The built data folder holds the player's boot configuration too, as the build's does.
+    const char* built = getenv("QUARN_PLAYER");
+    const std::string bootConfig =
+        built != nullptr ? std::string(built).substr(0, std::string(built).rfind('/')) + "/Data/boot.config" : "";
+    std::error_code copied;
+    if (data == PlayerData::Built && !bootConfig.empty() && std::filesystem::exists(bootConfig, copied))
+        std::filesystem::copy_file(bootConfig, folder + "/Data/boot.config", copied);
+    if (copied)
+        return testing::AssertionFailure() << "cannot copy " << bootConfig << ": " << copied.message();
     program = InstallPlayer(folder);
     if (program.empty())
         return testing::AssertionFailure() << "QUARN_PLAYER does not name the player program (ctest sets it)";

@@ -11,7 +11,16 @@ class GameObject;
 
 namespace PlayerStartupTests
 {
+// A new folder for a death-test child, in the test process's scratch folder (removed at the process's
+// end); empty when it cannot be made.
 std::string MakeTemporaryFolder();
+
+// A copied player keeps its Library and Documents in "home" beside its program, the test's own
+// folder: the shell command that runs it so (the program quoted, options to follow), and its
+// environment for ChildProcess::Start.
+std::string PlayerCommand(const std::string& program);
+std::vector<std::string> PlayerEnvironment(const std::string& program);
+std::string PlayerHome(const std::string& program);
 
 struct ProcessResult
 {
@@ -72,8 +81,9 @@ enum class PlayerData
     Built,
 };
 
-// A temporary folder holding a copy of the player and, as asked, its "Data" folder; removed at scope
-// end, also when an assertion ends the test early.
+// A temporary folder holding a copy of the player and, as asked, its "Data" folder (the built one
+// with the player's boot configuration); removed at scope end, also when an assertion ends the test
+// early. Run the player through Command(): its preferences and saves stay in the folder.
 class InstalledPlayer
 {
 public:
@@ -83,6 +93,7 @@ public:
     ~InstalledPlayer();
 
     testing::AssertionResult Install(PlayerData data, const std::string& builderOptions = "");
+    std::string Command() const { return PlayerCommand(program); }
 
     std::string folder;
     std::string program;

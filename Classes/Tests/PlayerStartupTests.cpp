@@ -3,6 +3,7 @@
 // allocators, so none of it may run in the shared test process.
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Classes/QuarnAppController.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -53,6 +54,7 @@
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Screen.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,6 +71,9 @@
 
 namespace PlayerStartupTests
 {
+// The player's report once the engine started, before graphics start.
+constexpr char kEngineStarted[] = "Engine started (graphics follow at the first activation): ";
+
 TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
 {
     EXPECT_EXIT(
@@ -158,18 +164,27 @@ std::string g_RunPlayerFolder;
 
 [[noreturn]] void RemovePlayerFolderAndExit(int status)
 {
-    RunCommand("rm -rf '" + g_RunPlayerFolder + "'");
+    TestFolders::RemoveFolder(g_RunPlayerFolder);
     std::_Exit(status);
 }
 
 // Child process: the player through its application events on a new folder with the built data,
 // its first scene loaded by loadFirstScene; exits with the player's status once the folder is
-// removed (100 when the folder could not be made).
+// removed (100 when the folder could not be made). The player's Library, Caches and Documents are in
+// the folder too.
 [[noreturn]] void RunPlayerAndExit(void (*loadFirstScene)())
 {
     g_RunPlayerFolder = MakeTemporaryFolder();
     if (mkdir((g_RunPlayerFolder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_RunPlayerFolder + "/Data"))
         std::_Exit(100);
+    const std::string library = g_RunPlayerFolder + "/Library";
+    const std::string caches = library + "/Caches";
+    const std::string documents = g_RunPlayerFolder + "/Documents";
+    ApplicationFolderPaths folders;
+    folders.libraryPath = library.c_str();
+    folders.cachesPath = caches.c_str();
+    folders.documentsPath = documents.c_str();
+    SetApplicationFolders(folders);
     PlayerShellCalls calls = PlayerShellCalls::Default();
     calls.loadFirstScene = loadFirstScene;
     const int status = [&]
@@ -282,17 +297,17 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     const std::string& program = player.program;
 
     // A fixed number of stepped frames: without it the player runs frames until the game quits.
-    const ProcessResult result = RunCommand("'" + program + "' -frames 3");
+    const ProcessResult result = RunCommand(PlayerCommand(program) + " -frames 3");
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(kEngineStarted), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Loading player data from"), std::string::npos) << "no data archive, no line";
     EXPECT_EQ(result.output.find("corrupted"), std::string::npos) << result.output;
     // The application's events in the platform's order: the engine starts at the launch, graphics
     // at the first activation, frames run, and the player shuts down at termination.
     size_t position = 0;
     for (const char* line : {"Built from '", "-> registered mono modules ", "-> applicationDidFinishLaunching()\n",
-                             "Engine started without graphics", "Rendering API: ", "-> applicationDidBecomeActive()\n",
+                             kEngineStarted, "Rendering API: ", "-> applicationDidBecomeActive()\n",
                              "Frames run: 3 (stepped)\n", "-> applicationWillResignActive()\n",
                              "-> applicationDidEnterBackground()\n", "-> applicationWillTerminate()\n"})
     {
@@ -300,6 +315,29 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
         position = result.output.find(line, position);
         ASSERT_NE(position, std::string::npos) << result.output;
     }
+}
+
+// A player a test starts keeps its preferences and its save file in the test's folder: the home it
+// was given (an empty folder, as a user's shell would give it, without XDG folders) stays empty.
+TEST(PlayerProcess, KeepsItsPreferencesAndSaveFileInItsOwnFolderAndLeavesTheHomeUntouched)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const ScopedTestFolder home("home");
+    ASSERT_FALSE(home.Path().empty());
+
+    const ProcessResult result = RunCommand("env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='" + home.Path() + "' " +
+                                            player.Command() + " -frames 3 -quality-level 2");
+
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::string written;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path(), error))
+        written += " " + entry.path().string();
+    EXPECT_TRUE(written.empty()) << "the player wrote into the home:" << written;
+    const std::string library = PlayerHome(player.program) + "/data/quarn3d";
+    EXPECT_TRUE(std::filesystem::exists(library + "/Preferences/quarn-player.defaults", error)) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(library + "/Documents/progress.sav", error)) << result.output;
 }
 
 TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
@@ -363,7 +401,8 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheLineWhenTheTouchScriptIsBad)
         ASSERT_NE(file, nullptr);
         fputs(c.text, file);
         fclose(file);
-        const ProcessResult result = RunCommand("'" + program + "' -desktop -frames 3 -touchscript '" + script + "'");
+        const ProcessResult result =
+            RunCommand(PlayerCommand(program) + " -desktop -frames 3 -touchscript '" + script + "'");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(script + c.reason), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Frames run"), std::string::npos) << "no frame ran: " << result.output;
@@ -379,8 +418,7 @@ TEST(PlayerProcess, RunsADesktopScriptOfMouseKeyAndPadLinesWithTheDesktopOption)
     ASSERT_NE(file, nullptr);
     fputs("0.00 1 0 10 10\n0.05 mouse 30 40 1 0 0 1\n0.05 key 32 down\n0.10 pad 0 leftx 0.5\n0.15 1 3 10 10\n", file);
     fclose(file);
-    const ProcessResult result =
-        RunCommand("'" + player.program + "' -desktop -frames 8 -touchscript '" + script + "'");
+    const ProcessResult result = RunCommand(player.Command() + " -desktop -frames 8 -touchscript '" + script + "'");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Desktop input: mouse, keys and game pads"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
@@ -417,10 +455,10 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
         for (const Case& c : cases)
         {
             SCOPED_TRACE(layout + c.arguments);
-            const ProcessResult result = RunCommand(layout + "'" + program + "'" + c.arguments + " -frames 1");
+            const ProcessResult result = RunCommand(layout + PlayerCommand(program) + c.arguments + " -frames 1");
             EXPECT_EQ(result.exitCode, 0) << result.output;
             EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
-            EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find(kEngineStarted), std::string::npos) << result.output;
         }
     }
 }
@@ -431,7 +469,7 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
     ASSERT_TRUE(player.Install(PlayerData::Built));
     const std::string& program = player.program;
 
-    const ProcessResult result = RunCommand("'" + program + "' -frames ten");
+    const ProcessResult result = RunCommand(PlayerCommand(program) + " -frames ten");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Command line option -frames: \"ten\" is not a frame count"), std::string::npos)
@@ -448,9 +486,7 @@ TEST(PlayerProcess, StartsOnTheQualityLevelTheLastRunSelectedUntilThePreferenceI
 {
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built));
-    const std::string environment = "env HOME='" + player.folder + "' XDG_DATA_HOME='" + player.folder +
-                                    "/data' XDG_CACHE_HOME='" + player.folder + "/cache' ";
-    const std::string preferences = player.folder + "/data/quarn3d/Preferences/quarn-player.defaults";
+    const std::string preferences = PlayerHome(player.program) + "/data/quarn3d/Preferences/quarn-player.defaults";
     // The sample's levels: "Low", "Medium" (the data's current one) and "High".
     struct Step
     {
@@ -475,8 +511,7 @@ TEST(PlayerProcess, StartsOnTheQualityLevelTheLastRunSelectedUntilThePreferenceI
         SCOPED_TRACE(step.options);
         if (step.removePreferences)
             ASSERT_EQ(remove(preferences.c_str()), 0) << preferences;
-        const ProcessResult result =
-            RunCommand(environment + "'" + player.program + "' -nographics -frames 2 " + step.options);
+        const ProcessResult result = RunCommand(player.Command() + " -nographics -frames 2 " + step.options);
         EXPECT_EQ(result.exitCode, step.exitCode) << result.output;
         EXPECT_NE(result.output.find(step.expected), std::string::npos) << result.output;
         struct stat status = {};
@@ -494,12 +529,12 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
     const std::string& folder = player.folder;
     const std::string& program = player.program;
 
-    const ProcessResult result = RunCommand("'" + program + "' -frames 1");
+    const ProcessResult result = RunCommand(PlayerCommand(program) + " -frames 1");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Data folder '" + folder + "/Data' is missing"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(kEngineStarted), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("-> applicationDidBecomeActive()"), std::string::npos) << result.output;
 }
 // A "data.quarn3d" holding "level0" and "shared.assets", written into the folder.
@@ -562,7 +597,8 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
     for (bool readable : {true, false})
     {
         SCOPED_TRACE(readable ? "readable" : "unreadable");
-        const std::string folder = MakeTemporaryFolder();
+        const ScopedTestFolder scoped("player");
+        const std::string& folder = scoped.Path();
         ASSERT_FALSE(folder.empty());
         const std::string data = folder + "/Data";
         ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
@@ -574,7 +610,7 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
         const std::string program = InstallPlayer(folder);
         ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
-        const ProcessResult result = RunCommand("'" + program + "' -frames 1");
+        const ProcessResult result = RunCommand(PlayerCommand(program) + " -frames 1");
 
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find("Loading player data from " + data + "/data.quarn3d"), std::string::npos)
@@ -583,8 +619,7 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
                       std::string::npos,
                   !readable)
             << result.output;
-        EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
-        RunCommand("rm -rf '" + folder + "'");
+        EXPECT_NE(result.output.find(kEngineStarted), std::string::npos) << result.output;
     }
 }
 
@@ -595,7 +630,7 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheDataFolderWhenTheFirstDataFileIsMissi
     const std::string& folder = player.folder;
     const std::string& program = player.program;
 
-    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "' -frames 1");
+    const ProcessResult result = RunCommand(PlayerCommand(program) + " -frames 1");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("No GlobalGameManagers file was found at " + folder + "/Data, quitting player!\n"),
@@ -808,7 +843,8 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string folder = MakeTemporaryFolder();
+        const ScopedTestFolder scoped("player");
+        const std::string& folder = scoped.Path();
         ASSERT_FALSE(folder.empty());
         const std::string data = folder + "/Data";
         ASSERT_TRUE(WriteDataFolder(data, c.builderOptions));
@@ -820,8 +856,8 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         const std::string program = InstallPlayer(folder);
         ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
-        // Leak detection off: a process that ends early with status 1 would report 23 instead.
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "' -frames 1");
+        // A start-up that fails with status 1 frees what it made too: a leak would make the status 23.
+        const ProcessResult result = RunCommand(PlayerCommand(program) + " -frames 1");
 
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
@@ -829,11 +865,22 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
             EXPECT_NE(result.output.find("\n   " + std::string(c.stage) + "\n"), std::string::npos) << result.output;
         if (c.exitCode == 0)
             EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
-        RunCommand("rm -rf '" + folder + "'");
     }
 }
 
 } // namespace PlayerStartupTests
+
+namespace
+{
+// The script runtime with the player's bindings and script modules, before the engine starts (as
+// InitPlayerNoGraphics starts it): the data's scripting manager finds its classes.
+bool StartScriptRuntimeAsThePlayerDoes()
+{
+    const char* const scriptArguments[] = {""};
+    InstallScriptingRuntimeLists();
+    return InitializeScriptingRuntime("", "", 1, scriptArguments);
+}
+} // namespace
 
 // The built-in names live with the property-name registry, from the runtime statics on; while
 // graphics run the device layer resolves property names through the property-name service.
@@ -842,7 +889,7 @@ TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRu
     EXPECT_EXIT(
         {
             const std::string folder = PlayerStartupTests::MakeTemporaryFolder();
-            if (!PlayerStartupTests::WriteDataFolder(folder))
+            if (!PlayerStartupTests::WriteDataFolder(folder) || !StartScriptRuntimeAsThePlayerDoes())
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = folder.c_str();
@@ -872,7 +919,7 @@ TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenThe
     EXPECT_EXIT(
         {
             const std::string folder = PlayerStartupTests::MakeTemporaryFolder();
-            if (!PlayerStartupTests::WriteDataFolder(folder))
+            if (!PlayerStartupTests::WriteDataFolder(folder) || !StartScriptRuntimeAsThePlayerDoes())
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = folder.c_str();

@@ -68,6 +68,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -300,7 +301,7 @@ void WriteText(const std::string& path, const std::string& text)
 ProcessResult RunLevelFor(int frames, const InstalledPlayer& player, const std::string& buildScript,
                           const std::string& options, const std::string& environment = "")
 {
-    return RunCommand(environment + " ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+    return RunCommand(environment + " " + player.Command() + " -frames " +
                       std::to_string(frames) + " -buildscript '" + buildScript + "' " + options);
 }
 
@@ -434,6 +435,106 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Every line a clean run of the sample prints, as a pattern of the whole line (the GL extension list
+// aside): the README's summary and what it explains. A warning or error of the engine or the game
+// matches none, nor does a line reporting a fault that is not one.
+struct AllowedLine
+{
+    const char* what;
+    const char* pattern;
+};
+const AllowedLine kAllowedRunLines[] = {
+    // The start-up report, in its order.
+    {"the build", R"(Built from '.*' branch, Version '.*', Build type '\w+', Scripting Backend '\w+')"},
+    {"the foundation", R"(Quarn player: engine foundation started\.)"},
+    {"the boot configuration", R"(Boot configuration: .*, \d+ keys)"},
+    {"a boot configuration key", R"(  "[^"]+"( = "[^"]*"(, "[^"]*")*)?)"},
+    {"the command line",
+     R"(Command line: batch mode (yes|no), headless (yes|no), no graphics (yes|no), interactive session (yes|no))"},
+    {"the stack trace settings", R"(Stack traces:( \w+=\w+( \(forced\))?)+)"},
+    {"the allocators", R"(Allocators:( \w+)+)"},
+    {"the script modules", R"(-> registered mono modules (0x)?[0-9a-f]+)"},
+    {"an application event",
+     R"(-> application(DidFinishLaunching|DidBecomeActive|WillResignActive|DidEnterBackground|WillTerminate)\(\))"},
+    {"the engine's start",
+     R"(Engine started \(graphics follow at the first activation\): \d+ classes registered, \d+ job workers, data folder .+)"},
+    {"the graphics API", R"(Rendering API: OpenGL ES \d)"},
+    {"the device client", R"(GfxDevice: creating device client; threaded=[01])"},
+    {"the GL renderer", R"((Renderer|Vendor|Version|GLES): +.+)"},
+    {"the GL device",
+     R"(OPENGL LOG: Creating OpenGL ES [0-9.]+ graphics device ; Context level  <OpenGL ES [0-9.]+> ; Context handle -?\d+)"},
+    {"the graphics device", R"(Graphics device: OpenGL ES \d, threading mode [012])"},
+    {"the graphics capabilities", R"(Graphics capabilities: renderer \d+ .*)"},
+    {"the engine version", R"(Initialize engine version: .+)"},
+    // Scene loads and the unloads after them.
+    {"an unload's time", R"(UnloadTime: [0-9.]+ ms)"},
+    {"unloaded files", R"(Unloading \d+ Unused Serialized files \(Serialized files now loaded: \d+\))"},
+    {"unloaded assets", R"(Unloading \d+ unused Assets to reduce memory usage\. Loaded Objects now: \d+\.)"},
+    {"the unload's steps",
+     R"(Total: [0-9.]+ ms \(FindLiveObjects: [0-9.]+ ms CreateObjectMapping: [0-9.]+ ms MarkObjects: [0-9.]+ ms  DeleteObjects: [0-9.]+ ms\))"},
+    {"the first scene", R"(First scene loaded: "\w+" \(\w+\), \d+ root game objects)"},
+    {"the active scene", R"(Active scene: "\w+" \(\w+\), \d+ root game objects)"},
+    // The game's log lines: each is followed by its script's stack, a line of one blank, the source
+    // line of the script log call and an empty line.
+    {"the save data", R"(Save data: (no save file yet, writing a new one|quitting, saving))"},
+    {"the boot scene loader", R"(Loading the main scene "\w+")"},
+    {"the build script", R"(Build script: .+, \d+ steps)"},
+    {"an asset bundle taken up", R"(\[[0-9.]+\] Asset bundles: (taking up|loading) [\w-]+)"},
+    {"an asset bundle loaded", R"(\[[0-9.]+\] Asset bundles: [\w-]+ (loaded|names no variant))"},
+    {"the level layout", R"(Level layout: "\w+" already loaded)"},
+    {"the level objects", R"(Level objects: (loading began|loaded) at [0-9.]+ s)"},
+    {"the run driver",
+     R"(Run driver: (the level scene started, its start sequence done|attempt \d+ of the level "\w+" recorded in the save data))"},
+    {"the run's outcome", R"(Run outcome: \d+ of \d+ vehicles arrived after \d+ steps; .+)"},
+    {"a script stack frame", R"([A-Z]\w*(\.\w+)*:\w+\(.*\))"},
+    {"the blank line after a stack", " "},
+    {"a script log call", R"(\(Filename: \./Runtime/Export/Debug/Debug\.bindings Line: \d+\))"},
+    {"an empty line", ""},
+    // The saved frames, the summary and the shut-down.
+    {"a saved frame", R"(Saved frame \d+ to .+\.png \(\d+ x \d+\))"},
+    {"the summary", R"(Run summary: \d+ frames, .+)"},
+    {"the quit", R"(Quit flag after frame \d+: shutting the player down)"},
+    {"the threaded device's hand-overs", R"(Graphics device client hand-overs: (\w+( \w+)* \d+, )+other \d+)"},
+    {"the frames run", R"(Frames run: \d+ \(stepped\))"},
+};
+
+// The GL driver's extension names, one line of some thousand characters: read word by word, as a
+// pattern would take a recursion level a character.
+bool IsExtensionList(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string word;
+    size_t count = 0;
+    while (words >> word)
+    {
+        if (word.rfind("GL_", 0) != 0)
+            return false;
+        ++count;
+    }
+    return count > 0 && line.find("  ") == std::string::npos;
+}
+
+// Each line of the output that no allowed pattern matches fails the test, named with its number.
+void ExpectOnlyAllowedLines(const std::string& output)
+{
+    static const std::vector<std::regex> patterns = []
+    {
+        std::vector<std::regex> made;
+        for (const AllowedLine& allowed : kAllowedRunLines)
+            made.emplace_back(allowed.pattern);
+        return made;
+    }();
+    std::istringstream lines(output);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        const bool allowed = IsExtensionList(line) ||
+                             std::any_of(patterns.begin(), patterns.end(),
+                                         [&](const std::regex& pattern) { return std::regex_match(line, pattern); });
+        EXPECT_TRUE(allowed) << "line " << number << " is not a line of a clean run: " << line;
+    }
+}
+
 class SampleRun : public testing::Test
 {
 protected:
@@ -470,6 +571,7 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     ASSERT_NE(started, std::string::npos) << result.output;
     EXPECT_LT(menu, loaded);
     EXPECT_LT(loaded, started);
+    ExpectOnlyAllowedLines(result.output);
 }
 
 TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
@@ -650,7 +752,7 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
         return fprintf(stderr, "the player could not be installed\n"), 2;
     const std::string startFrame = player.folder + "/start.png";
     const ProcessResult run =
-        RunCommand("LP_NUM_THREADS=4 ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames " +
+        RunCommand("LP_NUM_THREADS=4" + player.Command() + " -frames " +
                    std::to_string(kStartFrame) + " -buildscript '" + SampleBuildScript() + "' -screenshot " +
                    std::to_string(kStartFrame) + " '" + startFrame + "'");
     const DecodedImage start = DecodePng(startFrame);
@@ -772,6 +874,20 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
             first = summary;
         EXPECT_EQ(summary, first) << "the worker thread changes nothing the run does";
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+        ExpectOnlyAllowedLines(result.output);
+        // Over the whole run the threaded device handed no call of the families it records over to
+        // the main thread.
+        const size_t handOvers = result.output.find("Graphics device client hand-overs:");
+        if (std::string(c.option) != "-force-gfx-mt")
+        {
+            EXPECT_EQ(handOvers, std::string::npos) << "only a threaded client counts hand-overs";
+            continue;
+        }
+        ASSERT_NE(handOvers, std::string::npos) << result.output;
+        const std::string line = result.output.substr(handOvers, result.output.find('\n', handOvers) - handOvers);
+        for (const char* family : {" render state 0,", " transforms 0,", " textures and sheets 0,", " programs 0,",
+                                   " buffers 0,", " draws 0,"})
+            EXPECT_NE(line.find(family), std::string::npos) << family << " in " << line;
     }
     for (const char* name : {"start.png", "built.png"})
     {
@@ -904,7 +1020,7 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
         WriteText(level, good);
         c.damage();
         // The first -buildscript on the command line wins over the sample's after it.
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + m_Player.program + "' " + c.options +
+        const ProcessResult result = RunCommand(m_Player.Command() + " " + c.options +
                                                 " -frames 3000 -buildscript '" + SampleBuildScript() + "'");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
@@ -973,7 +1089,7 @@ int StopTheRunBySigtermAndCheckTheSaveFile(InstalledPlayer& player)
 
     ChildProcess child;
     if (!child.Start(player.program, {"-frames", "100000000", "-buildscript", longRun},
-                     {"XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache", "ASAN_OPTIONS=detect_leaks=0"}))
+                     {"XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache"}))
         return fprintf(stderr, "the player did not start\n"), 4;
     if (!child.WaitForOutput("Run driver: attempt 1 of the level \"sample\" recorded in the save data", 300))
         return fprintf(stderr, "no attempt was recorded:\n%s\n", child.Output().c_str()), 5;
@@ -1040,7 +1156,7 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
             ASSERT_TRUE(TruncateFile(level, static_cast<long>(status.st_size) - 40));
         }
 
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3");
+        const ProcessResult result = RunCommand(player.Command() + " -frames 3");
 
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
@@ -1076,7 +1192,7 @@ TEST(PlayerScreenshots, RefusesABadScreenshotBeforeAnyFrameWithStatusOneNamingOp
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.options);
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' " + c.options);
+        const ProcessResult result = RunCommand(player.Command() + " " + c.options);
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
@@ -1093,8 +1209,8 @@ TEST(PlayerScreenshots, SavesARequestedFrameAsRgbPngAndNamesAFileItCannotWriteAf
     const std::string blocked = player.folder + "/three.png";
     ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
 
-    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3 -screenshot 3 '" +
-                                            blocked + "' -screenshot 2 '" + saved + "'");
+    const ProcessResult result = RunCommand(player.Command() +
+                                            " -frames 3 -screenshot 3 '" + blocked + "' -screenshot 2 '" + saved + "'");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     const size_t line = result.output.find("Saved frame 2 to " + saved + " (1280 x 720)\n");

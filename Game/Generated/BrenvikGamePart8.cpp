@@ -1411,7 +1411,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
         DefineClass<::Brenvik::SelectableComponent>(image, "Brenvik", "SelectableComponent")
             .Field("selectable", &::Brenvik::SelectableComponent::selectable)
             .Method<&::Brenvik::SelectableComponent::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SelectableComponent::SetState>("SetState")
+            .Method<static_cast<void (::Brenvik::SelectableComponent::*)(int)>(&::Brenvik::SelectableComponent::SetState)>("SetState")
             .Method<&::Brenvik::SelectableComponent::ApplyState>("ApplyState", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
     [[gnu::noinline]] static void Define_Brenvik_LevelItemToggle(Image* image)
@@ -1467,7 +1467,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
             .Method<&::Brenvik::ListSelector::get_selectedIndex>("get_selectedIndex")
             .Method<&::Brenvik::ListSelector::set_selectedIndex>("set_selectedIndex")
             .Method<&::Brenvik::ListSelector::get_Current>("get_Current")
-            .Method<&::Brenvik::ListSelector::Select>("Select")
+            .Method<static_cast<void (::Brenvik::ListSelector::*)(::ScriptRuntime::Ref<::System::Object>)>(&::Brenvik::ListSelector::Select)>("Select")
             .Method<&::Brenvik::ListSelector::SetChoices>("SetChoices")
             .Method<&::Brenvik::ListSelector::get_Choices>("get_Choices");
     }

@@ -32,6 +32,8 @@ public:
     void AddListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
     // Removes the object from the list and resets its channel field, also when it was not listed.
     void RemoveListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
+    using Ostrevan::ExtendedBehaviour::AddChangeListener;
+    using Ostrevan::ExtendedBehaviour::RemoveChangeListener;
     void AddChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
     void RemoveChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
     void SetOn(int32_t channel, bool value)

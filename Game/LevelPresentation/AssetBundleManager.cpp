@@ -270,11 +270,12 @@ Ref<System::Collections::IEnumerator> AssetBundleManager::LoadPrefab(Ref<System:
         lookedIn += (lookedIn.empty() ? "" : ", ") + NameText(loader->bundleName);
         // The answer lands in this routine's frame, which outlives the load it waits for; the callback
         // holds only its address, so nothing it owns depends on when the runtime destroys it.
+        // The callback is made before the yield, so its lambda, a temporary, does not live on in the frame.
         Ref<QuarnEngine::Object> found;
         Ref<QuarnEngine::Object>* slot = &found;
-        co_yield Ref<System::Object>(loader->LoadAsset(
-            key, ScriptRuntime::TypeOf<QuarnEngine::GameObject>(),
-            AssetCallback::FromLambda([slot](Ref<QuarnEngine::Object> asset) { *slot = asset; })));
+        Ref<AssetCallback> answer =
+            AssetCallback::FromLambda([slot](Ref<QuarnEngine::Object> asset) { *slot = asset; });
+        co_yield Ref<System::Object>(loader->LoadAsset(key, ScriptRuntime::TypeOf<QuarnEngine::GameObject>(), answer));
         if (Ref<QuarnEngine::GameObject> prefab = ScriptRuntime::As<QuarnEngine::GameObject>(found.Get()))
         {
             if (!callback.IsNull())

@@ -21,7 +21,13 @@ std::string Number(float value)
 
 std::string Pair(QuarnEngine::Vector2 value)
 {
-    return "(" + Number(value.x) + ", " + Number(value.y) + ")";
+    // Appended piece by piece (g++ 12 at -O3 reports a false overlap in "(" + std::string).
+    std::string text = "(";
+    text += Number(value.x);
+    text += ", ";
+    text += Number(value.y);
+    text += ')';
+    return text;
 }
 } // namespace BodyStateLoggerCpp
 

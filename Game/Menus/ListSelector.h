@@ -22,6 +22,7 @@ public:
     // The choice at the index; null when the index is -1 or past the list.
     Ref<System::Object> get_Current();
     // The choice's position becomes the index; a choice not in the list changes nothing.
+    using QuarnEngine::UI::Selectable::Select;
     void Select(Ref<System::Object> choice);
     // The index becomes 0, or -1 for an empty list.
     void SetChoices(Ref<System::Collections::Generic::List<System::Object>> list);

@@ -20,6 +20,7 @@ public:
     // Takes the object's selectable; subclasses yield this first.
     Ref<System::Object> OnInitialize() override;
     // ApplyState with the state, when the object itself is active (an active parent does not count).
+    using Ostrevan::ExtendedBehaviour::SetState;
     void SetState(int32_t state);
     virtual void ApplyState(int32_t state) = 0;
 

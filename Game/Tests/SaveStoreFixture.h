@@ -4,6 +4,7 @@
 // What the test made is destroyed after it, the folder removed and the pending image cleared.
 #include "Game/Session/SaveGameStore.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Tests/TestFolders.h"
 
 #include <filesystem>
 #include <stdlib.h>
@@ -27,8 +28,8 @@ public:
     void SetUp() override
     {
         SimulationSceneFixture::SetUp();
-        char folder[] = "/tmp/save-game-store-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestFolders::TemporaryFolder() + "/save-game-store-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         m_Path = m_Folder + "/progress.sav";
     }

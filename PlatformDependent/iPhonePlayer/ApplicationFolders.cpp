@@ -40,9 +40,12 @@ bool Store(char* buffer, const char* text)
     return true;
 }
 
+// Joined apart and then stored: the base is another record's path in the same table, which the compiler
+// cannot tell from the buffer.
 void JoinInto(char* buffer, const char* base, const char* tail)
 {
-    if (snprintf(buffer, PATH_MAX, "%s/%s", base, tail) >= PATH_MAX)
+    char joined[PATH_MAX];
+    if (snprintf(joined, PATH_MAX, "%s/%s", base, tail) >= PATH_MAX || !Store(buffer, joined))
         buffer[0] = '\0';
 }
 

@@ -6,6 +6,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(QUARN_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace DebugAllocatorCpp
 {
 constexpr size_t kInitialTableCapacity = 1024;
@@ -65,6 +69,19 @@ size_t MappingBudgetFromSystem()
             limit = value;
     }
     return limit / 2;
+}
+
+// LeakSanitizer follows pointers only through its own heap and the process's fixed roots, not
+// through the guarded blocks (mappings of ours; registering each as a root region makes its check
+// cost blocks times mappings, minutes at exit). A block served from the C heap, which only guarded
+// blocks may point to, is therefore left out of its report, and scanned as a root.
+void LeaveOutOfLeakCheck(const void* heapBlock)
+{
+#if defined(QUARN_ADDRESS_SANITIZER)
+    __lsan_ignore_object(heapBlock);
+#else
+    (void)heapBlock;
+#endif
 }
 
 void AnnounceUnguardedBlocks()
@@ -205,6 +222,7 @@ void* DebugAllocator::AllocateUnguarded(size_t size, size_t alignment)
     void* base = nullptr;
     if (posix_memalign(&base, alignment, alignment + size) != 0)
         return nullptr;
+    LeaveOutOfLeakCheck(base);
     const uintptr_t block = reinterpret_cast<uintptr_t>(base) + alignment;
     BlockHeader* header = reinterpret_cast<BlockHeader*>(block - kHeaderSize);
     header->requestedSize = size;

@@ -23,14 +23,14 @@ size_t UsableSize(void* block)
 constexpr size_t kKeptAlignment = 16;
 } // namespace IphoneNewLabelAllocatorFile
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
-    : BaseAllocator(name),
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name, IphoneNewLabelAllocator* recordOf)
+    : BaseAllocator(name), m_LiveBlocks(recordOf != nullptr ? recordOf->m_LiveBlocks : m_OwnRecord),
       m_Cache(SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::Release : nullptr,
               SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::UsableSize : nullptr)
 {
 }
 
-// Blocks still live stay with their owners; only the record goes.
+// Blocks still live stay with their owners; only an own record goes (a shared one stays with its owner).
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
 
 void* IphoneNewLabelAllocator::Record(void* ptr)

@@ -6,6 +6,10 @@
 // while the manager's ownership search asks every allocator about any pointer.
 // Released blocks are kept per thread for reuse (SystemBlockCache); a reused block may be larger
 // than asked for, as a system heap block may.
+// The NewDelete instance keeps its blocks in the bootstrap instance's record: both serve from the one
+// system heap, so each releases the other's blocks, and blocks that outlive the manager's shutdown
+// (which destroys the NewDelete instance) are still released by the bootstrap instance, as the system
+// heap would release them: a library's static objects give their memory back after the engine's end.
 // Any thread: the system heap locks itself, the record needs no lock (see AddressBitmap).
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -14,7 +18,9 @@
 class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
-    explicit IphoneNewLabelAllocator(const char* name = "IOS new_delete");
+    // recordOf: the allocator whose record of live blocks this one shares (it must outlive this one);
+    // null keeps a record of its own.
+    explicit IphoneNewLabelAllocator(const char* name = "IOS new_delete", IphoneNewLabelAllocator* recordOf = nullptr);
     ~IphoneNewLabelAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
@@ -34,6 +40,7 @@ private:
     bool Forget(void* ptr);
     void GiveBack(void* ptr);
 
-    AddressBitmap m_LiveBlocks;
+    AddressBitmap m_OwnRecord;
+    AddressBitmap& m_LiveBlocks; // m_OwnRecord, or the record this allocator shares
     SystemBlockCache m_Cache;
 };

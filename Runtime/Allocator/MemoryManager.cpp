@@ -215,7 +215,9 @@ void MemoryManager::CreateAllocators()
         m_Labels[spec.label].allocator = jobAllocator;
     }
 
-    BaseAllocator* newDelete = ConstructInArena<IphoneNewLabelAllocator>("IOS new_delete");
+    // In the bootstrap allocator's record: it releases the blocks still live after the shutdown.
+    BaseAllocator* newDelete = ConstructInArena<IphoneNewLabelAllocator>(
+        "IOS new_delete", static_cast<IphoneNewLabelAllocator*>(m_BootstrapAllocator));
     RegisterAllocator(newDelete);
     m_Labels[kMemNewDeleteId].allocator = newDelete;
 
@@ -529,7 +531,9 @@ void* MemoryManager::ReallocateIntoNewBlock(void* ptr, size_t size, size_t align
     // system heap knows its size; copying the new size could read past its end.
     const size_t oldSize = owner != nullptr ? owner->GetPtrSize(ptr) : malloc_usable_size(ptr);
     memcpy(fresh, ptr, std::min(oldSize, size));
-    if (owner == m_BootstrapAllocator && IsTemporaryLabel(label) && GetPreActivationTempAllocationCount() > 0)
+    // The ownership search may name the NewDelete allocator, which shares the bootstrap allocator's
+    // record: the bootstrap allocator is asked itself.
+    if (IsTemporaryLabel(label) && IsPreActivationTemporaryBlock(ptr))
         m_PreActivationTempAllocations.fetch_sub(1, std::memory_order_relaxed);
     if (owner != nullptr)
         owner->Deallocate(ptr);

@@ -251,6 +251,11 @@ template <class LLAllocator>
     kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
     kept.count.store(count + 1, std::memory_order_relaxed);
     RemoveAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+#if defined(QUARN_ADDRESS_SANITIZER)
+    // LeakSanitizer scans kept blocks (the kept list reaches them): the pointers a released block
+    // still held would keep the blocks they name alive, hiding their leak.
+    memset(ptr, 0, size);
+#endif
     // The data and the slack after it, up to the class's top; the header stays readable.
     PoisonAllocatorMemory(ptr, top - kFreedRequestExtra);
     return true;

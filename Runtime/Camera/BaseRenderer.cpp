@@ -227,9 +227,10 @@ void BaseRenderer::SetLightmapST(const Vector4f& scaleOffset, int32_t which)
 
 void BaseRenderer::FillRenderNodeTransform(const BaseRenderer& renderer, uint32_t lodFade, RenderNode& node)
 {
-    // Every byte after the block is written, so nodes compare equal byte for byte.
+    // Every byte after the block is written, so nodes compare equal byte for byte. The node's first bytes
+    // are laid out as the renderer's block (BaseRenderer.h checks it), and both are trivially copyable.
     std::memset(reinterpret_cast<char*>(&node) + kRendererDataBlockSize, 0, sizeof(RenderNode) - kRendererDataBlockSize);
-    std::memcpy(&node, &renderer.m_Data, kRendererDataBlockSize);
+    std::memcpy(static_cast<void*>(&node), &renderer.m_Data, kRendererDataBlockSize);
     node.lightProbeProxyVolumeIndex = -1;
     node.probeAnchorIndex = -1;
     node.probeAnchorImportance = -1;

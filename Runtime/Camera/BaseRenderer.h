@@ -16,6 +16,7 @@
 #include "Runtime/Math/AABB.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class GameObject;
 class RenderNodeDataCursor;
@@ -81,6 +82,8 @@ static_assert(sizeof(RendererDataBlock) == kRendererDataBlockSize, "the block is
 static_assert(offsetof(RendererDataBlock, sortingData) == offsetof(RenderNode, sortingData));
 static_assert(offsetof(RendererDataBlock, rendererFlags) == offsetof(RenderNode, rendererFlags));
 static_assert(offsetof(RendererDataBlock, blockWord2) == offsetof(RenderNode, blockWord2));
+static_assert(std::is_trivially_copyable_v<RendererDataBlock> && std::is_trivially_copyable_v<RenderNode>,
+              "the block is copied into nodes byte by byte");
 
 // What the main-thread preparation asks a renderer's AddAsRenderNode for.
 struct RenderNodeRequest

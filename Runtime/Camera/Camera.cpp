@@ -87,8 +87,8 @@ Camera::~Camera()
 {
     // A camera that skipped its clean-up (never fully made) must not stay listed.
     LeaveAllCameras();
-    if (m_RenderLoop != nullptr && GetRenderLoopFunctions().deleteRenderLoop != nullptr)
-        GetRenderLoopFunctions().deleteRenderLoop(m_RenderLoop);
+    if (m_RenderLoop != nullptr && m_DeleteRenderLoop != nullptr)
+        m_DeleteRenderLoop(m_RenderLoop);
     m_RenderLoop = nullptr;
 }
 

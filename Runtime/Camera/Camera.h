@@ -577,6 +577,9 @@ private:
     Matrix4x4f m_CurrentViewProjection = Matrix4x4f::Identity;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderLoop* m_RenderLoop = nullptr;
+    // The delete function of the functions that made m_RenderLoop: the loop goes with its maker's
+    // delete, whatever functions are installed when the camera goes.
+    void (*m_DeleteRenderLoop)(RenderLoop* loop) = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers[kCameraEventCount];
 };

@@ -504,7 +504,10 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         device.BeginFrame();
     m_IsRendering = true;
     if (m_RenderLoop == nullptr && s_RenderLoop.createRenderLoop != nullptr)
+    {
         m_RenderLoop = s_RenderLoop.createRenderLoop(*this);
+        m_DeleteRenderLoop = s_RenderLoop.deleteRenderLoop;
+    }
     GetCameraRenderCallbacks().preRender.Invoke(*this);
 
     if ((flags & CameraRenderFlags::kNoScriptMessages) == 0)

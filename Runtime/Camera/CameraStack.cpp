@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraStack.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraXRModule.h"
@@ -231,9 +232,12 @@ int32_t GetQualityMSAASampleCount()
 
 void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<CameraStack>& stacks)
 {
-    // Main thread only: the scratch lists are kept between frames.
-    static dynamic_array<Camera*> s_Kept(kMemRenderer);
-    static dynamic_array<CameraStackKey> s_Keys(kMemRenderer);
+    // Main thread only: the scratch lists are kept between frames, and never destroyed: destroyed at
+    // process exit, they would give their storage back after the memory manager shut down (which
+    // ignores it), leaving it unreachable.
+    static dynamic_array<Camera*>& s_Kept = *QUARN_NEW_ARGS(dynamic_array<Camera*>, kMemRenderer, kMemRenderer);
+    static dynamic_array<CameraStackKey>& s_Keys =
+        *QUARN_NEW_ARGS(dynamic_array<CameraStackKey>, kMemRenderer, kMemRenderer);
     s_Kept.clear();
     for (int32_t id : cameras)
     {

@@ -13,6 +13,7 @@
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
@@ -55,7 +56,7 @@ core::string PersistentDataPath()
 // log callbacks again.
 void ForwardLogMessageToScripts(const LogEntry& entry, LogType type, bool onMainThread)
 {
-    if (GetCoreScriptingClasses() == nullptr || !ScriptingThreadIsAttached())
+    if (GetLoadedCoreScriptingClasses() == nullptr || !ScriptingThreadIsAttached())
         return;
     ScriptingExceptionPtr exception = nullptr;
     Scripting::QuarnEngine::ApplicationProxy::CallLogCallback(entry.message != nullptr ? entry.message : "",

@@ -1,6 +1,7 @@
 #include "Runtime/Export/SceneScriptEvents.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 
 namespace SceneScriptEventsCpp
@@ -11,7 +12,7 @@ using Proxy = Scripting::QuarnEngine::SceneManagement::SceneManagerProxy;
 // invocation and does not stop the scene manager.
 void SceneLoaded(int32_t handle, int32_t mode)
 {
-    if (GetCoreScriptingClasses() == nullptr)
+    if (GetLoadedCoreScriptingClasses() == nullptr)
         return;
     // The script side knows single (0) and additive (1); the player's first scene arrives as single.
     Proxy::Internal_SceneLoaded(&handle, mode == 1 ? 1 : 0);
@@ -19,14 +20,14 @@ void SceneLoaded(int32_t handle, int32_t mode)
 
 void SceneUnloaded(int32_t handle)
 {
-    if (GetCoreScriptingClasses() == nullptr)
+    if (GetLoadedCoreScriptingClasses() == nullptr)
         return;
     Proxy::Internal_SceneUnloaded(&handle);
 }
 
 void ActiveSceneChanged(int32_t previousHandle, int32_t newHandle)
 {
-    if (GetCoreScriptingClasses() == nullptr)
+    if (GetLoadedCoreScriptingClasses() == nullptr)
         return;
     Proxy::Internal_ActiveSceneChanged(&previousHandle, &newHandle);
 }

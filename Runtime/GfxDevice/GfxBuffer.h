@@ -33,6 +33,16 @@ struct GfxBufferListNode
     GfxBufferListNode* m_Next = nullptr;
 };
 
+// What a threaded device client keeps with a buffer while it is mapped: its staging memory (or
+// the marker of a mapping the real device made directly) and the mapped range. The real devices
+// never read it.
+struct GfxBufferClientRecord
+{
+    void* mappedData = nullptr;
+    uint64_t mappedOffset = 0;
+    uint64_t mappedSize = 0;
+};
+
 class GfxBuffer : public GfxBufferListNode
 {
 public:
@@ -41,9 +51,12 @@ public:
     const GfxBufferDesc& GetDesc() const { return m_Desc; }
     uint32_t GetSize() const { return m_Desc.size; }
     bool IsRegistered() const { return m_Next != nullptr; }
+    // Reserved for the threaded device client, whichever device made the buffer.
+    GfxBufferClientRecord& GetClientRecord() { return m_ClientRecord; }
 
 private:
     GfxBufferDesc m_Desc;
+    GfxBufferClientRecord m_ClientRecord;
 };
 
 // The object a device may pair with a dynamic geometry buffer (CreateDynamicGeometryBuffer): it

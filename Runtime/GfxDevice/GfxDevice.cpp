@@ -124,14 +124,8 @@ void GfxDevice::InitBuiltinState()
     for (int32_t i = 0; i < kBuiltinObjectMatrixSlots; ++i)
         m_BuiltinObjectMatrices[i] = fresh.objectMatrices[i];
     // A draw before any camera set its matrices draws in clip space, never through a zero matrix.
-    const int32_t transforms[] = {kShaderMatProj, kShaderMatView, kShaderMatInvView, kShaderMatViewProj};
-    for (int32_t index : transforms)
-        m_BuiltinMatrices[index].SetIdentity();
-    m_WorldMatrix.SetIdentity();
-    m_ProjectionMatrix.SetIdentity();
-    m_WorldViewMatrix.SetIdentity();
+    ResetTransformMatrices();
     m_WorldViewChanged = true;
-    m_BuiltinParamsChanged = true;
 }
 
 GfxDevice::~GfxDevice()
@@ -165,6 +159,17 @@ void GfxDevice::InvalidateState()
     m_ForcedCullMode = CullMode::Unknown;
     m_StateChanged = true;
     m_Immediate->ResetCurrentVertex();
+}
+
+void GfxDevice::ResetTransformMatrices()
+{
+    for (int32_t index : {kShaderMatProj, kShaderMatView, kShaderMatInvView, kShaderMatViewProj})
+        m_BuiltinMatrices[index].SetIdentity();
+    m_WorldMatrix.SetIdentity();
+    m_ProjectionMatrix.SetIdentity();
+    m_WorldViewMatrix.SetIdentity();
+    m_WorldViewChanged = false;
+    m_BuiltinParamsChanged = true;
 }
 
 void GfxDevice::BeforePluginRender()

@@ -30,6 +30,7 @@
 class DynamicVBO;
 class GpuProgramParams;
 class GfxDevice;
+class ShaderPropertyLookup;
 namespace GfxDeviceAsyncCommand
 {
 class Arg;
@@ -235,10 +236,12 @@ public:
     // The program factory (GpuProgram.h) for this device's renderer and the process's capabilities.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                          CreateGpuProgramOutput& output);
+    // Each stage's parameter values come from the local properties, then the global ones (either may
+    // be null).
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const parameters[kShaderStageCount],
-                                      const ShaderPropertySheet* localProperties,
-                                      const ShaderPropertySheet* globalProperties) = 0;
+                                      const ShaderPropertyLookup* localProperties,
+                                      const ShaderPropertyLookup* globalProperties) = 0;
     virtual bool HasActiveProgramStage(ShaderStage stage) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program) = 0;
     virtual void DestroyGpuProgramParams(GpuProgramParameters* parameters);
@@ -722,6 +725,10 @@ protected:
     void MarkStateChanged() { m_StateChanged = true; }
     // The statistics of the ranges' draws: one draw call each, their vertices and primitives.
     void CountDrawRanges(const DrawBuffersRange* ranges, int32_t rangeCount);
+    // The view, inverse view, device projection and view-projection built-ins, and the world,
+    // projection and world-view matrices, back to identity with the world-view product current; the
+    // built-in parameters count as changed (the threaded client's InvalidateState).
+    void ResetTransformMatrices();
     void SetUserBackfaceFlag(bool enable) { m_UserBackfaceMode = enable; }
     void SetForcedCullModeValue(CullMode mode) { m_ForcedCullMode = mode; }
     void SetThreadable(bool threadable) { m_IsThreadable = threadable; }

@@ -201,6 +201,13 @@ struct GfxTextureBinding
 };
 static_assert(sizeof(GfxTextureBinding) == 16, "the command stream copies texture bindings as 16 bytes");
 
+// The binding a display list writes for a texture its call no longer finds: no texture and no
+// dimension. It binds nothing, and its other bytes (the sampler) carry no value.
+constexpr bool IsEmptyTextureBinding(const GfxTextureBinding& binding)
+{
+    return binding.texture.m_ID == 0 && binding.dimension == 0;
+}
+
 // A buffer bound to a program slot (8 bytes in the command stream).
 struct GfxShaderBufferBinding
 {
@@ -369,7 +376,14 @@ struct ComputeProgramResources;
 class GfxAsyncReadbackData;
 using AsyncReadbackData = GfxAsyncReadbackData;
 struct AsyncReadbackRequest;
-struct GfxDrawBuffersBatchDesc;
+// The vertex stream and batch setup of DrawBuffersBatched: a record of ten 8-byte words whose layout
+// belongs to the batch renderer; the device layer copies it whole (the threaded command stream
+// carries it as 80 bytes) and never reads it. The per-instance data it points to stays the caller's.
+struct GfxDrawBuffersBatchDesc
+{
+    uint64_t words[10] = {};
+};
+static_assert(sizeof(GfxDrawBuffersBatchDesc) == 80, "the command stream copies batch setups as 80 bytes");
 struct TextureCreationDesc;
 struct PreparedTexture;
 struct AsyncUploadSettings;

@@ -6,7 +6,7 @@ GfxThreadableDevice::GfxThreadableDevice(MemLabelId label) : GfxDevice(label) {}
 
 void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
                                                const GpuProgramParameters* const[kShaderStageCount],
-                                               const ShaderPropertySheet*, const ShaderPropertySheet*)
+                                               const ShaderPropertyLookup*, const ShaderPropertyLookup*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

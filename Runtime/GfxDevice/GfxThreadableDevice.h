@@ -14,8 +14,8 @@ public:
     // Reports that this is the wrong entry and binds nothing.
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* localProperties,
-                              const ShaderPropertySheet* globalProperties) override;
+                              const ShaderPropertyLookup* localProperties,
+                              const ShaderPropertyLookup* globalProperties) override;
 
     // --- additions, in this order after GfxDevice's operations ---
     // True on the worker thread once it owns the device; false on the main thread right after the

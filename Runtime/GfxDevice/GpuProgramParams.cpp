@@ -111,8 +111,15 @@ bool FindInSheets(const ShaderPropertyLookup* local, const ShaderPropertyLookup*
     return false;
 }
 
+// A value a display list must look up again when it is called: one from the global sheet (by its
+// name) or from the built-in tables (by its index).
+bool IsPatchedSource(ShaderPropertySource source)
+{
+    return source == ShaderPropertySource::Global || source == ShaderPropertySource::Builtin;
+}
+
 void WriteValues(const GpuProgramParams::ValueList& list, const ShaderPropertyLookup* local,
-                 const ShaderPropertyLookup* global, Writer& writer)
+                 const ShaderPropertyLookup* global, Writer& writer, GpuProgramPatchContext* patch)
 {
     const int32_t count = static_cast<int32_t>(list.values.size());
     for (int32_t i = 0; i < count; ++i)
@@ -130,6 +137,21 @@ void WriteValues(const GpuProgramParams::ValueList& list, const ShaderPropertyLo
         const size_t elementSize = kElementSizes[static_cast<int32_t>(kind)];
         const int32_t copied = found.data == nullptr ? 0 : std::clamp(found.count, 0, elements);
         writer.Word(static_cast<uint32_t>(i & 0xFFFF) | static_cast<uint32_t>(elements) << 16);
+        if (patch != nullptr)
+        {
+            if (IsPatchedSource(found.source))
+            {
+                GpuProgramPatchRecord& record = patch->plainValues[static_cast<int32_t>(kind)].emplace_back();
+                record.position = writer.Position() + patch->base;
+                record.key = value.nameID;
+                record.index = found.index;
+                record.source = found.data;
+                record.sizes = (static_cast<uint32_t>(elements) & 0xFFFF) |
+                               (static_cast<uint32_t>(std::clamp(found.count, 0, 0xFFFF)) << 16);
+            }
+            else if (found.source == ShaderPropertySource::PerDraw)
+                patch->perDrawValues = true;
+        }
         writer.Bytes(found.data, copied * elementSize);
         writer.Zeros((elements - copied) * elementSize);
     }
@@ -302,7 +324,7 @@ void GpuProgramParams::PrepareValues(const ShaderPropertyLookup* local, const Sh
 {
     using namespace GpuProgramParamsCpp;
     Writer writer(out);
-    WriteValues(m_DefaultValues, local, global, writer);
+    WriteValues(m_DefaultValues, local, global, writer, patch);
 
     dynamic_array<Override> overrides(kMemTempAlloc);
     for (size_t i = 0; i < m_ConstantBuffers.size(); ++i)
@@ -320,7 +342,7 @@ void GpuProgramParams::PrepareValues(const ShaderPropertyLookup* local, const Sh
         else if (buffer.boundWhole)
             writer.Word(kSectionEnd);
         else
-            WriteValues(buffer.valueList, local, global, writer);
+            WriteValues(buffer.valueList, local, global, writer, patch);
     }
 
     const size_t textureCountPosition = writer.Position();
@@ -351,6 +373,7 @@ void GpuProgramParams::PrepareValues(const ShaderPropertyLookup* local, const Sh
                              : texture.nameID;
             record.index = found.index;
             record.source = found.data;
+            record.sheetOffset = found.source == ShaderPropertySource::Global ? found.offset : -1;
         }
         else if (found.source == ShaderPropertySource::PerDraw)
             patch->perDrawValues = true;
@@ -387,6 +410,15 @@ void GpuProgramParams::PrepareValues(const ShaderPropertyLookup* local, const Sh
     writer.Bytes(overrides.data(), overrides.size() * sizeof(Override));
 
     perDrawValues = patch != nullptr && patch->perDrawValues;
+}
+
+size_t GpuProgramParams::GetPreparedSizeBound() const
+{
+    // The value sections, the texture count and bindings, a (ordinal, value) pair per target and the
+    // end word, the pointer count and pointers, the override count and one override per buffer.
+    return static_cast<size_t>(m_ValuesSize) + 4 + m_TextureParams.size() * sizeof(GfxTextureBinding) +
+           m_RandomWriteParams.size() * 8 + 4 + 4 + m_ExtraPointers.size() * 8 + 4 +
+           m_ConstantBuffers.size() * sizeof(GpuProgramParamsCpp::Override);
 }
 
 GpuProgramParams* CreateGpuProgramParameters(GpuProgramCreationRecord& record, MemLabelId label)

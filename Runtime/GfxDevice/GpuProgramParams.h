@@ -34,8 +34,8 @@ struct GpuProgramPatchRecord
     int32_t key = -1;      // the property's name ID; a built-in texture's 0xC0000000 | index
     int32_t index = -1;    // where the lookup found it
     const void* source = nullptr;
-    uint32_t sizes = kSingleElement;
-    uint32_t padding = 0;
+    uint32_t sizes = kSingleElement; // elements recorded (low 16 bits), elements the property had (high)
+    int32_t sheetOffset = -1;        // the value's offset in its sheet's value block, -1 when none
 };
 static_assert(sizeof(GpuProgramPatchRecord) == 32, "display lists copy patch records as 32 bytes");
 
@@ -45,7 +45,12 @@ struct GpuProgramPatchContext
     uint64_t base = 0;                                          // where the prepared buffer starts in the recording
     dynamic_array<GpuProgramPatchRecord> values{kMemGfxDevice}; // texture bindings
     dynamic_array<GpuProgramPatchRecord> randomWrites{kMemGfxDevice}; // random-write values
-    bool perDrawValues = false;                                       // a value made for the draw itself was written
+    // The plain values, by kind (ShaderValueKind: floats, vectors, matrices): each record's position
+    // is its first element's.
+    dynamic_array<GpuProgramPatchRecord> plainValues[3] = {dynamic_array<GpuProgramPatchRecord>(kMemGfxDevice),
+                                                           dynamic_array<GpuProgramPatchRecord>(kMemGfxDevice),
+                                                           dynamic_array<GpuProgramPatchRecord>(kMemGfxDevice)};
+    bool perDrawValues = false; // a value made for the draw itself was written
 };
 
 class GpuProgramParams
@@ -178,9 +183,10 @@ public:
     // 6. overrides: their count, then {buffer ordinal, value, 64-bit buffer} records of 16 bytes.
     //
     // Appends the parameter buffer (the sections above) to `out`, each value looked up in `local`,
-    // then `global` (either may be null). With a patch context (a display list records), texture and
-    // random-write values from the global sheet or the built-in tables add patch records, and values
-    // made per draw set the context's flag; perDrawValues receives that flag (false without one).
+    // then `global` (either may be null). With a patch context (a display list records), plain, texture
+    // and random-write values from the global sheet or the built-in tables add patch records, and
+    // values made per draw set the context's flag; perDrawValues receives that flag (false without
+    // one).
     void PrepareValues(const ShaderPropertyLookup* local, const ShaderPropertyLookup* global,
                        dynamic_array<uint8_t>& out, ShaderStage stage, GpuProgramPatchContext* patch,
                        bool& perDrawValues) const;
@@ -199,6 +205,9 @@ public:
     const dynamic_array<const void*>& GetExtraPointers() const { return m_ExtraPointers; }
     // The value sections' sizes added up (after Finalize).
     int32_t GetValuesSize() const { return m_ValuesSize; }
+    // The most bytes PrepareValues can write for these parameters (every value, texture, target,
+    // pointer and override found), so a caller can reserve the buffer before it knows what is found.
+    size_t GetPreparedSizeBound() const;
 
 private:
     void AddValue(const char* name, int32_t index, int32_t arraySize, int32_t baseType, int32_t rows, int32_t columns,

@@ -8,6 +8,7 @@
 // Threads: the thread that prepares the draw, while no one changes the sheet.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Where a found value comes from.
@@ -33,7 +34,8 @@ struct ShaderPropertyFound
     const void* data = nullptr; // the value in the sheet (the first element; a whole buffer's buffer)
     int32_t count = 0;          // elements it holds (plain values)
     ShaderPropertySource source = ShaderPropertySource::Local;
-    int32_t index = -1; // the property's index in its sheet or table
+    int32_t index = -1;  // the property's index in its sheet or table
+    int32_t offset = -1; // the value's byte offset in its sheet's value block; -1 when it has none
 };
 
 class ShaderPropertyLookup
@@ -51,6 +53,22 @@ public:
     virtual bool FindConstantBuffer(int32_t nameID, uint32_t& value, ShaderPropertyFound& found) const = 0;
     // The random-write target named nameID, as the 32-bit value the device binds.
     virtual bool FindRandomWrite(int32_t nameID, int32_t& value, ShaderPropertyFound& found) const = 0;
+
+    // --- what the threaded device needs of a whole sheet; a lookup that is no sheet has none of it ---
+    // Properties the sheet holds: a sheet without any is neither sent nor shared.
+    virtual int32_t GetTransferPropertyCount() const { return 0; }
+    // The size of the sheet's flat form, and the form written into that many bytes (no alignment
+    // beyond 4 needed), which the shader system reads back (ReadShaderPropertySheetFlat).
+    virtual size_t GetTransferSize() const { return 0; }
+    virtual void WriteTransfer(void*) const {}
+    // One reference more, or less, of a shared sheet; the last release destroys it.
+    virtual void AddTransferReference() const {}
+    virtual void ReleaseTransferReference() const {}
+    // A display list's patch taken by the offset it recorded: the size bytes of a value at that byte
+    // offset of the value block, null when the block holds no value there.
+    virtual const void* FindValueAt(int32_t, size_t) const { return nullptr; }
+    // The texture of the texture property whose value starts at that offset; false when none does.
+    virtual bool FindTextureAt(int32_t, TextureID&) const { return false; }
 };
 
 // How the device layer reaches the lookup of a shader property sheet (the shader system installs
@@ -58,3 +76,12 @@ public:
 using ShaderPropertySheetLookupFunc = const ShaderPropertyLookup* (*)(const ShaderPropertySheet& sheet);
 void SetShaderPropertySheetLookup(ShaderPropertySheetLookupFunc lookup);
 const ShaderPropertyLookup* GetShaderPropertySheetLookup(const ShaderPropertySheet& sheet);
+
+// The shader system's reading of a sheet's flat form (WriteTransfer) as a temporary sheet over the
+// bytes, which lives only for the call of use; installed with the lookup. Reading is false, and use
+// is not called, when the bytes are no sheet or no reader is installed.
+using ShaderPropertySheetUse = void (*)(const ShaderPropertySheet& sheet, void* context);
+using ShaderPropertySheetFlatReader = bool (*)(const void* data, size_t size, ShaderPropertySheetUse use,
+                                               void* context);
+void SetShaderPropertySheetFlatReader(ShaderPropertySheetFlatReader reader);
+bool ReadShaderPropertySheetFlat(const void* data, size_t size, ShaderPropertySheetUse use, void* context);

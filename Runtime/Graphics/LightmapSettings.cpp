@@ -147,9 +147,9 @@ SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabelId label, const S
 
 void SharedLightmapSettingsData::Release() const
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Acquire for the last owner (as SharedObject::Release).
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     SharedLightmapSettingsData* self = const_cast<SharedLightmapSettingsData*>(this);
     QUARN_DELETE(self, m_Label);
 }

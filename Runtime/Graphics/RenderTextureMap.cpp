@@ -1,12 +1,17 @@
 #include "Runtime/Graphics/RenderTextureMap.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 
 namespace RenderTextureMapCpp
 {
-core::hash_map<const RenderSurfaceBase*, RenderTexture*>& Map()
+using SurfaceMap = core::hash_map<const RenderSurfaceBase*, RenderTexture*>;
+
+// Never destroyed, so render textures released during static destruction still find it (and its
+// table is not given back after the memory manager shut down, which would leave it unreachable).
+SurfaceMap& Map()
 {
-    static core::hash_map<const RenderSurfaceBase*, RenderTexture*> map(kMemRenderer);
+    static SurfaceMap& map = *QUARN_NEW_ARGS(SurfaceMap, kMemRenderer, kMemRenderer);
     return map;
 }
 } // namespace RenderTextureMapCpp

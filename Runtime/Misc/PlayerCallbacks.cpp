@@ -133,10 +133,11 @@ void PlayerSendFrameStarted()
         Hooks().beforeRender();
 }
 
-// The script side's before-render list, once per frame; an escaping exception is logged by the call.
+// The script side's before-render list, once per frame while script assemblies are loaded; an
+// escaping exception is logged by the call.
 void BeforeRender()
 {
-    if (GetCoreScriptingClasses() != nullptr)
+    if (GetLoadedCoreScriptingClasses() != nullptr)
         Scripting::QuarnEngine::ApplicationProxy::InvokeOnBeforeRender();
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace PlayerCleanupCpp
@@ -39,7 +40,7 @@ bool PlayerSendQuitAndStop(bool force)
     if (GetPlayerSettingsPtr() == nullptr)
         return true;
     // Script code may refuse a quit that is not forced; the quitting event follows the messages.
-    const bool scripts = GetCoreScriptingClasses() != nullptr;
+    const bool scripts = GetLoadedCoreScriptingClasses() != nullptr;
     if (scripts && !force && !Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationWantsToQuit())
         return false;
     PlayerCleanupCpp::SendToAllActiveGameObjects(kOnApplicationQuit);

@@ -35,6 +35,7 @@
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstring>
 
@@ -44,10 +45,19 @@ namespace PlayerInitEngineCpp
 // pass, which may still use temporary memory.
 constexpr int32_t kTLSSlotCleanupOrder = -1000000;
 InitCleanupNode s_TLSSlotCleanupNode;
+// The main thread's script runtime state goes just before them, after every clean-up that may still
+// release script objects: the thread outlives the memory manager, whose later releases are ignored.
+constexpr int32_t kScriptThreadStateCleanupOrder = kTLSSlotCleanupOrder + 1;
+InitCleanupNode s_ScriptThreadStateCleanupNode;
 
 void ResetTLSSlots(void*)
 {
     TLSAllocatorSlot::Reset();
+}
+
+void ReleaseScriptThreadState(void*)
+{
+    ScriptRuntime::ReleaseCurrentThreadState();
 }
 } // namespace PlayerInitEngineCpp
 
@@ -57,6 +67,9 @@ void RegisterRuntimeStatics()
     InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
     if (!registry.Contains(s_TLSSlotCleanupNode))
         registry.AddNode(s_TLSSlotCleanupNode, nullptr, &ResetTLSSlots, kTLSSlotCleanupOrder, nullptr);
+    if (!registry.Contains(s_ScriptThreadStateCleanupNode))
+        registry.AddNode(s_ScriptThreadStateCleanupNode, nullptr, &ReleaseScriptThreadState,
+                         kScriptThreadStateCleanupOrder, nullptr);
     // The player's markers exist before the manager (order -200) registers every marker made.
     RegisterPlayerProfilerMarkers();
     ScriptingProfiler::RegisterMarkers();

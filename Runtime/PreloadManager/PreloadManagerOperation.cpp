@@ -2,6 +2,7 @@
 
 void PreloadManagerOperation::SetStatus(Status status)
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_Status.store(status, std::memory_order_release);
+    // A sequentially consistent exchange is the full barrier: nothing before it moves after it, nothing
+    // after it moves before it, and ThreadSanitizer sees it (it sees no fence).
+    m_Status.exchange(status, std::memory_order_seq_cst);
 }

@@ -101,7 +101,6 @@ private:
     core::string m_Path;
     core::string m_Name;
     core::string m_SharedAssetsFile;
-    uint8_t m_GUID[16] = {}; // zero in the player
     int32_t m_BuildIndex;
     LoadingState m_LoadingState = LoadingState::NotLoaded;
     int32_t m_LevelGameManagers[kLevelManagerCount] = {};

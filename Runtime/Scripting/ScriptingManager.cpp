@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptFieldRenames.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
@@ -348,4 +349,9 @@ ScriptingManager* GetScriptingManagerPtr()
 ScriptingManager& GetScriptingManager()
 {
     return *GetScriptingManagerPtr();
+}
+
+CoreScriptingClasses* GetLoadedCoreScriptingClasses()
+{
+    return GetScriptingManagerPtr() != nullptr ? GetCoreScriptingClasses() : nullptr;
 }

@@ -115,3 +115,9 @@ void SetScriptingAssembliesLoadedHook(ScriptingAssembliesLoadedHook hook);
 // The scripting manager in global game manager slot 5; null while there is none.
 ScriptingManager* GetScriptingManagerPtr();
 ScriptingManager& GetScriptingManager();
+
+// The core module's script class table while script assemblies are loaded (a scripting manager
+// exists), else null: for engine code that calls the script side only when there is one. The table
+// is built on first use, so built before the assemblies it would look every class up in none.
+struct CoreScriptingClasses;
+CoreScriptingClasses* GetLoadedCoreScriptingClasses();

@@ -8,8 +8,13 @@
 // left there (compilers keep no zeroes in it), and equal keys would hash apart. A type with padding
 // is keyed by a copy of its field values (GfxDeviceStateCache's descriptions).
 //
-// Threads: Find and Get from any thread; Init, Insert, ForEachAndClear and Cleanup from any thread
-// under the writer side. Readers must not keep bucket pointers across frames (Find returns copies).
+// A cache whose values own something (a pointer to an object it made, a counted reference) is
+// given the function that releases a value: the cache runs it on every value it lets go of (Clear,
+// Cleanup, its destruction), so nothing it holds outlives it.
+//
+// Threads: Find and Get from any thread; Init, Insert, Clear, ForEachAndClear and Cleanup from any
+// thread under the writer side. Readers must not keep bucket pointers across frames (Find returns
+// copies).
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Serialize/EndOfFrameRetirement.h"
@@ -145,17 +150,22 @@ class GfxDoubleCache
 
 public:
     static constexpr size_t kInitialBucketCount = 32;
+    // Releases what one stored value owns; null for values that own nothing.
+    using ReleaseFunction = void (*)(const Value& value);
 
-    // createNow makes the first table at once (Init).
-    explicit GfxDoubleCache(MemLabelId label, bool createNow = false) : m_Label(label), m_Retired(label)
+    // createNow makes the first table at once (Init); release is run on every value the cache lets
+    // go of.
+    explicit GfxDoubleCache(MemLabelId label, bool createNow = false, ReleaseFunction release = nullptr)
+        : m_Label(label), m_Release(release), m_Retired(label)
     {
         if (createNow)
             Init();
     }
     GfxDoubleCache(const GfxDoubleCache&) = delete;
     GfxDoubleCache& operator=(const GfxDoubleCache&) = delete;
-    // Frees what Cleanup has not: process-wide caches call Cleanup at shutdown, while the
-    // allocators still exist, and leave nothing for this.
+    // Releases and frees what Cleanup has not: process-wide caches call Cleanup at shutdown, while
+    // the allocators still exist, and leave nothing for this; a process that never shuts the engine
+    // down (a fuzzer, a tool) has its values released here.
     ~GfxDoubleCache() { Cleanup(); }
 
     void Init()
@@ -222,8 +232,11 @@ public:
         return value;
     }
 
+    // Releases every stored value, then starts over with an empty table (as ForEachAndClear).
+    void Clear() { ForEachAndClear([this](const Value& value) { ReleaseValue(value); }); }
+
     // Calls function(value) on every stored value, then starts over with an empty table (the old
-    // one is replaced as a grown one is).
+    // one is replaced as a grown one is). The values are the function's now: none is released.
     template <class Function> void ForEachAndClear(Function function)
     {
         typename Policy::WriteScope lock(m_PolicyState);
@@ -255,11 +268,19 @@ public:
         }
     }
 
-    // Frees the table and the replaced tables this cache still holds; Find gives notFound afterwards.
+    // Releases every stored value, then frees the table and the replaced tables this cache still
+    // holds (they hold copies of the current table's entries, released once); Find gives notFound
+    // afterwards.
     void Cleanup()
     {
         typename Policy::WriteScope lock(m_PolicyState);
-        FreeTable(m_Table.exchange(nullptr, std::memory_order_acq_rel), m_Label);
+        Table* table = m_Table.exchange(nullptr, std::memory_order_acq_rel);
+        for (size_t i = 0; table != nullptr && i < table->bucketCount; ++i)
+        {
+            if (table->Buckets()[i].state.load(std::memory_order_relaxed) == kFull)
+                ReleaseValue(table->Buckets()[i].value);
+        }
+        FreeTable(table, m_Label);
         for (Table* retired : m_Retired)
             FreeTable(retired, m_Label);
         m_Retired.clear_dealloc();
@@ -342,6 +363,12 @@ private:
         while (count / 2 <= entries)
             count *= 2;
         return count;
+    }
+
+    void ReleaseValue(const Value& value) const
+    {
+        if (m_Release != nullptr)
+            m_Release(value);
     }
 
     static bool IsMarker(const Key& key)
@@ -478,5 +505,6 @@ private:
     std::atomic<Table*> m_Table{nullptr};
     typename Policy::State m_PolicyState;
     MemLabelId m_Label;
+    ReleaseFunction m_Release;
     dynamic_array<Table*> m_Retired; // guarded by the writer side
 };

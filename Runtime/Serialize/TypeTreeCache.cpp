@@ -22,8 +22,16 @@ struct IdentityHash
 using TreeCache = GfxDoubleCache<uint64_t, TypeTreeCache::CachedTypeTreeData, IdentityHash>;
 using ScriptHashCache = GfxDoubleCache<uint64_t, uint64_t, GfxGenericHash>;
 
-// Exist from static initialisation (no table until the start-up pass) to process exit.
-TreeCache s_Trees(kMemTypeTree);
+// A stored entry holds one reference on its tree.
+void ReleaseTree(const TypeTreeCache::CachedTypeTreeData& entry)
+{
+    if (entry.data != nullptr)
+        entry.data->Release();
+}
+
+// Exist from static initialisation (no table until the start-up pass) to process exit; a process
+// that never runs the shutdown pass has its trees released when the cache goes.
+TreeCache s_Trees(kMemTypeTree, false, &ReleaseTree);
 ScriptHashCache s_ScriptHashes(kMemTypeTree);
 InitCleanupNode s_CacheNode;
 InitCleanupNode s_ConversionsNode;
@@ -109,13 +117,8 @@ bool TypeTreeCache::AddScriptTypeTree(uint64_t scriptClassHash, InstructionFlags
 
 void TypeTreeCache::Clear()
 {
-    TypeTreeCacheLocal::s_Trees.ForEachAndClear(
-        [](const CachedTypeTreeData& entry)
-        {
-            if (entry.data != nullptr)
-                entry.data->Release();
-        });
-    TypeTreeCacheLocal::s_ScriptHashes.ForEachAndClear([](uint64_t) {});
+    TypeTreeCacheLocal::s_Trees.Clear();
+    TypeTreeCacheLocal::s_ScriptHashes.Clear();
 }
 
 uint32_t TypeTreeCache::GetEntryCount()

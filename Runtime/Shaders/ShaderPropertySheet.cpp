@@ -791,6 +791,28 @@ void ShaderPropertySheet::Report(ShaderPropertyFound& found, int32_t index, cons
     found.count = count;
     found.source = m_LookupSource;
     found.index = index;
+    found.offset = static_cast<int32_t>(m_Descriptors[index] & kOffsetMask);
+}
+
+const void* ShaderPropertySheet::FindValueAt(int32_t offset, size_t size) const
+{
+    if (offset < 0 || size > m_Values.size() || static_cast<size_t>(offset) > m_Values.size() - size)
+        return nullptr;
+    return m_Values.data() + offset;
+}
+
+// Only an offset some texture property has: another sheet's offsets may point anywhere.
+bool ShaderPropertySheet::FindTextureAt(int32_t offset, TextureID& texture) const
+{
+    const int32_t end = GetKindEnd(ShaderPropertyKind::Texture);
+    for (int32_t i = GetKindStart(ShaderPropertyKind::Texture); i < end; ++i)
+    {
+        if (static_cast<int32_t>(m_Descriptors[i] & kOffsetMask) != offset)
+            continue;
+        texture = TextureID(reinterpret_cast<const ShaderTextureProperty*>(GetValueData(i))->textureID);
+        return true;
+    }
+    return false;
 }
 
 bool ShaderPropertySheet::FindValues(ShaderValueKind kind, int32_t nameID, ShaderPropertyFound& found) const
@@ -837,5 +859,14 @@ bool ShaderPropertySheet::FindRandomWrite(int32_t nameID, int32_t& value, Shader
     std::memcpy(&handle, GetValueData(index), sizeof(handle));
     value = static_cast<int32_t>(handle);
     Report(found, index, GetValueData(index), 1);
+    return true;
+}
+
+bool ReadShaderPropertySheetFlatForDevice(const void* data, size_t size, ShaderPropertySheetUse use, void* context)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    if (!sheet.ReadFlat(data, size))
+        return false;
+    use(sheet, context);
     return true;
 }

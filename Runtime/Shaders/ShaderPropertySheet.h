@@ -222,6 +222,14 @@ public:
     bool FindRandomWrite(int32_t nameID, int32_t& value, ShaderPropertyFound& found) const override;
     // The source the finds report (Local for a draw's sheet, Global for the pass context's).
     void SetLookupSource(ShaderPropertySource source) { m_LookupSource = source; }
+    // The threaded device's transfer: the flat form, the reference count and the recorded offsets.
+    int32_t GetTransferPropertyCount() const override { return GetPropertyCount(); }
+    size_t GetTransferSize() const override { return GetFlatSize(); }
+    void WriteTransfer(void* buffer) const override { WriteFlat(buffer); }
+    void AddTransferReference() const override { AddRef(); }
+    void ReleaseTransferReference() const override { Release(); }
+    const void* FindValueAt(int32_t offset, size_t size) const override;
+    bool FindTextureAt(int32_t offset, TextureID& texture) const override;
 
     // From this many properties on the sheet keeps its index table; finds of a kind with at least
     // kIndexMinRange properties go through it (below that a walk of the range is as fast).
@@ -311,3 +319,7 @@ private:
     uint32_t m_LayoutHash = 0;
     ShaderPropertySource m_LookupSource = ShaderPropertySource::Local;
 };
+
+// The flat form a threaded device sent read back as a temporary sheet for the call of use (the
+// device layer's flat reader, installed with the shader statics); false when the bytes are no sheet.
+bool ReadShaderPropertySheetFlatForDevice(const void* data, size_t size, ShaderPropertySheetUse use, void* context);

@@ -53,8 +53,9 @@ void Thread::WaitForExit(bool signalQuit)
 
 void Thread::SignalQuit()
 {
-    m_QuitRequested.store(true, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // A sequentially consistent exchange: the flag with a full barrier, which ThreadSanitizer sees (it
+    // sees no fence).
+    m_QuitRequested.exchange(true, std::memory_order_seq_cst);
 }
 
 void Thread::SetPriority(ThreadPriority level)

@@ -44,10 +44,11 @@ public:
     {
         if constexpr (kThreadSafe)
         {
-            if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+            // Release for the owners that stay, acquire for the last one: every other owner's last writes
+            // happen before the destructor runs. (An acquire in the decrement, not a fence after it:
+            // ThreadSanitizer sees atomic operations but not fences.)
+            if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
                 return;
-            // Every other owner's last writes happen before the destructor runs.
-            std::atomic_thread_fence(std::memory_order_seq_cst);
         }
         else if (--m_RefCount != 0)
             return;

@@ -19,6 +19,7 @@
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 struct CloudKeyValueStore::Values
 {
@@ -190,7 +191,9 @@ bool CloudKeyValueStore::HasKey(std::string_view key) const
 std::vector<std::string> CloudKeyValueStore::Keys() const
 {
     std::vector<std::string> keys;
-    for (const auto& member : m_Values->document.GetObject())
+    // Through the const view: its iterators compare as rapidjson declares (a non-const iterator's != is
+    // ambiguous with the reversed == under C++20).
+    for (const auto& member : std::as_const(m_Values->document).GetObject())
         keys.emplace_back(member.name.GetString(), member.name.GetStringLength());
     return keys;
 }

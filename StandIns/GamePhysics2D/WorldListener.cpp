@@ -21,7 +21,9 @@
 
 namespace GamePhysics
 {
-namespace
+// The file's helpers, in a namespace named after it rather than an unnamed one: WorldListener, a class
+// World.h names, holds one of them.
+namespace WorldListenerCpp
 {
 // The contact wrapper of one Box2D callback: made when a handler needs it, cleared when the callback
 // ends (Box2D frees contacts on its own schedule).
@@ -150,7 +152,7 @@ private:
     size_t m_Count = 0;
     int m_Bits = 0;
 };
-} // namespace
+} // namespace WorldListenerCpp
 
 class WorldListener final : public b2DestructionListener, public b2ContactFilter, public b2ContactListener
 {
@@ -190,7 +192,7 @@ public:
 
     void BeginContact(b2Contact* contact) override
     {
-        ContactScope scope(contact);
+        WorldListenerCpp::ContactScope scope(contact);
         if (!Accepts(contact, scope))
             Veto(contact);
     }
@@ -200,9 +202,9 @@ public:
         m_Records.Erase(contact);
         if (m_Vetoed.erase(contact) > 0)
             return; // it never counted as touching
-        ContactScope scope(contact);
-        Ref<Fixture> a = FixtureA(contact);
-        Ref<Fixture> b = FixtureB(contact);
+        WorldListenerCpp::ContactScope scope(contact);
+        Ref<Fixture> a = WorldListenerCpp::FixtureA(contact);
+        Ref<Fixture> b = WorldListenerCpp::FixtureB(contact);
         RaiseInWorld(m_World, a->OnSeparation, a, b);
         RaiseInWorld(m_World, b->OnSeparation, b, a);
         if (!m_World.EndContact.IsNull())
@@ -213,7 +215,7 @@ public:
     // makes any reference or wrapper.
     void PreSolve(b2Contact* contact, const b2Manifold*) override
     {
-        ContactScope scope(contact);
+        WorldListenerCpp::ContactScope scope(contact);
         if (!m_Vetoed.empty())
         {
             auto vetoed = m_Vetoed.find(contact);
@@ -257,7 +259,7 @@ public:
         ContactImpulse impulses = TakeRecord(contact);
         Ref<Fixture> a(&fixtureA);
         Ref<Fixture> b(&fixtureB);
-        ContactScope scope(contact);
+        WorldListenerCpp::ContactScope scope(contact);
         impulses.normalImpulse0 = impulse->normalImpulses[0];
         impulses.normalImpulse1 = impulse->normalImpulses[1];
         impulses.tangentImpulse0 = impulse->tangentImpulses[0];
@@ -355,10 +357,10 @@ private:
     }
 
     // Both fixtures' OnCollision, each with its own flag, then the world's BeginContact when both agreed.
-    bool Accepts(b2Contact* contact, ContactScope& scope)
+    bool Accepts(b2Contact* contact, WorldListenerCpp::ContactScope& scope)
     {
-        Ref<Fixture> a = FixtureA(contact);
-        Ref<Fixture> b = FixtureB(contact);
+        Ref<Fixture> a = WorldListenerCpp::FixtureA(contact);
+        Ref<Fixture> b = WorldListenerCpp::FixtureB(contact);
         bool acceptedByA = true;
         if (!a->OnCollision.IsNull())
             RaiseInWorld(m_World, a->OnCollision, a, b, scope.Get(), acceptedByA);
@@ -378,7 +380,7 @@ private:
         contact->SetEnabled(false); // for this step; Box2D enables every contact again at the next
     }
 
-    void RaiseWithContact(const Ref<System::Action<Ref<Contact>>>& event, ContactScope& scope)
+    void RaiseWithContact(const Ref<System::Action<Ref<Contact>>>& event, WorldListenerCpp::ContactScope& scope)
     {
         if (!event.IsNull())
             RaiseInWorld(m_World, event, scope.Get());
@@ -389,7 +391,7 @@ private:
     // reaches nothing. Box2D ends every touching contact through EndContact, which removes it.
     std::unordered_map<b2Contact*, int32_t> m_Vetoed;
     // Pre-solve's solver records until their post-solve; an ended contact's is dropped.
-    ContactTable<PendingRecord> m_Records;
+    WorldListenerCpp::ContactTable<PendingRecord> m_Records;
 };
 
 WorldListener* InstallWorldListener(World& world, b2World& native)

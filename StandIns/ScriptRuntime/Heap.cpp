@@ -110,15 +110,15 @@ void RemoveThreadRecord(Thread* record)
     FreeWithLabel(record, kRuntimeLabel);
 }
 
-ThreadStateOwner::~ThreadStateOwner()
+// Whatever the state still defers dies now, whatever its depth says.
+void TearDownState(bool ending)
 {
     ThreadState* state = t_State;
     if (state == nullptr)
         return;
-    // The thread ends: whatever it still defers dies now, whatever its depth says.
     state->depth = 0;
     DrainDeferredReleases();
-    t_TornDown = true;
+    t_TornDown = ending;
     t_State = nullptr;
     t_CurrentThreadState = nullptr;
     Detail::t_ScopeDepth = nullptr;
@@ -127,6 +127,11 @@ ThreadStateOwner::~ThreadStateOwner()
     ReleaseObjectSlabs(&state->blocks);
     state->~ThreadState();
     FreeWithLabel(state, kRuntimeLabel);
+}
+
+ThreadStateOwner::~ThreadStateOwner()
+{
+    TearDownState(true);
 }
 
 bool g_ReportedOverRelease = false;
@@ -170,6 +175,11 @@ bool SettleBiasForDrain(System::Object* object)
     return true;
 }
 } // namespace HeapCpp
+
+void ReleaseThreadState(bool threadEnds)
+{
+    HeapCpp::TearDownState(threadEnds);
+}
 
 ThreadState* GetThreadState()
 {

@@ -121,11 +121,12 @@ bool MoveToSlabWithFrees(ObjectSlabHeap::SizeClass& state)
     {
         if (slab->hasOwnerFrees || slab->hasFrees.load(std::memory_order_seq_cst))
         {
-            // Cleared before the scan. A block another thread frees meanwhile may be missed (its flag was
-            // set before the clear, its bit after the scan passed): it waits for the slab's next flag.
+            // Cleared before the scan (whose first read of each word is sequentially consistent too, so it
+            // sees every bit set before the clear). A block another thread frees meanwhile may be missed
+            // (its flag was set before the clear, its bit after the scan passed): it waits for the slab's
+            // next flag.
             slab->hasOwnerFrees = false;
             slab->hasFrees.store(false, std::memory_order_seq_cst);
-            std::atomic_thread_fence(std::memory_order_seq_cst);
             state.current = slab;
             state.nextWord = 0;
             return true;
@@ -150,7 +151,7 @@ bool TakeFreeBlocks(ObjectSlabHeap* heap, ObjectSlabHeap::SizeClass& state, uint
                 std::atomic<uint64_t>& word = slab->freeBits[w];
                 state.taken = slab->ownerFreeBits[w];
                 slab->ownerFreeBits[w] = 0;
-                if (word.load(std::memory_order_relaxed) != 0)
+                if (word.load(std::memory_order_seq_cst) != 0)
                     state.taken |= word.exchange(0, std::memory_order_acquire);
                 if (state.taken != 0)
                     return true;

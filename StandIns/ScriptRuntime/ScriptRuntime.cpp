@@ -3,6 +3,7 @@
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/OwnerBias.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/ThreadState.h"
 #include "StandIns/ScriptRuntime/ThreadingLibrary.h"
 
 namespace ScriptRuntime
@@ -184,6 +185,11 @@ void Shutdown()
         return;
     CollectGarbage();
     runtime.initialized = false;
+}
+
+void ReleaseCurrentThreadState()
+{
+    ReleaseThreadState(false);
 }
 
 Domain* GetRootDomain()

@@ -73,6 +73,12 @@ bool IsInitialized();
 // still alive stay allocated until the process ends (engine tear-down may still release objects).
 void Shutdown();
 
+// The calling thread's runtime state goes now, as at the thread's end: its deferred releases run and
+// its object slabs are freed (or, holding objects, left to the next thread that needs them). A later
+// use makes a new state. The main thread outlives the engine's memory manager, which ignores releases
+// after its shutdown: the player's shut-down calls this before it.
+void ReleaseCurrentThreadState();
+
 // The root domain (one per process; the record only names it).
 struct Domain;
 Domain* GetRootDomain();

@@ -55,6 +55,9 @@ struct ThreadState
 
 // The calling thread's state, created on first use; null while the thread is being torn down.
 ThreadState* GetThreadState();
+// The calling thread's state goes (its deferred releases run, its slabs are freed or left ownerless).
+// threadEnds: no state is made for the thread again; else a later use makes a new one.
+void ReleaseThreadState(bool threadEnds);
 // The same once created (null before the first GetThreadState on this thread), for inline fast paths.
 extern thread_local constinit ThreadState* t_CurrentThreadState;
 

@@ -252,6 +252,15 @@ bool TouchScriptPlayer::LoadFile(const char* path)
     return ReadScriptFile(path, "touch script", text) && LoadText(text.c_str(), text.size(), path);
 }
 
+void TouchScriptPlayer::Unload()
+{
+    m_Events.clear_dealloc();
+    m_Next = 0;
+    m_Live.clear_dealloc();
+    m_Batch.clear_dealloc();
+    m_All.clear_dealloc();
+}
+
 size_t TouchScriptPlayer::DeliverUntil(double seconds, const TouchScriptDeliveries& deliver)
 {
     size_t delivered = 0;

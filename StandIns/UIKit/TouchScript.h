@@ -99,6 +99,9 @@ public:
     size_t DeliverUntil(double seconds, const TouchScriptDeliveries& deliver);
     bool IsFinished() const { return m_Next >= m_Events.size(); }
     size_t GetEventCount() const { return m_Events.size(); }
+    // Forgets the script and gives its lists' memory back: the player's shut-down calls it while the
+    // memory manager still serves that memory (it ignores releases after its own shutdown).
+    void Unload();
 
 private:
     void DeliverTouches(double time, TouchScriptDelivery deliver, size_t& delivered);

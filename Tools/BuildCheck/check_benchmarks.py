@@ -7,6 +7,11 @@
   went wrong (a parse that stopped early) would otherwise look fast.
 - A benchmark that writes to the standard output, where Google Benchmark's report goes (a
   --benchmark_format=json report would no longer parse): diagnostics go to the standard error.
+- A program whose goals are decided by a method of its own: every program (bench/*Bench.cpp) answers
+  `--check-goals` in its main (directly or through a function of bench/ that holds the option), and its
+  main reaches one of bench/MedianTime.h's verdicts (MeetsRatioGoals, MeetsPairGoals,
+  MeetsBenchmarkGoals: subject and peer timed by turns, the median ratio of at least 7 pairs), so that
+  the same goal reads alike in every program.
 
 Usage: check_benchmarks.py <bench folder>
 """
@@ -24,11 +29,20 @@ STANDARD_OUTPUT = re.compile(r"(?<![\w:.>])(?:std::)?(?:printf|puts|putchar|vpri
                              r"|\b(?:fprintf|vfprintf|fputs|fputc|fwrite)\s*\((?:[^;]*,)?\s*stdout\s*[,)]")
 
 
-def strip(text):
-    """The text with comments and string and character literals blanked (line breaks kept)."""
+LITERALS = r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\''
+# The verdicts of bench/MedianTime.h; a program's main must reach one.
+GOAL_VERDICTS = {"MeetsRatioGoals", "MeetsPairGoals", "MeetsBenchmarkGoals"}
+GOALS_OPTION = '"--check-goals"'
+
+
+def strip(text, keep_strings=False):
+    """The text with comments and string and character literals (unless keep_strings) blanked, line
+    breaks and offsets kept. Comments are found past literals, so a "//" inside a string stays."""
     def blank(match):
+        if keep_strings and not match.group(0).startswith("/"):
+            return match.group(0)
         return re.sub(r"[^\n]", " ", match.group(0))
-    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', blank, text, flags=re.S)
+    return re.sub(r"//[^\n]*|/\*.*?\*/|" + LITERALS, blank, text, flags=re.S)
 
 
 def matching_brace(text, start):
@@ -44,15 +58,55 @@ def matching_brace(text, start):
     return len(text)
 
 
-def definitions(text):
-    """[(name, body)] of the function definitions in `text` (comments stripped), in order."""
+def definitions(text, spans=False):
+    """[(name, body)] of the function definitions in `text` (comments stripped), in order; with spans,
+    [(name, body, start, end)] with the body's offsets."""
     found = []
     for match in DEFINITION.finditer(text):
         if match.group(1) in NOT_FUNCTIONS:
             continue
         body_start = match.end() - 1
-        found.append((match.group(1), text[body_start:matching_brace(text, body_start)]))
+        body_end = matching_brace(text, body_start)
+        found.append((match.group(1), text[body_start:body_end], body_start, body_end) if spans
+                     else (match.group(1), text[body_start:body_end]))
     return found
+
+
+def reaching(visible, names):
+    """The names of `visible` ([(name, body)]) whose bodies mention one of `names` (a call, or the function
+    handed on as an argument), directly or through another such function, together with `names`."""
+    found = set(names)
+    while True:
+        more = {name for name, body in visible if name not in found and mentions(body, found)}
+        if not more:
+            return found
+        found |= more
+
+
+def mentions(body, names):
+    """Whether `body` names one of `names` (a call, or a function handed on as an argument)."""
+    return any(re.search(r"\b" + re.escape(name) + r"\b", body) for name in names)
+
+
+def goals_problems(file, visible, own_holders, header_holders):
+    """The problems of one program's --check-goals: the program answers the option (its main or a function
+    of its own holds it, or main reaches a function of bench/ that does) and decides through a verdict of
+    bench/MedianTime.h (main, or a function of its own holding the option, reaches one)."""
+    mains = [body for name, body in visible if name == "main"]
+    if not mains:
+        return [f"bench/{file}: has no main of its own, so no --check-goals: write one that answers it through "
+                "bench/MedianTime.h (RunBenchmarksOrGoals, or a CheckGoals deciding through MeetsRatioGoals, "
+                "MeetsPairGoals or MeetsBenchmarkGoals)"]
+    main = mains[0]
+    deciders = reaching(visible, GOAL_VERDICTS)
+    problems = []
+    if not own_holders and not mentions(main, reaching(visible, header_holders) - {"main"}):
+        problems.append(f"bench/{file}: main does not answer --check-goals")
+    elif not mentions(main, deciders) and not own_holders & deciders:
+        problems.append(f"bench/{file}: its --check-goals decides by a method of its own: decide through "
+                        "MeetsRatioGoals, MeetsPairGoals or MeetsBenchmarkGoals (bench/MedianTime.h), the median "
+                        "ratio of interleaved pairs")
+    return problems
 
 
 def outside_timed_loops(body):
@@ -81,10 +135,15 @@ def calls(body, names):
 def check(folder):
     """The problems of the benchmarks in `folder`, as messages."""
     sources = {}
+    holders = {}  # file: the names of its functions whose code holds the "--check-goals" option
     for name in sorted(os.listdir(folder)):
         if name.endswith((".cpp", ".h")):
             with open(os.path.join(folder, name), errors="replace") as f:
-                sources[name] = strip(f.read())
+                raw = f.read()
+            sources[name] = strip(raw)
+            with_strings = strip(raw, keep_strings=True)
+            holders[name] = {function for function, _, start, end in definitions(sources[name], spans=True)
+                             if GOALS_OPTION in with_strings[start:end]}
     problems = []
     functions = {}  # file: [(name, body)] of its function definitions
     for file, text in sources.items():
@@ -94,6 +153,7 @@ def check(folder):
                                 "report goes: write diagnostics to the standard error")
         functions[file] = definitions(text)
     headers = [item for file, found in functions.items() if file.endswith(".h") for item in found]
+    header_holders = {name for file, found in holders.items() if file.endswith(".h") for name in found}
     for file, text in sources.items():
         if not file.endswith(".cpp"):
             continue
@@ -107,6 +167,8 @@ def check(folder):
             if not more:
                 break
             checking |= more
+        if file.endswith("Bench.cpp"):
+            problems += goals_problems(file, visible, holders[file], header_holders)
         defined = {name for name, _ in functions[file]}
         for match in REGISTRATION.finditer(text):
             name = match.group(1)
@@ -129,7 +191,8 @@ def main(argv):
     if problems:
         print(f"check_benchmarks: {len(problems)} problems")
         return 1
-    print("check_benchmarks: every benchmark checks its result and leaves the standard output to the report")
+    print("check_benchmarks: every benchmark checks its result and leaves the standard output to the report; "
+          "every program's --check-goals decides by the median ratio of interleaved pairs")
     return 0
 
 

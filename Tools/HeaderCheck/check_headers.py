@@ -17,7 +17,9 @@ their own are left to it (build_units.py says which, and why that hides nothing)
 A file that compiled is remembered by a digest of its text and of every repository file it includes,
 directly or not (QUARN_CHECK_CACHE, default ~/.cache/quarn-header-check), so later runs compile only
 what changed. A machine with an empty cache reads the commits whose whole tree passed from the
-repository (checked_record.py) and compiles only the files that changed on their way since one.
+repository (checked_record.py) and compiles only the files that changed on their way since one. The
+check never writes that record itself: with --record-to it writes a record of a passing clean tree to
+that file, which scripts/record-header-check moves into the repository's record.
 
 Usage: check_headers.py [--root REPO] [--jobs N] [--compiler C++-COMPILER] [--build FOLDER]
                         [--record-to FILE] [FOLDER...]
@@ -150,8 +152,8 @@ def main(argv):
     # loads all of it (about a second for the test framework's set).
     parser.add_argument("--compiler", default=next((c for c in ("clang++-14", "clang++") if shutil.which(c)), "g++"))
     parser.add_argument("--build", help="a configured build folder (its compile_commands.json)")
-    parser.add_argument("--record-to", help="with --build: where to write the record of a passing clean tree, "
-                        "to be moved over the record once the build compiled the sources left to it")
+    parser.add_argument("--record-to", help="where to write the record of a passing clean tree (with --build, "
+                        "one that holds once the build compiled the sources left to it)")
     parser.add_argument("folders", nargs="*")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
@@ -199,12 +201,12 @@ def main(argv):
     for path in proven:  # proven again here: the next run on this machine needs no record
         open(os.path.join(cache, keys[path]), "w").close()
     recorded = None
-    if not args.folders and (args.record_to or not args.build):
+    if args.record_to and not args.folders:
         recorded = checked_record.write(root, record_salt, args.record_to)
     print(f"header check: all {len(headers)} headers and sources compile on their own "
           f"({len(todo)} compiled, {len(keys) - len(todo) - len(proven)} unchanged, "
           f"{len(proven)} unchanged since a checked commit, {len(by_build)} compiled alone by the build)"
-          + (f"; recorded {recorded[:12]} in {args.record_to or checked_record.RECORD}" if recorded else ""))
+          + (f"; recorded {recorded[:12]} in {args.record_to}" if recorded else ""))
     return 0
 
 

@@ -9,19 +9,24 @@ missing include still fails in the change that makes it, before it lands. A reco
 its commit is an ancestor of HEAD, it was made with the same compiler and flags, and nothing under
 Tools/HeaderCheck changed since.
 
-The check writes the record when every file passed on a tree with no changes against HEAD: the line
-of HEAD replaces the older ones (HEAD passed, so it proves all they prove). When it left sources to
-the build (--build), it writes a record to confirm instead, which scripts/test moves over the record
-once that build compiled them. Commit the file when it changes; merges keep the lines of both sides
-(.gitattributes: merge=union), each still true.
+A check never changes the committed record: given --record-to, it writes a record of HEAD to that file
+(scripts/test: in its build folder, once the build compiled the sources the check left to it) when
+every file passed on a tree with no changes against HEAD. Only an explicit command moves the committed
+record forward (scripts/record-header-check, which runs this file on such a record): its line replaces
+the recorded lines it proves (older commits of its history, checked alike). Commit the file then;
+merges keep the lines of both sides (.gitattributes: merge=union), each still true.
+
+Usage: checked_record.py [--root REPO] RECORD-TO-ADOPT
 """
+import argparse
 import os
 import subprocess
+import sys
 
 RECORD = os.path.join("Tools", "HeaderCheck", "checked-commits.txt")
 CHECK_FOLDER = "Tools/HeaderCheck/"
 HEADER = ("# Commits whose whole tree passed Tools/HeaderCheck/check_headers.py: <commit> <compiler and flags digest>.\n"
-          "# Written by the check (see checked_record.py); commit it when it changes.\n")
+          "# Moved forward by scripts/record-header-check (see checked_record.py); commit it when it changes.\n")
 
 
 def _git(root, *args):
@@ -33,10 +38,10 @@ def _git(root, *args):
     return result.stdout if result.returncode == 0 else None
 
 
-def recorded(root):
-    """(commit, salt) pairs of the record, in file order."""
+def recorded(root, path=None):
+    """(commit, salt) pairs of the record (or of the record in `path`), in file order."""
     try:
-        with open(os.path.join(root, RECORD)) as f:
+        with open(path or os.path.join(root, RECORD)) as f:
             lines = [line.split() for line in f if line.strip() and not line.startswith("#")]
     except OSError:
         return []
@@ -69,20 +74,58 @@ def trusted(root, salt, files, reached):
     return proven
 
 
-def write(root, salt, path=None):
-    """Records HEAD when the working tree has no changes against it (the record itself aside), in
-    the record or in `path` (a record still to be confirmed, which the caller moves over the record).
-    Returns the commit recorded, or None."""
+def write(root, salt, path):
+    """Records HEAD in `path` (never the committed record) when the working tree has no changes against
+    it (the record itself aside) and the committed record does not already hold it. Returns the commit
+    recorded, or None."""
     head = (_git(root, "rev-parse", "HEAD") or "").strip()
     status = _git(root, "status", "--porcelain", "--untracked-files=normal")
     if not head or status is None:
         return None
     if any(line[3:] != RECORD for line in status.splitlines() if line.strip()):
         return None
-    if recorded(root) == [(head, salt)]:
+    if (head, salt) in recorded(root):
         return None
-    path = path or os.path.join(root, RECORD)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "w") as f:
         f.write(HEADER + f"{head} {salt}\n")
     return head
+
+
+def adopt(root, path):
+    """Moves the committed record forward with the lines of the record in `path` (a check's --record-to):
+    each must name HEAD or one of its ancestors. A recorded line it proves (the same salt, a commit of its
+    history) gives way to it. Returns the commits adopted; raises ValueError for a record that cannot be."""
+    pending = recorded(root, path)
+    if not pending:
+        raise ValueError(f"{path} records no commit")
+    for commit, _ in pending:
+        if _git(root, "merge-base", "--is-ancestor", commit, "HEAD") is None:
+            raise ValueError(f"{path} records {commit[:12]}, which is not HEAD nor one of its ancestors")
+
+    def proven(line):
+        return any(line[1] == salt and _git(root, "merge-base", "--is-ancestor", line[0], commit) is not None
+                   for commit, salt in pending)
+    kept = [line for line in recorded(root) if line not in pending and not proven(line)]
+    os.makedirs(os.path.join(root, os.path.dirname(RECORD)), exist_ok=True)
+    with open(os.path.join(root, RECORD), "w") as f:
+        f.write(HEADER + "".join(f"{commit} {salt}\n" for commit, salt in pending + kept))
+    return [commit for commit, _ in pending]
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Moves the committed record of checked commits forward.")
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    parser.add_argument("record", help="a record a passing check wrote (check_headers.py --record-to)")
+    args = parser.parse_args(argv)
+    try:
+        commits = adopt(os.path.abspath(args.root), args.record)
+    except ValueError as error:
+        print(f"checked_record: {error}", file=sys.stderr)
+        return 1
+    print(f"{RECORD} now records {', '.join(commit[:12] for commit in commits)}: commit it")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -121,7 +121,11 @@ void PlannedFile::AddAt(Object& object, int64_t pathID, DataCatalog& catalog)
 bool WritePlannedFile(const std::string& folder, const PlannedFile& planned, const DataCatalog& catalog,
                       std::string* error)
 {
-    FileBuilder file(planned.externals);
+    std::vector<std::string> storedExternals = planned.externals;
+    for (std::string& external : storedExternals)
+        if (external == kBuiltinResourcesFile)
+            external = kBuiltinResourcesStoredPath;
+    FileBuilder file(storedExternals);
     const ReferenceTable references = catalog.TableFor(planned.name, planned.externals);
     for (const auto& [object, pathID] : planned.objects)
     {

@@ -22,6 +22,12 @@ class TypeTree;
 // The data builder's files are typed object files (Tools/SerializedFileWriter/TypedFileBuilder.h).
 using FileBuilder = TypedFileBuilder;
 
+// The built-in resources' file, as the player finds it in its data folder, and the path a file that
+// lists it stores: the one the player's persistent manager maps to that file (and the built-in
+// resource lookups use), so that both reach the same loaded objects.
+constexpr const char* kBuiltinResourcesFile = "quarn default resources";
+constexpr const char* kBuiltinResourcesStoredPath = "library/quarn default resources";
+
 // Engine objects made for writing only, destroyed when the builder is done.
 class MadeObjects
 {

@@ -26,6 +26,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
@@ -45,8 +46,6 @@ namespace PlayerDataBuilderCpp
 constexpr const char* kManagersFile = "globalgamemanagers";
 constexpr const char* kAssetsFile = "globalgamemanagers.assets";
 constexpr const char* kResourcesFile = "resources.assets";
-// The built-in resources' file, as the player finds it in its data folder.
-constexpr const char* kDefaultResourcesFile = "quarn default resources";
 
 // The built-in shaders the sample's resources carry a copy of.
 constexpr const char* kDrawingShader = "Unlit-VertexColor.shader";
@@ -68,8 +67,11 @@ Shader& MakeBuiltinShaderCopy(MadeObjects& objects, const char* resourceName)
     return shader;
 }
 
-// The built-in shaders at their table identifiers, each source checked first.
-bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, std::string* error)
+// The built-in shaders at their table identifiers, each source checked first, and each registered by
+// name in the shader registry (the camera's blit finds its copy shader there before anything has
+// loaded it).
+bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, ScriptMapper& registry,
+                        std::string* error)
 {
     for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
     {
@@ -80,6 +82,7 @@ bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& ca
         FillBuiltinShader(shader, source);
         file.writtenData[&shader] = WriteBuiltinShaderData(shader, source);
         file.AddAt(shader, source.identifier, catalog);
+        registry.AddShader(shader);
     }
     return true;
 }
@@ -166,7 +169,8 @@ bool WriteLevelBundle(const std::string& folder, const SampleLevel& level, const
 }
 
 void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptions& options, MonoManager& scripts,
-                  ResourceManager& resources, PlayerSettings*& playerSettings, DataCatalog& catalog)
+                  ResourceManager& resources, ScriptMapper& shaders, PlayerSettings*& playerSettings,
+                  DataCatalog& catalog)
 {
     // Each manager at its slot + 1: the gaps are slots the sample has no manager for.
     struct Slot
@@ -191,6 +195,7 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     TagManager& tags = objects.Make<TagManager>();
     tags.RegisterTag(kSampleGroundTag, core::string(Brenvik::LevelNames::kGroundTag));
     slots.push_back({&tags, kTagManagerSlot + 1});
+    slots.push_back({&shaders, kScriptMapperSlot + 1});
     slots.push_back({&scripts, kMonoManagerSlot + 1});
     // Every tier renders forward with HDR allowed in four 16-bit floats.
     GraphicsSettings& graphics = objects.Make<GraphicsSettings>();
@@ -323,9 +328,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     }
 
     DataCatalog catalog;
-    PlannedFile managers(kManagersFile, {kAssetsFile, kResourcesFile});
+    PlannedFile managers(kManagersFile, {kAssetsFile, kResourcesFile, kBuiltinResourcesFile});
     PlayerSettings* playerSettings = nullptr;
-    PlanManagers(managers, objects, options, scripts, resources, playerSettings, catalog);
+    ScriptMapper& shaders = objects.Make<ScriptMapper>();
+    PlanManagers(managers, objects, options, scripts, resources, shaders, playerSettings, catalog);
     if (options.corruptPlayerSettings)
     {
         playerSettings->companyName = kCorruptionMarker;
@@ -386,8 +392,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         files.insert(files.end(), {&resourceFile, &menuScene, &menuShared, &levelScene, &levelShared});
     }
 
-    PlannedFile defaultResources(kDefaultResourcesFile);
-    if (!PlanBuiltinShaders(defaultResources, objects, catalog, error))
+    PlannedFile defaultResources(kBuiltinResourcesFile);
+    if (!PlanBuiltinShaders(defaultResources, objects, catalog, shaders, error))
         return false;
     files.push_back(&defaultResources);
 

@@ -272,10 +272,11 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     MakeBuilding(layout.parent, scene, rays);
     MakePause(layout.parent);
     MakeButtons(layout.parent);
-    Make("Asset Bundles", layout.parent)
-        ->AddComponent<AssetBundleManager>()
-        ->bundleNames->Add(System::String::Concat(System::String::FromUtf8(LevelObjectLoader::kBundlePrefix).Get(),
-                                                  Text(kSampleBundleName).Get()));
+    // The content version of the sample's bundle: a whole number, as the manager's initialisation reads it.
+    Ref<AssetBundleManager> bundles = Make("Asset Bundles", layout.parent)->AddComponent<AssetBundleManager>();
+    bundles->versionText = Text(kSampleContentVersion);
+    bundles->bundleNames->Add(System::String::Concat(System::String::FromUtf8(LevelObjectLoader::kBundlePrefix).Get(),
+                                                     Text(kSampleBundleName).Get()));
     Ref<LevelHashTable> table =
         ScriptRuntime::Cast<LevelHashTable>(QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<LevelHashTable>()).Get());
     table->set_name(Text("Level Hashes"));

@@ -28,6 +28,8 @@ struct SamplePrefab
 // The level's bundle name (the document's Text) and its level name (its file's, the hash table's key).
 constexpr const char* kSampleBundleName = "sample";
 constexpr const char* kSampleLevelName = "sample";
+// The content version the level scene's asset bundle manager holds (its versionText).
+constexpr const char* kSampleContentVersion = "1";
 
 struct SampleLevel
 {

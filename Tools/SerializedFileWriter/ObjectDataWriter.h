@@ -24,7 +24,10 @@ public:
             for (size_t i = 0; i < sizeof(T) / 2; ++i)
                 std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
         }
-        m_Bytes.insert(m_Bytes.end(), bytes, bytes + sizeof(T));
+        // Grown, then copied into (g++ 12 at -O3 reports a false overflow in a vector's insert of a range).
+        const size_t at = m_Bytes.size();
+        m_Bytes.resize(at + sizeof(T));
+        __builtin_memcpy(m_Bytes.data() + at, bytes, sizeof(T));
         return *this;
     }
     // 32-bit length, the bytes, padding to 4.

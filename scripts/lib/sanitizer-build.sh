@@ -18,15 +18,15 @@ use_compile_cache() {
 # configure_sanitizer_build <folder> <sanitizer option>: a debug build without benchmarks; the option
 # is QUARN_SANITIZE (AddressSanitizer + UndefinedBehaviorSanitizer) or QUARN_TSAN. Test code and the
 # generated script registrations compile at -O0 (see QUARN_TEST_COMPILE_OPTIONS and
-# QUARN_GENERATED_COMPILE_OPTIONS in cmake/QuarnArea.cmake). The libraries compile at -O0 under
-# AddressSanitizer + UndefinedBehaviorSanitizer, where -O1 costs about 1.4 times the CPU of the build
-# (the undefined-behaviour checks give the optimiser much more to do) and saves little test time, and at
-# -O1 under ThreadSanitizer, where -O1 costs little more than -O0 and the thread tests run as they were
-# tuned.
+# QUARN_GENERATED_COMPILE_OPTIONS in cmake/QuarnArea.cmake); the libraries compile at -O1 under both, so
+# every test runs the engine's code as an optimiser leaves it (-O0 hides what undefined behaviour does
+# once optimised: a smashed stack, reads of padding), the level AddressSanitizer's guide recommends.
+# Under AddressSanitizer + UndefinedBehaviorSanitizer it costs the library units twice the CPU of -O0
+# and gives most of it back in the tests, which run in half the time (docs/ci.md).
 # The AddressSanitizer + UndefinedBehaviorSanitizer build compiles with clang 14 when it is installed
-# (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): at -O0 under
-# both sanitizers clang takes about half the CPU of g++ for the same unit (its code generation costs
-# a third of g++'s), and that build is most of a cold CI run. The ThreadSanitizer build stays with
+# (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): under both
+# sanitizers clang took about half the CPU of g++ for the same unit when measured at -O0 (its code
+# generation costs a third of g++'s), and that build is most of a cold CI run. The ThreadSanitizer build stays with
 # g++ (the system compiler), so CI still compiles every library with both compilers.
 # With clang the AddressSanitizer + UndefinedBehaviorSanitizer build is also the fuzz build
 # (QUARN_FUZZ: every library with libFuzzer's coverage instrumentation, and every fuzz executable), so
@@ -39,17 +39,22 @@ use_compile_cache() {
 # arm64 processor has it): the build then could contract floating point, and the sample run's hash,
 # which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
 # contraction off).
+# Compiler warnings in the project's own code are errors (QUARN_WARNINGS_AS_ERRORS) in clang's build of the
+# whole tree and in g++'s ThreadSanitizer build of the thread tests, so a new warning from either compiler
+# fails scripts/test. An AddressSanitizer build with g++ (QUARN_ASAN_CXX, or no clang) keeps them warnings:
+# g++ warns in tests across the tree that no checked g++ build compiles (gtest fixtures in unnamed
+# namespaces under unity builds, unbraced ifs around assertions).
 configure_sanitizer_build() {
-    local level=-O1 compilers=() shared=OFF
+    local level=-O1 compilers=() shared=OFF werror=ON
     if [ "$2" = QUARN_SANITIZE ]; then
-        level=-O0 shared=ON
+        shared=ON
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
-            level="-O0 -mfma"
+            level="-O1 -mfma"
         fi
         local cxx=${QUARN_ASAN_CXX:-$(command -v clang++-14 || echo c++)}
         case "$cxx" in
             *clang++*) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${cxx/clang++/clang}" -DQUARN_FUZZ=ON) ;;
-            *) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DQUARN_FUZZ=OFF) ;;
+            *) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DQUARN_FUZZ=OFF) werror=OFF ;;
         esac
         # A folder made with another compiler starts again: cmake would drop the cache and with it
         # every option given here.
@@ -61,20 +66,21 @@ configure_sanitizer_build() {
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
-          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 \
+          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 -DQUARN_WARNINGS_AS_ERRORS=$werror \
           -DQUARN_SHARED_LIBRARIES=$shared >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):
 # the sanitizers' settings unless the caller gave others, and sanitizer_launcher, the prefix of every
-# test run. g++ 12's sanitizers can fail at start-up when the kernel randomises more than 28 bits of
-# mmap addresses; the launcher runs without address randomisation then.
+# test run. Leak detection is on: a test, a fuzz replay or a run that leaks fails at its exit. g++ 12's
+# sanitizers can fail at start-up when the kernel randomises more than 28 bits of mmap addresses; the
+# launcher runs without address randomisation then.
 # shellcheck disable=SC2034 # sanitizer_launcher is read by the sourcing script
 prepare_sanitizer_runs() {
     sanitizer_launcher=()
     if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
         sanitizer_launcher=(setarch "$(uname -m)" -R)
     fi
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 }

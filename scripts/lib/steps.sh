@@ -3,14 +3,23 @@
 # list of files that say they are generated, with or without git.
 
 # run_quietly <command...>: runs a step whose passing output is noise (a test runner's dots and summary)
-# with its output kept aside: when it passes, prints only the last line; when it fails, prints all of it
-# and names the command, so the failing case and its reason are on the screen. Returns its status.
+# with its output kept aside: when it passes, prints one line naming the step (the first argument after
+# the program that names a file, such as a test script; else the program) with the step's last line and
+# the count of a unittest run ("Ran 12 tests"); when it fails, prints all of it and names the command, so
+# the failing case and its reason are on the screen. Returns its status.
 run_quietly() {
-    local log status=0
+    local log status=0 name=$1 argument ran
+    for argument in "${@:2}"; do
+        if [ -f "$argument" ]; then
+            name=$argument
+            break
+        fi
+    done
     log=$(mktemp)
     "$@" >"$log" 2>&1 || status=$?
     if [ "$status" -eq 0 ]; then
-        tail -n 1 "$log"
+        ran=$(sed -n 's/^Ran \([0-9]* tests\{0,1\}\) in .*/\1/p' "$log" | tail -n 1)
+        printf '%s: %s%s\n' "$name" "$(tail -n 1 "$log")" "${ran:+ ($ran)}"
     else
         cat "$log"
         echo "FAILED (status $status): $*"

@@ -3,6 +3,7 @@
 #include "Game/Session/GameSettings.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SaveStoreFixture.h"
+#include "Tests/TestFolders.h"
 
 #include <filesystem>
 #include <stdlib.h>
@@ -26,8 +27,8 @@ public:
     // The scene's store and settings, initialised before the controller is made.
     void MakeSettings(float scrollSpeed)
     {
-        char folder[] = "/tmp/pointer-speed-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestFolders::TemporaryFolder() + "/pointer-speed-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         Ref<Brenvik::SaveGameStore> store = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.sav");
         store->get_gameObject()->SetActive(true);

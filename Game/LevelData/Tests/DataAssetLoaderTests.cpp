@@ -4,6 +4,7 @@
 #include "Game/LevelData/Tests/DataAssetFixture.h"
 #include "Game/Tests/LogCounting.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "Tests/TestFolders.h"
 
 #include <string>
 #include <vector>
@@ -56,12 +57,16 @@ TEST_F(DataAssetLoaderTest, AMissingAssetArrivesOnceAsNullAfterOneError)
 
 TEST_F(DataAssetLoaderTest, PersistentFilePathTakesANullNameAsEmpty)
 {
+    // The Documents folder is made when first asked for: one of the test's own.
+    const ScopedTestFolder folder("brenvik-documents");
+    const std::string documents = folder / "Documents";
     ApplicationFolderPaths paths;
-    paths.documentsPath = "/tmp/brenvik-documents";
+    paths.documentsPath = documents.c_str();
     SetApplicationFolders(paths);
-    EXPECT_EQ(DataAssetLoader::PersistentFilePath(System::String::FromUtf8("save"))->ToUtf8(), "/tmp/brenvik-documents/save.bytes");
-    EXPECT_EQ(DataAssetLoader::PersistentFilePath(System::String::FromUtf8(""))->ToUtf8(), "/tmp/brenvik-documents/.bytes");
-    EXPECT_EQ(DataAssetLoader::PersistentFilePath(Ref<System::String>())->ToUtf8(), "/tmp/brenvik-documents/.bytes");
+    EXPECT_EQ(DataAssetLoader::PersistentFilePath(System::String::FromUtf8("save"))->ToUtf8(),
+              documents + "/save.bytes");
+    EXPECT_EQ(DataAssetLoader::PersistentFilePath(System::String::FromUtf8(""))->ToUtf8(), documents + "/.bytes");
+    EXPECT_EQ(DataAssetLoader::PersistentFilePath(Ref<System::String>())->ToUtf8(), documents + "/.bytes");
     ResetApplicationFolders();
     EXPECT_EQ(DataAssetLoader::DataFolderPath()->ToUtf8(), QuarnEngine::Application::get_dataPath()->ToUtf8() + "/Data");
 }

@@ -18,6 +18,7 @@
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
+#include "Tests/TestFolders.h"
 
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,8 @@ public:
     void SetUp() override
     {
         BridgeSceneFixture::SetUp();
-        char folder[] = "/tmp/level-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestFolders::TemporaryFolder() + "/level-progress-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         MakeBridgeScene();
         m_Store = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.sav");

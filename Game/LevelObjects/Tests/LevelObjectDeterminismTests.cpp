@@ -14,14 +14,13 @@
 #include "Game/LevelRuntime/ZoneMarker.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
+#include "Tests/TestFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace GameTests
 {
@@ -153,8 +152,8 @@ TEST_F(LevelObjectDeterminismTest, BouncesTurretsZonesAndProjectilesRunAlikeInEv
     EXPECT_LT(first.launchedX, -86.0f);
     EXPECT_EQ(Run(), first);
 
-    const std::string file = testing::TempDir() + "level-object-run-" + std::to_string(::getpid()) + ".txt";
-    std::remove(file.c_str());
+    const ScopedTestFolder folder("level-object-run");
+    const std::string file = folder / "run.txt";
     const std::string command = std::string(kRunFileVariable) + "=" + file + " " +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
                                 " --gtest_filter=LevelObjectDeterminismTest." +
@@ -164,7 +163,6 @@ TEST_F(LevelObjectDeterminismTest, BouncesTurretsZonesAndProjectilesRunAlikeInEv
     int32_t childShots = 0;
     int32_t childBounces = 0;
     std::ifstream(file) >> childHash >> childShots >> childBounces;
-    std::remove(file.c_str());
     EXPECT_EQ(childHash, first.hash) << "the same run in a child process";
     EXPECT_EQ(childShots, first.shots);
     EXPECT_EQ(childBounces, first.projectileBounces);

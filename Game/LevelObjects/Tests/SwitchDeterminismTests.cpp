@@ -8,6 +8,7 @@
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
+#include "Tests/TestFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace GameTests
 {
@@ -159,8 +158,8 @@ TEST_F(TimelineDeterminismTest, ASwitchedTimelineTurnsABodyAlikeInEveryRunProces
     EXPECT_EQ(Run(1), first);
     EXPECT_EQ(Run(3), first);
 
-    const std::string file = testing::TempDir() + "timeline-run-" + std::to_string(::getpid()) + ".txt";
-    std::remove(file.c_str());
+    const ScopedTestFolder folder("timeline-run");
+    const std::string file = folder / "run.txt";
     const std::string command = std::string(kTimelineRunFileVariable) + "=" + file + " " +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
                                 " --gtest_filter=TimelineDeterminismTest." +
@@ -169,7 +168,6 @@ TEST_F(TimelineDeterminismTest, ASwitchedTimelineTurnsABodyAlikeInEveryRunProces
     uint64_t childHash = 0;
     int32_t childStep = 0;
     std::ifstream(file) >> childHash >> childStep;
-    std::remove(file.c_str());
     EXPECT_EQ(childHash, first.hash) << "the same run in a child process";
     EXPECT_EQ(childStep, first.changeSteps[0]);
     std::printf("[ hash     ] %016llx, timeline from step %d\n", static_cast<unsigned long long>(first.hash),

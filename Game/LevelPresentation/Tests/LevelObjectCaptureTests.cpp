@@ -22,6 +22,7 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
 #include "ScriptAPI/Quaternion.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -352,11 +353,11 @@ TEST_F(LevelCaptureTest, TheDiagnosticsWriteTheRecordsAsXmlAndLogTheTree)
 {
     Ref<LevelDocumentMessage> level = Level();
     (*level->Nodes)[1]->Name = T("a <b> & \"c\"\x01");
-    const std::string path = "/tmp/level-capture-" + std::to_string(getpid()) + ".xml";
+    const ScopedTestFolder folder("level-capture");
+    const std::string path = folder / "level.xml";
     LevelObjectCapture::ExportXml(Ref<System::Object>(level.Get()), T(path));
     std::ifstream in(path, std::ios::binary);
     const std::string xml(std::istreambuf_iterator<char>(in), {});
-    std::remove(path.c_str());
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LevelDocumentMessage>\n", 0), 0u) << "no byte-order mark";
     EXPECT_NE(xml.find("<Path>A/B/crate</Path>"), std::string::npos);
     EXPECT_NE(xml.find("<Name>a &lt;b&gt; &amp; \"c\"\xEF\xBF\xBD</Name>"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "StandIns/GamePhysics2D/World.h"
+#include "Tests/TestFolders.h"
 
 #include <cstring>
 #include <fstream>
@@ -103,7 +104,8 @@ bool BridgeRunFixture::LoadThroughFile(const std::vector<ModelLink>& links, Dama
     if (damage == Damage::Corrupted)
         for (size_t i = stored.size() / 4; i < stored.size(); ++i)
             stored[i] = static_cast<char>(~stored[i]);
-    const std::string path = testing::TempDir() + "bridge-run.bridge";
+    const ScopedTestFolder folder("bridge-run");
+    const std::string path = folder / "bridge-run.bridge";
     std::ofstream(path, std::ios::binary).write(stored.data(), static_cast<std::streamsize>(stored.size()));
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

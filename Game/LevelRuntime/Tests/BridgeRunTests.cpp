@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
+#include "Tests/TestFolders.h"
 
 #include <box2d/b2_world.h>
 
@@ -142,8 +143,8 @@ TEST_F(BridgeRunTest, TheSameRunGivesTheSameHashAfterTheSceneIsBuiltAgainAndInAn
     EXPECT_EQ(second.hash, first.hash) << "torn down and built again in one process";
     EXPECT_EQ(second.arrivals, 4);
 
-    const std::string hashFile = testing::TempDir() + "bridge-run-hash.txt";
-    std::remove(hashFile.c_str());
+    const ScopedTestFolder folder("bridge-run-hash");
+    const std::string hashFile = folder / "hash.txt";
     const std::string command = std::string(kHashFileVariable) + "=" + hashFile + " " +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
                                 " --gtest_filter=BridgeRunTest." +

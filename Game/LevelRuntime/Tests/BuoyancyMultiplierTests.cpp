@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/TestFolders.h"
 
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ public:
         file.objects[1].pathID = 2;
         file.objects[1].typeID = 1;
         file.objects[1].data = WriteObjectData(*native, references);
-        const std::string path = testing::TempDir() + fileName;
+        const std::string path = m_Folder / fileName;
         EXPECT_TRUE(WriteBytesToFile(path, WriteSerializedFile(file)));
 
         PPtr<MonoBehaviour> loaded(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 2));
@@ -94,6 +95,9 @@ public:
         EXPECT_NE(read, native) << "read from the file, not the live behaviour";
         return read;
     }
+
+    // The files the test writes; removed after the persistent manager closed them (TearDown).
+    const ScopedTestFolder m_Folder{"buoyancy"};
 };
 } // namespace
 

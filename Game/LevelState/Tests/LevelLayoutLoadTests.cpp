@@ -10,6 +10,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
+#include "Tests/TestFolders.h"
 
 #include <string>
 
@@ -45,7 +46,8 @@ public:
     void SetUp() override
     {
         DataAssetFixture::SetUp();
-        m_Save = AddInactiveSaveGameStore(Make("save game store"), "/tmp/level-layout-load-unused.save");
+        // Inactive: it never writes, but its path is the test's own.
+        m_Save = AddInactiveSaveGameStore(Make("save game store"), m_Folder / "unused.save");
         LevelProgressStore::set_Instance(ScriptRuntime::New<LevelProgressStore>(m_Save));
     }
     void TearDown() override
@@ -53,6 +55,7 @@ public:
         LevelProgressStore::set_Instance(Ref<LevelProgressStore>());
         DataAssetFixture::TearDown();
     }
+    const ScopedTestFolder m_Folder{"level-layout-load"};
     static Ref<LevelEntry> Level(const char* id)
     {
         return ScriptRuntime::New<LevelEntry>(S(id), Ref<System::Object>(), Ref<System::Object>(),

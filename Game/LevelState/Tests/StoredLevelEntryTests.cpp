@@ -13,6 +13,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"
 #include "ScriptAPI/MeshRenderer.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,8 @@ public:
     void SetUp() override
     {
         SimulationSceneFixture::SetUp();
-        char folder[] = "/tmp/stored-level-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestFolders::TemporaryFolder() + "/stored-level-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         m_Path = m_Folder + "/bridge.level";
     }

@@ -10,6 +10,7 @@
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <map>
 #include <stdlib.h>
 #include <string>
+#include <vector>
 
 namespace GameTests
 {
@@ -34,16 +36,17 @@ public:
         LanguageTable::SetPointerDeviceCheck(nullptr);
         ClearSystemLanguageOverride();
         MenuSceneFixture::TearDown();
-        if (!m_Folder.empty())
-            std::filesystem::remove_all(m_Folder);
+        for (const std::string& folder : m_Folders)
+            std::filesystem::remove_all(folder);
     }
-    // A scene's settings holding this saved language, initialised.
+    // A scene's settings holding this saved language, initialised; each call saves into a folder of
+    // its own, all removed at the end.
     void MakeSettings(const char* savedLanguage)
     {
-        char folder[] = "/tmp/language-selection-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
-        Ref<Brenvik::SaveGameStore> store = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.sav");
+        const std::string folder = TestFolders::MakeFolderIn(TestFolders::TemporaryFolder(), "language-selection");
+        ASSERT_FALSE(folder.empty());
+        m_Folders.push_back(folder);
+        Ref<Brenvik::SaveGameStore> store = AddInactiveSaveGameStore(Make("save game store"), folder + "/progress.sav");
         store->get_gameObject()->SetActive(true);
         Ref<Brenvik::GameSettings> settings = Make("settings")->AddComponent<Brenvik::GameSettings>();
         for (int frame = 0; frame < 5 && settings->get_Status() != 2; ++frame)
@@ -51,7 +54,7 @@ public:
         ASSERT_EQ(settings->get_Status(), 2);
         settings->set_Language(Text(savedLanguage));
     }
-    std::string m_Folder;
+    std::vector<std::string> m_Folders;
     static std::map<std::string, std::string> EntriesOf(const Ref<LanguageTable>& table)
     {
         std::map<std::string, std::string> out;

@@ -10,6 +10,7 @@
 #include "Game/Session/SelectionController.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "ScriptAPI/Transform.h"
+#include "Tests/TestFolders.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,8 @@ void BuildMenuScene::SetUp()
     BridgeSceneFixture::SetUp();
     s_Ticks = kStartTicks;
     m_KeptClock = System::SetUtcClockSource([] { return s_Ticks; });
-    char folder[] = "/tmp/build-menus-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = TestFolders::TemporaryFolder() + "/build-menus-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     m_Folder = folder;
     Brenvik::LevelEditorObject::ResetObjectIds();
     MakeBridgeScene();

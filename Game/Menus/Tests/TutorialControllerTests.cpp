@@ -21,6 +21,7 @@
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Time.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,15 @@ using namespace Brenvik;
 using ScriptRuntime::Ref;
 using System::Collections::Generic::List;
 
+// A step's row; what a case leaves out is empty.
 struct StepText
 {
     std::string label;
     std::string command;
-    std::string condition;
-    std::string argument;
-    std::string voice;
-    std::vector<int32_t> platforms;
+    std::string condition = {};
+    std::string argument = {};
+    std::string voice = {};
+    std::vector<int32_t> platforms = {};
 };
 
 class TutorialControllerTest : public MenuSceneFixture
@@ -53,8 +55,8 @@ public:
     void SetUp() override
     {
         MenuSceneFixture::SetUp();
-        char folder[] = "/tmp/tutorial-controller-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestFolders::TemporaryFolder() + "/tutorial-controller-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         OstrevanAudio::AudioController::ClearAudioItems();
         OstrevanAudio::AudioController::AddAudioItem(Text("vo"));

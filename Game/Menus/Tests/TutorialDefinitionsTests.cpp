@@ -26,12 +26,13 @@ Ref<System::String> S(const std::string& text)
     return System::String::FromUtf8(text);
 }
 
+// A table row; the trailing texts a case leaves out are empty.
 struct RowText
 {
     std::string label;
     std::string command;
-    std::string condition;
-    std::string description;
+    std::string condition = {};
+    std::string description = {};
 };
 
 Ref<TutorialRow> RowOf(const RowText& text)

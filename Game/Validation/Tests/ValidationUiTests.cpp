@@ -86,8 +86,7 @@ TEST_F(ValidationUiTest, TheButtonsValidateWithThresholdTwoAndClear)
 
 TEST_F(ValidationUiTest, StateVisibilityShowsWarningsAndErrorsAndHidesAfterClear)
 {
-    auto shown = MakeUi<Brenvik::ValidationStateVisibility>(
-        "state", [this](auto& c) { c->shownStates = Ints({2, 3}); });
+    auto shown = MakeUi<Brenvik::ValidationStateVisibility>("state", [](auto& c) { c->shownStates = Ints({2, 3}); });
     EXPECT_FALSE(shown->get_IsVisible()) << "state 0 is not listed";
     m_Validator->AddIssue(Ref<LevelEditorObject>(), 4);
     Settle();
@@ -102,9 +101,11 @@ TEST_F(ValidationUiTest, IssueVisibilityFollowsTheLevelsIssuesWithOnlyTheStoredB
     StoreOneLinkBridge();
     Ref<LevelEditorObject> anchor = Place(3, Vector3{-40.0f, 20.0f, 0.0f});
 
-    auto bridges = MakeUi<Brenvik::ValidationIssueVisibility>(
-        "bridges", [this](auto& c) { c->shownIssues = Ints({1, 2}); });
-    auto none = MakeUi<Brenvik::ValidationIssueVisibility>("empty", [this](auto& c) { c->shownIssues = Ints({}); });
+    auto bridges = MakeUi<Brenvik::ValidationIssueVisibility>("bridges",
+                                                              [](auto& c) {
+                                                                  c->shownIssues = Ints({1, 2});
+                                                              });
+    auto none = MakeUi<Brenvik::ValidationIssueVisibility>("empty", [](auto& c) { c->shownIssues = Ints({}); });
     auto selected = MakeUi<Brenvik::SelectionIssueVisibility>("selected", [](auto&) {});
     Select(anchor);
     m_Validator->Validate(4);

@@ -239,7 +239,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::GamepadStateProvider::ValidPlayer>("ValidPlayer")
             .Method<&::OstrevanAudio::GamepadStateProvider::GetState>("GetState")
             .Method<&::OstrevanAudio::GamepadStateProvider::GetPreviousState>("GetPreviousState")
-            .Method<&::OstrevanAudio::GamepadStateProvider::SetState>("SetState")
+            .Method<static_cast<void (::OstrevanAudio::GamepadStateProvider::*)(::OstrevanAudio::GamepadState, int, bool)>(&::OstrevanAudio::GamepadStateProvider::SetState)>("SetState")
             .Method<&::OstrevanAudio::GamepadStateProvider::CopyCurrentToPrevious>("CopyCurrentToPrevious")
             .Method<&::OstrevanAudio::GamepadStateProvider::IsAvailable>("IsAvailable", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanAudio::GamepadStateProvider::Update>("Update", kMethodPublic | kMethodVirtual);
@@ -266,7 +266,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::GamepadManager::AnyConnected>("AnyConnected")
             .Method<&::OstrevanAudio::GamepadManager::GetState>("GetState")
             .Method<&::OstrevanAudio::GamepadManager::GetPreviousState>("GetPreviousState")
-            .Method<&::OstrevanAudio::GamepadManager::SetState>("SetState")
+            .Method<static_cast<void (::OstrevanAudio::GamepadManager::*)(int, ::OstrevanAudio::GamepadState)>(&::OstrevanAudio::GamepadManager::SetState)>("SetState")
             .Method<&::OstrevanAudio::GamepadManager::DPadToVector>("DPadToVector");
     }
     [[gnu::noinline]] static void Define_OstrevanAudio_InputSettings(Image* image)

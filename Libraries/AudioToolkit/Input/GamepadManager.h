@@ -23,6 +23,7 @@ public:
     static int32_t ValidPlayer(int32_t player) { return player >= 1 && player <= 4 ? player : 0; }
     GamepadState GetState(int32_t player);
     GamepadState GetPreviousState(int32_t player);
+    using Ostrevan::ExtendedBehaviour::SetState;
     void SetState(GamepadState state, int32_t player, bool freeze);
     void CopyCurrentToPrevious();
     virtual bool IsAvailable() { return false; }
@@ -59,6 +60,7 @@ public:
     bool AnyConnected() const;
     GamepadState GetState(int32_t player);
     GamepadState GetPreviousState(int32_t player);
+    using Ostrevan::ExtendedBehaviour::SetState;
     void SetState(int32_t player, GamepadState state);
     // (-1, 0, 1) per axis; opposite directions cancel.
     static QuarnEngine::Vector2 DPadToVector(const GamepadState& state);

@@ -115,11 +115,12 @@ TEST_F(InputLayerTest, DispatchReportsAxesAndButtonsAgainstThePreviousSample)
         {0.0f, {}, {"axis Move 0", "button Jump up"}},
         {0.0f, {}, {}},
     };
-    Dispatch(Sample(nullptr, 0.0f, {}, {-1, -1})); // the mouse off screen from here on
+    const KeyboardAndMouseInputState::_Mouse offScreen{-1, -1, 0, {}, false, false, false};
+    Dispatch(Sample(nullptr, 0.0f, {}, offScreen)); // the mouse off screen from here on
     for (size_t i = 0; i < std::size(frames); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Dispatch(Sample("Move", frames[i].axis, frames[i].held, {-1, -1})), frames[i].heard);
+        EXPECT_EQ(Dispatch(Sample("Move", frames[i].axis, frames[i].held, offScreen)), frames[i].heard);
     }
     EXPECT_EQ(KeyboardEventHub::GetAxis(System::String::FromUtf8("Move")), 0.0f);
     EXPECT_EQ(KeyboardEventHub::GetAxis(System::String::FromUtf8("Absent")), 0.0f);

@@ -464,7 +464,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Field("conflictResolver", &::OstrevanFiles::CloudSyncedFileSystem::conflictResolver)
             .Constructor()
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::get_State>("get_State")
-            .Method<&::OstrevanFiles::CloudSyncedFileSystem::SetState>("SetState")
+            .Method<static_cast<void (::OstrevanFiles::CloudSyncedFileSystem::*)(::OstrevanFiles::CloudSyncState)>(&::OstrevanFiles::CloudSyncedFileSystem::SetState)>("SetState")
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::Initialize>("Initialize", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::Shutdown>("Shutdown", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::OstrevanFiles::CloudSyncedFileSystem::WriteFile>("WriteFile", kMethodPublic | kMethodVirtual | kMethodFinal)

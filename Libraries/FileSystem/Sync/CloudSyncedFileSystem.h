@@ -40,6 +40,7 @@ class CloudSyncedFileSystem : public Ostrevan::TaskBehaviour, public FileSystemB
 
 public:
     CloudSyncState get_State() { return state; }
+    using Ostrevan::ExtendedBehaviour::SetState;
     void SetState(CloudSyncState value);
 
     void Initialize(Ref<FileOperationResult> result) override;

@@ -81,8 +81,10 @@ template <class T> constexpr bool kIsMessageClass = std::is_base_of_v<System::Ob
 // key outside 0 to 37.
 template <class Visit> void VisitKey(int32_t key, Visit&& visit)
 {
+    // The fold stops at the key's type; its value (whether one matched) is not needed.
     [&]<int32_t... Keys>(std::integer_sequence<int32_t, Keys...>) {
-        ((key == Keys ? (visit(std::type_identity<typename TypeOfKey<Keys>::Type>{}), true) : false) || ...);
+        static_cast<void>(
+            ((key == Keys ? (visit(std::type_identity<typename TypeOfKey<Keys>::Type>{}), true) : false) || ...));
     }(std::make_integer_sequence<int32_t, kKeyCount>{});
 }
 

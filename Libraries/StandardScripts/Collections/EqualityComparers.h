@@ -18,6 +18,8 @@ class StringEqualityComparer : public System::Object,
 public:
     static ScriptRuntime::Ref<StringEqualityComparer> get_Instance();
 
+    using Object::Equals;
+    using Object::GetHashCode;
     bool Equals(const ScriptRuntime::Ref<System::String>& a, const ScriptRuntime::Ref<System::String>& b) override;
     // A missing text raises NullReferenceException.
     int32_t GetHashCode(const ScriptRuntime::Ref<System::String>& text) override;
@@ -34,6 +36,8 @@ class Vector2EqualityComparer : public System::Object,
 public:
     static ScriptRuntime::Ref<Vector2EqualityComparer> get_Instance();
 
+    using Object::Equals;
+    using Object::GetHashCode;
     bool Equals(const QuarnEngine::Vector2& a, const QuarnEngine::Vector2& b) override;
     int32_t GetHashCode(const QuarnEngine::Vector2& v) override;
 
@@ -49,6 +53,8 @@ class Vector2IntEqualityComparer : public System::Object,
 public:
     static ScriptRuntime::Ref<Vector2IntEqualityComparer> get_Instance();
 
+    using Object::Equals;
+    using Object::GetHashCode;
     bool Equals(const QuarnEngine::Vector2Int& a, const QuarnEngine::Vector2Int& b) override;
     int32_t GetHashCode(const QuarnEngine::Vector2Int& v) override;
 

@@ -449,8 +449,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::TaskBehaviour::StartTask>("StartTask")
             .Method<&::Ostrevan::TaskBehaviour::Stop>("Stop")
             .Method<&::Ostrevan::TaskBehaviour::Abort>("Abort")
-            .Method<&::Ostrevan::TaskBehaviour::add_StatusChanged>("add_StatusChanged")
-            .Method<&::Ostrevan::TaskBehaviour::remove_StatusChanged>("remove_StatusChanged")
+            .Method<static_cast<void (::Ostrevan::TaskBehaviour::*)(::ScriptRuntime::Ref<::System::Func<void (int)>>)>(&::Ostrevan::TaskBehaviour::add_StatusChanged)>("add_StatusChanged")
+            .Method<static_cast<void (::Ostrevan::TaskBehaviour::*)(::ScriptRuntime::Ref<::System::Func<void (int)>>)>(&::Ostrevan::TaskBehaviour::remove_StatusChanged)>("remove_StatusChanged")
             .Method<&::Ostrevan::TaskBehaviour::SetStatus>("SetStatus", kMethodPrivate)
             .Method<&::Ostrevan::TaskBehaviour::End>("End", kMethodPrivate)
             .Method<&::Ostrevan::TaskBehaviour::RunPendingStart>("RunPendingStart", kMethodPrivate)
@@ -649,8 +649,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .StaticField("s_Instance", &::Ostrevan::StringEqualityComparer::s_Instance, kFieldPrivate)
             .Constructor()
             .Method<&::Ostrevan::StringEqualityComparer::get_Instance>("get_Instance")
-            .Method<&::Ostrevan::StringEqualityComparer::Equals>("Equals", kMethodPublic | kMethodVirtual)
-            .Method<&::Ostrevan::StringEqualityComparer::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual);
+            .Method<static_cast<bool (::Ostrevan::StringEqualityComparer::*)(const ::ScriptRuntime::Ref<::System::String> &, const ::ScriptRuntime::Ref<::System::String> &)>(&::Ostrevan::StringEqualityComparer::Equals)>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<int (::Ostrevan::StringEqualityComparer::*)(const ::ScriptRuntime::Ref<::System::String> &)>(&::Ostrevan::StringEqualityComparer::GetHashCode)>("GetHashCode", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Ostrevan_Vector2EqualityComparer(Image* image)
     {
@@ -659,8 +659,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .StaticField("s_Instance", &::Ostrevan::Vector2EqualityComparer::s_Instance, kFieldPrivate)
             .Constructor()
             .Method<&::Ostrevan::Vector2EqualityComparer::get_Instance>("get_Instance")
-            .Method<&::Ostrevan::Vector2EqualityComparer::Equals>("Equals", kMethodPublic | kMethodVirtual)
-            .Method<&::Ostrevan::Vector2EqualityComparer::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual);
+            .Method<static_cast<bool (::Ostrevan::Vector2EqualityComparer::*)(const ::QuarnEngine::Vector2 &, const ::QuarnEngine::Vector2 &)>(&::Ostrevan::Vector2EqualityComparer::Equals)>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<int (::Ostrevan::Vector2EqualityComparer::*)(const ::QuarnEngine::Vector2 &)>(&::Ostrevan::Vector2EqualityComparer::GetHashCode)>("GetHashCode", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Ostrevan_Vector2IntEqualityComparer(Image* image)
     {
@@ -669,8 +669,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .StaticField("s_Instance", &::Ostrevan::Vector2IntEqualityComparer::s_Instance, kFieldPrivate)
             .Constructor()
             .Method<&::Ostrevan::Vector2IntEqualityComparer::get_Instance>("get_Instance")
-            .Method<&::Ostrevan::Vector2IntEqualityComparer::Equals>("Equals", kMethodPublic | kMethodVirtual)
-            .Method<&::Ostrevan::Vector2IntEqualityComparer::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual);
+            .Method<static_cast<bool (::Ostrevan::Vector2IntEqualityComparer::*)(const ::QuarnEngine::Vector2Int &, const ::QuarnEngine::Vector2Int &)>(&::Ostrevan::Vector2IntEqualityComparer::Equals)>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<int (::Ostrevan::Vector2IntEqualityComparer::*)(const ::QuarnEngine::Vector2Int &)>(&::Ostrevan::Vector2IntEqualityComparer::GetHashCode)>("GetHashCode", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Ostrevan_Int32KeyComparer(Image* image)
     {

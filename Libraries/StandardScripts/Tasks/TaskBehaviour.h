@@ -5,8 +5,8 @@
 // this one); a run asked for before this behaviour's initialisation completed waits and starts then, with
 // the last request; one asked for after the initialisation failed is dropped (the task stays idle). Stop
 // returns to 0, Abort to 3. The task's status is the field Status: the IAwaitable status of the behaviour
-// stays its initialisation status (so the task's StatusChanged subscription hides the awaitable one in C++:
-// reach that through IAwaitable). Main thread, except subscribing to StatusChanged.
+// stays its initialisation status (both StatusChanged subscriptions stand side by side in C++: the
+// callback's type picks the task's or the awaitable's). Main thread, except subscribing to StatusChanged.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
@@ -42,6 +42,8 @@ public:
     int32_t m_PendingArgument = 0;
     Ref<ExtendedBehaviour> m_PendingHost;
     SCRIPT_EVENT(StatusChanged, TaskStatusCallback)
+    using ExtendedBehaviour::add_StatusChanged;
+    using ExtendedBehaviour::remove_StatusChanged;
 
 private:
     void SetStatus(int32_t value);

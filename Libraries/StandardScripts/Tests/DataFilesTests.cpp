@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "StandIns/ScriptRuntime/File.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ class DataFilesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/datafiles-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = TestFolders::TemporaryFolder() + "/datafiles-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         UseDataFolder(m_Folder.c_str());
     }

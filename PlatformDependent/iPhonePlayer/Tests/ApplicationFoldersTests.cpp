@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 
+#include "Tests/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -23,8 +25,8 @@ class ScopedEnvironment
 public:
     ScopedEnvironment()
     {
-        char pattern[] = "/tmp/quarn-folders-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-folders-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         EXPECT_NE(made, nullptr);
         root = made != nullptr ? made : "/tmp";
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})

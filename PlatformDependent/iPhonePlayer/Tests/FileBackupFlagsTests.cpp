@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"
 
+#include "Tests/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,14 +13,14 @@
 
 namespace FileBackupFlagsTests
 {
-// A file of its own under /tmp, removed at the end.
+// A file of its own in the temporary folder, removed at the end.
 struct TemporaryFile
 {
     std::string path;
     TemporaryFile()
     {
-        char pattern[] = "/tmp/quarn-backup-XXXXXX";
-        const int descriptor = mkstemp(pattern);
+        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-backup-XXXXXX";
+        const int descriptor = mkstemp(pattern.data());
         EXPECT_GE(descriptor, 0);
         if (descriptor >= 0)
             close(descriptor);
@@ -48,7 +50,7 @@ TEST(FileBackupFlags, ExcludesOrIncludesOnlyForTheMaskAndValuePairsThatAct)
 {
     TemporaryFile file;
     if (!FileBackupFlagsTests::SupportsUserAttributes(file.path))
-        GTEST_SKIP() << "/tmp keeps no user extended attributes here";
+        GTEST_SKIP() << "the temporary folder keeps no user extended attributes here";
 
     struct Case
     {
@@ -83,7 +85,7 @@ TEST(FileBackupFlags, StoresTheSingleByteOneUnderTheUserNamespace)
 {
     TemporaryFile file;
     if (!FileBackupFlagsTests::SupportsUserAttributes(file.path))
-        GTEST_SKIP() << "/tmp keeps no user extended attributes here";
+        GTEST_SKIP() << "the temporary folder keeps no user extended attributes here";
     ASSERT_TRUE(iphone::SetFileFlags(file.path.c_str(), 3, 3));
     unsigned char bytes[4] = {};
     EXPECT_EQ(getxattr(file.path.c_str(), "user.com.apple.MobileBackup", bytes, sizeof(bytes)), 1);

@@ -2,6 +2,7 @@
 
 #include "Runtime/2D/Common/SpriteUtility.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -53,9 +54,12 @@ bool HasPoints(const dynamic_array<dynamic_array<Vector2f>>& paths)
     return std::any_of(paths.begin(), paths.end(), [](const dynamic_array<Vector2f>& path) { return !path.empty(); });
 }
 
+// Never destroyed: sprites may give IDs back during static destruction, and a destructor run at
+// process exit would give the list's storage back after the memory manager shut down (which
+// ignores it), leaving it unreachable.
 SpriteIDGenerator& GetGenerator()
 {
-    static SpriteIDGenerator s_Generator;
+    static SpriteIDGenerator& s_Generator = *QUARN_NEW(SpriteIDGenerator, kMemSprites);
     return s_Generator;
 }
 } // namespace SpriteCpp

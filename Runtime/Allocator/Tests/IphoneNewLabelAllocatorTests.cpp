@@ -40,6 +40,26 @@ TEST(IphoneNewLabelAllocator, OwnsOnlyItsLiveBlocksWhenAskedAboutAnyPointer)
     free(foreign);
 }
 
+// The memory manager's NewDelete allocator goes at shutdown; plain heap objects a library frees
+// later must still reach the system heap (the leak check reports them otherwise).
+TEST(IphoneNewLabelAllocator, ReleasesTheBlocksOfAnAllocatorSharingItsRecordWhenThatOneIsGone)
+{
+    IphoneNewLabelAllocator keeper("TEST keeper");
+    void* late = nullptr;
+    {
+        IphoneNewLabelAllocator sharer("TEST sharer", &keeper);
+        late = sharer.Allocate(40, 16);
+        ASSERT_NE(late, nullptr);
+        void* early = keeper.Allocate(40, 16);
+        EXPECT_TRUE(sharer.Contains(early)) << "the record is one";
+        EXPECT_TRUE(sharer.TryDeallocate(early));
+        EXPECT_FALSE(keeper.Contains(early));
+    }
+    EXPECT_TRUE(keeper.Contains(late));
+    EXPECT_TRUE(keeper.TryDeallocate(late));
+    EXPECT_FALSE(keeper.Contains(late));
+}
+
 TEST(IphoneNewLabelAllocator, HonoursAlignmentAndKeepsNoStatisticsWhenAllocating)
 {
     IphoneNewLabelAllocator allocator("TEST new_delete");

@@ -577,10 +577,12 @@ void ReturnToBootstrapAfterCleanup()
     MemoryManagerTestSupport::PrivateMemoryManager manager;
     manager->InitializeMainThread();
     BaseAllocator* bootstrap = manager->GetBootstrapAllocator();
-    // NewDelete blocks start where the system heap put them, so the test can release this one
-    // itself once the manager has let go of it.
+    // A plain heap object that outlives the shutdown (a library's static object frees it at exit).
     void* late = manager->Allocate(24, 16, kMemNewDelete, 0, __FILE__, __LINE__);
     ASSERT_NE(late, nullptr);
+    // A block of a general allocator that outlives it.
+    void* lateRegular = manager->Allocate(24, 16, kMemTexture, 0, __FILE__, __LINE__);
+    ASSERT_NE(lateRegular, nullptr);
 
     manager->FrameMaintenance(true);
     manager->ThreadCleanup();
@@ -590,9 +592,16 @@ void ReturnToBootstrapAfterCleanup()
     EXPECT_EQ(manager->GetAllocator(kMemNewDelete), bootstrap);
     EXPECT_EQ(manager->GetAllocator(kMemTempAlloc), bootstrap);
 
-    // Blocks of the destroyed allocators are left alone (the sanitizer would catch a second free below).
+    // The NewDelete blocks were kept in the bootstrap allocator's record: it releases them, as the
+    // system heap would (the leak check would report the block otherwise).
+    EXPECT_EQ(manager->GetAllocatorContaining(late), bootstrap);
     manager->Deallocate(late, kMemNewDelete);
-    free(late);
+    EXPECT_FALSE(bootstrap->Contains(late));
+    // Blocks of the destroyed general allocators are left alone (the sanitizer would catch a second
+    // free below).
+    EXPECT_EQ(manager->GetAllocatorContaining(lateRegular), nullptr);
+    manager->Deallocate(lateRegular, kMemTexture);
+    LowLevelAllocator::Free(QuarnDefaultAllocator<LowLevelAllocator>::GetSystemBlock(lateRegular));
 
     void* after = manager->Allocate(24, 16, kMemTexture, 0, __FILE__, __LINE__);
     EXPECT_EQ(manager->GetAllocatorContaining(after), bootstrap);

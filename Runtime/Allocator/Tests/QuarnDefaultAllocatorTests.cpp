@@ -260,6 +260,28 @@ TEST(QuarnDefaultAllocator, HandsAReleasedBlockBackWholeAndRefusesItsSecondRelea
         EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
     }
 }
+#if defined(QUARN_ADDRESS_SANITIZER)
+// The leak check scans kept blocks: a pointer left in one would keep the block it names alive.
+TEST(QuarnDefaultAllocator, KeepsNoPointerOfAReleasedBlockWhenTheThreadKeepsIt)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    SystemAllocator allocator("TEST_KEPT");
+    constexpr size_t kSize = 256;
+    void** ptr = static_cast<void**>(allocator.Allocate(kSize, 16));
+    ASSERT_NE(ptr, nullptr);
+    for (size_t i = 0; i < kSize / sizeof(void*); ++i)
+        ptr[i] = &allocator;
+    const size_t cachedBefore = allocator.GetCachedBytes();
+    allocator.Deallocate(ptr);
+    ASSERT_GT(allocator.GetCachedBytes(), cachedBefore) << "the block was not kept";
+    ASAN_UNPOISON_MEMORY_REGION(ptr, kSize);
+    for (size_t i = 0; i < kSize / sizeof(void*); ++i)
+        EXPECT_EQ(ptr[i], nullptr) << "word " << i;
+    ASAN_POISON_MEMORY_REGION(ptr, kSize);
+    allocator.ThreadCleanup();
+}
+#endif
+
 
 TEST(QuarnDefaultAllocator, KeepsOnlyBlocksPlacedAsAlignment16RequestsWhenReleased)
 {

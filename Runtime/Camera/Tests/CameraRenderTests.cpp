@@ -199,9 +199,9 @@ struct LoopRecord
 };
 LoopRecord s_Loop;
 RenderLoop* const kLoop = reinterpret_cast<RenderLoop*>(&s_Loop);
-} // namespace
 
-TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextCreationAndRelease)
+// Functions that make and delete kLoop, counted in a fresh s_Loop.
+RenderLoopFunctions CountedLoopFunctions()
 {
     s_Loop = LoopRecord();
     RenderLoopFunctions functions;
@@ -210,6 +210,13 @@ TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextC
         return kLoop;
     };
     functions.deleteRenderLoop = [](RenderLoop* loop) { s_Loop.deleted += loop == kLoop ? 1 : 0; };
+    return functions;
+}
+} // namespace
+
+TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextCreationAndRelease)
+{
+    RenderLoopFunctions functions = CountedLoopFunctions();
     functions.createRenderLoopContext = [](Camera&, SharedRendererScene&, RenderLoop& loop) {
         s_Loop.contexts += &loop == kLoop ? 1 : 0;
     };
@@ -237,6 +244,22 @@ TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextC
         m_Made.clear();
     }
     EXPECT_EQ(s_Loop.deleted, 1);
+    SetRenderLoopFunctions(previous);
+}
+
+TEST_F(CameraRenderTest, RenderLoopGoesWithItsMakersDeleteWhenTheFunctionsChangedBeforeTheCameraGoes)
+{
+    const RenderLoopFunctions previous = SetRenderLoopFunctions(CountedLoopFunctions());
+    Camera& camera = MakeCamera("A");
+    RenderFrame();
+    ASSERT_EQ(camera.GetRenderLoop(), kLoop);
+    // The functions are taken out (as a renderer's tear-down does) while the camera still holds
+    // the loop they made.
+    SetRenderLoopFunctions(RenderLoopFunctions());
+    DestroyObjectHighLevel(&camera.GetGameObject());
+    m_Made.clear();
+    EXPECT_EQ(s_Loop.created, 1);
+    EXPECT_EQ(s_Loop.deleted, 1) << "the camera's render loop was not deleted";
     SetRenderLoopFunctions(previous);
 }
 

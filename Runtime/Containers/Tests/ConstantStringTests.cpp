@@ -96,7 +96,8 @@ TEST_F(ConstantStringFixture, ReleasesPreviousTextWhenAssignedAgain)
     EXPECT_EQ(other.get_ref_count(), 3);
     name = shared; // already the same text: the count is unchanged
     EXPECT_EQ(other.get_ref_count(), 3);
-    name = name;
+    const ConstantString& same = name; // the same text under another name, which the compiler does not flag
+    name = same;
     EXPECT_EQ(other.get_ref_count(), 3);
     name.assign("Transform", kMemBaseObject);
     shared.assign(nullptr, kMemBaseObject);

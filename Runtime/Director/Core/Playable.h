@@ -141,7 +141,8 @@ private:
     uint32_t m_Flags = kPlayableThreadSafe | kPlayableConnectionsChanged;
     uint32_t m_Restrictions = 0;
     int32_t m_TimeWrapMode = kDirectorWrapNone;
-    uint64_t m_LastFrameIndex = ~0ull;
+    // The graph evaluation's visit mark: the frame index of the last evaluation that visited this playable.
+    [[maybe_unused]] uint64_t m_LastFrameIndex = ~0ull;
     double m_Delay = 0.0;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;

@@ -91,10 +91,11 @@ private:
     core::string m_Name;
     HandleNode* m_HandleNode = nullptr;
     int32_t m_TimeUpdateMode = kDirectorUpdateDSPClock;
-    uint64_t m_FrameIndex = 0xdeadbeef;
+    // The evaluation's frame index (advanced by the director manager) and its last delta in seconds.
+    [[maybe_unused]] uint64_t m_FrameIndex = 0xdeadbeef;
     int32_t m_UpdatePhase = kDirectorPhaseUpdate;
     uint32_t m_PlayableCount = 0;
-    double m_LastDelta = 0.0;
+    [[maybe_unused]] double m_LastDelta = 0.0;
     dynamic_array<Playable*> m_Playables; // creation order
     dynamic_array<PlayableHandle> m_PendingDestructions;
     dynamic_array<PlayableOutput*> m_Outputs; // creation order

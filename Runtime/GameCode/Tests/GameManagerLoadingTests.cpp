@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/TestFolders.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,8 +30,8 @@ class Folder
 public:
     Folder()
     {
-        char pattern[] = "/tmp/quarn-managers-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-managers-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         m_Path = made != nullptr ? made : "";
     }
     ~Folder()

@@ -352,7 +352,9 @@ TEST_F(GeometryJobTest, TemporaryMemoryIsUploadedOnlyIntoADestinationWithADevice
         s_FenceCallbacks = 0;
         tasks.ScheduleCPUGeometryJobs(local, +write, &CountFence, &instruction, 1, true);
         if (c.bytes != 0)
+        {
             EXPECT_EQ(job.memory != nullptr, c.destination);
+        }
         EXPECT_EQ(tasks.GetSlot(0).kind, GeometryJobSlotKind::TemporaryMemory);
         EXPECT_EQ(s_FenceCallbacks, 1);
         tasks.EndGeometryJob(local, 0);

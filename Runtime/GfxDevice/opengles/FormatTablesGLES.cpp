@@ -229,7 +229,8 @@ void ApplyFormatVariants(TextureFormatGLES* formats, const GraphicsCapsGLES& cap
     const bool storage = caps.hasTextureStorage;
     const bool swizzle = caps.hasTextureSwizzle;
     for (int32_t i = 0; i < kGraphicsFormatCount; ++i)
-        formats[i].flags = storage && formats[i].internalFormat != 0 ? kTextureFormatImmutableStorage : 0;
+        formats[i].flags =
+            storage && formats[i].internalFormat != 0 ? static_cast<uint32_t>(kTextureFormatImmutableStorage) : 0u;
 
     // a: ES 2.0 without texture storage names sRGB through the EXT formats.
     if (es2 && !storage)
@@ -268,7 +269,7 @@ void ApplyFormatVariants(TextureFormatGLES* formats, const GraphicsCapsGLES& cap
             formats[i].flags &= ~kTextureFormatImmutableStorage;
     }
     // j: luminance and alpha textures are immutable only when swizzle stands in for them.
-    const uint32_t lumaFlags = storage && swizzle ? kTextureFormatImmutableStorage : 0;
+    const uint32_t lumaFlags = storage && swizzle ? static_cast<uint32_t>(kTextureFormatImmutableStorage) : 0u;
     formats[53].flags = lumaFlags;
     formats[54].flags = lumaFlags;
     // k: BGRA without swizzle is GL's own BGRA.
@@ -307,7 +308,7 @@ void InitFormatTables(FormatTablesGLES& tables, const GraphicsCapsGLES& caps, GL
     std::sort(tables.samplerDimensions.begin(), tables.samplerDimensions.end(), &LessFirst);
 
     const bool es2 = level == kGfxLevelES2;
-    const uint32_t integer = es2 ? 0 : kVertexFormatInteger;
+    const uint32_t integer = es2 ? 0u : static_cast<uint32_t>(kVertexFormatInteger);
     const VertexFormatGLES vertexFormats[kVertexFormatCount] = {
         {GL_FLOAT, 0},
         {es2 ? static_cast<uint32_t>(GL_HALF_FLOAT_OES) : static_cast<uint32_t>(GL_HALF_FLOAT), 0},

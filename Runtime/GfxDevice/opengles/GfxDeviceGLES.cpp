@@ -214,7 +214,7 @@ void GfxDeviceGLES::DrainPendingMips()
 void GfxDeviceGLES::OnTargetApplied(const RenderTargetSetup& bound)
 {
     DrainPendingMips();
-    constexpr uint32_t kAutoMips = kSurfaceMipMapped | kSurfaceAutoGenerateMips;
+    constexpr uint32_t kAutoMips = static_cast<uint32_t>(kSurfaceMipMapped) | kSurfaceAutoGenerateMips;
     for (uint32_t i = 0; i < bound.colorCount && i < FramebufferKeyGLES::kMaxColors; ++i)
     {
         RenderSurfaceBase* color = bound.color[i];

@@ -194,7 +194,8 @@ void GfxDeviceGLES::SetTextures(ShaderStage, int32_t count, const GfxTextureBind
     for (int32_t i = 0; i < count; ++i)
     {
         const GfxTextureBinding& binding = bindings[i];
-        if (binding.nameIndex < 0)
+        // An empty binding names no unit: its unit stays as it is.
+        if (IsEmptyTextureBinding(binding) || binding.nameIndex < 0)
             continue;
         const uint32_t unit = static_cast<uint32_t>(binding.nameIndex);
         // An ID past the map's range is reported by the lookup and binds nothing.

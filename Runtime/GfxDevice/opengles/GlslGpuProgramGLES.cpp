@@ -553,6 +553,9 @@ void MatchTexturesToSamplers(const GpuProgramParams& params, GfxTextureBinding* 
     for (uint32_t i = 0; i < count; ++i)
     {
         GfxTextureBinding& binding = bindings[i];
+        // An empty binding's sampler bytes carry no value: it is passed on as it is.
+        if (IsEmptyTextureBinding(binding))
+            continue;
         const GpuProgramParams::TextureParameter* sampler = nullptr;
         for (const GpuProgramParams::TextureParameter& candidate : samplers)
             if (candidate.index == binding.nameIndex)

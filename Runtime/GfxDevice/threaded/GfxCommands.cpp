@@ -18,7 +18,7 @@ static_assert(GfxLayoutIs<GfxCmdBlendState>(0, {8}, 16));
 static_assert(GfxLayoutIs<GfxCmdSetStencilState>(0, {8, 16}, 20));
 static_assert(GfxLayoutIs<GfxCmdSetStencilState>(4, {8, 16}, 20));
 static_assert(GfxLayoutIs<GfxCmdSetStereoMatrix>(0, {4, 8, 12}, 76));
-static_assert(GfxLayoutIs<GfxCmdSetStereoViewport>(0, {4, 8}, 24));
+static_assert(GfxLayoutIs<GfxCmdSetStereoViewport>(0, {4, 8, 24}, 28));
 static_assert(GfxLayoutIs<GfxCmdSetStereoScissorRects>(0, {4}, 36));
 static_assert(GfxLayoutIs<GfxCmdSetGlobalDepthBias>(0, {4, 8}, 12));
 static_assert(sizeof(GfxCmdBindings::Rec) == 8 && GfxLayoutIs<GfxCmdBindings>(0, {4}, 12));
@@ -44,7 +44,8 @@ static_assert(sizeof(GfxCmdDrawBuffers::Rec) == 24 && offsetof(GfxCmdDrawBuffers
               offsetof(GfxCmdDrawBuffers::Rec, drawCount) == 12 && offsetof(GfxCmdDrawBuffers::Rec, declaration) == 16);
 static_assert(sizeof(GfxCmdDrawBuffersIndirect::Rec) == 40 &&
               offsetof(GfxCmdDrawBuffersIndirect::Rec, argumentsBuffer) == 16 &&
-              offsetof(GfxCmdDrawBuffersIndirect::Rec, c) == 32);
+              offsetof(GfxCmdDrawBuffersIndirect::Rec, argumentsOffset) == 24 &&
+              offsetof(GfxCmdDrawBuffersIndirect::Rec, declaration) == 32);
 static_assert(GfxLayoutIs<GfxCmdDrawProceduralNullGeometry>(0, {4, 8, 12}, 16));
 static_assert(GfxLayoutIs<GfxCmdDrawProceduralIndexed>(0, {4, 8, 16, 20, 24}, 28));
 static_assert(GfxLayoutIs<GfxCmdDrawProceduralIndexed>(4, {8, 16, 24, 28, 32}, 36));
@@ -66,7 +67,11 @@ static_assert(sizeof(GfxCmdDynamicBatchMesh::Rec) == 112 && offsetof(GfxCmdDynam
               offsetof(GfxCmdDynamicBatchMesh::Rec, sourceLayout) == 92 &&
               offsetof(GfxCmdDynamicBatchMesh::Rec, transformFlags) == 100);
 static_assert(GfxLayoutIs<GfxCmdUpdatePoseBuffer>(0, {8, 16}, 24));
-static_assert(sizeof(GfxCmdSkinMeshesOnGPU::Rec) == 48 && offsetof(GfxCmdSkinMeshesOnGPU::Rec, e) == 32);
+static_assert(sizeof(GfxCmdSkinMeshesOnGPU::Rec) == 48 && offsetof(GfxCmdSkinMeshesOnGPU::Rec, poses) == 8 &&
+              offsetof(GfxCmdSkinMeshesOnGPU::Rec, e) == 32);
+static_assert(GfxLayoutIs<GfxCmdDisplayListCall>(0, {8}, 16) && GfxLayoutIs<GfxCmdDisplayListCall>(4, {8}, 16));
+static_assert(sizeof(GfxCmdScheduleDynamicVBOGeometryJobs::Rec) == 112 &&
+              offsetof(GfxCmdScheduleDynamicVBOGeometryJobs::Rec, fenceCallback) == 24);
 static_assert(sizeof(GfxCmdCreateRenderSurface::Rec) == 16);
 static_assert(GfxLayoutIs<GfxCmdRenderSurfaceAcquired>(0, {8, 16, 20, 24, 28}, 32));
 static_assert(GfxLayoutIs<GfxCmdSetRenderTargets>(0, {8}, 120));

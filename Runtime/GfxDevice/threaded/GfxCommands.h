@@ -350,12 +350,18 @@ struct GfxCmdSetStereoMatrix
     }
 };
 
-// 10028 SetStereoViewport: uint32 index, rec4(16).
+// 10028 SetStereoViewport: uint32 index, rec4(16), uint32 flags (the operation's flags, which the
+// device interface takes and the worker passes on: bit 0 stores the rectangle without applying it).
 struct GfxCmdSetStereoViewport
 {
     uint32_t eye = 0;
     RectInt rect;
-    static constexpr auto Items() { return GfxItems(&GfxCmdSetStereoViewport::eye, &GfxCmdSetStereoViewport::rect); }
+    uint32_t flags = 0;
+    static constexpr auto Items()
+    {
+        return GfxItems(&GfxCmdSetStereoViewport::eye, &GfxCmdSetStereoViewport::rect,
+                        &GfxCmdSetStereoViewport::flags);
+    }
 };
 
 // 10029 SetStereoScissorRects: rec4(32).
@@ -517,11 +523,7 @@ struct GfxCmdUInt64
 };
 
 // 10129 DrawBuffersBatched: rec8(80) vertex stream and batch setup.
-struct alignas(8) GfxCmdDrawBuffersBatchedRec
-{
-    uint8_t bytes[80] = {};
-};
-using GfxCmdDrawBuffersBatched = GfxRecordPayload<GfxCmdDrawBuffersBatchedRec>;
+using GfxCmdDrawBuffersBatched = GfxRecordPayload<GfxDrawBuffersBatchDesc>;
 
 // 10131 DrawBuffers: rec8(24); then address[stream count] vertex buffers; with strides,
 // uint32[stream count] strides; then DrawBuffersRange[draw count] (32 bytes each, 4-aligned).
@@ -537,6 +539,8 @@ struct GfxCmdDrawBuffersRec
 using GfxCmdDrawBuffers = GfxRecordPayload<GfxCmdDrawBuffersRec>;
 
 // 10132 DrawBuffersIndirect: rec8(40); then address[stream count]; with strides, uint32[stream count].
+// The device interface takes the arguments' offset and the vertex declaration after the arguments
+// buffer: the offset at 24, the declaration at 32 (in the place of the three 32-bit values).
 struct GfxCmdDrawBuffersIndirectRec
 {
     GfxBuffer* indexBuffer = nullptr;
@@ -544,9 +548,8 @@ struct GfxCmdDrawBuffersIndirectRec
     uint8_t hasStrides = 0;
     uint16_t streamCount = 0;
     GfxBuffer* argumentsBuffer = nullptr;
-    uint32_t a = 0;
-    uint32_t b = 0;
-    int32_t c = 0;
+    uint32_t argumentsOffset = 0;
+    VertexDeclaration* declaration = nullptr;
 };
 using GfxCmdDrawBuffersIndirect = GfxRecordPayload<GfxCmdDrawBuffersIndirectRec>;
 
@@ -651,14 +654,15 @@ struct GfxCmdScheduleGeometryJobsRec
 };
 using GfxCmdScheduleGeometryJobs = GfxRecordPayload<GfxCmdScheduleGeometryJobsRec>;
 
-// 10049 ScheduleDynamicVBOGeometryJobs: rec8(112).
+// 10049 ScheduleDynamicVBOGeometryJobs: rec8(112). The device interface takes no fence callback: its
+// place (24) is null.
 struct GfxCmdScheduleDynamicVBOGeometryJobsRec
 {
     uint32_t fence = kNoGeometryJob;
     DynamicVBOGeometryJobFunc function = nullptr;
     DynamicVBOGeometryJobCompletion completion = nullptr;
-    void* userData = nullptr;
-    void* jobData = nullptr;
+    void* fenceCallback = nullptr;
+    DynamicVBOGeometryJobDescriptor* jobData = nullptr;
     uint32_t jobCount = 0;
     DynamicVBOChunk vertices;
     DynamicVBOChunk indices;
@@ -707,11 +711,12 @@ struct GfxCmdUpdatePoseBuffer
     static constexpr auto Items() { return GfxItems(&GfxCmdUpdatePoseBuffer::buffer, &GfxCmdUpdatePoseBuffer::poses); }
 };
 
-// 10061 SkinMeshesOnGPU: rec8(48); then address[count].
+// 10061 SkinMeshesOnGPU: rec8(48); then address[count] jobs. The device interface takes the jobs,
+// their count and the pose buffer: the pose buffer is at 8, the other places are 0.
 struct GfxCmdSkinMeshesOnGPURec
 {
     uint32_t count = 0;
-    const void* a = nullptr;
+    GPUSkinPoseBuffer* poses = nullptr;
     const void* b = nullptr;
     uint32_t c = 0;
     uint32_t d = 0;
@@ -1320,5 +1325,12 @@ struct alignas(8) GfxCmdDynamicVBOChunkRec
 using GfxCmdDynamicVBOChunk = GfxRecordPayload<GfxCmdDynamicVBOChunkRec>;
 
 // 10134 dynamic VBO draw: GfxCmdAddress (the draw parameters). 10135: nothing.
-// 10136 display list call: address display list, then the list's patch values.
+// 10136 display list call: address display list, then the list's patch values in five groups
+// (ThreadedDisplayList.h): floats, vectors, matrices, texture bindings, integers, each 4-aligned and
+// absent when the list has no patch of its kind.
+struct GfxCmdDisplayListCall
+{
+    ThreadedDisplayList* list = nullptr;
+    static constexpr auto Items() { return GfxItems(&GfxCmdDisplayListCall::list); }
+};
 // 10137 display list end: nothing.

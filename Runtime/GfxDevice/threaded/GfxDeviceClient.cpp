@@ -52,6 +52,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t, uint32_t queueSize)
         QUARN_NEW_ARGS(ThreadedStreamBuffer, kMemGfxThread, ThreadedStreamBuffer::Mode::Growable, 0u, kMemGfxThread);
     m_CurrentContext = &m_RecordingContexts[0];
     m_CurrentQueue = m_RecordingContexts[0].queue;
+    CreateStateCaches();
     m_DeviceWorker = QUARN_NEW_ARGS(GfxDeviceWorker, label, m_RecordingContexts[0].queue);
     AttachRealDevice(nullptr);
 }
@@ -71,6 +72,7 @@ GfxDeviceClient::~GfxDeviceClient()
     QUARN_DELETE(m_DeviceWorker, GetMemoryLabel());
     m_DeviceWorker = nullptr;
     m_RealDevice = nullptr;
+    DestroyStateCaches();
 }
 
 void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
@@ -124,7 +126,14 @@ void GfxDeviceClient::SetCurrentRecordingContext(int index)
     m_RecordingDepth = index;
     m_CurrentContext = &m_RecordingContexts[index];
     m_CurrentQueue = m_CurrentContext->queue;
-    m_Serialize = m_RecordingDepth != 0 || m_Threaded;
+    // Back in context 0 a client whose main thread holds the device keeps forwarding.
+    m_Serialize = m_RecordingDepth != 0 || (m_Threaded && m_ThreadOwnershipCount <= 0);
+}
+
+void GfxDeviceClient::ResetHandOverCounts()
+{
+    for (uint64_t& count : m_HandOvers)
+        count = 0;
 }
 
 void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddress)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -15,17 +16,22 @@
 #include <cstdint>
 
 class GfxDeviceWorker;
-class ThreadedDisplayList;
+struct GpuProgramPatchContext;
 struct ProfilerMarker;
 
 // Forwarding calls the real device's operation at once, on the calling thread. In modes 2 to 4 the
-// worker (GfxDeviceWorker) owns the real device on a thread of its own, so a forwarded call first
-// takes the device from it and gives it back afterwards (one hand-over each way): correct, only
-// slower. A few operations call the real device directly even then, because it answers them safely
-// from the main thread (buffer creation, the dynamic-geometry buffers, vertex declarations,
-// skin-pose buffer allocation, the render-job queries, render-surface texture IDs). Frame begins
-// and ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
-// are recorded whenever the client records (GfxDeviceClientFrames.cpp).
+// worker (GfxDeviceWorker) owns the real device on a thread of its own, so an operation the client
+// does not record yet takes the device from it and gives it back afterwards (one hand-over each
+// way): correct, only slower; the client counts these hand-overs by family. A few operations call
+// the real device directly even then, because it answers them safely from the main thread (buffer
+// creation, the dynamic-geometry buffers, vertex declarations, skin-pose buffer allocation, the
+// render-job queries, render-surface texture IDs). Recorded whenever the client records: frame
+// begins and ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer
+// submits (GfxDeviceClientFrames.cpp); render state and transforms, texture bindings and property
+// sheets, clears (GfxDeviceClientState.cpp); GPU programs with their prepared values, buffers,
+// draws, batches, geometry jobs and skinning (GfxDeviceClientPrograms.cpp); display-list calls
+// (ThreadedDisplayList.h). The client keeps what callers read back (state objects, viewport,
+// scissor, matrices, the other render-state values) on its own side, so no getter waits.
 //
 // Recording: the primitives below write commands (GfxCommands.h) into the current context's
 // ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB
@@ -41,7 +47,28 @@ struct ClientRecordingContext
     bool shadersSet = false;
     bool activeStages[kShaderStageCount] = {};
     uint32_t stencilRefBits = 0;
+    // The patches SetShadersMainThread notes while a display list records, by kind, and the elements
+    // (floats, vectors, matrices) or records (textures, integers) they take in each call.
+    dynamic_array<DisplayListPatch> patches[kDisplayListPatchKindCount] = {
+        dynamic_array<DisplayListPatch>(kMemGfxDevice), dynamic_array<DisplayListPatch>(kMemGfxDevice),
+        dynamic_array<DisplayListPatch>(kMemGfxDevice), dynamic_array<DisplayListPatch>(kMemGfxDevice),
+        dynamic_array<DisplayListPatch>(kMemGfxDevice)};
+    uint64_t patchTotals[kDisplayListPatchKindCount] = {};
 };
+
+// The families of operations, as the client counts the calls it still hands over to the main
+// thread (forwarded in a threaded mode, the device taken from the worker for each).
+enum class GfxClientFamily : int32_t
+{
+    RenderState = 0,      // state objects, culling, sRGB write, wireframe, clears
+    Transforms,           // matrices, stereo state, viewport and scissor
+    TexturesAndSheets,    // texture bindings and parameters, shader buffers, property sheets
+    Programs,             // GPU programs, their parameters and constant buffers
+    Buffers,              // GPU buffers and their writes
+    Draws,                // draws, batches, geometry jobs, the draw counter, shared releases, skinning
+    Other,                // every other operation (surfaces, textures, compute, plug-ins...)
+};
+constexpr int32_t kGfxClientFamilyCount = 7;
 
 class GfxDeviceClient : public GfxDevice
 {
@@ -91,12 +118,17 @@ public:
     // Display-list recording: the commands that follow go to context 1 until EndRecording. Never
     // nested. True.
     bool BeginRecording();
-    // Ends the recording and performs the recorded work once, with the property sheet (may be
-    // null). True when the list was kept and stored through out; false with null stored when it is
-    // not kept (it was not cacheable; this client keeps no list).
+    // Ends the recording, makes the display list of it and calls it once with the property sheet
+    // (may be null): the recorded work is performed now. True when the list was kept and stored
+    // through out, with one reference for the caller to release; false with null stored when the
+    // recorded work was one-shot (the list is released after its call).
     bool EndRecording(ThreadedDisplayList** out, const ShaderPropertySheet* properties);
     // True exactly while a display list is recorded.
     bool IsRecordingDisplayList() const { return m_RecordingDepth != 0; }
+
+    // Calls of a family handed over to the main thread since construction (or the last reset).
+    uint64_t GetHandOverCount(GfxClientFamily family) const { return m_HandOvers[static_cast<int32_t>(family)]; }
+    void ResetHandOverCounts();
 
     // --- recording ---
     // The current context's queue: the command queue (null in mode 1) or the display-list buffer.
@@ -172,15 +204,13 @@ public:
     void SetWireframe(bool wire) override;
     bool GetWireframe() const override;
 
-    // --- matrices and stereo (plain stores of the caller's matrices in this layer) ---
-    void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType) override;
+    // --- matrices and stereo: the base operations on the client's copy, which the getters read ---
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     void UpdateViewProjectionMatrix() override;
     const Matrix4x4f& GetStereoViewProjectionMatrix(int32_t eye) const override;
     void SetStereoMatrix(int32_t eye, int32_t matrixType, const Matrix4x4f& matrix) override;
-    void GetStereoMatrix(int32_t eye, int32_t matrixType, Matrix4x4f& out) const override;
     void SetStereoViewport(int32_t eye, const RectInt& rect, uint32_t flags) override;
     void SetStereoScissorRects(const RectInt rects[2]) override;
     void SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer,
@@ -188,18 +218,11 @@ public:
     void SetSinglePassStereo(int32_t mode) override;
     void PushStereoState() override;
     void PopStereoState() override;
-    const Matrix4x4f& GetWorldViewMatrix() const override;
-    const Matrix4x4f& GetWorldMatrix() const override;
-    const Matrix4x4f& GetViewMatrix() const override;
-    const Matrix4x4f& GetProjectionMatrix() const override;
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
-    void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepClipSpace, bool flipY) const override;
     void SetNegativeScaleFlip(bool enable) override;
 
     // --- viewport, scissor, textures and programs ---
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override;
-    RectInt GetCurrentViewport() const override;
     void SetScissorRect(const RectInt& rect) override;
     void DisableScissor() override;
     bool IsScissorEnabled() const override;
@@ -213,8 +236,8 @@ public:
                                  CreateGpuProgramOutput& output) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* localProperties,
-                              const ShaderPropertySheet* globalProperties) override;
+                              const ShaderPropertyLookup* localProperties,
+                              const ShaderPropertyLookup* globalProperties) override;
     bool HasActiveProgramStage(ShaderStage stage) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void DestroyGpuProgramParams(GpuProgramParameters* parameters) override;
@@ -262,7 +285,6 @@ public:
                                            const DynamicVBOChunk* vertexChunk,
                                            const DynamicVBOChunk* indexChunk) override;
     void WaitGeometryJob(GeometryJobFence& fence) override;
-    void BeginGeometryJobFrame() override;
     void ExecuteGeometryJobs(uint32_t count) override;
     void BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
                            VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
@@ -279,7 +301,6 @@ public:
     // --- GPU skinning (no device here skins on the GPU) ---
     GPUSkinPoseBuffer* AllocGPUSkinPoseBuffer() override;
     void InitGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
-    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poses) override;
     void SkinMeshesOnGPU(const SkinMeshInfo* const* jobs, uint32_t count, GPUSkinPoseBuffer* poses) override;
@@ -530,13 +551,56 @@ private:
     };
 
     // Calls the real device on the calling thread, taking it from the worker for the call while the
-    // worker owns it (the result is made before the device goes back).
-    template <class Call> decltype(auto) Forward(Call&& call)
+    // worker owns it (the result is made before the device goes back); such a hand-over is counted
+    // under the family.
+    template <class Call> decltype(auto) Forward(GfxClientFamily family, Call&& call)
     {
         if (!m_Threaded || !m_Serialize)
             return call(*m_RealDevice);
+        ++m_HandOvers[static_cast<int32_t>(family)];
         OwnershipScope scope(*this);
         return call(*m_RealDevice);
+    }
+    // The state objects of one kind, one per distinct description (GfxDeviceClientState.cpp).
+    struct StateCaches;
+    void CreateStateCaches();
+    void DestroyStateCaches();
+    template <class ClientState, class Description, class Create>
+    ClientState* FindOrCreateState(Description desc, GfxCommand command, Create createReal);
+    // Writes the prepared values of a stage's program into the queue (GfxDeviceClientPrograms.cpp).
+    void WritePreparedValues(const GpuProgramParameters& parameters, const ShaderPropertyLookup* localProperties,
+                             const ShaderPropertyLookup* globalProperties, ShaderStage stage);
+    // Moves what PrepareValues noted into the recording context's patch lists.
+    void KeepPatches(const GpuProgramPatchContext& patch, const uint8_t* prepared, uint64_t base);
+    // Draws, geometry jobs, batches, the draw counter, shared releases and skinning belong to the
+    // worker's timeline: recorded whenever the client is threaded (also while the main thread owns
+    // the device), and into a display list being recorded in any mode, so that the list's draws run
+    // after its state, not while it records.
+    bool RecordsWorkerTimeline() const { return m_Threaded || m_RecordingDepth != 0; }
+    // While the client runs a base operation on its own copy, the operations that one calls (the
+    // view-projection update, the stereo matrices) change only the copy: the caller's own command
+    // carries them to the real device.
+    class OwnCopyScope
+    {
+    public:
+        explicit OwnCopyScope(GfxDeviceClient& client) : m_Client(client), m_Was(client.m_OnOwnCopy)
+        {
+            client.m_OnOwnCopy = true;
+        }
+        ~OwnCopyScope() { m_Client.m_OnOwnCopy = m_Was; }
+        OwnCopyScope(const OwnCopyScope&) = delete;
+        OwnCopyScope& operator=(const OwnCopyScope&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+        bool m_Was;
+    };
+    // Work a replay must not repeat (a reference handed over, memory the worker frees, a geometry
+    // job's slot): a display list recorded around it runs once and is not kept.
+    void MarkRecordingOneShot()
+    {
+        if (m_RecordingDepth != 0)
+            m_CurrentContext->notCacheable = true;
     }
     // The spine's own commands always go to the command queue, whatever context is current.
     void WriteQueueCommandAndWait(GfxCommand command);
@@ -555,6 +619,16 @@ private:
     int32_t m_RecordingDepth = 0;
     int32_t m_ThreadOwnershipCount = 0;
     uint32_t m_RenderTargetCacheKey = 0;
+    StateCaches* m_StateCaches = nullptr;
+    // What callers read back without the worker: the viewport, the scissor (-1 unknown, 0 disabled,
+    // 1 enabled), sRGB write and wireframe; the other values live in the GfxDevice base.
+    RectInt m_Viewport;
+    RectInt m_ScissorRect;
+    int32_t m_ScissorState = -1;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_OnOwnCopy = false;
+    uint64_t m_HandOvers[kGfxClientFamilyCount] = {};
     // A present was recorded whose completion the main thread has not waited for.
     bool m_PresentPending = false;
     uint32_t m_PresentCount = 0;

@@ -1,14 +1,15 @@
 // The client's GfxDevice operations, second half: render surfaces and targets, textures, immediate
 // mode, readback, statistics, names, plug-in events, compute, uploads, GPU fences and render passes.
 // Every one forwards to the real device (Forward) except the surfaces' texture IDs, which the real
-// device answers directly; frames, presents, CPU fences and the native pointers are in
-// GfxDeviceClientFrames.cpp. The non-virtual entries of render targets and render passes reach the
+// device answers directly, and the render jobs, which run with the client; frames, presents, CPU
+// fences and the native pointers are in GfxDeviceClientFrames.cpp. The non-virtual entries of render targets and render passes reach the
 // real device through its own entries, which keep its pass state.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 // Const operations forward too: taking the device is not a change callers can see.
 #define QUARN_CLIENT_FORWARD(expression)                                                                               \
-    return const_cast<GfxDeviceClient*>(this)->Forward([&](GfxDevice& real) -> decltype(auto)                          \
+    return const_cast<GfxDeviceClient*>(this)->Forward(GfxClientFamily::Other,                                         \
+                                                       [&](GfxDevice& real) -> decltype(auto)                          \
                                                        { return real.expression; })
 
 RenderSurfaceHandle GfxDeviceClient::CreateColorRenderSurfaceAllMips(TextureID texture, int32_t width, int32_t height,
@@ -201,11 +202,6 @@ void GfxDeviceClient::EnsureRenderSurfaceTextureID(RenderSurfaceBase* surface)
 void GfxDeviceClient::FreeTextureID(TextureID texture)
 {
     QUARN_CLIENT_FORWARD(FreeTextureID(texture));
-}
-
-void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
-{
-    QUARN_CLIENT_FORWARD(RegisterNativeTexture(texture, nativeTexture));
 }
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
@@ -764,10 +760,12 @@ void GfxDeviceClient::SetRealDeviceThread(ThreadId thread)
     QUARN_CLIENT_FORWARD(SetRealDeviceThread(thread));
 }
 
+// The jobs draw through the client itself, as the main thread does: what they are given (state
+// objects, buffers' mappings, prepared values) is the client's, never the real device's.
 void GfxDeviceClient::ExecuteRenderJobs(int32_t count, GfxRenderJobFunc function, GfxRenderJob* jobs, void* userData,
                                         JobFence& fence)
 {
-    QUARN_CLIENT_FORWARD(ExecuteRenderJobs(count, function, jobs, userData, fence));
+    GfxDevice::ExecuteRenderJobs(count, function, jobs, userData, fence);
 }
 
 intptr_t GfxDeviceClient::ReservedQuery3()
@@ -839,7 +837,7 @@ void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
     // The client has checked the setup already; the real device's own check reports anything it
     // refuses.
-    Forward([&](GfxDevice& real) { real.BeginRenderPass(setup); });
+    Forward(GfxClientFamily::Other, [&](GfxDevice& real) { real.BeginRenderPass(setup); });
 }
 
 void GfxDeviceClient::NextSubPassImpl()

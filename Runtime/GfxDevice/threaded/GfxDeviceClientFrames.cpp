@@ -251,19 +251,20 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 
 void* GfxDeviceClient::GetNativeGfxDevice()
 {
-    return Forward([](GfxDevice& real) { return real.GetNativeGfxDevice(); });
+    return Forward(GfxClientFamily::Other, [](GfxDevice& real) { return real.GetNativeGfxDevice(); });
 }
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
-    return Forward([texture](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
+    return Forward(GfxClientFamily::Other,
+                   [texture](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
 }
 
 void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer)
 {
     if (buffer == nullptr)
         return nullptr;
-    return Forward([buffer](GfxDevice& real) { return real.GetNativeBufferPointer(buffer); });
+    return Forward(GfxClientFamily::Other, [buffer](GfxDevice& real) { return real.GetNativeBufferPointer(buffer); });
 }
 
 uint32_t GfxDeviceClient::GetRenderTargetCacheKey()
@@ -282,28 +283,41 @@ bool GfxDeviceClient::BeginRecording()
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         context.activeStages[stage] = parent.activeStages[stage];
     context.shadersSet = false;
-    context.stencilRefBits = 0;
+    // A list that never sets the bits gives back, when called, those it started with.
+    context.stencilRefBits = parent.stencilRefBits;
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** out, const ShaderPropertySheet*)
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** out, const ShaderPropertySheet* properties)
 {
     if (out != nullptr)
         *out = nullptr;
     QUARN_FAIL_RETURN_IF(m_RecordingDepth == 0, false, "EndRecording without BeginRecording");
     WriteCommand(GfxCommand::DisplayListEnd);
     ClientRecordingContext& context = *m_CurrentContext;
-    ThreadedStreamBuffer& list = *context.queue;
-    SetCurrentRecordingContext(0);
-    // No list is kept, so the recorded work is performed now, once, on the real device: on the
-    // worker's timeline, after everything recorded before it.
+    const bool notCacheable = context.notCacheable;
+    ThreadedStreamBuffer& recorded = *context.queue;
+    ThreadedDisplayList* list = QUARN_NEW_ARGS(ThreadedDisplayList, kMemGfxDevice, kMemGfxDevice, *this,
+                                               recorded.GetReadBuffer(), recorded.GetDataSize(), context);
+    // The context is empty for the next list.
+    recorded.ResetWriter();
+    for (int32_t kind = 0; kind < kDisplayListPatchKindCount; ++kind)
     {
-        const OwnershipScope scope(*this);
-        m_DeviceWorker->RunRecordedCommands(list.GetReadBuffer(), list.GetDataSize());
+        context.patches[kind].clear();
+        context.patchTotals[kind] = 0;
     }
-    list.ResetWriter();
     context.notCacheable = false;
     context.shadersSet = false;
     context.stencilRefBits = 0;
-    return false;
+    SetCurrentRecordingContext(0);
+    // The recorded work is performed now, once.
+    list->Call(properties);
+    if (notCacheable || out == nullptr)
+    {
+        // Released after its one call: a call in flight holds it until the worker replayed it.
+        list->Release();
+        return !notCacheable;
+    }
+    *out = list;
+    return true;
 }

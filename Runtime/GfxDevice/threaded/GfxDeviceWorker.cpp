@@ -160,17 +160,6 @@ void GfxDeviceWorker::OnUnhandledCommand(uint32_t commandId, ThreadedStreamBuffe
                 GfxDeviceWorkerCpp::kUnhandledCommandLine);
 }
 
-void GfxDeviceWorker::RunRecordedCommands(const void* data, uint32_t size)
-{
-    ThreadedStreamBuffer recording(data, size);
-    ThreadedStreamBuffer* const previous = m_CurrentQueue;
-    m_CurrentQueue = &recording;
-    while (RunCommand(recording) == 0)
-    {
-    }
-    m_CurrentQueue = previous;
-}
-
 // --- data blocks ---
 
 const void* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& queue, size_t size, bool byPointer)

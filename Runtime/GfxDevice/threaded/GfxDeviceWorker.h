@@ -19,7 +19,9 @@
 
 class GfxDevice;
 class Thread;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
+enum class GfxCommand : uint32_t;
 
 // It answers the main thread through three semaphores (a command executed, a present done, a CPU
 // fence passed), through results written where a command says, and through a statistics snapshot.
@@ -67,9 +69,10 @@ public:
 
     // Reads and executes one command; 1 when it ends the current run, else 0.
     int RunCommand(ThreadedStreamBuffer& queue);
-    // Replays a recorded command list that ends with the display-list end command, on the calling
-    // thread: a read-only stream over the bytes, without releases.
-    void RunRecordedCommands(const void* data, uint32_t size);
+    // Replays a display list's bytes, which end with the display-list end command, on the calling
+    // thread (the worker, inside the command that called the list; the main thread when nothing
+    // records): a read-only stream over the bytes, without releases.
+    void RunDisplayList(ThreadedDisplayList& list);
 
     // A command's variable-length block of size bytes: by pointer (the writer's memory, used where it
     // lies), in place in the queue, or streamed into the worker's staging memory when larger than
@@ -104,6 +107,14 @@ private:
     static void* ThreadMain(void* userData);
     // The handler of each command; false for an id without one.
     bool ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& queue, int& result);
+    // The replay of the render-state and transform family (GfxDeviceClientState.cpp) and of the
+    // programs, buffers and draws family (GfxDeviceClientPrograms.cpp), beside their recording;
+    // false for a command of another family.
+    bool ExecuteStateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    bool ExecuteProgramCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    void SetShaders(ThreadedStreamBuffer& queue);
+    // A display-list call: its patch values into the list, the replay, the call's reference dropped.
+    void CallDisplayList(ThreadedStreamBuffer& queue);
     void ServeProgramRequests();
     void BeginStatsTiming();
     void EndStatsTiming();

@@ -37,27 +37,22 @@ template <class State, class Desc> State* MakeState(const Desc& desc)
     return state;
 }
 
-template <class Cache> void FreeAll(Cache& cache)
+template <class State> void FreeState(State* const& state)
 {
-    cache.ForEachAndClear([](auto* state) { QUARN_DELETE(state, kMemGfxDevice); });
-    cache.Cleanup();
+    QUARN_DELETE(state, kMemGfxDevice);
 }
 } // namespace GfxDeviceStateCacheCpp
 
+// Each cache frees its states when it goes.
 GfxDeviceStateCache::GfxDeviceStateCache()
-    : m_Blend(kMemGfxDevice, true), m_Depth(kMemGfxDevice, true), m_Stencil(kMemGfxDevice, true),
-      m_Raster(kMemGfxDevice, true)
+    : m_Blend(kMemGfxDevice, true, &GfxDeviceStateCacheCpp::FreeState<DeviceBlendState>),
+      m_Depth(kMemGfxDevice, true, &GfxDeviceStateCacheCpp::FreeState<DeviceDepthState>),
+      m_Stencil(kMemGfxDevice, true, &GfxDeviceStateCacheCpp::FreeState<DeviceStencilState>),
+      m_Raster(kMemGfxDevice, true, &GfxDeviceStateCacheCpp::FreeState<DeviceRasterState>)
 {
 }
 
-GfxDeviceStateCache::~GfxDeviceStateCache()
-{
-    using namespace GfxDeviceStateCacheCpp;
-    FreeAll(m_Blend);
-    FreeAll(m_Depth);
-    FreeAll(m_Stencil);
-    FreeAll(m_Raster);
-}
+GfxDeviceStateCache::~GfxDeviceStateCache() = default;
 
 GfxDeviceStateCache::BlendKey GfxDeviceStateCache::KeyOf(const BlendStateDesc& desc)
 {

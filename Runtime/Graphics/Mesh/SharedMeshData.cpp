@@ -83,9 +83,9 @@ SharedMeshData* SharedMeshData::Clone() const
 
 void SharedMeshData::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) == 1)
+    // Acquire for the last owner (as SharedObject::Release).
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
-        std::atomic_thread_fence(std::memory_order_acquire);
         const MemLabelId label = m_Label;
         QUARN_DELETE(this, label);
     }

@@ -131,7 +131,9 @@ TEST_F(LightmapSettingsTest, OlderVersionsConvertOnTheSafeRead)
         GenerateObjectTree(source, tree);
         SetStoredVersion(tree, c.version);
         if (c.renameShadowmaskTo != nullptr)
+        {
             ASSERT_TRUE(RenameStoredField(tree, 1, "m_UseShadowmask", c.renameShadowmaskTo));
+        }
         ByteBuffer bytes(kMemTempAlloc);
         WriteObject(source, bytes);
         LightmapSettings& read = MakeLoose<LightmapSettings>();

@@ -9,6 +9,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -342,7 +343,8 @@ TEST_F(MeshSerializationTest, OldestFormReadsItsChannelArraysSkinAndStripFlag)
 
 TEST_F(MeshSerializationTest, BadStoredGeometryIsRefusedAndTheMeshKeepsWhatItHad)
 {
-    const std::string missing = testing::TempDir() + "mesh-stream.resS";
+    const ScopedTestFolder folder("mesh-stream");
+    const std::string missing = folder / "mesh-stream.resS";
     {
         FILE* file = std::fopen(missing.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -428,5 +430,4 @@ TEST_F(MeshSerializationTest, BadStoredGeometryIsRefusedAndTheMeshKeepsWhatItHad
         else
             EXPECT_EQ(good.GetSharedMeshData().m_VertexData.GetData(), nullptr) << "no bytes were made up";
     }
-    std::remove(missing.c_str());
 }

@@ -6,10 +6,10 @@
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Tests/TestFolders.h"
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 using Call = RecordingGfxDevice::Call;
 
@@ -249,9 +249,9 @@ TEST_F(Texture2DTest, RoundTripKeepsSizeFormatChainAndPixels)
 TEST_F(Texture2DTest, BadStoredDataIsRefusedWithTheInstanceIDAndChangesNothing)
 {
     InitializeAsyncReadManager();
-    char folder[] = "/tmp/texture2d-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string resource = std::string(folder) + "/pixels.resS";
+    const ScopedTestFolder folder("texture2d");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string resource = folder / "pixels.resS";
     {
         FILE* file = fopen(resource.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -313,8 +313,6 @@ TEST_F(Texture2DTest, BadStoredDataIsRefusedWithTheInstanceIDAndChangesNothing)
     ReadObject(texture, stored.Write());
     ASSERT_NE(texture.GetTextureData(), nullptr);
     EXPECT_EQ(texture.GetTextureData()->GetData()[63], 7);
-    unlink(resource.c_str());
-    rmdir(folder);
     CleanupAsyncReadManager();
 }
 

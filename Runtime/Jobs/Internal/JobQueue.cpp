@@ -933,9 +933,10 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
         ReportError("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed", __LINE__);
         return false;
     }
+    // The second read is sequentially consistent, in place of a fence between the reads (which
+    // ThreadSanitizer cannot see): it reads no tag older than a compare-exchange ordered before it.
     const uint64_t before = group->m_State.LoadTag();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    const uint64_t after = group->m_State.LoadTag();
+    const uint64_t after = group->m_State.LoadTag(__ATOMIC_SEQ_CST);
     if (before != after)
     {
         ReportError("JobQueue::CompleteManualJobFenceGroup tag changed on another thread", __LINE__);

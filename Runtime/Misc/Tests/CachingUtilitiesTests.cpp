@@ -2,6 +2,7 @@
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ class CachingUtilitiesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quarn-cache-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-cache-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
     }
     void TearDown() override { DeleteIfExists(m_Root.c_str(), true); }

@@ -16,14 +16,15 @@ MiscTestScriptingManager* StartMiscScriptingManager()
 {
     if (!ScriptRuntime::IsInitialized())
         ScriptRuntime::Initialize();
-    static bool s_Registered = false;
-    if (!s_Registered)
+    // Each module once per binary, whichever of this binary's fixtures registered it first: the
+    // scene-load fixtures register the engine's modules too.
+    if (ScriptRuntime::FindImage("QuarnEngine.CoreModule.dll") == nullptr)
     {
-        s_Registered = true;
         ScriptRuntime::RegisterImage("QuarnEngine.dll"); // the main engine assembly, empty here
         QuarnEngine::RegisterCoreModuleScripts();
-        ResourceTests::RegisterResourceTestScripts();
     }
+    if (ScriptRuntime::FindImage("QuarnEngine.TestModule.dll") == nullptr)
+        ResourceTests::RegisterResourceTestScripts();
     MiscTestScriptingManager* manager = Object::Produce<MiscTestScriptingManager>();
     SetManagerInContext(kMonoManagerSlot, manager);
     dynamic_array<core::string> names(kMemTempAlloc);

@@ -12,6 +12,7 @@
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Profiler/ProfilerManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/String.h"
@@ -279,6 +280,20 @@ TEST_F(PlayerLoopTest, BehavioursGetFixedUpdatePerDueStepThenUpdateThenLateUpdat
     EXPECT_EQ(g_LoopCalls, (std::vector<std::string>{"Update:B", "LateUpdate:B"}));
     behaviour->RemoveFromManager();
     DestroySingleObject(behaviour);
+}
+
+// Without loaded script assemblies (no scripting manager) the frame has no script side to call: it
+// logs nothing.
+TEST_F(PlayerLoopTest, AFrameWithoutScriptAssembliesLogsNothing)
+{
+    ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
+    FakeLoopClock clock;
+    ScopedTimeManager time;
+    RegisterPlayerCallbacks();
+    LogCapture capture;
+    PlayerLoop();
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+        ADD_FAILURE() << "logged: " << entry.message.c_str();
 }
 
 TEST_F(PlayerLoopTest, ScriptObjectDroppedDuringAFrameIsDestroyedByItsEnd)

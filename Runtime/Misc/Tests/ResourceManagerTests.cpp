@@ -10,6 +10,7 @@
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -174,8 +175,8 @@ protected:
     void SetUp() override
     {
         EnsureComponentTestModule();
-        char pattern[] = "/tmp/quarn-resources-XXXXXX";
-        const char* folder = mkdtemp(pattern);
+        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-resources-XXXXXX";
+        const char* folder = mkdtemp(pattern.data());
         ASSERT_NE(folder, nullptr);
         m_Folder = folder;
         InitPathNamePersistentManager();

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,8 @@ protected:
     void SetUp() override
     {
         EnsureComponentTestModule();
-        char pattern[] = "/tmp/quarn-builtin-XXXXXX";
-        const char* folder = mkdtemp(pattern);
+        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-builtin-XXXXXX";
+        const char* folder = mkdtemp(pattern.data());
         ASSERT_NE(folder, nullptr);
         m_Folder = folder;
         InitPathNamePersistentManager();

@@ -22,8 +22,14 @@ struct CommandsHashMapHasher
 
 using EntryMap = GfxDoubleCache<uint64_t, SerializationCache::CacheEntry*, CommandsHashMapHasher>;
 
-// Exists from static initialisation (no table until the start-up pass) to process exit.
-EntryMap s_Entries(kMemSerializationCache);
+void DestroyEntry(SerializationCache::CacheEntry* const& entry)
+{
+    SerializationCache::CacheEntry::Destroy(entry);
+}
+
+// Exists from static initialisation (no table until the start-up pass) to process exit; a process
+// that never runs the shutdown pass has its entries destroyed when the map goes.
+EntryMap s_Entries(kMemSerializationCache, false, &DestroyEntry);
 InitCleanupNode s_CacheNode;
 std::atomic<size_t> s_LostRaces{0};
 
@@ -113,7 +119,7 @@ CacheEntry* GetOrCreateEntry(ScriptingClassPtr klass)
 
 void Clear()
 {
-    SerializationCacheCpp::s_Entries.ForEachAndClear([](CacheEntry* entry) { CacheEntry::Destroy(entry); });
+    SerializationCacheCpp::s_Entries.Clear();
 }
 
 size_t GetEntryCount()

@@ -276,7 +276,9 @@ TEST_F(SceneIntegrationTest, BundlesNamedByThePreloadDataAddTheirEntriesWhenTheB
                   nullptr);
         EXPECT_EQ(bundles.m_Calls, c.calls);
         if (c.calls != 0)
+        {
             EXPECT_EQ(bundles.m_Names, c.dependencies);
+        }
         EXPECT_EQ(FindNamed("Shared1") != nullptr, c.sharedLoaded);
         EXPECT_NE(FindNamed(("Shared" + index).c_str()), nullptr) << "the scene's own preload entries load";
         if (Object* shared = FindNamed("Shared1"))

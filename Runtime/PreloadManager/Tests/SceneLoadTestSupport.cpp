@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "Tests/TestFolders.h"
 
 #include <chrono>
 #include <cstring>
@@ -56,8 +57,8 @@ using namespace SceneLoadTestSupportCpp;
 
 void SceneLoadTest::SetUp()
 {
-    char pattern[] = "/tmp/quarn-sceneload-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    std::string pattern = TestFolders::TemporaryFolder() + "/quarn-sceneload-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     ASSERT_NE(made, nullptr);
     m_Folder = made;
     InitPathNamePersistentManager();

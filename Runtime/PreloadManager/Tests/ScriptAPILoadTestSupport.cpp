@@ -3,6 +3,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Export/SceneScriptEvents.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -46,6 +47,9 @@ void ScriptAPILoadTest::TearDown()
     DestroySingleObject(m_Scripting);
     ScriptingReachSafePoint();
     ScriptingGCCollect();
+    // Without the scripting manager nobody hears the scene events: left registered, the next
+    // fixture's scenes would look the core module's classes up in no loaded assembly and report each.
+    UnregisterSceneScriptEvents();
 }
 
 void ScriptAPILoadTest::RunUntil(const std::function<bool()>& done)

@@ -148,12 +148,24 @@ protected:
         ASSERT_TRUE(level.WriteTo(PathOf("level0")));
     }
 
-    // The objects the file was written from go before the load, so that only loaded ones are found.
+    // The objects the file was written from go before the load, so that only loaded ones are found: a
+    // game object with its components and children (which may have gone with their parent already).
     void DestroyMade()
     {
-        for (Object* made : m_Made)
-            DestroySingleObject(made);
+        dynamic_array<int32_t> made(kMemTempAlloc);
+        for (Object* object : m_Made)
+            made.push_back(object->GetInstanceID());
         m_Made.clear();
+        for (int32_t id : made)
+        {
+            if (Object* object = FindLiveObject(id))
+            {
+                if (object->Is<GameObject>())
+                    DestroyObjectHighLevel(object);
+                else
+                    DestroySingleObject(object);
+            }
+        }
         StoredKeeper::s_ConstructedOffMainThread = 0;
     }
     static MonoBehaviour* LoadedBehaviourOn(const char* gameObjectName)

@@ -277,7 +277,9 @@ TEST_F(ScriptingInvocationFixture, ValuePointersReferToTheCopyWhenArgumentsAreCo
     EXPECT_EQ(assigned.GetCount(), 5);
     EXPECT_EQ(*static_cast<int32_t*>(assigned.GetArgumentPointers()[0]), 7);
     EXPECT_NE(assigned.GetArgumentPointers()[0], source.GetArgumentPointers()[0]);
-    assigned = assigned; // self-assignment changes nothing
+    // Self-assignment changes nothing (through another name, which the compiler does not flag).
+    const ScriptingArguments& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.GetCount(), 5);
 }
 

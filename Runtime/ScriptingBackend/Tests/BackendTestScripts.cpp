@@ -10,7 +10,9 @@ void EnsureRegistered()
     static const bool s_Registered = []
     {
         ScriptRuntime::Initialize();
-        QuarnEngine::RegisterCoreModuleScripts();
+        // The binary's scripting environment may have registered the engine's module already.
+        if (ScriptRuntime::FindImage("QuarnEngine.CoreModule.dll") == nullptr)
+            QuarnEngine::RegisterCoreModuleScripts();
         RegisterTestScripts();
         return true;
     }();

@@ -13,7 +13,7 @@ uint64_t RoundUp(uint64_t value, uint64_t alignment)
 } // namespace BlobWriterDetail
 
 BlobWriter::BlobWriter(dynamic_array<uint8_t>& blob, uint32_t flags, int32_t targetPlatform)
-    : m_Flags(flags), m_Blob(blob), m_TargetPlatform(targetPlatform),
+    : m_Flags(flags), m_Blob(blob),
       m_Use64BitPointers(targetPlatform == kBlobRunningPlatform || targetPlatform == 19 || targetPlatform == 24),
       m_Sections(kMemSerialization), m_Pointers(kMemSerialization)
 {

@@ -77,7 +77,6 @@ private:
 
     uint32_t m_Flags;
     dynamic_array<uint8_t>& m_Blob;
-    int32_t m_TargetPlatform;
     bool m_PushNext = true;
     bool m_ReduceCopy = false;
     bool m_Use64BitPointers;

@@ -150,6 +150,71 @@ TEST(GfxDoubleCache, CallsFunctionOnEveryValueThenEmptiesWhenClearing)
     EndTwoFrames();
 }
 
+namespace GfxDoubleCacheTestsLocal
+{
+// How often each value was released (values are 1..n).
+std::map<uint64_t, int> s_Releases;
+void CountRelease(const uint64_t& value)
+{
+    ++s_Releases[value];
+}
+} // namespace GfxDoubleCacheTestsLocal
+
+TEST(GfxDoubleCache, ReleasesEveryStoredValueOnceWhenItGoesWithValuesInIt)
+{
+    using namespace GfxDoubleCacheTestsLocal;
+    enum class Ending
+    {
+        Destroyed,        // the cache goes out of scope holding its values
+        CleanedUp,        // Cleanup, then the destructor
+        ClearedThenAdded, // Clear, more values, then the destructor
+    };
+    struct Case
+    {
+        const char* name;
+        Ending ending;
+        uint64_t count; // values stored; 40 grows the table twice, leaving two replaced tables held
+    };
+    const Case cases[] = {
+        {"destroyed", Ending::Destroyed, 10},
+        {"destroyed after growing", Ending::Destroyed, 40},
+        {"cleaned up after growing", Ending::CleanedUp, 40},
+        {"cleared, then destroyed with more", Ending::ClearedThenAdded, 20},
+    };
+    // No end-of-frame queue: replaced tables (copies of the entries) stay held by the cache.
+    const RetirementHook previous = GetEndOfFrameRetirementHook();
+    SetEndOfFrameRetirementHook(nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Releases.clear();
+        uint64_t stored = c.count;
+        {
+            Cache cache(kMemTest, true, &CountRelease);
+            for (uint64_t value = 1; value <= c.count; ++value)
+                cache.Insert(value, value);
+            cache.Insert(1, 99); // the key is present: the offered value is not the cache's
+            if (c.ending == Ending::CleanedUp)
+            {
+                cache.Cleanup();
+                EXPECT_EQ(s_Releases.size(), c.count) << "Cleanup releases what the cache held";
+            }
+            if (c.ending == Ending::ClearedThenAdded)
+            {
+                cache.Clear();
+                EXPECT_EQ(s_Releases.size(), c.count) << "Clear releases what the cache held";
+                for (uint64_t value = c.count + 1; value <= 2 * c.count; ++value)
+                    cache.Insert(value, value);
+                stored = 2 * c.count;
+            }
+        }
+        ASSERT_EQ(s_Releases.size(), stored);
+        for (uint64_t value = 1; value <= stored; ++value)
+            EXPECT_EQ(s_Releases[value], 1) << "value " << value;
+    }
+    SetEndOfFrameRetirementHook(previous);
+}
+
 TEST(GfxDoubleCache, FindsEveryPublishedKeyWhileAnotherThreadGrowsTheTable)
 {
     using namespace GfxDoubleCacheTestsLocal;

@@ -1,6 +1,7 @@
 // The whole-file image of a side file: every byte in memory, aligned; a missing file is reported.
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 
 TEST(ResourceImage, HoldsEveryByteOfTheFileAlignedWhenRead)
 {
-    char path[] = "/tmp/quarn-resource-image-XXXXXX";
-    const int descriptor = mkstemp(path);
+    std::string path = TestFolders::TemporaryFolder() + "/quarn-resource-image-XXXXXX";
+    const int descriptor = mkstemp(path.data());
     ASSERT_GE(descriptor, 0);
     std::vector<uint8_t> bytes(10007);
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -28,7 +29,7 @@ TEST(ResourceImage, HoldsEveryByteOfTheFileAlignedWhenRead)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(image.GetData()) % 16, 0u);
     EXPECT_EQ(std::vector<uint8_t>(image.GetData(), image.GetData() + image.GetSize()), bytes);
     EXPECT_TRUE(capture.GetEntries().empty());
-    unlink(path);
+    unlink(path.c_str());
 }
 
 TEST(ResourceImage, ReportsTheFileAndKeepsAnEmptyImageWhenTheFileIsMissing)

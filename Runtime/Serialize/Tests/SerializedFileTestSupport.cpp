@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/BaseClasses/TypeAttributeKind.h"
+#include "Tests/TestFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,8 +67,8 @@ std::vector<int32_t>& AwakeLog()
 
 TemporaryFolder::TemporaryFolder()
 {
-    char pattern[] = "/tmp/quarn-serialized-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    std::string pattern = TestFolders::TemporaryFolder() + "/quarn-serialized-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     m_Path = made != nullptr ? made : "/tmp";
 }
 

@@ -619,7 +619,7 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     if (device.IsThreadable())
         static_cast<GfxThreadableDevice&>(device).SetShadersWorker(programs, parameters, values);
     else
-        device.SetShadersMainThread(programs, parameters, properties, nullptr);
+        device.SetShadersMainThread(programs, parameters, lookup, global);
 
     const ShaderPassState& state = drawing->m_State;
     const ShaderPassState::CacheEntry* cached =

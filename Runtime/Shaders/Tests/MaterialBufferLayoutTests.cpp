@@ -66,12 +66,13 @@ SerializedConstantBuffer BufferParam(const char* name, int32_t size, std::vector
 }
 
 // A variant's stored parameters; buffers bind at their position in the list.
+// The lists a case leaves out are empty.
 struct VariantParams
 {
-    std::vector<SerializedConstantBuffer> buffers;
-    std::vector<SerializedTextureParameter> textures;
-    std::vector<SerializedVectorParameter> vectors;
-    std::vector<SerializedMatrixParameter> matrices;
+    std::vector<SerializedConstantBuffer> buffers = {};
+    std::vector<SerializedTextureParameter> textures = {};
+    std::vector<SerializedVectorParameter> vectors = {};
+    std::vector<SerializedMatrixParameter> matrices = {};
 };
 
 struct StageVariants

@@ -203,7 +203,9 @@ TEST(ShaderKeywordSet, OperationsMatchABitsetWhenSetsAreRandom)
                 copy.Enable(static_cast<int32_t>(i));
         EXPECT_EQ(copy.Hash(), a.Hash()) << "equal sets hash equal";
         if (x != y)
+        {
             EXPECT_NE(a.Hash(), b.Hash());
+        }
         if (x.any())
         {
             const int32_t first = static_cast<int32_t>(x._Find_first());

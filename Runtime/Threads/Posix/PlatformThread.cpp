@@ -137,8 +137,8 @@ void* PlatformThread::ThreadEntry(void* argument)
     void* result = thread->m_EntryPoint(thread->m_UserData);
 
     // From here on the owner may join and reuse the Thread: touch it no more.
-    thread->m_Running.store(false, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // A full barrier with the store (a sequentially consistent exchange, as in Thread::SignalQuit).
+    thread->m_Running.exchange(false, std::memory_order_seq_cst);
     GetMemoryManager().ThreadCleanup();
     return result;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/VirtualFileSystem/CurrentDirectory.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,15 @@ inline int RemoveOne(const char* path, const struct stat*, int, FTW*)
     return remove(path);
 }
 
-// A fresh folder under /tmp for one test, removed with everything in it when the test ends.
+// A fresh folder in the test process's temporary folder for one test, removed with everything in it when
+// the test ends.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
     {
-        char pattern[] = "/tmp/quarn-vfs-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-vfs-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         EXPECT_NE(made, nullptr);
         m_Path = made != nullptr ? made : "/tmp/quarn-vfs-missing";
     }

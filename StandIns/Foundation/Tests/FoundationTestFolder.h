@@ -4,6 +4,7 @@
 // ends, so each test starts as a fresh process would.
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "StandIns/Foundation/UserDefaults.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ public:
         }
         else
         {
-            char pattern[] = "/tmp/quarn-foundation-XXXXXX";
-            const char* made = mkdtemp(pattern);
+            std::string pattern = TestFolders::TemporaryFolder() + "/quarn-foundation-XXXXXX";
+            const char* made = mkdtemp(pattern.data());
             EXPECT_NE(made, nullptr);
             m_Root = made != nullptr ? made : "/tmp";
         }

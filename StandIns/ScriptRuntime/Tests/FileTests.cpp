@@ -9,6 +9,7 @@
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
 #include "Runtime/Logging/Sink/LogCapture.h"
+#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,8 @@ protected:
     void SetUp() override
     {
         RuntimeTest::SetUp();
-        char folder[] = "/tmp/quarn-file-tests-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestFolders::TemporaryFolder() + "/quarn-file-tests-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Root = folder;
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
 
 #include <thread>
+#include <unistd.h>
 
 using namespace ScriptRuntime;
 using ScriptRuntimeTests::Node;
@@ -192,11 +193,13 @@ TEST_F(HeapTest, ObjectsFreedOnAnotherThreadLeaveTheStatisticsWholeWhenTheThread
 TEST(HeapDeathTest, ScriptObjectOnTheStackIsRefused)
 {
     ScriptRuntimeTests::EnsureRuntime();
+    // The child's report goes to its standard errors, which the death test reads (and keeps from the log).
     EXPECT_DEATH(
         {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
             ScriptRuntimeTests::EnsureRuntime();
             Node onStack;
             (void)onStack;
         },
-        "");
+        "A script object was constructed outside the managed heap");
 }

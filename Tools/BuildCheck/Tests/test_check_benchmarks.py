@@ -3,6 +3,7 @@
 import contextlib
 import io
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -16,12 +17,40 @@ inline void CheckResult(bool ok, const char* what) {}
 inline void CheckSum(long sum) { CheckResult(sum > 0, "no sum"); }
 '''
 
+# The verdicts of the goals, as bench/MedianTime.h declares them, and a main of the folder that answers the
+# option through one.
+MEDIAN_TIME = '''#pragma once
+inline bool MeetsPairGoals(const std::vector<PairGoal>& goals, int pairs) { return GoalMet(goals, pairs); }
+inline bool MeetsRatioGoals(const std::vector<RatioGoal>& goals, int calls, int pairs) { return MeetsPairGoals(Timed(goals), pairs); }
+inline bool MeetsBenchmarkGoals(const std::vector<BenchmarkGoal>& goals) { return MeetsPairGoals(Timed(goals), 7); }
+inline int RunBenchmarksOrGoals(int argc, char** argv, const std::vector<BenchmarkGoal>& goals)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return MeetsBenchmarkGoals(goals) ? 0 : 1;
+    return RunAll(argc, argv);
+}
+'''
+GOALS_MAIN = '''
+int CheckGoals()
+{
+    return MeetsRatioGoals({{"subject / peer", 1.5, [] { Work(); }, [] { Work(); }}}, 5, 7) ? 0 : 1;
+}
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return CheckGoals();
+    return RunInterleavedRepetitions(argc, argv, 5);
+}
+'''
+
 
 class BenchmarkCheckTest(unittest.TestCase):
     def run_check(self, files):
         folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
         files = dict(files)
         files.setdefault("CheckResult.h", HELPER)
+        files.setdefault("MedianTime.h", MEDIAN_TIME)
         for name, text in files.items():
             with open(os.path.join(folder, name), "w") as f:
                 f.write(text)
@@ -74,7 +103,7 @@ BENCHMARK(Bench::BM_Direct);
 BENCHMARK_TEMPLATE(BM_Helper, int)->Arg(1);
 BENCHMARK(BM_Header);
 BENCHMARK(Bench::BM_Side);
-'''
+''' + GOALS_MAIN
         status, out = self.run_check({"GoodBench.cpp": source})
         self.assertEqual(status, 0, out)
 
@@ -128,6 +157,67 @@ BENCHMARK(BM_None);
         status, out = self.run_check({"MissingBench.cpp": "BENCHMARK(BM_Elsewhere);\n"})
         self.assertEqual(status, 1)
         self.assertIn("BM_Elsewhere is registered but not defined in this file", out)
+
+
+    def test_accepts_a_check_goals_that_decides_through_the_shared_verdicts(self):
+        runner = '''#pragma once
+template <class Check> int RunOnDevice(int argc, char** argv, Check check)
+{
+    return argc == 2 && strcmp(argv[1], "--check-goals") == 0 ? check() : RunAll(argc, argv);
+}
+'''
+        cases = {
+            "its own main and CheckGoals": GOALS_MAIN,
+            "the benchmarks' pairs through the shared main":
+                'int main(int argc, char** argv)\n{\n    return RunBenchmarksOrGoals(argc, argv, {{"BM_A", "BM_B", 2.0}});\n}\n',
+            "a runner of bench/ holding the option, handed CheckGoals":
+                GOALS_MAIN.split("int main")[0] + "int main(int argc, char** argv) { return RunOnDevice(argc, argv, CheckGoals); }\n",
+            "the option read where the program measures, not in main":
+                GOALS_MAIN.split("int main")[0] + '''void Measure()
+{
+    s_Result = strcmp(s_Argv[1], "--check-goals") == 0 ? CheckGoals() : RunAll(s_Argc, s_Argv);
+}
+int main(int argc, char** argv) { return RunApplication(&Measure); }
+''',
+        }
+        for name, source in cases.items():
+            with self.subTest(name):
+                status, out = self.run_check({"GoalsBench.cpp": source, "Runner.h": runner})
+                self.assertEqual(status, 0, out)
+
+    def test_refuses_a_program_without_check_goals_or_with_a_method_of_its_own(self):
+        own_method = '''
+int CheckGoals()
+{
+    std::vector<double> ratios;
+    for (int round = 0; round < 7; ++round)
+        ratios.push_back(MedianMicroseconds(Subject, 5) / MedianMicroseconds(Peer, 5));
+    return MedianOf(ratios) <= 1.5 ? 0 : 1;
+}
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return CheckGoals();
+    return RunInterleavedRepetitions(argc, argv, 5);
+}
+'''
+        # Each case: the program's source, the problem named.
+        cases = [
+            ("no option", "int main(int argc, char** argv) { return RunInterleavedRepetitions(argc, argv, 5); }\n",
+             "main does not answer --check-goals"),
+            ("the option in a comment only",
+             "// --check-goals: \"--check-goals\"\nint main(int argc, char** argv) { return RunAll(argc, argv); }\n",
+             "main does not answer --check-goals"),
+            ("no main of its own", "BENCHMARK_MAIN();\n", "has no main of its own"),
+            ("ratios medianed by hand", own_method, "its --check-goals decides by a method of its own"),
+            ("a verdict nothing calls", own_method + "bool Unused() { return MeetsPairGoals({}, 7); }\n",
+             "its --check-goals decides by a method of its own"),
+        ]
+        for name, source, problem in cases:
+            with self.subTest(name):
+                status, out = self.run_check({"GoalsBench.cpp": source})
+                self.assertEqual(status, 1)
+                self.assertIn(f"bench/GoalsBench.cpp: {problem}", out)
 
 
 if __name__ == "__main__":

@@ -13,11 +13,15 @@ import check_compile_flags  # noqa: E402
 
 
 class CompileFlagsCheckTest(unittest.TestCase):
-    def run_check(self, commands):
+    def run_check(self, commands, warnings_as_errors=None, files=None):
         build = tempfile.mkdtemp()
+        files = files or [f"/src/{i}.cpp" for i in range(len(commands))]
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
-            json.dump([{"directory": build, "file": f"/src/{i}.cpp", "command": command}
-                       for i, command in enumerate(commands)], f)
+            json.dump([{"directory": build, "file": file, "command": command}
+                       for file, command in zip(files, commands)], f)
+        if warnings_as_errors is not None:
+            with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
+                f.write(f"QUARN_SHARED_LIBRARIES:BOOL=ON\nQUARN_WARNINGS_AS_ERRORS:BOOL={warnings_as_errors}\n")
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
             status = check_compile_flags.main([build])
@@ -40,6 +44,26 @@ class CompileFlagsCheckTest(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertIn("/src/1.cpp: its compile " + problem, out)
                 self.assertNotIn("/src/0.cpp", out)
+
+    def test_a_build_making_warnings_errors_needs_werror_last_in_every_compile_but_protocs(self):
+        fine = "c++ -ffp-contract=off -Wall -Werror -c a.cpp"
+        status, out = self.run_check([fine, "c++ -ffp-contract=off -Wno-error -Werror -c b.cpp"], "ON")
+        self.assertEqual(status, 0, out)
+        self.assertIn("make warnings errors", out)
+        cases = [("c++ -ffp-contract=off -Wall -c a.cpp", "leaves warnings as warnings (no -Werror)"),
+                 ("c++ -ffp-contract=off -Werror -Wno-error -c a.cpp", "turns warnings as errors back off (-Wno-error)")]
+        for command, problem in cases:
+            with self.subTest(command=command):
+                status, out = self.run_check([fine, command], "ON")
+                self.assertEqual(status, 1)
+                self.assertIn("/src/1.cpp: its compile " + problem, out)
+                self.assertNotIn("/src/0.cpp", out)
+        protoc = "c++ -ffp-contract=off -c peer.pb.cc"
+        self.assertEqual(self.run_check([fine, protoc], "ON", ["/src/a.cpp", "/build/peer.pb.cc"])[0], 0,
+                         "protoc's classes keep their warnings")
+        for cache in (None, "OFF"):
+            with self.subTest(cache=cache):
+                self.assertEqual(self.run_check(["c++ -ffp-contract=off -c a.cpp"], cache)[0], 0)
 
     def test_refuses_a_build_without_compiles(self):
         self.assertEqual(self.run_check([])[0], 1)

@@ -14,6 +14,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the repository
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import check_headers  # noqa: E402
+import checked_record  # noqa: E402
 
 USES_GMOCK = "struct Mock { MOCK_METHOD(int, Get, ()); };\nTEST(Case, Mocked) { testing::NiceMock<Mock> m; }\n"
 
@@ -200,29 +201,41 @@ class HeaderCheckTests(unittest.TestCase):
         self.addCleanup(shutil.rmtree, root)
 
         def git(*args):
-            subprocess.run(["git", "-C", root, "-c", "user.name=check", "-c", "user.email=check@example.org", *args],
-                           check=True, capture_output=True)
+            return subprocess.run(["git", "-C", root, "-c", "user.name=check", "-c", "user.email=check@example.org", *args],
+                                  check=True, capture_output=True, text=True).stdout
 
         def new_cache():
             cache = tempfile.mkdtemp()
             self.addCleanup(shutil.rmtree, cache)
             return cache
 
-        tree = {"Lib/Base.h": "#pragma once\n#include <vector>\nstruct Base { std::vector<int> v; };\n",
+        # As scripts/test runs it: over a build folder of the clone, the record of a pass written there.
+        build = os.path.join(root, "build", "asan")
+        pending = os.path.join(build, "checked-commits.txt")
+        options = ["--build", build, "--record-to", pending]
+        tree = {".gitignore": "build/\n", checked_record.RECORD: checked_record.HEADER,
+                "Lib/Base.h": "#pragma once\n#include <vector>\nstruct Base { std::vector<int> v; };\n",
                 "Lib/Uses.cpp": '#include "Lib/Base.h"\nstd::vector<int> more;\n',  # leans on Base.h for <vector>
                 "Lib/Other.cpp": "int other;\n"}
         git("init", "-q")
-        status, output = self.check(tree, root, cache=new_cache())
+        status, output = self.check(tree, root, options, cache=new_cache())
         git("add", "-A")
         git("commit", "-q", "-m", "tree")
         self.assertEqual(status, 0, output)
         self.assertNotIn("recorded", output)  # not a commit yet when it ran
-        status, output = self.check({}, root, cache=new_cache())
+        self.assertFalse(os.path.exists(pending))
+        status, output = self.check({}, root, options, cache=new_cache())
         self.assertEqual(status, 0, output)
         self.assertIn("recorded", output)
+        self.assertEqual(checked_record.recorded(root, pending)[0][0], git("rev-parse", "HEAD").strip())
+        self.assertEqual(git("status", "--porcelain", "--untracked-files=all"), "")  # a clean clone stays clean
+        # Only the explicit step moves the repository's record.
+        with contextlib.redirect_stdout(io.StringIO()):
+            self.assertEqual(checked_record.main(["--root", root, pending]), 0)
+        self.assertEqual(git("status", "--porcelain"), " M Tools/HeaderCheck/checked-commits.txt\n")
         git("add", "-A")
         git("commit", "-q", "-m", "record")
-        status, output = self.check({}, root, cache=new_cache())
+        status, output = self.check({}, root, options, cache=new_cache())
         self.assertEqual(status, 0, output)
         self.assertIn("(0 compiled, 0 unchanged, 3 unchanged since a checked commit", output)
         # Each case: files changed after the recorded commit (not committed), the files that must fail.
@@ -233,23 +246,76 @@ class HeaderCheckTests(unittest.TestCase):
              {"Lib/Lib/Base.h": "#pragma once\nstruct Base {};\n"}, ["Lib/Uses.cpp"]),
             ("the source itself", {"Lib/Other.cpp": "std::vector<int> other;\n"}, ["Lib/Other.cpp"]),
         ]
+        os.remove(pending)
         for name, files, failing in cases:
             with self.subTest(name):
-                status, output = self.check(files, root, cache=new_cache())
+                status, output = self.check(files, root, options, cache=new_cache())
                 git("checkout", "-q", "--", ".")
-                git("clean", "-fdq")
+                git("clean", "-fq", "Lib")
                 self.assertEqual(status, 1, output)
                 self.assertEqual(sorted(line.split(":")[0] for line in output.splitlines()
                                         if "does not compile on its own" in line), failing)
                 self.assertNotIn("recorded", output)
+                self.assertFalse(os.path.exists(pending))
+        # A later pass replaces the line it proves; a record of a commit outside HEAD's history is refused.
+        status, output = self.check({}, root, options, cache=new_cache())
+        self.assertEqual(status, 0, output)
+        with contextlib.redirect_stdout(io.StringIO()):
+            self.assertEqual(checked_record.main(["--root", root, pending]), 0)
+        salt = checked_record.recorded(root)[0][1]
+        self.assertEqual(checked_record.recorded(root), [(git("rev-parse", "HEAD").strip(), salt)])
+        with open(pending, "w") as f:
+            f.write(f"{'0' * 40} {salt}\n")
+        with self.assertRaises(ValueError):
+            checked_record.adopt(root, pending)
+        self.assertEqual(checked_record.recorded(root), [(git("rev-parse", "HEAD").strip(), salt)])
         # A record of a commit that is not HEAD's ancestor proves nothing.
-        with open(os.path.join(root, "Tools/HeaderCheck/checked-commits.txt")) as f:
-            salt = f.read().split()[-1]
         status, output = self.check({"Tools/HeaderCheck/checked-commits.txt": f"{'0' * 40} {salt}\n"}, root,
-                                    cache=new_cache())
+                                    options, cache=new_cache())
         self.assertEqual(status, 0, output)
         self.assertIn("(3 compiled", output)
 
+    def test_a_clone_checked_as_the_test_script_does_stays_clean_until_the_record_is_moved_on_purpose(self):
+        repository = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        cache = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, cache)
+        # The clone: the check, the test script's steps around it and the explicit step, over a small tree.
+        for folder, names in (("Tools/HeaderCheck", [n for n in os.listdir(os.path.join(repository, "Tools/HeaderCheck"))
+                                                     if n.endswith(".py")]),
+                              ("scripts/lib", ["header-record.sh"]), ("scripts", ["record-header-check"])):
+            os.makedirs(os.path.join(root, folder), exist_ok=True)
+            for name in names:
+                shutil.copy2(os.path.join(repository, folder, name), os.path.join(root, folder, name))
+        files = {".gitignore": "build/\n", checked_record.RECORD: checked_record.HEADER,
+                 "Lib/Base.h": "#pragma once\n#include <vector>\nstruct Base { std::vector<int> v; };\n"}
+        for name, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+            with open(os.path.join(root, name), "w") as f:
+                f.write(text)
+        os.makedirs(os.path.join(root, "build", "asan"))
+
+        def run(*command):
+            env = dict(os.environ, QUARN_CHECK_CACHE=cache)
+            return subprocess.run(command, cwd=root, env=env, capture_output=True, text=True)
+
+        def git(*args):
+            result = run("git", "-c", "user.name=check", "-c", "user.email=check@example.org", *args)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return result.stdout
+        git("init", "-q")
+        git("add", "-A")
+        git("commit", "-q", "-m", "clone")
+        steps = run("bash", "-c", "set -euo pipefail; source scripts/lib/header-record.sh; "
+                    "check_headers_of_build build/asan; confirm_header_record build/asan")
+        self.assertEqual(steps.returncode, 0, steps.stdout + steps.stderr)
+        self.assertIn("passed; scripts/record-header-check build/asan records it", steps.stdout)
+        self.assertEqual(git("status", "--porcelain", "--untracked-files=all"), "")
+        moved = run("scripts/record-header-check", "build/asan")
+        self.assertEqual(moved.returncode, 0, moved.stdout + moved.stderr)
+        self.assertEqual(git("status", "--porcelain", "--untracked-files=all"), f" M {checked_record.RECORD}\n")
+        self.assertEqual([commit for commit, _ in checked_record.recorded(root)], [git("rev-parse", "HEAD").strip()])
 
 if __name__ == "__main__":
     unittest.main()

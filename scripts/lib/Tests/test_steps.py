@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of scripts/lib/steps.sh: a quiet step shows the whole output of a failure, and the list of generated
-files is the same with git, in a copy without its repository and on a machine without git."""
+"""Tests of scripts/lib/steps.sh: a quiet step names itself in the one line it prints when it passes and
+shows the whole output of a failure, and the list of generated files is the same with git, in a copy
+without its repository and on a machine without git."""
 import os
 import shutil
 import subprocess
@@ -33,10 +34,24 @@ def path_without_git(folder):
 
 
 class RunQuietlyTest(unittest.TestCase):
-    def test_a_passing_step_prints_only_its_last_line(self):
-        result = bash("run_quietly printf 'one\\ntwo\\nRan 3 tests\\n'", cwd=tempfile.gettempdir())
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout, "Ran 3 tests\n")
+    def test_a_passing_step_prints_one_line_naming_it(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        with open(os.path.join(folder, "test_checker.py"), "w") as f:
+            f.write("import unittest\n\nclass T(unittest.TestCase):\n"
+                    "    def test_a(self): pass\n\n    def test_b(self): pass\n\nunittest.main()\n")
+        # Each case: the step, the one line it prints when it passes.
+        cases = [
+            ("a unittest script, by its path and count", "run_quietly /usr/bin/python3 test_checker.py -q",
+             "test_checker.py: OK (2 tests)\n"),
+            ("a command naming no file, by its program", "run_quietly printf 'one\\ntwo\\nthree\\n'",
+             "printf: three\n"),
+        ]
+        for name, script, line in cases:
+            with self.subTest(name):
+                result = bash(script, cwd=folder)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertEqual(result.stdout, line)
 
     def test_a_failing_step_prints_its_whole_output_and_status(self):
         script = "run_quietly bash -c 'echo \"FAIL: test_reads_the_file\"; echo \"reason: no such file\" >&2; echo \"FAILED (errors=1)\"; exit 3'"

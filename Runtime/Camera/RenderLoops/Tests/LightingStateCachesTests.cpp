@@ -10,16 +10,18 @@
 
 #include <vector>
 
+// Beside Vector4f, in the global namespace, where gtest's failure messages look a value's printer up (by
+// argument-dependent lookup, which skips the unnamed namespace).
+static std::ostream& operator<<(std::ostream& out, const Vector4f& v)
+{
+    return out << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
+}
+
 namespace
 {
 const Vector4f kSentinel(-9.0f, -9.0f, -9.0f, -9.0f);
 const Vector4f kNoST(1.0f, 1.0f, 0.0f, 0.0f);
 constexpr int32_t kLightProbeSHKeyword = 16;
-
-std::ostream& operator<<(std::ostream& out, const Vector4f& v)
-{
-    return out << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
-}
 
 class LightingStateCacheTest : public DrawBatcherTest
 {

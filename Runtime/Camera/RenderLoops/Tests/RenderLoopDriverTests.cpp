@@ -79,6 +79,7 @@ Matrix4x4f Scaled(float s)
     m.Get(0, 0) = s;
     return m;
 }
+} // namespace
 
 class RenderLoopDriverTest : public RenderLoopTest
 {
@@ -110,7 +111,6 @@ protected:
 
     CullResults m_Cull;
 };
-} // namespace
 
 TEST_F(RenderLoopDriverTest, PhasesRunInTheirFixedOrderForEachPath)
 {
@@ -308,7 +308,9 @@ TEST_F(RenderLoopTest, RenderJobsDrawTheSameWithOneAndFourJobsAndReleaseEverythi
         for (const auto& job : record.perJob)
             merged[pass].insert(merged[pass].end(), job.begin(), job.end());
         if (pass == 1)
+        {
             EXPECT_EQ(record.perJob[0].size(), 251u) << "1000 / 4 + 1 items per job";
+        }
     }
     EXPECT_EQ(merged[0], merged[1]);
     EXPECT_EQ(merged[0].size(), 1000u);

@@ -79,8 +79,6 @@ void CheckOrder(const std::vector<OrderCase>& cases, std::function<Less(Pair&)> 
 }
 } // namespace
 
-namespace
-{
 class RenderLoopOrderTest : public RenderLoopTest
 {
 protected:
@@ -94,7 +92,6 @@ protected:
         return {low, high};
     }
 };
-} // namespace
 
 TEST_F(RenderLoopOrderTest, ForwardOpaqueOrderKeyByKey)
 {

@@ -100,7 +100,8 @@ TEST_F(PoolTest, KeepsADrawnBufferAsideUntilItsFramesFenceHasPassed)
     buffer->RecordRender();
     pool->Release(buffer);
     EXPECT_EQ(pool->GetPendingCount(), 1u);
-    EXPECT_NE(pool->Acquire(256, DataBufferUsageGLES::StreamVertex, false), buffer) << "in flight";
+    DataBufferGLES* another = pool->Acquire(256, DataBufferUsageGLES::StreamVertex, false);
+    EXPECT_NE(another, buffer) << "in flight";
 
     pool->AdvanceFrame(); // fences frame F; nothing signalled
     pool->AdvanceFrame();
@@ -114,6 +115,7 @@ TEST_F(PoolTest, KeepsADrawnBufferAsideUntilItsFramesFenceHasPassed)
     EXPECT_EQ(s_DeletedFences, std::vector<uint32_t>{drawnFrame});
     EXPECT_EQ(pool->Acquire(256, DataBufferUsageGLES::StreamVertex, false), buffer) << "reused after the fence";
     pool->Release(buffer);
+    pool->Release(another);
 }
 
 TEST_F(PoolTest, DeletesIdleBuffersByTheirIdleFramesAndSizeEveryTenthFrame)

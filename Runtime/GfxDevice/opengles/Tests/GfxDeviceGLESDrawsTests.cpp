@@ -278,7 +278,6 @@ TEST_F(DrawTest, DrawsTheFrameFromEveryLayoutOfTheSameDataAndNothingFromEmptyRec
     GfxBuffer* wide = Buffer(kGfxBufferTargetIndex, wideIndices.data(), wideIndices.size() * 4, 4);
     GfxBuffer* positionStream = Buffer(kGfxBufferTargetVertex, positions.data(), positions.size() * 4, 12);
     GfxBuffer* colourStream = Buffer(kGfxBufferTargetVertex, colours.data(), colours.size(), 4);
-    GfxDeviceStats before;
     GfxBuffer* unfilled = nullptr;
     {
         GfxBufferDesc desc;

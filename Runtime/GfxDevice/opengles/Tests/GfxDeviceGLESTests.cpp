@@ -236,7 +236,7 @@ TEST_F(DeviceTest, AnAutoMipTargetHasItsMipsMadeWhenTheNextTargetIsApplied)
     surface.samples = 1;
     surface.dim = kTexDim2D;
     surface.colorSurface = 1;
-    surface.flags = kSurfaceMipMapped | kSurfaceAutoGenerateMips;
+    surface.flags = static_cast<uint32_t>(kSurfaceMipMapped) | kSurfaceAutoGenerateMips;
     surface.graphicsFormat = 8;
     InitSurfaceGLES(api, surface);
     CreateSurfaceStorage(api, surface, true);

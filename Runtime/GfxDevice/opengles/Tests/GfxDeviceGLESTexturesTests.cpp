@@ -329,6 +329,34 @@ TEST_F(TextureTest, DeletingABoundAndAttachedTextureLeavesNoUnitOrFramebufferHol
     EXPECT_EQ(device->GetState().GetTextureUnit(3).texture, 0u);
 }
 
+TEST_F(TextureTest, AnEmptyBindingBindsNothingWhateverItsSamplerBytesHold)
+{
+    const TextureID texture = NewTexture();
+    const std::vector<uint8_t> pixels = Pattern(2 * 2 * 4, 9);
+    device->UploadTexture2D(texture, kTexDim2D, pixels.data(), static_cast<uint32_t>(pixels.size()), 2, 2, kRGBA8, 1,
+                            0, 0);
+    GfxTextureBinding binding;
+    binding.texture = texture;
+    binding.nameIndex = 0;
+    binding.dimension = kTexDim2D;
+    device->SetTextures(ShaderStage::Fragment, 1, &binding);
+    ASSERT_EQ(device->GetState().GetTextureUnit(0).texture, NameOf(texture));
+    // A display list's binding for a texture its call no longer finds: no texture, unit and dimension
+    // 0, the sampler bytes left as they were.
+    for (const int32_t sampler : {0, -1, 0x7FFFFFFF, -123456})
+    {
+        SCOPED_TRACE(sampler);
+        GfxTextureBinding empty;
+        empty.texture = TextureID();
+        empty.nameIndex = 0;
+        empty.samplerIndex = sampler;
+        empty.dimension = kTexDimNone;
+        ASSERT_TRUE(IsEmptyTextureBinding(empty));
+        device->SetTextures(ShaderStage::Fragment, 1, &empty);
+        EXPECT_EQ(device->GetState().GetTextureUnit(0).texture, NameOf(texture)) << "unit 0 keeps its texture";
+    }
+}
+
 TEST_F(TextureTest, ADrawBindsItsTextureAfterTheAPILayerBoundAnotherOnTheUnit)
 {
     const TextureID sampled = NewTexture();

@@ -1,12 +1,16 @@
 #include "Runtime/GfxDevice/threaded/Tests/CallLogGfxDevice.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace CallLogGfxDeviceCpp
 {
@@ -51,6 +55,62 @@ std::string Describe(const RasterStateDesc& desc)
     return Line("%d/%.9g/%.9g/%d/%d", static_cast<int>(desc.cullMode), desc.depthBias, desc.slopeScaledDepthBias,
                 desc.depthClip, desc.conservative);
 }
+std::string Describe(const GfxTextureParams& p)
+{
+    return Line("%d/%d/%d/%d/%d/%d/%.9g/%d/%d/%d", p.dimension, p.filterMode, p.wrapU, p.wrapV, p.wrapW, p.anisotropy,
+                p.mipBias, p.hasMipMap, p.colorSpace, p.shadowSamplingMode);
+}
+
+std::string Describe(const DynamicVBOChunk& chunk, const CallLogGfxDevice& device)
+{
+    return Line("[%d %u %u %u %p]", device.BufferNumber(chunk.buffer), chunk.offset, chunk.size, chunk.kind,
+                chunk.mapped);
+}
+
+// The flat form of a sheet, as the client sends it, hashed: equal sheets give equal hashes.
+unsigned long long HashSheet(const ShaderPropertySheet& sheet)
+{
+    const ShaderPropertyLookup* lookup = GetShaderPropertySheetLookup(sheet);
+    if (lookup == nullptr)
+        return 0;
+    std::vector<uint8_t> flat(lookup->GetTransferSize());
+    lookup->WriteTransfer(flat.data());
+    return static_cast<unsigned long long>(HashBytes(flat.data(), flat.size()));
+}
+
+// The bytes PrepareValues wrote for the parameters: a buffer may be longer (a reserved bound).
+size_t PreparedLength(const GpuProgramParams& params, const uint8_t* values)
+{
+    const uint8_t* at = values;
+    auto word = [&at]
+    {
+        uint32_t value;
+        std::memcpy(&value, at, 4);
+        at += 4;
+        return value;
+    };
+    auto section = [&](const GpuProgramParams::ValueList& list)
+    {
+        for (uint32_t header = word(); header != 0xFFFF; header = word())
+        {
+            const int32_t ordinal = static_cast<int32_t>(header & 0xFFFF);
+            const uint32_t count = header >> 16;
+            const uint32_t size = ordinal < list.scalarCount                       ? 4
+                                  : ordinal < list.scalarCount + list.vectorCount ? 16
+                                                                                   : 64;
+            at += size * count;
+        }
+    };
+    section(params.GetDefaultValues());
+    for (const GpuProgramParams::ConstantBuffer& buffer : params.GetConstantBuffers())
+        section(buffer.valueList);
+    at += 16 * word();
+    while (word() != 0xFFFFFFFFu)
+        at += 4;
+    at += 8 * word();
+    at += 16 * word();
+    return static_cast<size_t>(at - values);
+}
 } // namespace CallLogGfxDeviceCpp
 
 uint64_t HashBytes(const void* data, size_t size)
@@ -69,6 +129,8 @@ CallLogGfxDevice::CallLogGfxDevice() : GfxDeviceNull(kGfxRendererNull) {}
 
 CallLogGfxDevice::~CallLogGfxDevice()
 {
+    for (GpuProgram* program : m_Programs)
+        QUARN_DELETE(program, kMemGfxDevice);
     if (destroyedCount != nullptr)
         destroyedCount->fetch_add(1);
 }
@@ -82,11 +144,15 @@ void CallLogGfxDevice::Log(std::string line)
             Thread::YieldThread();
         waitForWriterBlocksAbove = -1;
     }
-    if (CurrentThread::IsMainThread())
+    while (hold.load(std::memory_order_acquire))
+        Thread::YieldThread();
+    const bool onMainThread = CurrentThread::IsMainThread();
+    if (onMainThread)
         ++m_MainThreadCalls;
     else
         ++m_OtherThreadCalls;
     m_Log.push_back(std::move(line));
+    m_OnMainThread.push_back(onMainThread);
 }
 
 int CallLogGfxDevice::BufferNumber(const GfxBuffer* buffer) const
@@ -175,9 +241,11 @@ void CallLogGfxDevice::SetWireframe(bool wire)
     GfxDeviceNull::SetWireframe(wire);
 }
 
+// Setting the current flag changes nothing on any device: only changes are logged.
 void CallLogGfxDevice::SetInvertProjectionMatrix(bool enable)
 {
-    Log(CallLogGfxDeviceCpp::Line("SetInvertProjectionMatrix %d", enable));
+    if (enable != GetInvertProjectionMatrix())
+        Log(CallLogGfxDeviceCpp::Line("SetInvertProjectionMatrix %d", enable));
     GfxDeviceNull::SetInvertProjectionMatrix(enable);
 }
 
@@ -475,6 +543,293 @@ void CallLogGfxDevice::SetComputeBufferData(ComputeBufferID* buffer, const void*
 void CallLogGfxDevice::IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID)
 {
     Log(CallLogGfxDeviceCpp::Line("IssuePluginEvent %p %d", reinterpret_cast<void*>(callback), eventID));
+}
+
+void CallLogGfxDevice::InvalidateState()
+{
+    Log("InvalidateState");
+    GfxDeviceNull::InvalidateState();
+}
+
+void CallLogGfxDevice::SetMaxBufferedFrames(int32_t count)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetMaxBufferedFrames %d", count));
+    GfxDeviceNull::SetMaxBufferedFrames(count);
+}
+
+void CallLogGfxDevice::BlendBarrier()
+{
+    Log("BlendBarrier");
+}
+
+void CallLogGfxDevice::UpdateViewProjectionMatrix()
+{
+    Log("UpdateViewProjectionMatrix");
+    GfxDeviceNull::UpdateViewProjectionMatrix();
+}
+
+void CallLogGfxDevice::SetStereoViewport(int32_t eye, const RectInt& rect, uint32_t flags)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetStereoViewport %d %d %d %d %d %u", eye, rect.x, rect.y, rect.width, rect.height,
+                                  flags));
+    GfxDeviceNull::SetStereoViewport(eye, rect, flags);
+}
+
+void CallLogGfxDevice::SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer,
+                                                size_t size)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetStereoConstantBuffers %u %u %u %zu", leftBuffer, rightBuffer, combinedBuffer,
+                                  size));
+}
+
+void CallLogGfxDevice::SetSinglePassStereo(int32_t mode)
+{
+    if (mode != GetSinglePassStereo())
+        Log(CallLogGfxDeviceCpp::Line("SetSinglePassStereo %d", mode));
+    GfxDeviceNull::SetSinglePassStereo(mode);
+}
+
+void CallLogGfxDevice::PushStereoState()
+{
+    Log("PushStereoState");
+    GfxDeviceNull::PushStereoState();
+}
+
+void CallLogGfxDevice::PopStereoState()
+{
+    Log("PopStereoState");
+    GfxDeviceNull::PopStereoState();
+}
+
+void CallLogGfxDevice::SetShaderBuffers(ShaderStage stage, int32_t count, const GfxShaderBufferBinding* bindings)
+{
+    Log(CallLogGfxDeviceCpp::Line(
+        "SetShaderBuffers %d %d %llx", static_cast<int>(stage), count,
+        static_cast<unsigned long long>(HashBytes(bindings, sizeof(GfxShaderBufferBinding) * count))));
+}
+
+void CallLogGfxDevice::SetTextureParams(TextureID texture, const GfxTextureParams& params)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetTextureParams %u ", texture.m_ID) + CallLogGfxDeviceCpp::Describe(params));
+}
+
+void CallLogGfxDevice::RegisterNativeTexture(TextureID texture, void* nativeTexture)
+{
+    Log(CallLogGfxDeviceCpp::Line("RegisterNativeTexture %u %p", texture.m_ID, nativeTexture));
+}
+
+void CallLogGfxDevice::ApplyPropertySheet(const ShaderPropertySheet& sheet)
+{
+    Log(CallLogGfxDeviceCpp::Line("ApplyPropertySheet %llx", CallLogGfxDeviceCpp::HashSheet(sheet)));
+}
+
+void CallLogGfxDevice::ApplyPropertySheetShared(const ShaderPropertySheet& sheet)
+{
+    Log(CallLogGfxDeviceCpp::Line("ApplyPropertySheetShared %llx", CallLogGfxDeviceCpp::HashSheet(sheet)));
+}
+
+void CallLogGfxDevice::SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                                        const GpuProgramParameters* const parameters[kShaderStageCount],
+                                        const uint8_t* const parameterValues[kShaderStageCount])
+{
+    std::string line = "SetShadersWorker";
+    bool kept = false;
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const size_t length = parameters[stage] != nullptr && parameterValues[stage] != nullptr
+                                  ? CallLogGfxDeviceCpp::PreparedLength(*parameters[stage], parameterValues[stage])
+                                  : 0;
+        // Programs by their type, parameters by their size: runs of one program make their own.
+        line += CallLogGfxDeviceCpp::Line(
+            " [%d %d %d %zu %llx]", stage, programs[stage]->m_ProgramType,
+            parameters[stage] != nullptr ? parameters[stage]->GetValuesSize() : -1, length,
+            length != 0 ? static_cast<unsigned long long>(HashBytes(parameterValues[stage], length)) : 0ull);
+        if (!kept)
+        {
+            preparedValues.emplace_back(parameterValues[stage], parameterValues[stage] + length);
+            kept = true;
+        }
+    }
+    Log(std::move(line));
+}
+
+GpuProgram* CallLogGfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                               CreateGpuProgramOutput&)
+{
+    Log(CallLogGfxDeviceCpp::Line("CreateGpuProgram %d %zu", programType, source.size()));
+    GpuProgram* program = QUARN_NEW(GpuProgram, kMemGfxDevice);
+    program->m_ProgramType = programType;
+    m_Programs.push_back(program);
+    return program;
+}
+
+void CallLogGfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    Log(CallLogGfxDeviceCpp::Line("DestroyGpuProgram %p", static_cast<void*>(program)));
+}
+
+void CallLogGfxDevice::DestroyGpuProgramParams(GpuProgramParameters* parameters)
+{
+    Log(CallLogGfxDeviceCpp::Line("DestroyGpuProgramParams %p", static_cast<void*>(parameters)));
+}
+
+void CallLogGfxDevice::SetConstantBuffers(const uint64_t* bufferIDs, const uint64_t* bindings, int32_t count,
+                                          ShaderStage stage)
+{
+    Log(CallLogGfxDeviceCpp::Line("SetConstantBuffers %d %llx %llx %d", count,
+                                  static_cast<unsigned long long>(HashBytes(bufferIDs, 8 * count)),
+                                  static_cast<unsigned long long>(HashBytes(bindings, 8 * count)),
+                                  static_cast<int>(stage)));
+}
+
+void CallLogGfxDevice::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                           GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                                           int32_t streamCount, GfxBuffer* argumentsBuffer, uint32_t argumentsOffset,
+                                           VertexDeclaration* declaration)
+{
+    std::string line = CallLogGfxDeviceCpp::Line("DrawBuffersIndirect %d %d %d", BufferNumber(indexBuffer),
+                                                 static_cast<int>(topology), streamCount);
+    for (int32_t i = 0; i < streamCount; ++i)
+        line +=
+            CallLogGfxDeviceCpp::Line(" %d:%u", BufferNumber(vertexBuffers[i]), strides != nullptr ? strides[i] : 0u);
+    line += CallLogGfxDeviceCpp::Line(" %d %u %p", BufferNumber(argumentsBuffer), argumentsOffset,
+                                      static_cast<void*>(declaration));
+    Log(std::move(line));
+}
+
+void CallLogGfxDevice::DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch)
+{
+    Log(CallLogGfxDeviceCpp::Line("DrawBuffersBatched %llx",
+                                  static_cast<unsigned long long>(HashBytes(&batch, sizeof(batch)))));
+}
+
+DynamicVBOChunk CallLogGfxDevice::BeginDynamicGeometry(uint32_t kind, size_t count, uint32_t elementSize)
+{
+    Log(CallLogGfxDeviceCpp::Line("BeginDynamicGeometry %u %zu %u", kind, count, elementSize));
+    return GfxDeviceNull::BeginDynamicGeometry(kind, count, elementSize);
+}
+
+void CallLogGfxDevice::DrawDynamicGeometry(const DynamicVBOChunk& vertices, uint32_t vertexStride,
+                                           const DynamicVBOChunk& indices, uint32_t indexSize, GeometryJobFence& fence,
+                                           const DrawBuffersRange* draws, size_t drawCount,
+                                           VertexDeclaration* declaration)
+{
+    Log("DrawDynamicGeometry " + CallLogGfxDeviceCpp::Describe(vertices, *this) +
+        CallLogGfxDeviceCpp::Line(" %u ", vertexStride) + CallLogGfxDeviceCpp::Describe(indices, *this) +
+        CallLogGfxDeviceCpp::Line(
+            " %u %u %zu %llx %p", indexSize, fence, drawCount,
+            static_cast<unsigned long long>(HashBytes(draws, sizeof(DrawBuffersRange) * drawCount)),
+            static_cast<void*>(declaration)));
+    fence = kNoGeometryJob;
+}
+
+void CallLogGfxDevice::ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions,
+                                            uint32_t count)
+{
+    std::string line =
+        CallLogGfxDeviceCpp::Line("ScheduleGeometryJobs %p %u", reinterpret_cast<void*>(function), count);
+    for (uint32_t i = 0; i < count; ++i)
+        line += CallLogGfxDeviceCpp::Line(" [%u %p %d %u %u %d %u %u]", instructions[i].fence,
+                                          static_cast<void*>(instructions[i].data),
+                                          BufferNumber(instructions[i].vertexBuffer), instructions[i].vertexOffset,
+                                          instructions[i].vertexBytes, BufferNumber(instructions[i].indexBuffer),
+                                          instructions[i].indexOffset, instructions[i].indexBytes);
+    Log(std::move(line));
+}
+
+int32_t CallLogGfxDevice::ScheduleDynamicVBOGeometryJobs(GeometryJobFence fence, DynamicVBOGeometryJobFunc function,
+                                                         DynamicVBOGeometryJobCompletion completion,
+                                                         DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count,
+                                                         const DynamicVBOChunk* vertexChunk,
+                                                         const DynamicVBOChunk* indexChunk)
+{
+    Log(CallLogGfxDeviceCpp::Line("ScheduleDynamicVBOGeometryJobs %u %p %p %d %u ", fence,
+                                  reinterpret_cast<void*>(function), reinterpret_cast<void*>(completion),
+                                  descriptors != nullptr, count) +
+        (vertexChunk != nullptr ? CallLogGfxDeviceCpp::Describe(*vertexChunk, *this) : std::string("-")) + " " +
+        (indexChunk != nullptr ? CallLogGfxDeviceCpp::Describe(*indexChunk, *this) : std::string("-")));
+    return 0;
+}
+
+void CallLogGfxDevice::WaitGeometryJob(GeometryJobFence& fence)
+{
+    if (fence == kNoGeometryJob)
+        return;
+    Log(CallLogGfxDeviceCpp::Line("WaitGeometryJob %u", fence));
+    fence = kNoGeometryJob;
+}
+
+void CallLogGfxDevice::ExecuteGeometryJobs(uint32_t count)
+{
+    Log(CallLogGfxDeviceCpp::Line("ExecuteGeometryJobs %u", count));
+}
+
+void CallLogGfxDevice::BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
+                                         VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
+                                         GfxPrimitiveType topology)
+{
+    Log(CallLogGfxDeviceCpp::Line("BeginDynamicBatch %u %u %u %p %zu %zu %d", shaderChannels, channelMask, vertexStride,
+                                  static_cast<void*>(declaration), vertexCount, indexCount,
+                                  static_cast<int>(topology)));
+}
+
+void CallLogGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
+                                        uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                        uint64_t sourceLayout, uint64_t transformFlags)
+{
+    Log(CallLogGfxDeviceCpp::Line("DynamicBatchMesh %llx %p %u %u %p %u %llx %llx", CallLogGfxDeviceCpp::Hash(matrix),
+                                  vertices, firstVertex, vertexCount, static_cast<const void*>(indices), indexCount,
+                                  static_cast<unsigned long long>(sourceLayout),
+                                  static_cast<unsigned long long>(transformFlags)));
+}
+
+void CallLogGfxDevice::EndDynamicBatch(uint32_t transformType)
+{
+    Log(CallLogGfxDeviceCpp::Line("EndDynamicBatch %u", transformType));
+}
+
+void CallLogGfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    Log(CallLogGfxDeviceCpp::Line("ReleaseSharedMeshData %p", static_cast<void*>(data)));
+}
+
+void CallLogGfxDevice::ReleaseSharedData(SharedGfxData* data)
+{
+    Log(CallLogGfxDeviceCpp::Line("ReleaseSharedData %p", static_cast<void*>(data)));
+}
+
+void CallLogGfxDevice::ReleaseSharedPropertySheet(ShaderPropertySheet* sheet)
+{
+    Log(CallLogGfxDeviceCpp::Line("ReleaseSharedPropertySheet %p", static_cast<void*>(sheet)));
+}
+
+void CallLogGfxDevice::InitGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    Log(CallLogGfxDeviceCpp::Line("InitGPUSkinPoseBuffer %p", static_cast<void*>(buffer)));
+}
+
+void CallLogGfxDevice::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    Log(CallLogGfxDeviceCpp::Line("DeleteGPUSkinPoseBuffer %p", static_cast<void*>(buffer)));
+}
+
+void CallLogGfxDevice::UpdateGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poses)
+{
+    Log(CallLogGfxDeviceCpp::Line("UpdateGPUSkinPoseBuffer %p %p", static_cast<void*>(buffer), poses));
+}
+
+void CallLogGfxDevice::SkinMeshesOnGPU(const SkinMeshInfo* const* jobs, uint32_t count, GPUSkinPoseBuffer* poses)
+{
+    Log(CallLogGfxDeviceCpp::Line("SkinMeshesOnGPU %u %llx %p", count,
+                                  static_cast<unsigned long long>(HashBytes(jobs, sizeof(void*) * count)),
+                                  static_cast<void*>(poses)));
+}
+
+void CallLogGfxDevice::UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const void* poses)
+{
+    Log(CallLogGfxDeviceCpp::Line("UpdateComputeSkinPoseBuffer %p %p", static_cast<void*>(buffer), poses));
 }
 
 GfxDevice* CreateCallLogGfxDevice(int32_t)

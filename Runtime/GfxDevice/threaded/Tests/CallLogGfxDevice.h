@@ -104,10 +104,79 @@ public:
     void SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset) override;
     void IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID) override;
 
+    // The render-state, program, buffer and draw operations the client records. Those that would
+    // reach jobs or free what the caller owns (geometry jobs, batches, parameter sets) only log.
+    void InvalidateState() override;
+    void SetMaxBufferedFrames(int32_t count) override;
+    void BlendBarrier() override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoViewport(int32_t eye, const RectInt& rect, uint32_t flags) override;
+    void SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer,
+                                  size_t size) override;
+    void SetSinglePassStereo(int32_t mode) override;
+    void PushStereoState() override;
+    void PopStereoState() override;
+    void SetShaderBuffers(ShaderStage stage, int32_t count, const GfxShaderBufferBinding* bindings) override;
+    void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
+    void ApplyPropertySheet(const ShaderPropertySheet& sheet) override;
+    void ApplyPropertySheetShared(const ShaderPropertySheet& sheet) override;
+    void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                          const GpuProgramParameters* const parameters[kShaderStageCount],
+                          const uint8_t* const parameterValues[kShaderStageCount]) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void DestroyGpuProgramParams(GpuProgramParameters* parameters) override;
+    void SetConstantBuffers(const uint64_t* bufferIDs, const uint64_t* bindings, int32_t count,
+                            ShaderStage stage) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                             const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
+                             uint32_t argumentsOffset, VertexDeclaration* declaration) override;
+    void DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch) override;
+    DynamicVBOChunk BeginDynamicGeometry(uint32_t kind, size_t count, uint32_t elementSize) override;
+    void DrawDynamicGeometry(const DynamicVBOChunk& vertices, uint32_t vertexStride, const DynamicVBOChunk& indices,
+                             uint32_t indexSize, GeometryJobFence& fence, const DrawBuffersRange* draws,
+                             size_t drawCount, VertexDeclaration* declaration) override;
+    void ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions,
+                              uint32_t count) override;
+    int32_t ScheduleDynamicVBOGeometryJobs(GeometryJobFence fence, DynamicVBOGeometryJobFunc function,
+                                           DynamicVBOGeometryJobCompletion completion,
+                                           DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count,
+                                           const DynamicVBOChunk* vertexChunk,
+                                           const DynamicVBOChunk* indexChunk) override;
+    void WaitGeometryJob(GeometryJobFence& fence) override;
+    void ExecuteGeometryJobs(uint32_t count) override;
+    void BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
+                           VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
+                           GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount,
+                          const uint16_t* indices, uint32_t indexCount, uint64_t sourceLayout,
+                          uint64_t transformFlags) override;
+    void EndDynamicBatch(uint32_t transformType) override;
+    void ReleaseSharedMeshData(SharedMeshData* data) override;
+    void ReleaseSharedData(SharedGfxData* data) override;
+    void ReleaseSharedPropertySheet(ShaderPropertySheet* sheet) override;
+    void InitGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poses) override;
+    void SkinMeshesOnGPU(const SkinMeshInfo* const* jobs, uint32_t count, GPUSkinPoseBuffer* poses) override;
+    void UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const void* poses) override;
+    // The calls logged on the main thread, line by line.
+    const std::vector<bool>& GetLinesOnMainThread() const { return m_OnMainThread; }
+    // Makes a plain program of the type (the device destroys the ones it made when it goes).
+    GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                 CreateGpuProgramOutput& output) override;
+
+    // While set, the next logged call waits (the worker is held before it replays anything more).
+    std::atomic<bool> hold{false};
+    // The values of each SetShadersWorker's first stage, as many bytes as PrepareValues wrote.
+    std::vector<std::vector<uint8_t>> preparedValues;
+
 private:
     void Log(std::string line);
 
     std::vector<std::string> m_Log;
+    std::vector<bool> m_OnMainThread;
+    std::vector<GpuProgram*> m_Programs;
     std::map<const GfxBuffer*, int> m_BufferNumbers;
     std::map<const GfxBuffer*, size_t> m_WriteOffsets;
     size_t m_MainThreadCalls = 0;

@@ -1,8 +1,13 @@
 // The command stream's bytes, as the client's recording primitives lay them into a fresh ring,
 // against bytes written out by hand. -1 marks a byte that carries no value (alignment padding and
 // the rest of a byte's 4-byte slot).
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedDeviceTestSupport.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -60,6 +65,37 @@ std::vector<int> Bytes(const uint8_t* data, size_t size)
 }
 
 const void* const kBuffer = reinterpret_cast<const void*>(static_cast<uintptr_t>(0x1122334455667788ull));
+GfxBuffer* const kBufferObject = static_cast<GfxBuffer*>(const_cast<void*>(kBuffer));
+GfxBuffer* const kStreamA = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(0xA0A0A0A0A0ull));
+GfxBuffer* const kStreamB = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(0xB0B0B0B0B0ull));
+VertexDeclaration* const kDeclaration = reinterpret_cast<VertexDeclaration*>(static_cast<uintptr_t>(0xDEC1ull));
+
+std::vector<int> Float(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return Word(bits);
+}
+
+// Two programs with one value each, and the sheet that has both: what SetShadersMainThread prepares.
+struct TwoStages
+{
+    GpuProgram programs[2];
+    GpuProgramParams params[2];
+    ShaderPropertySheet sheet{kMemShader};
+
+    TwoStages()
+    {
+        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
+        params[0].AddValueParam("_LayoutFloat", 0, 0, 0, 1, -1, -1, nullptr);
+        params[1].AddValueParam("_LayoutVector", 0, 0, 0, 4, -1, -1, nullptr);
+        SetGfxPropertyNameResolver(nullptr);
+        for (GpuProgramParams& stage : params)
+            stage.Finalize();
+        sheet.SetFloat(FastPropertyName::ToID("_LayoutFloat"), 0, 2.5f);
+        sheet.SetVector(FastPropertyName::ToID("_LayoutVector"), Vector4f(1.0f, 2.0f, 3.0f, 4.0f), 0);
+    }
+};
 
 class GfxCommandLayout : public ThreadedDeviceTest
 {
@@ -144,6 +180,83 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
          {{16,
            Join({{1, -1, -1, -1}, Word(kGfxDataByAddress), Quad(reinterpret_cast<uintptr_t>(kReferenced.data()))})}},
          32},
+        {"10032: the stage in the low half of a 64-bit word, the count in the high half, then the bindings",
+         [](GfxDeviceClient& c)
+         {
+             const GfxTextureBinding bindings[3] = {
+                 {TextureID(7), 1, -1, 2}, {TextureID(8), 2, 0, 4}, {TextureID(9), 3, 1, 2}};
+             c.SetTextures(ShaderStage::Geometry, 3, bindings);
+         },
+         {{0, Join({Word(10032), Quad(uint64_t{3} << 32 | 2), Word(7), Word(1), Word(0xFFFFFFFFu), Word(2), Word(8),
+                    Word(2), Word(0), Word(4), Word(9), Word(3), Word(1), Word(2)})}},
+         60},
+        {"10042: three 32-bit values at the next 8-byte boundary, padding, the 8-byte value",
+         [](GfxDeviceClient& c) { c.SetStereoConstantBuffers(7, 8, 9, 0x1122334455667788ull); },
+         {{0, Join({Word(10042), kSkip4, Word(7), Word(8), Word(9), kSkip4, Quad(0x1122334455667788ull)})}},
+         32},
+        {"10131 with strides: the record, the stream buffers, the strides, the draw records",
+         [](GfxDeviceClient& c)
+         {
+             GfxBuffer* const streams[2] = {kStreamA, kStreamB};
+             const uint32_t strides[2] = {12, 24};
+             const DrawBuffersRange range{GfxPrimitiveType::Lines, 1, 2, 3, 4, 5, 6, 7};
+             c.DrawBuffers(kBufferObject, GfxPrimitiveType::Lines, streams, strides, 2, &range, 1, kDeclaration);
+         },
+         {{0, Join({Word(10131), kSkip4, Quad(0x1122334455667788ull), {3, 1, 2, 0}, Word(1), Quad(0xDEC1),
+                    Quad(0xA0A0A0A0A0ull), Quad(0xB0B0B0B0B0ull), Word(12), Word(24), Word(3), Word(1), Word(2),
+                    Word(3), Word(4), Word(5), Word(6), Word(7)})}},
+         88},
+        {"10131 without strides: the draw records follow the stream buffers",
+         [](GfxDeviceClient& c)
+         {
+             GfxBuffer* const streams[2] = {kStreamA, kStreamB};
+             const DrawBuffersRange range{GfxPrimitiveType::Lines, 1, 2, 3, 4, 5, 6, 7};
+             c.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, streams, nullptr, 2, &range, 1, kDeclaration);
+         },
+         {{0, Join({Word(10131), kSkip4, Quad(0), {0, 0, 2, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
+                    Quad(0xB0B0B0B0B0ull), Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
+         80},
+        {"10128 with no region: the header alone, submitted",
+         [](GfxDeviceClient& c)
+         {
+             c.UpdateBufferRegions(kBufferObject, nullptr, 0, 5, 9);
+             EXPECT_EQ(c.GetCurrentQueue()->GetPublishedWriteCount(), 40u) << "submitted by the operation";
+         },
+         {{0, Join({Word(10128), kSkip4, Quad(0x1122334455667788ull), Word(0), Word(0), Quad(5), Quad(9)})}},
+         40},
+        {"10037: the 96-byte block of programs and parameter sets, then each stage's size and values",
+         [](GfxDeviceClient& c)
+         {
+             static TwoStages stages;
+             GpuProgram* programs[kShaderStageCount] = {&stages.programs[0], &stages.programs[1]};
+             const GpuProgramParameters* parameters[kShaderStageCount] = {&stages.params[0], &stages.params[1]};
+             c.SetShadersMainThread(programs, parameters, &stages.sheet, nullptr);
+             // The block's addresses, checked here where they are known.
+             const uint8_t* ring = static_cast<const uint8_t*>(c.GetCurrentQueue()->GetReadBuffer());
+             uint64_t addresses[12];
+             std::memcpy(addresses, ring + 8, sizeof(addresses));
+             const uint64_t expected[12] = {reinterpret_cast<uintptr_t>(&stages.programs[0]),
+                                            reinterpret_cast<uintptr_t>(&stages.programs[1]),
+                                            0,
+                                            0,
+                                            0,
+                                            0,
+                                            reinterpret_cast<uintptr_t>(&stages.params[0]),
+                                            reinterpret_cast<uintptr_t>(&stages.params[1]),
+                                            0,
+                                            0,
+                                            0,
+                                            0};
+             for (int i = 0; i < 12; ++i)
+                 EXPECT_EQ(addresses[i], expected[i]) << "address " << i;
+             EXPECT_EQ(c.GetCurrentQueue()->GetPublishedWriteCount(), 180u) << "submitted by the operation";
+         },
+         {{0, Join({Word(10037), kSkip4})},
+          {104, Join({Word(28), Word(0 | 1 << 16), Float(2.5f), Word(0xFFFF), Word(0), Word(0xFFFFFFFFu), Word(0),
+                      Word(0)})},
+          {136, Join({Word(40), Word(0 | 1 << 16), Float(1.0f), Float(2.0f), Float(3.0f), Float(4.0f), Word(0xFFFF),
+                      Word(0), Word(0xFFFFFFFFu), Word(0), Word(0)})}},
+         180},
         {"a rec4 matrix that passes the ring's end starts the next pass at 0",
          [](GfxDeviceClient& c)
          {

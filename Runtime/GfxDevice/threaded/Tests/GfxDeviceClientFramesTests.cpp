@@ -1,6 +1,6 @@
 // Where the main thread and the worker meet: the wait for the previous present at frame begin or
 // end, the present's signal byte, CPU fences across the wrap, the nesting of thread ownership, the
-// lost-device recovery, display-list recording (which keeps no list), and a stress run of all of
+// lost-device recovery, display-list recording, and a stress run of all of
 // them together.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
@@ -149,14 +149,15 @@ TEST_F(GfxDeviceClientFrames, OnlyAPresentRecordedWhileNonePendsAsksTheWorkerToS
     }
     EXPECT_TRUE(FrameLines(*device).empty()) << "nothing ran while recording";
 
-    // No list is kept: null and false, and the recorded work has run once.
-    ThreadedDisplayList* kept = reinterpret_cast<ThreadedDisplayList*>(&reader);
-    EXPECT_FALSE(client->EndRecording(&kept, nullptr));
-    EXPECT_EQ(kept, nullptr);
+    // The list is kept, and the recorded work has run once.
+    ThreadedDisplayList* kept = nullptr;
+    EXPECT_TRUE(client->EndRecording(&kept, nullptr));
+    ASSERT_NE(kept, nullptr);
     EXPECT_FALSE(client->IsRecordingDisplayList());
     EXPECT_FALSE(client->IsSerializing()) << "mode 1 forwards again";
     EXPECT_EQ(FrameLines(*device), (std::vector<std::string>{"PresentFrame", "PresentFrameWithParam 3"}));
     EXPECT_EQ(client->GetRecordingContext(1).queue->GetDataSize(), 0u) << "the context is empty for the next list";
+    kept->Release();
     DestroyClient(client);
 }
 
@@ -204,7 +205,9 @@ TEST_F(GfxDeviceClientFrames, CPUFencesSkipZeroAcrossTheWrapAndNeverBlockOnAFenc
         client->WaitOnCPUFence(inRecording);
         EXPECT_TRUE(client->IsFenceDone(inRecording));
         ThreadedDisplayList* list = nullptr;
-        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        EXPECT_TRUE(client->EndRecording(&list, nullptr));
+        ASSERT_NE(list, nullptr);
+        list->Release();
     }
 
     std::vector<uint32_t> fences;

@@ -1,9 +1,11 @@
 // Creating the device for each threading mode through the client factory, a real device that cannot
-// be made, the start-up's path through the device layer's client creator, and a payload larger than
-// half of the 8 MiB command queue.
+// be made, the start-up's path through the device layer's client creator, a payload larger than
+// half of the 8 MiB command queue, and programs set on the main thread reaching a threadable device.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedDeviceTestSupport.h"
@@ -79,7 +81,9 @@ TEST_F(GfxDeviceClientCreation, EachModeMakesTheDeviceItNeedsAndSaysSo)
         EXPECT_EQ(client->GetRenderer(), kGfxRendererNull) << "the renderer the real device reports";
         EXPECT_EQ(IsRealGfxDeviceThread(), !c.thread) << "in the threaded modes the worker owns the device";
         if (c.thread)
+        {
             EXPECT_EQ(client->GetCurrentQueue()->GetBufferSize(), GfxDeviceClient::kCommandQueueSize);
+        }
         QUARN_DELETE(client, kMemGfxDevice);
         EXPECT_EQ(GetUncheckedRealGfxDevice(), nullptr);
     }
@@ -146,5 +150,43 @@ TEST_F(GfxDeviceClientCreation, ABlockLargerThanHalfTheCommandQueueArrivesWholeT
     ASSERT_FALSE(device.GetLog().empty());
     EXPECT_EQ(device.GetLog().back(), expected);
     QUARN_DELETE(client, kMemGfxDevice);
+}
+
+class GfxDeviceClientShaders : public ThreadedDeviceTest
+{
+};
+
+// A pass applied on the main thread (a material's, the camera stack's blit) sets its programs through
+// the client, whose real device takes programs only through its worker entry, with values prepared
+// for it; the device's refusal of the main-thread entry would leave the draw without a program.
+TEST_F(GfxDeviceClientShaders, ProgramsSetThroughTheClientReachAThreadableDeviceWithPreparedValuesInEitherMode)
+{
+    TestWatchdog watchdog("shaders through the client");
+    for (GfxThreadingMode mode : {GfxThreadingMode::SingleThreaded, GfxThreadingMode::Threaded})
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        LogCapture capture;
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(mode, GfxDeviceClient::kCommandQueueSize, device);
+        GpuProgram program;
+        GpuProgramParams params;
+        params.AddValueParam("_Scale", 0, 0, 0, 1, -1, -1, nullptr);
+        params.Finalize();
+        constexpr int32_t vertex = static_cast<int32_t>(ShaderStage::Vertex);
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        programs[vertex] = &program;
+        parameters[vertex] = &params;
+        client->SetShadersMainThread(programs, parameters, nullptr, nullptr);
+        if (client->IsThreaded())
+            Finish(*client);
+        EXPECT_FALSE(capture.HasEntryContaining("Don't call SetShadersMainThread")) << capture.GetConsoleText().c_str();
+        ASSERT_FALSE(device->GetLog().empty());
+        // The vertex stage's program with its prepared values (their length is the fourth number).
+        const std::string& line = device->GetLog().back();
+        EXPECT_EQ(line.rfind("SetShadersWorker [0 ", 0), 0u) << line;
+        EXPECT_EQ(line.find(" 0 0]"), std::string::npos) << "no values were prepared: " << line;
+        DestroyClient(client);
+    }
 }
 } // namespace GfxDeviceClientTests

@@ -1,7 +1,14 @@
 #include "Runtime/GfxDevice/threaded/Tests/ReplayProgram.h"
 
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/GfxDevice/threaded/ClientDeviceStates.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,8 +54,41 @@ enum class OpKind
     ComputeBufferData,
     Frame,
     Stats,
+    // The families the client records through its own operations.
+    ViewProjection,
+    StereoViewport,
+    StereoStack,
+    SinglePassStereo,
+    Invalidate,
+    BlendBarrier,
+    MaxBufferedFrames,
+    StereoConstantBuffers,
+    ShaderBuffers,
+    TextureParams,
+    NativeTexture,
+    PropertySheet,
+    SharedPropertySheet,
+    Shaders,
+    ConstantBuffers,
+    DrawIndirect,
+    DrawBatched,
+    DynamicGeometry,
+    GeometryJobs,
+    DynamicVBOJobs,
+    DynamicBatch,
+    SharedReleases,
+    Skinning,
     Count,
 };
+
+// The kinds RunRecorded records through the client's own operations, as RunDirect calls them.
+constexpr bool IsClientRecorded(OpKind kind)
+{
+    return kind >= OpKind::ViewProjection && kind < OpKind::Count;
+}
+
+constexpr int kProgramCount = 2;
+constexpr int kSheetCount = 3;
 
 // Buffer sizes: the two largest pass a 64 KiB ring only streamed.
 constexpr uint32_t kBufferSizes[] = {64, 256, 1024, 4096, 40000, 100000};
@@ -120,6 +160,19 @@ struct ReplayProgram::Target
     bool recordedCreate[4][ReplayProgramCpp::kStatesPerKind] = {};
     // Region arrays passed by address live as long as the target.
     std::vector<std::unique_ptr<GfxBufferRegion[]>> regionArrays;
+    // Programs with parameters, and sheets with their values (the last one global).
+    GpuProgram programs[ReplayProgramCpp::kProgramCount];
+    GpuProgramParams params[ReplayProgramCpp::kProgramCount];
+    ShaderPropertySheet* sheets[ReplayProgramCpp::kSheetCount] = {};
+    // The descriptors of dynamic-buffer geometry jobs, which the device fills.
+    DynamicVBOGeometryJobDescriptor descriptors[4];
+
+    ~Target()
+    {
+        for (ShaderPropertySheet* sheet : sheets)
+            if (sheet != nullptr)
+                sheet->Release();
+    }
 };
 
 ReplayProgram::ReplayProgram(uint32_t seed, size_t count, bool withLargeBlocks)
@@ -195,6 +248,11 @@ ReplayProgram::ReplayProgram(uint32_t seed, size_t count, bool withLargeBlocks)
             fill(op->data, total);
             break;
         }
+        case OpKind::DynamicGeometry:
+            op->ranges.resize(below(3));
+            for (DrawBuffersRange& range : op->ranges)
+                range = DrawBuffersRange{GfxPrimitiveType::Triangles, below(100), below(300), 0, 0, below(300), 1, 0};
+            break;
         case OpKind::DrawBuffers:
             op->sizes.resize(1 + below(3));
             for (uint32_t& stream : op->sizes)
@@ -233,6 +291,11 @@ void ReplayProgram::TargetDeleter::operator()(Target* target) const
     delete target;
 }
 
+const ShaderPropertySheet* ReplayProgram::GetGlobalSheet(const Target& target)
+{
+    return target.sheets[ReplayProgramCpp::kSheetCount - 1];
+}
+
 ReplayProgram::TargetPointer ReplayProgram::MakeTarget(GfxDevice& device) const
 {
     using namespace ReplayProgramCpp;
@@ -250,6 +313,33 @@ ReplayProgram::TargetPointer ReplayProgram::MakeTarget(GfxDevice& device) const
         target->clientDepth[i].sourceState = MakeDepth(i);
         target->clientStencil[i].sourceState = MakeStencil(i);
         target->clientRaster[i].sourceState = MakeRaster(i);
+    }
+    // The parameters name their properties through the property names, for this set-up only.
+    SetGfxPropertyNameResolver(&FastPropertyName::ToID);
+    for (int i = 0; i < kProgramCount; ++i)
+    {
+        GpuProgramParams& params = target->params[i];
+        params.AddValueParam("_ReplayFloats", 0, 4, 0, 1, -1, -1, nullptr);
+        params.AddValueParam("_ReplayVector", 1, 0, 0, 4, -1, -1, nullptr);
+        if (i == 1)
+            params.AddMatrixParam("_ReplayMatrix", 2, 0, 0, 4, 4, -1, -1, kGpuParamMatrix, nullptr);
+        params.AddTextureParam("_ReplayTexture", i, -1, 2, 0, nullptr);
+        params.Finalize();
+        target->programs[i].m_ProgramType = 2 + 4 * i; // the second one takes three stages
+    }
+    SetGfxPropertyNameResolver(nullptr);
+    for (int i = 0; i < kSheetCount; ++i)
+    {
+        ShaderPropertySheet* sheet = QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader);
+        const float floats[3] = {1.0f + i, 2.0f, 3.0f - i};
+        sheet->SetArrayProperty(FastPropertyName::ToID("_ReplayFloats"), ShaderPropertyKind::Float, floats, 1 + i);
+        if (i != 1)
+            sheet->SetVector(FastPropertyName::ToID("_ReplayVector"), Vector4f(0.5f * i, 1.0f, 2.0f, 3.0f), 0);
+        sheet->SetMatrix(FastPropertyName::ToID("_ReplayMatrix"), Matrix4x4f(), 0);
+        sheet->SetTextureWithDimension(FastPropertyName::ToID("_ReplayTexture"), TextureID(10 + i), 2, 0);
+        if (i == kSheetCount - 1)
+            sheet->SetLookupSource(ShaderPropertySource::Global);
+        target->sheets[i] = sheet;
     }
     return target;
 }
@@ -389,6 +479,223 @@ Payload RecordStateOnce(GfxDeviceClient& client, Payload payload, bool& created,
 }
 } // namespace ReplayProgramCpp
 
+namespace ReplayProgramCpp
+{
+template <class T> T* Fake(uint32_t value)
+{
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(0x3000 + (value % 8) * 16));
+}
+
+// A pass's programs as a shader pass binds them: prepared here for a threadable device, by the
+// device itself otherwise (the client).
+void SetShaders(GfxDevice& device, ReplayProgram::Target& target, const uint32_t* v)
+{
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    const int first = static_cast<int>(v[1] % kProgramCount);
+    programs[0] = &target.programs[first];
+    parameters[0] = &target.params[first];
+    if ((v[2] & 1) != 0)
+    {
+        programs[1] = &target.programs[1 - first];
+        parameters[1] = &target.params[1 - first];
+    }
+    const ShaderPropertySheet* local = (v[3] & 3) != 0 ? target.sheets[v[3] % 2] : nullptr;
+    const ShaderPropertySheet* global = (v[4] & 1) != 0 ? target.sheets[kSheetCount - 1] : nullptr;
+    if (!device.IsThreadable())
+        return device.SetShadersMainThread(programs, parameters, local, global);
+    dynamic_array<uint8_t> prepared[kShaderStageCount] = {
+        dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
+        dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
+        dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+    const uint8_t* values[kShaderStageCount] = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (parameters[stage] == nullptr)
+            continue;
+        bool perDrawValues = false;
+        parameters[stage]->PrepareValues(local != nullptr ? GetShaderPropertySheetLookup(*local) : nullptr,
+                                         global != nullptr ? GetShaderPropertySheetLookup(*global) : nullptr,
+                                         prepared[stage], static_cast<ShaderStage>(stage), nullptr, perDrawValues);
+        values[stage] = prepared[stage].data();
+    }
+    static_cast<GfxThreadableDevice&>(device).SetShadersWorker(programs, parameters, values);
+}
+
+void NoJob(GeometryJobData*) {}
+void NoDescriptorJob(DynamicVBOGeometryJobDescriptor*, uint32_t) {}
+void NoCompletion(DynamicVBOGeometryJobDescriptor*) {}
+
+// The operations of the families the client records, called on any device.
+void RunClientOp(GfxDevice& device, const ReplayProgram::Op& op, ReplayProgram::Target& target)
+{
+    const uint32_t* v = op.v;
+    GfxBuffer* buffer = target.buffers[v[0] % kBufferCount];
+    switch (op.kind)
+    {
+    case OpKind::ViewProjection:
+        device.UpdateViewProjectionMatrix();
+        break;
+    case OpKind::StereoViewport:
+        device.SetStereoViewport(static_cast<int32_t>(v[1] % 2), op.rects[0], v[2] & 1);
+        break;
+    case OpKind::StereoStack:
+        device.PushStereoState();
+        device.SetStereoMatrix(static_cast<int32_t>(v[1] % 2), 0, op.matrix);
+        device.PopStereoState();
+        break;
+    case OpKind::SinglePassStereo:
+        device.SetSinglePassStereo(static_cast<int32_t>(v[1] % 4));
+        break;
+    case OpKind::Invalidate:
+        device.InvalidateState();
+        break;
+    case OpKind::BlendBarrier:
+        device.BlendBarrier();
+        break;
+    case OpKind::MaxBufferedFrames:
+        device.SetMaxBufferedFrames(static_cast<int32_t>(1 + v[1] % 3));
+        break;
+    case OpKind::StereoConstantBuffers:
+        device.SetStereoConstantBuffers(v[1] % 9, v[2] % 9, v[3] % 9, v[4] % 4096);
+        break;
+    case OpKind::ShaderBuffers:
+    {
+        const GfxShaderBufferBinding bindings[3] = {{static_cast<int32_t>(v[2] % 8), v[3]},
+                                                    {static_cast<int32_t>(v[4] % 8), v[5]},
+                                                    {static_cast<int32_t>(v[6] % 8), v[7]}};
+        device.SetShaderBuffers(static_cast<ShaderStage>(v[1] % 3), static_cast<int32_t>(v[8] % 4), bindings);
+        break;
+    }
+    case OpKind::TextureParams:
+    {
+        GfxTextureParams params;
+        params.filterMode = static_cast<int32_t>(v[2] % 3);
+        params.wrapU = static_cast<int32_t>(v[3] % 4);
+        params.mipBias = op.f[0];
+        params.hasMipMap = (v[4] & 1) != 0;
+        device.SetTextureParams(TextureID(1 + v[1] % 50), params);
+        break;
+    }
+    case OpKind::NativeTexture:
+        device.RegisterNativeTexture(TextureID(1 + v[1] % 50), Fake<void>(v[2]));
+        break;
+    case OpKind::PropertySheet:
+        device.ApplyPropertySheet(*target.sheets[v[1] % kSheetCount]);
+        break;
+    case OpKind::SharedPropertySheet:
+        device.ApplyPropertySheetShared(*target.sheets[v[1] % kSheetCount]);
+        break;
+    case OpKind::Shaders:
+        SetShaders(device, target, v);
+        break;
+    case OpKind::ConstantBuffers:
+    {
+        const uint64_t ids[2] = {v[1] % 16, v[2] % 16};
+        const uint64_t bindings[2] = {v[3] % 4, v[4] % 4};
+        device.SetConstantBuffers(ids, bindings, static_cast<int32_t>(v[5] % 3), static_cast<ShaderStage>(v[6] % 2));
+        void* blocks[2] = {};
+        const uint32_t sizes[2] = {16 + v[7] % 64, 16};
+        device.CreateConstantBuffers(blocks, 2, sizes);
+        for (int i = 0; i < 2; ++i)
+            std::memset(blocks[i], static_cast<int>(v[8] + i), sizes[i]);
+        JobFence none;
+        device.UpdateConstantBuffers(none, blocks, ids, sizes, 2);
+        break;
+    }
+    case OpKind::DrawIndirect:
+    {
+        GfxBuffer* const streams[2] = {buffer, target.buffers[v[1] % kBufferCount]};
+        const uint32_t strides[2] = {12, 24};
+        device.DrawBuffersIndirect((v[2] & 1) != 0 ? target.buffers[v[3] % kBufferCount] : nullptr,
+                                   static_cast<GfxPrimitiveType>(v[4] % 6), streams,
+                                   (v[5] & 1) != 0 ? strides : nullptr,
+                                   static_cast<int32_t>(1 + v[6] % 2), target.buffers[v[7] % kBufferCount], v[8] % 256,
+                                   FakeDeclaration(v[1]));
+        break;
+    }
+    case OpKind::DrawBatched:
+    {
+        GfxDrawBuffersBatchDesc batch;
+        for (int i = 0; i < 10; ++i)
+            batch.words[i] = static_cast<uint64_t>(v[i % 9]) << (i % 3);
+        device.DrawBuffersBatched(batch);
+        break;
+    }
+    case OpKind::DynamicGeometry:
+    {
+        device.BeginDynamicGeometry(v[1] % 3, v[2] % 1000, 4 + v[3] % 8);
+        DynamicVBOChunk vertices;
+        vertices.buffer = buffer;
+        vertices.offset = v[4] % 64;
+        vertices.size = v[5] % 256;
+        vertices.kind = kDynamicVBOChunkVertices;
+        DynamicVBOChunk indices;
+        // A reference of the current dynamic index buffer names no buffer; the worker's device
+        // resolves it: the program gives concrete ones, or none.
+        indices.buffer = (v[6] & 1) != 0 ? target.buffers[v[7] % kBufferCount] : nullptr;
+        indices.kind = indices.buffer != nullptr ? kDynamicVBOChunkIndices : kDynamicVBOChunkNone;
+        GeometryJobFence fence = (v[8] & 1) != 0 ? v[8] % 7 : kNoGeometryJob;
+        device.DrawDynamicGeometry(vertices, 12 + v[1] % 16, indices, 2, fence, op.ranges.data(), op.ranges.size(),
+                                   FakeDeclaration(v[2]));
+        break;
+    }
+    case OpKind::GeometryJobs:
+    {
+        GeometryJobInstruction instructions[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            instructions[i].fence = v[1 + i] % 9;
+            instructions[i].data = Fake<GeometryJobData>(v[3 + i]);
+            instructions[i].vertexBuffer = target.buffers[v[5 + i] % kBufferCount];
+            instructions[i].vertexBytes = v[7] % 64;
+        }
+        device.ScheduleGeometryJobs(&NoJob, instructions, 1 + v[8] % 2);
+        device.ExecuteGeometryJobs(v[1] % 5);
+        GeometryJobFence fence = v[2] % 3 == 0 ? kNoGeometryJob : v[2] % 9;
+        device.WaitGeometryJob(fence);
+        device.WaitGeometryJob(fence); // the slot is done with: no second wait
+        break;
+    }
+    case OpKind::DynamicVBOJobs:
+    {
+        DynamicVBOChunk vertices;
+        vertices.buffer = buffer;
+        vertices.kind = kDynamicVBOChunkVertices;
+        vertices.size = v[2] % 512;
+        device.ScheduleDynamicVBOGeometryJobs(v[1] % 9, &NoDescriptorJob, &NoCompletion, target.descriptors,
+                                              1 + v[3] % 4, &vertices, (v[4] & 1) != 0 ? &vertices : nullptr);
+        break;
+    }
+    case OpKind::DynamicBatch:
+        device.BeginDynamicBatch(v[1] % 64, v[2] % 64, 12 + v[3] % 20, FakeDeclaration(v[4]), v[5] % 1000, v[6] % 3000,
+                                 static_cast<GfxPrimitiveType>(v[7] % 6));
+        device.DynamicBatchMesh(op.matrix, Fake<void>(v[1]), v[2] % 10, v[3] % 100, Fake<uint16_t>(v[4]), v[5] % 300,
+                                (static_cast<uint64_t>(v[6]) << 32) | v[7], v[8] % 8);
+        device.EndDynamicBatch(v[8] % 4);
+        break;
+    case OpKind::SharedReleases:
+        device.ReleaseSharedMeshData(Fake<SharedMeshData>(v[1]));
+        device.ReleaseSharedData(Fake<SharedGfxData>(v[2]));
+        device.ReleaseSharedPropertySheet(Fake<ShaderPropertySheet>(v[3]));
+        break;
+    case OpKind::Skinning:
+    {
+        const SkinMeshInfo* jobs[2] = {Fake<SkinMeshInfo>(v[1]), Fake<SkinMeshInfo>(v[2])};
+        GPUSkinPoseBuffer* poses = Fake<GPUSkinPoseBuffer>(v[3]);
+        device.InitGPUSkinPoseBuffer(poses);
+        device.UpdateGPUSkinPoseBuffer(poses, Fake<void>(v[4]));
+        device.SkinMeshesOnGPU(jobs, 1 + v[5] % 2, poses);
+        device.UpdateComputeSkinPoseBuffer(Fake<ComputeBufferID>(v[6]), Fake<void>(v[7]));
+        device.DeleteGPUSkinPoseBuffer(poses);
+        break;
+    }
+    default:
+        break;
+    }
+}
+} // namespace ReplayProgramCpp
+
 void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
 {
     using namespace ReplayProgramCpp;
@@ -400,6 +707,11 @@ void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
         const uint32_t* v = op.v;
         const int state = static_cast<int>(v[0] % kStatesPerKind);
         GfxBuffer* buffer = target.buffers[v[0] % kBufferCount];
+        if (IsClientRecorded(op.kind))
+        {
+            RunClientOp(device, op, target);
+            continue;
+        }
         switch (op.kind)
         {
         case OpKind::WorldMatrix:
@@ -585,7 +897,7 @@ void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
             else
                 device.RestoreStats();
             break;
-        case OpKind::Count:
+        default:
             break;
         }
     }
@@ -602,6 +914,11 @@ void ReplayProgram::RunRecorded(GfxDeviceClient& client, Target& target) const
         const int state = static_cast<int>(v[0] % kStatesPerKind);
         GfxBuffer* buffer = target.buffers[v[0] % kBufferCount];
         const bool byAddress = (v[8] & 1) != 0;
+        if (IsClientRecorded(op.kind))
+        {
+            RunClientOp(client, op, target);
+            continue;
+        }
         switch (op.kind)
         {
         case OpKind::WorldMatrix:
@@ -921,7 +1238,7 @@ void ReplayProgram::RunRecorded(GfxDeviceClient& client, Target& target) const
                                 : v[1] % 3 == 1 ? GfxCommand::SaveStats
                                                 : GfxCommand::RestoreStats);
             break;
-        case OpKind::Count:
+        default:
             break;
         }
         // The setters do not submit: some of them reach the worker only with a later submission.

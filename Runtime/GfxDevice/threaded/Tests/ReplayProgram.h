@@ -31,6 +31,9 @@ public:
     void RunRecorded(GfxDeviceClient& client, Target& target) const;
 
     size_t GetStreamedBlockCount() const { return m_StreamedBlocks; }
+    // The target's global sheet: a display list of the program called with it replays the values
+    // the program prepared from it.
+    static const ShaderPropertySheet* GetGlobalSheet(const Target& target);
 
     struct Op;
 

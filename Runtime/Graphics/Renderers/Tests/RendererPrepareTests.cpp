@@ -338,7 +338,9 @@ TEST_F(RendererPrepareTest, EachSlotOfANodeDrawsWithItsOwnOverridesOrTheRenderer
                 continue;
             EXPECT_TRUE(renderer.SetPropertyBlock(&MakeBlock(blocks, c.ownBySlot[slot]), static_cast<int32_t>(slot)));
             if (c.ownBySlot[slot] < 0)
+            {
                 EXPECT_TRUE(renderer.SetPropertyBlock(nullptr, static_cast<int32_t>(slot)));
+            }
         }
         renderers.push_back(&renderer);
         AddEntry(renderer, 0, 0);

@@ -1,0 +1,134 @@
+#pragma once
+// Display lists: a stretch of device commands recorded once (GfxDeviceClient::BeginRecording to
+// EndRecording) and called many times with fresh parameter values. The list keeps the recorded
+// bytes (commands of GfxCommands.h, ending with the display-list end command) and the patches: where
+// in those bytes a shader parameter value lies that a call looks up again (in the property sheet
+// the call is given, or in the client's built-in tables) and writes before the list is replayed.
+//
+// Threads: made, called and released by the owner on the main thread. A call either records the
+// list's address and the patch values for the worker, which patches the bytes, replays them and
+// drops the reference the call took; or, when the client does not record, patches and replays on
+// the calling thread. The bytes are written by one thread at a time: the one that replays.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Utilities/SharedObject.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class GfxDeviceClient;
+class ShaderPropertySheet;
+class ThreadedStreamBuffer;
+struct ClientRecordingContext;
+
+// The kinds of patches, in the order a call writes their values: floats (4 bytes an element),
+// vectors (16), matrices (64), texture bindings (16 each) and integers (4 each).
+enum class DisplayListPatchKind : int32_t
+{
+    Float = 0,
+    Vector = 1,
+    Matrix = 2,
+    Texture = 3,
+    Integer = 4,
+};
+constexpr int32_t kDisplayListPatchKindCount = 5;
+
+// One patch (32 bytes): where the value starts in the list's bytes and where the call finds it.
+struct DisplayListPatch
+{
+    uint64_t offset = 0;      // byte position in the list's bytes
+    int32_t nameID = -1;      // the property's name; built-ins carry their kind in the top two bits
+    int32_t sheetOffset = -1; // the value's offset in the sheet's value block at recording, -1: by name
+    // Floats, vectors and matrices: elements the property had at recording (used with sheetOffset)
+    // and elements recorded. Textures: the binding's unit and dimension (its sampler is left as
+    // recorded). Integers: unused.
+    union
+    {
+        struct
+        {
+            uint16_t sheetCount;
+            uint16_t arraySize;
+        } values;
+        struct
+        {
+            int32_t textureArg0;
+            int32_t textureArg1;
+        } texture;
+    };
+    uint64_t unused = 0;
+
+    DisplayListPatch() : texture{0, 0} {}
+};
+static_assert(sizeof(DisplayListPatch) == 32, "display lists keep patches as 32-byte records");
+
+// The value bytes one element of each kind takes in a call.
+constexpr uint32_t kDisplayListPatchElementSizes[kDisplayListPatchKindCount] = {4, 16, 64, 16, 4};
+
+// The device-independent display list: shared by reference count (the owner holds one reference,
+// each call in flight another). Slot order: destructor, deleting destructor, Call.
+class GfxDisplayList : public ThreadSharedObject<GfxDisplayList>
+{
+public:
+    explicit GfxDisplayList(MemLabelId label) : ThreadSharedObject<GfxDisplayList>(label) {}
+    virtual ~GfxDisplayList() = default;
+    // Performs the recorded work with parameter values taken now from properties (may be null).
+    virtual void Call(const ShaderPropertySheet* properties) = 0;
+
+    // The owner's references: one from the recording, one more per AddOwnerReference. A release
+    // beyond them is a fault of the owner: it is caught (a debug assert) and changes nothing, so the
+    // list is never freed twice.
+    void AddOwnerReference();
+    void Release();
+
+protected:
+    // A call's reference, taken by the call and dropped where the call is done.
+    void AddCallReference() const { AddRef(); }
+    void ReleaseCallReference() const { SharedObject::Release(); }
+
+private:
+    std::atomic<int32_t> m_OwnerReferences{1};
+};
+
+class ThreadedDisplayList final : public GfxDisplayList
+{
+public:
+    // The recorded bytes (copied) and the context's patches, totals, shader stages and stencil bits.
+    ThreadedDisplayList(MemLabelId label, GfxDeviceClient& client, const void* data, size_t size,
+                        const ClientRecordingContext& context);
+    ~ThreadedDisplayList() override;
+
+    void Call(const ShaderPropertySheet* properties) override;
+
+    // Worker (or the calling thread when nothing records): the patch values of one call read from
+    // the queue into the bytes, then the replay.
+    void ApplyPatches(ThreadedStreamBuffer& queue);
+    // Drops the reference of a call that the replaying thread finished.
+    void FinishCall() const { ReleaseCallReference(); }
+
+    const uint8_t* GetData() const { return m_Data; }
+    size_t GetSize() const { return m_Size; }
+    const dynamic_array<DisplayListPatch>& GetPatches(DisplayListPatchKind kind) const
+    {
+        return m_Patches[static_cast<int32_t>(kind)];
+    }
+    uint64_t GetPatchTotal(DisplayListPatchKind kind) const { return m_PatchTotals[static_cast<int32_t>(kind)]; }
+    bool GetShadersSet() const { return m_ShadersSet; }
+    // Lists alive in the process (any thread): a leak or an early destruction shows here.
+    static int32_t GetLiveCount();
+    int32_t GetStencilRefBits() const { return m_StencilRefBits; }
+    bool IsStageActive(int32_t stage) const { return m_ActiveStages[stage]; }
+
+private:
+    // The bytes of one call's values, kind by kind, each kind's group in one piece at write.
+    void WritePatchValues(const ShaderPropertySheet* properties, uint8_t* const groups[kDisplayListPatchKindCount]);
+
+    GfxDeviceClient& m_Client;
+    uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    dynamic_array<DisplayListPatch> m_Patches[kDisplayListPatchKindCount];
+    uint64_t m_PatchTotals[kDisplayListPatchKindCount] = {};
+    bool m_ShadersSet = false;
+    bool m_ActiveStages[6] = {};
+    int32_t m_StencilRefBits = 0;
+};
