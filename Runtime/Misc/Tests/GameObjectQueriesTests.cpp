@@ -90,7 +90,12 @@ TEST_F(GameObjectQueriesTest, ComponentsAreFoundInChildrenWhenAHundredThousandDe
     constexpr size_t kDepth = 100000;
     GameObject* last = m_Wheel;
     for (size_t i = 0; i < kDepth; ++i)
-        last = &Make("Link", last);
+    {
+        // Attached with local values kept: keeping world placement would read every ancestor's.
+        GameObject& link = CreateActiveGameObjectWithComponents("Link", GameObjectQueriesTestsLocal::kTransformOnly);
+        link.QueryTransform()->SetParent(last->QueryTransform(), Transform::SetParentMode::LocalValuesStay);
+        last = &link;
+    }
     Component* onLeaf = AddComponent(*last, TestMulti::GetTypeStatic());
     Component* onLevel = AddComponent(*m_Level, TestMulti::GetTypeStatic());
     dynamic_array<Component*> found(kMemTempAlloc);

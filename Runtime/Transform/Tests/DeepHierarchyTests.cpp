@@ -43,19 +43,7 @@ size_t CountLive(const std::vector<int32_t>& instanceIDs)
     return live;
 }
 
-// Streamed layout of a transform with one child: m_GameObject (12 bytes), rotation (16), position
-// (12), scale (12), the child count (4), the child (12), then m_Father (12).
-constexpr size_t kPositionXOffset = 28;
-constexpr size_t kChildCountOffset = 52;
-constexpr size_t kChildOffset = 56;
-constexpr size_t kFatherOffset = 68;
-
-void PatchReference(ByteBuffer& bytes, size_t offset, int32_t instanceID)
-{
-    const int64_t pathID = 0;
-    std::memcpy(bytes.data() + offset, &instanceID, sizeof(instanceID));
-    std::memcpy(bytes.data() + offset + 4, &pathID, sizeof(pathID));
-}
+using namespace StreamedTransform;
 } // namespace DeepHierarchyTestsCpp
 
 using GameObjectDeepHierarchyTest = TransformTest;
@@ -188,13 +176,13 @@ TEST_F(TransformDeepHierarchyTest, ALoadedChainIsCheckedAndWokenWhenAHundredThou
     for (size_t i = 0; i < kDeepChainLength; ++i)
     {
         ByteBuffer bytes(layout);
-        PatchReference(bytes, 0, 0);
-        PatchReference(bytes, kFatherOffset, i > 0 ? chain[i - 1]->GetInstanceID() : 0);
+        PatchStreamedReference(bytes, 0, 0);
+        PatchStreamedReference(bytes, kFatherOffset, i > 0 ? chain[i - 1]->GetInstanceID() : 0);
         if (i > 0)
             std::memcpy(bytes.data() + kPositionXOffset, &one, sizeof(one));
         if (i + 1 < kDeepChainLength)
         {
-            PatchReference(bytes, kChildOffset, chain[i + 1]->GetInstanceID());
+            PatchStreamedReference(bytes, kChildOffset, chain[i + 1]->GetInstanceID());
         }
         else
         {

@@ -118,6 +118,30 @@ TEST_F(RectTransformTest, ResizesChildrenAndTellsThemBeforeTheParentWhenTheParen
     EXPECT_EQ(child->GetLocalPosition().z, 7.0f) << "the layout keeps z";
 }
 
+// Parent -> (A -> A1, B), every child stretched to its parent: the messages go depth first, each child's
+// subtree before the child, children in order, the parent last.
+TEST_F(RectTransformTest, TellsEveryResizedRectangleChildrenFirstInChildOrderWhenTheParentGrows)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(100.0f, 50.0f));
+    RectTransform* a = MakeRect("A", parent);
+    RectTransform* a1 = MakeRect("A1", a);
+    RectTransform* b = MakeRect("B", parent);
+    for (RectTransform* child : {a, a1, b})
+    {
+        child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+        child->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    }
+    TakeRectMessages();
+
+    EXPECT_TRUE(parent->SetSizeDelta(Vector2f(200.0f, 50.0f)));
+    EXPECT_EQ(TakeRectMessages(),
+              (std::vector<std::string>{"OnRectTransformDimensionsChange:A1", "OnRectTransformDimensionsChange:A",
+                                        "OnRectTransformDimensionsChange:B", "OnRectTransformDimensionsChange:Parent"}));
+    EXPECT_FLOAT_EQ(a1->GetRect().width, 200.0f);
+}
+
 TEST_F(RectTransformTest, ChangesNothingWhenAValueIsSetAgainWithinTenUlps)
 {
     RectTransform* parent = MakeRect("Parent");

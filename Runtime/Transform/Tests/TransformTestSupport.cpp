@@ -7,6 +7,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace TransformTestSupportCpp
@@ -128,6 +129,13 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
     const float half = degrees * 3.14159265f / 360.0f;
     const Vector3f a = Normalize(axis) * std::sin(half);
     return Quaternionf(a.x, a.y, a.z, std::cos(half));
+}
+
+void PatchStreamedReference(ByteBuffer& bytes, size_t offset, int32_t instanceID)
+{
+    const int64_t pathID = 0;
+    std::memcpy(bytes.data() + offset, &instanceID, sizeof(instanceID));
+    std::memcpy(bytes.data() + offset + 4, &pathID, sizeof(pathID));
 }
 
 std::vector<GameObject*> MakeDeepChain(size_t length)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 
@@ -24,6 +25,19 @@ bool SameRotation(const Quaternionf& a, const Quaternionf& b, float tolerance);
 
 // A rotation of `degrees` about `axis`.
 Quaternionf AxisAngle(const Vector3f& axis, float degrees);
+
+// Streamed layout of a transform with one child: m_GameObject (12 bytes), rotation (16), position (12),
+// scale (12), the child count (4), the child (12), then m_Father (12).
+namespace StreamedTransform
+{
+constexpr size_t kGameObjectOffset = 0;
+constexpr size_t kPositionXOffset = 28;
+constexpr size_t kChildCountOffset = 52;
+constexpr size_t kChildOffset = 56;
+constexpr size_t kFatherOffset = 68;
+} // namespace StreamedTransform
+// Writes a reference to instanceID (path 0) at offset into streamed bytes.
+void PatchStreamedReference(ByteBuffer& bytes, size_t offset, int32_t instanceID);
 
 // The depth of the deep-hierarchy tests: far more levels than the thread's stack has room for calls
 // (a call per level overflows between 5,000 and 7,000 levels in the sanitizer build), and enough that
