@@ -736,6 +736,15 @@ protected:
     using DynamicVBOFactory = DynamicVBO* (*)(GfxDevice& device);
     void SetDynamicVBOFactory(DynamicVBOFactory factory) { m_DynamicVBOFactory = factory; }
     ImmediateModeState& GetImmediateState() { return *m_Immediate; }
+    // The callbacks AddPendingCallback registered, in order.
+    const dynamic_array<GfxRenderThreadCallback>& GetPendingCallbacks() const { return m_PendingCallbacks; }
+    // Another device's default vertex buffers as this one's (kinds 0 and 1), for GetDefaultVertexBuffer
+    // to hand out when the capabilities fix them.
+    void AdoptDefaultVertexBuffers(GfxBuffer* kind0, GfxBuffer* kind1)
+    {
+        m_DefaultVertexBuffers[0] = kind0;
+        m_DefaultVertexBuffers[1] = kind1;
+    }
 
 private:
     struct DynamicBatchState

@@ -126,6 +126,8 @@ struct GfxDeviceServiceHooks
     void (*releaseShaderDeviceData)() = nullptr;          // shaders and materials
     void (*registerScalableSurface)(RenderSurfaceBase* surface) = nullptr; // dynamic resolution
     void (*unregisterScalableSurface)(RenderSurfaceBase* surface) = nullptr;
+    // The dynamic-resolution factors scalable surfaces are drawn at (1 and 1 without the hook).
+    void (*getDynamicResolutionScale)(float& widthScale, float& heightScale) = nullptr;
 };
 GfxDeviceServiceHooks& GetGfxDeviceServiceHooks();
 

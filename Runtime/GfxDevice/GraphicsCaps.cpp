@@ -44,6 +44,7 @@ void GraphicsCaps::Reset()
     m_HasFixedDefaultVertexBuffers = false;
     m_HasGPUFences = false;
     m_HasMipLevelLimit = false;
+    m_HasNativeRenderPass = false;
     m_RendererString.clear();
     m_VendorString.clear();
     m_VersionString.clear();

@@ -152,6 +152,9 @@ public:
     bool m_HasGPUFences;
     // Render surfaces may keep fewer mips than their size allows.
     bool m_HasMipLevelLimit;
+    // The device runs render passes itself; without them the common layer emulates passes through
+    // render targets (GfxDeviceRenderPasses.cpp), also on the threaded client.
+    bool m_HasNativeRenderPass;
     // The driver's identity (empty without a graphics API): renderer, vendor and version strings as
     // the API gives them, the version with an "OpenGL " prefix, and the driver's own version ("n/a"
     // when the version string names none).
