@@ -5,7 +5,8 @@
 // StartBatchDeleteThread, after StopBatchDeleteThread) a commit frees the batch at once.
 //
 // The unused-asset collection's mutex (GetUnloadUnusedAssetsMutex) is held by every commit, so a
-// batch from elsewhere is never committed while a collection runs.
+// batch from elsewhere is never committed while a collection runs. It comes first in the order of
+// the object locks (ObjectRegistry.h): a commit takes the registry mutex under it.
 //
 // Threads: batches are begun, filled and committed on the main thread.
 #include "Runtime/Threads/Primitives/Mutex.h"
