@@ -185,6 +185,20 @@ void CheckFrames()
     CheckResult(RawMeshSceneGLES::FramesAgree(differing, pixels), "the raw program's frame differs from the engine's");
 }
 
+// The first frames of each side pay once for what llvmpipe makes on first use (its shader variants and
+// the state they are compiled for, about 0.6 s on the first side drawn): both sides draw these before
+// any timing, so that neither side's first repetition holds them.
+constexpr int kWarmFrames = 3;
+
+void WarmBothSides()
+{
+    for (int frame = 0; frame < kWarmFrames; ++frame)
+    {
+        EngineFrame();
+        RawFrameDraw();
+    }
+}
+
 int CheckGoals()
 {
     CheckFrames();
@@ -224,6 +238,7 @@ void RenderAndMeasure()
     s_Raw = new RawFrame;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw->framebuffer);
     TakeSceneOnce();
+    WarmBothSides();
     const bool checkGoals = s_BenchArgc == 2 && std::strcmp(s_BenchArgv[1], "--check-goals") == 0;
     // The report has the standard output to itself while the repetitions run.
     std::fflush(stdout);

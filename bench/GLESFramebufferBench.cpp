@@ -64,7 +64,10 @@ void BM_FramebufferStateFrame(benchmark::State& state)
         CreateSurfaceStorage(api, surface, true);
         MakeRenderTargetSetup(setups[i], &surface, nullptr);
     }
+    // The back buffer a device gives its state at start-up: the context's own framebuffer. Without it
+    // the state would make an object with nothing attached for the back-buffer set bound at the end.
     FramebufferStateGLES framebuffers(api);
+    framebuffers.SetupDefaultFramebuffer(nullptr, nullptr, {0, GetCurrentContextHandle()});
     for (auto _ : state)
     {
         for (int i = 0; i < kSwitches; ++i)

@@ -12,11 +12,14 @@
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -453,7 +456,13 @@ struct Scene
         owner = level.owner;
         stepper = level.stepper;
         controller = level.controller;
-        MakeObject("states")->AddComponent<Brenvik::StateBroadcaster>()->state = 2; // building
+        // The level state as a level scene brings it (the broadcaster resolves its level source, finish
+        // detector and selection), in the building state.
+        auto prerequisites = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::CatalogEntry>>();
+        Ref<Brenvik::LevelEntry> entry = ScriptRuntime::New<Brenvik::LevelEntry>(
+            System::String::FromUtf8("level"), Ref<System::Object>(), Ref<System::Object>(), prerequisites, 1, 1, 0);
+        entry->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+        Brenvik::MakeLevelState(MakeObject("states"), entry).broadcaster->state = Brenvik::LevelStates::kBuilding;
         controller->LoadBridge(MakeBridge());
         FinishFrame();
 
@@ -465,6 +474,9 @@ struct Scene
         builder = tools->AddComponent<Brenvik::LinkBuilder>();
         builder->controller = controller;
         movement = tools->AddComponent<Brenvik::SelectionController>();
+        // Joint moves start only with the tutorial's permission 20, which a level outside a tutorial gives.
+        Ref<Brenvik::TutorialPermissions> permissions = tools->AddComponent<Brenvik::TutorialPermissions>();
+        permissions->set_Permission20(true);
         tools->SetActive(true);
         builder->Start(); // no player loop runs here: the builder's start step by hand
         movement->controller = controller;
@@ -472,6 +484,7 @@ struct Scene
         movement->buildSettings = QuarnEngine::Object::FindObjectOfType<Brenvik::BuildingSettings>();
         movement->selectionMode = Brenvik::SelectionMode::get_Instance();
         movement->selection = selection;
+        movement->permissions = permissions;
         dragStart = controller->FindRealJointAt(kDragStart);
 
         // The peer's copy of the bridge.

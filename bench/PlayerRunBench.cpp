@@ -1,8 +1,12 @@
-// The README's run, end to end, against the same run in this process. The subject is scripts/run's
-// player (the release build's program, with its data folder) as a child process; the peer is the
-// same level and bridge in this process with the first bridge run's code (both at BM_PlayerRun).
-// Goals: the player's run within 1.5x of the peer, and start-up under 1 s. `--check-goals` times
-// both interleaved, medians of 7, and exits 1 when a goal is missed.
+// The README's run, end to end, in two pairs that compare like with like. The run's cost: scripts/run's
+// player (the release build's program, with its data folder) as a child process under "-nographics",
+// against the same level and bridge in this process with the first bridge run's code, which draws
+// nothing either (BM_PlayerRun, BM_InProcessRun). The drawing: the same player drawing every frame on
+// the OpenGL ES device (llvmpipe), the whole process held to the core the benchmark runs on, against
+// the same player under "-nographics" on that core (BM_PlayerDrawingRun, BM_PlayerNoGraphicsRun).
+// Goals: the run's cost within 1.5x of the peer, start-up under 1 s, and the drawing run, the whole
+// process on one core, under 10 s (what a user waits for the sample run). `--check-goals` times each
+// pair interleaved, medians of 7, and exits 1 when a goal is missed.
 //   QUARN_BENCH_PLAYER: the player (build/release/Classes/quarn-player by default)
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
 #include "SampleGame/Scripts/BuildScript.h"
@@ -30,6 +34,7 @@
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/MedianTime.h"
+#include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +46,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 namespace PlayerRunBench
 {
@@ -93,17 +100,29 @@ int32_t NumberAfter(const std::string& line, const char* key)
     return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key));
 }
 
+// Whether the player draws its frames; a drawing run is held to the benchmark's own core, llvmpipe's
+// threads with it, as on a device of one core.
+enum class Graphics
+{
+    None,
+    DrawnOnOneCore,
+};
+
 // One run of the player as scripts/run starts it (its Library and Documents folders in a fresh
 // temporary home), its output read line by line as it comes (line-buffered through stdbuf).
-__attribute__((noinline)) PlayerRun RunPlayer()
+__attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics)
 {
     char home[] = "/tmp/quarn-player-run-XXXXXX";
     PlayerRun run;
     if (mkdtemp(home) == nullptr)
         return run;
+    const std::string pin = graphics == Graphics::DrawnOnOneCore && sched_getcpu() >= 0
+                                ? "taskset -c " + std::to_string(sched_getcpu()) + " "
+                                : std::string();
     const std::string command = "XDG_DATA_HOME='" + std::string(home) + "' XDG_CACHE_HOME='" + std::string(home) +
-                                "' stdbuf -oL '" + PlayerPath() + "' -frames 3000 -buildscript '" + BuildScriptPath() +
-                                "' 2>/dev/null";
+                                "' " + pin + "stdbuf -oL '" + PlayerPath() + "' -frames 3000 -buildscript '" +
+                                BuildScriptPath() + "'" + (graphics == Graphics::None ? " -nographics" : "") +
+                                " 2>/dev/null";
     const Clock::time_point start = Clock::now();
     FILE* output = popen(command.c_str(), "r");
     if (output != nullptr)
@@ -258,8 +277,8 @@ InProcessLevel& GetLevel()
 
 // ---- the benchmarks --------------------------------------------------------------------------------
 
-// The subject starts, loads the boot and level scenes and the level file, builds the sample's bridge
-// by touch from the build script and runs 1500 simulation steps. The peer is the level scene
+// The subject (under "-nographics") starts, loads the boot and level scenes and the level file, builds
+// the sample's bridge by touch from the build script and runs 1500 simulation steps. The peer is the level scene
 // builder's scene with the sample's layout, the build script's drags as a bridge model loaded while
 // building, then 1500 whole player-loop frames of one fixed step each; no start-up, data or input
 // (its scene's making and bridge load are timed, its tear-down not). Each reports the wall time of
@@ -268,7 +287,7 @@ InProcessLevel& GetLevel()
 // when the last frame raised the quit flag), since the peer has no start-up or tear-down either; its
 // start-up (the wall time from its start to its first frame), its shut-down and its whole wall time
 // are reported beside it.
-void BM_PlayerRun(benchmark::State& state)
+void PlayerRunBenchmark(benchmark::State& state, Graphics graphics, bool wholeProcess)
 {
     double startup = 0.0;
     double wall = 0.0;
@@ -277,9 +296,9 @@ void BM_PlayerRun(benchmark::State& state)
     bool finished = true;
     for (auto _ : state)
     {
-        const PlayerRun run = RunPlayer();
+        const PlayerRun run = RunPlayer(graphics);
         finished = finished && run.ok;
-        state.SetIterationTime(run.frames);
+        state.SetIterationTime(wholeProcess ? run.wall : run.frames);
         startup += run.startup;
         wall += run.wall;
         steps += run.steps;
@@ -291,6 +310,23 @@ void BM_PlayerRun(benchmark::State& state)
     state.counters["arrivals"] = arrivals;
     CheckResult(finished, ("the player did not finish its run: " + PlayerPath()).c_str());
     CheckResult(arrivals == kVehicleCount, "the player's run did not carry every vehicle across");
+}
+
+// The run's cost: the player's frames under "-nographics" (BM_InProcessRun is its peer).
+void BM_PlayerRun(benchmark::State& state)
+{
+    PlayerRunBenchmark(state, Graphics::None, false);
+}
+
+// The drawing pair: the whole process, drawing, on one core, and the same under "-nographics".
+void BM_PlayerDrawingRun(benchmark::State& state)
+{
+    PlayerRunBenchmark(state, Graphics::DrawnOnOneCore, true);
+}
+
+void BM_PlayerNoGraphicsRun(benchmark::State& state)
+{
+    PlayerRunBenchmark(state, Graphics::None, true);
 }
 
 void BM_InProcessRun(benchmark::State& state)
@@ -315,17 +351,21 @@ void BM_InProcessRun(benchmark::State& state)
 
 BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InProcessRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlayerDrawingRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PlayerNoGraphicsRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// Both by turns over 7 pairs; the goals on the median ratio and the median start-up.
+// Each pair by turns over 7 pairs; the goals on the median ratio, the median start-up and the drawing
+// run's median time.
 int CheckGoals()
 {
+    PinToOneCore(); // the drawing run is held to this core
     InProcessLevel& level = GetLevel();
     CheckResult(level.ScriptLoaded(), ("the build script did not load: " + BuildScriptPath()).c_str());
     // The start-up goal reads the start-ups of the same player runs, paired with the same in-process runs.
     std::vector<double> startups, peers;
     const auto playerRun = [&]
     {
-        const PlayerRun run = RunPlayer();
+        const PlayerRun run = RunPlayer(Graphics::None);
         CheckResult(run.ok, ("the player did not finish its run: " + PlayerPath()).c_str());
         startups.push_back(run.startup * 1e6);
         return run.frames * 1e6;
@@ -341,14 +381,25 @@ int CheckGoals()
         return seconds * 1e6;
     };
     size_t pair = 0;
-    const bool runMet =
-        MeetsPairGoals({{"player run / the in-process run, " + std::to_string(level.RunSteps()) + " steps", 1.5,
-                         playerRun, inProcessRun}},
-                       kMinimumPairs);
+    const bool runMet = MeetsPairGoals(
+        {{"player run under -nographics / the in-process run, " + std::to_string(level.RunSteps()) + " steps", 1.5,
+          playerRun, inProcessRun}},
+        kMinimumPairs);
     const bool startupMet = MeetsPairGoals({{"player start-up / the in-process run", kNoBound,
                                              [&] { return startups[pair]; }, [&] { return peers[pair++]; }, 1e6}},
                                            kMinimumPairs);
-    return runMet && startupMet ? 0 : kGoalMissedStatus;
+    const auto wholeRun = [](Graphics graphics)
+    {
+        const PlayerRun run = RunPlayer(graphics);
+        CheckResult(run.ok && run.arrivals == kVehicleCount,
+                    ("the player did not finish its run or carry every vehicle across: " + PlayerPath()).c_str());
+        return run.wall * 1e6;
+    };
+    const bool drawingMet = MeetsPairGoals(
+        {{"player run drawing, the whole process on one core / the same under -nographics", kNoBound,
+          [&] { return wholeRun(Graphics::DrawnOnOneCore); }, [&] { return wholeRun(Graphics::None); }, 10e6}},
+        kMinimumPairs);
+    return runMet && startupMet && drawingMet ? 0 : kGoalMissedStatus;
 }
 } // namespace PlayerRunBench
 

@@ -65,6 +65,25 @@ Ref<LevelObjectKey> NearestKey(Ref<GameObject> gameObject)
     return Ref<LevelObjectKey>();
 }
 
+// The names from below owner down to the object, each followed by "/"; empty for the owner. An object not
+// below the owner runs off the top of the hierarchy (NullReferenceException).
+std::string NamesBelow(Ref<GameObject> gameObject, const Ref<GameObject>& owner)
+{
+    std::vector<Ref<GameObject>> below;
+    for (Ref<GameObject> at = gameObject; at.Get() != owner.Get();)
+    {
+        below.push_back(at);
+        Ref<Transform> parent = at->get_transform()->get_parent();
+        if (!parent)
+            ScriptRuntime::ThrowNullReference();
+        at = parent->get_gameObject();
+    }
+    std::string names;
+    for (size_t i = below.size(); i-- > 0;)
+        names += CapturedText(below[i]->get_name()) + "/";
+    return names;
+}
+
 // The placeholders below root whose instances stand in the scene, their instances removed until
 // SpawnAgain.
 class RemovedInstances
@@ -93,17 +112,60 @@ private:
     std::vector<Ref<Ostrevan::PrefabPlaceholder>> m_Removed;
 };
 
-void AppendTree(std::string& text, const Ref<List<SceneNodeMessage>>& nodes, const std::string& indent)
+// The walks over records and objects below use stacks of their own: a level's tree may be deeper than
+// calls could nest.
+
+void AppendTree(std::string& text, const Ref<List<SceneNodeMessage>>& top)
 {
-    if (nodes.IsNull())
-        return;
-    for (int32_t i = 0; i < nodes->Count(); ++i)
+    struct Level
     {
-        Ref<SceneNodeMessage> node = (*nodes)[i];
-        text += indent + CapturedText(node->Path) + " : " + CapturedText(node->Name) + "\n";
-        AppendTree(text, node->Children, indent + "    ");
+        Ref<List<SceneNodeMessage>> nodes;
+        int32_t next;
+    };
+    std::vector<Level> levels;
+    if (!top.IsNull())
+        levels.push_back(Level{top, 0});
+    while (!levels.empty())
+    {
+        Level& level = levels.back();
+        if (level.next >= level.nodes->Count())
+        {
+            levels.pop_back();
+            continue;
+        }
+        Ref<SceneNodeMessage> node = (*level.nodes)[level.next++];
+        text.append(4 * (levels.size() - 1), ' ');
+        text += CapturedText(node->Path) + " : " + CapturedText(node->Name) + "\n";
+        if (!node->Children.IsNull())
+            levels.push_back(Level{node->Children, 0});
     }
 }
+
+// What is left of a capture, taken from the back: a level object to record (kRecord: entry, owner,
+// target), a record to append once everything inside it was captured (kAppend: record, target), an
+// object whose components and parts go into a record (kObject: gameObject, record), and the level objects
+// nested in such an object, collected once its parts were done (kNested: gameObject, owner, record).
+struct CaptureWork
+{
+    enum class Step
+    {
+        kRecord,
+        kAppend,
+        kObject,
+        kNested,
+    };
+    Step step;
+    Ref<GameObject> gameObject;
+    Ref<LevelObjectEntry> entry;
+    Ref<GameObject> owner;
+    Ref<SceneNodeMessage> record;
+    Ref<LevelObjectCapture::Nodes> target;
+};
+
+// MakeRecord and CaptureObject as calls into each other would be, in the same order: a record's
+// components, then each part's (with the parts' own parts and nested objects), then the nested objects,
+// each record appended to its list once its contents are captured.
+void RunCapture(std::vector<CaptureWork>& work);
 } // namespace LevelObjectCaptureCpp
 using namespace LevelObjectCaptureCpp;
 
@@ -156,23 +218,37 @@ void LevelObjectCapture::CollectLevelObjects(Ref<GameObject> gameObject, Ref<Ent
 void LevelObjectCapture::CollectBelow(const Ref<GameObject>& gameObject, const Ref<LevelObjectKey>& nearestKey,
                                       const Ref<Entries>& list, CollectMode mode)
 {
-    Ref<Transform> transform = gameObject->get_transform();
-    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+    // Children by index, the count read each time; a folder's children before the next sibling's.
+    struct Level
     {
-        Ref<GameObject> child = transform->GetChild(i)->get_gameObject();
+        Ref<Transform> transform;
+        Ref<LevelObjectKey> nearestKey;
+        int32_t next;
+    };
+    std::vector<Level> levels;
+    levels.push_back(Level{gameObject->get_transform(), nearestKey, 0});
+    while (!levels.empty())
+    {
+        Level& level = levels.back();
+        if (level.next >= level.transform->get_childCount())
+        {
+            levels.pop_back();
+            continue;
+        }
+        Ref<GameObject> child = level.transform->GetChild(level.next++)->get_gameObject();
         if (child->GetComponent<CaptureSkipMarker>())
             continue;
         // The child's nearest key is its own, or else the walked object's: SameOwner without the walk up.
         Ref<LevelObjectKey> ownKey = child->GetComponent<LevelObjectKey>();
-        Ref<LevelObjectKey> childKey = ownKey ? ownKey : nearestKey;
+        Ref<LevelObjectKey> childKey = ownKey ? ownKey : level.nearestKey;
         if (!IsLevelObject(child))
         {
             // Folders keep the walk's filter: below a level object they hold its parts or nested objects.
             if (!child->GetComponent<FolderSkipMarker>())
-                CollectBelow(child, childKey, list, mode);
+                levels.push_back(Level{child->get_transform(), childKey, 0});
             continue;
         }
-        const bool sameOwner = childKey.Get() == nearestKey.Get();
+        const bool sameOwner = childKey.Get() == level.nearestKey.Get();
         const bool take = mode == CollectMode::All || (mode == CollectMode::SameOwner && sameOwner) ||
                           (mode == CollectMode::OtherOwner && !sameOwner);
         if (!take)
@@ -186,41 +262,78 @@ void LevelObjectCapture::CollectBelow(const Ref<GameObject>& gameObject, const R
 
 void LevelObjectCapture::MakeRecord(Ref<LevelObjectEntry> entry, Ref<GameObject> owner, Ref<Nodes> target)
 {
-    Ref<SceneNodeMessage> record = ScriptRuntime::New<SceneNodeMessage>();
-    record->Path = RecordPath(entry, owner);
-    Ref<Transform> transform = entry->gameObject->get_transform();
-    record->Position = MessageOf(transform->get_localPosition());
-    record->Rotation = MessageOf(transform->get_localEulerAngles());
-    record->Scale = MessageOf(transform->get_localScale());
-    record->Components = ScriptRuntime::New<List<ComponentMessage>>();
-    record->Name = entry->gameObject->get_name();
-    CaptureObject(entry->gameObject, record);
-    target->Add(record);
+    std::vector<CaptureWork> work;
+    work.push_back(CaptureWork{CaptureWork::Step::kRecord, {}, entry, owner, {}, target});
+    RunCapture(work);
 }
 
 void LevelObjectCapture::CaptureObject(Ref<GameObject> gameObject, Ref<SceneNodeMessage> record)
 {
-    Ref<GameObject> owner = OwnerOf(gameObject);
-    Ref<System::Array<QuarnEngine::MonoBehaviour>> components = gameObject->GetComponents<QuarnEngine::MonoBehaviour>();
-    for (int32_t i = 0; i < components->Length(); ++i)
+    std::vector<CaptureWork> work;
+    work.push_back(CaptureWork{CaptureWork::Step::kObject, gameObject, {}, {}, record, {}});
+    RunCapture(work);
+}
+
+void LevelObjectCaptureCpp::RunCapture(std::vector<CaptureWork>& work)
+{
+    using Entries = LevelObjectCapture::Entries;
+    using Step = CaptureWork::Step;
+    while (!work.empty())
     {
-        Ref<QuarnEngine::MonoBehaviour> component = (*components)[i];
-        if (!component || !SaveableMembers::IsSaveable(Ref<System::Object>(component.Get())->GetType()))
-            continue;
-        Ref<ComponentMessage> saved = ScriptRuntime::New<ComponentMessage>();
-        saved->Name = ComponentKey(owner, Ref<QuarnEngine::Component>(component.Get()));
-        CaptureMembers(Ref<QuarnEngine::Component>(component.Get()), saved);
-        if (saved->Fields->Count() > 0)
-            record->Components->Add(saved);
+        CaptureWork next = std::move(work.back());
+        work.pop_back();
+        switch (next.step)
+        {
+            case Step::kRecord:
+            {
+                Ref<SceneNodeMessage> record = ScriptRuntime::New<SceneNodeMessage>();
+                record->Path = LevelObjectCapture::RecordPath(next.entry, next.owner);
+                Ref<Transform> transform = next.entry->gameObject->get_transform();
+                record->Position = MessageOf(transform->get_localPosition());
+                record->Rotation = MessageOf(transform->get_localEulerAngles());
+                record->Scale = MessageOf(transform->get_localScale());
+                record->Components = ScriptRuntime::New<List<ComponentMessage>>();
+                record->Name = next.entry->gameObject->get_name();
+                work.push_back(CaptureWork{Step::kAppend, {}, {}, {}, record, next.target});
+                work.push_back(CaptureWork{Step::kObject, next.entry->gameObject, {}, {}, record, {}});
+                break;
+            }
+            case Step::kAppend:
+                next.target->Add(next.record);
+                break;
+            case Step::kObject:
+            {
+                Ref<GameObject> owner = LevelObjectCapture::OwnerOf(next.gameObject);
+                Ref<System::Array<QuarnEngine::MonoBehaviour>> components =
+                    next.gameObject->GetComponents<QuarnEngine::MonoBehaviour>();
+                for (int32_t i = 0; i < components->Length(); ++i)
+                {
+                    Ref<QuarnEngine::MonoBehaviour> component = (*components)[i];
+                    if (!component || !SaveableMembers::IsSaveable(Ref<System::Object>(component.Get())->GetType()))
+                        continue;
+                    Ref<ComponentMessage> saved = ScriptRuntime::New<ComponentMessage>();
+                    saved->Name = LevelObjectCapture::ComponentKey(owner, Ref<QuarnEngine::Component>(component.Get()));
+                    LevelObjectCapture::CaptureMembers(Ref<QuarnEngine::Component>(component.Get()), saved);
+                    if (saved->Fields->Count() > 0)
+                        next.record->Components->Add(saved);
+                }
+                Ref<Entries> parts = ScriptRuntime::New<Entries>();
+                LevelObjectCapture::CollectLevelObjects(next.gameObject, parts, CollectMode::SameOwner);
+                work.push_back(CaptureWork{Step::kNested, next.gameObject, {}, owner, next.record, {}});
+                for (int32_t i = parts->Count(); i-- > 0;)
+                    work.push_back(CaptureWork{Step::kObject, (*parts)[i]->gameObject, {}, {}, next.record, {}});
+                break;
+            }
+            case Step::kNested:
+            {
+                Ref<Entries> nested = ScriptRuntime::New<Entries>();
+                LevelObjectCapture::CollectLevelObjects(next.gameObject, nested, CollectMode::OtherOwner);
+                for (int32_t i = nested->Count(); i-- > 0;)
+                    work.push_back(CaptureWork{Step::kRecord, {}, (*nested)[i], next.owner, {}, next.record->Children});
+                break;
+            }
+        }
     }
-    Ref<Entries> parts = ScriptRuntime::New<Entries>();
-    CollectLevelObjects(gameObject, parts, CollectMode::SameOwner);
-    for (int32_t i = 0; i < parts->Count(); ++i)
-        CaptureObject((*parts)[i]->gameObject, record);
-    Ref<Entries> nested = ScriptRuntime::New<Entries>();
-    CollectLevelObjects(gameObject, nested, CollectMode::OtherOwner);
-    for (int32_t i = 0; i < nested->Count(); ++i)
-        MakeRecord((*nested)[i], owner, record->Children);
 }
 
 Ref<System::String> LevelObjectCapture::RecordPath(Ref<LevelObjectEntry> entry, Ref<GameObject> owner)
@@ -235,12 +348,7 @@ Ref<System::String> LevelObjectCapture::RecordPath(Ref<LevelObjectEntry> entry, 
 
 Ref<System::String> LevelObjectCapture::PathFromOwner(Ref<GameObject> gameObject, Ref<GameObject> owner)
 {
-    if (gameObject.Get() == owner.Get())
-        return CaptureText("");
-    Ref<Transform> parent = gameObject->get_transform()->get_parent();
-    if (!parent)
-        ScriptRuntime::ThrowNullReference();
-    return CaptureText(CapturedText(PathFromOwner(parent->get_gameObject(), owner)) + CapturedText(gameObject->get_name()) + "/");
+    return CaptureText(NamesBelow(gameObject, owner));
 }
 
 Ref<GameObject> LevelObjectCapture::OwnerOf(Ref<GameObject> gameObject)
@@ -299,26 +407,44 @@ Ref<LevelDocumentMessage> LevelObjectCapture::CloneForHash(Ref<LevelDocumentMess
 
 Ref<SceneNodeMessage> LevelObjectCapture::CloneObject(Ref<SceneNodeMessage> node)
 {
-    Ref<SceneNodeMessage> copy = ScriptRuntime::New<SceneNodeMessage>();
-    copy->Path = node->Path;
-    copy->Name = node->Name;
-    copy->Position = node->Position;
-    copy->Rotation = node->Rotation;
-    copy->Scale = node->Scale;
-    for (int32_t i = 0; i < node->Components->Count(); ++i)
+    // Each node's copy is made before its children's, which are appended to it in order.
+    struct Pending
     {
-        Ref<ComponentMessage> component = (*node->Components)[i];
-        Ref<ComponentMessage> kept = ScriptRuntime::New<ComponentMessage>();
-        kept->Name = component->Name;
-        for (int32_t j = 0; j < component->Fields->Count(); ++j)
-            if (!(*component->Fields)[j]->Flag)
-                kept->Fields->Add((*component->Fields)[j]);
-        if (kept->Fields->Count() > 0)
-            copy->Components->Add(kept);
+        Ref<SceneNodeMessage> node;
+        Ref<SceneNodeMessage> copyParent;
+    };
+    Ref<SceneNodeMessage> top;
+    std::vector<Pending> pending;
+    pending.push_back(Pending{node, {}});
+    while (!pending.empty())
+    {
+        Pending next = std::move(pending.back());
+        pending.pop_back();
+        Ref<SceneNodeMessage> copy = ScriptRuntime::New<SceneNodeMessage>();
+        copy->Path = next.node->Path;
+        copy->Name = next.node->Name;
+        copy->Position = next.node->Position;
+        copy->Rotation = next.node->Rotation;
+        copy->Scale = next.node->Scale;
+        for (int32_t i = 0; i < next.node->Components->Count(); ++i)
+        {
+            Ref<ComponentMessage> component = (*next.node->Components)[i];
+            Ref<ComponentMessage> kept = ScriptRuntime::New<ComponentMessage>();
+            kept->Name = component->Name;
+            for (int32_t j = 0; j < component->Fields->Count(); ++j)
+                if (!(*component->Fields)[j]->Flag)
+                    kept->Fields->Add((*component->Fields)[j]);
+            if (kept->Fields->Count() > 0)
+                copy->Components->Add(kept);
+        }
+        if (next.copyParent)
+            next.copyParent->Children->Add(copy);
+        else
+            top = copy;
+        for (int32_t i = next.node->Children->Count(); i-- > 0;)
+            pending.push_back(Pending{(*next.node->Children)[i], copy});
     }
-    for (int32_t i = 0; i < node->Children->Count(); ++i)
-        copy->Children->Add(CloneObject((*node->Children)[i]));
-    return copy;
+    return top;
 }
 
 void LevelObjectCapture::ExportXml(Ref<System::Object> value, Ref<System::String> path)
@@ -330,7 +456,7 @@ std::string LevelObjectCapture::TreeText(const Ref<LevelDocumentMessage>& data)
 {
     std::string text;
     if (!data.IsNull())
-        AppendTree(text, data->Nodes, "");
+        AppendTree(text, data->Nodes);
     return text;
 }
 
@@ -352,11 +478,6 @@ Ref<System::String> LevelObjectCapture::ComponentKey(Ref<GameObject> owner, Ref<
 
 Ref<System::String> LevelObjectCapture::PathBelow(Ref<GameObject> gameObject, Ref<GameObject> owner)
 {
-    if (gameObject.Get() == owner.Get())
-        return CaptureText("/");
-    Ref<Transform> parent = gameObject->get_transform()->get_parent();
-    return System::String::Concat(
-        System::String::Concat(PathBelow(parent->get_gameObject(), owner).Get(), gameObject->get_name().Get()).Get(),
-        CaptureText("/").Get());
+    return CaptureText("/" + NamesBelow(gameObject, owner));
 }
 } // namespace Brenvik

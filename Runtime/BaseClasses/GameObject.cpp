@@ -60,7 +60,7 @@ void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if (mode == AwakeFromLoadMode::DidLoadFromDisk)
-        m_IsActiveCached = kActiveCacheUnknown;
+        ResetActiveCache();
     UpdateSupportedMessages();
     UpdateActiveListNode();
 }
@@ -82,26 +82,90 @@ void GameObject::SetHideFlags(uint32_t flags)
 
 // --- activity ---
 
+namespace GameObjectCpp
+{
+const GameObject* ParentGameObject(const GameObject& gameObject)
+{
+    if (Transform* transform = gameObject.QueryTransform())
+    {
+        if (Transform* parent = transform->GetParent())
+            return parent->GetGameObjectPtr();
+    }
+    return nullptr;
+}
+} // namespace GameObjectCpp
+
 bool GameObject::IsActive() const
 {
     if (m_IsActiveCached != kActiveCacheUnknown)
         return m_IsActiveCached != 0;
 
-    // An object of an asset file is a template, never part of the running scene.
-    bool active = m_IsActive && !IsPersistent();
-    if (active)
+    // Up through the parents to the first object that settles it (activity known, off itself, or no
+    // parent), then each object on the way takes the same answer: a loop, as a tree may be deeper than
+    // calls could nest. An object of an asset file is a template, never part of the running scene.
+    using GameObjectCpp::ParentGameObject;
+    const GameObject* settling = this;
+    bool active = false;
+    for (;;)
     {
-        if (Transform* transform = QueryTransform())
+        if (settling->m_IsActiveCached != kActiveCacheUnknown)
         {
-            if (Transform* parent = transform->GetParent())
-            {
-                if (GameObject* parentObject = parent->GetGameObjectPtr())
-                    active = parentObject->IsActive();
-            }
+            active = settling->m_IsActiveCached != 0;
+            break;
+        }
+        if (!settling->m_IsActive || settling->IsPersistent())
+        {
+            settling->m_IsActiveCached = 0;
+            break;
+        }
+        const GameObject* parent = ParentGameObject(*settling);
+        if (parent == nullptr)
+        {
+            settling->m_IsActiveCached = 1;
+            active = true;
+            break;
+        }
+        settling = parent;
+    }
+    for (const GameObject* object = this; object != settling; object = ParentGameObject(*object))
+        object->m_IsActiveCached = active ? 1 : 0;
+    if (active)
+        NoteUnsettled();
+    return active;
+}
+
+void GameObject::ResetActiveCache()
+{
+    m_IsActiveCached = kActiveCacheUnknown;
+    NoteUnsettled();
+}
+
+void GameObject::NoteUnsettled() const
+{
+    using GameObjectCpp::ParentGameObject;
+    for (const GameObject* parent = ParentGameObject(*this); parent != nullptr && !parent->m_UnsettledBelow;
+         parent = ParentGameObject(*parent))
+        parent->m_UnsettledBelow = true;
+}
+
+void GameObject::NoteLinkedBelowParent() const
+{
+    if (m_IsActiveCached != 0 || m_UnsettledBelow)
+        NoteUnsettled();
+}
+
+void GameObject::RecomputeUnsettledBelow()
+{
+    bool unsettled = false;
+    if (Transform* transform = QueryTransform())
+    {
+        for (size_t i = 0; i < transform->GetChildrenCount() && !unsettled; ++i)
+        {
+            const GameObject* child = transform->GetChild(i).GetGameObjectPtr();
+            unsettled = child != nullptr && (child->m_IsActiveCached != 0 || child->m_UnsettledBelow);
         }
     }
-    m_IsActiveCached = active ? 1 : 0;
-    return active;
+    m_UnsettledBelow = unsettled;
 }
 
 void GameObject::SetActive(bool active)
@@ -151,37 +215,81 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
     queue.AwakeFromLoadInScriptOrder(AwakeFromLoadMode::Activate);
 }
 
+namespace GameObjectCpp
+{
+// One object of an activation walk whose children are being visited.
+struct ActivationFrame
+{
+    GameObject* object;
+    Transform* transform;
+    size_t nextChild;
+    GameObject::ActivationStep step;
+};
+} // namespace GameObjectCpp
+
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue)
 {
-    QUARN_FAIL_RETURN_VOID_IF((m_ActivationState & kActivationInProgressMask) != 0,
-                              "GameObject is already being activated or deactivated.", GetInstanceID());
+    // Depth first with a stack of its own (a hierarchy may be deeper than calls could nest): each
+    // object's activity is set before its children are visited, its components are handled after.
+    // Children by index, the count read each time: a component's Deactivate may change the hierarchy.
+    // An object that stays inactive with every descendant cached inactive has nothing below it to
+    // change: its subtree is not walked.
+    using GameObjectCpp::ActivationFrame;
+    dynamic_array<ActivationFrame> frames(kMemTempAlloc);
+    auto enter = [&frames, operation, &queue](GameObject& object)
+    {
+        ActivationStep step;
+        if (!object.BeginActivationStep(step))
+            return;
+        if (!step.active && !step.changed && !object.m_UnsettledBelow)
+            object.FinishActivationStep(step, operation, queue);
+        else
+            frames.push_back(ActivationFrame{&object, object.QueryTransform(), 0, step});
+    };
+    enter(*this);
+    while (!frames.empty())
+    {
+        ActivationFrame& top = frames.back();
+        if (top.transform != nullptr && top.nextChild < top.transform->GetChildrenCount())
+        {
+            if (GameObject* child = top.transform->GetChild(top.nextChild++).GetGameObjectPtr())
+                enter(*child);
+            continue;
+        }
+        const ActivationFrame done = top;
+        frames.pop_back();
+        done.object->FinishActivationStep(done.step, operation, queue);
+        done.object->RecomputeUnsettledBelow();
+    }
+    if (m_IsActiveCached != 0 || m_UnsettledBelow)
+        NoteUnsettled();
+}
 
+bool GameObject::BeginActivationStep(ActivationStep& step)
+{
+    QUARN_FAIL_RETURN_IF((m_ActivationState & kActivationInProgressMask) != 0, false,
+                         "GameObject is already being activated or deactivated.", GetInstanceID());
     const uint8_t previous = m_IsActiveCached;
     m_IsActiveCached = kActiveCacheUnknown;
-    const bool active = IsActive();
-    const bool changed = previous == kActiveCacheUnknown || (previous != 0) != active;
-    const uint32_t destroying = m_ActivationState & kBeingDestroyed;
+    step.active = IsActive();
+    step.changed = previous == kActiveCacheUnknown || (previous != 0) != step.active;
+    step.destroying = m_ActivationState & kBeingDestroyed;
+    m_ActivationState = step.destroying | (step.active ? kActivatingChildren : kDeactivatingChildren);
+    return true;
+}
 
-    m_ActivationState = destroying | (active ? kActivatingChildren : kDeactivatingChildren);
-    if (Transform* transform = QueryTransform())
+void GameObject::FinishActivationStep(const ActivationStep& step, DeactivateOperation operation,
+                                      AwakeFromLoadQueue& queue)
+{
+    if (step.changed)
     {
-        // By index, the count read each time: a component's Deactivate may change the hierarchy.
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                child->ActivateAwakeRecursivelyInternal(operation, queue);
-        }
-    }
-
-    if (changed)
-    {
-        m_ActivationState = destroying | (active ? kActivatingComponents : kDeactivatingComponents);
+        m_ActivationState = step.destroying | (step.active ? kActivatingComponents : kDeactivatingComponents);
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             Component* component = m_Component[i].component;
             if (component == nullptr)
                 continue;
-            if (active)
+            if (step.active)
             {
                 component->m_GameObject = this;
                 queue.AddRegistered(*component);
@@ -191,18 +299,21 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
                 component->Deactivate(operation);
             }
         }
-        if (active)
+        if (step.active)
             UpdateActiveListNode();
         else
             m_ActiveListNode.RemoveFromList();
     }
-    m_ActivationState = destroying;
+    m_ActivationState = step.destroying;
 }
 
 void GameObject::RefreshActivation()
 {
     if (m_IsActiveCached == kActiveCacheUnknown)
+    {
+        NoteUnsettled();
         return;
+    }
     // An object switched off itself stays off under any parent (a pooled copy moving in and out of
     // its container): when the whole subtree is settled off, the walk is skipped.
     if (!m_IsActive && IsSettledInactiveSubtree())
@@ -212,17 +323,28 @@ void GameObject::RefreshActivation()
 
 bool GameObject::IsSettledInactiveSubtree() const
 {
-    if (m_IsActiveCached != 0 || (m_ActivationState & kActivationInProgressMask) != 0)
-        return false;
-    if (Transform* transform = QueryTransform())
+    // Every object seen is cleared once the whole subtree was found inactive, not only this one: a flag
+    // left set below a cleared one would stop a later NoteUnsettled short of this object.
+    dynamic_array<const GameObject*> seen(kMemTempAlloc);
+    seen.push_back(this);
+    for (size_t next = 0; next < seen.size(); ++next)
     {
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        const GameObject* object = seen[next];
+        if (object->m_IsActiveCached != 0 || (object->m_ActivationState & kActivationInProgressMask) != 0)
+            return false;
+        if (!object->m_UnsettledBelow)
+            continue; // everything below it is known inactive
+        if (Transform* transform = object->QueryTransform())
         {
-            const GameObject* child = transform->GetChild(i).GetGameObjectPtr();
-            if (child != nullptr && !child->IsSettledInactiveSubtree())
-                return false;
+            for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            {
+                if (const GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                    seen.push_back(child);
+            }
         }
     }
+    for (const GameObject* object : seen)
+        object->m_UnsettledBelow = false;
     return true;
 }
 
@@ -262,7 +384,7 @@ void GameObject::CopyFrom(const GameObject& source)
     m_Layer = source.m_Layer;
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
-    m_IsActiveCached = kActiveCacheUnknown;
+    ResetActiveCache();
     m_Name.assign(source.m_Name);
 }
 

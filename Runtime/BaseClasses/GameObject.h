@@ -78,7 +78,7 @@ public:
     bool IsActive() const;
     bool IsSelfActive() const { return m_IsActive; }
     // Forgets the cached activity, so the next IsActive looks again (objects just read from a file).
-    void ResetActiveCache() { m_IsActiveCached = kActiveCacheUnknown; }
+    void ResetActiveCache();
     void SetActive(bool active);
     // Refused (logged) while the object is being destroyed. Both are refused (logged, nothing
     // changed) while the object is itself being activated or deactivated.
@@ -88,12 +88,23 @@ public:
     // active are woken (AwakeFromLoad, Activate) after the whole hierarchy was walked, components
     // of objects that became inactive get Deactivate(operation), children first.
     void ActivateAwakeRecursively(DeactivateOperation operation);
-    // After a change of parent: the same, when the object's activity was ever computed.
+    // After a change of parent: the same, when the object's activity was ever computed; the new
+    // ancestors learn whether anything below them may change with their activation.
     void RefreshActivation();
+    // After its transform was linked below a new parent without RefreshActivation (the clone service
+    // links copies whose activity is still to be computed): the new ancestors learn it.
+    void NoteLinkedBelowParent() const;
     uint32_t GetActivationState() const { return m_ActivationState; }
     bool IsDestroying() const { return (m_ActivationState & kBeingDestroyed) != 0; }
     // Marks the object as being destroyed and tells every component.
     void WillDestroyGameObject();
+    // One object's part of ActivateAwakeRecursively: its activity as recomputed.
+    struct ActivationStep
+    {
+        bool active = false;
+        bool changed = false;
+        uint32_t destroying = 0;
+    };
 
     // --- layer, tag, name ---
     uint32_t GetLayer() const { return m_Layer; }
@@ -156,9 +167,19 @@ protected:
 
 private:
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
+    // Before the children are visited: refused (logged, false) while this object is being switched;
+    // else the activity recomputed and the state set to switching the children.
+    bool BeginActivationStep(ActivationStep& step);
+    // After the children: the components woken (queued) or deactivated when the activity changed.
+    void FinishActivationStep(const ActivationStep& step, DeactivateOperation operation, AwakeFromLoadQueue& queue);
     // True when this object and every descendant are known to be inactive and none is being
     // switched: with this object off itself, a walk would find nothing to change.
     bool IsSettledInactiveSubtree() const;
+    // This object's cached activity is not "inactive", or it has such a descendant: every ancestor's
+    // m_UnsettledBelow is set (up to the first one already set).
+    void NoteUnsettled() const;
+    // m_UnsettledBelow from the children, once the walk has settled them.
+    void RecomputeUnsettledBelow();
     // Logs and returns true while this object's activation or deactivation is running.
     bool RefuseWhileActivating() const;
     void AttachComponent(Component& component);
@@ -179,6 +200,13 @@ private:
     uint16_t m_Tag = 0;
     bool m_IsActive = false;
     mutable uint8_t m_IsActiveCached = kActiveCacheUnknown;
+    // False only when every descendant is cached inactive: an activation walk that leaves this object
+    // inactive then skips its subtree (activating each object of a deep tree one after another would
+    // otherwise walk the rest of the tree each time). Kept true, never falsely false: set when anything
+    // below may differ (a new object, a cache other than inactive, a subtree joining), cleared only by
+    // a walk or check that saw every descendant inactive, and then on every descendant as well: a set
+    // flag has every ancestor's set too, so NoteUnsettled may stop at the first one set.
+    mutable bool m_UnsettledBelow = true;
     uint32_t m_ActivationState = 0;
     uint32_t m_SupportedMessages = 0;
     ConstantString m_Name; // unset reads as ""

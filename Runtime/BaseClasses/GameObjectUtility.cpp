@@ -414,20 +414,11 @@ core::string DisplayName(const Component& component)
     return core::string(component.GetClassName());
 }
 
-// Children first (depth first, child order), then each component, then the game object.
-// A full batch is committed on the way, and committing a child's transform unlinks it from its
-// father: each father's children are copied before the first of them is collected.
-void CollectHierarchyForDeletion(GameObject& gameObject, BatchDelete& batch)
+// The hierarchy walks below use stacks of their own: a hierarchy may be deeper than calls could nest.
+
+// Each component, then the game object (its children were collected before).
+void CollectObjectForDeletion(GameObject& gameObject, BatchDelete& batch)
 {
-    if (Transform* transform = gameObject.QueryTransform())
-    {
-        dynamic_array<GameObject*> children(kMemTempAlloc);
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                children.push_back(child);
-        for (GameObject* child : children)
-            CollectHierarchyForDeletion(*child, batch);
-    }
     QUARN_FAIL_RETURN_VOID_IF(IsActivating(gameObject),
                               "Cannot destroy GameObject while it is being activated or deactivated.",
                               gameObject.GetInstanceID());
@@ -440,18 +431,72 @@ void CollectHierarchyForDeletion(GameObject& gameObject, BatchDelete& batch)
     AddToBatchDelete(batch, &gameObject);
 }
 
-// Marks the hierarchy as being destroyed (its components told), counting the objects it holds.
-void MarkHierarchyBeingDestroyed(GameObject& gameObject, uint32_t& objectCount)
+// Children first (depth first, child order), then each component, then the game object.
+// A full batch is committed on the way, and committing a child's transform unlinks it from its
+// father: each father's children are copied before the first of them is collected.
+void CollectHierarchyForDeletion(GameObject& top, BatchDelete& batch)
 {
-    QUARN_FAIL_RETURN_VOID_IF(IsActivating(gameObject),
-                              "Cannot destroy GameObject while it is being activated or deactivated.",
-                              gameObject.GetInstanceID());
+    struct Frame
+    {
+        GameObject* object;
+        size_t firstChild; // its copied children: children[firstChild..] up to the next frame's
+        size_t nextChild;
+    };
+    dynamic_array<Frame> frames(kMemTempAlloc);
+    dynamic_array<GameObject*> children(kMemTempAlloc);
+    auto enter = [&frames, &children](GameObject& gameObject)
+    {
+        const size_t first = children.size();
+        if (Transform* transform = gameObject.QueryTransform())
+        {
+            for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+                if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                    children.push_back(child);
+        }
+        frames.push_back(Frame{&gameObject, first, first});
+    };
+    enter(top);
+    while (!frames.empty())
+    {
+        // The top frame's copied children are the last entries: deeper frames took theirs away.
+        Frame& frame = frames.back();
+        if (frame.nextChild < children.size())
+        {
+            enter(*children[frame.nextChild++]);
+            continue;
+        }
+        GameObject& gameObject = *frame.object;
+        children.resize_uninitialized(frame.firstChild);
+        frames.pop_back();
+        CollectObjectForDeletion(gameObject, batch);
+    }
+}
+
+// Marks the hierarchy as being destroyed (its components told), counting the objects it holds; parents
+// before children, children by index with the count read each time.
+bool MarkBeingDestroyed(GameObject& gameObject, uint32_t& objectCount)
+{
+    QUARN_FAIL_RETURN_IF(IsActivating(gameObject), false,
+                         "Cannot destroy GameObject while it is being activated or deactivated.",
+                         gameObject.GetInstanceID());
     gameObject.WillDestroyGameObject();
     objectCount += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
-    if (Transform* transform = gameObject.QueryTransform())
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                MarkHierarchyBeingDestroyed(*child, objectCount);
+    return true;
+}
+
+void MarkHierarchyBeingDestroyed(GameObject& top, uint32_t& objectCount)
+{
+    if (!MarkBeingDestroyed(top, objectCount))
+        return;
+    if (Transform* transform = top.QueryTransform())
+        WalkDescendants(*transform,
+                        [&objectCount](Transform& child)
+                        {
+                            GameObject* gameObject = child.GetGameObjectPtr();
+                            return gameObject != nullptr && MarkBeingDestroyed(*gameObject, objectCount)
+                                       ? HierarchyWalkStep::kDescend
+                                       : HierarchyWalkStep::kSkipChildren;
+                        });
 }
 
 void DestroyGameObjectAfterChecks(GameObject& gameObject)

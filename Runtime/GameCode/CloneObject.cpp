@@ -133,13 +133,15 @@ void CloneTransformSubtree(Transform& root, Transform* parent, TempRemapTable& t
         target->slotTransform[slot] = copyObject->QueryTransform();
     }
     target->parentSlot[first] = parentSlot;
-    Transform::RebuildClonedHierarchyLinks(*target, sources.data(), slotMap.data(), first);
+    Transform::RebuildClonedHierarchyLinks(*target, sources.data(), slotMap.data(), first, count);
 
     Transform& rootCopy = *target->slotTransform[first];
     QuarnScene* scene = nullptr;
     if (parent != nullptr)
     {
         parent->AdoptClonedSubtree(rootCopy, after, first, last);
+        if (GameObject* copyObject = rootCopy.GetGameObjectPtr())
+            copyObject->NoteLinkedBelowParent();
         scene = parent->GetScene();
     }
     else

@@ -4,13 +4,17 @@
 //
 // Threads: the thread that owns the device.
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/utilities/GfxDeviceStateCache.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+// Descriptions are compared by the state cache's keys, float fields by value: the fields' own == holds
+// a NaN unequal to itself (each request of a NaN depth bias would add a state) and -0 equal to 0.
 template <class State, class Desc>
 State* FindOrMakeDeviceState(dynamic_array<State*>& states, const Desc& desc, MemLabelId label)
 {
+    const auto key = GfxDeviceStateCache::KeyOf(desc);
     for (State* state : states)
-        if (state->sourceState == desc)
+        if (GfxDeviceStateCache::KeyOf(state->sourceState) == key)
             return state;
     State* state = QUARN_NEW(State, label);
     state->sourceState = desc;

@@ -48,50 +48,60 @@ bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, Scripting
     return called;
 }
 
-bool Broadcast(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
+// The object, then each child's subtree in order (pre-order), with a stack of its own: a hierarchy may
+// be deeper than calls could nest. Each object's children are taken when it has been sent the message.
+bool Broadcast(GameObject& top, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
 {
-    // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
-    const int32_t gameObjectID = gameObject.GetInstanceID();
-    const uint64_t unregisteredBefore = GetUnregisterCount();
-    bool called = Send(gameObject, lookup, value);
-    if (GetUnregisterCount() != unregisteredBefore && IsNoLongerLive(gameObjectID, &gameObject))
-        return called;
-    Transform* transform = gameObject.QueryComponent<Transform>();
-    if (transform == nullptr)
-        return called;
     struct Child
     {
         int32_t id;
         GameObject* gameObject;
     };
-    // A few children's snapshot stays on the stack.
-    constexpr size_t kStackChildren = 32;
-    const size_t childCount = transform->GetChildrenCount();
-    if (childCount == 0)
-        return called;
-    Child stackChildren[kStackChildren];
-    dynamic_array<Child> heapChildren(kMemTempAlloc);
-    Child* children = stackChildren;
-    if (childCount > kStackChildren)
+    struct Frame
     {
-        heapChildren.resize_uninitialized(childCount);
-        children = heapChildren.data();
-    }
-    for (size_t i = 0; i < childCount; ++i)
+        size_t firstChild; // its children: children[firstChild..], the last entries while it is on top
+        size_t nextChild;
+        uint64_t unregisteredAtSnapshot;
+    };
+    dynamic_array<Child> children(kMemTempAlloc);
+    dynamic_array<Frame> frames(kMemTempAlloc);
+    bool called = false;
+    auto visit = [&](GameObject& gameObject)
     {
-        GameObject& child = transform->GetChild(i).GetGameObject();
-        children[i] = Child{child.GetInstanceID(), &child};
-    }
-    // While nothing was unregistered every child taken is still live, so its look-up can be skipped.
-    const uint64_t unregisteredAtSnapshot = GetUnregisterCount();
-    for (size_t i = 0; i < childCount; ++i)
+        // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
+        const int32_t gameObjectID = gameObject.GetInstanceID();
+        const uint64_t unregisteredBefore = GetUnregisterCount();
+        called = Send(gameObject, lookup, value) || called;
+        if (GetUnregisterCount() != unregisteredBefore && IsNoLongerLive(gameObjectID, &gameObject))
+            return;
+        Transform* transform = gameObject.QueryComponent<Transform>();
+        if (transform == nullptr || transform->GetChildrenCount() == 0)
+            return;
+        const size_t first = children.size();
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            GameObject& child = transform->GetChild(i).GetGameObject();
+            children.push_back(Child{child.GetInstanceID(), &child});
+        }
+        // While nothing was unregistered every child taken is still live, so its look-up can be skipped.
+        frames.push_back(Frame{first, first, GetUnregisterCount()});
+    };
+    visit(top);
+    while (!frames.empty())
     {
-        const Child& each = children[i];
-        GameObject* child = GetUnregisterCount() == unregisteredAtSnapshot
+        Frame& frame = frames.back();
+        if (frame.nextChild >= children.size())
+        {
+            children.resize_uninitialized(frame.firstChild);
+            frames.pop_back();
+            continue;
+        }
+        const Child each = children[frame.nextChild++];
+        GameObject* child = GetUnregisterCount() == frame.unregisteredAtSnapshot
                                 ? each.gameObject
                                 : DynamicObjectCast<GameObject>(FindLiveObject(each.id));
         if (child != nullptr)
-            called = Broadcast(*child, lookup, value) || called;
+            visit(*child);
     }
     return called;
 }

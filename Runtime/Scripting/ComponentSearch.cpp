@@ -118,22 +118,25 @@ public:
         Transform* transform = gameObject.QueryTransform();
         if (transform == nullptr)
             return false;
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            GameObject* child = transform->GetChild(i).GetGameObjectPtr();
-            if (child == nullptr)
-            {
-                *m_Exception = ScriptingCreateInvalidOperationException(
-                    "Accessing game object transform hiearchy before loading of scene has completed. This is not allowed.");
-                m_Failed = true;
-                return true;
-            }
-            // A child's own flag decides, not its activity in the hierarchy: under an inactive root
-            // the children that are switched on are still searched.
-            if ((child->IsSelfActive() || m_IncludeInactive) && WalkChildren(*child))
-                return true;
-        }
-        return false;
+        return !WalkDescendants(*transform,
+                                [this](Transform& childTransform)
+                                {
+                                    GameObject* child = childTransform.GetGameObjectPtr();
+                                    if (child == nullptr)
+                                    {
+                                        *m_Exception = ScriptingCreateInvalidOperationException(
+                                            "Accessing game object transform hiearchy before loading of scene has "
+                                            "completed. This is not allowed.");
+                                        m_Failed = true;
+                                        return HierarchyWalkStep::kStop;
+                                    }
+                                    // A child's own flag decides, not its activity in the hierarchy: under an
+                                    // inactive root the children that are switched on are still searched.
+                                    if (!child->IsSelfActive() && !m_IncludeInactive)
+                                        return HierarchyWalkStep::kSkipChildren;
+                                    return TestObject(*child, false) ? HierarchyWalkStep::kStop
+                                                                     : HierarchyWalkStep::kDescend;
+                                });
     }
 
     bool WalkParents(GameObject& gameObject)

@@ -12,17 +12,28 @@
 
 namespace GameObjectQueriesLocal
 {
-void CollectInChildren(const GameObject& gameObject, bool includeInactive, const TypeRecord* type,
+// Pre-order; a transform without a game object is left out with what is below it.
+void CollectInChildren(const GameObject& top, bool includeInactive, const TypeRecord* type,
                        dynamic_array<Component*>& out)
 {
-    if (includeInactive || gameObject.IsActive())
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-            if (TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), type))
-                out.push_back(gameObject.GetComponentPtrAtIndex(i));
-    if (Transform* transform = gameObject.QueryTransform())
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                CollectInChildren(*child, includeInactive, type, out);
+    auto collect = [includeInactive, type, &out](const GameObject& gameObject)
+    {
+        if (includeInactive || gameObject.IsActive())
+            for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                if (TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), type))
+                    out.push_back(gameObject.GetComponentPtrAtIndex(i));
+    };
+    collect(top);
+    if (Transform* transform = top.QueryTransform())
+        WalkDescendants(*transform,
+                        [&collect](Transform& child)
+                        {
+                            const GameObject* gameObject = child.GetGameObjectPtr();
+                            if (gameObject == nullptr)
+                                return HierarchyWalkStep::kSkipChildren;
+                            collect(*gameObject);
+                            return HierarchyWalkStep::kDescend;
+                        });
 }
 
 constexpr int32_t kEmptyTagName = -2;

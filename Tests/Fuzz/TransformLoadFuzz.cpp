@@ -54,7 +54,15 @@ int32_t CountChain(const TransformHierarchy& hierarchy, int32_t slot, int32_t li
     return count;
 }
 
-// The tree below `t` occupies the chain in pre-order with matching owners, parents and sizes.
+int32_t FatherCount(const Transform& t)
+{
+    int32_t count = 0;
+    for (const Transform* father = t.GetParent(); father != nullptr; father = father->GetParent())
+        ++count;
+    return count;
+}
+
+// The tree below `t` occupies the chain in pre-order with matching owners, parents, depths and sizes.
 void CheckTree(Transform& t, int32_t& slot, const TransformHierarchy& hierarchy)
 {
     const TransformAccess access = t.GetTransformAccessUnsynced();
@@ -64,7 +72,8 @@ void CheckTree(Transform& t, int32_t& slot, const TransformHierarchy& hierarchy)
     const int32_t expectedParent =
         t.GetParent() != nullptr ? static_cast<int32_t>(t.GetParent()->GetTransformAccessUnsynced().index) : -1;
     FUZZ_CHECK(hierarchy.parentSlot[slot] == expectedParent);
-    FUZZ_CHECK(hierarchy.subtreeSize[slot] == t.CountTransformsInSubtree());
+    FUZZ_CHECK(hierarchy.depth[slot] == FatherCount(t));
+    FUZZ_CHECK(CountSlotsInSubtree(hierarchy, slot) == t.CountTransformsInSubtree());
     slot = hierarchy.nextSlot[slot];
     for (size_t i = 0; i < t.GetChildrenCount(); ++i)
     {

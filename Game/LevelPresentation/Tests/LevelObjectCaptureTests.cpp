@@ -4,7 +4,8 @@
 // rotations), a reload of the capture captures to the same bytes and content hash, placeholder instances
 // are never recorded and stand again afterwards, reset flags are set and Captured runs once per capture;
 // a level object without a key, or no root, leaves the data as it was (false), and so does a member that
-// does not capture (raised); the walk's filters as a table; the diagnostics' texts; the spawner.
+// does not capture (raised); the walk's filters as a table; a nesting a hundred thousand deep captured
+// and copied for the hash; the diagnostics' texts; the spawner.
 #include "Game/LevelData/CaptureMarkers.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelFolderMarker.h"
@@ -347,6 +348,50 @@ TEST_F(LevelCaptureTest, TheWalkTakesLevelObjectsThroughFoldersButNotIntoSkipped
     entry->gameObject = owner;
     entry->key = T("crate");
     EXPECT_EQ(Text(LevelObjectCapture::RecordPath(entry, root)), "F/crate");
+}
+
+// Level objects each nested in the one before, a hundred thousand deep, a part with a saved dial at the
+// bottom: the capture walks them with stacks of its own, each a record inside the one before, and so does
+// the copy the content hash is taken of.
+TEST_F(LevelCaptureTest, AHundredThousandDeepNestingIsCapturedAndCopiedForTheHash)
+{
+    constexpr int32_t kDepth = 100000;
+    Ref<GameObject> root = Make("root");
+    Ref<GameObject> last = root;
+    for (int32_t i = 0; i < kDepth; ++i)
+    {
+        // Attached with local values kept: keeping world placement would read every ancestor's.
+        Ref<GameObject> link = Make("link");
+        link->get_transform()->SetParent(last->get_transform(), false);
+        Brenvik::LevelObjectKey::Attach(link, T("post"));
+        last = link;
+    }
+    Dial(Make("Lid", last), 3);
+
+    Ref<LevelDocumentMessage> data = ScriptRuntime::New<LevelDocumentMessage>();
+    ASSERT_TRUE(LevelObjectCapture::Capture(data, root));
+    Ref<LevelDocumentMessage> copy = LevelObjectCapture::CloneForHash(data);
+    for (const Ref<LevelDocumentMessage>& level : {data, copy})
+    {
+        SCOPED_TRACE(level.Get() == data.Get() ? "captured" : "copied");
+        Ref<Nodes> nodes = level->Nodes;
+        Ref<SceneNodeMessage> deepest;
+        int32_t depth = 0;
+        while (nodes->Count() > 0)
+        {
+            ASSERT_EQ(nodes->Count(), 1) << "at depth " << depth;
+            deepest = (*nodes)[0];
+            nodes = deepest->Children;
+            ++depth;
+        }
+        EXPECT_EQ(depth, kDepth);
+        ASSERT_TRUE(deepest);
+        EXPECT_EQ(Text(deepest->Path), "post");
+        ASSERT_EQ(deepest->Components->Count(), 1);
+        EXPECT_EQ(Text((*deepest->Components)[0]->Name), "/Lid/GameTests.SavedDial");
+    }
+    EXPECT_EQ(m_CapturedCount, 1);
+    QuarnEngine::Object::DestroyImmediate(root);
 }
 
 TEST_F(LevelCaptureTest, TheDiagnosticsWriteTheRecordsAsXmlAndLogTheTree)

@@ -204,13 +204,13 @@ TEST_F(LevelObjectLoaderTest, RecordsAreRequestedDepthFirstAndListenersToldAfter
     LoadListenerProbe::Events().clear();
 }
 
-// A chain of records whose prefabs all come at once: the loader walks it with a stack of its own. Four
-// thousand levels are twice what a call per level leaves room for on the main thread's stack in the
-// sanitizer build, and within what the engine itself takes: activating a game object recurses through
-// its hierarchy, and attaching one walks its new parent's ancestors.
-TEST_F(LevelObjectLoaderTest, AChainOfFourThousandRecordsIsBuiltWithoutRunningOutOfStack)
+// A chain of records whose prefabs all come at once, as deep as the level codec reads: the loader walks
+// it with a stack of its own, and so does the engine below it (activating, attaching, destroying), with
+// each level costing a bounded share (a walk over its ancestors per level would take hours). A call per
+// level overflows the main thread's stack between 5,000 and 7,000 levels in the sanitizer build.
+TEST_F(LevelObjectLoaderTest, AChainOfAHundredThousandRecordsIsBuiltWithoutRunningOutOfStack)
 {
-    constexpr int32_t kDepth = 4000;
+    constexpr int32_t kDepth = 100000;
     Ref<SceneNodeMessage> top = Node("block", "link-0");
     Ref<SceneNodeMessage> last = top;
     for (int32_t i = 1; i < kDepth; ++i)

@@ -35,17 +35,25 @@ QUARN_IMPLEMENT_OBJECT(Rigidbody2D, 50, "", TypeFlags::None)
 namespace Rigidbody2DCpp
 {
 // The Collider2D components of the game object and of every game object below it, depth first.
-void CollectColliders(GameObject& gameObject, dynamic_array<Collider2D*>& colliders)
+void CollectColliders(GameObject& top, dynamic_array<Collider2D*>& colliders)
 {
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Collider2D* collider = DynamicObjectCast<Collider2D>(gameObject.GetComponentPtrAtIndex(i)))
-            colliders.push_back(collider);
-    Transform* transform = gameObject.QueryTransform();
-    if (transform == nullptr)
-        return;
-    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-            CollectColliders(*child, colliders);
+    auto collect = [&colliders](GameObject& gameObject)
+    {
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+            if (Collider2D* collider = DynamicObjectCast<Collider2D>(gameObject.GetComponentPtrAtIndex(i)))
+                colliders.push_back(collider);
+    };
+    collect(top);
+    if (Transform* transform = top.QueryTransform())
+        WalkDescendants(*transform,
+                        [&collect](Transform& child)
+                        {
+                            GameObject* gameObject = child.GetGameObjectPtr();
+                            if (gameObject == nullptr)
+                                return HierarchyWalkStep::kSkipChildren;
+                            collect(*gameObject);
+                            return HierarchyWalkStep::kDescend;
+                        });
 }
 
 // The component's source as its log entries name it.
@@ -745,17 +753,21 @@ void Rigidbody2D::UpdateParentRigidbody(const Rigidbody2D* excluded)
 
 void Rigidbody2D::UpdateChildParentRigidbodies(GameObject& gameObject, const Rigidbody2D* excluded)
 {
+    // Depth first down to the first body on each path.
     Transform* transform = gameObject.QueryTransform();
     if (transform == nullptr)
         return;
-    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        GameObject* child = transform->GetChild(i).GetGameObjectPtr();
-        if (child == nullptr)
-            continue;
-        if (Rigidbody2D* body = child->QueryComponent<Rigidbody2D>())
-            body->UpdateParentRigidbody(excluded);
-        else
-            UpdateChildParentRigidbodies(*child, excluded);
-    }
+    WalkDescendants(*transform,
+                    [excluded](Transform& child)
+                    {
+                        GameObject* childObject = child.GetGameObjectPtr();
+                        if (childObject == nullptr)
+                            return HierarchyWalkStep::kSkipChildren;
+                        if (Rigidbody2D* body = childObject->QueryComponent<Rigidbody2D>())
+                        {
+                            body->UpdateParentRigidbody(excluded);
+                            return HierarchyWalkStep::kSkipChildren;
+                        }
+                        return HierarchyWalkStep::kDescend;
+                    });
 }

@@ -139,9 +139,19 @@ int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, FieldMetaFlag
     Object* object = InstanceIDToObject(instanceID);
     if (object == nullptr || !m_IDs.insert(instanceID).second)
         return instanceID;
-    RemapPPtrTransfer remap(0, false);
-    remap.SetGenerateIDFunctor(this);
-    object->TransferRemapPPtr(remap);
+    m_Pending.push_back(object);
+    if (m_Following)
+        return instanceID;
+    m_Following = true;
+    while (!m_Pending.empty())
+    {
+        Object* next = m_Pending.back();
+        m_Pending.pop_back();
+        RemapPPtrTransfer remap(0, false);
+        remap.SetGenerateIDFunctor(this);
+        next->TransferRemapPPtr(remap);
+    }
+    m_Following = false;
     return instanceID;
 }
 

@@ -43,6 +43,10 @@ public:
 
 private:
     std::set<int32_t>& m_IDs;
+    // Objects found whose references are still to follow: the outermost call follows them in a loop
+    // rather than nesting a call per reference (a hierarchy's children chain deeper than calls could nest).
+    dynamic_array<Object*> m_Pending{kMemTempAlloc};
+    bool m_Following = false;
 };
 
 // The object itself and everything reachable from it through followed references (cycles end).

@@ -501,6 +501,80 @@ TEST_F(GameObjectTest, DeactivatingAParentDeactivatesActiveDescendantsChildrenFi
     EXPECT_TRUE(grandchild->IsSelfActive());
 }
 
+// Root -> A -> (A1, A2), Root -> B -> B1: every walk over a hierarchy goes depth first in child order.
+TEST_F(GameObjectTest, HierarchyWalksGoDepthFirstInChildOrderWhenATreeIsSwitchedMessagedAndDestroyed)
+{
+    using GameObjectTestsCpp::Filter;
+    using Events = GameObjectTestsCpp::Events;
+    struct Node
+    {
+        const char* name;
+        const char* label;
+        int parent;
+    };
+    const Node nodes[] = {{"Root", "R", -1}, {"A", "A", 0}, {"A1", "A1", 1}, {"Twin", "A2", 1}, {"Twin", "B", 0},
+                          {"B1", "B1", 4}};
+    std::vector<GameObject*> made;
+    for (const Node& node : nodes)
+    {
+        GameObject* go = MakeGameObject(node.name);
+        if (node.parent >= 0)
+            go->QueryTransform()->SetParent(made[static_cast<size_t>(node.parent)]->QueryTransform());
+        Add<RecorderComponent>(*go, node.label);
+        made.push_back(go);
+    }
+    GameObject* root = made.front();
+    TakeEvents();
+    const Events postOrder = {"A1", "A2", "A", "B1", "B", "R"};
+    const Events preOrder = {"R", "A", "A1", "A2", "B", "B1"};
+    auto labelled = [](const char* prefix, const Events& labels)
+    {
+        Events out;
+        for (const std::string& label : labels)
+            out.push_back(prefix + label);
+        return out;
+    };
+
+    root->SetActive(false);
+    EXPECT_EQ(Filter(TakeEvents(), "Deactivate"), labelled("Deactivate:", postOrder));
+    root->SetActive(true);
+    EXPECT_EQ(Filter(TakeEvents(), "Awake"), labelled("Awake8:", postOrder));
+    MessageData data;
+    root->QueryTransform()->SendMessageToHierarchy(kOnLayersChanged, data);
+    EXPECT_EQ(TakeEvents(), labelled("OnLayersChanged:", preOrder));
+    EXPECT_EQ(root->QueryTransform()->FindDescendantByName("Twin"), made[3]->QueryTransform());
+
+    EXPECT_EQ(DestroyObjectHighLevel(root), 1);
+    const Events events = TakeEvents();
+    EXPECT_EQ(Filter(events, "Deactivate"), labelled("Deactivate:", postOrder));
+    EXPECT_EQ(Filter(events, "WillDestroy"), labelled("WillDestroy:", preOrder));
+}
+
+// Holder (switched off) -> Middle -> Leaf, the leaf's activity forgotten (as a load does) after a move
+// of the holder had found the whole subtree settled off: a walk from an ancestor still reaches the leaf
+// and deactivates its components, as it does for every object whose activity was not known.
+TEST_F(GameObjectTest, AForgottenActivityBelowASettledSubtreeIsDeactivatedWhenAnAncestorSwitches)
+{
+    GameObject* top = MakeGameObject("Top");
+    GameObject* other = MakeGameObject("Other");
+    GameObject* holder = MakeGameObject("Holder", false);
+    GameObject* middle = MakeGameObject("Middle");
+    GameObject* leaf = MakeGameObject("Leaf");
+    holder->QueryTransform()->SetParent(top->QueryTransform());
+    middle->QueryTransform()->SetParent(holder->QueryTransform());
+    leaf->QueryTransform()->SetParent(middle->QueryTransform());
+    Add<RecorderComponent>(*leaf, "L");
+    leaf->ResetActiveCache();
+    EXPECT_FALSE(leaf->IsActive());
+    ASSERT_TRUE(holder->QueryTransform()->SetParent(other->QueryTransform()));
+    TakeEvents();
+
+    leaf->ResetActiveCache();
+    other->SetActive(false);
+    EXPECT_EQ(GameObjectTestsCpp::Filter(TakeEvents(), "Deactivate"), std::vector<std::string>{"Deactivate:L"});
+    EXPECT_FALSE(leaf->IsActive());
+}
+
 TEST_F(GameObjectTest, ReparentingUnderAnInactiveParentDeactivatesWhenTheParentChanges)
 {
     GameObject* inactiveParent = MakeGameObject("Off", false);

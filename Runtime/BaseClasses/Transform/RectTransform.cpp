@@ -46,9 +46,8 @@ void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 // Pre-order: the transform's game object, then each child's subtree in order.
 void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 {
-    SendToGameObject(transform, message);
-    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        SendToHierarchy(transform.GetChild(i), message);
+    MessageData data;
+    transform.SendMessageToHierarchy(message, data);
 }
 
 void CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out);
@@ -211,13 +210,20 @@ void RectTransform::UpdateRectRecursive(bool sendMessage, const Rectf* overrideR
     }
     else if ((UpdateRect() & 2u) == 0)
         return;
-    for (size_t i = 0; i < GetChildrenCount(); ++i)
-    {
-        if (RectTransform* child = DynamicObjectCast<RectTransform>(&GetChild(i)))
-            child->UpdateRectRecursive(sendMessage);
-    }
-    if (sendMessage)
-        RectTransformCpp::SendToGameObject(*this, kOnRectTransformDimensionsChange);
+    // Into each child rectangle that changed with it, then the message, children first.
+    WalkDescendants(
+        *this,
+        [](Transform& child)
+        {
+            RectTransform* rect = DynamicObjectCast<RectTransform>(&child);
+            return rect != nullptr && (rect->UpdateRect() & 2u) != 0 ? HierarchyWalkStep::kDescend
+                                                                    : HierarchyWalkStep::kSkipChildren;
+        },
+        [sendMessage](Transform& done)
+        {
+            if (sendMessage)
+                RectTransformCpp::SendToGameObject(done, kOnRectTransformDimensionsChange);
+        });
 }
 
 void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
@@ -245,13 +251,17 @@ bool RectTransform::HasPendingMove()
     return local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z;
 }
 
-void RectTransformCpp::CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out)
+void RectTransformCpp::CollectPendingRects(Transform& top, dynamic_array<RectTransform*>& out)
 {
-    RectTransform* rect = DynamicObjectCast<RectTransform>(&transform);
-    if (rect != nullptr && rect->GetTypeRecord() == RectTransform::GetTypeStatic())
-        out.push_back(rect);
-    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectPendingRects(transform.GetChild(i), out);
+    auto collect = [&out](Transform& transform)
+    {
+        RectTransform* rect = DynamicObjectCast<RectTransform>(&transform);
+        if (rect != nullptr && rect->GetTypeRecord() == RectTransform::GetTypeStatic())
+            out.push_back(rect);
+        return HierarchyWalkStep::kDescend;
+    };
+    collect(top);
+    WalkDescendants(top, collect);
 }
 
 void RectTransform::ApplyPendingPositionChanges(bool notify)

@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,10 @@ TransformChangeSystemHandle s_HasChangedSystem = -1;
 // A path lookup nested deeper than this gives up (cyclic or absurd paths).
 constexpr int kMaxPathDepth = 2000;
 thread_local int t_PathDepth = 0;
+// Transforms whose m_AcyclicStamp equals it reach a root through their fathers. Raised whenever a father
+// is set in a way that could tie a loop (data read in, also on a loading thread; merges); re-parenting
+// refuses loops.
+std::atomic<uint32_t> s_FatherLinksStamp{1};
 
 void OnDidAddComponent(Object* receiver, int32_t, MessageData* data)
 {
@@ -328,20 +333,37 @@ int32_t Transform::GetChildIndex(const Transform& child) const
     return -1;
 }
 
+void Transform::ForgetAcyclicFathers()
+{
+    TransformCpp::s_FatherLinksStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool Transform::IsInFatherCycle() const
 {
-    // Floyd's walk: ends on any loop, whether or not it passes through this transform.
+    // Floyd's walk: ends on any loop, whether or not it passes through this transform. It also ends at
+    // a transform an earlier walk found reaching a root: checking every transform of a deep tree (as
+    // loading does) then costs the tree's size rather than its size times its depth.
+    const uint32_t stamp = TransformCpp::s_FatherLinksStamp.load(std::memory_order_relaxed);
     const Transform* slow = this;
     const Transform* fast = this;
     while (fast != nullptr && fast->m_Father != nullptr)
     {
+        if (fast->m_AcyclicStamp == stamp || fast->m_Father->m_AcyclicStamp == stamp)
+        {
+            fast = nullptr;
+            break;
+        }
         slow = slow->m_Father;
         fast = fast->m_Father->m_Father;
         if (slow == fast)
             break;
     }
     if (fast == nullptr || fast->m_Father == nullptr)
+    {
+        for (const Transform* t = this; t != nullptr && t->m_AcyclicStamp != stamp; t = t->m_Father)
+            t->m_AcyclicStamp = stamp;
         return false;
+    }
     // A loop exists; this transform is in it when walking the loop comes back to it.
     const Transform* t = slow;
     do
@@ -376,8 +398,27 @@ bool Transform::IsChildOf(const Transform& other) const
     return false;
 }
 
+bool Transform::IsBelowOrSame(const Transform& ancestor) const
+{
+    // A transform below `ancestor` shares its hierarchy, a slot deeper than its own: another hierarchy
+    // answers at once (attaching a new object), and within one the walk up stops at the ancestor's depth.
+    const TransformHierarchy* hierarchy = m_HierarchySlot.hierarchy;
+    if (hierarchy == nullptr || ancestor.m_HierarchySlot.hierarchy == nullptr)
+        return IsChildOf(ancestor);
+    if (hierarchy != ancestor.m_HierarchySlot.hierarchy)
+        return false;
+    const int32_t target = static_cast<int32_t>(ancestor.m_HierarchySlot.index);
+    const int32_t targetDepth = hierarchy->depth[target];
+    int32_t slot = static_cast<int32_t>(m_HierarchySlot.index);
+    while (slot >= 0 && hierarchy->depth[slot] > targetDepth)
+        slot = hierarchy->parentSlot[slot];
+    return slot == target;
+}
+
 int32_t Transform::GetDepth() const
 {
+    if (m_HierarchySlot.hierarchy != nullptr)
+        return m_HierarchySlot.hierarchy->depth[m_HierarchySlot.index];
     int32_t depth = 0;
     for (const Transform* t = m_Father; t != nullptr; t = t->m_Father)
         ++depth;
@@ -398,7 +439,8 @@ Transform& Transform::GetRoot()
 int32_t Transform::GetHierarchyTransformCount()
 {
     const TransformAccess access = GetTransformAccess();
-    return access.hierarchy != nullptr ? access.hierarchy->subtreeSize[0] : GetRoot().CountTransformsInSubtree();
+    return access.hierarchy != nullptr ? static_cast<int32_t>(access.hierarchy->usedSlots)
+                                       : GetRoot().CountTransformsInSubtree();
 }
 
 bool Transform::SetParent(Transform* parent, SetParentMode mode)
@@ -426,7 +468,7 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
                GameObjectName(this), GameObjectName(oldFather != nullptr ? oldFather : parent))
             .c_str());
     // A loop would make the tree infinite; the caller learns it from the result alone.
-    if (parent != nullptr && parent->IsChildOf(*this))
+    if (parent != nullptr && parent->IsBelowOrSame(*this))
         return false;
 
     // Objects built in code or loaded without waking up get their hierarchy now.
@@ -653,15 +695,25 @@ Transform* FindActiveTransformWithPath(const char* path)
 
 Transform* Transform::FindDescendantByName(const char* name)
 {
-    const GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && name != nullptr && std::strcmp(gameObject->GetName(), name) == 0)
-        return this;
-    for (Transform* child : m_Children)
+    if (name == nullptr)
+        return nullptr;
+    auto named = [name](const Transform& transform)
     {
-        if (Transform* found = child->FindDescendantByName(name))
-            return found;
-    }
-    return nullptr;
+        const GameObject* gameObject = transform.GetGameObjectPtr();
+        return gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0;
+    };
+    if (named(*this))
+        return this;
+    Transform* found = nullptr;
+    WalkDescendants(*this,
+                    [&](Transform& child)
+                    {
+                        if (!named(child))
+                            return HierarchyWalkStep::kDescend;
+                        found = &child;
+                        return HierarchyWalkStep::kStop;
+                    });
+    return found;
 }
 
 void AppendTransformPathElement(core::string& path, const char* name)
@@ -702,11 +754,16 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
     if (!GetMessageHandler().HasAnyMessageCallback(message.messageID) &&
         (GetDisallowedCallFlags() & kDisallowSendMessage) == 0)
         return;
+    // Pre-order; children by index with the count read each time: a handler may change the children.
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
-    // By index with the count read each time: a handler may change the children.
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendMessageToHierarchy(message, data);
+    WalkDescendants(*this,
+                    [&message, &data](Transform& child)
+                    {
+                        if (GameObject* gameObject = child.GetGameObjectPtr())
+                            gameObject->SendMessageAny(message, data);
+                        return HierarchyWalkStep::kDescend;
+                    });
 }
 
 // --- change tracking ---
@@ -717,12 +774,12 @@ void Transform::MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems)
     if (access.hierarchy == nullptr)
         return;
     TransformHierarchy& hierarchy = *access.hierarchy;
-    int32_t slot = static_cast<int32_t>(access.index);
-    const int32_t count = hierarchy.subtreeSize[slot];
+    const int32_t top = static_cast<int32_t>(access.index);
+    const int32_t topDepth = hierarchy.depth[top];
     uint64_t any = 0;
-    for (int32_t i = 0; i < count; ++i, slot = hierarchy.nextSlot[slot])
+    for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
     {
-        const uint64_t bits = (i == 0 ? selfSystems : descendantSystems) & hierarchy.interestBits[slot];
+        const uint64_t bits = (slot == top ? selfSystems : descendantSystems) & hierarchy.interestBits[slot];
         hierarchy.changedBits[slot] |= bits;
         any |= bits;
     }
@@ -825,7 +882,10 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
     }
     // Reading marks nothing: the values reach the change dispatch when the transform wakes up.
     if constexpr (TransferFunction::IsReadingAny())
+    {
         CopySerializedToSlot();
+        ForgetAcyclicFathers();
+    }
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(Transform)

@@ -174,16 +174,19 @@ public:
     // Writes every slot back into its owner and destroys the hierarchy.
     void TearDownTransformHierarchy();
     void ResizeHierarchy(uint32_t capacity);
-    static void UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firstSlot);
+    // For `count` slots along the chain from firstSlot (a subtree in pre-order): each owner's
+    // m_HierarchySlot, and each slot's parent slot and depth from the owner's m_Father.
+    static void UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firstSlot, int32_t count);
     int32_t GetLastDescendantSlot() const;
     // Used by the clone service after the filtered slot copy: `sourceTransforms[i]` is the source
-    // of the i-th copied slot along the chain from firstSlot, `slotMap` maps source slots to the
-    // copy's slots. The copied slots' owners must be set already.
+    // of the i-th of the `count` copied slots along the chain from firstSlot, `slotMap` maps source
+    // slots to the copy's slots. The copied slots' owners and the first one's parent slot must be set
+    // already.
     static void RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const Transform* const* sourceTransforms,
-                                            const int32_t* slotMap, int32_t firstSlot);
+                                            const int32_t* slotMap, int32_t firstSlot, int32_t count);
     // The clone service, after copying a subtree into this transform's free slots (first..last,
-    // parent slot and links rebuilt): `root` becomes the last child, its slots join the chain after
-    // `after` (this transform's last descendant before the copy) and every ancestor's count grows.
+    // parent slot and links rebuilt): `root` becomes the last child and its slots join the chain after
+    // `after` (this transform's last descendant before the copy).
     void AdoptClonedSubtree(Transform& root, int32_t after, int32_t firstSlot, int32_t lastSlot);
     // The destroy path, after a root left its scene's root list.
     void DetachForDestroy();
@@ -253,6 +256,10 @@ private:
     void RemoveFromChildren(Transform& child);
     // True when walking up through m_Father comes back to this transform (broken data only).
     bool IsInFatherCycle() const;
+    // After a father was set that could tie a loop: no transform is known to reach a root any more.
+    static void ForgetAcyclicFathers();
+    // IsChildOf(ancestor) through the hierarchy records when both have one.
+    bool IsBelowOrSame(const Transform& ancestor) const;
     // The storage side of a re-parenting (old father already left, new one still without S).
     uint32_t MoveSubtree(Transform* oldFather, Transform* newFather);
     // Marks the kinds on this transform and its descendants, filtered by interest.
@@ -274,7 +281,65 @@ private:
     Transform* m_Father = nullptr;
     ListNode<Transform> m_SceneRootLink{this};
     QuarnScene* m_Scene = nullptr;
+    // The stamp of the father-cycle check that saw this transform reach a root (see IsInFatherCycle).
+    mutable uint32_t m_AcyclicStamp = 0;
 };
+
+// How a walk over a transform's descendants goes on after visiting one.
+enum class HierarchyWalkStep
+{
+    kSkipChildren, // on with the visited transform's next sibling
+    kDescend,      // into the visited transform's children first
+    kStop,         // the walk ends
+};
+
+// Visits the descendants of `top` (not `top` itself) depth first in child order, with a stack of its
+// own: a tree may be deeper than calls could nest. Children are taken by index with the count read
+// again each time, so a visit may change them. `visit(Transform&)` returns how to go on;
+// `leave(Transform&)` runs once a transform's children are done, `top` last. False when a visit stopped
+// the walk (then nothing more is left).
+template <class Visit, class Leave> bool WalkDescendants(Transform& top, Visit visit, Leave leave)
+{
+    if (top.GetChildrenCount() == 0)
+    {
+        leave(top);
+        return true;
+    }
+    struct Frame
+    {
+        Transform* transform;
+        size_t nextChild;
+    };
+    dynamic_array<Frame> frames(kMemTempAlloc);
+    frames.push_back(Frame{&top, 0});
+    while (!frames.empty())
+    {
+        Frame& frame = frames.back();
+        if (frame.nextChild >= frame.transform->GetChildrenCount())
+        {
+            Transform* done = frame.transform;
+            frames.pop_back();
+            leave(*done);
+            continue;
+        }
+        Transform& child = frame.transform->GetChild(frame.nextChild++);
+        switch (visit(child))
+        {
+            case HierarchyWalkStep::kStop:
+                return false;
+            case HierarchyWalkStep::kDescend:
+                frames.push_back(Frame{&child, 0});
+                break;
+            case HierarchyWalkStep::kSkipChildren:
+                break;
+        }
+    }
+    return true;
+}
+template <class Visit> bool WalkDescendants(Transform& top, Visit visit)
+{
+    return WalkDescendants(top, visit, [](Transform&) {});
+}
 
 // Appends "/" and the name, or just the name to an empty path.
 void AppendTransformPathElement(core::string& path, const char* name);

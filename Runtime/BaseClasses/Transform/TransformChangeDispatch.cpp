@@ -348,7 +348,7 @@ size_t TransformChangeDispatch::CountChangedUpperBound(uint64_t systems)
         if (hierarchy->jobFence.HasJob())
             SyncFence(hierarchy->jobFence);
         if (hierarchy->anyChanged & systems)
-            count += static_cast<size_t>(hierarchy->subtreeSize[0]);
+            count += hierarchy->usedSlots;
     }
     return count;
 }

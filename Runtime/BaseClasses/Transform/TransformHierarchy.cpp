@@ -21,7 +21,7 @@ size_t AlignUp(size_t offset, size_t alignment)
 // Byte offsets of the arrays behind the record, for one capacity.
 struct Layout
 {
-    size_t localTRS, parentSlot, subtreeSize, slotTransform, changedBits, interestBits, hierarchyInterestBits,
+    size_t localTRS, parentSlot, depth, slotTransform, changedBits, interestBits, hierarchyInterestBits,
         scaleClass, nextSlot, prevSlot, total;
 };
 
@@ -41,7 +41,7 @@ Layout ComputeLayout(uint32_t capacity)
     layout.interestBits = place(sizeof(uint64_t), alignof(uint64_t));
     layout.slotTransform = place(sizeof(Transform*), alignof(Transform*));
     layout.parentSlot = place(sizeof(int32_t), alignof(int32_t));
-    layout.subtreeSize = place(sizeof(int32_t), alignof(int32_t));
+    layout.depth = place(sizeof(int32_t), alignof(int32_t));
     layout.nextSlot = place(sizeof(int32_t), alignof(int32_t));
     layout.prevSlot = place(sizeof(int32_t), alignof(int32_t));
     layout.hierarchyInterestBits = place(sizeof(uint32_t), alignof(uint32_t));
@@ -55,13 +55,14 @@ template <class T> T* At(void* block, size_t offset)
     return reinterpret_cast<T*>(static_cast<char*>(block) + offset);
 }
 
-// One copied slot: values always; the bits as the filter says.
+// One copied slot: values always; the bits as the filter says; the depth below the copied subtree's
+// top (what a copy into a fresh hierarchy keeps).
 void CopySlot(const TransformHierarchy& source, int32_t from, TransformHierarchy& target, int32_t to,
-              const TransformSlotCopyFilter* filter)
+              const TransformSlotCopyFilter* filter, int32_t topDepth)
 {
     target.localTRS[to] = source.localTRS[from];
     target.scaleClass[to] = source.scaleClass[from];
-    target.subtreeSize[to] = source.subtreeSize[from];
+    target.depth[to] = source.depth[from] - topDepth;
     target.slotTransform[to] = source.slotTransform[from];
     uint64_t interest = source.interestBits[from];
     uint64_t changed;
@@ -78,7 +79,7 @@ void CopySlot(const TransformHierarchy& source, int32_t from, TransformHierarchy
     }
     target.interestBits[to] = interest;
     target.changedBits[to] = changed;
-    target.hierarchyInterestBits[to] = hierarchyInterest;
+    SetHierarchyInterest(target, to, hierarchyInterest);
     target.anyInterest |= interest;
     target.anyChanged |= changed;
 }
@@ -94,7 +95,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId l
     hierarchy->memoryLabel = label;
     hierarchy->localTRS = At<TransformTRS>(block, layout.localTRS);
     hierarchy->parentSlot = At<int32_t>(block, layout.parentSlot);
-    hierarchy->subtreeSize = At<int32_t>(block, layout.subtreeSize);
+    hierarchy->depth = At<int32_t>(block, layout.depth);
     hierarchy->slotTransform = At<Transform*>(block, layout.slotTransform);
     hierarchy->changedBits = At<uint64_t>(block, layout.changedBits);
     hierarchy->interestBits = At<uint64_t>(block, layout.interestBits);
@@ -142,23 +143,27 @@ void TakeFreeSlots(TransformHierarchy& hierarchy, int32_t lastSlot)
     if (successor >= 0)
         hierarchy.prevSlot[successor] = -1;
     hierarchy.nextSlot[lastSlot] = -1;
+    hierarchy.usedSlots += static_cast<uint32_t>(lastSlot + 1);
 }
 
 void CopySubtreeToFreeSlots(const TransformHierarchy& source, int32_t sourceSlot, TransformHierarchy& target,
                             const TransformSlotCopyFilter* filter, int32_t& firstSlot, int32_t& lastSlot)
 {
-    const int32_t count = source.subtreeSize[sourceSlot];
-    int32_t from = sourceSlot;
+    const int32_t topDepth = source.depth[sourceSlot];
     int32_t to = target.freeHead;
     firstSlot = to;
-    for (int32_t i = 0; i < count; ++i)
+    uint32_t count = 0;
+    for (int32_t from = sourceSlot;;)
     {
-        TransformHierarchyCpp::CopySlot(source, from, target, to, filter);
+        TransformHierarchyCpp::CopySlot(source, from, target, to, filter, topDepth);
         lastSlot = to;
-        from = source.nextSlot[from];
-        if (i + 1 < count)
-            to = target.nextSlot[to];
+        ++count;
+        from = NextInSubtree(source, from, topDepth);
+        if (from < 0)
+            break;
+        to = target.nextSlot[to];
     }
+    target.usedSlots += count;
     // The taken slots keep their free-chain links, which now chain the copy.
     const int32_t successor = target.nextSlot[lastSlot];
     target.freeHead = successor;
@@ -211,15 +216,10 @@ void FreeSlotRange(TransformHierarchy& hierarchy, int32_t first, int32_t last)
     for (int32_t slot = first;; slot = hierarchy.nextSlot[slot])
     {
         hierarchy.slotTransform[slot] = nullptr;
+        --hierarchy.usedSlots;
         if (slot == last)
             break;
     }
-}
-
-void AddSubtreeSize(TransformHierarchy& hierarchy, int32_t slot, int32_t delta)
-{
-    for (int32_t s = slot; s >= 0; s = hierarchy.parentSlot[s])
-        hierarchy.subtreeSize[s] += delta;
 }
 
 void SetTransformChanged(TransformHierarchy& hierarchy, int32_t slot, uint64_t systems, bool set)
@@ -278,10 +278,24 @@ uint8_t GetCombinedScaleClass(const TransformHierarchy& hierarchy, int32_t slot)
     return combined;
 }
 
-int32_t GetLastSlotOfSubtree(const TransformHierarchy& hierarchy, int32_t slot)
+int32_t GetLastSlotOfSubtree(const TransformHierarchy& hierarchy, int32_t slot, int32_t* count)
 {
+    const int32_t topDepth = hierarchy.depth[slot];
     int32_t last = slot;
-    for (int32_t i = 1; i < hierarchy.subtreeSize[slot]; ++i)
-        last = hierarchy.nextSlot[last];
+    int32_t slots = 1;
+    for (int32_t s = NextInSubtree(hierarchy, slot, topDepth); s >= 0; s = NextInSubtree(hierarchy, s, topDepth))
+    {
+        last = s;
+        ++slots;
+    }
+    if (count != nullptr)
+        *count = slots;
     return last;
+}
+
+int32_t CountSlotsInSubtree(const TransformHierarchy& hierarchy, int32_t slot)
+{
+    int32_t count = 0;
+    GetLastSlotOfSubtree(hierarchy, slot, &count);
+    return count;
 }

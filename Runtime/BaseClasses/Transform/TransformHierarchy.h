@@ -1,8 +1,11 @@
 #pragma once
 // The live values of every transform below one root: a record followed by parallel per-slot arrays,
 // all in one allocation. The in-use slots form one chain (nextSlot / prevSlot) in depth-first
-// pre-order of the tree, so a subtree is `subtreeSize` consecutive chain entries; the free slots form
-// a second chain from freeHead. Slot numbers carry no order, only the chain does.
+// pre-order of the tree, so a subtree is its first slot and the consecutive chain entries after it
+// that lie deeper (`depth`); the free slots form a second chain from freeHead. Slot numbers carry no
+// order, only the chain does. A slot keeps its depth rather than the size of its subtree: attaching
+// a transform then touches its own slot only, where a size would have to change on every ancestor
+// (a chain built link by link would cost the square of its length).
 // Threads: main thread, with the hierarchy's job fence completed by the caller; jobs touch the
 // arrays only between their scheduling and the completion of that fence.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -37,9 +40,10 @@ struct TransformHierarchy
     JobFence jobFence; // last job scheduled on this hierarchy; completed before main-thread use
     uint32_t slotCapacity = 0;
     int32_t freeHead = -1; // first free slot, -1 when none
+    uint32_t usedSlots = 0; // slots in the in-use chain: the transforms of the tree
     TransformTRS* localTRS = nullptr;
     int32_t* parentSlot = nullptr;       // -1 for the root
-    int32_t* subtreeSize = nullptr;      // slots of the subtree rooted here, itself included
+    int32_t* depth = nullptr;            // ancestors in this hierarchy: 0 for the root
     Transform** slotTransform = nullptr; // owner; null after it was detached
     int32_t pendingListIndex = -1;       // place in the change dispatch's pending list, -1 when not listed
     uint64_t anyChanged = 0;             // OR of changedBits set since the dispatch last collected
@@ -52,6 +56,9 @@ struct TransformHierarchy
     uint64_t* interestBits = nullptr;  // per change system: follows this transform
     uint64_t anyInterest = 0;
     uint32_t* hierarchyInterestBits = nullptr; // per hierarchy-change system
+    // OR of every hierarchyInterestBits a slot was given since the hierarchy was made (bits are not
+    // taken out again): a dispatch no slot can follow skips the walk.
+    uint32_t anyHierarchyInterest = 0;
     uint8_t* scaleClass = nullptr;
     int32_t* nextSlot = nullptr;
     int32_t* prevSlot = nullptr;
@@ -80,9 +87,9 @@ size_t GetLiveTransformHierarchyCount();
 
 // Slots 0..lastSlot of a fresh hierarchy become the in-use chain.
 void TakeFreeSlots(TransformHierarchy& hierarchy, int32_t lastSlot);
-// Copies the subtree at sourceSlot (its subtreeSize slots, in chain order) into the target's free
-// slots in free-chain order; the copies are chained in that order and leave the free chain.
-// parentSlot is left for Transform::UpdateHierarchyLinks. Null filter: unfiltered copy.
+// Copies the subtree at sourceSlot (in chain order) into the target's free slots in free-chain order;
+// the copies are chained in that order and leave the free chain. parentSlot and depth are left for
+// Transform::UpdateHierarchyLinks. Null filter: unfiltered copy.
 void CopySubtreeToFreeSlots(const TransformHierarchy& source, int32_t sourceSlot, TransformHierarchy& target,
                             const TransformSlotCopyFilter* filter, int32_t& firstSlot, int32_t& lastSlot);
 // Takes slots 0..n-1 of a fresh target and copies the subtree into them in chain order.
@@ -94,8 +101,6 @@ void LinkSlotRangeAfter(TransformHierarchy& hierarchy, int32_t after, int32_t fi
 void UnlinkSlotRange(TransformHierarchy& hierarchy, int32_t first, int32_t last);
 // Pushes first..last onto the front of the free chain (freed slots are reused last-freed-first).
 void FreeSlotRange(TransformHierarchy& hierarchy, int32_t first, int32_t last);
-// Adds delta to subtreeSize of the slot and of every ancestor.
-void AddSubtreeSize(TransformHierarchy& hierarchy, int32_t slot, int32_t delta);
 // Set: the slot's changedBits and anyChanged gain the mask. Clear: the slot's changedBits lose it.
 void SetTransformChanged(TransformHierarchy& hierarchy, int32_t slot, uint64_t systems, bool set);
 // Stores the three values (positions and scales with a fourth lane of 0) and the scale class.
@@ -105,8 +110,28 @@ void UpdateScaleClass(TransformHierarchy& hierarchy, int32_t slot);
 uint8_t ComputeScaleClass(const Vector3f& scale);
 // The slot's class combined with its ancestors' (mirroring cancels in pairs).
 uint8_t GetCombinedScaleClass(const TransformHierarchy& hierarchy, int32_t slot);
-// Last slot of the subtree at `slot`, walking the chain.
-int32_t GetLastSlotOfSubtree(const TransformHierarchy& hierarchy, int32_t slot);
+// The chain entry after `slot` when it still belongs to the subtree whose top has depth `topDepth`;
+// -1 past the subtree's end. The subtree of slot t: t, then NextInSubtree(.., depth[t]) until -1.
+inline int32_t NextInSubtree(const TransformHierarchy& hierarchy, int32_t slot, int32_t topDepth)
+{
+    const int32_t next = hierarchy.nextSlot[slot];
+    return next >= 0 && hierarchy.depth[next] > topDepth ? next : -1;
+}
+// Last slot of the subtree at `slot`, walking the chain; `count` (when given) receives its slots.
+int32_t GetLastSlotOfSubtree(const TransformHierarchy& hierarchy, int32_t slot, int32_t* count = nullptr);
+// Number of slots of the subtree at `slot`, itself included, walking the chain.
+int32_t CountSlotsInSubtree(const TransformHierarchy& hierarchy, int32_t slot);
+// Gives the slot hierarchy-change interest (ORed into its bits and the hierarchy's union).
+inline void AddHierarchyInterest(TransformHierarchy& hierarchy, int32_t slot, uint32_t systems)
+{
+    hierarchy.hierarchyInterestBits[slot] |= systems;
+    hierarchy.anyHierarchyInterest |= systems;
+}
+inline void SetHierarchyInterest(TransformHierarchy& hierarchy, int32_t slot, uint32_t systems)
+{
+    hierarchy.hierarchyInterestBits[slot] = systems;
+    hierarchy.anyHierarchyInterest |= systems;
+}
 
 inline Vector3f ToVector3(const Vector4f& v)
 {

@@ -110,7 +110,7 @@ void TransformHierarchyChangeDispatch::SetSystemInterested(TransformHierarchy& h
     if (system < 0 || system >= kMaxSystems)
         return;
     if (interested)
-        hierarchy.hierarchyInterestBits[slot] |= TransformHierarchyChangeDispatchCpp::Bit(system);
+        AddHierarchyInterest(hierarchy, static_cast<int32_t>(slot), TransformHierarchyChangeDispatchCpp::Bit(system));
     else
         hierarchy.hierarchyInterestBits[slot] &= ~TransformHierarchyChangeDispatchCpp::Bit(system);
 }
@@ -125,7 +125,7 @@ bool TransformHierarchyChangeDispatch::IsSystemInterested(const TransformHierarc
 void TransformHierarchyChangeDispatch::AddClassInterest(TransformHierarchy& hierarchy, uint32_t slot,
                                                         const Object& object)
 {
-    hierarchy.hierarchyInterestBits[slot] |= GetClassInterest(object.GetRuntimeTypeIndex());
+    AddHierarchyInterest(hierarchy, static_cast<int32_t>(slot), GetClassInterest(object.GetRuntimeTypeIndex()));
 }
 
 void TransformHierarchyChangeDispatch::RecomputeClassInterest(TransformHierarchy& hierarchy, uint32_t slot)
@@ -145,7 +145,7 @@ void TransformHierarchyChangeDispatch::RecomputeClassInterest(TransformHierarchy
             }
         }
     }
-    hierarchy.hierarchyInterestBits[slot] = interest;
+    SetHierarchyInterest(hierarchy, static_cast<int32_t>(slot), interest);
 }
 
 void TransformHierarchyChangeDispatch::RecomputeClassInterest(TransformHierarchy& hierarchy, uint32_t slot,
@@ -203,6 +203,45 @@ void TransformHierarchyChangeDispatch::DispatchSlots(TransformHierarchy& hierarc
     }
 }
 
+bool TransformHierarchyChangeDispatch::MayReachAnySystem(const TransformHierarchy& hierarchy, uint32_t kinds) const
+{
+    uint32_t wanting = 0;
+    for (int32_t system = 0; system < kMaxSystems; ++system)
+    {
+        if ((m_Systems[system].interestKinds & kinds) != 0 && m_Systems[system].callback != nullptr)
+            wanting |= TransformHierarchyChangeDispatchCpp::Bit(system);
+    }
+    return (hierarchy.anyHierarchyInterest & wanting) != 0;
+}
+
+namespace TransformHierarchyChangeDispatchCpp
+{
+// The slots of one dispatch: on the stack up to kStackSlots, in temporary memory beyond.
+class SlotList
+{
+public:
+    void Add(int32_t slot)
+    {
+        if (m_Count < kStackSlots)
+            m_Stack[m_Count] = slot;
+        else
+        {
+            if (m_Count == kStackSlots)
+                m_Heap.assign(m_Stack, m_Stack + kStackSlots);
+            m_Heap.push_back(slot);
+        }
+        ++m_Count;
+    }
+    const int32_t* Data() const { return m_Count <= kStackSlots ? m_Stack : m_Heap.data(); }
+    size_t Count() const { return m_Count; }
+
+private:
+    int32_t m_Stack[kStackSlots] = {};
+    dynamic_array<int32_t> m_Heap{kMemTempAlloc};
+    size_t m_Count = 0;
+};
+} // namespace TransformHierarchyChangeDispatchCpp
+
 void TransformHierarchyChangeDispatch::DispatchSelf(TransformHierarchy& hierarchy, int32_t slot, uint32_t kinds)
 {
     if (slot >= 0)
@@ -212,45 +251,25 @@ void TransformHierarchyChangeDispatch::DispatchSelf(TransformHierarchy& hierarch
 void TransformHierarchyChangeDispatch::DispatchSelfAndAncestors(TransformHierarchy& hierarchy, int32_t slot,
                                                                 uint32_t kinds)
 {
-    if (slot < 0 || m_RegisteredSystems == 0)
+    // Every re-parenting dispatches for both fathers: walking up a deep tree each time would make
+    // building it quadratic, so the walk is made only when some slot may be reached.
+    if (slot < 0 || m_RegisteredSystems == 0 || !MayReachAnySystem(hierarchy, kinds))
         return;
-    using TransformHierarchyChangeDispatchCpp::kStackSlots;
-    int32_t stackChain[kStackSlots] = {};
-    dynamic_array<int32_t> heapChain(kMemTempAlloc);
-    size_t count = 0;
+    TransformHierarchyChangeDispatchCpp::SlotList chain;
     for (int32_t s = slot; s >= 0; s = hierarchy.parentSlot[s])
-    {
-        if (count < kStackSlots)
-            stackChain[count] = s;
-        else
-        {
-            if (count == kStackSlots)
-                heapChain.assign(stackChain, stackChain + kStackSlots);
-            heapChain.push_back(s);
-        }
-        ++count;
-    }
-    DispatchSlots(hierarchy, count <= kStackSlots ? stackChain : heapChain.data(), count, kinds);
+        chain.Add(s);
+    DispatchSlots(hierarchy, chain.Data(), chain.Count(), kinds);
 }
 
 void TransformHierarchyChangeDispatch::DispatchSubtree(TransformHierarchy& hierarchy, int32_t slot, uint32_t kinds)
 {
-    if (slot < 0 || m_RegisteredSystems == 0)
+    if (slot < 0 || m_RegisteredSystems == 0 || !MayReachAnySystem(hierarchy, kinds))
         return;
-    using TransformHierarchyChangeDispatchCpp::kStackSlots;
-    const size_t size = static_cast<size_t>(hierarchy.subtreeSize[slot]);
-    int32_t stackSlots[kStackSlots] = {};
-    dynamic_array<int32_t> heapSlots(kMemTempAlloc);
-    int32_t* slots = stackSlots;
-    if (size > kStackSlots)
-    {
-        heapSlots.resize_uninitialized(size);
-        slots = heapSlots.data();
-    }
-    int32_t s = slot;
-    for (size_t i = 0; i < size; ++i, s = hierarchy.nextSlot[s])
-        slots[i] = s;
-    DispatchSlots(hierarchy, slots, size, kinds);
+    TransformHierarchyChangeDispatchCpp::SlotList slots;
+    const int32_t topDepth = hierarchy.depth[slot];
+    for (int32_t s = slot; s >= 0; s = NextInSubtree(hierarchy, s, topDepth))
+        slots.Add(s);
+    DispatchSlots(hierarchy, slots.Data(), slots.Count(), kinds);
 }
 
 size_t CollectHierarchyFences(TransformHierarchy* const* hierarchies, size_t count, JobFence* out)

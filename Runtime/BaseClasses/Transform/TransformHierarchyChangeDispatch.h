@@ -83,6 +83,9 @@ private:
     }
     // Calls each matching system once with the entries of `slots` that follow it.
     void DispatchSlots(TransformHierarchy& hierarchy, const int32_t* slots, size_t count, uint32_t kinds);
+    // Whether a slot of the hierarchy may follow a system that wants one of the kinds: when none can,
+    // a dispatch calls nobody and needs no walk over the slots.
+    bool MayReachAnySystem(const TransformHierarchy& hierarchy, uint32_t kinds) const;
 
     uint32_t m_RegisteredSystems = 0;
     SystemRecord m_Systems[kMaxSystems];

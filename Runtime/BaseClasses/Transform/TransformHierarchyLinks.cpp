@@ -5,12 +5,15 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+
+#include <algorithm>
 
 namespace TransformHierarchyLinksCpp
 {
@@ -56,11 +59,22 @@ bool HasOwnedSlot(const TransformHierarchy& hierarchy)
 
 int32_t Transform::CountTransformsInSubtree() const
 {
-    int32_t count = 1;
-    for (const Transform* child : m_Children)
+    if (m_Children.empty())
+        return 1;
+    // A stack of its own: a tree may be far deeper than the thread's stack has room for calls.
+    int32_t count = 0;
+    dynamic_array<const Transform*> pending(kMemTempAlloc);
+    pending.push_back(this);
+    while (!pending.empty())
     {
-        if (child != nullptr)
-            count += child->CountTransformsInSubtree();
+        const Transform* transform = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const Transform* child : transform->m_Children)
+        {
+            if (child != nullptr)
+                pending.push_back(child);
+        }
     }
     return count;
 }
@@ -73,9 +87,8 @@ int32_t Transform::GetLastDescendantSlot() const
     return static_cast<int32_t>(last->m_HierarchySlot.index);
 }
 
-void Transform::UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firstSlot)
+void Transform::UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firstSlot, int32_t count)
 {
-    const int32_t count = hierarchy.subtreeSize[firstSlot];
     int32_t slot = firstSlot;
     for (int32_t i = 0; i < count; ++i, slot = hierarchy.nextSlot[slot])
     {
@@ -83,11 +96,18 @@ void Transform::UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firs
         if (owner == nullptr)
             continue;
         owner->m_HierarchySlot = TransformAccess{&hierarchy, static_cast<uint32_t>(slot)};
-        // In pre-order a father's slot is already up to date when its children are reached.
+        // In pre-order a father's slot and depth are already up to date when its children are reached.
         if (slot == 0 || owner->m_Father == nullptr)
+        {
             hierarchy.parentSlot[slot] = -1;
+            hierarchy.depth[slot] = 0;
+        }
         else
-            hierarchy.parentSlot[slot] = static_cast<int32_t>(owner->m_Father->m_HierarchySlot.index);
+        {
+            const int32_t fatherSlot = static_cast<int32_t>(owner->m_Father->m_HierarchySlot.index);
+            hierarchy.parentSlot[slot] = fatherSlot;
+            hierarchy.depth[slot] = hierarchy.depth[fatherSlot] + 1;
+        }
     }
 }
 
@@ -96,7 +116,7 @@ void Transform::EnsureHierarchyCapacity(int32_t slotsToAdd)
     TransformHierarchy* hierarchy = GetTransformAccess().hierarchy;
     if (hierarchy == nullptr)
         return;
-    const uint32_t needed = static_cast<uint32_t>(hierarchy->subtreeSize[0] + slotsToAdd);
+    const uint32_t needed = hierarchy->usedSlots + static_cast<uint32_t>(slotsToAdd);
     if (needed > hierarchy->slotCapacity)
         ResizeHierarchy(needed * 2);
 }
@@ -105,13 +125,13 @@ void Transform::ResizeHierarchy(uint32_t capacity)
 {
     using namespace TransformHierarchyLinksCpp;
     TransformHierarchy* old = GetTransformAccess().hierarchy;
-    if (old == nullptr || capacity == old->slotCapacity || capacity < static_cast<uint32_t>(old->subtreeSize[0]))
+    if (old == nullptr || capacity == old->slotCapacity || capacity < old->usedSlots)
         return;
     Transform* root = old->slotTransform[0];
     TransformHierarchy* hierarchy =
         CreateTransformHierarchy(capacity, root != nullptr ? root->GetMemoryLabel() : old->memoryLabel);
     CopySubtreeToNewHierarchy(*old, 0, *hierarchy, nullptr);
-    UpdateHierarchyLinks(*hierarchy, 0);
+    UpdateHierarchyLinks(*hierarchy, 0, static_cast<int32_t>(hierarchy->usedSlots));
     DestroyTransformHierarchy(old);
     Queue(*hierarchy);
     DispatchSubtree(*hierarchy, 0, TransformHierarchyChangeKind::kHierarchySlotMoved);
@@ -126,16 +146,44 @@ struct Rebuilder
     dynamic_array<TransformHierarchy*>& oldHierarchies;
     int32_t counter = 0;
 
-    void Assign(Transform& transform, int32_t parentSlot);
+    void AssignTree(Transform& top);
+    // Gives x the next slot; returns it.
+    int32_t Assign(Transform& x, int32_t parentSlot);
 };
 } // namespace TransformHierarchyLinksCpp
 
-void TransformHierarchyLinksCpp::Rebuilder::Assign(Transform& x, int32_t parentSlot)
+void TransformHierarchyLinksCpp::Rebuilder::AssignTree(Transform& top)
+{
+    // Pre-order with a stack of its own (a tree may be deeper than the thread's stack allows calls):
+    // the children are pushed last first, so they are taken in m_Children order.
+    struct Pending
+    {
+        Transform* transform;
+        int32_t parentSlot;
+    };
+    dynamic_array<Pending> pending(kMemTempAlloc);
+    pending.push_back(Pending{&top, -1});
+    while (!pending.empty())
+    {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const int32_t slot = Assign(*next.transform, next.parentSlot);
+        const dynamic_array<Transform*>& children = next.transform->m_Children;
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            if (children[i] != nullptr)
+                pending.push_back(Pending{children[i], slot});
+        }
+    }
+}
+
+int32_t TransformHierarchyLinksCpp::Rebuilder::Assign(Transform& x, int32_t parentSlot)
 {
     const int32_t slot = counter++;
     const TransformAccess previous = x.GetTransformAccess();
     x.m_HierarchySlot = TransformAccess{&hierarchy, static_cast<uint32_t>(slot)};
     hierarchy.parentSlot[slot] = parentSlot;
+    hierarchy.depth[slot] = parentSlot >= 0 ? hierarchy.depth[parentSlot] + 1 : 0;
     hierarchy.slotTransform[slot] = &x;
     if (previous.hierarchy != nullptr)
     {
@@ -145,7 +193,7 @@ void TransformHierarchyLinksCpp::Rebuilder::Assign(Transform& x, int32_t parentS
         hierarchy.scaleClass[slot] = old.scaleClass[from];
         hierarchy.changedBits[slot] = old.changedBits[from];
         hierarchy.interestBits[slot] = old.interestBits[from];
-        hierarchy.hierarchyInterestBits[slot] = old.hierarchyInterestBits[from];
+        SetHierarchyInterest(hierarchy, slot, old.hierarchyInterestBits[from]);
         // The old slot no longer has an owner; the old hierarchy goes once none of its slots has.
         if (previous.hierarchy->slotTransform[from] == &x)
             previous.hierarchy->slotTransform[from] = nullptr;
@@ -166,12 +214,7 @@ void TransformHierarchyLinksCpp::Rebuilder::Assign(Transform& x, int32_t parentS
     }
     hierarchy.anyChanged |= hierarchy.changedBits[slot];
     hierarchy.anyInterest |= hierarchy.interestBits[slot];
-    for (Transform* child : x.m_Children)
-    {
-        if (child != nullptr)
-            Assign(*child, slot);
-    }
-    hierarchy.subtreeSize[slot] = counter - slot;
+    return slot;
 }
 
 void Transform::RebuildTransformHierarchy()
@@ -183,28 +226,40 @@ void Transform::RebuildTransformHierarchy()
 void Transform::RebuildTransformHierarchies(Transform* const* roots, size_t count)
 {
     using namespace TransformHierarchyLinksCpp;
-    dynamic_array<Transform*> tops(kMemTempAlloc);
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (roots[i] == nullptr)
-            continue;
-        Transform* top = TopByFather(roots[i]);
-        bool listed = false;
-        for (Transform* t : tops)
-            listed |= t == top;
-        if (!listed)
-            tops.push_back(top);
-    }
     dynamic_array<TransformHierarchy*> oldHierarchies(kMemTempAlloc);
     dynamic_array<TransformHierarchy*> built(kMemTempAlloc);
-    for (Transform* top : tops)
+    dynamic_array<Transform*> tops(kMemTempAlloc);
+    // A loaded file lists every transform of its trees: one already given a hierarchy built here is
+    // not walked up to its top again (that walk for each transform of a deep tree is quadratic). Many
+    // roots are looked up in sets, a few in the lists.
+    constexpr size_t kListedLookUps = 16;
+    const bool many = count > kListedLookUps;
+    core::hash_set<TransformHierarchy*> builtSet(kMemTempAlloc);
+    core::hash_set<Transform*> topSet(kMemTempAlloc);
+    auto isBuilt = [&](TransformHierarchy* hierarchy)
     {
+        if (hierarchy == nullptr)
+            return false;
+        if (many)
+            return builtSet.contains(hierarchy);
+        return std::find(built.begin(), built.end(), hierarchy) != built.end();
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (roots[i] == nullptr || isBuilt(roots[i]->m_HierarchySlot.hierarchy))
+            continue;
+        Transform* top = TopByFather(roots[i]);
+        if (many ? !topSet.insert(top).second : std::find(tops.begin(), tops.end(), top) != tops.end())
+            continue;
+        tops.push_back(top);
         const int32_t size = top->CountTransformsInSubtree();
         TransformHierarchy* hierarchy = CreateTransformHierarchy(static_cast<uint32_t>(size), top->GetMemoryLabel());
         TakeFreeSlots(*hierarchy, size - 1);
         Rebuilder rebuilder{*hierarchy, oldHierarchies};
-        rebuilder.Assign(*top, -1);
+        rebuilder.AssignTree(*top);
         built.push_back(hierarchy);
+        if (many)
+            builtSet.insert(hierarchy);
     }
     for (TransformHierarchy* old : oldHierarchies)
     {
@@ -241,17 +296,16 @@ uint32_t Transform::MoveSubtree(Transform* oldFather, Transform* newFather)
     using namespace TransformHierarchyChangeKind;
     TransformHierarchy* source = m_HierarchySlot.hierarchy;
     int32_t slot = static_cast<int32_t>(m_HierarchySlot.index);
-    const int32_t size = source->subtreeSize[slot];
+    int32_t size = 0;
+    const int32_t sourceLast = GetLastSlotOfSubtree(*source, slot, &size);
 
     if (newFather == nullptr)
     {
         TransformHierarchy* hierarchy = CreateTransformHierarchy(static_cast<uint32_t>(size), GetMemoryLabel());
         CopySubtreeToNewHierarchy(*source, slot, *hierarchy, nullptr);
-        const int32_t last = GetLastSlotOfSubtree(*source, slot);
-        UnlinkSlotRange(*source, slot, last);
-        FreeSlotRange(*source, slot, last);
-        AddSubtreeSize(*source, static_cast<int32_t>(oldFather->m_HierarchySlot.index), -size);
-        UpdateHierarchyLinks(*hierarchy, 0);
+        UnlinkSlotRange(*source, slot, sourceLast);
+        FreeSlotRange(*source, slot, sourceLast);
+        UpdateHierarchyLinks(*hierarchy, 0, size);
         Queue(*hierarchy);
         return kHierarchySlotMoved | kHierarchyParentChanged;
     }
@@ -266,14 +320,12 @@ uint32_t Transform::MoveSubtree(Transform* oldFather, Transform* newFather)
     const size_t childCount = newFather->m_Children.size();
     const int32_t after = childCount >= 2 ? newFather->m_Children[childCount - 2]->GetLastDescendantSlot() : fatherSlot;
 
+    // No subtree size of any ancestor changes: slots keep depths, which only the moved slots change.
     if (sameHierarchy)
     {
-        const int32_t last = GetLastSlotOfSubtree(target, slot);
-        UnlinkSlotRange(target, slot, last);
-        AddSubtreeSize(target, static_cast<int32_t>(oldFather->m_HierarchySlot.index), -size);
-        LinkSlotRangeAfter(target, after, slot, last);
-        AddSubtreeSize(target, fatherSlot, size);
-        UpdateHierarchyLinks(target, slot);
+        UnlinkSlotRange(target, slot, sourceLast);
+        LinkSlotRangeAfter(target, after, slot, sourceLast);
+        UpdateHierarchyLinks(target, slot, size);
         return kHierarchyParentChanged;
     }
 
@@ -286,22 +338,18 @@ uint32_t Transform::MoveSubtree(Transform* oldFather, Transform* newFather)
     }
     else
     {
-        const int32_t sourceLast = GetLastSlotOfSubtree(*source, slot);
         UnlinkSlotRange(*source, slot, sourceLast);
-        AddSubtreeSize(*source, static_cast<int32_t>(oldFather->m_HierarchySlot.index), -size);
         FreeSlotRange(*source, slot, sourceLast);
     }
     LinkSlotRangeAfter(target, after, first, last);
-    AddSubtreeSize(target, fatherSlot, size);
-    UpdateHierarchyLinks(target, first);
+    UpdateHierarchyLinks(target, first, size);
     Queue(target);
     return kHierarchySlotMoved | kHierarchyParentChanged;
 }
 
 void Transform::RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const Transform* const* sourceTransforms,
-                                            const int32_t* slotMap, int32_t firstSlot)
+                                            const int32_t* slotMap, int32_t firstSlot, int32_t count)
 {
-    const int32_t count = hierarchy.subtreeSize[firstSlot];
     int32_t slot = firstSlot;
     for (int32_t i = 0; i < count; ++i, slot = hierarchy.nextSlot[slot])
     {
@@ -314,6 +362,7 @@ void Transform::RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const
             hierarchy.parentSlot[slot] = slotMap[sourceAccess.hierarchy->parentSlot[sourceAccess.index]];
         }
         const int32_t parentSlot = hierarchy.parentSlot[slot];
+        hierarchy.depth[slot] = parentSlot >= 0 ? hierarchy.depth[parentSlot] + 1 : 0;
         owner->m_Father = parentSlot >= 0 ? hierarchy.slotTransform[parentSlot] : nullptr;
         owner->m_Children.resize_uninitialized(source->m_Children.size());
         for (size_t c = 0; c < source->m_Children.size(); ++c)
@@ -326,7 +375,6 @@ void Transform::AdoptClonedSubtree(Transform& root, int32_t after, int32_t first
     TransformHierarchy& hierarchy = *m_HierarchySlot.hierarchy;
     m_Children.push_back(&root);
     LinkSlotRangeAfter(hierarchy, after, firstSlot, lastSlot);
-    AddSubtreeSize(hierarchy, static_cast<int32_t>(m_HierarchySlot.index), hierarchy.subtreeSize[firstSlot]);
 }
 
 void Transform::DetachForDestroy()
@@ -359,8 +407,8 @@ void Transform::DetachForDestroy()
     }
     father->RemoveFromChildren(*this);
     m_Father = nullptr;
-    const int32_t size = hierarchy.subtreeSize[slot];
-    const int32_t last = GetLastSlotOfSubtree(hierarchy, slot);
+    int32_t size = 0;
+    const int32_t last = GetLastSlotOfSubtree(hierarchy, slot, &size);
     for (int32_t i = 0, s = slot; i < size; ++i, s = hierarchy.nextSlot[s])
     {
         if (Transform* owner = hierarchy.slotTransform[s])
@@ -370,7 +418,6 @@ void Transform::DetachForDestroy()
     UnlinkSlotRange(hierarchy, slot, last);
     FreeSlotRange(hierarchy, slot, last);
     const int32_t fatherSlot = static_cast<int32_t>(father->m_HierarchySlot.index);
-    AddSubtreeSize(hierarchy, fatherSlot, -size);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
         dispatch->DispatchSelfAndAncestors(hierarchy, fatherSlot, kHierarchyChildrenChanged);
     if (GameObject* fatherObject = father->GetGameObjectPtr())
@@ -470,6 +517,7 @@ void Transform::MergeInto(Transform& kept, bool copyLocal)
         if (RectTransform* rect = DynamicObjectCast<RectTransform>(&kept))
             rect->SetAnchoredPositionRaw(position.x, position.y);
     }
+    ForgetAcyclicFathers();
     // Trees whose links changed get records that match them again.
     const bool anyHierarchy =
         formerRoots[0]->HasHierarchy() || formerRoots[1]->HasHierarchy() || HasHierarchy() || kept.HasHierarchy();

@@ -247,6 +247,24 @@ TEST_F(GameObjectScriptTest, ChildAndParentSearchesFollowActivityRulesWhenFindin
     EXPECT_EQ(raised.message, "Type cannot be null.");
 }
 
+// A chain a hundred thousand deep: the searches below the root go down it with a stack of their own.
+TEST_F(GameObjectScriptTest, ChildSearchesReachTheLeafWhenAHundredThousandDeep)
+{
+    constexpr size_t kDepth = 100000;
+    Ref<GameObject> root = Make("Root");
+    ::GameObject* last = NativeOf(root);
+    for (size_t i = 1; i < kDepth; ++i)
+        last = &MakeGameObject("Link", last->QueryTransform());
+    Ref<GameObject> leaf = WrapperOf<GameObject>(last);
+    Ref<Health> leafHealth = leaf->AddComponent<Health>();
+
+    EXPECT_EQ(root->GetComponentInChildren<Health>(false).GetObject(), leafHealth.GetObject());
+    Ref<System::Array<Health>> all = root->GetComponentsInChildren<Health>(true);
+    ASSERT_EQ(all->Length(), 1);
+    EXPECT_EQ((*all)[0].GetObject(), leafHealth.GetObject());
+    EXPECT_TRUE(root->GetComponentInChildren<BossHealth>(true).IsNull());
+}
+
 TEST_F(GameObjectScriptTest, ActivityInTheHierarchyFollowsEveryChangeOfItselfAndItsParents)
 {
     // root -> middle -> leaf, switched one after another: each read after a change sees it.

@@ -76,7 +76,7 @@ void ExpectConsistentTree(Transform& transform)
     const TransformAccess access = transform.GetTransformAccess();
     ASSERT_NE(access.hierarchy, nullptr);
     EXPECT_EQ(access.hierarchy->slotTransform[access.index], &transform);
-    EXPECT_EQ(access.hierarchy->subtreeSize[access.index], transform.CountTransformsInSubtree());
+    EXPECT_EQ(CountSlotsInSubtree(*access.hierarchy, static_cast<int32_t>(access.index)), transform.CountTransformsInSubtree());
     int32_t slot = static_cast<int32_t>(access.index);
     for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
     {
@@ -326,4 +326,55 @@ TEST_F(CloneObjectTest, GameObjectWithoutATransformIsCopiedWithItsComponents)
     ASSERT_NE(copyComponent, nullptr);
     EXPECT_EQ(copyComponent->m_First.GetInstanceID(), copy.GetInstanceID()) << "the reference follows the copy";
     EXPECT_EQ(copyComponent->m_Value, 9);
+}
+
+// A chain as deep as the level loader takes, copied whole by the clone service (its walks over the
+// copied set use stacks of their own): each copy in place, the copy's references inside it, every copy
+// woken once.
+using DeepCloneTest = GameCodeTest;
+
+TEST_F(DeepCloneTest, AHundredThousandDeepChainIsCopiedWholeWhenCloned)
+{
+    constexpr size_t kLength = 100000;
+    GameObject* top = MakeGameObject("Top");
+    GameObject* last = top;
+    for (size_t i = 1; i < kLength; ++i)
+    {
+        GameObject* link = MakeGameObject(i + 1 < kLength ? "Link" : "Leaf");
+        TransformOf(*link).SetLocalPosition(Vector3f(1, 0, 0));
+        TransformOf(*link).SetParent(&TransformOf(*last), Transform::SetParentMode::LocalValuesStay);
+        last = link;
+    }
+    ReferrerComponent* referrer = static_cast<ReferrerComponent*>(AddComponent(*last, ReferrerComponent::GetTypeStatic()));
+    referrer->m_First = top;
+    GameCodeEvents().clear();
+
+    GameObject* copy = DynamicObjectCast<GameObject>(CloneObject(*top));
+    ASSERT_NE(copy, nullptr);
+    m_Made.push_back(copy->GetInstanceID());
+    EXPECT_STREQ(copy->GetName(), "Top(Clone)");
+    Transform* at = &TransformOf(*copy);
+    size_t depth = 0;
+    while (at->GetChildrenCount() == 1)
+    {
+        at = &at->GetChild(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, kLength - 1);
+    EXPECT_EQ(at->GetChildrenCount(), 0u);
+    EXPECT_STREQ(at->GetGameObject().GetName(), "Leaf");
+    EXPECT_TRUE(at->GetGameObject().IsActive());
+    EXPECT_EQ(at->GetPosition(), Vector3f(static_cast<float>(kLength - 1), 0, 0));
+    const ReferrerComponent* copied = at->GetGameObject().QueryComponent<ReferrerComponent>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, referrer);
+    EXPECT_EQ(copied->m_First.GetInstanceID(), copy->GetInstanceID()) << "the reference follows the copy";
+    EXPECT_EQ(GameCodeEvents(), std::vector<std::string>{"Awake4:Leaf"});
+    const TransformHierarchy& hierarchy = *TransformOf(*copy).GetTransformAccessUnsynced().hierarchy;
+    EXPECT_EQ(hierarchy.usedSlots, kLength);
+    EXPECT_EQ(hierarchy.slotCapacity, kLength);
+
+    EXPECT_EQ(DestroyObjectHighLevel(copy), 1);
+    EXPECT_EQ(DestroyObjectHighLevel(top), 1);
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }

@@ -31,11 +31,11 @@ public:
     // The states made, of all four kinds.
     size_t GetStateCount() const;
 
-private:
     // A description's key: the value of each field in a word of its own, in declaration order. Words
     // leave no byte between them, so the cache's byte hash and comparison see field values only,
     // never what the description's padding held (no compiler keeps padding through a copy). A float
-    // is keyed by value: -0 as 0, every NaN as one.
+    // is keyed by value: -0 as 0, every NaN as one. Equal keys are what makes two descriptions one
+    // state, here and in the devices' own state lists (DeviceStateObjectList.h).
     using BlendKey = std::array<uint32_t, kMaxSupportedRenderTargets * 8 + 2>;
     using DepthKey = std::array<uint32_t, 2>;
     using StencilKey = std::array<uint32_t, 3 + 2 * 5>;
@@ -44,6 +44,8 @@ private:
     static DepthKey KeyOf(const DepthStateDesc& desc);
     static StencilKey KeyOf(const StencilStateDesc& desc);
     static RasterKey KeyOf(const RasterStateDesc& desc);
+
+private:
 
     template <class Key, class State>
     using Cache = GfxDoubleCache<Key, State*, GfxGenericHash, MemCmpEqualTo,

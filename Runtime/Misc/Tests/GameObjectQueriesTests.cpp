@@ -64,20 +64,45 @@ TEST_F(GameObjectQueriesTest, ComponentsAreFoundUpwardsAndDepthFirstWhenSearched
 {
     Component* onLevel = AddComponent(*m_Level, TestMulti::GetTypeStatic());
     Component* onWheel = AddComponent(*m_Wheel, TestMulti::GetTypeStatic());
+    // A later sibling of the car: found after the car's whole subtree.
+    GameObject& trailer = Make("Trailer", m_Level);
+    Component* onTrailer = AddComponent(trailer, TestMulti::GetTypeStatic());
     EXPECT_EQ(GetComponentInParent(*m_Car, TestMulti::GetTypeStatic()), onLevel);
     EXPECT_EQ(GetComponentInParent(*m_Wheel, TestMulti::GetTypeStatic()), onWheel);
     EXPECT_EQ(GetComponentInParent(*m_Level, TestCamera::GetTypeStatic()), nullptr);
 
     dynamic_array<Component*> found(kMemTempAlloc);
     GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
-    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())), (std::vector<Component*>{onLevel, onWheel}));
+    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())),
+              (std::vector<Component*>{onLevel, onWheel, onTrailer}));
     m_Wheel->SetActive(false);
     found.clear();
     GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
-    EXPECT_EQ(found.size(), 1u);
+    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())), (std::vector<Component*>{onLevel, onTrailer}));
     found.clear();
     GetComponentsInChildren(*m_Level, true, TestMulti::GetTypeStatic(), found);
-    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(found.size(), 3u);
+}
+
+// A chain a hundred thousand deep below the level: the search goes down it with a stack of its own.
+TEST_F(GameObjectQueriesTest, ComponentsAreFoundInChildrenWhenAHundredThousandDeep)
+{
+    constexpr size_t kDepth = 100000;
+    GameObject* last = m_Wheel;
+    for (size_t i = 0; i < kDepth; ++i)
+    {
+        // Attached with local values kept: keeping world placement would read every ancestor's.
+        GameObject& link = CreateActiveGameObjectWithComponents("Link", GameObjectQueriesTestsLocal::kTransformOnly);
+        link.QueryTransform()->SetParent(last->QueryTransform(), Transform::SetParentMode::LocalValuesStay);
+        last = &link;
+    }
+    Component* onLeaf = AddComponent(*last, TestMulti::GetTypeStatic());
+    Component* onLevel = AddComponent(*m_Level, TestMulti::GetTypeStatic());
+    dynamic_array<Component*> found(kMemTempAlloc);
+    GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
+    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())), (std::vector<Component*>{onLevel, onLeaf}));
+    EXPECT_EQ(GetComponentInParent(*last, TestMulti::GetTypeStatic()), onLeaf);
+    EXPECT_EQ(GetComponentInParent(*last, TestCamera::GetTypeStatic()), nullptr);
 }
 
 TEST_F(GameObjectQueriesTest, TaggedObjectsAreFoundWhenActive)

@@ -22,24 +22,42 @@ protected:
     ScriptRuntime::Ref<System::Object> m_Seven = ScriptRuntime::Box(int32_t{7});
 };
 
-// Parent, child and grandchild receive; an inactive child (and what is under it) does not.
+// Parent, child and grandchild receive, depth first in child order; an inactive child (and what is under
+// it) does not.
 TEST_F(ScriptingMessages, BroadcastReachesActiveDescendantsWhenTheyHaveReceivers)
 {
     GameObject* root = MakeGameObject("Root");
     GameObject* child = MakeChild("Child", *root);
     GameObject* grandchild = MakeChild("Grandchild", *child);
     GameObject* off = MakeChild("Off", *root, false);
-    for (GameObject* gameObject : {root, child, grandchild, off})
+    GameObject* later = MakeChild("Later", *root);
+    for (GameObject* gameObject : {root, child, grandchild, off, later})
         AddScript<Receiver>(*gameObject);
     Record::s_Events.clear();
     EXPECT_TRUE(Scripting::BroadcastScriptingMessage(*root, "OnPing", m_Seven.Get(), 0));
-    EXPECT_THAT(Record::s_Events, ElementsAre("F1 Root:OnPing 7", "F1 Child:OnPing 7", "F1 Grandchild:OnPing 7"));
+    EXPECT_THAT(Record::s_Events, ElementsAre("F1 Root:OnPing 7", "F1 Child:OnPing 7", "F1 Grandchild:OnPing 7",
+                                              "F1 Later:OnPing 7"));
     Record::s_Events.clear();
     EXPECT_FALSE(Scripting::BroadcastScriptingMessage(*root, "NoSuchMethod", m_Seven.Get(), 0));
     EXPECT_TRUE(Record::s_Events.empty());
     // The children alone: the message does not climb.
     EXPECT_TRUE(Scripting::BroadcastScriptingMessage(*grandchild, "OnNothing", nullptr, 0));
     EXPECT_THAT(Record::s_Events, ElementsAre("F1 Grandchild:OnNothing"));
+}
+
+// A chain a hundred thousand deep: the broadcast goes down it with a stack of its own.
+TEST_F(ScriptingMessages, BroadcastReachesTheLeafWhenAHundredThousandDeep)
+{
+    constexpr size_t kDepth = 100000;
+    GameObject* root = MakeGameObject("Root");
+    GameObject* last = root;
+    for (size_t i = 1; i < kDepth; ++i)
+        last = MakeChild(i + 1 < kDepth ? "Link" : "Leaf", *last);
+    AddScript<Receiver>(*root);
+    AddScript<Receiver>(*last);
+    Record::s_Events.clear();
+    EXPECT_TRUE(Scripting::BroadcastScriptingMessage(*root, "OnPing", m_Seven.Get(), 0));
+    EXPECT_THAT(Record::s_Events, ElementsAre("F1 Root:OnPing 7", "F1 Leaf:OnPing 7"));
 }
 
 TEST_F(ScriptingMessages, SendStopsAndAnswersTrueWhenAReceiverDestroysItsGameObject)

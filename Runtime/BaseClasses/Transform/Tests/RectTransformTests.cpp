@@ -2,10 +2,12 @@
 // before parents, none when nothing changed), the setters' tolerance, the fold of direct moves back
 // into the anchored position, the removal message, the serialized form, and the replacement of a
 // plain transform.
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/Tests/TransformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,30 @@ TEST_F(RectTransformTest, ResizesChildrenAndTellsThemBeforeTheParentWhenTheParen
                                                             "OnRectTransformDimensionsChange:Parent"}));
     EXPECT_FLOAT_EQ(child->GetRect().width, 200.0f);
     EXPECT_EQ(child->GetLocalPosition().z, 7.0f) << "the layout keeps z";
+}
+
+// Parent -> (A -> A1, B), every child stretched to its parent: the messages go depth first, each child's
+// subtree before the child, children in order, the parent last.
+TEST_F(RectTransformTest, TellsEveryResizedRectangleChildrenFirstInChildOrderWhenTheParentGrows)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(100.0f, 50.0f));
+    RectTransform* a = MakeRect("A", parent);
+    RectTransform* a1 = MakeRect("A1", a);
+    RectTransform* b = MakeRect("B", parent);
+    for (RectTransform* child : {a, a1, b})
+    {
+        child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+        child->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    }
+    TakeRectMessages();
+
+    EXPECT_TRUE(parent->SetSizeDelta(Vector2f(200.0f, 50.0f)));
+    EXPECT_EQ(TakeRectMessages(),
+              (std::vector<std::string>{"OnRectTransformDimensionsChange:A1", "OnRectTransformDimensionsChange:A",
+                                        "OnRectTransformDimensionsChange:B", "OnRectTransformDimensionsChange:Parent"}));
+    EXPECT_FLOAT_EQ(a1->GetRect().width, 200.0f);
 }
 
 TEST_F(RectTransformTest, ChangesNothingWhenAValueIsSetAgainWithinTenUlps)
@@ -402,4 +428,35 @@ TEST_F(RectTransformTest, KeepsSizeAndWorldPositionWhenReparentedWithWorldPlacem
         EXPECT_NEAR(after.worldPosition.x, before.worldPosition.x, 1e-3f);
         EXPECT_NEAR(after.worldPosition.y, before.worldPosition.y, 1e-3f);
     }
+}
+
+// Rectangles stretched to their parents a hundred thousand levels deep: resizing the top lays out every
+// level (with a stack of its own) and tells the leaf before the top.
+TEST_F(RectTransformTest, ResizingTheTopLaysOutTheLeafWhenAHundredThousandDeep)
+{
+    RectTransform* top = MakeRect("Top");
+    top->SetSizeDelta(Vector2f(100.0f, 50.0f));
+    RectTransform* last = top;
+    for (size_t i = 1; i < kDeepChainLength; ++i)
+    {
+        const bool isLeaf = i + 1 == kDeepChainLength;
+        GameObject* go = MakeBareGameObject(isLeaf ? "Leaf" : "Link");
+        RectTransform* rect = static_cast<RectTransform*>(AddComponentForTest(*go, RectTransform::GetTypeStatic()));
+        if (isLeaf)
+            Add<RecorderComponent>(*go, "Leaf");
+        ASSERT_TRUE(rect->SetParent(last, Transform::SetParentMode::LocalValuesStay));
+        rect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        rect->SetAnchorMax(Vector2f(1.0f, 1.0f));
+        rect->SetSizeDelta(Vector2f(0.0f, 0.0f));
+        go->Activate();
+        last = rect;
+    }
+    EXPECT_FLOAT_EQ(last->GetRect().width, 100.0f);
+    TakeRectMessages();
+
+    EXPECT_TRUE(top->SetSizeDelta(Vector2f(200.0f, 50.0f)));
+    EXPECT_EQ(TakeRectMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange:Leaf",
+                                                            "OnRectTransformDimensionsChange:Top"}));
+    EXPECT_FLOAT_EQ(last->GetRect().width, 200.0f);
+    EXPECT_EQ(DestroyObjectHighLevel(&top->GetGameObject()), 1);
 }

@@ -125,7 +125,7 @@ TEST_F(TransformHierarchyTest, ClonedSubtreeIsRelinkedThroughTheSlotMapWhenCopie
         copy->slotTransform[i] = transform;
     }
     copy->parentSlot[0] = -1;
-    Transform::RebuildClonedHierarchyLinks(*copy, sources.data(), slotMap.data(), 0);
+    Transform::RebuildClonedHierarchyLinks(*copy, sources.data(), slotMap.data(), 0, static_cast<int32_t>(sources.size()));
     Transform& cloneRoot = *copy->slotTransform[0];
     EXPECT_EQ(DescribeHierarchyFaults(cloneRoot), "");
     ASSERT_EQ(cloneRoot.GetChildrenCount(), 2u);

@@ -1,20 +1,31 @@
 #include "Runtime/BaseClasses/Transform/Tests/TransformTestSupport.h"
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace TransformTestSupportCpp
 {
-void PreOrder(Transform& transform, std::vector<Transform*>& out)
+// The tree in pre-order, with each transform's number of ancestors below `transform` (a stack of its
+// own: the tests build trees deeper than calls could nest).
+void PreOrder(Transform& transform, std::vector<Transform*>& out, std::vector<int32_t>& depths)
 {
-    out.push_back(&transform);
-    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        PreOrder(transform.GetChild(i), out);
+    std::vector<std::pair<Transform*, int32_t>> pending{{&transform, 0}};
+    while (!pending.empty())
+    {
+        const std::pair<Transform*, int32_t> next = pending.back();
+        pending.pop_back();
+        out.push_back(next.first);
+        depths.push_back(next.second);
+        for (size_t i = next.first->GetChildrenCount(); i-- > 0;)
+            pending.emplace_back(&next.first->GetChild(i), next.second + 1);
+    }
 }
 
 Quaternionf MirrorBySigns(const Quaternionf& q, const Vector3f& s)
@@ -33,7 +44,8 @@ Quaternionf MirrorBySigns(const Quaternionf& q, const Vector3f& s)
 std::string DescribeHierarchyFaults(Transform& root)
 {
     std::vector<Transform*> order;
-    TransformTestSupportCpp::PreOrder(root, order);
+    std::vector<int32_t> depths;
+    TransformTestSupportCpp::PreOrder(root, order, depths);
     const TransformAccess rootAccess = root.GetTransformAccessUnsynced();
     if (rootAccess.hierarchy == nullptr)
         return "root has no hierarchy";
@@ -58,13 +70,16 @@ std::string DescribeHierarchyFaults(Transform& root)
             t->GetParent() != nullptr ? static_cast<int32_t>(t->GetParent()->GetTransformAccessUnsynced().index) : -1;
         if (h.parentSlot[slot] != expectedParent)
             return "parentSlot of slot " + std::to_string(slot) + " is wrong";
-        if (h.subtreeSize[slot] != t->CountTransformsInSubtree())
-            return "subtreeSize of slot " + std::to_string(slot) + " is wrong";
+        // With the chain in pre-order, right depths give every subtree its extent.
+        if (h.depth[slot] != h.depth[rootAccess.index] + depths[i])
+            return "depth of slot " + std::to_string(slot) + " is wrong";
         previous = slot;
         slot = h.nextSlot[slot];
     }
     if (root.GetParent() == nullptr && slot != -1)
         return "chain goes on after the tree";
+    if (slot >= 0 && h.depth[slot] > h.depth[rootAccess.index])
+        return "the entry after the subtree lies deeper than its top";
     if (root.GetParent() == nullptr)
     {
         // Every slot is either in use or on the free chain, exactly once.
@@ -78,6 +93,8 @@ std::string DescribeHierarchyFaults(Transform& root)
             if (++freeCount > h.slotCapacity)
                 return "free chain loops";
         }
+        if (h.usedSlots != order.size())
+            return "usedSlots is " + std::to_string(h.usedSlots) + " for " + std::to_string(order.size()) + " in use";
         if (freeCount + order.size() != h.slotCapacity)
             return "slots lost: " + std::to_string(freeCount) + " free + " + std::to_string(order.size()) +
                    " in use != " + std::to_string(h.slotCapacity);
@@ -112,6 +129,39 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
     const float half = degrees * 3.14159265f / 360.0f;
     const Vector3f a = Normalize(axis) * std::sin(half);
     return Quaternionf(a.x, a.y, a.z, std::cos(half));
+}
+
+void PatchStreamedReference(ByteBuffer& bytes, size_t offset, int32_t instanceID)
+{
+    const int64_t pathID = 0;
+    std::memcpy(bytes.data() + offset, &instanceID, sizeof(instanceID));
+    std::memcpy(bytes.data() + offset + 4, &pathID, sizeof(pathID));
+}
+
+std::vector<GameObject*> MakeDeepChain(size_t length)
+{
+    std::vector<GameObject*> links;
+    links.reserve(length);
+    size_t refused = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        GameObject* link = Object::Produce<GameObject>();
+        link->Reset();
+        link->SetName(i == 0 ? "Top" : "Link");
+        link->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+        AddComponent(*link, Transform::GetTypeStatic());
+        if (i > 0)
+        {
+            Transform* transform = link->QueryTransform();
+            transform->SetLocalPosition(Vector3f(1, 0, 0));
+            if (!transform->SetParent(links.back()->QueryTransform(), Transform::SetParentMode::LocalValuesStay))
+                ++refused;
+            link->Activate();
+        }
+        links.push_back(link);
+    }
+    EXPECT_EQ(refused, 0u) << "links refused their parent";
+    return links;
 }
 
 std::vector<TransformAccess> g_DispatchedTransforms;

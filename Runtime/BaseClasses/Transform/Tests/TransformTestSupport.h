@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"
 
@@ -14,7 +15,7 @@
 class QuarnScene;
 
 // Empty when the tree of `root` and its hierarchy record agree (chain = depth-first order of the
-// children, subtree sizes, parent slots, owners, free chain); otherwise what is wrong.
+// children, depths, parent slots, owners, the count in use, free chain); otherwise what is wrong.
 std::string DescribeHierarchyFaults(Transform& root);
 // World position and rotation composed level by level through m_Father from the local values.
 Vector3f NaiveWorldPosition(Transform& transform);
@@ -24,6 +25,28 @@ bool SameRotation(const Quaternionf& a, const Quaternionf& b, float tolerance);
 
 // A rotation of `degrees` about `axis`.
 Quaternionf AxisAngle(const Vector3f& axis, float degrees);
+
+// Streamed layout of a transform with one child: m_GameObject (12 bytes), rotation (16), position (12),
+// scale (12), the child count (4), the child (12), then m_Father (12).
+namespace StreamedTransform
+{
+constexpr size_t kGameObjectOffset = 0;
+constexpr size_t kPositionXOffset = 28;
+constexpr size_t kChildCountOffset = 52;
+constexpr size_t kChildOffset = 56;
+constexpr size_t kFatherOffset = 68;
+} // namespace StreamedTransform
+// Writes a reference to instanceID (path 0) at offset into streamed bytes.
+void PatchStreamedReference(ByteBuffer& bytes, size_t offset, int32_t instanceID);
+
+// The depth of the deep-hierarchy tests: far more levels than the thread's stack has room for calls
+// (a call per level overflows between 5,000 and 7,000 levels in the sanitizer build), and enough that
+// a walk over every ancestor for each level would take hours.
+constexpr size_t kDeepChainLength = 100000;
+// Game objects "Top", then "Link"s, each with a Transform at local (1, 0, 0) below the one before (local
+// values kept), every link switched on and the top switched off, so building wakes nothing. Top first.
+// Not destroyed by the fixture: the caller destroys the top.
+std::vector<GameObject*> MakeDeepChain(size_t length);
 
 // A hierarchy-change callback that keeps the entries of its last call.
 extern std::vector<TransformAccess> g_DispatchedTransforms;

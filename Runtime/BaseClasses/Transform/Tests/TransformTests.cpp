@@ -465,18 +465,7 @@ TEST_F(TransformTest, DestroyedChildTreeFreesItsSlotsAndTellsTheFather)
 
 namespace TransformTestsLocal
 {
-// Streamed layout of a transform with one child: m_GameObject (12 bytes), rotation, position and
-// scale (40), the child count (4), the child (12), then m_Father (12).
-constexpr size_t kGameObjectOffset = 0;
-constexpr size_t kChildOffset = 56;
-constexpr size_t kFatherOffset = 68;
-
-void PatchReference(ByteBuffer& bytes, size_t offset, int32_t instanceID)
-{
-    const int64_t pathID = 0;
-    std::memcpy(bytes.data() + offset, &instanceID, sizeof(instanceID));
-    std::memcpy(bytes.data() + offset + 4, &pathID, sizeof(pathID));
-}
+using namespace StreamedTransform;
 } // namespace TransformTestsLocal
 
 TEST_F(TransformTest, CheckConsistencyCutsAFatherLoopAndTheTreeWakesUpWhenLoaded)
@@ -494,9 +483,9 @@ TEST_F(TransformTest, CheckConsistencyCutsAFatherLoopAndTheTreeWakesUpWhenLoaded
     for (const auto& [target, other] : {std::pair{a, b}, std::pair{b, a}})
     {
         ByteBuffer bytes(layout);
-        PatchReference(bytes, kGameObjectOffset, 0);
-        PatchReference(bytes, kChildOffset, other->GetInstanceID());
-        PatchReference(bytes, kFatherOffset, other->GetInstanceID());
+        PatchStreamedReference(bytes, kGameObjectOffset, 0);
+        PatchStreamedReference(bytes, kChildOffset, other->GetInstanceID());
+        PatchStreamedReference(bytes, kFatherOffset, other->GetInstanceID());
         ReadObject(*target, bytes);
     }
     ASSERT_EQ(a->GetParent(), b);
@@ -530,15 +519,15 @@ TEST_F(TransformTest, CheckConsistencyDropsDuplicateAndForeignChildLinksWithOneE
     const int32_t count = 3;
     bytes.resize_uninitialized(52 + 4 + 3 * 12 + 12);
     std::memcpy(bytes.data() + 52, &count, sizeof(count));
-    PatchReference(bytes, kGameObjectOffset, 0);
-    PatchReference(bytes, 56, own->GetInstanceID());
-    PatchReference(bytes, 68, own->GetInstanceID());
-    PatchReference(bytes, 80, foreign->GetInstanceID());
-    PatchReference(bytes, 92, 0);
+    PatchStreamedReference(bytes, kGameObjectOffset, 0);
+    PatchStreamedReference(bytes, 56, own->GetInstanceID());
+    PatchStreamedReference(bytes, 68, own->GetInstanceID());
+    PatchStreamedReference(bytes, 80, foreign->GetInstanceID());
+    PatchStreamedReference(bytes, 92, 0);
     ReadObject(*loaded, bytes);
     ByteBuffer ownBytes(layout);
-    PatchReference(ownBytes, kGameObjectOffset, 0);
-    PatchReference(ownBytes, kFatherOffset, loaded->GetInstanceID());
+    PatchStreamedReference(ownBytes, kGameObjectOffset, 0);
+    PatchStreamedReference(ownBytes, kFatherOffset, loaded->GetInstanceID());
     const int32_t none = 0;
     std::memcpy(ownBytes.data() + 52, &none, sizeof(none));
     ownBytes.erase(ownBytes.begin() + 56, ownBytes.begin() + 68);
