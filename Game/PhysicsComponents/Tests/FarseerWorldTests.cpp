@@ -366,3 +366,47 @@ TEST_F(FarseerWorldTest, ABodyAtRestIsWrittenBackAgainWhenItsTransformOrHolderWa
     }
 }
 } // namespace GameTests
+
+// A row of 20 links in the manner of a bridge at rest, half of them asleep: a step writes back the moving
+// half alone; a transform something else moved (here one of the sleepers) makes the next step write
+// every body, which puts it back on its body; woken, a sleeper is written again while it moves.
+TEST_F(FarseerWorldTest, OnlyMovedBodiesAreWrittenBackWhenHalfTheBodiesAreAsleep)
+{
+    constexpr int32_t kLinks = 20;
+    MakeSimulation();
+    std::vector<Ref<FarseerRigidbody>> links;
+    for (int32_t i = 0; i < kLinks; ++i)
+        links.push_back(MakeBody("link", 1.0f * i, 0.0f, GamePhysics::BodyTypes::kKinematic));
+    m_World->CreateWorld(false);
+    for (int32_t i = 0; i < kLinks; ++i)
+    {
+        if (i < kLinks / 2)
+            links[i]->get_body()->set_Awake(false);
+        else
+            links[i]->get_body()->set_LinearVelocity(Vector2{0.0f, 0.1f});
+    }
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks) << "the first step in a world writes every body";
+    for (int step = 0; step < 3; ++step)
+    {
+        m_World->Step(kFixedStep);
+        EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2);
+        EXPECT_EQ(m_World->get_World()->BodiesVisitedLastStep(), kLinks / 2);
+    }
+    for (const Ref<FarseerRigidbody>& link : links)
+        EXPECT_EQ(link->get_transform()->get_position().y, link->get_body()->get_Position().y);
+
+    links[2]->get_transform()->set_position(Vector3{2.0f, 7.0f, 0.0f});
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks);
+    EXPECT_EQ(links[2]->get_transform()->get_position().y, 0.0f) << "back on its body";
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2);
+
+    links[4]->get_body()->set_LinearVelocity(Vector2{0.1f, 0.0f});
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2 + 1);
+    EXPECT_EQ(links[4]->get_transform()->get_position().x, links[4]->get_body()->get_Position().x);
+    EXPECT_GT(links[4]->get_transform()->get_position().x, 4.0f);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
+}
