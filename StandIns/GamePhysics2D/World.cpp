@@ -170,7 +170,8 @@ void World::NoteMayMove(Body& body)
 
 void World::NoteMayMove(b2Body* native)
 {
-    if (native == nullptr)
+    // Box2D never moves a static body: only a call does, which notes it itself.
+    if (native == nullptr || native->GetType() == b2_staticBody)
         return;
     if (Body* body = reinterpret_cast<Body*>(native->GetUserData().pointer))
         NoteMayMove(*body);
@@ -216,10 +217,10 @@ void World::CollectMovedBodies()
         if (native == nullptr || !native->IsAwake() || native->GetType() == b2_staticBody)
             continue;
         for (const b2ContactEdge* edge = native->GetContactList(); edge != nullptr; edge = edge->next)
-            if (edge->other->IsAwake() && edge->other->GetType() != b2_staticBody && edge->contact->IsTouching())
+            if (edge->other->IsAwake() && edge->contact->IsTouching())
                 NoteMayMove(edge->other);
         for (const b2JointEdge* edge = native->GetJointList(); edge != nullptr; edge = edge->next)
-            if (edge->other->IsAwake() && edge->other->GetType() != b2_staticBody)
+            if (edge->other->IsAwake())
                 NoteMayMove(edge->other);
     }
     m_VisitedLastStep = static_cast<int32_t>(m_MayMove.size());

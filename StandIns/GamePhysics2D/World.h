@@ -124,7 +124,8 @@ public:
     SCRIPT_HIDDEN int32_t BodiesVisitedLastStep() const { return m_VisitedLastStep; }
     // Box2D may move the body at the next step (it was woken, or changed outside a step): it is looked at
     // after that step, and after every step while it stays awake. Every change through the layer and every
-    // contact start and end notes its bodies.
+    // contact start and end notes its bodies. The Box2D body's wrapper, unless it is static (Box2D never
+    // moves one).
     SCRIPT_HIDDEN void NoteMayMove(Body& body);
     SCRIPT_HIDDEN void NoteMayMove(b2Body* native);
     // Runs the change now, or queues it while the world is locked (see the class comment).

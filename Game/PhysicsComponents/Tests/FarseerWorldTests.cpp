@@ -1,7 +1,8 @@
 // The world owner and rigid bodies together: registration order and the sort, bodies falling with their
 // poses written back (mirrored objects included), teardown restoring saved poses, bodies on demand and
 // the world version, settings stored without a body, the mass rules, the transform sync going on
-// past a component that has no body, and the registration lists keeping their order as entries leave.
+// past a component that has no body and writing back only the bodies that moved, and the registration
+// lists keeping their order as entries leave.
 #include "Game/Simulation/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/LogCounting.h"
@@ -365,7 +366,6 @@ TEST_F(FarseerWorldTest, ABodyAtRestIsWrittenBackAgainWhenItsTransformOrHolderWa
         SetUp();
     }
 }
-} // namespace GameTests
 
 // A row of 20 links in the manner of a bridge at rest, half of them asleep: a step writes back the moving
 // half alone; a transform something else moved (here one of the sleepers) makes the next step write
@@ -410,3 +410,4 @@ TEST_F(FarseerWorldTest, OnlyMovedBodiesAreWrittenBackWhenHalfTheBodiesAreAsleep
     EXPECT_GT(links[4]->get_transform()->get_position().x, 4.0f);
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
 }
+} // namespace GameTests

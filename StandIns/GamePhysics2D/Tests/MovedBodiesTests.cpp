@@ -128,12 +128,15 @@ TEST_F(MovedBodiesTest, MovedBodiesAreExactlyThoseWhosePoseChangedWhenTheWorldSt
         SCOPED_TRACE(c.name);
         Ref<World> world = MakeWorldWithGround();
         const std::function<void()> change = c.build(*world);
-        for (int step = 0; step < 240; ++step)
+        world->Step(kStep);
+        EXPECT_EQ(MovedIds(*world).size(), static_cast<size_t>(world->get_BodyList()->Count()))
+            << "a new body's pose is listed once, whether it moved or not";
+        for (int step = 1; step < 240; ++step)
         {
             SCOPED_TRACE("step " + std::to_string(step));
+            const std::vector<Pose> before = Poses(*world);
             if (step == 120)
                 change();
-            const std::vector<Pose> before = Poses(*world);
             const std::vector<int32_t> changed = StepAndCompare(*world, before);
             ASSERT_EQ(MovedIds(*world), changed);
         }
