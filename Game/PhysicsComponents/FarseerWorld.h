@@ -106,6 +106,13 @@ public:
     FarseerRaycaster raycaster{};
     // Bodies whose poses the last step wrote back (each moved body; every body when a pass over all ran).
     SCRIPT_HIDDEN int32_t get_BodiesWrittenBack() const { return m_BodiesWrittenBack; }
+    // A rigid body wrote its own pose to its transform, which has no children, outside the write-back:
+    // the changes that write counted (from before to after) need no pass over every body.
+    SCRIPT_HIDDEN void KeepOwnWrite(uint32_t before, uint32_t after)
+    {
+        if (before == m_WatchedChangesAfterSync)
+            m_WatchedChangesAfterSync = after;
+    }
 
 private:
     float OnRayHit(Ref<GamePhysics::Fixture> fixture, Ref<FarseerRaycastFilter> filter, Vector2 point, Vector2 normal,

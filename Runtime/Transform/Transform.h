@@ -73,7 +73,8 @@ public:
     static void UnregisterWriteBackSystem();
     static uint64_t GetWriteBackSystemMask();
     // Counts the changes that may have moved or turned a transform a write-back wrote (its position,
-    // rotation, father, or an ancestor's pose or scale; the write-backs' own writes included), through
+    // rotation, father, or an ancestor's pose or scale, not its own scale; the write-backs' own writes
+    // included), through
     // the never-queued system "gWriteBackWatchSystem" each written transform follows. A write-back that
     // finds the count as it left it after its last writes knows that no transform it wrote moved since,
     // without visiting them.

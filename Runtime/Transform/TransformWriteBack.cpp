@@ -45,9 +45,10 @@ void Transform::RegisterWriteBackSystem()
         return;
     s_PositionSystem = Register(*dispatch, "gWriteBackPositionSystem", TransformChangeKind::kPositionChanged);
     s_RotationSystem = Register(*dispatch, "gWriteBackRotationSystem", TransformChangeKind::kRotationChanged);
-    s_WatchSystem = dispatch->RegisterSystem("gWriteBackWatchSystem",
-                                             TransformChangeKind::kPositionChanged | TransformChangeKind::kRotationChanged |
-                                                 TransformChangeKind::kScaleChanged | TransformChangeKind::kParentChanged);
+    // The own scale moves nothing a write-back writes; an ancestor's marks its descendants' positions.
+    s_WatchSystem = dispatch->RegisterSystem("gWriteBackWatchSystem", TransformChangeKind::kPositionChanged |
+                                                                          TransformChangeKind::kRotationChanged |
+                                                                          TransformChangeKind::kParentChanged);
     dispatch->SetSystemNotQueued(s_WatchSystem, true);
     s_WriteBackWatchMask = Bit(s_WatchSystem);
 }

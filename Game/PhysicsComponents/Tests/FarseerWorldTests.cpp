@@ -369,7 +369,8 @@ TEST_F(FarseerWorldTest, ABodyAtRestIsWrittenBackAgainWhenItsTransformOrHolderWa
 
 // A row of 20 links in the manner of a bridge at rest, half of them asleep: a step writes back the moving
 // half alone; a transform something else moved (here one of the sleepers) makes the next step write
-// every body, which puts it back on its body; woken, a sleeper is written again while it moves.
+// every body, which puts it back on its body; woken, a sleeper is written again while it moves; a body
+// placed with its transform (as links are) is written alone.
 TEST_F(FarseerWorldTest, OnlyMovedBodiesAreWrittenBackWhenHalfTheBodiesAreAsleep)
 {
     constexpr int32_t kLinks = 20;
@@ -408,6 +409,13 @@ TEST_F(FarseerWorldTest, OnlyMovedBodiesAreWrittenBackWhenHalfTheBodiesAreAsleep
     EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2 + 1);
     EXPECT_EQ(links[4]->get_transform()->get_position().x, links[4]->get_body()->get_Position().x);
     EXPECT_GT(links[4]->get_transform()->get_position().x, 4.0f);
+
+    // Placed as a bridge link is (body and transform together): only the bodies that moved are written.
+    links[6]->SetPositionAndRotation(Vector2{6.0f, 1.0f}, 10.0f, false);
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2 + 2);
+    EXPECT_EQ(links[6]->get_transform()->get_position().y, 1.0f);
+    EXPECT_NEAR(links[6]->get_transform()->get_eulerAngles().z, 10.0f, 1e-3f);
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
 }
 } // namespace GameTests

@@ -272,6 +272,7 @@ TEST_F(TransformTest, WatchedChangesCountChangesOfWrittenTransformsAloneWhenAnyt
         {"the written one is written elsewhere", [&] { written->WriteBackPosition2D(Vector2f(4.5f, 5.0f), state); }, true},
         {"the written one moves", [&] { written->SetPosition(Vector3f(1.0f, 1.0f, 0.0f)); }, true},
         {"the written one turns", [&] { written->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), 30.0f)); }, true},
+        {"the written one scales", [&] { written->SetLocalScale(Vector3f(3.0f, 1.0f, 1.0f)); }, false},
         {"its father moves", [&] { father->SetLocalPosition(Vector3f(0.0f, 3.0f, 0.0f)); }, true},
         {"its father scales", [&] { father->SetLocalScale(Vector3f(2.0f, 2.0f, 1.0f)); }, true},
         {"it gets another father", [&] { written->SetParent(otherFather); }, true},
