@@ -10,7 +10,8 @@ states, types and modes, errors one way, operators written as operators, and no 
 - log-then-return: an `if` whose branch is a log call and a return, braced or not, in engine code outside
   Runtime/Logging/: QUARN_FAIL_RETURN_IF and its family (read from the parse: parsed_rules.py).
 - opening-comment: a file's opening comment block longer than 8 lines, outside the headers that describe
-  a format (read from the lexer's tokens: parsed_rules.py).
+  a format, and beyond its listed length for a file of opening_comments_over.txt (read from the lexer's
+  tokens: parsed_rules.py).
 - operator-call: a call of an operator method where C++ spells the operator (an engine object's existence
   test, a game event's subscription, vector arithmetic outside the vector types' own files).
 - bare-booleans: a call passing three `true`/`false` literals in a row: an options struct or named flags.
@@ -85,9 +86,8 @@ def check(root):
     engine = [name for name in names if not name.startswith("Runtime/Logging/")]
     for name, number, problem in parsed_rules.log_then_return(root, engine):
         faults.append(f"{name}:{number}: log-then-return: {problem or 'use QUARN_FAIL_RETURN_IF or its family'}")
-    for name, number, length in parsed_rules.opening_comment(root, names):
-        faults.append(f"{name}:{number}: opening-comment: {length} lines, at most "
-                      f"{parsed_rules.OPENING_COMMENT_LINES}: move the detail to the members or the README")
+    for name, number, problem in parsed_rules.opening_comment(root, names):
+        faults.append(f"{name}:{number}: opening-comment: {problem}")
     return sorted(faults, key=_fault_order)
 
 

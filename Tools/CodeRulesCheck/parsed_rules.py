@@ -8,7 +8,8 @@ however the lines are wrapped, and the lexer sees a file's opening comment as to
   which every log macro expands to; QUARN_FAIL_RETURN_IF and its family say the same in one line.
 - opening-comment: the comment block a file opens with (after `#pragma once`) longer than
   OPENING_COMMENT_LINES lines; the detail goes to the comments at the members or to the area's README.
-  FORMAT_HEADERS lists the headers whose opening comment describes a format, which is one unit.
+  FORMAT_HEADERS lists the headers whose opening comment describes a format, which is one unit;
+  opening_comments_over.txt the files over the limit when the rule came, each held to its length then.
 """
 import re
 import sys
@@ -171,10 +172,24 @@ def log_then_return(root, names):
         return [found for result in pool.map(parse, candidates) for found in result]
 
 
+def _listed_over(root):
+    listed = {}
+    path = Path(root) / "Tools" / "CodeRulesCheck" / "opening_comments_over.txt"
+    if path.exists():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if line.strip() and not line.startswith("#"):
+                name, length = line.split()
+                listed[name] = int(length)
+    return listed
+
+
 def opening_comment(root, names):
-    """(file, line, length) of every opening comment block longer than OPENING_COMMENT_LINES lines."""
+    """(file, line, problem) of every opening comment block longer than OPENING_COMMENT_LINES lines (or than a
+    listed file's length), and of every line of opening_comments_over.txt no longer needed."""
     index = Index.create()
     faults = []
+    listed = _listed_over(root)
+    lengths = {}
     for name in names:
         if name in FORMAT_HEADERS:
             continue
@@ -195,6 +210,14 @@ def opening_comment(root, names):
                 directive_line = line  # `#pragma once` before the comment
             else:
                 break
-        if first is not None and last - first + 1 > OPENING_COMMENT_LINES:
-            faults.append((name, first, last - first + 1))
+        length = 0 if first is None else last - first + 1
+        lengths[name] = length
+        allowed = max(OPENING_COMMENT_LINES, listed.get(name, 0))
+        if length > allowed:
+            faults.append((name, first, f"{length} lines, at most {allowed}: move the detail to the members or the "
+                                        "area's README"))
+    for name, length in listed.items():
+        if lengths.get(name, 0) <= OPENING_COMMENT_LINES:
+            faults.append((name, 1, "within the limit or gone: drop its line from "
+                                    "Tools/CodeRulesCheck/opening_comments_over.txt"))
     return faults

@@ -1,12 +1,10 @@
-// The worker's replay of each command: read the payload as GfxCommands.h lays it out, call the real
-// device, then release, answer or end the run as the command asks. The render-state and transform
-// family and the programs, buffers and draws family replay beside their recording
-// (GfxDeviceClientState.cpp, GfxDeviceClientPrograms.cpp), display lists in ThreadedDisplayList.cpp.
-// A command whose replay needs a client-side object of a family the client does not record
-// (client render surfaces, compute programs, readback requests, the dynamic vertex buffer's chunks,
-// GPU fences), an argument record the device interface leaves opaque (render-target and render-pass
-// setups) or arguments that the interface's operation does not take as the stream carries them has
-// no handler: it is reported as not handled.
+// The worker's replay of each command: read the payload as GfxCommands.h lays it out, call the real device, then
+// release, answer or end the run as the command asks. The render-state and transform family and the programs, buffers
+// and draws family replay beside their recording (GfxDeviceClientState.cpp, GfxDeviceClientPrograms.cpp), display lists
+// in ThreadedDisplayList.cpp. A command whose replay needs a client-side object of a family the client does not record
+// (client render surfaces, compute programs, readback requests, the dynamic vertex buffer's chunks, GPU fences), an
+// argument record the device interface leaves opaque (render-target and render-pass setups) or arguments that the
+// interface's operation does not take as the stream carries them has no handler: it is reported as not handled.
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"

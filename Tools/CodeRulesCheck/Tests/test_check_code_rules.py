@@ -142,5 +142,27 @@ class CodeRules(unittest.TestCase):
         self.assertIn(": log-then-return: the file does not parse", faults[0])
 
 
+    def test_opening_comment_holds_a_listed_file_to_its_length_and_refuses_a_stale_line(self):
+        cases = [  # (comment lines of Runtime/Misc/A.h, listed length, fault expected)
+            (9, 9, None), (10, 9, "10 lines, at most 9"), (8, 9, "drop its line"), (None, 9, "drop its line")]
+        for lines, listed, expected in cases:
+            with self.subTest(lines=lines, listed=listed):
+                with tempfile.TemporaryDirectory() as root:
+                    lists = Path(root) / "Tools/CodeRulesCheck/opening_comments_over.txt"
+                    lists.parent.mkdir(parents=True)
+                    lists.write_text(f"# why\nRuntime/Misc/A.h {listed}\n")
+                    if lines is not None:
+                        file = Path(root) / "Runtime/Misc/A.h"
+                        file.parent.mkdir(parents=True)
+                        file.write_text("#pragma once\n" + "// a line\n" * lines + "struct A;\n")
+                    faults = check(root)
+                if expected is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn("Runtime/Misc/A.h:", faults[0])
+                    self.assertIn(expected, faults[0])
+
+
 if __name__ == "__main__":
     unittest.main()
