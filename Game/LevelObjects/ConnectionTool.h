@@ -13,6 +13,7 @@
 #include "Game/LevelEditor/IHighlightElement.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/HighlightValueHolders.h"
+#include "Game/Session/EditorToolMode.h"
 
 #include <cstdint>
 
@@ -36,7 +37,6 @@ class ConnectionTool final : public EditorInputBehaviour
 public:
     // The name of the game object whose highlight element holder keeps the source.
     SCRIPT_HIDDEN static constexpr const char* kSourceHolderName = "Connection Source";
-    static constexpr int32_t kObjectMode = 1;
 
     void Ctor();
     bool IsSingletonObject() override { return true; }

@@ -221,7 +221,7 @@ void LevelValidator::Finish(int32_t threshold)
         return;
     if (!levelEditor)
         ScriptRuntime::ThrowInvalidOperation("LevelValidator: no level editor to switch.");
-    levelEditor->set_Mode(3);
+    levelEditor->set_Mode(EditorToolMode::Validated);
     if (!stateBroadcaster)
         return;
     if (IsTypeOneLevel())
@@ -556,7 +556,7 @@ void LevelValidator::CheckBuriedLink(Ref<LevelEditorObject> object)
     else if (source->get_OnChannel() == kNoChannel)
         AddIssue(object, kLinkMissing);
     else if (!LinkCheckService::DoesInstanceExist() ||
-             !LinkCheckService::get_Instance()->Check(route, levelEditor ? levelEditor->get_Mode() : 0))
+             !LinkCheckService::get_Instance()->Check(route, levelEditor ? levelEditor->get_Mode() : EditorToolMode::Terrain))
         AddIssue(object, kLinkUnsatisfied);
     else if (solid)
         return;

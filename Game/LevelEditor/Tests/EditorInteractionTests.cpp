@@ -141,7 +141,7 @@ TEST_F(EditorInteractionTest, EveryWatchedSourceCancelsTheToolsOperationOnceUnti
     };
     const Case cases[] = {
         {"a snapshot", [](EditorInteractionTest& t) { t.m_Registry->SnapshotStarting->Invoke(); }},
-        {"the editor's mode", [](EditorInteractionTest& t) { t.m_Editor->set_Mode(t.m_Editor->get_Mode() == 1 ? 2 : 1); }},
+        {"the editor's mode", [](EditorInteractionTest& t) { t.m_Editor->set_Mode(t.m_Editor->get_Mode() == Brenvik::EditorToolMode::Objects ? Brenvik::EditorToolMode::Paths : Brenvik::EditorToolMode::Objects); }},
         {"a validation run", [](EditorInteractionTest& t) { t.m_Validator->BeginValidation(); }},
         {"the watched source", [](EditorInteractionTest& t) { t.m_Source->ReportChange(); }},
         {"an undo step", [](EditorInteractionTest& t) { t.m_Undo->Push(ScriptRuntime::New<Brenvik::UndoRecord>()); }},

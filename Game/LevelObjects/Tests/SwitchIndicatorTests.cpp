@@ -134,13 +134,20 @@ TEST_F(SwitchIndicatorTest, LeavingTerrainPaintingWhileEditingShowsTheObjectsSwi
     switchable->Subscribe(closer->id, false, true);
     struct Case
     {
-        int32_t state, from, to, displayMode;
+        int32_t state;
+        Brenvik::EditorToolMode from, to;
+        int32_t displayMode;
         int32_t shown;
     };
-    const Case cases[] = {{8, 0, 1, 0, 2}, {8, 1, 2, 0, 0}, {2, 0, 1, 0, 0}, {8, 0, 2, 2, 0}};
+    using Mode = Brenvik::EditorToolMode;
+    const Case cases[] = {{8, Mode::Terrain, Mode::Objects, 0, 2},
+                          {8, Mode::Objects, Mode::Paths, 0, 0},
+                          {2, Mode::Terrain, Mode::Objects, 0, 0},
+                          {8, Mode::Terrain, Mode::Paths, 2, 0}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << c.from << " -> " << c.to);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << static_cast<int32_t>(c.from) << " -> "
+                                        << static_cast<int32_t>(c.to));
         m_Scene.broadcaster->ChangeState(c.state, true);
         display->mode = c.displayMode;
         display->shownSwitches->Clear();

@@ -199,17 +199,20 @@ TEST_F(LevelValidatorTest, FinishSwitchesTheEditorOnlyAtTheThresholdOrWithStopOn
         int32_t threshold, state;
         bool stopOnAnyResult;
         int32_t levelType;
-        int32_t mode, levelState; // the editor's mode and the level's state afterwards
+        Brenvik::EditorToolMode mode; // the editor's mode afterwards
+        int32_t levelState;           // and the level's state
     };
     const int32_t untouched = Brenvik::LevelStates::kBuilding;
+    const Brenvik::EditorToolMode objects = Brenvik::EditorToolMode::Objects;
+    const Brenvik::EditorToolMode validated = Brenvik::EditorToolMode::Validated;
     const Case cases[] = {
-        {2, 1, false, 0, 1, untouched},
-        {2, 1, true, 0, 3, Brenvik::LevelStates::kStopped},
-        {2, 2, false, 0, 3, Brenvik::LevelStates::kStopped},
-        {3, 2, false, 0, 1, untouched},
-        {3, 3, false, 1, 3, Brenvik::LevelStates::kAltBuilding},
-        {3, 3, false, 1, 3, Brenvik::LevelStates::kAltBuilding},
-        {2, 3, false, 2, 3, Brenvik::LevelStates::kStopped},
+        {2, 1, false, 0, objects, untouched},
+        {2, 1, true, 0, validated, Brenvik::LevelStates::kStopped},
+        {2, 2, false, 0, validated, Brenvik::LevelStates::kStopped},
+        {3, 2, false, 0, objects, untouched},
+        {3, 3, false, 1, validated, Brenvik::LevelStates::kAltBuilding},
+        {3, 3, false, 1, validated, Brenvik::LevelStates::kAltBuilding},
+        {2, 3, false, 2, validated, Brenvik::LevelStates::kStopped},
     };
     for (const Case& c : cases)
     {
@@ -217,7 +220,7 @@ TEST_F(LevelValidatorTest, FinishSwitchesTheEditorOnlyAtTheThresholdOrWithStopOn
                                         << c.levelType);
         m_LevelSource->get_CurrentLevel()->kind = c.levelType;
         states->ChangeState(untouched, true);
-        m_Editor->set_Mode(1);
+        m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
         m_Validator->stopOnAnyResult = c.stopOnAnyResult;
         m_Validator->Clear();
         m_Validator->RaiseState(c.state);
