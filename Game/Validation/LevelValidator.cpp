@@ -2,6 +2,7 @@
 
 #include "Game/App/StatisticsCounter.h"
 #include "Game/Camera/LinkCheckService.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
@@ -65,8 +66,6 @@ constexpr float kLongestSampledSegment = 400.0f;
 constexpr float kClearanceHeight = 6.992f;
 constexpr float kClearanceInset = 0.004f;
 constexpr float kSideProbeInset = 0.031f;
-// Level model units to world units.
-constexpr float kWorldPerModel = 2.0f;
 constexpr float kLineSeconds = 10.0f;
 // The first bit that counts as an error.
 constexpr int32_t kFirstErrorBit = 5;
@@ -850,7 +849,7 @@ bool LevelValidator::CheckBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMes
         Ref<KolvaneProtocolBuffersModel::PackedSegment> link = (*bridge->Segments)[i];
         const Vector2 start = link->GetStart();
         const Vector2 end = link->GetEnd();
-        if (IsSolidAt(kGround, start * kWorldPerModel) || IsSolidAt(kGround, end * kWorldPerModel))
+        if (IsSolidAt(kGround, ModelUnits::ToScene(start)) || IsSolidAt(kGround, ModelUnits::ToScene(end)))
             return false;
         if (BridgeController::SegmentCrossesLevel(start, end))
             return false;
