@@ -80,8 +80,8 @@ void TurretViewCone::Update()
         return;
     if (placementWatch && placementWatch->mode == PlacementState::kPlacing &&
         LevelStates::IsAnyOf(state, {LevelStates::kBuilding, LevelStates::kAltBuilding}) &&
-        ((placementWatch->surfaceKind == 1 && !turret->seeThroughSurfaceKind1) ||
-         (placementWatch->surfaceKind == 2 && !turret->seeThroughSurfaceKind2)))
+        ((placementWatch->surfaceKind == SurfaceKind::First && !turret->seeThroughSurfaceKind1) ||
+         (placementWatch->surfaceKind == SurfaceKind::Second && !turret->seeThroughSurfaceKind2)))
         dirty = true;
     if (!dirty)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // PlacementState: what the level's placement is doing: its mode (1 while an object is being placed, in
-// the building states) and the surface kind (1 or 2) of the object placed. Main thread.
+// the building states) and the surface kind of the object placed. Main thread.
+#include "Game/LevelRuntime/Surface.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 #include <cstdint>
@@ -15,6 +16,6 @@ public:
     static constexpr int32_t kPlacing = 1;
 
     int32_t mode = 0;
-    int32_t surfaceKind = 0;
+    SurfaceKind surfaceKind = SurfaceKind::None;
 };
 } // namespace Brenvik
