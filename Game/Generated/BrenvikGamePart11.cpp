@@ -986,6 +986,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
             .Method<&::Brenvik::TutorialRestrictedControl::get_IsAllowed>("get_IsAllowed")
             .Method<&::Brenvik::TutorialRestrictedControl::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_Brenvik_CellExpect(Image* image)
+    {
+        DefineClass<::Brenvik::CellExpect>(image, "Brenvik", "CellExpect")
+            .EnumValue("Ignore", ::Brenvik::CellExpect::Ignore)
+            .EnumValue("Empty", ::Brenvik::CellExpect::Empty)
+            .EnumValue("TypeOne", ::Brenvik::CellExpect::TypeOne)
+            .EnumValue("TypeTwo", ::Brenvik::CellExpect::TypeTwo)
+            .EnumValue("Solid", ::Brenvik::CellExpect::Solid);
+    }
     [[gnu::noinline]] static void Define_Brenvik_CellRule(Image* image)
     {
         DefineClass<::Brenvik::CellRule>(image, "Brenvik", "CellRule")
@@ -1208,6 +1217,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
         Define_Brenvik_TransformSnapshot(image);
         Define_Brenvik_TutorialPermissions(image);
         Define_Brenvik_TutorialRestrictedControl(image);
+        Define_Brenvik_CellExpect(image);
         Define_Brenvik_CellRule(image);
         Define_Brenvik_IssueText(image);
         Define_Brenvik_LevelValidator(image);

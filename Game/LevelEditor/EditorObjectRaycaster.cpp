@@ -62,7 +62,8 @@ bool EditorObjectRaycaster::ReportsHits()
         return false;
     const int32_t state = stateBroadcaster->get_State();
     const EditorToolMode mode = levelEditor->get_Mode();
-    return (state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState) && (mode == EditorToolMode::Objects || mode == EditorToolMode::Validated) &&
+    return (state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState) &&
+           (mode == EditorToolMode::Objects || mode == EditorToolMode::Validated) &&
            editorState->get_Mode() != EditorModes::kPlacing;
 }
 

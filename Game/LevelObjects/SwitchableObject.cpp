@@ -30,7 +30,8 @@ Ref<System::Collections::IEnumerator> SwitchableObject::Initialize()
         SubscribeConfiguredChannels();
     if (editor)
     {
-        m_OnEditorModeChanged = System::Action<EditorToolMode, EditorToolMode>::Bind<&SwitchableObject::OnEditorModeChanged>(this);
+        m_OnEditorModeChanged =
+            System::Action<EditorToolMode, EditorToolMode>::Bind<&SwitchableObject::OnEditorModeChanged>(this);
         editor->add_ModeChanged(m_OnEditorModeChanged);
     }
 }

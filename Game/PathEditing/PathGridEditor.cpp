@@ -624,7 +624,8 @@ Ref<System::Collections::IEnumerator> PathGridEditor::Initialize()
     }
     if (modeSwitch)
     {
-        m_OnModeChanged = System::Action<EditorToolMode, EditorToolMode>::Bind<&PathGridEditor::HandleModeChanged>(this);
+        m_OnModeChanged =
+            System::Action<EditorToolMode, EditorToolMode>::Bind<&PathGridEditor::HandleModeChanged>(this);
         modeSwitch->add_ModeChanged(m_OnModeChanged);
     }
     if (broadcaster)

@@ -191,9 +191,9 @@ bool UserDefaults::Synchronize()
     if (!m_Dirty)
         return true;
     // The file could not be read nor copied aside: replacing it would lose what it holds.
-    QUARN_FAIL_RETURN_IF(m_KeepUnreadableCopy, false,
-                         Format("The user defaults file '%s' could not be read; it is not replaced", m_FilePath.c_str())
-                             .c_str());
+    QUARN_FAIL_RETURN_IF(
+        m_KeepUnreadableCopy, false,
+        Format("The user defaults file '%s' could not be read; it is not replaced", m_FilePath.c_str()).c_str());
     core::string text(kMemTempAlloc);
     WriteUserDefaultsText(m_Application.GetEntries(), text);
     UserDefaultsCpp::MakeFolderFor(m_FilePath.c_str());

@@ -123,10 +123,10 @@ TEST_F(EditorObjectRaycasterTest, TheTerrainLayerPicksByContainerExceptInTheVali
     QuarnEngine::GameObject* out = outside->get_gameObject().Get();
     QuarnEngine::GameObject* in = inside->get_gameObject().Get();
     const Case cases[] = {{Brenvik::EditorToolMode::Objects, 0, {out}},
-                           {Brenvik::EditorToolMode::Objects, 1, {in}},
-                           {Brenvik::EditorToolMode::Objects, 2, {out, in}},
-                           {Brenvik::EditorToolMode::Validated, 0, {out, in}},
-                           {Brenvik::EditorToolMode::Validated, 1, {out, in}}};
+                          {Brenvik::EditorToolMode::Objects, 1, {in}},
+                          {Brenvik::EditorToolMode::Objects, 2, {out, in}},
+                          {Brenvik::EditorToolMode::Validated, 0, {out, in}},
+                          {Brenvik::EditorToolMode::Validated, 1, {out, in}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << static_cast<int32_t>(c.mode) << " layer " << c.layer);

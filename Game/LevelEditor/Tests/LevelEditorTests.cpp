@@ -22,7 +22,10 @@ using Brenvik::LevelEditor;
 // nor compares with it (`get_Mode() != 0` and `set_Mode(3)` do not compile), and the stored number is the
 // one the transfer has always written.
 template <typename T>
-concept ComparesWithNumber = requires(T mode) { mode != 0; };
+concept ComparesWithNumber = requires(T mode)
+{
+    mode != 0;
+};
 static_assert(std::is_same_v<decltype(std::declval<LevelEditor&>().get_Mode()), EditorToolMode>);
 static_assert(std::is_same_v<decltype(LevelEditor::mode), EditorToolMode>);
 static_assert(!std::is_invocable_v<decltype(&LevelEditor::set_Mode), LevelEditor&, int32_t>);
@@ -30,8 +33,9 @@ static_assert(!std::is_convertible_v<int32_t, EditorToolMode>);
 static_assert(!ComparesWithNumber<EditorToolMode>);
 static_assert(std::is_same_v<Brenvik::ModeChange, System::Action<EditorToolMode, EditorToolMode>>);
 static_assert(std::is_same_v<std::underlying_type_t<EditorToolMode>, int32_t>);
-static_assert(static_cast<int32_t>(EditorToolMode::Terrain) == 0 && static_cast<int32_t>(EditorToolMode::Objects) == 1 &&
-              static_cast<int32_t>(EditorToolMode::Paths) == 2 && static_cast<int32_t>(EditorToolMode::Validated) == 3);
+static_assert(static_cast<int32_t>(EditorToolMode::Terrain) == 0 &&
+              static_cast<int32_t>(EditorToolMode::Objects) == 1 && static_cast<int32_t>(EditorToolMode::Paths) == 2 &&
+              static_cast<int32_t>(EditorToolMode::Validated) == 3);
 
 namespace
 {
@@ -76,14 +80,15 @@ TEST_F(LevelEditorTest, ModeChangesAreAnnouncedOldThenNewAndNotifiedOnlyWhenThey
     EXPECT_EQ(m_Editor->get_TerrainLayer(), 0);
     using Mode = EditorToolMode;
     std::vector<std::pair<Mode, Mode>> announced;
-    m_Editor->add_ModeChanged(System::Action<Mode, Mode>::FromLambda(
-        [&announced](Mode previous, Mode current) { announced.emplace_back(previous, current); }));
+    m_Editor->add_ModeChanged(System::Action<Mode, Mode>::FromLambda([&announced](Mode previous, Mode current)
+                                                                     { announced.emplace_back(previous, current); }));
     m_Notified = 0;
     for (Mode mode : {Mode::Terrain, Mode::Terrain, Mode::Validated, Mode::Validated, Mode::Objects, Mode::Paths})
         m_Editor->set_Mode(mode);
-    const std::vector<std::pair<Mode, Mode>> expected = {
-        {Mode::Objects, Mode::Terrain}, {Mode::Terrain, Mode::Validated}, {Mode::Validated, Mode::Objects},
-        {Mode::Objects, Mode::Paths}};
+    const std::vector<std::pair<Mode, Mode>> expected = {{Mode::Objects, Mode::Terrain},
+                                                         {Mode::Terrain, Mode::Validated},
+                                                         {Mode::Validated, Mode::Objects},
+                                                         {Mode::Objects, Mode::Paths}};
     EXPECT_EQ(announced, expected) << "each new mode is announced; an equal one raises nothing";
     EXPECT_EQ(m_Notified, 4);
 

@@ -145,13 +145,18 @@ TEST_F(TurretTest, TheFieldOfViewEndsAtRangeAndHalfTheViewAngle)
 // The surface kind is its enum in the surface's and the placement's fields: a bare number neither converts
 // to it nor compares with it, and the numbers are the ones scene data stores.
 template <typename T>
-concept ComparesWithNumber = requires(T kind) { kind == 1; };
+concept ComparesWithNumber = requires(T kind)
+{
+    kind == 1;
+};
 static_assert(std::is_same_v<decltype(Brenvik::Surface::surfaceKind), Brenvik::SurfaceKind>);
 static_assert(std::is_same_v<decltype(Brenvik::PlacementState::surfaceKind), Brenvik::SurfaceKind>);
 static_assert(!std::is_assignable_v<Brenvik::SurfaceKind&, int32_t> && !ComparesWithNumber<Brenvik::SurfaceKind>);
 static_assert(std::is_same_v<std::underlying_type_t<Brenvik::SurfaceKind>, int32_t>);
-static_assert(static_cast<int32_t>(Brenvik::SurfaceKind::None) == 0 && static_cast<int32_t>(Brenvik::SurfaceKind::First) == 1 &&
-              static_cast<int32_t>(Brenvik::SurfaceKind::Second) == 2 && static_cast<int32_t>(Brenvik::SurfaceKind::Clear) == 3);
+static_assert(static_cast<int32_t>(Brenvik::SurfaceKind::None) == 0 &&
+              static_cast<int32_t>(Brenvik::SurfaceKind::First) == 1 &&
+              static_cast<int32_t>(Brenvik::SurfaceKind::Second) == 2 &&
+              static_cast<int32_t>(Brenvik::SurfaceKind::Clear) == 3);
 
 TEST_F(TurretTest, SurfacesBlockSightUnlessTheirKindIsSeenThrough)
 {
@@ -187,7 +192,8 @@ TEST_F(TurretTest, SurfacesBlockSightUnlessTheirKindIsSeenThrough)
         turret->seeThroughSurfaceKind1 = c.throughKind1;
         turret->seeThroughSurfaceKind2 = c.throughKind2;
         EXPECT_EQ(Sees(turret, target, AimOf(target)), c.seen)
-            << "kind " << static_cast<int32_t>(c.kind) << " layer " << c.onSurfaceLayer << " flags " << c.throughKind1 << c.throughKind2;
+            << "kind " << static_cast<int32_t>(c.kind) << " layer " << c.onSurfaceLayer << " flags " << c.throughKind1
+            << c.throughKind2;
         TearDownScene();
     }
 }

@@ -4,6 +4,8 @@
 #include "Game/Validation/Tests/LevelValidatorFixture.h"
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace GameTests
 {
@@ -14,6 +16,14 @@ using Brenvik::ValidationOverlay;
 using QuarnEngine::Quaternion;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
+
+// A sampled cell's expectation is its enum in the rule and the match: a bare number neither converts to it
+// nor is taken for it, and the numbers are the ones the rules have always held.
+static_assert(std::is_same_v<decltype(Brenvik::CellRule::expected), Brenvik::CellExpect>);
+static_assert(!std::is_invocable_v<decltype(&LevelValidator::ExpectedMatches), int32_t, int32_t>);
+static_assert(!std::is_convertible_v<int32_t, Brenvik::CellExpect>);
+static_assert(static_cast<int32_t>(Brenvik::CellExpect::Ignore) == -1 &&
+              static_cast<int32_t>(Brenvik::CellExpect::Solid) == 3);
 
 TEST_F(LevelValidatorTest, EachKindsCellPatternGivesItsIssueBitsAndMarkers)
 {

@@ -291,8 +291,8 @@ void GenerateTilingGeometry(const SpriteTilingData& data)
         QUARN_FAIL_RETURN_VOID_IF(
             base == nullptr || vertexCursor + tiles.quads * 4 > vertexCapacity ||
                 indexCursor + tiles.quads * 6 > indexCapacity,
-            Format("Only allocated %d,%d but needs %d, %d for Sprite tiling generation", static_cast<int>(vertexCapacity),
-                   static_cast<int>(indexCapacity),
+            Format("Only allocated %d,%d but needs %d, %d for Sprite tiling generation",
+                   static_cast<int>(vertexCapacity), static_cast<int>(indexCapacity),
                    static_cast<int>(std::min<uint64_t>(vertexCursor + tiles.quads * 4, INT32_MAX)),
                    static_cast<int>(std::min<uint64_t>(indexCursor + tiles.quads * 6, INT32_MAX)))
                 .c_str());
