@@ -4,10 +4,8 @@
 // "BatchDeleteObjects" runs their destructors and frees their memory. Without the thread (before
 // StartBatchDeleteThread, after StopBatchDeleteThread) a commit frees the batch at once.
 //
-// The unused-asset collection's mutex (GetUnloadUnusedAssetsMutex) is held by every commit, so a
-// batch from elsewhere is never committed while a collection runs.
-//
-// Threads: batches are begun, filled and committed on the main thread.
+// The unused-asset collection's mutex (GetUnloadUnusedAssetsMutex) is held by every commit, so a batch from elsewhere
+// is never committed while a collection runs. Threads: batches are begun, filled and committed on the main thread.
 #include "Runtime/Threads/Primitives/Mutex.h"
 
 #include <cstddef>
