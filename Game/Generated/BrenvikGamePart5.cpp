@@ -611,10 +611,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
             .Method<&::Brenvik::BounceSurface::TryBounce>("TryBounce")
             .Method<&::Brenvik::BounceSurface::OutputSpeed>("OutputSpeed");
     }
+    [[gnu::noinline]] static void Define_Brenvik_ConnectionDisplayMode(Image* image)
+    {
+        DefineClass<::Brenvik::ConnectionDisplayMode>(image, "Brenvik", "ConnectionDisplayMode")
+            .EnumValue("Show", ::Brenvik::ConnectionDisplayMode::Show)
+            .EnumValue("LogOnly", ::Brenvik::ConnectionDisplayMode::LogOnly);
+    }
     [[gnu::noinline]] static void Define_Brenvik_ConnectionDisplay(Image* image)
     {
         DefineClass<::Brenvik::ConnectionDisplay>(image, "Brenvik", "ConnectionDisplay")
-            .StaticField("kLogOnlyMode", &::Brenvik::ConnectionDisplay::kLogOnlyMode, kFieldPublic | kFieldLiteral)
             .Field("mode", &::Brenvik::ConnectionDisplay::mode)
             .Field("shownSwitches", &::Brenvik::ConnectionDisplay::shownSwitches)
             .Constructor()
@@ -1496,6 +1501,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     {
         Define_Brenvik_FarseerRigidbody(image);
         Define_Brenvik_BounceSurface(image);
+        Define_Brenvik_ConnectionDisplayMode(image);
         Define_Brenvik_ConnectionDisplay(image);
         Define_Brenvik_ConnectionPreviewLine(image);
         Define_Brenvik_ConnectionTool(image);

@@ -18,9 +18,9 @@ void ConnectionDisplay::Ctor()
 
 void ConnectionDisplay::Show(Ref<Vehicle> entity)
 {
-    if (mode == kLogOnlyMode)
+    if (mode == ConnectionDisplayMode::LogOnly)
     {
-        QuarnEngine::Debug::Log(System::String::FromUtf8("Connection display: no connections are shown in mode 2"));
+        QuarnEngine::Debug::Log(System::String::FromUtf8("Connection display: no connections are shown in log-only mode"));
         return;
     }
     shownSwitches->Clear();

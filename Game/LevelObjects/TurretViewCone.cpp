@@ -78,7 +78,7 @@ void TurretViewCone::Update()
     const int32_t state = State();
     if (!IsConeState(state))
         return;
-    if (placementWatch && placementWatch->mode == PlacementState::kPlacing &&
+    if (placementWatch && placementWatch->mode == PlacementMode::Placing &&
         LevelStates::IsAnyOf(state, {LevelStates::kBuilding, LevelStates::kAltBuilding}) &&
         ((placementWatch->surfaceKind == SurfaceKind::First && !turret->seeThroughSurfaceKind1) ||
          (placementWatch->surfaceKind == SurfaceKind::Second && !turret->seeThroughSurfaceKind2)))

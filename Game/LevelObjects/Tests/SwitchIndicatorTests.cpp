@@ -13,10 +13,18 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelState/StateBroadcaster.h"
 
+#include <cstdint>
+#include <type_traits>
+
 namespace GameTests
 {
 using Brenvik::PressureSwitch;
 using Brenvik::SwitchableObject;
+
+// The display's mode is its enum, with the number scene data stores for log-only.
+static_assert(std::is_same_v<decltype(Brenvik::ConnectionDisplay::mode), Brenvik::ConnectionDisplayMode>);
+static_assert(!std::is_assignable_v<Brenvik::ConnectionDisplayMode&, int32_t>);
+static_assert(static_cast<int32_t>(Brenvik::ConnectionDisplayMode::LogOnly) == 2);
 
 namespace
 {
@@ -136,14 +144,15 @@ TEST_F(SwitchIndicatorTest, LeavingTerrainPaintingWhileEditingShowsTheObjectsSwi
     {
         int32_t state;
         Brenvik::EditorToolMode from, to;
-        int32_t displayMode;
+        Brenvik::ConnectionDisplayMode displayMode;
         int32_t shown;
     };
     using Mode = Brenvik::EditorToolMode;
-    const Case cases[] = {{8, Mode::Terrain, Mode::Objects, 0, 2},
-                          {8, Mode::Objects, Mode::Paths, 0, 0},
-                          {2, Mode::Terrain, Mode::Objects, 0, 0},
-                          {8, Mode::Terrain, Mode::Paths, 2, 0}};
+    const Brenvik::ConnectionDisplayMode show = Brenvik::ConnectionDisplayMode::Show;
+    const Case cases[] = {{8, Mode::Terrain, Mode::Objects, show, 2},
+                          {8, Mode::Objects, Mode::Paths, show, 0},
+                          {2, Mode::Terrain, Mode::Objects, show, 0},
+                          {8, Mode::Terrain, Mode::Paths, Brenvik::ConnectionDisplayMode::LogOnly, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << static_cast<int32_t>(c.from) << " -> "

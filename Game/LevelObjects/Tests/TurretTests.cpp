@@ -151,6 +151,8 @@ concept ComparesWithNumber = requires(T kind)
 };
 static_assert(std::is_same_v<decltype(Brenvik::Surface::surfaceKind), Brenvik::SurfaceKind>);
 static_assert(std::is_same_v<decltype(Brenvik::PlacementState::surfaceKind), Brenvik::SurfaceKind>);
+static_assert(std::is_same_v<decltype(Brenvik::PlacementState::mode), Brenvik::PlacementMode>);
+static_assert(static_cast<int32_t>(Brenvik::PlacementMode::Placing) == 1);
 static_assert(!std::is_assignable_v<Brenvik::SurfaceKind&, int32_t> && !ComparesWithNumber<Brenvik::SurfaceKind>);
 static_assert(std::is_same_v<std::underlying_type_t<Brenvik::SurfaceKind>, int32_t>);
 static_assert(static_cast<int32_t>(Brenvik::SurfaceKind::None) == 0 &&
