@@ -5,9 +5,8 @@
 // to a switch's channel (on the list its element listens on, or on both lists for a switch with
 // bothLists, leaving the channels it listened to before). A target of the wrong kind for the source
 // leaves the connection open; the cancel command, the cancel gesture (9) and a secondary tap (button 1)
-// end it. Disconnect takes a switch-driven object off its switch. It acts only while the level is edited
-// (state 8) in the editor's object mode; while connecting, the interaction mode is 3 and the pointer is
-// followed every frame. One a scene; main thread.
+// end it. It acts only while the level is edited (state 8) in the editor's object mode; while connecting,
+// the interaction mode is 3 and the pointer is followed every frame. One a scene; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/IHighlightElement.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
@@ -47,6 +46,7 @@ public:
 
     void BeginConnect(Ref<IHighlightElement> source);
     void CompleteConnect(Ref<IHighlightElement> target);
+    // Takes a switch-driven object off its switch.
     void Disconnect(Ref<IHighlightElement> element);
     void EndConnect();
     void CancelInteraction() override;
