@@ -97,7 +97,9 @@ TEST_F(LevelValidatorTest, EachKindsCellPatternGivesItsIssueBitsAndMarkers)
             c.bits == 0 ? Brenvik::ValidationStates::kValid : Brenvik::ValidationStates::kErrors;
         EXPECT_EQ(m_Validator->get_State(), expectedState);
         if (c.markers >= 0)
+        {
             EXPECT_EQ(Markers(), c.markers);
+        }
         QuarnEngine::Object::DestroyImmediate(object->get_gameObject());
         Fill(m_Ground, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
         Fill(m_Background, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
