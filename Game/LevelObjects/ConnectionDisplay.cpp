@@ -20,7 +20,7 @@ void ConnectionDisplay::Show(Ref<Vehicle> entity)
 {
     if (mode == ConnectionDisplayMode::LogOnly)
     {
-        QuarnEngine::Debug::Log(System::String::FromUtf8("Connection display: no connections are shown in log-only mode"));
+        QuarnEngine::Debug::Log(System::String::FromUtf8("Connection display: no connections are shown in mode 2"));
         return;
     }
     shownSwitches->Clear();
