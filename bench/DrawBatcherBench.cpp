@@ -36,10 +36,11 @@ void DrawOne(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
     benchmark::ClobberMemory();
 }
 
-void DrawRun(const RenderNodeQueue&, const uint32_t* nodes, uint32_t count, uint32_t)
+void DrawRun(const RenderNodeQueue&, const RenderNodeRunEntry* entries, uint32_t count, uint32_t,
+             const RenderNodeRunContext&)
 {
     s_DrawnNodes += count;
-    benchmark::DoNotOptimize(nodes);
+    benchmark::DoNotOptimize(entries);
 }
 
 struct Bench

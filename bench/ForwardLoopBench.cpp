@@ -107,10 +107,7 @@ Shader* MakeShader(bool transparent)
         sub.m_Passes[0].m_State.rtBlend[0].srcBlend.val = 5.0f;   // source alpha
         sub.m_Passes[0].m_State.rtBlend[0].destBlend.val = 10.0f; // one minus source alpha
     }
-    std::vector<std::vector<uint8_t>> entries;
-    for (const BuiltinShaderPass& pass : source.passes)
-        entries.push_back(MakeGlslBlobEntry(pass.source, {}));
-    const std::vector<uint8_t> blob = MakeProgramBlob(entries);
+    const std::vector<uint8_t> blob = MakeBuiltinShaderBlob(source);
     shader->GetDecompressedBlob().assign(blob.begin(), blob.end());
     shader->PrepareLoadedData();
     shader->AwakeFromLoad(AwakeFromLoadMode::Default);
@@ -240,16 +237,7 @@ void Peer()
 
 std::vector<uint8_t> ReadTarget()
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-    ImageReference image;
-    image.format = kTexFormatRGBA32;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.rowPitch = kWidth * 4;
-    image.data = pixels.data();
-    RenderTexture::SetActive(s_Target);
-    s_Device->ReadPixels(image, 0, 0, kWidth, kHeight, 0, 0);
-    return pixels;
+    return ReadRenderTextureRGBA8(*s_Device, s_Target, kWidth, kHeight);
 }
 
 void CheckPixels()

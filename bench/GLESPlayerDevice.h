@@ -6,6 +6,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
@@ -14,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The device, or null after saying under the program's name why it cannot be made.
 inline GfxDeviceGLES* MakePlayerDeviceGLES(const char* program)
@@ -39,6 +43,22 @@ inline GfxDeviceGLES* MakePlayerDeviceGLES(const char* program)
     }
     SetGfxDevice(device);
     return device;
+}
+
+// The render texture's pixels as RGBA8, bottom row first, read through the device.
+inline std::vector<uint8_t> ReadRenderTextureRGBA8(GfxDevice& device, RenderTexture* target, int32_t width,
+                                                   int32_t height)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    ImageReference image;
+    image.format = kTexFormatRGBA32;
+    image.width = width;
+    image.height = height;
+    image.rowPitch = width * 4;
+    image.data = pixels.data();
+    RenderTexture::SetActive(target);
+    device.ReadPixels(image, 0, 0, width, height, 0, 0);
+    return pixels;
 }
 
 inline void DestroyPlayerDeviceGLES(GfxDeviceGLES*& device)

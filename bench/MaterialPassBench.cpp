@@ -62,10 +62,7 @@ bool MakeShader()
     s_Shader = Object::Produce<Shader>();
     s_Shader->Reset();
     FillBuiltinShader(*s_Shader, *unlit);
-    std::vector<std::vector<uint8_t>> entries;
-    for (const BuiltinShaderPass& pass : unlit->passes)
-        entries.push_back(MakeGlslBlobEntry(pass.source, {}));
-    const std::vector<uint8_t> blob = MakeProgramBlob(entries);
+    const std::vector<uint8_t> blob = MakeBuiltinShaderBlob(*unlit);
     s_Shader->GetDecompressedBlob().assign(blob.begin(), blob.end());
     s_Shader->PrepareLoadedData();
     s_Shader->AwakeFromLoad(AwakeFromLoadMode::Default);

@@ -7,13 +7,20 @@
 //   calls on the null device driven directly (mode 0); wall time; goal <= 1.3x;
 // - display lists: 2,000 calls of a recorded pass of 30 commands with 8 patched values (2 floats, 4
 //   vectors, a matrix, a texture from the pass context's sheet), the main thread's time, against memcpy
-//   of the bytes the calls write (the command, the list's address, the patch values); goal <= 1.5x.
+//   of the bytes the calls write (the command, the list's address, the patch values); goal <= 1.5x;
+// - copied texture uploads: 64 textures of 512 x 512 RGBA32 with their mips (1,398,100 bytes each),
+//   the main thread's time in mode 2 (the pixels copied or streamed into the queue while the worker
+//   reads them out), against memcpy of the same bytes into an array of the queue's size; goal <= 1.5x;
+// - transient geometry: 10,000 chunks of the dynamic vertex buffer of 1 KiB (32 vertices of 32
+//   bytes), each acquired, written from the caller's vertices, released and drawn, the main thread's
+//   time in mode 2, against memcpy of the same bytes into an array of the queue's size; goal <= 1.5x.
 // --check-goals times the sides by turns and exits 1 when a goal is missed.
 #include "CheckResult.h"
 #include "InterleavedRepetitions.h"
 #include "MedianTime.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -46,6 +53,23 @@ constexpr double kListGoal = 1.5;
 // values: 2 floats, 4 vectors, a matrix, a texture binding.
 constexpr size_t kCallHead = 16;
 constexpr size_t kCallValues = 2 * 4 + 4 * 16 + 64 + 16;
+constexpr int kTextures = 64;
+constexpr int kTextureSize = 512;
+constexpr int kTextureMips = 10;
+constexpr int32_t kGraphicsFormatRGBA8UNorm = 8;
+constexpr double kUploadGoal = 1.5;
+constexpr int kChunks = 10000;
+constexpr uint32_t kChunkStride = 32;
+constexpr uint32_t kChunkVertices = 32; // 1 KiB
+constexpr double kChunkGoal = 1.5;
+
+// The bytes of a square RGBA32 texture with every mip down to 1 x 1.
+constexpr size_t MipChainBytes(size_t size)
+{
+    return size == 0 ? 0 : size * size * 4 + MipChainBytes(size / 2);
+}
+constexpr size_t kTextureBytes = MipChainBytes(kTextureSize);
+static_assert(kTextureBytes == 1398100, "512 x 512 RGBA32 with its ten mips");
 
 struct Frame
 {
@@ -85,10 +109,25 @@ public:
         FinishRecorded();
         m_Floor.resize(static_cast<size_t>(kDraws) * 256);
         m_CallFloor.resize(static_cast<size_t>(kListCalls) * (kCallHead + kCallValues));
+        m_QueueFloor.resize(GfxDeviceClient::kCommandQueueSize);
+        // Each texture's own pixels, so that neither side reads them from a warm cache.
+        m_Pixels.resize(kTextures * kTextureBytes);
+        for (size_t i = 0; i < m_Pixels.size(); i += 4096)
+            m_Pixels[i] = static_cast<uint8_t>(i >> 12);
+        for (TextureID& texture : m_Textures)
+            texture = m_Client->AllocTextureID();
+        m_ChunkVertices.resize(static_cast<size_t>(kChunks) * kChunkStride * kChunkVertices);
+        for (size_t i = 0; i < m_ChunkVertices.size(); ++i)
+            m_ChunkVertices[i] = static_cast<uint8_t>(i * 7);
     }
 
     ~Sides()
     {
+        for (TextureID texture : m_Textures)
+        {
+            m_Client->DeleteTexture(texture);
+            m_Client->FreeTextureID(texture);
+        }
         m_List->Release();
         m_Sheet->Release();
         QUARN_DELETE(m_Client, kMemGfxDevice);
@@ -132,6 +171,83 @@ public:
         }
         benchmark::DoNotOptimize(m_CallFloor.data());
         benchmark::ClobberMemory();
+    }
+
+    // The main thread's part of the copied uploads: each texture's header and pixels into the queue.
+    void UploadTextures()
+    {
+        for (int i = 0; i < kTextures; ++i)
+            m_Client->UploadTexture2D(m_Textures[i], kTexDim2D, m_Pixels.data() + i * kTextureBytes,
+                                      static_cast<uint32_t>(kTextureBytes), kTextureSize, kTextureSize,
+                                      kGraphicsFormatRGBA8UNorm, kTextureMips + 1, 0, 0);
+    }
+
+    // The same pixels copied one texture after another into an array of the queue's size, from its
+    // start again when the next one would not fit.
+    void MemcpyTextures()
+    {
+        size_t at = 0;
+        for (int i = 0; i < kTextures; ++i)
+        {
+            if (at + kTextureBytes > m_QueueFloor.size())
+                at = 0;
+            memcpy(m_QueueFloor.data() + at, m_Pixels.data() + i * kTextureBytes, kTextureBytes);
+            at += kTextureBytes;
+        }
+        NoteLastCopy(at - kTextureBytes, m_Pixels.data() + (kTextures - 1) * kTextureBytes, kTextureBytes);
+        benchmark::DoNotOptimize(m_QueueFloor.data());
+        benchmark::ClobberMemory();
+    }
+
+    // The main thread's part of the chunks: acquired, written from the caller's vertices, released
+    // and drawn through the client's dynamic vertex buffer.
+    void WriteChunks()
+    {
+        DynamicVBO& vbo = *m_Client->GetDynamicVBO();
+        const size_t bytes = kChunkStride * kChunkVertices;
+        for (int i = 0; i < kChunks; ++i)
+        {
+            DynamicVBOChunkMemory memory;
+            if (!vbo.AcquireChunk(kChunkStride, kChunkVertices, 0, 0, GfxPrimitiveType::Triangles, memory))
+                continue;
+            memcpy(memory.vertices, m_ChunkVertices.data() + i * bytes, bytes);
+            vbo.ReleaseChunk(kChunkVertices, 0);
+            vbo.DrawChunk(nullptr);
+        }
+        vbo.RecycleBuffers();
+    }
+
+    // The chunks' bytes copied one after another into an array of the queue's size, wrapping.
+    void MemcpyChunks()
+    {
+        const size_t bytes = kChunkStride * kChunkVertices;
+        size_t at = 0;
+        for (int i = 0; i < kChunks; ++i)
+        {
+            if (at + bytes > m_QueueFloor.size())
+                at = 0;
+            memcpy(m_QueueFloor.data() + at, m_ChunkVertices.data() + i * bytes, bytes);
+            at += bytes;
+        }
+        NoteLastCopy(at - bytes, m_ChunkVertices.data() + (kChunks - 1) * bytes, bytes);
+        benchmark::DoNotOptimize(m_QueueFloor.data());
+        benchmark::ClobberMemory();
+    }
+
+    // The queue-sized floor holds the last texture's or chunk's bytes where the last copy put them.
+    bool FloorHoldsLastCopy() const
+    {
+        return m_LastCopySource != nullptr &&
+               memcmp(m_QueueFloor.data() + m_LastCopyAt, m_LastCopySource, m_LastCopyBytes) == 0;
+    }
+
+    // After the worker finished: every texture reached the real device.
+    bool TexturesArrived() const { return m_Real->GetTextureCount() == static_cast<size_t>(kTextures); }
+    // After the worker finished: the last chunk reached the real buffer with its counts.
+    bool ChunkArrived() const
+    {
+        const DynamicVBOChunkRecord& last = m_Real->GetDynamicVBO()->GetLastChunk();
+        return last.vertexCount == kChunkVertices && last.vertexStride == kChunkStride;
     }
 
     // The worker finishes the frame; the main thread waits for it.
@@ -201,7 +317,8 @@ public:
         Matrix4x4f last;
         memcpy(&last, m_Floor.data() + static_cast<size_t>(kDraws - 1) * 172 + 4, sizeof(last));
         const uint32_t listDraws = static_cast<uint32_t>(1 + listRounds * kListCalls) * kListDraws;
-        return recorded == static_cast<uint32_t>(framesRecorded) * kDraws + listDraws &&
+        const uint32_t chunkDraws = static_cast<uint32_t>(chunkRounds) * kChunks;
+        return recorded == static_cast<uint32_t>(framesRecorded) * kDraws + listDraws + chunkDraws &&
                direct == static_cast<uint32_t>(framesDirect) * kDraws &&
                (!floorWritten || last.m_Data[12] == static_cast<float>(kDraws - 1));
     }
@@ -209,6 +326,7 @@ public:
     int recordedFrames = 0;
     int directFrames = 0;
     int listRounds = 0;
+    int chunkRounds = 0;
     bool floorWritten = false;
 
 private:
@@ -279,6 +397,20 @@ private:
     ThreadedDisplayList* m_List = nullptr;
     uint8_t m_CallValues[kCallValues] = {};
     std::vector<uint8_t> m_CallFloor;
+    void NoteLastCopy(size_t at, const uint8_t* source, size_t bytes)
+    {
+        m_LastCopyAt = at;
+        m_LastCopySource = source;
+        m_LastCopyBytes = bytes;
+    }
+
+    std::vector<uint8_t> m_QueueFloor;
+    size_t m_LastCopyAt = 0;
+    const uint8_t* m_LastCopySource = nullptr;
+    size_t m_LastCopyBytes = 0;
+    std::vector<uint8_t> m_Pixels;
+    TextureID m_Textures[kTextures];
+    std::vector<uint8_t> m_ChunkVertices;
 };
 
 Sides& GetSides()
@@ -303,6 +435,12 @@ int CheckGoals()
     int recorded = 1, direct = 1;
     const std::string draws = std::to_string(kDraws) + " draws a frame: ";
     sides.MemcpyCalls();
+    sides.UploadTextures();
+    sides.WriteChunks();
+    sides.FinishRecorded();
+    int chunkRounds = 1;
+    const std::string uploads = std::to_string(kTextures) + " textures of 512 x 512 RGBA32 with mips: ";
+    const std::string chunks = std::to_string(kChunks) + " chunks of 1 KiB: ";
     // One frame a round of the recording: a frame more would wait for the worker to free the ring.
     const bool met = MeetsPairGoals({{draws + "recording / memcpy", kRecordGoal,
                                       [&]
@@ -336,8 +474,30 @@ int CheckGoals()
                                                   ++direct;
                                               },
                                               5);
-                                      }}},
+                                      }},
+                                     {uploads + "copied uploads / memcpy", kUploadGoal,
+                                      [&] {
+                                          return MedianMicroseconds([&] { sides.UploadTextures(); }, 1,
+                                                                    [&] { sides.FinishRecorded(); });
+                                      },
+                                      [&] { return MedianMicroseconds([&] { sides.MemcpyTextures(); }, 1); }},
+                                     {chunks + "dynamic-buffer chunks / memcpy", kChunkGoal,
+                                      [&]
+                                      {
+                                          return MedianMicroseconds(
+                                              [&]
+                                              {
+                                                  sides.WriteChunks();
+                                                  ++chunkRounds;
+                                              },
+                                              1, [&] { sides.FinishRecorded(); });
+                                      },
+                                      [&] { return MedianMicroseconds([&] { sides.MemcpyChunks(); }, 1); }}},
                                     kMinimumPairs);
+    sides.FinishRecorded();
+    sides.chunkRounds = chunkRounds;
+    CheckResult(sides.TexturesArrived() && sides.ChunkArrived(), "an upload or a chunk did not reach the real device");
+    CheckResult(sides.FloorHoldsLastCopy(), "the memcpy did not copy the last chunk");
     CheckResult(sides.IsRight(recorded, direct, true),
                 "a frame lost a draw, or the memcpy frame did not copy the last matrix");
     return met ? 0 : kGoalMissedStatus;
@@ -418,6 +578,54 @@ static void BM_MemcpyDisplayListCallBytes(benchmark::State& state)
     Check(sides);
 }
 BENCHMARK(BM_MemcpyDisplayListCallBytes)->Unit(benchmark::kMicrosecond);
+
+static void BM_CopiedTextureUploads(benchmark::State& state)
+{
+    Sides& sides = GetSides();
+    for (auto _ : state)
+    {
+        sides.UploadTextures();
+        state.PauseTiming();
+        sides.FinishRecorded();
+        state.ResumeTiming();
+    }
+    CheckResult(sides.TexturesArrived(), "an upload did not reach the real device");
+}
+BENCHMARK(BM_CopiedTextureUploads)->Unit(benchmark::kMicrosecond);
+
+static void BM_MemcpyTextureBytes(benchmark::State& state)
+{
+    Sides& sides = GetSides();
+    for (auto _ : state)
+        sides.MemcpyTextures();
+    CheckResult(sides.FloorHoldsLastCopy(), "the memcpy did not copy the last texture");
+}
+BENCHMARK(BM_MemcpyTextureBytes)->Unit(benchmark::kMicrosecond);
+
+static void BM_DynamicVBOChunks(benchmark::State& state)
+{
+    Sides& sides = GetSides();
+    for (auto _ : state)
+    {
+        sides.WriteChunks();
+        ++sides.chunkRounds;
+        state.PauseTiming();
+        sides.FinishRecorded();
+        state.ResumeTiming();
+    }
+    CheckResult(sides.ChunkArrived(), "a chunk did not reach the real buffer");
+    Check(sides);
+}
+BENCHMARK(BM_DynamicVBOChunks)->Unit(benchmark::kMicrosecond);
+
+static void BM_MemcpyChunkBytes(benchmark::State& state)
+{
+    Sides& sides = GetSides();
+    for (auto _ : state)
+        sides.MemcpyChunks();
+    CheckResult(sides.FloorHoldsLastCopy(), "the memcpy did not copy the last chunk");
+}
+BENCHMARK(BM_MemcpyChunkBytes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

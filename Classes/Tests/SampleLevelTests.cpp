@@ -875,8 +875,8 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         EXPECT_EQ(summary, first) << "the worker thread changes nothing the run does";
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
         ExpectOnlyAllowedLines(result.output);
-        // Over the whole run the threaded device handed no call of the families it records over to
-        // the main thread.
+        // Over the whole run the threaded device handed no call over to the main thread: every family
+        // the sample uses records, the frame capture's read-back among them.
         const size_t handOvers = result.output.find("Graphics device client hand-overs:");
         if (std::string(c.option) != "-force-gfx-mt")
         {
@@ -888,6 +888,9 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         for (const char* family : {" render state 0,", " transforms 0,", " textures and sheets 0,", " programs 0,",
                                    " buffers 0,", " draws 0,"})
             EXPECT_NE(line.find(family), std::string::npos) << family << " in " << line;
+        const std::string other = " other 0"; // the line's last
+        EXPECT_TRUE(line.size() > other.size() && line.compare(line.size() - other.size(), other.size(), other) == 0)
+            << line;
     }
     for (const char* name : {"start.png", "built.png"})
     {

@@ -18,6 +18,7 @@ constexpr uint32_t kSmallStreamSize = 0x40000;
 constexpr uint32_t kLargeStreamSize = 0x100000;
 constexpr unsigned kLargeMemoryMB = 2048;
 
+// Before the persistent manager's locks and the registry mutex (ObjectRegistry.h, the lock order).
 Mutex s_CollectionLock;
 Thread* s_Thread = nullptr;              // main thread
 ThreadedStreamBuffer* s_Stream = nullptr; // written by the main thread, read by s_Thread
@@ -102,12 +103,12 @@ void CommitBatchDelete(BatchDelete& batch)
     if (batch.objects == nullptr)
         return;
     {
+        // Not under the registry mutex: unregistration runs each object's destroy callbacks, which
+        // may destroy loaded assets or commit batches of their own (ObjectRegistry.h, the lock order).
         Mutex::AutoLock collection(s_CollectionLock);
-        LockObjectRegistry();
         for (uint32_t i = 0; i < batch.count; ++i)
             if (batch.objects[i] != nullptr)
                 UnregisterObject(batch.objects[i]);
-        UnlockObjectRegistry();
         for (uint32_t i = batch.count; i < batch.reservedCount; ++i)
             batch.objects[i] = nullptr;
     }

@@ -15,7 +15,7 @@ constexpr uint32_t kBubbleSize = 4096;
 constexpr uint32_t kAlignment = 16;
 
 // Event lists change on the main thread, but destruction (and so list release) may run on any
-// thread under the registry mutex; the pool itself is single-threaded.
+// thread; the pool itself is single-threaded, hence the lock.
 class EventPool
 {
 public:

@@ -35,8 +35,8 @@ struct RegistryTables
     core::hash_set<Object*> typeSets[kMaxRuntimeTypeCount];  // one per runtime type index, kMemHashMap
 };
 
-// Recursive: the locked destruction forms run event callbacks and PreDestroyCleanup under it, and
-// those may call back into the registry.
+// The innermost of the object locks (the order: ObjectRegistry.h): held around the tables and a
+// script object's attachment alone.
 Mutex s_RegistryMutex;
 std::atomic<int64_t> s_InstanceIDCounter{kFirstInstanceIDCounter};
 RegistryTables* s_Tables = nullptr;
@@ -210,6 +210,8 @@ void UnregisterObject(Object* object)
 {
     using namespace ObjectRegistryCpp;
     ObjectRegistryDetail::g_UnregisterCount.fetch_add(1, std::memory_order_relaxed);
+    // The callbacks run outside the registry mutex: they may destroy other objects, loaded assets
+    // among them, or commit a batch, which take locks that come before the registry's.
     if (object->HasEventList())
     {
         object->InvokeEvent(ObjectEventKind::Destroy);
@@ -217,35 +219,35 @@ void UnregisterObject(Object* object)
     }
 
     const int32_t instanceID = object->GetInstanceID();
-    // Only this object's own entry: an object that never made it into the map (a loading thread's,
-    // or one refused for a taken ID) must not take another object's entry with it.
-    auto found = s_Tables->idMap.find(instanceID);
-    if (found != s_Tables->idMap.end() && found->second == object)
-        s_Tables->idMap.erase(found);
-    const uint32_t typeIndex = object->GetRuntimeTypeIndex();
-    if (typeIndex < kMaxRuntimeTypeCount)
-        s_Tables->typeSets[typeIndex].erase(object);
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        // Only this object's own entry: an object that never made it into the map (a loading
+        // thread's, or one refused for a taken ID) must not take another object's entry with it.
+        auto found = s_Tables->idMap.find(instanceID);
+        if (found != s_Tables->idMap.end() && found->second == object)
+            s_Tables->idMap.erase(found);
+        const uint32_t typeIndex = object->GetRuntimeTypeIndex();
+        if (typeIndex < kMaxRuntimeTypeCount)
+            s_Tables->typeSets[typeIndex].erase(object);
+    }
 
     object->PreDestroyCleanup();
     ObjectRegistryAccess::SetInstanceID(*object, 0);
     if (GetObjectScriptingHooks() != nullptr && object->GetScriptHandle().HasTarget())
+    {
+        // Under the mutex, as a wrapper is attached (AttachScriptingWrapper) and read off the main
+        // thread.
+        Mutex::AutoLock lock(s_RegistryMutex);
         object->SetCachedScriptingObject(nullptr);
-}
-
-void DestroyObjectNoLock(Object* object)
-{
-    if (object == nullptr)
-        return;
-    UnregisterObject(object);
-    ObjectRegistryCpp::DestructAndFree(object);
+    }
 }
 
 void DestroyObjectLocked(Object* object)
 {
     if (object == nullptr)
         return;
-    Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
-    DestroyObjectNoLock(object);
+    UnregisterObject(object);
+    ObjectRegistryCpp::DestructAndFree(object);
 }
 
 void DestroySingleObject(Object* object)
@@ -263,9 +265,12 @@ void DestroyObjectByInstanceID(int32_t instanceID, bool makeUnpersistent)
     const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
     if (makeUnpersistent && hooks != nullptr && hooks->makeObjectUnpersistent != nullptr)
         hooks->makeObjectUnpersistent(instanceID, 0);
-    // Found and destroyed under one hold, so no other thread can destroy it in between.
-    Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
-    DestroyObjectNoLock(FindLiveObject(instanceID));
+    Object* object = nullptr;
+    {
+        Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
+        object = FindLiveObject(instanceID);
+    }
+    DestroyObjectLocked(object);
 }
 
 void DeleteObjectMemory(Object* object)

@@ -7,6 +7,13 @@
 // Threads: the map and sets are written under the registry mutex (the NoLock forms expect the caller
 // to hold it, or no other thread to use the registry). Main-thread readers look IDs up without the
 // mutex; loading threads use InstanceIDToObjectThreadSafe / FindObjectOrObjectBeingLoaded.
+// Lock order: the unused-asset collection's mutex (GetUnloadUnusedAssetsMutex), the persistent
+// manager's stream and integration locks, then the registry mutex, innermost: a file load looks
+// objects up under the persistent manager's locks, a batch commit unregisters under the collection's.
+// So the registry mutex is held around its tables only (registrations, a clone set's production,
+// unregistration, look-ups) and a script object's attachment, never while a destroy callback, a
+// destructor or anything else that may destroy or load objects runs: a loading thread holding the
+// persistent manager's locks would deadlock with it.
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -21,20 +28,19 @@ struct TypeRecord;
 // clean-up step frees them. Call from the engine's module registration, before the start-up pass.
 void RegisterObjectRegistryStaticInit();
 
-// --- destruction (null objects are ignored) ---
-// Persistent objects first lose their file association; then, under the registry mutex:
-// unregister, destruct, free under the label kept in the flag word.
+// --- destruction (null objects are ignored; the caller holds none of the object locks) ---
+// Persistent objects first lose their file association; then unregister, destruct, free under the
+// label kept in the flag word.
 void DestroySingleObject(Object* object);
 // The same without the persistence step.
 void DestroyObjectLocked(Object* object);
-// Unregister, destruct and free; the caller holds the registry mutex.
-void DestroyObjectNoLock(Object* object);
 // Destroys the live object with this ID, if any; makeUnpersistent first forgets the ID's file association.
 void DestroyObjectByInstanceID(int32_t instanceID, bool makeUnpersistent);
 // Destructs and frees an object that was already unregistered (batch deletion off the main thread).
 void DeleteObjectMemory(Object* object);
 // Unregistration alone: destroy event, removal from the map and its set, PreDestroyCleanup,
-// instance ID 0, script object detached. The caller holds the registry mutex.
+// instance ID 0, script object detached. It takes the registry mutex around the tables itself; the
+// callbacks run outside it.
 void UnregisterObject(Object* object);
 
 // --- look-up ---

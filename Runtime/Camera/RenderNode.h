@@ -15,9 +15,12 @@
 #include <cstdint>
 
 class BaseRenderer;
+class GfxDevice;
+class InstancingBatcher;
 class RenderNodeQueue;
 class SharedMaterialData;
 class ShaderPropertySheet;
+struct InstanceUnit;
 
 // One material slot of a node: the material's snapshot (one reference held) and its custom render
 // queue (-1: the shader's).
@@ -58,9 +61,33 @@ struct LightProbeSample
 // Draws node nodeIndex alone with the vertex channels the pass reads, for one sub-mesh.
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels,
                                         int32_t subMeshIndex);
-// Draws a run of compatible nodes.
-using RenderNodeBatchedDrawCallback = void (*)(const RenderNodeQueue& queue, const uint32_t* nodeIndices,
-                                               uint32_t nodeCount, uint32_t vertexChannels);
+// One draw of a run: the node and its sub-mesh; 16 bytes, the header of an instance unit
+// (InstancingBatcher.h), whose last 8 bytes are the caller's.
+struct RenderNodeRunEntry
+{
+    uint32_t nodeIndex = 0;
+    int32_t subMeshIndex = 0;
+    uint32_t callerData[2] = {};
+};
+static_assert(sizeof(RenderNodeRunEntry) == 16, "a run entry is the 16-byte head of an instance unit");
+
+// What a run's pass allows: its device, whether dynamic batching is allowed, and for an instanced
+// pass the batcher prepared for it with the run's instance units (entries and per-instance values,
+// as the batcher's layout prescribes).
+struct RenderNodeRunContext
+{
+    GfxDevice* device = nullptr;
+    bool dynamicBatching = false;
+    InstancingBatcher* instancing = nullptr;
+    const InstanceUnit* instanceUnits = nullptr;
+    uint32_t instanceUnitCount = 0;
+};
+
+// Draws a run of compatible nodes with the vertex channels the pass reads: at least two entries, or
+// one of an instanced pass (whose variant must draw instanced).
+using RenderNodeBatchedDrawCallback = void (*)(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                                               uint32_t entryCount, uint32_t vertexChannels,
+                                               const RenderNodeRunContext& context);
 // Releases what the node's kind keeps in it, when its queue is cleared.
 using RenderNodeCleanupCallback = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
 

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -56,7 +57,7 @@ void ReleaseRenderNodeReferences(RenderNode& node)
 // on its own thread: a thread's temporary label becomes the one whose memory may cross threads.
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)
     : m_Nodes(label), m_Pages("RenderNodeQueue", GetMemoryManager().GetShareableLabel(label)), m_Cursor(m_Pages),
-      m_DeferredReleases(label)
+      m_DeferredReleases(label), m_JobFences(label)
 {
 }
 
@@ -67,6 +68,12 @@ RenderNodeQueue::~RenderNodeQueue()
 
 void RenderNodeQueue::Clear(bool keepMemory)
 {
+    // Jobs still reading the nodes finish before anything they read goes.
+    if (!m_JobFences.empty())
+    {
+        SyncFences(m_JobFences.data(), static_cast<uint32_t>(m_JobFences.size()));
+        m_JobFences.clear();
+    }
     for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
         RenderNode& node = m_Nodes[i];
@@ -112,4 +119,12 @@ void RenderNodeQueue::AddDeferredRelease(SharedGfxData* data)
 {
     if (data != nullptr)
         m_DeferredReleases.push_back(data);
+}
+
+void RenderNodeQueue::AddJobFence(const JobFence& fence) const
+{
+    if (!fence.HasJob())
+        return;
+    Mutex::AutoLock lock(m_JobFencesLock);
+    m_JobFences.push_back(fence);
 }

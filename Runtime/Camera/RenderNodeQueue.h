@@ -13,6 +13,8 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -88,12 +90,20 @@ public:
     bool AddCleanupSlot(int rendererType, CleanupFunction function, void* data);
     // A record (one reference held) that the next Clear releases through the device.
     void AddDeferredRelease(SharedGfxData* data);
+    // A job that reads the nodes (an instancing fill): the next Clear waits for it before it releases
+    // anything. Any thread that draws the queue (render jobs add theirs under a lock).
+    void AddJobFence(const JobFence& fence) const;
+    size_t GetJobFenceCount() const { return m_JobFences.size(); }
 
 private:
     dynamic_array<RenderNode> m_Nodes;
     PageAllocator m_Pages;
     RenderNodeDataCursor m_Cursor;
     dynamic_array<SharedGfxData*> m_DeferredReleases;
+    // Added by drawing code, which sees the queue as const: the list belongs to the queue's lifetime,
+    // not to the nodes' contents.
+    mutable dynamic_array<JobFence> m_JobFences;
+    mutable Mutex m_JobFencesLock; // render jobs of one queue add their fences from several threads
     uint32_t m_PreparedNodeCount = 0;
     uint32_t m_ProjectorNodeCount = 0;
     CleanupSlot m_CleanupSlots[kRendererTypeSlots][kCleanupSlotsPerType];

@@ -5,6 +5,7 @@
 // Used on the thread that owns the device, one chunk at a time.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class GfxBuffer;
@@ -38,18 +39,25 @@ struct DynamicVBOChunkMemory
     uint16_t* indices = nullptr;
 };
 
-// The last chunk the buffer handed out, as the threaded device reads it.
+// The last chunk the buffer handed out, as the threaded device reads it. The threaded client copies
+// the record whole into its command stream, so its layout is fixed (checked below).
 struct DynamicVBOChunkRecord
 {
+    DynamicVBOChunk vertexChunk;
+    DynamicVBOChunk indexChunk;
     uint32_t vertexStride = 0;
     uint32_t indexStride = 0;
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     int32_t renderMode = -1; // a GfxPrimitiveType; -1 none
     bool hasIndices = false;
-    DynamicVBOChunk vertexChunk;
-    DynamicVBOChunk indexChunk;
 };
+static_assert(sizeof(DynamicVBOChunkRecord) == 88 && offsetof(DynamicVBOChunkRecord, vertexStride) == 64 &&
+                  offsetof(DynamicVBOChunkRecord, indexStride) == 68 &&
+                  offsetof(DynamicVBOChunkRecord, vertexCount) == 72 &&
+                  offsetof(DynamicVBOChunkRecord, indexCount) == 76 &&
+                  offsetof(DynamicVBOChunkRecord, renderMode) == 80,
+              "chunk record fields at the offsets the command stream uses");
 
 class DynamicVBO
 {

@@ -16,6 +16,7 @@
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace GfxDeviceCpp
@@ -106,6 +107,8 @@ uint32_t GetPrimitiveCount(GfxPrimitiveType topology, uint32_t indexCount)
 GfxDevice::GfxDevice(MemLabelId label)
     : m_MemoryLabel(label), m_FrameTemporaries(label), m_PendingCallbacks(label), m_OwnedTextureIDs(label)
 {
+    static std::atomic<uint32_t> s_LastSerial{0};
+    m_DeviceSerial = s_LastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     m_RegisteredBuffers.m_Prev = &m_RegisteredBuffers;
     m_RegisteredBuffers.m_Next = &m_RegisteredBuffers;
     m_Immediate = QUARN_NEW_ARGS(ImmediateModeState, label, *this);

@@ -305,12 +305,14 @@ public:
                                    VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
                                    GfxPrimitiveType topology);
     // Appends one mesh: indices rebased by the vertices written before it, vertices transformed by the
-    // matrix as the packed source layout and the transform flags say (BatchGeometry.h).
+    // matrix as the packed source layout and the transform flags say (BatchGeometry.h). A mesh whose
+    // layout and flags give another vertex size than the batch's stride is left out.
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                   uint64_t sourceLayout, uint64_t transformFlags);
     virtual void EndDynamicBatch(uint32_t transformType);
     virtual void IncrementDrawCounter();
+    // Drops one reference of a mesh's geometry block (through the service hook of the meshes' layer).
     virtual void ReleaseSharedMeshData(SharedMeshData* data);
     // Drops one reference of a record shared with render jobs (SharedGfxData.h); null does nothing.
     virtual void ReleaseSharedData(SharedGfxData* data);
@@ -650,6 +652,9 @@ public:
     static constexpr uint32_t kMaxQuads16Bit = 0x4000;
 
     int32_t GetRenderer() const { return m_Renderer; }
+    // A number no earlier device of the process had: a cache of one device's objects kept beyond it
+    // (the mesh formats' declarations) sees a later device by it.
+    uint32_t GetDeviceSerial() const { return m_DeviceSerial; }
     MemLabelId GetMemoryLabel() const { return m_MemoryLabel; }
     bool IsThreadable() const { return m_IsThreadable; }
     const GfxDeviceStats& GetStats() const { return m_Stats; }
@@ -736,6 +741,15 @@ protected:
     using DynamicVBOFactory = DynamicVBO* (*)(GfxDevice& device);
     void SetDynamicVBOFactory(DynamicVBOFactory factory) { m_DynamicVBOFactory = factory; }
     ImmediateModeState& GetImmediateState() { return *m_Immediate; }
+    // The callbacks AddPendingCallback registered, in order.
+    const dynamic_array<GfxRenderThreadCallback>& GetPendingCallbacks() const { return m_PendingCallbacks; }
+    // Another device's default vertex buffers as this one's (kinds 0 and 1), for GetDefaultVertexBuffer
+    // to hand out when the capabilities fix them.
+    void AdoptDefaultVertexBuffers(GfxBuffer* kind0, GfxBuffer* kind1)
+    {
+        m_DefaultVertexBuffers[0] = kind0;
+        m_DefaultVertexBuffers[1] = kind1;
+    }
 
 private:
     struct DynamicBatchState
@@ -805,6 +819,7 @@ private:
     uint32_t m_StencilRefBits = 0;
     uint32_t m_InstanceCount = 0;
     int32_t m_Renderer = 0;
+    uint32_t m_DeviceSerial = 0;
     int32_t m_MaxBufferedFrames = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr; // owned copies (SetBackBufferSurfaces)
     RenderSurfaceBase* m_BackBufferDepth = nullptr;

@@ -111,6 +111,9 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices,
     DynamicBatchState& batch = m_Batch;
     if (!batch.chunkGranted || vertices == nullptr || (indices == nullptr && indexCount > 0))
         return;
+    // The vertices are written in the layout the flags give; one of another size would overrun the chunk.
+    if (GetBatchVertexSize(sourceLayout, static_cast<uint32_t>(transformFlags)) != batch.vertexStride)
+        return;
     const bool quads = batch.topology == GfxPrimitiveType::Quads;
     const bool strip = batch.topology == GfxPrimitiveType::TriangleStrip;
     const uint32_t written = quads ? indexCount / 4 * 6 : indexCount;
@@ -126,17 +129,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices,
     if (quads && indexCount >= 4)
     {
         expanded = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, written * sizeof(uint16_t)));
-        for (uint32_t q = 0; q < indexCount / 4; ++q)
-        {
-            const uint16_t* in = indices + q * 4;
-            uint16_t* out = expanded + q * 6;
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = in[0];
-            out[4] = in[2];
-            out[5] = in[3];
-        }
+        ExpandQuadIndices(indices, indexCount, expanded);
         source = expanded;
     }
     // The write positions in locals: the index stores could alias the batch record.
@@ -147,7 +140,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices,
     const uint32_t copied = CopyIndicesWithBaseVertex(indexWrite, source, 0, written, firstVertex, base, strip);
     if (expanded != nullptr)
         QUARN_FREE(kMemTempAlloc, expanded);
-    TransformBatchVertices(vertexWrite, stride, matrix, static_cast<const uint8_t*>(vertices), firstVertex, vertexCount,
+    TransformBatchVertices(vertexWrite, matrix, static_cast<const uint8_t*>(vertices), firstVertex, vertexCount,
                            sourceLayout, static_cast<uint32_t>(transformFlags));
     batch.indexWrite = indexWrite + copied;
     batch.vertexWrite = vertexWrite + static_cast<size_t>(vertexCount) * stride;

@@ -267,8 +267,14 @@ void GfxDevice::ReleaseDeviceResources()
 }
 
 // The shared objects' reference counts belong to their own layers (meshes, shader sheets), which
-// sit above the device; the base has no part in their lifetime.
-void GfxDevice::ReleaseSharedMeshData(SharedMeshData*) {}
+// sit above the device: a mesh block goes back through the meshes' hook.
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (data == nullptr)
+        return;
+    if (void (*release)(SharedMeshData*) = GetGfxDeviceServiceHooks().releaseSharedMeshData)
+        release(data);
+}
 void GfxDevice::ReleaseSharedData(SharedGfxData* data)
 {
     if (data != nullptr)

@@ -123,9 +123,12 @@ struct GfxDeviceServiceHooks
     void (*reloadAllTextures)() = nullptr;                // textures and images
     void (*recycleDynamicGeometryBuffers)() = nullptr;    // renderers and meshes
     void (*releaseDynamicGeometryBuffers)() = nullptr;
+    void (*releaseSharedMeshData)(SharedMeshData* data) = nullptr;
     void (*releaseShaderDeviceData)() = nullptr;          // shaders and materials
     void (*registerScalableSurface)(RenderSurfaceBase* surface) = nullptr; // dynamic resolution
     void (*unregisterScalableSurface)(RenderSurfaceBase* surface) = nullptr;
+    // The dynamic-resolution factors scalable surfaces are drawn at (1 and 1 without the hook).
+    void (*getDynamicResolutionScale)(float& widthScale, float& heightScale) = nullptr;
 };
 GfxDeviceServiceHooks& GetGfxDeviceServiceHooks();
 

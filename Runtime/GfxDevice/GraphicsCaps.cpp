@@ -44,6 +44,7 @@ void GraphicsCaps::Reset()
     m_HasFixedDefaultVertexBuffers = false;
     m_HasGPUFences = false;
     m_HasMipLevelLimit = false;
+    m_HasNativeRenderPass = false;
     m_RendererString.clear();
     m_VendorString.clear();
     m_VersionString.clear();
@@ -53,6 +54,7 @@ void GraphicsCaps::Reset()
     m_MaxAnisotropy = 1;
     m_MaxTextureUnits = 0;
     m_MaxConstantBufferSize = 0;
+    m_MaxInstancesPerBatch = 0;
     m_MaxTextureSize = 0;
     m_NPOTSupport = 2;
     m_HasMirrorOnceWrap = false;

@@ -152,6 +152,9 @@ public:
     bool m_HasGPUFences;
     // Render surfaces may keep fewer mips than their size allows.
     bool m_HasMipLevelLimit;
+    // The device runs render passes itself; without them the common layer emulates passes through
+    // render targets (GfxDeviceRenderPasses.cpp), also on the threaded client.
+    bool m_HasNativeRenderPass;
     // The driver's identity (empty without a graphics API): renderer, vendor and version strings as
     // the API gives them, the version with an "OpenGL " prefix, and the driver's own version ("n/a"
     // when the version string names none).
@@ -164,6 +167,9 @@ public:
     int32_t m_MaxAnisotropy; // 1 without anisotropic filtering
     int32_t m_MaxTextureUnits;
     int32_t m_MaxConstantBufferSize;
+    // The most instances one instanced draw of constant-buffer arrays takes (devices that size
+    // their instancing buffers at draw time); 0 when the device has no such limit of its own.
+    int32_t m_MaxInstancesPerBatch;
     int32_t m_MaxTextureSize;
     // Non-power-of-two textures: 0 none, 1 restricted (no mipmaps, clamped wrapping), 2 full.
     int32_t m_NPOTSupport;

@@ -61,6 +61,7 @@ struct RenderSurfaceBase
     uint8_t storeAction;
     uint8_t colorSurface;  // 1 for colour surfaces
     uint8_t backBuffer;
+    uint8_t pending;                   // 1 in a threaded client's own records until the worker made the real one
     RenderSurfaceBase* resolveSurface; // the resolve target EndRenderPassImpl writes into
 };
 

@@ -34,7 +34,8 @@ template <class Predicate> void DestroyGameObjects(Predicate shouldDestroy)
     }
 }
 
-// Destroys every live object that passes the test; the caller holds the registry lock.
+// Destroys every live object that passes the test. Not under the registry lock: a persistent
+// object's destruction takes the persistent manager's lock, which comes before it (ObjectRegistry.h).
 template <class Predicate> void DestroySingleObjects(Predicate shouldDestroy)
 {
     dynamic_array<int32_t> ids(kMemTempAlloc);
@@ -70,7 +71,6 @@ void CleanupAllObjects()
     // The script teardown of behaviours in execution order and the fonts' release come with the
     // script runtime's behaviours and the text module.
 
-    LockObjectRegistry();
     DestroySingleObjects([](Object& object) {
         return !IsManager(object) && (object.GetHideFlags() & kDontSaveHideFlag) == 0;
     });
@@ -86,6 +86,5 @@ void CleanupAllObjects()
         }
     }
     DestroySingleObjects([](Object&) { return true; });
-    UnlockObjectRegistry();
     callbacks.objectsCleanupFinished.Invoke();
 }

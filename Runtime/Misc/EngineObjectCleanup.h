@@ -5,7 +5,8 @@
 // rest (the player settings in slot 0 among them). Listeners hear when it starts, when the scene
 // objects are gone and when it has finished.
 //
-// Threads: main thread; no other thread may create objects meanwhile (the registry lock is held
-// from the single-object passes on).
+// Threads: main thread; no other thread may create or load objects meanwhile. The registry lock is
+// not held across the passes: a persistent object's destruction takes the persistent manager's
+// lock, which comes before it (ObjectRegistry.h).
 
 void CleanupAllObjects();

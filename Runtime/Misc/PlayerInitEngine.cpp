@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -77,6 +78,8 @@ void RegisterRuntimeStatics()
     RegisterSparseTextureStatics();
     RegisterCRC32Table();
     RegisterShaderStatics();
+    // The instanced built-ins' names are resolved at order 1, after the property names start.
+    RegisterInstancingStatics();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();
     RegisterMemoryPoolList();

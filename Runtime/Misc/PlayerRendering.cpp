@@ -56,6 +56,20 @@ void PlayerFinishFrameRendering()
     }
 }
 
+void PlayerPresentAfterDraw()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    GfxDevice* real = GetUncheckedRealGfxDevice();
+    // Nothing was drawn on the null device.
+    if ((real != nullptr ? real : &device)->GetRenderer() == kGfxRendererNull)
+        return;
+    if (device.IsInsideFrame())
+        device.EndFrame();
+    device.PresentFrame();
+}
+
 void ResetPlayerRenderingNotice()
 {
     PlayerRenderingCpp::s_NullDeviceNoticeGiven = false;
@@ -64,4 +78,5 @@ void ResetPlayerRenderingNotice()
 void RegisterPlayerRenderingStep()
 {
     GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering] = &PlayerFinishFrameRendering;
+    GetPlayerLoopStepTable().callbacks[kPostLateUpdatePresentAfterDraw] = &PlayerPresentAfterDraw;
 }

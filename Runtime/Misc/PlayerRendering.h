@@ -3,13 +3,16 @@
 // matrices move on (when a camera wants motion vectors), then the off-screen cameras render, then the
 // back buffer with display 0's cameras and the display hooks. On the null device
 // ("-nographics") the step draws nothing and says so once; on a lost device it skips the frame with
-// a warning.
+// a warning. The present step (the PresentAfterDraw slot) then ends the device's frame and presents
+// it: both devices present right after drawing, and a threaded device's next frame waits there for
+// the worker to have presented this one.
 //
 // Threads: main thread.
 
 // Fills the slot (engine start-up).
 void RegisterPlayerRenderingStep();
-// The step itself.
+// The steps themselves.
 void PlayerFinishFrameRendering();
+void PlayerPresentAfterDraw();
 // The null device's one notice is given again on the next frame (tests, a new run).
 void ResetPlayerRenderingNotice();

@@ -70,7 +70,8 @@ struct FileIdentifier
 // Threads: the main thread (dereferences, integration, reload, unloading) and a loading thread
 // (batch loads). Locks, always in this order: the stream lock (lock flag 1: streams, index tables,
 // Remapper, paths, remaps, the active read stream), the integration lock (flag 2: the activation
-// queue), then the object registry's. Operations take the locks their caller's flags say it does
+// queue), then the object registry's, which is never held while either is taken (the whole order
+// of the object locks: ObjectRegistry.h). Operations take the locks their caller's flags say it does
 // not hold, and release only what they took. The external-set lock is taken last and alone.
 class PersistentManager
 {

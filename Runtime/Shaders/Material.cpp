@@ -827,7 +827,7 @@ private:
 } // namespace MaterialCpp
 
 bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context,
-                                   ShaderPassContext* grabContext) const
+                                   ShaderPassContext* grabContext, SubProgram** programsOut) const
 {
     const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr);
@@ -837,6 +837,7 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
     options.stateHash = statePropertyHash;
     options.applyStencilState = context.applyStencilState;
     options.grabContext = grabContext;
+    options.programsOut = programsOut;
     return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) !=
            PassVariantSelection::DrawNothing;
 }

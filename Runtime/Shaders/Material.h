@@ -24,6 +24,7 @@
 class GfxDevice;
 class Shader;
 class ShaderPass;
+class SubProgram;
 struct ShaderPassContext;
 
 // The snapshot of a material that render nodes hold (atomic count).
@@ -46,9 +47,10 @@ public:
     // Makes the pass active on the device for a draw: its render state and program, each reflected
     // value taken by property id from this sheet, then the context's globals, then the shader's
     // defaults, with the context's keywords choosing the variant. False when nothing may be drawn.
-    // A grab pass copies the current target into `grabContext` when given.
+    // A grab pass copies the current target into `grabContext` when given; `programsOut` (six entries)
+    // receives the chosen variants when given.
     bool ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context,
-                   ShaderPassContext* grabContext = nullptr) const;
+                   ShaderPassContext* grabContext = nullptr, SubProgram** programsOut = nullptr) const;
 
     Shader* shader = nullptr;
     ShaderPropertySheet properties;

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/TransferFunctions/ReferenceTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -59,14 +60,42 @@ std::string UnlitTextureColorText()
            "void main() { fragColor = texture(_MainTex, vUV) * vColor * _Color; }\n#endif\n";
 }
 
+constexpr const char* kUnlitVertexColorFragment =
+    "#ifdef FRAGMENT\nuniform mediump vec4 _Color;\nin mediump vec4 vColor;\n"
+    "out mediump vec4 fragColor;\nvoid main() { fragColor = vColor * _Color; }\n#endif\n";
+
 std::string UnlitVertexColorText()
 {
     return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
            "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nout mediump vec4 vColor;\nvoid main() {\n"
            "vColor = _glesColor;\n" +
-           kTransform +
-           "}\n#endif\n#ifdef FRAGMENT\nuniform mediump vec4 _Color;\nin mediump vec4 vColor;\n"
-           "out mediump vec4 fragColor;\nvoid main() { fragColor = vColor * _Color; }\n#endif\n";
+           kTransform + "}\n#endif\n" + kUnlitVertexColorFragment;
+}
+
+// The instanced variant: each instance's object-to-world matrix from the instancing buffer's struct
+// array, at the draw's first instance in the batch ("quarn_BaseInstanceID", set with 0.5 added) plus
+// the instance; the same arithmetic as the plain variant. The device sizes the array at draw time
+// (the macro's uses after its first two); checkers and the first compile see two elements.
+std::string UnlitVertexColorInstancedText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n"
+                       "#ifndef QUARN_RUNTIME_INSTANCING_ARRAY_SIZE\n#define QUARN_RUNTIME_INSTANCING_ARRAY_SIZE 2\n#endif\n"
+                       "uniform highp mat4 quarn_MatrixVP;\nuniform highp float quarn_BaseInstanceID;\n"
+                       "struct PerDraw0 { highp mat4 quarn_ObjectToWorldArray; };\n"
+                       "layout(std140) uniform QuarnInstancing_PerDraw0 {\n"
+                       "    PerDraw0 PerDraw0Array[QUARN_RUNTIME_INSTANCING_ARRAY_SIZE];\n};\n"
+                       "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nout mediump vec4 vColor;\n"
+                       "void main() {\nvColor = _glesColor;\n"
+                       "int instance = int(quarn_BaseInstanceID) + gl_InstanceID;\n"
+                       "gl_Position = quarn_MatrixVP * (PerDraw0Array[instance].quarn_ObjectToWorldArray * _glesVertex);\n"
+                       "}\n#endif\n") +
+           kUnlitVertexColorFragment;
+}
+
+BuiltinShaderPass InstancedPass(BuiltinShaderPass pass, std::string instancedSource)
+{
+    pass.instancedSource = std::move(instancedSource);
+    return pass;
 }
 
 // The sprites' shader: texel times vertex colour (the sprite renderer bakes its tint and flips into the
@@ -219,7 +248,12 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}, {}},
         {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}, {}},
         {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}, {}},
-        {"Unlit-VertexColor.shader", 71, "Unlit/VertexColor", {DepthTestedPass(UnlitVertexColorText())}, {"_Color"}, {}},
+        {"Unlit-VertexColor.shader",
+         71,
+         "Unlit/VertexColor",
+         {InstancedPass(DepthTestedPass(UnlitVertexColorText()), UnlitVertexColorInstancedText())},
+         {"_Color"},
+         {}},
         {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {}},
         {"Sprites-Default.shader", 73, "Sprites/Default", {PremultipliedBlendPass(SpritesDefaultText())},
          {"_Color", "_RendererColor", "_Flip"}, {"_MainTex"}},
@@ -264,6 +298,17 @@ std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& en
     return blob;
 }
 
+std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (const BuiltinShaderPass& pass : source.passes)
+        entries.push_back(MakeGlslBlobEntry(pass.source, pass.keywords));
+    for (const BuiltinShaderPass& pass : source.passes)
+        if (!pass.instancedSource.empty())
+            entries.push_back(MakeGlslBlobEntry(pass.instancedSource, {"INSTANCING_ON"}));
+    return MakeProgramBlob(entries);
+}
+
 void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
 {
     using namespace BuiltinShadersCpp;
@@ -290,6 +335,7 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         form.m_PropInfo.m_Props.push_back(property);
     }
     SerializedSubShader subShader;
+    uint32_t instancedEntry = static_cast<uint32_t>(source.passes.size());
     for (size_t i = 0; i < source.passes.size(); ++i)
     {
         const BuiltinShaderPass& built = source.passes[i];
@@ -323,6 +369,15 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
             program.gpuProgramType = kGlslES30ProgramType;
             pass.programs[slot].m_SubPrograms.push_back(program);
         }
+        if (!built.instancedSource.empty())
+        {
+            SerializedSubProgram program;
+            program.blobIndex = instancedEntry++;
+            program.gpuProgramType = kGlslES30ProgramType;
+            program.keywords.Enable(kKeywordInstancingOn);
+            pass.programs[kProgramSlotVertex].m_SubPrograms.push_back(program);
+            pass.m_HasInstancingVariant = true;
+        }
         subShader.m_Passes.push_back(pass);
     }
     form.m_SubShaders.push_back(subShader);
@@ -331,10 +386,7 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
 std::vector<uint8_t> WriteBuiltinShaderData(Shader& shader, const BuiltinShaderSource& source)
 {
     using namespace BuiltinShadersCpp;
-    std::vector<std::vector<uint8_t>> entries;
-    for (const BuiltinShaderPass& pass : source.passes)
-        entries.push_back(MakeGlslBlobEntry(pass.source, pass.keywords));
-    const std::vector<uint8_t> blob = MakeProgramBlob(entries);
+    const std::vector<uint8_t> blob = MakeBuiltinShaderBlob(source);
     const std::vector<uint8_t> compressed = CompressLz4(blob);
 
     ShaderPlatformBlobs blobs;

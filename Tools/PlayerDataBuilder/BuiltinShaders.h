@@ -16,6 +16,8 @@ struct BuiltinShaderPass
     std::string name;
     std::string source;          // both stages
     std::vector<std::string> keywords; // the variant's global keywords
+    // Both stages of the pass's instanced variant ("INSTANCING_ON"), or empty for a pass without one.
+    std::string instancedSource;
     uint32_t colorMask = 15;
     bool depthWrite = false;
     float depthTest = 8.0f; // always
@@ -41,9 +43,13 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
 std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords);
 // The decompressed blob: entry count, (offset, length) per entry, then the entries.
 std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& entries);
+// The decompressed blob of a source's passes in the entry order FillBuiltinShader names: each pass's
+// text, then the instanced variants' in pass order.
+std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source);
 
 // Fills a made shader's stored form from the source: one subshader, a pass per source pass whose
-// vertex and fragment programs name blob entry i for pass i.
+// vertex and fragment programs name blob entry i for pass i; a pass's instanced variant is a second
+// vertex program ("INSTANCING_ON") naming the entries after the passes', in pass order.
 void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source);
 // The shader's object data as the file stores it, with the blob of the source's passes as its one
 // platform chunk (OpenGL ES 3, LZ4).

@@ -76,7 +76,8 @@ bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& ca
     for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
     {
         for (const BuiltinShaderPass& pass : source.passes)
-            if (!ValidateGlslSource(pass.source, error))
+            if (!ValidateGlslSource(pass.source, error) ||
+                (!pass.instancedSource.empty() && !ValidateGlslSource(pass.instancedSource, error)))
                 return false;
         Shader& shader = objects.Make<Shader>();
         FillBuiltinShader(shader, source);

@@ -1,6 +1,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/Batching/InstancingProps.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -125,28 +126,6 @@ void SpriteGeometryJobCleanup(DynamicVBOGeometryJobDescriptor* descriptors)
     QUARN_FREE(kMemTempJobAlloc, &block);
 }
 
-// Reserves the chunk's vertices and indices in the thread's transient buffers.
-bool BeginChunks(GfxDevice& device, uint32_t vertexCount, uint32_t indexCount, DynamicVBOChunk& vertices,
-                 DynamicVBOChunk& indices)
-{
-    uint64_t vertexOffset = 0;
-    uint64_t indexOffset = 0;
-    const TransientBufferRef vertexRef =
-        BeginDynamicGeometryChunk(device, kGfxBufferTargetVertex, vertexCount, kSpriteVertexStride, &vertexOffset);
-    const TransientBufferRef indexRef = BeginDynamicGeometryChunk(device, kGfxBufferTargetIndex, indexCount, 2, &indexOffset);
-    if (vertexRef.buffer == nullptr || indexRef.buffer == nullptr)
-        return false;
-    vertices.buffer = vertexRef.buffer;
-    vertices.offset = static_cast<uint32_t>(vertexOffset);
-    vertices.size = vertexCount * kSpriteVertexStride;
-    vertices.kind = kDynamicVBOChunkVertices;
-    indices.buffer = indexRef.buffer;
-    indices.offset = static_cast<uint32_t>(indexOffset);
-    indices.size = indexCount * 2;
-    indices.kind = kDynamicVBOChunkIndices;
-    return true;
-}
-
 DrawBuffersRange ChunkRange(const DynamicVBOChunk& vertices, const DynamicVBOChunk& indices, uint32_t vertexCount,
                             uint32_t indexCount)
 {
@@ -243,7 +222,7 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
         DynamicVBOChunk vertices;
         DynamicVBOChunk indices;
         if (jobCount == 0 || vertexTotal == 0 || indexTotal == 0 ||
-            !BeginChunks(device, vertexTotal, indexTotal, vertices, indices))
+            !BeginDynamicGeometryChunks(device, vertexTotal, kSpriteVertexStride, indexTotal, vertices, indices))
         {
             block->descriptors[0] = DynamicVBOGeometryJobDescriptor();
             SpriteGeometryJobCleanup(block->descriptors);
@@ -407,7 +386,7 @@ void DrawSingleSprite(GfxDevice* device, const RenderNode& node, const Matrix4x4
         return;
     DynamicVBOChunk vertices;
     DynamicVBOChunk indices;
-    if (!BeginChunks(*device, vertexCount, indexCount, vertices, indices))
+    if (!BeginDynamicGeometryChunks(*device, vertexCount, kSpriteVertexStride, indexCount, vertices, indices))
         return;
     void* vertexMemory = device->BeginBufferWrite(vertices.buffer, vertices.offset, vertices.size);
     void* indexMemory = device->BeginBufferWrite(indices.buffer, indices.offset, indices.size);
@@ -442,12 +421,31 @@ void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, 
     SpriteRendererJobsCpp::DrawSingleSprite(device, queue.GetNode(nodeIndex), identity);
 }
 
-void DrawSpriteNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
-                     uint32_t vertexChannels)
+void DrawSpriteNodes(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount,
+                     uint32_t vertexChannels, const RenderNodeRunContext& context)
 {
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-        DrawSpriteNodesWithSettings(*device, queue, nodeIndices, nodeCount, vertexChannels,
-                                    SpriteRendererJobsCpp::s_Settings);
+    GfxDevice* device = context.device != nullptr ? context.device : GetUncheckedGfxDevice();
+    if (device == nullptr || entryCount == 0)
+        return;
+    dynamic_array<uint32_t> nodeIndices(kMemTempAlloc);
+    nodeIndices.resize_uninitialized(entryCount);
+    for (uint32_t i = 0; i < entryCount; ++i)
+        nodeIndices[i] = entries[i].nodeIndex;
+    DrawSpriteNodesWithSettings(*device, queue, nodeIndices.data(), entryCount, vertexChannels,
+                                SpriteRendererJobsCpp::s_Settings);
+}
+
+void RegisterSpriteInstancingSource()
+{
+    InstancedSpriteSource source;
+    source.drawCallback = &DrawSpriteNode;
+    source.read = [](const RenderNode& node, Vector4f& colour, bool& flipX, bool& flipY) {
+        const SpriteNodeData& data = SpriteRendererJobsCpp::NodeData(node);
+        colour = Vector4f(data.color.r, data.color.g, data.color.b, data.color.a);
+        flipX = data.flipX != 0;
+        flipY = data.flipY != 0;
+    };
+    SetInstancedSpriteSource(source);
 }
 
 void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,

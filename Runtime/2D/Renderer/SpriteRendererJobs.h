@@ -95,8 +95,10 @@ void SnapSpriteTranslation(Matrix4x4f& matrix, float step);
 
 // The node callbacks: one node with the device's world matrix; a run with the process's settings.
 void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);
-void DrawSpriteNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t nodeCount,
-                     uint32_t vertexChannels);
+void DrawSpriteNodes(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount,
+                     uint32_t vertexChannels, const RenderNodeRunContext& context);
+// Lets instanced passes read sprite nodes' colour and flips (the sprite renderer's class start-up).
+void RegisterSpriteInstancingSource();
 void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 // A run of nodes with the given settings on the device.

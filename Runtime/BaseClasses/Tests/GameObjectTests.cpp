@@ -152,9 +152,7 @@ TEST_F(GameObjectTest, DispatchStopsWhenAHandlerDestroysTheGameObject)
                 GameObject* doomed = receiver.GetGameObjectPtr();
                 doomed->Deactivate(DeactivateOperation::DestroyGameObject);
                 doomed->WillDestroyGameObject();
-                LockObjectRegistry();
                 UnregisterObject(doomed);
-                UnlockObjectRegistry();
                 s_AwaitingDeletion = doomed;
             };
         }

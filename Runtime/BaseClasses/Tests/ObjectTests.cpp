@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Object.h"
 
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/BaseClasses/Tests/TestObjects.h"
@@ -197,10 +198,9 @@ TEST_F(ObjectFixture, DestroyedObjectIsGoneWhenDestroyedByPointerOrID)
     const Case cases[] = {
         {"DestroySingleObject", [](Object* o) { DestroySingleObject(o); }},
         {"DestroyObjectLocked", [](Object* o) { DestroyObjectLocked(o); }},
-        {"DestroyObjectNoLock", [](Object* o) {
-             LockObjectRegistry();
-             DestroyObjectNoLock(o);
-             UnlockObjectRegistry();
+        {"DeleteObjectsBatched", [](Object* o) {
+             const int32_t id = o->GetInstanceID();
+             DeleteObjectsBatched(&id, 1);
          }},
         {"DestroyObjectByInstanceID", [](Object* o) { DestroyObjectByInstanceID(o->GetInstanceID(), false); }},
     };
@@ -228,7 +228,6 @@ TEST_F(ObjectFixture, DestroyedObjectIsGoneWhenDestroyedByPointerOrID)
     // Null objects and unknown IDs are ignored.
     DestroySingleObject(nullptr);
     DestroyObjectLocked(nullptr);
-    DestroyObjectNoLock(nullptr);
     DeleteObjectMemory(nullptr);
     DestroyObjectByInstanceID(-123456, false);
 }
@@ -238,9 +237,7 @@ TEST_F(ObjectFixture, UnregisteredObjectMemoryIsFreedWhenDeletedAfterUnregistrat
     TestObjectB* object = Object::Produce<TestObjectB>();
     ASSERT_NE(object, nullptr);
     const int32_t id = object->GetInstanceID();
-    LockObjectRegistry();
     UnregisterObject(object);
-    UnlockObjectRegistry();
     EXPECT_EQ(object->GetInstanceID(), 0);
     EXPECT_EQ(FindLiveObject(id), nullptr);
     DeleteObjectMemory(object);  // the sanitizer checks the block is freed once, under its label

@@ -10,9 +10,14 @@
 // build setting and the pass); otherwise, when the node has no batch callback or single draws are
 // forced, every draw is submitted alone through the node's draw callback, after its world matrix.
 // Only nodes whose draw flags carry RenderNodeBatchFlags::kBatchable join a run.
-// A pass with an instancing variant draws one by one.
+// A pass applied with its instancing variant prepares an instancing batcher from the programs the
+// pass chose; its run (one draw or more) goes to the batch callback with the batcher and the run's
+// instance units: each draw's header, then its SH, occlusion and lightmap values as the device holds
+// them when the draw is added. A node whose own property sheet cannot travel as per-instance data is
+// drawn alone with the pass applied without the variant.
 //
 // Threads: one batcher per loop job; it touches only its device and its node queue.
+#include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -20,7 +25,9 @@
 #include <cstdint>
 
 class GfxDevice;
+class GpuProgramParams;
 class RenderNodeQueue;
+class SharedMaterialData;
 struct Vector4f;
 class Matrix4x4f;
 
@@ -41,7 +48,8 @@ enum class BatchFlushReason : uint8_t
     ReflectionProbe = 17,
 };
 
-// Built-in groups a pass's per-instance layout can carry (BatchPassFacts::instancedBuiltins).
+// Built-in groups a pass's per-instance layout can carry (BatchPassFacts::instancedBuiltins), as the
+// instancing batcher's built-in mask has them.
 namespace InstancedBuiltins
 {
 constexpr uint32_t kLODFade = 1u << 1;
@@ -62,11 +70,24 @@ struct BatchPassFacts
     uint8_t batchingMode = kShaderBatchingAllowed;
     bool hasInstancingVariant = false;
     bool hasProceduralInstancingVariant = false;
+    // Without programs to prepare a batcher from (BatchPassPrograms), the built-ins instanced draws carry.
     uint32_t instancedBuiltins = 0;
+    // The material whose values fill what the nodes' sheets lack in instanced draws.
+    const SharedMaterialData* materialData = nullptr;
 };
 
-// Applies the pass with the pass context's keywords; false when it failed.
-using BatchPassApply = bool (*)(GfxDevice& device, ShaderPassContext& passContext, void* userData);
+// What a pass applied with: the parameters of the programs it chose (null for absent stages) and the
+// vertex channels its vertex program reads (kUnknownChannels: the facts' channels stand).
+struct BatchPassPrograms
+{
+    static constexpr uint32_t kUnknownChannels = 0xFFFFFFFFu;
+    const GpuProgramParams* stages[kShaderStageCount] = {};
+    uint32_t vertexChannels = kUnknownChannels;
+};
+
+// Applies the pass with the pass context's keywords; false when it failed. programs may be null.
+using BatchPassApply = bool (*)(GfxDevice& device, ShaderPassContext& passContext, void* userData,
+                                BatchPassPrograms* programs);
 
 // The state two consecutive draws are compared by.
 struct BatchDrawState
@@ -116,15 +137,18 @@ public:
     size_t GetPendingCount() const { return m_Pending.size(); }
     size_t GetPendingCapacity() const { return m_Pending.capacity(); }
     bool IsInstancing() const { return m_Instancing; }
+    // The current pass draws instanced (its variant applied and a batcher prepared for it).
+    bool IsPassInstanced() const { return m_PassInstanced; }
+    const InstancingBatcher& GetInstancingBatcher() const { return m_Batcher; }
 
 private:
-    struct PendingDraw
-    {
-        uint32_t nodeIndex;
-        int32_t subMeshIndex;
-    };
     void SubmitSingle(uint32_t nodeIndex, int32_t subMeshIndex);
     void TakeCallbacks(const RenderNode& node);
+    // Applies the remembered pass with the keywords of the mode; false when it failed.
+    bool ApplyPass(InstancingKeywordMode mode);
+    // The draw's instance units: its header, then the values the batcher's layout asks for.
+    void AppendInstanceUnits(uint32_t nodeIndex, int32_t subMeshIndex);
+    bool CanTravelInstanced(const RenderNode& node, int32_t subMeshIndex) const;
 
     GfxDevice& m_Device;
     const RenderNodeQueue& m_Nodes;
@@ -133,12 +157,18 @@ private:
     bool m_DynamicBatching;
     bool m_Instancing;
     bool m_ForceSingleDraws;
-    dynamic_array<PendingDraw> m_Pending;
-    dynamic_array<uint32_t> m_RunNodes;
+    dynamic_array<RenderNodeRunEntry> m_Pending;
+    dynamic_array<InstanceUnit> m_Units;
     RenderNodeDrawCallback m_DrawCallback = nullptr;
     RenderNodeBatchedDrawCallback m_BatchCallback = nullptr;
     int64_t m_ShaderChannels = -1; // -1: the pass failed to apply
     BatchPassFacts m_Pass;
     bool m_PassInstanced = false;
+    bool m_PassProcedural = false;
     uint32_t m_InstancedBuiltins = 0;
+    InstancingBatcher m_Batcher;
+    // The pass SetPass applied, to apply again without the instancing variant for a draw alone.
+    ShaderPassContext* m_PassContext = nullptr;
+    BatchPassApply m_Apply = nullptr;
+    void* m_ApplyData = nullptr;
 };

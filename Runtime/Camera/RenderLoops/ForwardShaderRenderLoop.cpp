@@ -14,6 +14,7 @@
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassProgram.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -136,15 +137,27 @@ struct PassApply
     const SharedMaterialData* material;
     ShaderPass* pass;
 };
-bool ApplyMaterialPass(GfxDevice& device, ShaderPassContext& passContext, void* userData)
+bool ApplyMaterialPass(GfxDevice& device, ShaderPassContext& passContext, void* userData, BatchPassPrograms* programs)
 {
     const auto& apply = *static_cast<const PassApply*>(userData);
-    return apply.material->ApplyPass(device, *apply.pass, passContext);
+    SubProgram* chosen[kProgramSlotCount] = {};
+    if (!apply.material->ApplyPass(device, *apply.pass, passContext, nullptr, chosen))
+        return false;
+    if (programs != nullptr)
+    {
+        // Slot s is the device's stage s - 1; a variant not made into a program has no parameters.
+        for (int32_t slot = kProgramSlotVertex; slot < kProgramSlotCount; ++slot)
+            programs->stages[slot - kProgramSlotVertex] = chosen[slot] != nullptr ? chosen[slot]->GetParams() : nullptr;
+        if (const SubProgram* vertex = chosen[kProgramSlotVertex]; vertex != nullptr && vertex->GetGpuProgram() != nullptr)
+            programs->vertexChannels = vertex->GetChannelMask();
+    }
+    return true;
 }
 
-BatchPassFacts FactsOf(const ShaderPass& pass, const Shader* shader)
+BatchPassFacts FactsOf(const ShaderPass& pass, const Shader* shader, const SharedMaterialData* material)
 {
     BatchPassFacts facts;
+    facts.materialData = material;
     facts.shaderChannels = kAllVertexChannels;
     facts.dynamicBatchingCapable = true;
     facts.forbidsBatching = shader != nullptr && shader->GetDisableBatching() != 0;
@@ -237,6 +250,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
         bool shWritten = false;
 
         ForwardDrawState previous;
+        PassApply currentApply{nullptr, nullptr};
         const void* rememberedState = nullptr; // null: the next draw counts as a change
         int32_t previousLightMode = -1;
         uint32_t nextExtra = SkipExtraNodesBelow(nodes, scratch.m_FirstExtraNode, scratch.m_StartQueue);
@@ -350,7 +364,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 mainLightColor.Set(block.mainLightFade);
 
             PassApply apply{material, pass};
-            const BatchPassFacts facts = FactsOf(*pass, object.shader);
+            const BatchPassFacts facts = FactsOf(*pass, object.shader, material);
             if (forwardAdd)
             {
                 // One draw per additional per-pixel light of the block.
@@ -362,7 +376,9 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
             if (changed)
             {
                 const bool instancing = (material->flags & SharedMaterialData::kInstancing) != 0;
-                batcher.SetPass(passContext, facts, instancing, &ApplyMaterialPass, &apply);
+                // The batcher applies the pass again for a draw it must take out of an instanced run.
+                currentApply = apply;
+                batcher.SetPass(passContext, facts, instancing, &ApplyMaterialPass, &currentApply);
                 if (base)
                     mainLightColor.Refresh();
             }

@@ -85,6 +85,12 @@ void SHToShaderConstants(const float c[kSHCoefficientCount], Vector4f out[kSHVec
     out[6] = Vector4f(c[8], c[9 + 8], c[18 + 8], 1.0f);
 }
 
+void GetDefaultSHCoefficients(Vector4f out[kSHVectorCount])
+{
+    const float empty[kSHCoefficientCount] = {};
+    SHToShaderConstants(empty, out);
+}
+
 void FillLightingEnvironment(const float ambientProbe[kSHCoefficientCount], float realtimeProbeWeight,
                              const LightProbeSceneData* probes, LightingEnvironment& out)
 {

@@ -80,6 +80,10 @@ struct LightingEnvironment
 
 // c[channel * 9 + n] into quarn_SHAr, SHAg, SHAb, SHBr, SHBg, SHBb, SHC.
 void SHToShaderConstants(const float coefficients[kSHCoefficientCount], Vector4f out[kSHVectorCount]);
+// The coefficients a draw without probe values takes (instanced arrays without SH bands): the
+// ambient probe's, and the scene keeps no ambient probe of its own, so those of an empty probe. Any
+// thread.
+void GetDefaultSHCoefficients(Vector4f out[kSHVectorCount]);
 // probes may be null; it is attached only when it holds probes.
 void FillLightingEnvironment(const float ambientProbe[kSHCoefficientCount], float realtimeProbeWeight,
                              const LightProbeSceneData* probes, LightingEnvironment& out);

@@ -186,6 +186,12 @@ public:
     void UpdateViewProjectionMatrix() override;
     void SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer,
                                   size_t size) override;
+    // The instancing batcher's buffers: an update registers the key's record with the data; a rebind
+    // remaps each old key's binding to its new key, and the next draws take the program variant whose
+    // instancing arrays fill the new buffers (the first variant for the program's own keys).
+    void UpdateConstantBuffer(uint64_t bufferID, const void* data, size_t size) override;
+    void SetConstantBuffers(const uint64_t* bufferIDs, const uint64_t* bindings, int32_t count,
+                            ShaderStage stage) override;
     // The record index of the key's constant buffer (made when absent), with the data copied in.
     uint32_t RegisterConstantBuffer(uint64_t key, const void* data, size_t size);
     // Each new key's record takes its old key's binding; the instancing array size is kept for the

@@ -12,6 +12,8 @@
 
 #include <GLES3/gl32.h>
 
+#include <algorithm>
+
 namespace GfxDeviceGLESProgramsCpp
 {
 // The built-in object-matrix slots in GpuProgramParams' order.
@@ -133,6 +135,44 @@ uint32_t GfxDeviceGLES::RegisterConstantBuffer(uint64_t key, const void* data, s
     return m_State.GetConstantBuffers().FindOrCreate(key, data, data != nullptr ? size : 0);
 }
 
+void GfxDeviceGLES::UpdateConstantBuffer(uint64_t bufferID, const void* data, size_t size)
+{
+    if (data != nullptr && size != 0)
+        RegisterConstantBuffer(bufferID, data, size);
+}
+
+void GfxDeviceGLES::SetConstantBuffers(const uint64_t* bufferIDs, const uint64_t* bindings, int32_t count, ShaderStage)
+{
+    if (count <= 0 || bufferIDs == nullptr || bindings == nullptr)
+        return;
+    // The largest array of the program's instancing structs that each new buffer holds; 0 (the first
+    // variant) while every buffer is the one the program declares.
+    uint32_t arraySize = 0;
+    bool own = true;
+    if (m_ProgramParams != nullptr)
+    {
+        uint32_t smallest = 0xFFFFFFFFu;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const uint32_t name = static_cast<uint32_t>(bindings[i] & 0xFFFFFFFFu);
+            const uint32_t size = static_cast<uint32_t>(bindings[i] >> 32);
+            for (const GpuProgramParams::ConstantBuffer& buffer : m_ProgramParams->GetConstantBuffers())
+            {
+                if (!buffer.boundWhole || static_cast<uint32_t>(buffer.nameID) != name)
+                    continue;
+                own = own && static_cast<uint32_t>(buffer.size) == size;
+                for (const GpuProgramParams::StructParameter& array : buffer.structs)
+                    if (array.stride > 0 && array.offset >= 0 && size > static_cast<uint32_t>(array.offset))
+                        smallest = std::min(smallest, (size - static_cast<uint32_t>(array.offset)) /
+                                                          static_cast<uint32_t>(array.stride));
+            }
+        }
+        if (!own && smallest != 0xFFFFFFFFu)
+            arraySize = smallest;
+    }
+    RemapConstantBuffers(bufferIDs, bindings, count, arraySize);
+}
+
 void GfxDeviceGLES::RemapConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int32_t count,
                                          uint32_t instancingArraySize)
 {
@@ -247,7 +287,14 @@ void GfxDeviceGLES::BeforeDrawCall()
     // change, and no built-in this device sends is made from it.
     if (m_Program != nullptr && m_ProgramParams != nullptr)
     {
-        m_Program->PrepareForDraw(m_ParameterStamp, *m_ProgramParams, m_InstancingArraySize);
+        // Each variant has its own locations: one made or chosen for an instancing buffer of another
+        // size (the last, shorter batch of a long run) takes every built-in matrix again.
+        const bool otherVariant = m_Program->PrepareForDraw(m_ParameterStamp, *m_ProgramParams, m_InstancingArraySize);
+        if (otherVariant)
+        {
+            m_MatricesDirty = true;
+            m_BuiltinChanges |= kBuiltinChangesAll;
+        }
         if (m_MatricesDirty)
         {
             const Matrix4x4f& world = GetWorldMatrix();

@@ -525,10 +525,10 @@ bool GlslGpuProgramGLES::SelectVariant(uint32_t size)
     return true;
 }
 
-void GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams& params, uint32_t instancingArraySize)
+bool GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams& params, uint32_t instancingArraySize)
 {
     if (m_Variants.empty())
-        return;
+        return false;
     const bool changed = SelectVariant(instancingArraySize);
     if (changed || (m_CurrentVariant & kRebindBit) != 0)
     {
@@ -541,6 +541,7 @@ void GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams& 
         CommitUniformValues(*api, m_UniformCache, variant.lastCommitStamp, params.GetDefaultValues().values,
                             variant.locations);
     variant.lastCommitStamp = stamp;
+    return changed;
 }
 
 namespace GlslGpuProgramGLESCpp

@@ -69,8 +69,9 @@ public:
     void ApplyParameters(uint32_t stamp, const GpuProgramParams& params, const uint8_t* buffer, size_t size,
                          bool bindConstantBuffers, GfxDevice* textureDevice);
     // Selects the variant for the array size, binds it when needed and uploads what changed since
-    // that variant's last upload.
-    void PrepareForDraw(uint32_t stamp, const GpuProgramParams& params, uint32_t instancingArraySize);
+    // that variant's last upload. True when another variant than the last draw's is current: the
+    // built-in matrices the device wrote went to the other one's locations.
+    bool PrepareForDraw(uint32_t stamp, const GpuProgramParams& params, uint32_t instancingArraySize);
     // True when the current variant changed.
     bool SelectVariant(uint32_t size);
     // The next PrepareForDraw binds the program again.

@@ -579,6 +579,8 @@ void ProbeLimits(Probe& p)
     caps.m_MaxTextureArraySlices =
         (caps.m_ShaderCaps & kShaderCaps2DArray) != 0 ? p.Integer(GL_MAX_ARRAY_TEXTURE_LAYERS) : 1;
     caps.m_MaxConstantBufferSize = g.maxUniformBlockSize;
+    // Room in one uniform block for the two object matrices an instanced shader carries per instance.
+    caps.m_MaxInstancesPerBatch = g.maxUniformBlockSize / 128;
     caps.m_VideoMemoryMB = static_cast<float>(RoundUpToPowerOfTwo(GetPhysicalMemoryMB())) / 4.0f;
 
     const bool halfVertices = p.Desktop() || p.level >= kGfxLevelES3 || p.Alt(E::kGL_OES_vertex_half_float);

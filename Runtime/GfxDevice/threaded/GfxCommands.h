@@ -805,11 +805,7 @@ struct GfxCmdAliasRenderSurface
 // GfxCmdAddress (the client render target).
 
 // 10074 SetRenderTargetsImpl: rec8(112) render-target setup whose entries are client surfaces.
-struct alignas(8) GfxCmdSetRenderTargetsRec
-{
-    uint8_t bytes[112] = {};
-};
-using GfxCmdSetRenderTargets = GfxRecordPayload<GfxCmdSetRenderTargetsRec>;
+using GfxCmdSetRenderTargets = GfxRecordPayload<RenderTargetSetup>;
 
 // 10075 ResolveColorSurface, 10146 CopyRenderSurfaceDesc: two surfaces.
 struct GfxCmdTwoSurfaces
@@ -888,9 +884,11 @@ struct GfxCmdSetActiveDisplay
 
 // 10205 SetRenderSurfaceName: GfxCmdSetObjectName (the surface as its object); then text(length).
 
-// 10197 BeginRenderPassImpl: uint64 subpass count; per subpass uint64 a, uint32[a], uint64 b,
-// uint32[b], byte; uint64 attachment count, rec8(40)[count]; GfxCmdInt depth attachment index.
-// The counts are GfxCmdUInt64 items. 10198 NextSubPassImpl, 10199 EndRenderPassImpl: nothing.
+// 10197 BeginRenderPassImpl: uint64 subpass count; per subpass uint64 a, uint32[a] input indices,
+// uint64 b, uint32[b] colour indices, byte read-only depth; uint64 attachment count,
+// RenderPassAttachment[count] (rec8(40), the surface a client surface); GfxCmdInt depth attachment
+// index. The counts are GfxCmdUInt64 items, the flag a GfxCmdByte. 10198 NextSubPassImpl,
+// 10199 EndRenderPassImpl: nothing.
 
 // --- textures: data and copies ---
 
@@ -1310,21 +1308,13 @@ struct GfxCmdDispatchComputeIndirect
 
 // --- written by the client's dynamic vertex buffer and display lists ---
 
-// 10133 dynamic VBO chunk: rec8(88) chunk record (64 vertex stride, 68 index stride, 72 vertex
-// count, 76 index count, 80 render mode; the other bytes are not read); then the vertex and index
-// bytes as streaming data.
-struct alignas(8) GfxCmdDynamicVBOChunkRec
-{
-    uint8_t unread[64] = {};
-    uint32_t vertexStride = 0;
-    uint32_t indexStride = 0;
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
-    int32_t renderMode = -1;
-};
-using GfxCmdDynamicVBOChunk = GfxRecordPayload<GfxCmdDynamicVBOChunkRec>;
+// 10133 dynamic VBO chunk: rec8(88) the client's chunk record (DynamicVBOChunkRecord: 64 vertex
+// stride, 68 index stride, 72 vertex count, 76 index count, 80 render mode; the worker reads nothing
+// else); then vertex count x vertex stride bytes and, with indices, index count x index stride
+// bytes, each streamed (a 32-bit length, then pieces of at most 4,096 bytes, each 4-aligned).
+using GfxCmdDynamicVBOChunk = GfxRecordPayload<DynamicVBOChunkRecord>;
 
-// 10134 dynamic VBO draw: GfxCmdAddress (the draw parameters). 10135: nothing.
+// 10134 dynamic VBO draw: GfxCmdAddress (the draw's vertex declaration). 10135: nothing.
 // 10136 display list call: address display list, then the list's patch values in five groups
 // (ThreadedDisplayList.h): floats, vectors, matrices, texture bindings, integers, each 4-aligned and
 // absent when the list has no patch of its kind.

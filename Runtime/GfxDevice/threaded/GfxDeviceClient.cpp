@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
@@ -22,10 +23,12 @@ constexpr int64_t kNotBlocked = -2;
 std::atomic<uint64_t> s_BlockedTicks{0};
 std::atomic<uint64_t> s_BlockCount{0};
 std::atomic<int64_t> s_BlockStart{kNotBlocked};
+std::atomic<GfxDeviceClient::TickSource> s_TickSource{nullptr};
 
 void WriterBlockedHook(bool blocked)
 {
-    const uint64_t now = GetPlatformTicks();
+    const GfxDeviceClient::TickSource source = s_TickSource.load(std::memory_order_acquire);
+    const uint64_t now = source != nullptr ? source() : GetPlatformTicks();
     if (blocked)
     {
         s_BlockStart.store(static_cast<int64_t>(now), std::memory_order_relaxed);
@@ -35,6 +38,11 @@ void WriterBlockedHook(bool blocked)
     const int64_t start = s_BlockStart.exchange(kNotBlocked, std::memory_order_relaxed);
     if (start != kNotBlocked)
         s_BlockedTicks.fetch_add(now - static_cast<uint64_t>(start), std::memory_order_relaxed);
+}
+
+DynamicVBO* MakeThreadedDynamicVBO(GfxDevice& device)
+{
+    return QUARN_NEW_ARGS(ThreadedDynamicVBO, device.GetMemoryLabel(), static_cast<GfxDeviceClient&>(device));
 }
 } // namespace GfxDeviceClientCpp
 
@@ -54,6 +62,9 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t, uint32_t queueSize)
     m_CurrentQueue = m_RecordingContexts[0].queue;
     CreateStateCaches();
     m_DeviceWorker = QUARN_NEW_ARGS(GfxDeviceWorker, label, m_RecordingContexts[0].queue);
+    CreateBackBufferWrappers();
+    SetDynamicVBOFactory(&GfxDeviceClientCpp::MakeThreadedDynamicVBO);
+    GetDynamicVBO();
     AttachRealDevice(nullptr);
 }
 
@@ -72,12 +83,17 @@ GfxDeviceClient::~GfxDeviceClient()
     QUARN_DELETE(m_DeviceWorker, GetMemoryLabel());
     m_DeviceWorker = nullptr;
     m_RealDevice = nullptr;
+    FreeClientSurface(m_BackBufferColor, kMemGfxThread);
+    FreeClientSurface(m_BackBufferDepth, kMemGfxThread);
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
     DestroyStateCaches();
 }
 
 void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
 {
     m_RealDevice = device;
+    PointBackBufferWrappersAtRealDevice();
     if (device == nullptr)
     {
         SetRenderer(kGfxRendererNull);
@@ -88,6 +104,9 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
     GfxDevice::SetMaxBufferedFrames(device->GetMaxBufferedFrames());
     // Asked once here: afterwards the client answers it without the worker.
     m_RenderTargetCacheKey = device->GetRenderTargetCacheKey();
+    // Buffers that keep their size are the real device's, handed out as they are.
+    if (GetGraphicsCaps().m_HasFixedDefaultVertexBuffers)
+        AdoptDefaultVertexBuffers(device->GetDefaultVertexBuffer(0, 0), device->GetDefaultVertexBuffer(1, 0));
 }
 
 void GfxDeviceClient::StartWithRealDevice(GfxDevice* device)
@@ -156,6 +175,11 @@ void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddr
     queue.SubmitWrite();
 }
 
+void GfxDeviceClient::WaitForWorkerSignal()
+{
+    m_DeviceWorker->WaitForSignal();
+}
+
 void GfxDeviceClient::WriteQueueCommandAndWait(GfxCommand command)
 {
     ThreadedStreamBuffer& queue = *m_RecordingContexts[0].queue;
@@ -177,6 +201,11 @@ uint64_t GfxDeviceClient::GetWriterBlockCount()
 void GfxDeviceClient::ResetWriterBlockedTicks()
 {
     GfxDeviceClientCpp::s_BlockedTicks.store(0, std::memory_order_relaxed);
+}
+
+void GfxDeviceClient::SetWriterBlockedTickSource(TickSource source)
+{
+    GfxDeviceClientCpp::s_TickSource.store(source, std::memory_order_release);
 }
 
 // --- thread ownership: a rendezvous, so that exactly one thread drives the real device ---

@@ -6,6 +6,7 @@
 // that holds ownership of the real device. Made by CreateClientGfxDevice; destroyed by the device
 // layer's shutdown.
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -21,17 +22,24 @@ struct ProfilerMarker;
 
 // Forwarding calls the real device's operation at once, on the calling thread. In modes 2 to 4 the
 // worker (GfxDeviceWorker) owns the real device on a thread of its own, so an operation the client
-// does not record yet takes the device from it and gives it back afterwards (one hand-over each
-// way): correct, only slower; the client counts these hand-overs by family. A few operations call
-// the real device directly even then, because it answers them safely from the main thread (buffer
-// creation, the dynamic-geometry buffers, vertex declarations, skin-pose buffer allocation, the
-// render-job queries, render-surface texture IDs). Recorded whenever the client records: frame
-// begins and ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer
-// submits (GfxDeviceClientFrames.cpp); render state and transforms, texture bindings and property
-// sheets, clears (GfxDeviceClientState.cpp); GPU programs with their prepared values, buffers,
-// draws, batches, geometry jobs and skinning (GfxDeviceClientPrograms.cpp); display-list calls
-// (ThreadedDisplayList.h). The client keeps what callers read back (state objects, viewport,
-// scissor, matrices, the other render-state values) on its own side, so no getter waits.
+// does not record takes the device from it and gives it back afterwards (one hand-over each way):
+// correct, only slower; the client counts these hand-overs by family (compute and plug-in events
+// are the ones left). A few operations call the real device directly even then, because it
+// answers them safely from the main thread (buffer creation, the dynamic-geometry buffers, vertex
+// declarations, skin-pose buffer allocation, the render-job queries, render-surface texture IDs,
+// the default geometry-job sync point). Recorded whenever the client records: frame begins and
+// ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
+// (GfxDeviceClientFrames.cpp); render state and transforms, texture bindings and property sheets,
+// clears (GfxDeviceClientState.cpp); GPU programs with their prepared values, buffers, draws,
+// batches, geometry jobs and skinning (GfxDeviceClientPrograms.cpp); render surfaces, render
+// targets and passes, the back buffer (GfxDeviceClientSurfaces.cpp); texture data, copies and
+// sparse textures (GfxDeviceClientTextures.cpp); immediate mode, readbacks, grabs, the mirrored
+// settings and the statistics (GfxDeviceClientImmediate.cpp); transient geometry
+// (ThreadedDynamicVBO.h); debug names, GPU profile samples and registered callbacks
+// (GfxDeviceClientServices.cpp); display-list calls (ThreadedDisplayList.h). The client keeps what
+// callers read back (state objects, viewport, scissor, matrices, the other render-state values, its
+// own render surfaces and the active targets, the statistics) on its own side, so no getter waits;
+// only readbacks, sparse-texture creation and SetActiveContext wait for the worker.
 //
 // Recording: the primitives below write commands (GfxCommands.h) into the current context's
 // ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB
@@ -169,6 +177,10 @@ public:
     static uint64_t GetWriterBlockedTicks();
     static uint64_t GetWriterBlockCount();
     static void ResetWriterBlockedTicks();
+    // Tests: the clock the blocked time is measured with (null: the platform's tick counter). Set
+    // only while no client writes.
+    using TickSource = uint64_t (*)();
+    static void SetWriterBlockedTickSource(TickSource source);
 
     // --- GfxDevice ---
 
@@ -309,16 +321,8 @@ public:
     void UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const void* poses) override;
 
     // --- render surfaces and render targets ---
-    RenderSurfaceHandle CreateColorRenderSurfaceAllMips(TextureID texture, int32_t width, int32_t height,
-                                                        int32_t samples, int32_t depth, TextureDimension dim,
-                                                        uint32_t flags) override;
-    RenderSurfaceHandle CreateColorRenderSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-                                                 int32_t depth, int32_t mipLimit, TextureDimension dim,
-                                                 uint32_t flags) override;
-    RenderSurfaceHandle CreateDepthRenderSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-                                                 int32_t depth, TextureDimension dim, int32_t depthFormat,
-                                                 uint32_t flags) override;
-    void ReleaseRenderSurfaceData(RenderSurfaceHandle& handle) override;
+    // --- the surfaces are the client's own (ClientRenderSurface.h); the common layer's creation and
+    // release run on the client, through its operations below ---
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DestroyRenderTarget(void*& renderTarget) override;
@@ -327,7 +331,6 @@ public:
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int32_t GetActiveRenderTargetCount() const override;
-    void GetActiveRenderSurfaces(RenderSurfaceHandle* colors, RenderSurfaceHandle& depth) const override;
     uint16_t GetActiveRenderSurfaceWidth() const override;
     uint16_t GetActiveRenderSurfaceHeight() const override;
     uint8_t GetActiveRenderSurfaceFlags() const override;
@@ -537,6 +540,14 @@ public:
     void NextSubPassImpl() override;
     void EndRenderPassImpl() override;
 
+    // A surface as the client hands it out (zeros but for sample and mip count 1, dimension 2, the
+    // colour flag and the pending mark) and its release, under the given label.
+    static ClientRenderSurface* NewClientSurface(bool color, MemLabelId label);
+    static void FreeClientSurface(ClientRenderSurface* surface, MemLabelId label);
+    // The client's wrappers of the back buffer, pointing at the real device's.
+    ClientRenderSurface* GetBackBufferColorWrapper() const { return m_BackBufferColor; }
+    ClientRenderSurface* GetBackBufferDepthWrapper() const { return m_BackBufferDepth; }
+
 private:
     class OwnershipScope
     {
@@ -604,6 +615,29 @@ private:
     }
     // The spine's own commands always go to the command queue, whatever context is current.
     void WriteQueueCommandAndWait(GfxCommand command);
+    // An operation whose caller waits for the worker's answer: write records it into the command
+    // queue (also while a display list records: the list would not run before the wait ends), then
+    // the client submits and waits for the worker's signal.
+    template <class Write> void RecordAndWait(Write write)
+    {
+        ThreadedStreamBuffer* const current = m_CurrentQueue;
+        m_CurrentQueue = m_RecordingContexts[0].queue;
+        write();
+        SubmitCommands();
+        m_CurrentQueue = current;
+        WaitForWorkerSignal();
+    }
+    void WaitForWorkerSignal();
+    // The operations that wait record only with a worker to answer them; otherwise they forward.
+    bool RecordsAndWaits() const { return m_Threaded && m_Serialize; }
+    // The client surfaces' side (GfxDeviceClientSurfaces.cpp): a new surface as the client hands it
+    // out, the back-buffer wrappers, the render-target setups and passes for the real device.
+    void CreateBackBufferWrappers();
+    void PointBackBufferWrappersAtRealDevice();
+    bool CreateRenderSurface(GfxCommand command, RenderSurfaceBase* surface, uint32_t flags);
+    void SetContentsOfActiveTargets(SurfaceContentsState colorState, bool colors, bool depth);
+    // The statistics' timer runs: the contents of the active surfaces are tracked.
+    bool IsTrackingContents() const { return GetStats().timingActive; }
     // Waits once for the worker to have run the last present recorded (the frame boundary's wait).
     void WaitForPreviousPresent();
 
@@ -634,6 +668,15 @@ private:
     uint32_t m_PresentCount = 0;
     // 0 until the first fence; 0 is never a fence.
     uint32_t m_LastCPUFence = 0;
+    // The active render targets as the last SetRenderTargetsImpl left them (client surfaces).
+    ClientRenderSurface* m_ActiveColorSurfaces[kMaxSupportedRenderTargets] = {};
+    ClientRenderSurface* m_ActiveDepthSurface = nullptr;
+    int32_t m_ActiveColorCount = 1;
+    ClientRenderSurface* m_BackBufferColor = nullptr; // owned
+    ClientRenderSurface* m_BackBufferDepth = nullptr; // owned
+    // The per-frame statistics SaveStats keeps for RestoreStats.
+    GfxDeviceStats m_SavedFrameStats;
+    bool m_RandomWriteTargets = false;
 };
 
 // Creates the device for the current threading mode: the real device alone in modes 0 and 5, else

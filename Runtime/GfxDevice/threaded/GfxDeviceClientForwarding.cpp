@@ -1,6 +1,6 @@
 // The client's GfxDevice operations of the first half of the interface that it does not record:
-// the device level and tier, the stencil reference and instance count (no command carries them),
-// the default vertex buffers and compute skinning. Each forwards to the real device (Forward), in a
+// the device level and tier, the stencil reference and instance count (no command carries them) and
+// compute skinning. Each forwards to the real device (Forward), in a
 // threaded mode by taking the device from the worker for the call; the second half's forwarded
 // operations are in GfxDeviceClientForwardingResources.cpp.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -30,11 +30,6 @@ void GfxDeviceClient::SetInstanceCount(uint32_t count)
 {
     GfxDevice::SetInstanceCount(count);
     QUARN_CLIENT_FORWARD(Other, SetInstanceCount(count));
-}
-
-GfxBuffer* GfxDeviceClient::GetDefaultVertexBuffer(int32_t kind, uint32_t vertexCount)
-{
-    QUARN_CLIENT_FORWARD(Other, GetDefaultVertexBuffer(kind, vertexCount));
 }
 
 void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& job)

@@ -1,9 +1,9 @@
-// The client's GfxDevice operations, second half: render surfaces and targets, textures, immediate
-// mode, readback, statistics, names, plug-in events, compute, uploads, GPU fences and render passes.
-// Every one forwards to the real device (Forward) except the surfaces' texture IDs, which the real
-// device answers directly, and the render jobs, which run with the client; frames, presents, CPU
-// fences and the native pointers are in GfxDeviceClientFrames.cpp. The non-virtual entries of render targets and render passes reach the
-// real device through its own entries, which keep its pass state.
+// The client's GfxDevice operations of the second half of the interface that it does not record:
+// texture creation off the main thread, reserved slots, plug-in events, compute, procedural draws,
+// asynchronous uploads, built-in state hand-overs, the render-surface wrappers of plug-ins and GPU
+// fences. Each forwards to the real device (Forward), except the surfaces' texture IDs, which the
+// real device answers directly, and the render jobs, which run with the client; frames, presents, CPU
+// fences and the native pointers are in GfxDeviceClientFrames.cpp.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 // Const operations forward too: taking the device is not a change callers can see.
@@ -12,201 +12,9 @@
                                                        [&](GfxDevice& real) -> decltype(auto)                          \
                                                        { return real.expression; })
 
-RenderSurfaceHandle GfxDeviceClient::CreateColorRenderSurfaceAllMips(TextureID texture, int32_t width, int32_t height,
-                                                                     int32_t samples, int32_t depth,
-                                                                     TextureDimension dim, uint32_t flags)
-{
-    QUARN_CLIENT_FORWARD(CreateColorRenderSurfaceAllMips(texture, width, height, samples, depth, dim, flags));
-}
-
-RenderSurfaceHandle GfxDeviceClient::CreateColorRenderSurface(TextureID texture, int32_t width, int32_t height,
-                                                              int32_t samples, int32_t depth, int32_t mipLimit,
-                                                              TextureDimension dim, uint32_t flags)
-{
-    QUARN_CLIENT_FORWARD(CreateColorRenderSurface(texture, width, height, samples, depth, mipLimit, dim, flags));
-}
-
-RenderSurfaceHandle GfxDeviceClient::CreateDepthRenderSurface(TextureID texture, int32_t width, int32_t height,
-                                                              int32_t samples, int32_t depth, TextureDimension dim,
-                                                              int32_t depthFormat, uint32_t flags)
-{
-    QUARN_CLIENT_FORWARD(CreateDepthRenderSurface(texture, width, height, samples, depth, dim, depthFormat, flags));
-}
-
-void GfxDeviceClient::ReleaseRenderSurfaceData(RenderSurfaceHandle& handle)
-{
-    QUARN_CLIENT_FORWARD(ReleaseRenderSurfaceData(handle));
-}
-
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    QUARN_CLIENT_FORWARD(ResolveColorSurface(source, destination));
-}
-
-void GfxDeviceClient::ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    QUARN_CLIENT_FORWARD(ResolveDepthSurface(source, destination));
-}
-
-void GfxDeviceClient::DestroyRenderTarget(void*& renderTarget)
-{
-    QUARN_CLIENT_FORWARD(DestroyRenderTarget(renderTarget));
-}
-
-void GfxDeviceClient::ResetRenderTargetClearState()
-{
-    QUARN_CLIENT_FORWARD(ResetRenderTargetClearState());
-}
-
-void GfxDeviceClient::ResetRenderSurfaceClearState(RenderSurfaceHandle surface)
-{
-    QUARN_CLIENT_FORWARD(ResetRenderSurfaceClearState(surface));
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int32_t index) const
-{
-    QUARN_CLIENT_FORWARD(GetActiveRenderColorSurface(index));
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface() const
-{
-    QUARN_CLIENT_FORWARD(GetActiveRenderDepthSurface());
-}
-
-int32_t GfxDeviceClient::GetActiveRenderTargetCount() const
-{
-    QUARN_CLIENT_FORWARD(GetActiveRenderTargetCount());
-}
-
-void GfxDeviceClient::GetActiveRenderSurfaces(RenderSurfaceHandle* colors, RenderSurfaceHandle& depth) const
-{
-    QUARN_CLIENT_FORWARD(GetActiveRenderSurfaces(colors, depth));
-}
-
-uint16_t GfxDeviceClient::GetActiveRenderSurfaceWidth() const
-{
-    QUARN_CLIENT_FORWARD(GetActiveRenderSurfaceWidth());
-}
-
-uint16_t GfxDeviceClient::GetActiveRenderSurfaceHeight() const
-{
-    QUARN_CLIENT_FORWARD(GetActiveRenderSurfaceHeight());
-}
-
-uint8_t GfxDeviceClient::GetActiveRenderSurfaceFlags() const
-{
-    QUARN_CLIENT_FORWARD(GetActiveRenderSurfaceFlags());
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetBackBufferColorSurface()
-{
-    QUARN_CLIENT_FORWARD(GetBackBufferColorSurface());
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetBackBufferDepthSurface()
-{
-    QUARN_CLIENT_FORWARD(GetBackBufferDepthSurface());
-}
-
-void GfxDeviceClient::SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    QUARN_CLIENT_FORWARD(SetBackBufferSurfaces(color, depth));
-}
-
-void GfxDeviceClient::SetBackBufferScale(const GfxBackBufferScale& scale)
-{
-    QUARN_CLIENT_FORWARD(SetBackBufferScale(scale));
-}
-
-size_t GfxDeviceClient::GetRenderSurfaceSize(bool color, RenderSurfaceBase* surface) const
-{
-    QUARN_CLIENT_FORWARD(GetRenderSurfaceSize(color, surface));
-}
-
-RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool color)
-{
-    QUARN_CLIENT_FORWARD(AllocRenderSurface(color));
-}
-
-void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
-{
-    QUARN_CLIENT_FORWARD(DeallocRenderSurface(surface));
-}
-
-bool GfxDeviceClient::CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t flags)
-{
-    QUARN_CLIENT_FORWARD(CreateRenderColorSurface(surface, flags));
-}
-
-bool GfxDeviceClient::CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat)
-{
-    QUARN_CLIENT_FORWARD(CreateRenderDepthSurface(surface, depthFormat));
-}
-
-void GfxDeviceClient::OnRenderSurfaceReleased(RenderSurfaceBase* surface, bool flag)
-{
-    QUARN_CLIENT_FORWARD(OnRenderSurfaceReleased(surface, flag));
-}
-
-void GfxDeviceClient::OnResolveSurfaceReleased(RenderSurfaceBase* surface, bool flag)
-{
-    QUARN_CLIENT_FORWARD(OnResolveSurfaceReleased(surface, flag));
-}
-
-void GfxDeviceClient::OnRenderSurfaceAcquired(RenderSurfaceBase* surface, int32_t a, int32_t b, bool flag, float value)
-{
-    QUARN_CLIENT_FORWARD(OnRenderSurfaceAcquired(surface, a, b, flag, value));
-}
-
-void GfxDeviceClient::OnResolveSurfaceAcquired(RenderSurfaceBase* surface, bool flag, int32_t a, int32_t b,
-                                               bool secondFlag, float value)
-{
-    QUARN_CLIENT_FORWARD(OnResolveSurfaceAcquired(surface, flag, a, b, secondFlag, value));
-}
-
-void GfxDeviceClient::SetRenderSurfaceScale(RenderSurfaceBase* surface, float scaleX, float scaleY)
-{
-    QUARN_CLIENT_FORWARD(SetRenderSurfaceScale(surface, scaleX, scaleY));
-}
-
-void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
-{
-    QUARN_CLIENT_FORWARD(DestroyRenderSurface(surface));
-}
-
-void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
-{
-    QUARN_CLIENT_FORWARD(CopyRenderSurfaceDesc(destination, source));
-}
-
-void GfxDeviceClient::AliasRenderSurface(RenderSurfaceBase* surface, TextureID sourceTexture)
-{
-    QUARN_CLIENT_FORWARD(AliasRenderSurface(surface, sourceTexture));
-}
-
-void GfxDeviceClient::SetRenderSurfaceStoreFlags(RenderSurfaceBase* surface, uint32_t flags)
-{
-    QUARN_CLIENT_FORWARD(SetRenderSurfaceStoreFlags(surface, flags));
-}
-
-TextureID GfxDeviceClient::AllocTextureID()
-{
-    QUARN_CLIENT_FORWARD(AllocTextureID());
-}
-
 void GfxDeviceClient::EnsureRenderSurfaceTextureID(RenderSurfaceBase* surface)
 {
     return m_RealDevice->EnsureRenderSurfaceTextureID(surface);
-}
-
-void GfxDeviceClient::FreeTextureID(TextureID texture)
-{
-    QUARN_CLIENT_FORWARD(FreeTextureID(texture));
-}
-
-void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
-{
-    QUARN_CLIENT_FORWARD(UnregisterNativeTexture(texture));
 }
 
 void GfxDeviceClient::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
@@ -247,215 +55,6 @@ void GfxDeviceClient::IntegratePreparedTexture(PreparedTexture* texture)
     QUARN_CLIENT_FORWARD(IntegratePreparedTexture(texture));
 }
 
-void GfxDeviceClient::UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize,
-                                      int32_t width, int32_t height, int32_t format, int32_t mipCount,
-                                      uint64_t uploadFlags, int32_t colorSpace)
-{
-    QUARN_CLIENT_FORWARD(
-        UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags, colorSpace));
-}
-
-void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const void* data, uint32_t dataSize, int32_t mipLevel,
-                                             int32_t x, int32_t y, int32_t width, int32_t height, uint64_t format,
-                                             int32_t colorSpace)
-{
-    QUARN_CLIENT_FORWARD(
-        UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
-}
-
-void GfxDeviceClient::UploadTextureCube(TextureID texture, const void* data, uint32_t dataSize, uint32_t faceDataSize,
-                                        int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags)
-{
-    QUARN_CLIENT_FORWARD(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags));
-}
-
-void GfxDeviceClient::UploadTexture3D(TextureID texture, const void* data, uint32_t dataSize, int32_t width,
-                                      int32_t height, int32_t depth, int32_t format, uint64_t mipCountAndFlags)
-{
-    QUARN_CLIENT_FORWARD(UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCountAndFlags));
-}
-
-void GfxDeviceClient::DeleteTexture(TextureID texture)
-{
-    QUARN_CLIENT_FORWARD(DeleteTexture(texture));
-}
-
-void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width,
-                                           int32_t height, int32_t sliceCount, int32_t format, int32_t mipCount,
-                                           uint32_t uploadFlags)
-{
-    QUARN_CLIENT_FORWARD(
-        UploadTexture2DArray(texture, data, sliceSize, width, height, sliceCount, format, mipCount, uploadFlags));
-}
-
-void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size,
-                                             int32_t cubeCount, int32_t format, int32_t mipCount, uint32_t uploadFlags)
-{
-    QUARN_CLIENT_FORWARD(
-        UploadTextureCubeArray(texture, data, faceSize, size, cubeCount, format, mipCount, uploadFlags));
-}
-
-void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
-{
-    QUARN_CLIENT_FORWARD(GenerateMips(surface));
-}
-
-void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
-{
-    QUARN_CLIENT_FORWARD(CopyTexture(source, destination));
-}
-
-void GfxDeviceClient::CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip,
-                                         TextureID destination, int32_t destinationElement, int32_t destinationMip)
-{
-    QUARN_CLIENT_FORWARD(
-        CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip));
-}
-
-void GfxDeviceClient::CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
-                                        int32_t sourceY, int32_t width, int32_t height, TextureID destination,
-                                        int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
-                                        int32_t destinationY)
-{
-    QUARN_CLIENT_FORWARD(CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height,
-                                           destination, destinationElement, destinationMip, destinationX,
-                                           destinationY));
-}
-
-void GfxDeviceClient::CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
-                                          int32_t mipCount, int32_t& tileWidth, int32_t& tileHeight)
-{
-    QUARN_CLIENT_FORWARD(CreateSparseTexture(texture, width, height, format, mipCount, tileWidth, tileHeight));
-}
-
-void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip,
-                                              const void* data, int32_t dataSize, int32_t rowPitch)
-{
-    QUARN_CLIENT_FORWARD(UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, rowPitch));
-}
-
-bool GfxDeviceClient::SupportsTextureStreaming() const
-{
-    QUARN_CLIENT_FORWARD(SupportsTextureStreaming());
-}
-
-void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
-{
-    QUARN_CLIENT_FORWARD(ImmediateVertex(x, y, z));
-}
-
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
-{
-    QUARN_CLIENT_FORWARD(ImmediateNormal(x, y, z));
-}
-
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
-{
-    QUARN_CLIENT_FORWARD(ImmediateColor(r, g, b, a));
-}
-
-void GfxDeviceClient::ImmediateTexCoord(float x, float y, float z)
-{
-    QUARN_CLIENT_FORWARD(ImmediateTexCoord(x, y, z));
-}
-
-void GfxDeviceClient::ImmediateTexCoordIndexed(int32_t unit, float x, float y, float z)
-{
-    QUARN_CLIENT_FORWARD(ImmediateTexCoordIndexed(unit, x, y, z));
-}
-
-void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
-{
-    QUARN_CLIENT_FORWARD(ImmediateBegin(type, channelMask));
-}
-
-void GfxDeviceClient::ImmediateEnd()
-{
-    QUARN_CLIENT_FORWARD(ImmediateEnd());
-}
-
-bool GfxDeviceClient::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, ImageReference& image)
-{
-    QUARN_CLIENT_FORWARD(ReadbackImage(x, y, width, height, image));
-}
-
-bool GfxDeviceClient::ReadPixels(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
-                                 int32_t destinationX, int32_t destinationY)
-{
-    QUARN_CLIENT_FORWARD(ReadPixels(image, x, y, width, height, destinationX, destinationY));
-}
-
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle secondary, int32_t x,
-                                            int32_t y, int32_t width, int32_t height)
-{
-    QUARN_CLIENT_FORWARD(GrabIntoRenderTexture(color, secondary, x, y, width, height));
-}
-
-void GfxDeviceClient::BeforeDrawCall()
-{
-    QUARN_CLIENT_FORWARD(BeforeDrawCall());
-}
-
-void GfxDeviceClient::PrepareStereoDraw(const void* drawData)
-{
-    QUARN_CLIENT_FORWARD(PrepareStereoDraw(drawData));
-}
-
-void GfxDeviceClient::SetActiveContext(void* window)
-{
-    QUARN_CLIENT_FORWARD(SetActiveContext(window));
-}
-
-void GfxDeviceClient::BeginStats()
-{
-    QUARN_CLIENT_FORWARD(BeginStats());
-}
-
-void GfxDeviceClient::BeginStatsTiming()
-{
-    QUARN_CLIENT_FORWARD(BeginStatsTiming());
-}
-
-void GfxDeviceClient::EndStatsTiming()
-{
-    QUARN_CLIENT_FORWARD(EndStatsTiming());
-}
-
-void GfxDeviceClient::SaveStats()
-{
-    QUARN_CLIENT_FORWARD(SaveStats());
-}
-
-void GfxDeviceClient::RestoreStats()
-{
-    QUARN_CLIENT_FORWARD(RestoreStats());
-}
-
-void GfxDeviceClient::SynchronizeStats()
-{
-    QUARN_CLIENT_FORWARD(SynchronizeStats());
-}
-
-void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
-{
-    QUARN_CLIENT_FORWARD(SetGlobalDepthBias(bias, slopeBias));
-}
-
-void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
-{
-    QUARN_CLIENT_FORWARD(GetGlobalDepthBias(bias, slopeBias));
-}
-
-void GfxDeviceClient::BeginGpuProfileSample(const ProfilerMarker* marker)
-{
-    QUARN_CLIENT_FORWARD(BeginGpuProfileSample(marker));
-}
-
-void GfxDeviceClient::EndGpuProfileSample(const ProfilerMarker* marker)
-{
-    QUARN_CLIENT_FORWARD(EndGpuProfileSample(marker));
-}
-
 void GfxDeviceClient::ReservedOperation1()
 {
     QUARN_CLIENT_FORWARD(ReservedOperation1());
@@ -489,26 +88,6 @@ void GfxDeviceClient::ReservedOperation6()
 int32_t GfxDeviceClient::ReservedOperation7()
 {
     QUARN_CLIENT_FORWARD(ReservedOperation7());
-}
-
-void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
-{
-    QUARN_CLIENT_FORWARD(SetTextureName(texture, name));
-}
-
-void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
-{
-    QUARN_CLIENT_FORWARD(SetRenderSurfaceName(surface, name));
-}
-
-void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
-{
-    QUARN_CLIENT_FORWARD(SetBufferName(buffer, name));
-}
-
-void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
-{
-    QUARN_CLIENT_FORWARD(SetGpuProgramName(program, name));
 }
 
 void GfxDeviceClient::IssuePluginEventAndData(GfxPluginEventFunc callback, int32_t eventID, void* data, size_t size)
@@ -592,24 +171,23 @@ void GfxDeviceClient::UpdateAsyncReadback(AsyncReadbackData* data, bool wait)
     QUARN_CLIENT_FORWARD(UpdateAsyncReadback(data, wait));
 }
 
+// The client keeps whether random-write targets are set (HasRandomWriteTargets answers from it).
 void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
 {
+    m_RandomWriteTargets = true;
     QUARN_CLIENT_FORWARD(SetRandomWriteTargetTexture(index, texture));
 }
 
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer)
 {
+    m_RandomWriteTargets = true;
     QUARN_CLIENT_FORWARD(SetRandomWriteTargetBuffer(index, buffer));
 }
 
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
+    m_RandomWriteTargets = false;
     QUARN_CLIENT_FORWARD(ClearRandomWriteTargets());
-}
-
-bool GfxDeviceClient::HasRandomWriteTargets() const
-{
-    QUARN_CLIENT_FORWARD(HasRandomWriteTargets());
 }
 
 ComputeProgram* GfxDeviceClient::CreateComputeProgram(const void* code, size_t size, const char* name)
@@ -694,26 +272,6 @@ void GfxDeviceClient::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxP
     QUARN_CLIENT_FORWARD(DrawProceduralIndexedIndirect(indexBuffer, topology, arguments, offset));
 }
 
-void GfxDeviceClient::SetDrawBuffers(int32_t flag)
-{
-    QUARN_CLIENT_FORWARD(SetDrawBuffers(flag));
-}
-
-void GfxDeviceClient::DiscardRenderTargetContents()
-{
-    QUARN_CLIENT_FORWARD(DiscardRenderTargetContents());
-}
-
-void GfxDeviceClient::SetStereoRenderMode(int32_t mode)
-{
-    QUARN_CLIENT_FORWARD(SetStereoRenderMode(mode));
-}
-
-void GfxDeviceClient::NotifyXRDevice(uint32_t request, uint32_t argument)
-{
-    QUARN_CLIENT_FORWARD(NotifyXRDevice(request, argument));
-}
-
 bool GfxDeviceClient::ReservedQuery1()
 {
     QUARN_CLIENT_FORWARD(ReservedQuery1());
@@ -722,11 +280,6 @@ bool GfxDeviceClient::ReservedQuery1()
 intptr_t GfxDeviceClient::ReservedQuery2()
 {
     QUARN_CLIENT_FORWARD(ReservedQuery2());
-}
-
-bool GfxDeviceClient::SetActiveDisplay(int32_t display)
-{
-    QUARN_CLIENT_FORWARD(SetActiveDisplay(display));
 }
 
 void GfxDeviceClient::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings)
@@ -750,11 +303,6 @@ void GfxDeviceClient::RestoreBuiltinParamState(const BuiltinParamState& state)
     QUARN_CLIENT_FORWARD(RestoreBuiltinParamState(state));
 }
 
-void GfxDeviceClient::CopyBuiltinParamStateFrom(const GfxDevice& other)
-{
-    QUARN_CLIENT_FORWARD(CopyBuiltinParamStateFrom(other));
-}
-
 void GfxDeviceClient::SetRealDeviceThread(ThreadId thread)
 {
     QUARN_CLIENT_FORWARD(SetRealDeviceThread(thread));
@@ -776,11 +324,6 @@ intptr_t GfxDeviceClient::ReservedQuery3()
 GfxDeviceClient* GfxDeviceClient::GetPreparedThreadedDeviceClient()
 {
     QUARN_CLIENT_FORWARD(GetPreparedThreadedDeviceClient());
-}
-
-GeometryJobSyncPoint GfxDeviceClient::GetDefaultGeometryJobSyncPoint() const
-{
-    QUARN_CLIENT_FORWARD(GetDefaultGeometryJobSyncPoint());
 }
 
 void GfxDeviceClient::SetFrameTimingManager(FrameTimingManager* manager)
@@ -813,16 +356,6 @@ void GfxDeviceClient::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
     QUARN_CLIENT_FORWARD(WaitOnGPUFence(fence, stage));
 }
 
-void GfxDeviceClient::FlushPendingCallbacks()
-{
-    QUARN_CLIENT_FORWARD(FlushPendingCallbacks());
-}
-
-void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
-{
-    QUARN_CLIENT_FORWARD(SetRenderTargets(setup));
-}
-
 bool GfxDeviceClient::HasGPUFencePassed(uint64_t fence)
 {
     QUARN_CLIENT_FORWARD(HasGPUFencePassed(fence));
@@ -831,23 +364,6 @@ bool GfxDeviceClient::HasGPUFencePassed(uint64_t fence)
 void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)
 {
     QUARN_CLIENT_FORWARD(ReleaseGPUFence(fence));
-}
-
-void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
-{
-    // The client has checked the setup already; the real device's own check reports anything it
-    // refuses.
-    Forward(GfxClientFamily::Other, [&](GfxDevice& real) { real.BeginRenderPass(setup); });
-}
-
-void GfxDeviceClient::NextSubPassImpl()
-{
-    QUARN_CLIENT_FORWARD(NextSubPass());
-}
-
-void GfxDeviceClient::EndRenderPassImpl()
-{
-    QUARN_CLIENT_FORWARD(EndRenderPass());
 }
 
 #undef QUARN_CLIENT_FORWARD

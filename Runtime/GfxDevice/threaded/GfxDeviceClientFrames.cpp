@@ -119,6 +119,9 @@ void GfxDeviceClient::PresentFrame()
 
 void GfxDeviceClient::PresentFrameWithParam(int32_t value)
 {
+    // A presented back buffer's contents are gone.
+    m_BackBufferColor->contentsState = SurfaceContentsState::Unknown;
+    m_BackBufferDepth->contentsState = SurfaceContentsState::Unknown;
     if (!m_Serialize)
     {
         if (value == -1)

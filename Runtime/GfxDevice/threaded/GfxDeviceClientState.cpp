@@ -365,8 +365,10 @@ void GfxDeviceClient::SetNegativeScaleFlip(bool enable)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    // Surface contents tracking (the flag and the surfaces' states) belongs to the render targets'
-    // family; while it is off, a clear marks nothing.
+    // While the statistics timer runs, the cleared targets are known to be cleared.
+    if (IsTrackingContents())
+        SetContentsOfActiveTargets(SurfaceContentsState::Cleared, (clearFlags & kGfxClearColor) != 0,
+                                   (clearFlags & (kGfxClearDepth | kGfxClearStencil)) != 0);
     if (!m_Serialize)
         return m_RealDevice->Clear(clearFlags, color, depth, stencil);
     WriteCommand(GfxCommand::Clear);

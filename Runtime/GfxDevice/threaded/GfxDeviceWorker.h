@@ -112,6 +112,15 @@ private:
     // false for a command of another family.
     bool ExecuteStateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteProgramCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    // The surfaces, targets and passes (GfxDeviceClientSurfaces.cpp), textures
+    // (GfxDeviceClientTextures.cpp), immediate mode, readbacks and statistics
+    // (GfxDeviceClientImmediate.cpp) and the dynamic vertex buffer's chunks (ThreadedDynamicVBO.cpp).
+    bool ExecuteSurfaceCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    bool ExecuteTextureCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    bool ExecuteImmediateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    bool ExecuteDynamicVBOCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    // A render pass rebuilt from the stream over the real surfaces.
+    void BeginRenderPass(ThreadedStreamBuffer& queue);
     void SetShaders(ThreadedStreamBuffer& queue);
     // A display-list call: its patch values into the list, the replay, the call's reference dropped.
     void CallDisplayList(ThreadedStreamBuffer& queue);

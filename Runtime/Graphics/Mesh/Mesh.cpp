@@ -33,6 +33,11 @@ void ReleaseTransientBuffers()
     if (GfxDevice* device = GetUncheckedGfxDevice())
         ReleaseAllDynamicBuffers(*device);
 }
+
+void ReleaseSharedMeshData(SharedMeshData* data)
+{
+    data->Release();
+}
 } // namespace MeshTransientHooksCpp
 
 void Mesh::InitializeClass()
@@ -40,6 +45,7 @@ void Mesh::InitializeClass()
     GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     hooks.recycleDynamicGeometryBuffers = &MeshTransientHooksCpp::EndTransientFrame;
     hooks.releaseDynamicGeometryBuffers = &MeshTransientHooksCpp::ReleaseTransientBuffers;
+    hooks.releaseSharedMeshData = &MeshTransientHooksCpp::ReleaseSharedMeshData;
 }
 
 namespace MeshCpp

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace MeshVertexFormatCpp
@@ -176,6 +177,12 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(GfxDevice& device, uin
 {
     if (second != nullptr)
         return device.GetVertexDeclaration(BuildChannels(requestedMask, second));
+    // The formats outlive a device (tests make one after another): its declarations went with it.
+    if (device.GetDeviceSerial() != m_DeviceSerial)
+    {
+        std::fill(std::begin(m_Declarations), std::end(m_Declarations), nullptr);
+        m_DeviceSerial = device.GetDeviceSerial();
+    }
     const uint32_t missingClass = GetMissingChannelClass(requestedMask, m_AvailableChannels);
     VertexDeclaration*& slot = m_Declarations[missingClass];
     if (slot == nullptr)

@@ -35,8 +35,9 @@ class MeshVertexFormat
 public:
     explicit MeshVertexFormat(const ChannelInfo (&channels)[kVertexChannelCount]);
 
-    // The declaration for the requested channels, cached per missing-channel class. With a second
-    // format (additional streams after this format's), built each time.
+    // The declaration for the requested channels, cached per missing-channel class (for one device:
+    // another device's request starts the cache over). With a second format (additional streams
+    // after this format's), built each time.
     VertexDeclaration* GetVertexDeclaration(GfxDevice& device, uint32_t requestedMask,
                                             const MeshVertexFormat* second = nullptr);
     // The channel table a request is bound with: present channels, missing texture-coordinate sets
@@ -51,6 +52,7 @@ public:
 private:
     ChannelInfo m_Channels[kVertexChannelCount];
     VertexDeclaration* m_Declarations[16] = {};
+    uint32_t m_DeviceSerial = 0; // the device the declarations are of
     uint32_t m_AvailableChannels = 0;
     int32_t m_StreamCount = 0;
 };

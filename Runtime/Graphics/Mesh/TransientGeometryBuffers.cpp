@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -86,13 +87,15 @@ TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target,
     uint64_t& usedEnd = indices ? data.indexUsedEnd : data.vertexUsedEnd;
     const uint64_t size = uint64_t{count} * stride;
     ref.target = target;
-    if (data.device != nullptr && data.device != &device)
+    if (data.device != nullptr && (data.device != &device || data.deviceSerial != device.GetDeviceSerial()))
     {
-        // Buffers of another device are not this device's to use.
+        // Buffers of another device (or of one gone before this one was made at its address) are not
+        // this device's to use.
         ref.buffer = nullptr;
         data.vertex.buffer = data.index.buffer = nullptr;
     }
     data.device = &device;
+    data.deviceSerial = device.GetDeviceSerial();
     const uint64_t start = stride != 0 ? RoundUp(usedEnd, stride) : usedEnd;
     if (ref.buffer != nullptr && start + size <= ref.buffer->GetSize())
     {
@@ -115,6 +118,27 @@ TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target,
     chunk.buffer = ref.buffer;
     chunk.target = target;
     return chunk;
+}
+
+bool BeginDynamicGeometryChunks(GfxDevice& device, uint32_t vertexCount, uint32_t vertexStride, uint32_t indexCount,
+                                DynamicVBOChunk& vertices, DynamicVBOChunk& indices)
+{
+    uint64_t vertexOffset = 0;
+    uint64_t indexOffset = 0;
+    const TransientBufferRef vertexRef =
+        BeginDynamicGeometryChunk(device, kGfxBufferTargetVertex, vertexCount, vertexStride, &vertexOffset);
+    const TransientBufferRef indexRef = BeginDynamicGeometryChunk(device, kGfxBufferTargetIndex, indexCount, 2, &indexOffset);
+    if (vertexRef.buffer == nullptr || indexRef.buffer == nullptr)
+        return false;
+    vertices.buffer = vertexRef.buffer;
+    vertices.offset = static_cast<uint32_t>(vertexOffset);
+    vertices.size = vertexCount * vertexStride;
+    vertices.kind = kDynamicVBOChunkVertices;
+    indices.buffer = indexRef.buffer;
+    indices.offset = static_cast<uint32_t>(indexOffset);
+    indices.size = indexCount * 2;
+    indices.kind = kDynamicVBOChunkIndices;
+    return true;
 }
 
 TransientBufferRef GetThreadTransientBuffer(const TransientBufferRef& record)
@@ -208,7 +232,7 @@ void ReleaseAllDynamicBuffers(GfxDevice& device)
     }
     for (DynamicVBOThreadData* data = s_Records.load(std::memory_order_acquire); data != nullptr; data = data->nextRecord)
     {
-        if (data->device == &device)
+        if (data->device == &device && data->deviceSerial == device.GetDeviceSerial())
         {
             ReleaseRef(device, data->vertex);
             ReleaseRef(device, data->index);
@@ -218,5 +242,6 @@ void ReleaseAllDynamicBuffers(GfxDevice& device)
         data->vertexWriteOffset = data->indexWriteOffset = 0;
         data->vertexUsedEnd = data->indexUsedEnd = 0;
         data->device = nullptr;
+        data->deviceSerial = 0;
     }
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class GfxDevice;
+struct DynamicVBOChunk;
 
 // A chunk's buffer as the device and geometry jobs see it. A record that is not explicit stands for
 // the executing thread's current buffer of its target.
@@ -40,6 +41,7 @@ struct DynamicVBOThreadData
     uint64_t vertexUsedEnd = 0;
     uint64_t indexUsedEnd = 0;
     GfxDevice* device = nullptr; // the device that made the buffers
+    uint32_t deviceSerial = 0;   // and its serial: a later device may be made at its address
     DynamicVBOThreadData* nextRecord = nullptr;
 };
 
@@ -52,6 +54,11 @@ uint64_t GetGeometryJobBufferSize(uint32_t target, uint64_t request);
 // that buffer (null buffer when the device made none) and *offset receives the chunk's byte offset.
 TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target, uint32_t count, uint32_t stride,
                                              uint64_t* offset);
+// Reserves a chunk of vertexCount vertices of vertexStride bytes and one of indexCount 16-bit
+// indices in the calling thread's buffers, as chunk references a geometry job writes and a draw
+// reads; false when the device made either buffer not.
+bool BeginDynamicGeometryChunks(GfxDevice& device, uint32_t vertexCount, uint32_t vertexStride, uint32_t indexCount,
+                                DynamicVBOChunk& vertices, DynamicVBOChunk& indices);
 // The calling thread's record (made on first use).
 DynamicVBOThreadData& GetDynamicVBOThreadData();
 // An explicit record or target 0: the record itself; otherwise the executing thread's current buffer.

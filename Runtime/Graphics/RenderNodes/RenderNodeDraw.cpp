@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
 
+#include "Runtime/Camera/Batching/RenderMultipleMeshes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -54,6 +55,8 @@ void MeshRenderNodeCleanup(RenderNodeQueue& queue, uint32_t nodeIndex)
         data->mesh->Release();
     if (data->additionalStreams != nullptr)
         data->additionalStreams->Release();
+    if (data->sharedMesh != nullptr)
+        data->sharedMesh->Release();
     *data = MeshRenderNodeData();
 }
 
@@ -73,7 +76,7 @@ void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
 }
 
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
-                         MeshRenderingData* additionalStreams)
+                         MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh)
 {
     MeshRenderNodeData* data = static_cast<MeshRenderNodeData*>(cursor.Allocate(sizeof(MeshRenderNodeData)));
     if (mesh != nullptr)
@@ -82,8 +85,10 @@ void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRen
         additionalStreams->AddRef();
     data->mesh = mesh;
     data->additionalStreams = additionalStreams;
+    data->sharedMesh = sharedMesh;
     node.customData = data;
     node.drawCallback = &MeshRenderNodeDraw;
+    node.batchedDrawCallback = &RenderMultipleMeshes;
     node.cleanupCallback = &MeshRenderNodeCleanup;
 }
 

@@ -22,13 +22,16 @@ struct DeviceStencilState;
 class GfxDevice;
 class Mesh;
 class MeshRenderingData;
+struct SharedMeshData;
 
 // A mesh node's custom data: the mesh's rendering data and that of an optional second mesh of
-// additional vertex streams, one reference each.
+// additional vertex streams, and the mesh's geometry block (its CPU copies, which batches read), one
+// reference each.
 struct MeshRenderNodeData
 {
     MeshRenderingData* mesh = nullptr;
     MeshRenderingData* additionalStreams = nullptr;
+    SharedMeshData* sharedMesh = nullptr;
 };
 
 // Hands the node's property sheet for the sub-mesh to the device (ApplyPropertySheetShared); nothing
@@ -44,9 +47,11 @@ void MeshRenderNodeCleanup(RenderNodeQueue& queue, uint32_t nodeIndex);
 // the node's custom properties; nothing when the mesh data has no buffers for it.
 void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);
 // Fills the node's custom data with references to the two rendering data records (the second may be
-// null) from the queue's cursor and sets the mesh callbacks.
+// null) from the queue's cursor and sets the mesh callbacks (a run draws through RenderMultipleMeshes).
+// The node takes over the reference the caller holds on sharedMesh (null: the node never joins a
+// static or dynamic batch).
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
-                         MeshRenderingData* additionalStreams);
+                         MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh = nullptr);
 
 // Applies the pass of material slot materialSlot for the node; false skips that slot's draw.
 using RenderNodePassApplier = bool (*)(GfxDevice& device, const RenderNode& node, int32_t materialSlot, void* userData);

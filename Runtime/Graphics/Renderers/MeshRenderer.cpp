@@ -41,6 +41,8 @@ MeshRenderer* RendererOfTransform(Transform* transform)
 }
 
 int32_t s_RegisteredCount = 0;
+// Set in the mesh key of a node with additional streams (mesh IDs are 24-bit slots and lack it).
+constexpr uint32_t kOwnStreamsKeyBit = 0x80000000u;
 
 // An update's job data: the frame, then room for every registered MeshRenderer (one for an update of
 // a single renderer) in the list of renderers left to the finishing callback.
@@ -360,9 +362,12 @@ RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, Render
     }
     if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
         return RenderNodePrepareResult::Deferred;
-    SetupMeshRenderNode(cursor, node, mesh, streams);
+    SetupMeshRenderNode(cursor, node, mesh, streams, m_CachedMesh->AcquireSharedMeshData());
     node.drawFlags = RenderNodeBatchFlags::kBatchable |
                      (IsPartOfStaticBatch() ? 0u : RenderNodeBatchFlags::kNotStaticallyBatched);
+    // Nodes of one mesh may share an instanced draw; one with streams of its own shares with none.
+    node.meshWord = streams == nullptr ? m_CachedMesh->GetMeshID()
+                                       : kOwnStreamsKeyBit | (static_cast<uint32_t>(GetInstanceID()) & ~kOwnStreamsKeyBit);
     return RenderNodePrepareResult::Written;
 }
 

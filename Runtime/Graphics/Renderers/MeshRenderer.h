@@ -55,7 +55,9 @@ public:
     // that of the additional streams (none for a statically batched renderer). -1 without a mesh.
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     // The node of either preparation variant at job.outputIndex. Draw flags 1, plus 2 when the
-    // renderer is not statically batched. On a job the entry is deferred when a mesh has edits to
+    // renderer is not statically batched; the mesh key (RenderNode::meshWord) is the mesh's ID, or a
+    // key of the renderer's own when it has additional streams; the node holds a reference to the
+    // mesh's geometry block, which its batches read. On a job the entry is deferred when a mesh has edits to
     // upload, its rendering data was made for another device or is not made, or a material's
     // snapshot is stale.
     RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/SpriteRendererSource.h"
+#include "Runtime/Camera/Batching/InstancingProps.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -163,12 +164,14 @@ void SpriteRenderer::InitializeClass()
     SpriteRendererCpp::s_Source.getTilingProperty = &SpriteRendererCpp::GetTilingPropertyOf;
     SpriteRendererCpp::s_Source.getSpriteOutline = &SpriteRendererCpp::GetSpriteOutlineOf;
     SetSpriteRendererSource(&SpriteRendererCpp::s_Source);
+    RegisterSpriteInstancingSource();
 }
 
 void SpriteRenderer::CleanupClass()
 {
     if (GetSpriteRendererSource() == &SpriteRendererCpp::s_Source)
         SetSpriteRendererSource(nullptr);
+    SetInstancedSpriteSource(InstancedSpriteSource());
 }
 
 void SpriteRenderer::RegisterUpdateCallbacks()

@@ -293,3 +293,18 @@ TEST(MeshVertexFormat, RequestsDifferingOnlyInMissingHighSetsShareOneDeclaration
     EXPECT_EQ(GetMeshVertexFormatManager().GetMeshVertexFormat(table),
               GetMeshVertexFormatManager().GetMeshVertexFormat(table));
 }
+
+TEST(MeshVertexFormat, ALaterDeviceGetsItsOwnDeclarationsNotTheCachedOnesOfTheFirst)
+{
+    ChannelInfo table[kVertexChannelCount] = {};
+    BuildPackedChannelLayout(table, 0x11, 0);
+    MeshVertexFormat format(table);
+    DeclarationRecordingDevice first;
+    format.GetVertexDeclaration(first, 0x11);
+    DeclarationRecordingDevice second;
+    EXPECT_NE(first.GetDeviceSerial(), second.GetDeviceSerial());
+    format.GetVertexDeclaration(second, 0x11);
+    EXPECT_EQ(second.requests, 1) << "the second device was asked for the class";
+    format.GetVertexDeclaration(second, 0x11);
+    EXPECT_EQ(second.requests, 1) << "and its declaration is cached";
+}

@@ -135,8 +135,20 @@ TEST_F(TransientGeometryTest, AChunkLargerThanTheBufferGrowsItOnce)
 
 TEST_F(TransientGeometryTest, TwoJobWorkersFillDisjointRanges)
 {
-    if (GetJobQueue() == nullptr)
+    // A queue of the test's own goes with it: workers left running at exit read the boot settings
+    // while their statics are destroyed.
+    const bool ownQueue = GetJobQueue() == nullptr;
+    if (ownQueue)
         CreateJobQueue("Job", "Worker", 2);
+    struct QueueEnd
+    {
+        bool own;
+        ~QueueEnd()
+        {
+            if (own)
+                DestroyJobQueue();
+        }
+    } queueEnd{ownQueue};
     Writer writers[2];
     GfxBuffer* buffer = nullptr;
     for (int i = 0; i < 2; ++i)
@@ -188,4 +200,24 @@ TEST_F(TransientGeometryTest, NothingWrittenSurvivesTheFramesEnd)
     EXPECT_EQ(offset, 0u) << "the next frame writes from the start";
     const TransientBufferRef again = GetGeometryJobBuffer(m_Device, kGfxBufferTargetVertex, 500);
     EXPECT_EQ(again.buffer, job.buffer) << "the pooled buffer is reused";
+}
+
+TEST_F(TransientGeometryTest, ADeviceMadeAtTheAddressOfOneGoneWithoutTheReleaseGetsBuffersOfItsOwn)
+{
+    alignas(CountingDevice) unsigned char storage[sizeof(CountingDevice)];
+    CountingDevice* first = new (storage) CountingDevice();
+    uint64_t offset = 0;
+    const TransientBufferRef stale = BeginDynamicGeometryChunk(*first, kGfxBufferTargetVertex, 100, 16, &offset);
+    ASSERT_NE(stale.buffer, nullptr);
+    // The device frees its buffer and goes; the thread's record still names both.
+    first->ReleaseBuffer(stale.buffer);
+    first->~CountingDevice();
+
+    CountingDevice* second = new (storage) CountingDevice();
+    BeginDynamicGeometryChunk(*second, kGfxBufferTargetVertex, 100, 16, &offset);
+    EXPECT_EQ(second->created, 1) << "a buffer of its own, not the gone device's";
+    EXPECT_EQ(offset, 0u);
+    ReleaseAllDynamicBuffers(*second);
+    EXPECT_EQ(second->released, 1);
+    second->~CountingDevice();
 }

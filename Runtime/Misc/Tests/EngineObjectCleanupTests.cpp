@@ -9,13 +9,21 @@
 #include "Runtime/Misc/EngineObjectCleanup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/TestFolders.h"
+#include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <stdlib.h>
 
 namespace EngineObjectCleanupTestsLocal
 {
@@ -88,6 +96,43 @@ TEST(EngineObjectCleanupDeathTest, DestroysSceneObjectsFirstAndThePlayerSettings
                 Expect(GetLiveObjectCount() == 0);
             });
             CleanupAllObjects();
+            std::_Exit(g_Failures);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A loaded asset goes with the rest, forgotten by its file, though the load before took the
+// persistent manager's lock and then the registry's: the clean-up must not take them the other way
+// round (a loading thread still running would deadlock it; ThreadSanitizer reports the order).
+TEST(EngineObjectCleanupDeathTest, DestroysLoadedAssetsWhenAFileLoadTookThePersistentManagerLockFirst)
+{
+    EXPECT_EXIT(
+        {
+            std::string pattern = TestFolders::TemporaryFolder() + "/quarn-cleanup-XXXXXX";
+            const char* folder = mkdtemp(pattern.data());
+            Expect(folder != nullptr);
+            const std::string path = std::string(folder != nullptr ? folder : "") + "/assets";
+            EnsureComponentTestModule();
+            InitPathNamePersistentManager();
+            {
+                ObjectFileBuilder file;
+                TestAsset* source = Object::Produce<TestAsset>();
+                file.Add(*source, 1);
+                Expect(file.WriteTo(path));
+                DestroySingleObject(source);
+            }
+            PersistentManager& manager = GetPersistentManager();
+            // An ID handed out before the load: the load looks it up under its own lock.
+            const int32_t asset = manager.GetInstanceIDFromPathAndFileID(path.c_str(), 1);
+            manager.LoadFileCompletely(path.c_str());
+            Expect(IsLive(asset) && FindLiveObject(asset)->IsPersistent());
+
+            CleanupAllObjects();
+            Expect(!IsLive(asset));
+            Expect(!manager.IsObjectAvailable(asset));
+            Expect(GetLiveObjectCount() == 0);
+            std::error_code error;
+            std::filesystem::remove_all(folder != nullptr ? folder : "", error);
             std::_Exit(g_Failures);
         },
         testing::ExitedWithCode(0), "");

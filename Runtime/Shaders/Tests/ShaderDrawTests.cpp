@@ -4,6 +4,7 @@
 // with none left showing the default form after the recheck.
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTestSupport.h"
@@ -265,6 +266,51 @@ TEST_F(ShaderDrawTest, ClearShaderHasEightPassesAndEveryBuiltinCompilesOnMesa)
         EXPECT_EQ(pass->SelectVariants(*device, &shader, ShaderKeywordSet(), variants), PassVariantSelection::Draw);
         ASSERT_NE(variants[kProgramSlotVertex], nullptr);
         EXPECT_TRUE(variants[kProgramSlotVertex]->GetGpuProgram()->IsSupported());
+    }
+}
+
+TEST_F(ShaderDrawTest, TheUnlitVertexColourShadersInstancedVariantPassesTheCheckerAndCompilesOnMesa)
+{
+    const BuiltinShaderSource& source = SourceNamed("Unlit-VertexColor.shader");
+    ASSERT_FALSE(source.passes[0].instancedSource.empty());
+    std::string error;
+    EXPECT_TRUE(ValidateGlslSource(source.passes[0].instancedSource, &error)) << error;
+    EXPECT_FALSE(ValidateGlslSource(kBrokenGlsl, &error)) << "the checker refuses what does not compile";
+    Shader& shader = LoadBuiltin("Unlit-VertexColor.shader");
+    ASSERT_TRUE(shader.IsSupported());
+    ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    EXPECT_TRUE(pass->m_HasInstancingVariant);
+    struct Case
+    {
+        const char* name;
+        bool instanced;
+    };
+    for (const Case& c : {Case{"the plain variant", false}, Case{"with \"INSTANCING_ON\"", true}})
+    {
+        SCOPED_TRACE(c.name);
+        ShaderKeywordSet keywords;
+        if (c.instanced)
+            keywords.Enable(kKeywordInstancingOn);
+        SubProgram* variants[6] = {};
+        EXPECT_EQ(pass->SelectVariants(*device, &shader, keywords, variants), PassVariantSelection::Draw);
+        ASSERT_NE(variants[kProgramSlotVertex], nullptr);
+        EXPECT_TRUE(variants[kProgramSlotVertex]->GetKeywords().IsEnabled(kKeywordInstancingOn) == c.instanced);
+        ASSERT_TRUE(variants[kProgramSlotVertex]->GetGpuProgram()->IsSupported());
+        // The instanced variant's object matrices lie in a struct array of an instancing buffer.
+        const GpuProgramParams* params = variants[kProgramSlotVertex]->GetParams();
+        ASSERT_NE(params, nullptr);
+        int32_t arrays = 0;
+        for (const GpuProgramParams::ConstantBuffer& buffer : params->GetConstantBuffers())
+            if (buffer.boundWhole)
+                for (const GpuProgramParams::StructParameter& array : buffer.structs)
+                {
+                    ++arrays;
+                    EXPECT_EQ(array.elementCount, 2) << "as compiled first";
+                    EXPECT_EQ(array.stride, 64);
+                    ASSERT_EQ(array.members.size(), 1u);
+                    EXPECT_EQ(array.members[0].nameID, FastPropertyName::ToID("quarn_ObjectToWorldArray"));
+                }
+        EXPECT_EQ(arrays, c.instanced ? 1 : 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,16 @@ struct BatcherSubmission
 {
     std::vector<uint32_t> nodes;
     bool batched = false;
+    bool instanced = false;             // the run came with an instancing batcher
+    std::vector<InstanceUnit> units;    // its instance units
+    bool instancingKeyword = false;     // "INSTANCING_ON" was on when it was drawn
 };
+// The pass context the submissions' keywords are read from (null: not read).
+inline const ShaderPassContext*& BatcherKeywordSource()
+{
+    static const ShaderPassContext* s_Context = nullptr;
+    return s_Context;
+}
 
 inline std::vector<BatcherSubmission>& BatcherSubmissions()
 {
@@ -22,14 +32,31 @@ inline std::vector<BatcherSubmission>& BatcherSubmissions()
     return s_Submissions;
 }
 
-inline void RecordSingleDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+inline bool InstancingKeywordOn()
 {
-    BatcherSubmissions().push_back(BatcherSubmission{{nodeIndex}, false});
+    const ShaderPassContext* context = BatcherKeywordSource();
+    return context != nullptr && context->keywords.IsEnabled(kKeywordInstancingOn);
 }
 
-inline void RecordBatchDraw(const RenderNodeQueue&, const uint32_t* nodes, uint32_t count, uint32_t)
+inline void RecordSingleDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
 {
-    BatcherSubmissions().push_back(BatcherSubmission{std::vector<uint32_t>(nodes, nodes + count), true});
+    BatcherSubmission submission;
+    submission.nodes = {nodeIndex};
+    submission.instancingKeyword = InstancingKeywordOn();
+    BatcherSubmissions().push_back(submission);
+}
+
+inline void RecordBatchDraw(const RenderNodeQueue&, const RenderNodeRunEntry* entries, uint32_t count, uint32_t,
+                            const RenderNodeRunContext& context)
+{
+    BatcherSubmission submission;
+    submission.batched = true;
+    for (uint32_t i = 0; i < count; ++i)
+        submission.nodes.push_back(entries[i].nodeIndex);
+    submission.instanced = context.instancing != nullptr;
+    submission.units.assign(context.instanceUnits, context.instanceUnits + context.instanceUnitCount);
+    submission.instancingKeyword = InstancingKeywordOn();
+    BatcherSubmissions().push_back(submission);
 }
 
 inline void OtherSingleDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int32_t subMesh)
@@ -40,7 +67,11 @@ inline void OtherSingleDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, ui
 class DrawBatcherTest : public testing::Test
 {
 protected:
-    void SetUp() override { BatcherSubmissions().clear(); }
+    void SetUp() override
+    {
+        BatcherSubmissions().clear();
+        BatcherKeywordSource() = nullptr;
+    }
 
     // count batchable nodes with the recording callbacks, no lightmap, not in a static batch.
     void AddQuads(uint32_t count)

@@ -161,7 +161,7 @@ TEST_F(BatchLoopTest, AFailedPassDrawsNothing)
 {
     AddQuads(3);
     DrawBatcher batcher(m_Device, m_Nodes, true, false, false);
-    batcher.SetPass(m_PassContext, BatchingPass(), false, [](GfxDevice&, ShaderPassContext&, void*) { return false; },
+    batcher.SetPass(m_PassContext, BatchingPass(), false, [](GfxDevice&, ShaderPassContext&, void*, BatchPassPrograms*) { return false; },
                     nullptr);
     for (uint32_t i = 0; i < 3; ++i)
         batcher.AddDraw(i, 0);

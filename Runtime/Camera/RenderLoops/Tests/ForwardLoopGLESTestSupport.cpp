@@ -90,7 +90,8 @@ void DrawQuadNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, in
     DrawQuadNow(ShapeOf(queue, nodeIndex));
 }
 
-void DrawQuadNodesBatched(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t)
+void DrawQuadNodesBatched(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t count, uint32_t,
+                          const RenderNodeRunContext&)
 {
     ++GetQuadDrawCounts().batchedRuns;
     GetQuadDrawCounts().batchedQuads += static_cast<int32_t>(count);
@@ -98,8 +99,8 @@ void DrawQuadNodesBatched(const RenderNodeQueue& queue, const uint32_t* nodeIndi
     std::vector<uint16_t> indices;
     for (uint32_t i = 0; i < count; ++i)
     {
-        AppendQuad(ShapeOf(queue, nodeIndices[i]), vertices, indices);
-        GetQuadDrawCounts().drawOrder.push_back(&ShapeOf(queue, nodeIndices[i]));
+        AppendQuad(ShapeOf(queue, entries[i].nodeIndex), vertices, indices);
+        GetQuadDrawCounts().drawOrder.push_back(&ShapeOf(queue, entries[i].nodeIndex));
     }
     DrawQuads(vertices, indices);
 }

@@ -16,23 +16,6 @@ namespace ClearPathsGLESTestsLocal
 {
 constexpr int32_t kTargetSize = 64;
 
-// The quad's z as the clear places it (1 - 101 * depth) through the clear's orthographic projection
-// (near -1, far 100) gives the window depth back; the colour is the pass's uniform.
-constexpr const char* kClearProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\n"
-    "void main() {\n"
-    "  highp float z = -2.0 / 101.0 * _glesVertex.z - 99.0 / 101.0;\n"
-    "  gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, z, 1.0);\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "uniform highp vec4 _Tint;\n"
-    "out highp vec4 fragColor;\n"
-    "void main() { fragColor = _Tint; }\n"
-    "#endif\n";
-
 const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
 {
     return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
@@ -45,7 +28,7 @@ class TestClearShader : public ClearQuadShader
 public:
     TestClearShader(GfxDeviceGLES& device, GlslTestPrograms& programs) : m_Device(device)
     {
-        m_Program = &programs.Make(kClearProgram, "Clear");
+        m_Program = &programs.Make(kClearQuadProgram, "Clear");
         m_Params = programs.programs.back().record->params;
     }
     int32_t GetPassCount() const override { return 8; }

@@ -19,21 +19,6 @@ namespace DrawImmediateGLESTestsLocal
 {
 using GLESFirstFrame::kSize;
 
-// Smooth colours, so the vertex GL takes a flat colour from plays no part.
-constexpr const char* kImmediateProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\n"
-    "in highp vec4 _glesColor;\n"
-    "out highp vec4 vColor;\n"
-    "void main() { vColor = _glesColor; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "in highp vec4 vColor;\n"
-    "out highp vec4 fragColor;\n"
-    "void main() { fragColor = vColor; }\n"
-    "#endif\n";
-
 ImmediateVertexRecord Record(float x, float y, float r, float g, float b)
 {
     ImmediateVertexRecord v{};
@@ -89,8 +74,8 @@ std::vector<uint8_t> DrawRaw(GfxPrimitiveType type, const std::vector<ImmediateV
 {
     RawTargetGLES target(kSize);
     GLuint array = 0, buffer = 0, indices = 0;
-    const std::string vertexText = GlslStageText(kImmediateProgram, "VERTEX");
-    const std::string fragmentText = GlslStageText(kImmediateProgram, "FRAGMENT");
+    const std::string vertexText = GlslStageText(kVertexColorProgram, "VERTEX");
+    const std::string fragmentText = GlslStageText(kVertexColorProgram, "FRAGMENT");
     const GLuint program = LinkRawProgramGLES(vertexText.c_str(), fragmentText.c_str(), "_glesVertex", "_glesColor");
     glGenVertexArrays(1, &array);
     glBindVertexArray(array);
@@ -219,7 +204,7 @@ TEST_F(ImmediateGLESTest, TrianglesAStripAcrossTheChunkQuadsAndLinesEqualGLsOwnD
     for (const Case& c : cases)
         expected.push_back(DrawRaw(c.type, c.vertices));
     device->InvalidateState();
-    GlslGpuProgramGLES& program = programs.Make(kImmediateProgram, "Immediate");
+    GlslGpuProgramGLES& program = programs.Make(kVertexColorProgram, "Immediate");
     ASSERT_TRUE(program.IsSupported());
     const uint32_t mask = (1u << static_cast<int>(ShaderChannel::Vertex)) | (1u << static_cast<int>(ShaderChannel::Color));
     for (size_t i = 0; i < std::size(cases); ++i)

@@ -19,6 +19,37 @@
 // The asset's program kind of GLSL ES 3.0 text, which an ES 3.0 device lists.
 constexpr int32_t kGlslProgramKindES30 = 4;
 
+// The clear's quad: its z through the clear's orthographic projection (near -1, far 100) gives the
+// window depth back; the colour is the pass's uniform _Tint.
+constexpr const char* kClearQuadProgram = "#version 300 es\n"
+                                          "#ifdef VERTEX\n"
+                                          "in highp vec4 _glesVertex;\n"
+                                          "void main() {\n"
+                                          "  highp float z = -2.0 / 101.0 * _glesVertex.z - 99.0 / 101.0;\n"
+                                          "  gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, z, 1.0);\n"
+                                          "}\n"
+                                          "#endif\n"
+                                          "#ifdef FRAGMENT\n"
+                                          "uniform highp vec4 _Tint;\n"
+                                          "out highp vec4 fragColor;\n"
+                                          "void main() { fragColor = _Tint; }\n"
+                                          "#endif\n";
+
+// Smooth vertex colours, so the vertex GL takes a flat colour from plays no part.
+constexpr const char* kVertexColorProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "in highp vec4 _glesColor;\n"
+    "out highp vec4 vColor;\n"
+    "void main() { vColor = _glesColor; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec4 vColor;\n"
+    "out highp vec4 fragColor;\n"
+    "void main() { fragColor = vColor; }\n"
+    "#endif\n";
+
 inline void StartGlslProgramTests()
 {
     InitializeBuiltinShaderParamNames();

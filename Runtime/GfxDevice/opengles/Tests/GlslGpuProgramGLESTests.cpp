@@ -516,10 +516,11 @@ TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
     // The device raises its stamp after each application: a draw runs at the stamp after it.
     apply(1, {{tint, {1, 1, 1, 1}, 1}, {warp, identity, 1}});
     program.MarkForRebind();
-    program.PrepareForDraw(2, params, 0);
+    // The answer tells the device that another variant is current (its built-ins are to be sent again).
+    EXPECT_FALSE(program.PrepareForDraw(2, params, 0));
     EXPECT_EQ(Api().GetCurrentProgram(), program.GetVariant(0).program);
     EXPECT_EQ(s_GlslCounts.matrix4, 1);
-    program.PrepareForDraw(3, params, 16);
+    EXPECT_TRUE(program.PrepareForDraw(3, params, 16));
     ASSERT_EQ(program.GetVariantCount(), 2u);
     EXPECT_EQ(Api().GetCurrentProgram(), program.GetVariant(1).program);
     EXPECT_EQ(s_GlslCounts.matrix4, 2);
@@ -528,7 +529,7 @@ TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
     reset();
     apply(3, {{tint, {0.5f, 1, 1, 1}, 1}});
     apply(4, {{tint, {0.5f, 1, 1, 1}, 1}});
-    program.PrepareForDraw(5, params, 0);
+    EXPECT_TRUE(program.PrepareForDraw(5, params, 0));
     EXPECT_EQ(s_GlslCounts.uniform4, 1);
     EXPECT_EQ(s_GlslCounts.matrix4, 0);
     ASSERT_EQ(s_GlslCounts.uniform4Locations.size(), 1u);
@@ -547,7 +548,7 @@ TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
     // An unchanged frame uploads nothing.
     reset();
     apply(6, {{tint, {0.5f, 1, 1, 1}, 1}, {warp, doubled, 1}});
-    program.PrepareForDraw(7, params, 16);
+    EXPECT_FALSE(program.PrepareForDraw(7, params, 16));
     EXPECT_EQ(s_GlslCounts.uniform4, 0);
     EXPECT_EQ(s_GlslCounts.matrix4, 0);
 }

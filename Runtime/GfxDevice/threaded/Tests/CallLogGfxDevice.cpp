@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
+#include "Runtime/GfxDevice/null/NullDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -125,7 +126,50 @@ uint64_t HashBytes(const void* data, size_t size)
     return hash;
 }
 
-CallLogGfxDevice::CallLogGfxDevice() : GfxDeviceNull(kGfxRendererNull) {}
+// The null device's dynamic vertex buffer, logging each released chunk (its counts and bytes) and
+// each draw and recycling.
+class CallLogDynamicVBO : public NullDynamicVBO
+{
+public:
+    explicit CallLogDynamicVBO(CallLogGfxDevice& device) : NullDynamicVBO(device), m_Device(device) {}
+    void ReleaseChunk(uint32_t vertexCount, uint32_t indexCount) override
+    {
+        NullDynamicVBO::ReleaseChunk(vertexCount, indexCount);
+        const DynamicVBOChunkRecord& chunk = GetLastChunk();
+        m_Device.Log(CallLogGfxDeviceCpp::Line(
+            "ReleaseChunk %u %u %u %u %d %llx %llx", chunk.vertexStride, chunk.vertexCount, chunk.indexStride,
+            chunk.indexCount, chunk.renderMode,
+            static_cast<unsigned long long>(
+                HashBytes(GetVertexBytes(), size_t{chunk.vertexStride} * chunk.vertexCount)),
+            static_cast<unsigned long long>(HashBytes(GetIndices(), size_t{chunk.indexCount} * 2))));
+    }
+    void DrawChunk(VertexDeclaration* declaration) override
+    {
+        m_Device.Log(CallLogGfxDeviceCpp::Line("DrawChunk %p", static_cast<void*>(declaration)));
+        NullDynamicVBO::DrawChunk(declaration);
+    }
+    void RecycleBuffers() override
+    {
+        m_Device.Log("RecycleBuffers");
+        NullDynamicVBO::RecycleBuffers();
+    }
+
+private:
+    CallLogGfxDevice& m_Device;
+};
+
+namespace CallLogGfxDeviceCpp
+{
+DynamicVBO* MakeDynamicVBO(GfxDevice& device)
+{
+    return QUARN_NEW_ARGS(CallLogDynamicVBO, device.GetMemoryLabel(), static_cast<CallLogGfxDevice&>(device));
+}
+} // namespace CallLogGfxDeviceCpp
+
+CallLogGfxDevice::CallLogGfxDevice() : GfxDeviceNull(kGfxRendererNull)
+{
+    SetDynamicVBOFactory(&CallLogGfxDeviceCpp::MakeDynamicVBO);
+}
 
 CallLogGfxDevice::~CallLogGfxDevice()
 {
@@ -439,6 +483,154 @@ void CallLogGfxDevice::DeleteTexture(TextureID texture)
 void CallLogGfxDevice::CopyTexture(TextureID source, TextureID destination)
 {
     Log(CallLogGfxDeviceCpp::Line("CopyTexture %u %u", source.m_ID, destination.m_ID));
+}
+
+namespace CallLogGfxDeviceCpp
+{
+std::string Describe(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return "-";
+    return Line("%s%ux%u/%u/%u/%x/%d/%d%s", surface->colorSurface != 0 ? "c" : "d", surface->width, surface->height,
+                surface->depth, surface->samples, surface->flags, surface->dim, surface->textureID.m_ID,
+                surface->backBuffer != 0 ? "/back" : "");
+}
+} // namespace CallLogGfxDeviceCpp
+
+RenderSurfaceBase* CallLogGfxDevice::AllocRenderSurface(bool color)
+{
+    Log(CallLogGfxDeviceCpp::Line("AllocRenderSurface %d", color));
+    return GfxDeviceNull::AllocRenderSurface(color);
+}
+
+void CallLogGfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    Log("DeallocRenderSurface " + CallLogGfxDeviceCpp::Describe(surface));
+    GfxDeviceNull::DeallocRenderSurface(surface);
+}
+
+bool CallLogGfxDevice::CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t flags)
+{
+    Log(CallLogGfxDeviceCpp::Line("CreateRenderColorSurface %u ", flags) + CallLogGfxDeviceCpp::Describe(surface));
+    return GfxDeviceNull::CreateRenderColorSurface(surface, flags);
+}
+
+bool CallLogGfxDevice::CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat)
+{
+    Log(CallLogGfxDeviceCpp::Line("CreateRenderDepthSurface %d ", depthFormat) +
+        CallLogGfxDeviceCpp::Describe(surface));
+    return GfxDeviceNull::CreateRenderDepthSurface(surface, depthFormat);
+}
+
+void CallLogGfxDevice::DestroyRenderSurface(RenderSurfaceBase* surface)
+{
+    Log("DestroyRenderSurface " + CallLogGfxDeviceCpp::Describe(surface));
+}
+
+void CallLogGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    std::string line = CallLogGfxDeviceCpp::Line("SetRenderTargets %u", setup.colorCount);
+    for (uint32_t i = 0; i < setup.colorCount; ++i)
+        line += " " + CallLogGfxDeviceCpp::Describe(setup.color[i]) +
+                CallLogGfxDeviceCpp::Line(":%u%u", setup.colorLoadAction[i], setup.colorStoreAction[i]);
+    line += " " + CallLogGfxDeviceCpp::Describe(setup.depth) +
+            CallLogGfxDeviceCpp::Line(" %d %d %d %x", setup.mipLevel, setup.cubemapFace, setup.depthSlice, setup.flags);
+    Log(line);
+}
+
+void CallLogGfxDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Log("ResolveColorSurface " + CallLogGfxDeviceCpp::Describe(source.object) + " " +
+        CallLogGfxDeviceCpp::Describe(destination.object));
+}
+
+void CallLogGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle secondary, int32_t x,
+                                             int32_t y, int32_t width, int32_t height)
+{
+    Log("GrabIntoRenderTexture " + CallLogGfxDeviceCpp::Describe(color.object) + " " +
+        CallLogGfxDeviceCpp::Describe(secondary.object) +
+        CallLogGfxDeviceCpp::Line(" %d %d %d %d", x, y, width, height));
+}
+
+void CallLogGfxDevice::GenerateMips(RenderSurfaceBase* surface)
+{
+    Log("GenerateMips " + CallLogGfxDeviceCpp::Describe(surface));
+}
+
+void CallLogGfxDevice::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    Log("SetRenderSurfaceName " + CallLogGfxDeviceCpp::Describe(surface) + " " + (name != nullptr ? name : "(null)"));
+}
+
+void CallLogGfxDevice::UploadTextureSubData2D(TextureID texture, const void* data, uint32_t dataSize, int32_t mipLevel,
+                                              int32_t x, int32_t y, int32_t width, int32_t height, uint64_t format,
+                                              int32_t colorSpace)
+{
+    Log(CallLogGfxDeviceCpp::Line("UploadTextureSubData2D %u %u %llx %d %d %d %d %d %llu %d", texture.m_ID, dataSize,
+                                  static_cast<unsigned long long>(HashBytes(data, dataSize)), mipLevel, x, y, width,
+                                  height, static_cast<unsigned long long>(format), colorSpace));
+}
+
+void CallLogGfxDevice::UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width,
+                                            int32_t height, int32_t sliceCount, int32_t format, int32_t mipCount,
+                                            uint32_t uploadFlags)
+{
+    const size_t size = sliceSize * static_cast<size_t>(sliceCount);
+    Log(CallLogGfxDeviceCpp::Line("UploadTexture2DArray %u %zu %llx %d %d %d %d %d %u", texture.m_ID, sliceSize,
+                                  static_cast<unsigned long long>(data != nullptr ? HashBytes(data, size) : 0), width,
+                                  height, sliceCount, format, mipCount, uploadFlags));
+}
+
+void CallLogGfxDevice::UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size,
+                                              int32_t cubeCount, int32_t format, int32_t mipCount, uint32_t uploadFlags)
+{
+    const size_t bytes = faceSize * static_cast<size_t>(cubeCount) * 6;
+    Log(CallLogGfxDeviceCpp::Line("UploadTextureCubeArray %u %zu %llx %d %d %d %d %u", texture.m_ID, faceSize,
+                                  static_cast<unsigned long long>(data != nullptr ? HashBytes(data, bytes) : 0), size,
+                                  cubeCount, format, mipCount, uploadFlags));
+}
+
+void CallLogGfxDevice::CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip,
+                                          TextureID destination, int32_t destinationElement, int32_t destinationMip)
+{
+    Log(CallLogGfxDeviceCpp::Line("CopyTextureElement %u %d %d %u %d %d", source.m_ID, sourceElement, sourceMip,
+                                  destination.m_ID, destinationElement, destinationMip));
+}
+
+void CallLogGfxDevice::CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                                         int32_t sourceY, int32_t width, int32_t height, TextureID destination,
+                                         int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                                         int32_t destinationY)
+{
+    Log(CallLogGfxDeviceCpp::Line("CopyTextureRegion %u %d %d %d %d %d %d %u %d %d %d %d", source.m_ID, sourceElement,
+                                  sourceMip, sourceX, sourceY, width, height, destination.m_ID, destinationElement,
+                                  destinationMip, destinationX, destinationY));
+}
+
+void CallLogGfxDevice::CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
+                                           int32_t mipCount, int32_t& tileWidth, int32_t& tileHeight)
+{
+    Log(CallLogGfxDeviceCpp::Line("CreateSparseTexture %u %d %d %d %d", texture.m_ID, width, height, format, mipCount));
+    if (sparseTileWidth == 0 || sparseTileHeight == 0)
+        return;
+    tileWidth = sparseTileWidth;
+    tileHeight = sparseTileHeight;
+}
+
+void CallLogGfxDevice::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip,
+                                               const void* data, int32_t dataSize, int32_t rowPitch)
+{
+    Log(CallLogGfxDeviceCpp::Line("UploadSparseTextureTile %u %d %d %d %s %d %llx %d", texture.m_ID, tileX, tileY, mip,
+                                  data != nullptr ? "data" : "null", dataSize,
+                                  static_cast<unsigned long long>(data != nullptr ? HashBytes(data, dataSize) : 0),
+                                  rowPitch));
+}
+
+bool CallLogGfxDevice::ReadPixels(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                                  int32_t destinationX, int32_t destinationY)
+{
+    Log(CallLogGfxDeviceCpp::Line("ReadPixels %d %d %d %d %d %d", x, y, width, height, destinationX, destinationY));
+    return GfxDeviceNull::ReadPixels(image, x, y, width, height, destinationX, destinationY);
 }
 
 void CallLogGfxDevice::SetTextureName(TextureID texture, const char* name)

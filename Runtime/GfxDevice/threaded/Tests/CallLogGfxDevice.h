@@ -160,6 +160,44 @@ public:
     void UpdateGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poses) override;
     void SkinMeshesOnGPU(const SkinMeshInfo* const* jobs, uint32_t count, GPUSkinPoseBuffer* poses) override;
     void UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const void* poses) override;
+    // Surfaces, targets, texture data and copies, readbacks and grabs: logged with the surfaces named by
+    // their description (the real device's records), so a surface the client stands in for with its
+    // own would show.
+    RenderSurfaceBase* AllocRenderSurface(bool color) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t flags) override;
+    bool CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle secondary, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, uint32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, uint64_t format, int32_t colorSpace) override;
+    void UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width, int32_t height,
+                              int32_t sliceCount, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size, int32_t cubeCount,
+                                int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX, int32_t sourceY,
+                           int32_t width, int32_t height, TextureID destination, int32_t destinationElement,
+                           int32_t destinationMip, int32_t destinationX, int32_t destinationY) override;
+    // The tile size is sparseTileWidth x sparseTileHeight unless they are 0 (the default then).
+    void CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                             int32_t& tileWidth, int32_t& tileHeight) override;
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip, const void* data,
+                                 int32_t dataSize, int32_t rowPitch) override;
+    bool ReadPixels(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
+                    int32_t destinationY) override;
+    bool IsValid() const override { return valid.load(std::memory_order_acquire); }
+    int32_t sparseTileWidth = 0;
+    int32_t sparseTileHeight = 0;
+    // Cleared: the device reports itself lost.
+    std::atomic<bool> valid{true};
+
     // The calls logged on the main thread, line by line.
     const std::vector<bool>& GetLinesOnMainThread() const { return m_OnMainThread; }
     // Makes a plain program of the type (the device destroys the ones it made when it goes).
@@ -172,6 +210,7 @@ public:
     std::vector<std::vector<uint8_t>> preparedValues;
 
 private:
+    friend class CallLogDynamicVBO;
     void Log(std::string line);
 
     std::vector<std::string> m_Log;

@@ -1,7 +1,9 @@
 // The command stream's bytes, as the client's recording primitives lay them into a fresh ring,
 // against bytes written out by hand. -1 marks a byte that carries no value (alignment padding and
 // the rest of a byte's 4-byte slot).
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -299,6 +301,220 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
                 {
                     ADD_FAILURE() << "byte " << expected.offset + i << " is " << int(ring[expected.offset + i])
                                   << ", expected " << expected.bytes[i];
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// The client surfaces a case binds or names: the client's own records, freed after the case (no
+// worker frees them here).
+struct Surfaces
+{
+    ClientRenderSurface* color0 = GfxDeviceClient::NewClientSurface(true, kMemGfxThread);
+    ClientRenderSurface* color1 = GfxDeviceClient::NewClientSurface(true, kMemGfxThread);
+    ClientRenderSurface* depth = GfxDeviceClient::NewClientSurface(false, kMemGfxThread);
+
+    Surfaces()
+    {
+        for (ClientRenderSurface* surface : {color0, color1, depth})
+            surface->width = surface->height = 16;
+    }
+    ~Surfaces()
+    {
+        for (ClientRenderSurface* surface : {color0, color1, depth})
+            GfxDeviceClient::FreeClientSurface(surface, kMemGfxThread);
+    }
+    Surfaces(const Surfaces&) = delete;
+    Surfaces& operator=(const Surfaces&) = delete;
+};
+
+uint64_t Address(const void* pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+// A record's bytes as the client copies it whole, the bytes at the given offsets left out (padding).
+template <class T> std::vector<int> RecordBytes(const T& record, std::initializer_list<size_t> padding = {})
+{
+    std::vector<int> bytes = Bytes(reinterpret_cast<const uint8_t*>(&record), sizeof(T));
+    for (size_t offset : padding)
+        bytes[offset] = -1;
+    return bytes;
+}
+
+TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheFormatPlacesThem)
+{
+    static const std::vector<uint8_t> kSlices = Pattern(4 * 65536, 11);
+    static const std::vector<uint8_t> kFaces = Pattern(2 * 6 * 1024, 13);
+    static const std::vector<uint8_t> kPixels = Pattern(4096, 17);
+    struct Case
+    {
+        const char* name;
+        uint32_t ring;
+        // Writes through the client and gives the bytes expected and the published end.
+        std::function<std::vector<Expected>(GfxDeviceClient&, Surfaces&, uint32_t& end)> write;
+    };
+    const Case cases[] = {
+        {"10063: the creation flags at the next 8-byte boundary, 4 bytes of padding, the surface", kRing,
+         [](GfxDeviceClient& c, Surfaces& s, uint32_t& end)
+         {
+             EXPECT_TRUE(c.CreateRenderColorSurface(s.color0, 0xA1B2C3D4u)) << "recorded: true at once";
+             end = 24;
+             return std::vector<Expected>{
+                 {0, Join({Word(10063), kSkip4, Word(0xA1B2C3D4u), kSkip4, Quad(Address(s.color0))})}};
+         }},
+        {"10074: the 112-byte setup of client surfaces at the next 8-byte boundary", kRing,
+         [](GfxDeviceClient& c, Surfaces& s, uint32_t& end)
+         {
+             RenderTargetSetup setup;
+             setup.color[0] = s.color0;
+             setup.color[1] = s.color1;
+             setup.colorCount = 2;
+             setup.depth = s.depth;
+             setup.mipLevel = 1;
+             setup.cubemapFace = 3;
+             setup.flags = kRenderTargetReadOnlyDepth;
+             setup.colorLoadAction[1] = kLoadActionClear;
+             setup.depthStoreAction = kStoreActionResolve;
+             c.SetRenderTargets(setup);
+             end = 120;
+             return std::vector<Expected>{{0, Join({Word(10074), kSkip4})}, {8, RecordBytes(setup)}};
+         }},
+        {"10197: two subpasses' index lists and flags, three 40-byte attachments, the depth index", kRing,
+         [](GfxDeviceClient& c, Surfaces& s, uint32_t& end)
+         {
+             GetGraphicsCaps().m_HasNativeRenderPass = true;
+             RenderPassAttachment attachments[3];
+             attachments[0].surface = s.color0;
+             attachments[0].loadAction = kLoadActionClear;
+             attachments[0].clearValue = RenderPassClearValue::FromColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+             attachments[1].surface = s.color1;
+             attachments[1].storeAction = kStoreActionMemoryless;
+             attachments[1].packedTarget = PackRenderPassTarget(2, 1, 5);
+             attachments[2].surface = s.depth;
+             attachments[2].clearValue = RenderPassClearValue::FromDepthStencil(1.0f, 7);
+             RenderPassSubPass subPasses[2];
+             subPasses[0].colors = {0, 1};
+             subPasses[1].inputs = {0};
+             subPasses[1].colors = {1};
+             subPasses[1].readOnlyDepth = 1;
+             RenderPassSetup setup;
+             setup.subPasses = subPasses;
+             setup.subPassCount = 2;
+             setup.attachments = attachments;
+             setup.attachmentCount = 3;
+             setup.depthAttachment = 2;
+             EXPECT_TRUE(c.BeginRenderPass(setup));
+             GetGraphicsCaps().m_HasNativeRenderPass = false;
+             end = 212;
+             std::vector<int> passed;
+             for (const RenderPassAttachment& attachment : attachments)
+             {
+                 const std::vector<int> bytes = RecordBytes(attachment, {36, 37, 38, 39});
+                 passed.insert(passed.end(), bytes.begin(), bytes.end());
+             }
+             return std::vector<Expected>{{0, Join({Word(10197),
+                                                    kSkip4,
+                                                    Quad(2),
+                                                    Quad(0),
+                                                    Quad(2),
+                                                    Word(0),
+                                                    Word(1),
+                                                    {0, -1, -1, -1},
+                                                    kSkip4,
+                                                    Quad(1),
+                                                    Word(0),
+                                                    kSkip4,
+                                                    Quad(1),
+                                                    Word(1),
+                                                    {1, -1, -1, -1},
+                                                    Quad(3)})},
+                                          {88, passed},
+                                          {208, Word(2)}};
+         }},
+        {"10086: 4 slices of 65,536 bytes carry 262,144 data bytes after the 40-byte record", 1024 * 1024,
+         [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
+         {
+             c.UploadTexture2DArray(TextureID(7), kSlices.data(), 65536, 16, 16, 4, 8, 1, 0);
+             end = 48 + 262144;
+             return std::vector<Expected>{{0, Join({Word(10086), kSkip4, Word(7), kSkip4, Quad(65536), Word(16),
+                                                    Word(16), Word(4), Word(8), Word(1), Word(0)})},
+                                          {48, Bytes(kSlices.data(), 64)},
+                                          {48 + 262144 - 64, Bytes(kSlices.data() + 262144 - 64, 64)}};
+         }},
+        {"10087: 2 cubes of 1,024-byte faces carry 12,288 data bytes after the 40-byte record", 4 * kRing,
+         [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
+         {
+             c.UploadTextureCubeArray(TextureID(9), kFaces.data(), 1024, 16, 2, 8, 1, 0);
+             end = 48 + 12288;
+             return std::vector<Expected>{{0, Join({Word(10087), kSkip4, Word(9), kSkip4, Quad(1024), Word(16), Word(2),
+                                                    Word(8), Word(1), Word(0)})},
+                                          {48, Bytes(kFaces.data(), kFaces.size())}};
+         }},
+        {"10082 with bit 0 of its flags: the 36-byte record, then only the data's 8-aligned address", kRing,
+         [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
+         {
+             c.UploadTexture2D(TextureID(3), kTexDim2D, kPixels.data(), 4096, 32, 32, 8, 1, kGfxDataByAddress, 0);
+             end = 48;
+             return std::vector<Expected>{
+                 {0, Join({Word(10082), Word(3), Word(2), Word(4096), Word(32), Word(32), Word(8), Word(1), Word(1),
+                           Word(0), Quad(Address(kPixels.data()))})}};
+         }},
+        {"10090: a tile upload of 0 bytes is its 24-byte record alone, submitted", kRing,
+         [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
+         {
+             c.UploadSparseTextureTile(TextureID(5), 1, 2, 3, kPixels.data(), 0, 64);
+             end = 28;
+             return std::vector<Expected>{
+                 {0, Join({Word(10090), Word(5), Word(1), Word(2), Word(3), Word(0), Word(64)})}};
+         }},
+        {"10113: a grab with a null first surface records a null address", kRing,
+         [](GfxDeviceClient& c, Surfaces& s, uint32_t& end)
+         {
+             c.GrabIntoRenderTexture(RenderSurfaceHandle(), RenderSurfaceHandle(s.color1), 1, 2, 3, 4);
+             EXPECT_EQ(s.color1->loadAction, kLoadActionLoad) << "no first surface: no load action changes";
+             end = 40;
+             return std::vector<Expected>{{0, Join({Word(10113), kSkip4, Quad(0), Quad(Address(s.color1)), Word(1),
+                                                    Word(2), Word(3), Word(4)})}};
+         }},
+        {"10133: AcquireChunk(24, 4, 2, 6), ReleaseChunk(4, 6): the 88-byte record, 96 and 12 bytes streamed", kRing,
+         [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
+         {
+             DynamicVBO& vbo = *c.GetDynamicVBO();
+             DynamicVBOChunkMemory memory;
+             EXPECT_TRUE(vbo.AcquireChunk(24, 4, 2, 6, GfxPrimitiveType::TriangleStrip, memory));
+             std::memcpy(memory.vertices, kPixels.data(), 96);
+             std::memcpy(memory.indices, kPixels.data() + 100, 12);
+             vbo.ReleaseChunk(4, 6);
+             end = 212;
+             std::vector<int> bindings(64, 0);
+             return std::vector<Expected>{
+                 {0, Join({Word(10133), kSkip4, bindings, Word(24), Word(2), Word(4), Word(6),
+                           Word(static_cast<uint32_t>(GfxPrimitiveType::TriangleStrip))})},
+                 {96, Join({Word(96), Bytes(kPixels.data(), 96), Word(12), Bytes(kPixels.data() + 100, 12)})}};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetGfxThreadingMode(GfxThreadingMode::Threaded);
+        GfxDeviceClient client(kMemGfxDevice, 0, c.ring);
+        Surfaces surfaces;
+        uint32_t end = 0;
+        const std::vector<Expected> expected = c.write(client, surfaces, end);
+        const ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
+        EXPECT_EQ(queue.GetPublishedWriteCount(), end) << "submitted by the operation";
+        const uint8_t* ring = static_cast<const uint8_t*>(queue.GetReadBuffer());
+        for (const Expected& part : expected)
+        {
+            for (size_t i = 0; i < part.bytes.size(); ++i)
+            {
+                if (part.bytes[i] >= 0 && ring[part.offset + i] != part.bytes[i])
+                {
+                    ADD_FAILURE() << "byte " << part.offset + i << " is " << int(ring[part.offset + i]) << ", expected "
+                                  << part.bytes[i];
                     break;
                 }
             }

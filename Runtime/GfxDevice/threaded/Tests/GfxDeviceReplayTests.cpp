@@ -151,14 +151,10 @@ TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirect
     DestroyClient(client);
 }
 
-// The operations the client still forwards (textures, names, immediate mode, statistics, compute,
-// procedural draws, the global depth bias), by the lines they log.
+// The operations the client still forwards (compute, procedural draws), by the lines they log.
 bool IsForwardedLine(const std::string& line)
 {
-    static const char* const kForwarded[] = {"UploadTexture", "DeleteTexture", "CopyTexture", "SetTextureName",
-                                             "SetBufferName", "Immediate",     "BeginStats",  "SaveStats",
-                                             "RestoreStats",  "SetComputeBufferData", "SetGlobalDepthBias",
-                                             "DrawProceduralNullGeometry"};
+    static const char* const kForwarded[] = {"SetComputeBufferData", "DrawProceduralNullGeometry"};
     for (const char* prefix : kForwarded)
         if (line.rfind(prefix, 0) == 0)
             return true;

@@ -78,6 +78,9 @@ enum class OpKind
     DynamicBatch,
     SharedReleases,
     Skinning,
+    RenderTexture,
+    TextureData,
+    TransientGeometry,
     Count,
 };
 
@@ -221,6 +224,7 @@ ReplayProgram::ReplayProgram(uint32_t seed, size_t count, bool withLargeBlocks)
         case OpKind::UploadTexture3D:
         case OpKind::ConstantBuffer:
         case OpKind::ComputeBufferData:
+        case OpKind::TextureData:
             // A constant buffer of 0 bytes carries no data at all.
             fill(op->data, op->kind == OpKind::ConstantBuffer ? (below(4) == 0 ? 0 : below(3000)) : blockSize(3000));
             break;
@@ -267,6 +271,11 @@ ReplayProgram::ReplayProgram(uint32_t seed, size_t count, bool withLargeBlocks)
                                          below(300),
                                          below(3),
                                          0};
+            break;
+        case OpKind::TransientGeometry:
+            // At least one vertex, and an index when indices are asked for: a chunk that records.
+            fill(op->data, (1 + below(40)) * 24);
+            op->sizes = {below(2) == 0 ? 0u : 1 + below(30)};
             break;
         case OpKind::Immediate:
             op->sizes.resize(below(12));
@@ -526,6 +535,69 @@ void NoJob(GeometryJobData*) {}
 void NoDescriptorJob(DynamicVBOGeometryJobDescriptor*, uint32_t) {}
 void NoCompletion(DynamicVBOGeometryJobDescriptor*) {}
 
+// A render texture's life: its surfaces made, bound, cleared, resolved, grabbed into, mips made,
+// named, the back buffer bound again and the surfaces released.
+void RunRenderTexture(GfxDevice& device, const ReplayProgram::Op& op)
+{
+    const uint32_t* v = op.v;
+    const int32_t width = static_cast<int32_t>(1 + v[1] % 512);
+    const int32_t height = static_cast<int32_t>(1 + v[2] % 512);
+    const int32_t samples = (v[3] & 1) != 0 ? 4 : 1;
+    RenderSurfaceHandle color =
+        device.CreateColorRenderSurface(TextureID(100 + v[4] % 50), width, height, samples, 1, -1, kTexDim2D,
+                                        (v[5] & 1) != 0 ? uint32_t{kSurfaceMipMapped} : 0u);
+    RenderSurfaceHandle depth =
+        device.CreateDepthRenderSurface(TextureID(), width, height, samples, 1, kTexDim2D, 92, 0);
+    RenderSurfaceHandle resolved;
+    if (samples > 1)
+        resolved = device.CreateColorRenderSurface(TextureID(200 + v[4] % 50), width, height, 1, 1, -1, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    setup.depth = depth.object;
+    setup.colorLoadAction[0] = static_cast<uint8_t>(v[6] % 3);
+    device.SetRenderTargets(setup);
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(op.f[0], op.f[1], op.f[2], 1.0f), 1.0f, 0);
+    if (resolved.IsValid())
+        device.ResolveColorSurface(color, resolved);
+    device.GrabIntoRenderTexture((v[7] & 1) != 0 ? color : RenderSurfaceHandle(), depth, 1, 2, 3, 4);
+    device.GenerateMips(color.object);
+    device.SetRenderSurfaceName(color.object, "replay target");
+    RenderTargetSetup back;
+    back.color[0] = device.GetBackBufferColorSurface().object;
+    back.colorCount = 1;
+    back.depth = device.GetBackBufferDepthSurface().object;
+    device.SetRenderTargets(back);
+    device.ReleaseRenderSurfaceData(color);
+    device.ReleaseRenderSurfaceData(depth);
+    device.ReleaseRenderSurfaceData(resolved);
+}
+
+// Texture data and copies beyond whole-texture uploads: a region, arrays of slices and of cubes
+// (copied or by pointer), element and region copies, a sparse tile (with or without data).
+void RunTextureData(GfxDevice& device, const ReplayProgram::Op& op)
+{
+    const uint32_t* v = op.v;
+    const uint8_t* data = op.data.data();
+    const uint32_t size = static_cast<uint32_t>(op.data.size());
+    const TextureID texture(1 + v[1] % 50);
+    const uint32_t byPointer = v[8] & 1;
+    device.UploadTextureSubData2D(texture, data, size, static_cast<int32_t>(v[2] % 4), static_cast<int32_t>(v[3] % 64),
+                                  static_cast<int32_t>(v[4] % 64), 1 + static_cast<int32_t>(v[5] % 64),
+                                  1 + static_cast<int32_t>(v[6] % 64), 8 + v[7] % 3, static_cast<int32_t>(v[2] & 1));
+    const int32_t slices = static_cast<int32_t>(1 + v[2] % 3);
+    device.UploadTexture2DArray(texture, data, size / static_cast<uint32_t>(slices), 16, 16, slices, 8, 1, byPointer);
+    const int32_t cubes = static_cast<int32_t>(1 + v[3] % 2);
+    device.UploadTextureCubeArray(texture, data, size / (6u * static_cast<uint32_t>(cubes)), 8, cubes, 8, 1, byPointer);
+    device.CopyTextureElement(texture, static_cast<int32_t>(v[4] % 6), static_cast<int32_t>(v[5] % 3),
+                              TextureID(1 + v[6] % 50), static_cast<int32_t>(v[7] % 6), 0);
+    device.CopyTextureRegion(texture, 0, static_cast<int32_t>(v[4] % 3), 1, 2, 3, 4, TextureID(1 + v[6] % 50),
+                             static_cast<int32_t>(v[5] % 6), 1, 5, 6);
+    const bool tileData = (v[7] & 2) != 0;
+    device.UploadSparseTextureTile(texture, static_cast<int32_t>(v[2] % 8), static_cast<int32_t>(v[3] % 8), 0,
+                                   tileData ? data : nullptr, tileData ? static_cast<int32_t>(size) : 0, 64);
+}
+
 // The operations of the families the client records, called on any device.
 void RunClientOp(GfxDevice& device, const ReplayProgram::Op& op, ReplayProgram::Target& target)
 {
@@ -679,6 +751,29 @@ void RunClientOp(GfxDevice& device, const ReplayProgram::Op& op, ReplayProgram::
         device.ReleaseSharedData(Fake<SharedGfxData>(v[2]));
         device.ReleaseSharedPropertySheet(Fake<ShaderPropertySheet>(v[3]));
         break;
+    case OpKind::RenderTexture:
+        RunRenderTexture(device, op);
+        break;
+    case OpKind::TextureData:
+        RunTextureData(device, op);
+        break;
+    case OpKind::TransientGeometry:
+    {
+        DynamicVBO& vbo = *device.GetDynamicVBO();
+        const uint32_t vertices = static_cast<uint32_t>(op.data.size() / 24);
+        const uint32_t indices = op.sizes[0];
+        DynamicVBOChunkMemory memory;
+        if (!vbo.AcquireChunk(24, vertices, 2, indices, static_cast<GfxPrimitiveType>(v[1] % 6), memory))
+            break;
+        std::memcpy(memory.vertices, op.data.data(), op.data.size());
+        for (uint32_t i = 0; i < indices; ++i)
+            memory.indices[i] = static_cast<uint16_t>(v[2 + i % 6] % vertices);
+        vbo.ReleaseChunk(vertices, indices);
+        vbo.DrawChunk(FakeDeclaration(v[8]));
+        if ((v[3] & 3) == 0)
+            vbo.RecycleBuffers();
+        break;
+    }
     case OpKind::Skinning:
     {
         const SkinMeshInfo* jobs[2] = {Fake<SkinMeshInfo>(v[1]), Fake<SkinMeshInfo>(v[2])};

@@ -278,7 +278,8 @@ TEST_F(RendererPrepareTest, MeshNodesDrawAsOneRunOfTheBatcherWhenStaticallyBatch
     };
     EXPECT_EQ(flushes(BatchFlushReason::LoopEnd), 1u);
     EXPECT_EQ(flushes(BatchFlushReason::DrawAlone), 0u);
-    // Without a batch callback the run is submitted node by node: one draw each.
+    // The run goes to the mesh nodes' run callback; static and unbatched nodes alternate, so none
+    // follows another of its kind and each is one draw.
     EXPECT_EQ(after.drawCalls - before.drawCalls, kNodes);
     queue.Clear();
 }
