@@ -2741,6 +2741,11 @@ void Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected()
     ScriptingRegisterBinding("QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_WriteBackPosition2D_Injected));
 }
 
+void Register_QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::Internal_GetWriteBackWatchedChanges", reinterpret_cast<const void*>(&TransformBindings::Internal_GetWriteBackWatchedChanges));
+}
+
 void Register_QuarnEngine_Transform__GetSiblingIndex()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::GetSiblingIndex", reinterpret_cast<const void*>(&TransformBindings::GetSiblingIndex));
@@ -3462,6 +3467,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__IsChildOf();
     Register_QuarnEngine_Transform__get_hasChanged();
     Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected();
+    Register_QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges();
     Register_QuarnEngine_Transform__GetSiblingIndex();
     Register_QuarnEngine_Transform__get_childCount();
     Register_QuarnEngine_Transform__Internal_LookAt_Injected();

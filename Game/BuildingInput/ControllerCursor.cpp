@@ -4,6 +4,7 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
@@ -157,14 +158,14 @@ CursorTarget ControllerCursor::FindTarget(Vector3 worldPoint, bool skipJoints)
 {
     CursorTarget found{nullptr, worldPoint, Vector3{}};
     const Vector2 s = projection->WorldToScreen(Vector3{worldPoint.x, worldPoint.y, 0.0f});
-    const Vector2 bridgePoint{worldPoint.x / 2.0f, worldPoint.y / 2.0f};
+    const Vector2 bridgePoint = ModelUnits::ToModel(ModelUnits::ScenePoint(worldPoint)).value;
     const float radius = get_SnapRadiusPixels();
     if (!skipJoints)
     {
         Vector2 jointPoint{};
         if (Ref<System::Object> joint = bridge->FindNearestJointPart(bridgePoint, ScriptRuntime::Out<Vector2>(jointPoint)))
         {
-            const Vector3 jw{jointPoint.x * 2.0f, jointPoint.y * 2.0f, 0.0f};
+            const Vector3 jw = ModelUnits::ToScene(ModelUnits::ModelPoint(jointPoint)).At();
             if (Vector2::Distance(projection->WorldToScreen(jw), s) <= radius)
             {
                 found.part = joint;
@@ -176,7 +177,7 @@ CursorTarget ControllerCursor::FindTarget(Vector3 worldPoint, bool skipJoints)
     Vector2 linkPoint{};
     if (Ref<System::Object> link = bridge->FindNearestLinkPoint(bridgePoint, ScriptRuntime::Out<Vector2>(linkPoint)))
     {
-        const Vector3 lw{linkPoint.x * 2.0f, linkPoint.y * 2.0f, 0.0f};
+        const Vector3 lw = ModelUnits::ToScene(ModelUnits::ModelPoint(linkPoint)).At();
         if (Vector2::Distance(projection->WorldToScreen(lw), s) <= kLinkRadiusShare * get_SnapRadiusPixels())
         {
             found.part = link;

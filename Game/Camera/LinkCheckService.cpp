@@ -4,9 +4,9 @@
 
 namespace Brenvik
 {
-bool LinkCheckService::Check(Ref<LinkRoute> route, int32_t editorMode)
+bool LinkCheckService::Check(Ref<LinkRoute> route, EditorToolMode editorMode)
 {
-    if (editorMode == kBlockedEditorMode)
+    if (editorMode == EditorToolMode::Paths)
     {
         QuarnEngine::Debug::LogError(
             Ref<System::Object>(System::String::FromUtf8("LinkCheckService: no link check in this editor mode")));

@@ -1,7 +1,8 @@
 #pragma once
 // LinkCheckService: answers whether a switch route (a LinkRoute) can be followed from its switch to its
-// object; in level editor mode 2 it logs an error and answers false. LinkRoute: the route component of a
+// object; while the level editor paints paths it logs an error and answers false. LinkRoute: the route component of a
 // buried switch-linked object, with whether its route is complete. Main thread.
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
@@ -24,9 +25,7 @@ class LinkCheckService final : public Ostrevan::Singleton<LinkCheckService>
     SCRIPT_CLASS(LinkCheckService, Ostrevan::Singleton<LinkCheckService>)
 
 public:
-    static constexpr int32_t kBlockedEditorMode = 2;
-
     // The editor's mode is given by the caller: the level editor lives above this service.
-    bool Check(Ref<LinkRoute> route, int32_t editorMode);
+    bool Check(Ref<LinkRoute> route, EditorToolMode editorMode);
 };
 } // namespace Brenvik

@@ -432,6 +432,7 @@
 #include "Game/Session/CloneOrigin.h"
 #include "Game/Session/CsvTable.h"
 #include "Game/Session/DownloadRecord.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Game/Session/FontAssignment.h"
 #include "Game/Session/GameSettings.h"
 #include "Game/Session/GameTables.h"

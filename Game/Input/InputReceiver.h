@@ -1,13 +1,12 @@
 #pragma once
-// InputReceiver: the base of every component that takes input from the input-state layer. Enabled
-// receivers form a stack; the one enabled last is the active receiver, the only one registered with
-// the layer. Discrete input becomes numbered actions raised through ActionTriggered (pad buttons,
-// mapped keyboard buttons, pad directions through a per-pad direction state machine that presses at
-// once, reports Held every frame and, with repeatDirections, releases and presses again every
-// repeatDelay seconds); continuous input goes to overridable hooks, and a derived receiver may take
-// a pad button for itself through OnPadButton. Every handler first reports the kind of device to the
-// input mode controller. The layer reaches the handlers through the receiver's
-// link (InputReceiverLink), its listener of the layer's three hubs. Main thread.
+// InputReceiver: the base of every component that takes input from the input-state layer. Enabled receivers form a
+// stack; the one enabled last is the active receiver, the only one registered with the layer. Discrete input becomes
+// numbered actions raised through ActionTriggered (pad buttons, mapped keyboard buttons, pad directions through a
+// per-pad direction state machine that presses at once, reports Held every frame and, with repeatDirections, releases
+// and presses again every repeatDelay seconds); continuous input goes to overridable hooks, and a derived receiver may
+// take a pad button for itself through OnPadButton. Every handler first reports the kind of device to the input mode
+// controller. The layer reaches the handlers through the receiver's link (InputReceiverLink), its listener of the
+// layer's three hubs. Main thread.
 #include "Game/Input/InputTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"

@@ -4,18 +4,8 @@
 // the nearest LevelObjectKey on it or above it. Capture walks the root's children through folders (not
 // into those with FolderSkipMarker, not into objects with CaptureSkipMarker) and records each level object
 // with its path (the folders between, then its key), name, local transform and the saved components of
-// itself and of its parts (objects below it without a key of their own); level objects nested inside one
-// become its children, with paths relative to it. Inside a level object the walk keeps its owner filter
-// through folders, so each object is recorded once and a reload puts it back in place. Placeholder
-// instances are removed for the time of the walk and spawned again afterwards, whatever happens; every
-// CaptureResetFlag below the root is reset and Captured raised after a capture that succeeded.
-// CaptureMembers appends one stored field per saved member of a component (SaveableMembers: fields first,
-// then properties), each value in its own FieldValueStream with the member's id and its marker's hash
-// flag, whatever the value (a type the stream has no row for is logged by the stream and stored as the
-// bytes it wrote; a null value raises NullReferenceException). CloneForHash and CloneObject make the copy
-// the level's content hash is taken of: the flag cleared, stored fields marked excludeFromHash left out and
-// components left empty by that dropped; the other values are shared with the original, not copied.
-// ExportXml and LogTree are diagnostics. Main thread; Captured may be subscribed from any thread.
+// itself and of its parts; level objects nested inside one become its children, with paths relative to it.
+// Main thread; Captured may be subscribed from any thread.
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -58,8 +48,12 @@ public:
     using Nodes = System::Collections::Generic::List<KolvaneProtocolBuffersModel::SceneNodeMessage>;
     using Entries = System::Collections::Generic::List<LevelObjectEntry>;
 
-    // Replaces the objects of data with the records of the level objects below root and answers true. A
-    // null data or root, or a level object without a key, logs one error (the object named) and answers
+    // Replaces the objects of data with the records of the level objects below root and answers true. Parts
+    // are the objects below a level object without a key of their own; inside a level object the walk keeps
+    // its owner filter through folders, so each object is recorded once and a reload puts it back in place.
+    // Placeholder instances are removed for the time of the walk and spawned again afterwards, whatever
+    // happens; every CaptureResetFlag below the root is reset and Captured raised after a capture that
+    // succeeded. A null data or root, or a level object without a key, logs one error (the object named) and answers
     // false with data as it was and Captured not raised; any other failure of the walk (a saved member
     // that does not capture) raises after the placeholders were spawned again, data as it was.
     static bool Capture(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> data, Ref<QuarnEngine::GameObject> root);
@@ -79,12 +73,19 @@ public:
     static bool SameOwner(Ref<QuarnEngine::GameObject> a, Ref<QuarnEngine::GameObject> b);
     static bool IsLevelObject(Ref<QuarnEngine::GameObject> gameObject);
 
+    // Appends one stored field per saved member of the component (SaveableMembers: fields first, then
+    // properties), each value in its own FieldValueStream with the member's id and its marker's hash flag,
+    // whatever the value (a type the stream has no row for is logged by the stream and stored as the bytes it
+    // wrote; a null value raises NullReferenceException).
     static void CaptureMembers(Ref<QuarnEngine::Component> component, Ref<KolvaneProtocolBuffersModel::ComponentMessage> data);
+    // The copy the level's content hash is taken of: the flag cleared, stored fields marked excludeFromHash
+    // left out and components left empty by that dropped; the other values are shared with the original,
+    // not copied. CloneObject does the same for one node.
     static Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage>
     CloneForHash(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> data);
     static Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> CloneObject(Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> node);
 
-    // The record (a level document, node, component or stored field) as XML, one element per registered
+    // Diagnostics. The record (a level document, node, component or stored field) as XML, one element per registered
     // field, written to path in UTF-8 without a byte-order mark, replacing the file atomically; a failed
     // write raises the IO exception of the runtime's File.
     static void ExportXml(Ref<System::Object> value, Ref<System::String> path);

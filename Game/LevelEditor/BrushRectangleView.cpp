@@ -34,7 +34,8 @@ void BrushRectangleView::OnRefresh()
     if (!DependencyReadiness::IsDependencyReady(this, stateBroadcaster) &&
         !DependencyReadiness::IsDependencyReady(this, brush) && !DependencyReadiness::IsDependencyReady(this, levelEditor))
         return;
-    if (!stateBroadcaster || !levelEditor || !brush || stateBroadcaster->get_State() != LevelEditor::kEditingState || levelEditor->get_Mode() != 0 || !worldCamera)
+    if (!stateBroadcaster || !levelEditor || !brush || stateBroadcaster->get_State() != LevelEditor::kEditingState ||
+        levelEditor->get_Mode() != EditorToolMode::Terrain || !worldCamera)
         return;
     const QuarnEngine::Vector2 a = brush->get_DragStart();
     const QuarnEngine::Vector2 c = brush->get_DragCurrent();

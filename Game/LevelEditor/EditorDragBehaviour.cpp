@@ -72,7 +72,7 @@ bool EditorDragBehaviour::GateOpen()
 {
     Ref<StateBroadcaster> states = broadcaster;
     return states && states->get_State() == LevelStates::kStopped && levelEditor &&
-           levelEditor->get_Mode() == kObjectMode && editorState;
+           levelEditor->get_Mode() == EditorToolMode::Objects && editorState;
 }
 
 bool EditorDragBehaviour::IsDragging()

@@ -6,6 +6,7 @@
 // gesture and tap events: a cancel gesture (9) with the flag clear and a secondary tap (button 1) cancel a
 // running drag through CancelInteraction. Main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
+#include "Game/Session/EditorToolMode.h"
 #include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
@@ -21,7 +22,6 @@ class EditorDragBehaviour : public EditorInputBehaviour
     SCRIPT_CLASS(EditorDragBehaviour, EditorInputBehaviour)
 
 public:
-    static constexpr int32_t kObjectMode = 1;
 
     Ref<System::Object> OnInitialize() override;
     void OnDestroy();

@@ -50,7 +50,8 @@ void EditorInputBehaviour::Subscribe(bool subscribe)
     if (!m_OnChange)
     {
         m_OnChange = System::Action<>::Bind<&EditorInputBehaviour::OnWatchedChange>(this);
-        m_OnModeChange = System::Action<int32_t, int32_t>::Bind<&EditorInputBehaviour::OnEditorModeChanged>(this);
+        m_OnModeChange =
+            System::Action<EditorToolMode, EditorToolMode>::Bind<&EditorInputBehaviour::OnEditorModeChanged>(this);
     }
     if (subscribe)
     {

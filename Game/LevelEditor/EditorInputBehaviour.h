@@ -6,6 +6,7 @@
 // input mode and the level state's three events. The pointer is the engine's mouse position in input
 // modes 0 and 1 and the cursor's position in mode 2. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Session/EditorToolMode.h"
 #include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
@@ -53,9 +54,9 @@ public:
 private:
     SCRIPT_HIDDEN void Subscribe(bool subscribe);
     SCRIPT_HIDDEN void OnWatchedChange() { CancelInteraction(); }
-    SCRIPT_HIDDEN void OnEditorModeChanged(int32_t, int32_t) { CancelInteraction(); }
+    SCRIPT_HIDDEN void OnEditorModeChanged(EditorToolMode, EditorToolMode) { CancelInteraction(); }
 
     Ref<System::Action<>> m_OnChange;
-    Ref<System::Action<int32_t, int32_t>> m_OnModeChange;
+    Ref<System::Action<EditorToolMode, EditorToolMode>> m_OnModeChange;
 };
 } // namespace Brenvik

@@ -8,6 +8,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Game/Session/SelectionController.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MathValueTypes.h"
@@ -21,8 +22,6 @@ using QuarnEngine::UI::RaycastResult;
 
 namespace
 {
-constexpr int32_t kObjectMode = 1;
-constexpr int32_t kValidatedMode = 3;
 constexpr int32_t kOutsideLayer = 0;
 constexpr int32_t kInsideLayer = 1;
 } // namespace
@@ -62,8 +61,9 @@ bool EditorObjectRaycaster::ReportsHits()
     if (!raycastGate || !raycastGate->open || !stateBroadcaster || !levelEditor || !editorState || !physicsQuery)
         return false;
     const int32_t state = stateBroadcaster->get_State();
-    const int32_t mode = levelEditor->get_Mode();
-    return (state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState) && (mode == kObjectMode || mode == kValidatedMode) &&
+    const EditorToolMode mode = levelEditor->get_Mode();
+    return (state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState) &&
+           (mode == EditorToolMode::Objects || mode == EditorToolMode::Validated) &&
            editorState->get_Mode() != EditorModes::kPlacing;
 }
 
@@ -77,7 +77,7 @@ void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> event
     physicsQuery->OverlapCircle(hits, Vector2{world.x, world.y}, kQueryRadius);
     const Vector3 eye = eventCamera ? eventCamera->get_transform()->get_position() : Vector3{};
     const int32_t state = stateBroadcaster->get_State();
-    const int32_t mode = levelEditor->get_Mode();
+    const EditorToolMode mode = levelEditor->get_Mode();
     const int32_t layer = levelEditor->get_TerrainLayer();
     Ref<System::Object> focused = selection ? selection->get_Focused() : nullptr;
     const Ref<System::String> container = System::String::FromUtf8(kContainerName);
@@ -89,7 +89,7 @@ void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> event
         Ref<LevelEditorObject> object = collider->GetComponentInParent<LevelEditorObject>();
         if (!object || (state == LevelEditor::kBuildingState && object->kind != EditorObjectKinds::kPortal))
             continue;
-        if (mode != kValidatedMode)
+        if (mode != EditorToolMode::Validated)
         {
             Ref<QuarnEngine::Transform> parent = object->get_transform()->get_parent();
             const bool inside = parent && System::String::Equals(parent->get_name().Get(), container.Get());

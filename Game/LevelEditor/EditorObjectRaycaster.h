@@ -1,12 +1,11 @@
 #pragma once
-// EditorObjectRaycaster: lets the UI event system deliver pointer events to level editor objects. For a
-// pointer position it lists the physics colliders under the pointer (a circle of radius 0.001 around its
-// world point), keeps those whose collision categories hold every bit of the configured layer, maps
-// each to the level editor object in its parents and reports them, the selection's focused object first
-// (distance 0; the others at their distance from the event camera). Nothing is reported while the gate
-// is closed, outside the editing and building states (8, 9), outside the editor's object and validated
-// modes (1, 3) or while an object is being placed. In the building state only portals are hit; outside
-// mode 3 the editor's terrain layer picks the objects inside (layer 1) or outside (layer 0) the named
+// EditorObjectRaycaster: lets the UI event system deliver pointer events to level editor objects. For a pointer
+// position it lists the physics colliders under the pointer (a circle of radius 0.001 around its world point), keeps
+// those whose collision categories hold every bit of the configured layer, maps each to the level editor object in its
+// parents and reports them, the selection's focused object first (distance 0; the others at their distance from the
+// event camera). Nothing is reported while the gate is closed, outside the editing and building states (8, 9), outside
+// the editor's object and validated modes (1, 3) or while an object is being placed. In the building state only portals
+// are hit; outside mode 3 the editor's terrain layer picks the objects inside (layer 1) or outside (layer 0) the named
 // container. Main thread.
 #include "ScriptAPI/Core/UI/Raycasters.h"
 

@@ -1,13 +1,7 @@
 #pragma once
 // The level editor's undo records, kept and replayed newest first by the UndoHistory. Each finds its
 // object again by objectId through the editor object registry, since an undo may come after the object
-// itself was destroyed and made anew:
-//   EditorTransformRecord   puts the object back at its local position and rotation;
-//   EditorHolderRecord      attaches the object to the holder it was attached to;
-//   EditorDeletionRecord    makes a deleted object anew, with its id, kind, portal pair index and place;
-//   EditorCreationRecord    destroys an object that was placed;
-//   EditorAttachmentRecord  takes a placed object out of its holder.
-// A record whose object is gone changes nothing. Main thread.
+// itself was destroyed and made anew; a record whose object is gone changes nothing. Main thread.
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -22,6 +16,7 @@ class ElementHolder;
 class LevelEditor;
 class LevelEditorObject;
 
+// Puts the object back at its local position and rotation.
 class EditorTransformRecord final : public UndoRecord
 {
     SCRIPT_CLASS(EditorTransformRecord, UndoRecord)
@@ -36,6 +31,7 @@ public:
     QuarnEngine::Quaternion localRotation{};
 };
 
+// Attaches the object to the holder it was attached to.
 class EditorHolderRecord final : public UndoRecord
 {
     SCRIPT_CLASS(EditorHolderRecord, UndoRecord)
@@ -48,6 +44,7 @@ public:
     Ref<ElementHolder> holder;
 };
 
+// Makes a deleted object anew, with its id, kind, portal pair index and place.
 class EditorDeletionRecord final : public UndoRecord
 {
     SCRIPT_CLASS(EditorDeletionRecord, UndoRecord)
@@ -66,6 +63,7 @@ public:
     bool spawned = false;
 };
 
+// Destroys an object that was placed.
 class EditorCreationRecord final : public UndoRecord
 {
     SCRIPT_CLASS(EditorCreationRecord, UndoRecord)
@@ -78,6 +76,7 @@ public:
     int32_t objectId = 0;
 };
 
+// Takes a placed object out of its holder.
 class EditorAttachmentRecord final : public UndoRecord
 {
     SCRIPT_CLASS(EditorAttachmentRecord, UndoRecord)

@@ -1,13 +1,5 @@
 #pragma once
-// The labels and icon of the level editor's object kind palette items:
-// - KindCountLabel: over the editor object registry, "count / limit" of its kind source's kind, built in
-//   one text builder; empty while the kind source holds no kind or the registry knows no limit for it. A
-//   kind without a limit of its own deactivates the label's game object.
-// - KindNameLabel and KindDescriptionLabel: the text table's text for the kind's name or description
-//   key (the key itself without a text table); empty while the kind source holds no kind.
-// - VariantIconImage: the image on its object shows the icon of its variant source's variant (no sprite
-//   for a variant without icon, or no variant).
-// Main thread.
+// The labels and icon of the level editor's object kind palette items. Main thread.
 #include "Game/App/BoundLabel.h"
 #include "Game/App/TextBuilder.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
@@ -20,6 +12,9 @@ namespace Brenvik
 {
 class LocalizationService;
 
+// Over the editor object registry, "count / limit" of its kind source's kind, built in one text builder;
+// empty while the kind source holds no kind or the registry knows no limit for it. A kind without a limit
+// of its own deactivates the label's game object.
 class KindCountLabel final : public BoundLabel<EditorObjectRegistry>
 {
     SCRIPT_CLASS(KindCountLabel, BoundLabel<EditorObjectRegistry>)
@@ -38,6 +33,8 @@ public:
     Ref<KindSource> kindSource;
 };
 
+// KindNameLabel and KindDescriptionLabel: the text table's text for the kind's name or description key (the
+// key itself without a text table); empty while the kind source holds no kind.
 class KindTextLabel : public BoundLabel<KindSource>
 {
     SCRIPT_CLASS(KindTextLabel, BoundLabel<KindSource>)
@@ -68,6 +65,8 @@ public:
     Ref<System::String> KeyOf(Ref<EditorObjectKind> kind) override { return kind->descriptionKey; }
 };
 
+// The image on its object shows the icon of its variant source's variant (no sprite for a variant without
+// icon, or no variant).
 class VariantIconImage final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(VariantIconImage, Ostrevan::ExtendedBehaviour)

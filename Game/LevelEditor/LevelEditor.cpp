@@ -16,16 +16,16 @@ void LevelEditor::Ctor()
 {
     resettableObjects = ScriptRuntime::New<System::Collections::Generic::List<System::Object>>();
     objectKinds = ScriptRuntime::New<System::Collections::Generic::List<EditorObjectKind>>();
-    mode = 1;
+    mode = EditorToolMode::Objects;
     terrainLayer = 0;
     Ostrevan::Singleton<LevelEditor>::Ctor();
 }
 
-void LevelEditor::set_Mode(int32_t value)
+void LevelEditor::set_Mode(EditorToolMode value)
 {
     if (value == mode)
         return;
-    const int32_t previous = mode;
+    const EditorToolMode previous = mode;
     mode = value;
     if (Ref<ModeChange> handlers = modeChanged)
         handlers->Invoke(previous, value);

@@ -1,12 +1,12 @@
 #pragma once
-// LevelEditor: the level editor's singleton: its tool mode (0 terrain painting, 1 object editing, 2 a
-// third tool, 3 after a validation that reached its threshold; 1 at start) with ModeChanged (previous,
-// current), the terrain layer the brush paints (0 or 1), the catalogue of editor object kinds, the two
-// commands scene buttons relay to whichever tool listens, and the editor objects it resets to their
-// editing state whenever the level enters the editing state (8), once the current level is one made in
-// the editor. Main thread; its events are swapped with compare-and-exchange.
+// LevelEditor: the level editor's singleton: its tool mode (EditorToolMode; object editing at start) with ModeChanged
+// (previous, current), the terrain layer the brush paints (0 or 1), the catalogue of editor object kinds, the two
+// commands scene buttons relay to whichever tool listens, and the editor objects it resets to their editing state
+// whenever the level enters the editing state (8), once the current level is one made in the editor. Main thread; its
+// events are swapped with compare-and-exchange.
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelState/LevelStates.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/GameObject.h"
 
@@ -17,7 +17,7 @@ namespace Brenvik
 class LevelSource;
 class StateBroadcaster;
 
-using ModeChange = System::Action<int32_t, int32_t>; // (previous, current)
+using ModeChange = System::Action<EditorToolMode, EditorToolMode>; // (previous, current)
 
 class LevelEditor final : public Ostrevan::Singleton<LevelEditor>
 {
@@ -35,10 +35,9 @@ public:
     SCRIPT_EVENT_ON(CancelRequested, cancelRequested, System::Action<>)
     SCRIPT_EVENT_ON(SecondaryActionRequested, secondaryActionRequested, System::Action<>)
 
-    int32_t get_Mode() { return mode; }
-    // A new value is stored, announced (previous, new) and notified; an equal one changes nothing. Any
-    // int is stored.
-    void set_Mode(int32_t value);
+    EditorToolMode get_Mode() { return mode; }
+    // A new value is stored, announced (previous, new) and notified; an equal one changes nothing.
+    void set_Mode(EditorToolMode value);
     int32_t get_TerrainLayer() { return terrainLayer; }
     // A new value is stored and notified (no event of its own).
     void set_TerrainLayer(int32_t value);
@@ -68,7 +67,7 @@ public:
     Ref<QuarnEngine::GameObject> portalMarkerPrefab;
     Ref<QuarnEngine::GameObject> switchTargetMarkerPrefab;
     Ref<QuarnEngine::GameObject> switchMarkerPrefab;
-    int32_t mode = 1;
+    EditorToolMode mode = EditorToolMode::Objects;
     int32_t terrainLayer = 0;
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<LevelSource> levelProvider;

@@ -98,7 +98,7 @@ void ObjectDeleteTool::OnGestureValue(int32_t value)
 
 void ObjectDeleteTool::Delete(Ref<LevelEditorObject> object)
 {
-    if (!object || !IsActive() || !levelEditor || levelEditor->get_Mode() != kObjectMode || !factory)
+    if (!object || !IsActive() || !levelEditor || levelEditor->get_Mode() != EditorToolMode::Objects || !factory)
         return;
     Ref<EditorObjectKind> kind = levelEditor->FindObjectKind(object->kind);
     if (!kind || !kind->AllowsAction())

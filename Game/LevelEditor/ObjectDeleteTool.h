@@ -6,6 +6,7 @@
 // holds; an entry of a list (kind 98) is handed to the list in its parents, which removes it. In the building state (9) each removal is one undo step that makes the objects anew with their
 // ids, places and pair indexes. One a scene; main thread.
 #include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
@@ -33,7 +34,6 @@ class ObjectDeleteTool final : public Ostrevan::ExtendedBehaviour, public IUndoR
 
 public:
     static constexpr int32_t kDeleteKey = 127;
-    static constexpr int32_t kObjectMode = 1;
 
     bool IsSingletonObject() override { return true; }
     bool IsActive();

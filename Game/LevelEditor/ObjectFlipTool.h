@@ -3,6 +3,7 @@
 // other way. Only in the editor's object mode (1), only portals, and only while the portal's right axis
 // lies within 3 degrees of the vertical. After the turn the portal snaps to its grid and refreshes its
 // physics. One a level; main thread.
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik
@@ -17,8 +18,6 @@ class ObjectFlipTool final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(ObjectFlipTool, Ostrevan::ExtendedBehaviour)
 
 public:
-    // The editor mode in which objects are edited.
-    static constexpr int32_t kObjectMode = 1;
     // cos(3 degrees): the least |right . up| of an upright portal.
     static constexpr float kUprightDot = 0.9986295f;
 

@@ -137,7 +137,7 @@ bool ObjectMoveTool::GateOpen()
 {
     if (!levelEditor)
         return true;
-    return get_IsActive() && levelEditor->get_Mode() == kObjectMode;
+    return get_IsActive() && levelEditor->get_Mode() == EditorToolMode::Objects;
 }
 
 void ObjectMoveTool::set_CurrentObject(Ref<LevelEditorObject> value)
@@ -456,7 +456,7 @@ void ObjectMoveTool::OnTap(int32_t button)
 
 void ObjectMoveTool::OnPressed(int32_t, float x, float y)
 {
-    if (State() != LevelStates::kAltBuilding || !levelEditor || levelEditor->get_Mode() != kObjectMode ||
+    if (State() != LevelStates::kAltBuilding || !levelEditor || levelEditor->get_Mode() != EditorToolMode::Objects ||
         !selection)
         return;
     Ref<LevelEditorObject> selected = ScriptRuntime::As<LevelEditorObject>(selection->get_Selected());

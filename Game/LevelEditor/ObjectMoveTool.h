@@ -13,6 +13,7 @@
 // release move the selected object. Outside a level editor scene (an object's own test scene) a move
 // needs no level state. One a level; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -41,8 +42,6 @@ public:
     static constexpr float kSnapPullDistance = 0.01f;
     // The level area's margin left and right of the painted terrain in the building state.
     static constexpr float kTerrainSideMargin = 6.0f;
-    // The level editor's mode in which objects move (its first, the object mode).
-    static constexpr int32_t kObjectMode = 1;
 
     bool IsSingletonObject() override { return true; }
     Ref<System::Object> OnInitialize() override;

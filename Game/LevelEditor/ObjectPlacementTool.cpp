@@ -131,7 +131,7 @@ bool ObjectPlacementTool::IsActive()
 
 bool ObjectPlacementTool::GateOpen()
 {
-    return IsActive() && levelEditor && levelEditor->get_Mode() == kObjectMode && editorState;
+    return IsActive() && levelEditor && levelEditor->get_Mode() == EditorToolMode::Objects && editorState;
 }
 
 bool ObjectPlacementTool::InBuildingState()

@@ -14,6 +14,7 @@
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Session/EditorToolMode.h"
 
 #include <cstdint>
 
@@ -43,7 +44,6 @@ class ObjectPlacementTool final : public EditorInputBehaviour, public IPlacedObj
 
 public:
     static constexpr int32_t kLeftControlKey = 306;
-    static constexpr int32_t kObjectMode = 1;
 
     void Ctor();
     bool IsSingletonObject() override { return true; }

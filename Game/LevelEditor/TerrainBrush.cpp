@@ -203,7 +203,7 @@ void TerrainBrush::set_Dragging(bool value)
 bool TerrainBrush::IsActive()
 {
     return stateBroadcaster && stateBroadcaster->get_State() == LevelEditor::kEditingState && levelEditor &&
-           levelEditor->get_Mode() == 0 && grid && screenToWorld;
+           levelEditor->get_Mode() == EditorToolMode::Terrain && grid && screenToWorld;
 }
 
 Vector2 TerrainBrush::SnapToGrid(Ref<GameCamera> converter, float x, float y)

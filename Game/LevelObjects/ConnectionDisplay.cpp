@@ -18,7 +18,7 @@ void ConnectionDisplay::Ctor()
 
 void ConnectionDisplay::Show(Ref<Vehicle> entity)
 {
-    if (mode == kLogOnlyMode)
+    if (mode == ConnectionDisplayMode::LogOnly)
     {
         QuarnEngine::Debug::Log(System::String::FromUtf8("Connection display: no connections are shown in mode 2"));
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // ConnectionDisplay: the display that shows which switches drive an entity: Show takes the
-// entity and, unless its own mode is 2 (where it only logs), shows the owners of the channels its
+// entity and, unless its own mode is log-only, shows the owners of the channels its
 // switch-driven object listens to (kept in shownSwitches until the display draws them). Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
@@ -12,18 +12,24 @@ using ScriptRuntime::Ref;
 class Switch;
 class Vehicle;
 
+// The display's mode as scene data stores it: showing, or (2) only logging.
+enum class ConnectionDisplayMode : int32_t
+{
+    Show = 0,
+    LogOnly = 2,
+};
+
 class ConnectionDisplay final : public Ostrevan::Singleton<ConnectionDisplay>
 {
     SCRIPT_CLASS(ConnectionDisplay, Ostrevan::Singleton<ConnectionDisplay>)
 
 public:
-    // The mode in which showing only logs.
-    static constexpr int32_t kLogOnlyMode = 2;
-
     void Ctor();
     void Show(Ref<Vehicle> entity);
 
-    int32_t mode = 0;
+    ConnectionDisplayMode mode = ConnectionDisplayMode::Show;
     Ref<System::Collections::Generic::List<Switch>> shownSwitches;
 };
 } // namespace Brenvik
+
+SCRIPT_ENUM(Brenvik::ConnectionDisplayMode)

@@ -124,7 +124,7 @@ bool ConnectionTool::IsConnecting()
 bool ConnectionTool::CanAct(bool connecting)
 {
     return broadcaster && broadcaster->get_State() == LevelEditor::kEditingState && levelEditor &&
-           levelEditor->get_Mode() == kObjectMode && editorState && IsConnecting() == connecting;
+           levelEditor->get_Mode() == EditorToolMode::Objects && editorState && IsConnecting() == connecting;
 }
 
 Ref<IHighlightElement> ConnectionTool::Source()

@@ -5,14 +5,13 @@
 // to a switch's channel (on the list its element listens on, or on both lists for a switch with
 // bothLists, leaving the channels it listened to before). A target of the wrong kind for the source
 // leaves the connection open; the cancel command, the cancel gesture (9) and a secondary tap (button 1)
-// end it. Disconnect takes a switch-driven object off its switch. It acts only while the level is edited
-// (state 8) in the editor's object mode (1); while connecting, the interaction mode is 3 and the pointer is
-// followed every frame. The elements that can start a connection are those under the level's content
-// root and their relations, gathered again when the root changes. One a scene; main thread.
+// end it. It acts only while the level is edited (state 8) in the editor's object mode; while connecting,
+// the interaction mode is 3 and the pointer is followed every frame. One a scene; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/IHighlightElement.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/HighlightValueHolders.h"
+#include "Game/Session/EditorToolMode.h"
 
 #include <cstdint>
 
@@ -36,7 +35,6 @@ class ConnectionTool final : public EditorInputBehaviour
 public:
     // The name of the game object whose highlight element holder keeps the source.
     SCRIPT_HIDDEN static constexpr const char* kSourceHolderName = "Connection Source";
-    static constexpr int32_t kObjectMode = 1;
 
     void Ctor();
     bool IsSingletonObject() override { return true; }
@@ -48,6 +46,7 @@ public:
 
     void BeginConnect(Ref<IHighlightElement> source);
     void CompleteConnect(Ref<IHighlightElement> target);
+    // Takes a switch-driven object off its switch.
     void Disconnect(Ref<IHighlightElement> element);
     void EndConnect();
     void CancelInteraction() override;
@@ -75,6 +74,8 @@ public:
     Ref<HighlightRegistry> highlightRegistry;
     Ref<SwitchRegistry> switchRegistry;
     Ref<LevelContainer> levelContainer;
+    // The elements that can start a connection are those under the content root and their relations,
+    // gathered again when the root changes.
     Ref<QuarnEngine::GameObject> contentRoot;
     Ref<System::Collections::Generic::List<IHighlightElement>> targets;
     Ref<HighlightElementHolder> sourceHolder;

@@ -25,7 +25,7 @@ void LevelMaterialSwitcher::OnRefresh()
 {
     Ref<System::Array<QuarnEngine::Component>> renderers =
         GetComponentsInChildren(ScriptRuntime::TypeOf<QuarnEngine::Renderer>(), true);
-    const bool special = modeSource && modeSource->get_Mode() == kSpecialMode;
+    const bool special = modeSource && modeSource->get_Mode() == EditorToolMode::Paths;
     for (int32_t i = 0; renderers && i < renderers->Length(); ++i)
         ScriptRuntime::Cast<QuarnEngine::Renderer>((*renderers)[i].Get())
             ->set_sharedMaterial(special ? specialMaterial : defaultMaterial);

@@ -1,11 +1,12 @@
 #pragma once
 // LevelMaterialSwitcher: gives every renderer below its object (inactive ones included) the special
-// material while the level editor is in its third tool mode (2), else the default material. With the
+// material while the level editor paints paths, else the default material. With the
 // special material on, the record of the current level (its texture named by the level's key) gives the
 // material its level texture and four floats, one for each component of its two vectors; a level without
 // a record clears the texture and sets the colours (0,0,0,0) and (1,1,1,1). The default material is never
 // written. Main thread.
 #include "Game/LevelObjects/LevelTextureRecord.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Material.h"
 
@@ -19,7 +20,6 @@ class LevelMaterialSwitcher final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(LevelMaterialSwitcher, Ostrevan::ExtendedBehaviour)
 
 public:
-    static constexpr int32_t kSpecialMode = 2;
     SCRIPT_HIDDEN static constexpr const char* kTextureProperty = "_LevelTex";
     SCRIPT_HIDDEN static constexpr const char* kValueAX = "_LevelValueAX";
     SCRIPT_HIDDEN static constexpr const char* kValueAY = "_LevelValueAY";

@@ -31,7 +31,8 @@ void MaterialFader::OnRefresh()
     if (Ostrevan::DependencyReadiness::IsDependencyReady(this, fadeSource))
         fadingIn = fadeSource->get_IsOn();
     if (targetRenderer && Ostrevan::DependencyReadiness::IsDependencyReady(this, modeSource))
-        targetRenderer->set_sharedMaterial(modeSource->get_Mode() == kAlternativeMode ? alternativeMaterial : material);
+        targetRenderer->set_sharedMaterial(modeSource->get_Mode() == EditorToolMode::Paths ? alternativeMaterial
+                                                                                           : material);
 }
 
 void MaterialFader::Update()

@@ -1,9 +1,10 @@
 #pragma once
 // MaterialFader: moves one float of its renderer's own material instance between 0 and 1 over
 // fadeDuration seconds of frame time, towards 1 while its switchable source is on, towards 0 otherwise;
-// while the level editor is in its third tool mode (2) the renderer shows the alternative material and
+// while the level editor paints paths the renderer shows the alternative material and
 // the fade, whose time still moves, writes nothing. It owns the material instance and destroys it with
 // itself. Main thread.
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Renderer.h"
@@ -20,7 +21,6 @@ class MaterialFader final : public Ostrevan::ExtendedBehaviour
 
 public:
     SCRIPT_HIDDEN static constexpr const char* kFadeProperty = "_Fade";
-    static constexpr int32_t kAlternativeMode = 2;
 
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;

@@ -1,20 +1,15 @@
 #pragma once
 // The rotation handles the editor shows next to a selected object, edits through the object drag tool
 // (EditorHandles.h tells the protocol). Main thread.
-//
-// AngleHandle: the start angle of the owner's RotationMover. It sits 9 units from the owner's centre in
-// the direction of startAngle; a drag sets startAngle to the pointer's direction in whole degrees, 0 to
-// 359 (halves to even), and poses the mover's parts again.
-// StepRotationHandle: the owner's z rotation in steps of stepDegrees. It sits 6.8 units from the centre,
-// angleOffset degrees clockwise from the owner's up direction, turning with the owner; a drag snaps the
-// rotation to the step nearest the pointer's direction, so that a pointer in the handle's own direction
-// keeps the rotation.
 #include "Game/LevelObjects/EditorHandles.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
+// The start angle of the owner's RotationMover. It sits 9 units from the owner's centre in the direction of
+// startAngle; a drag sets startAngle to the pointer's direction in whole degrees, 0 to 359 (halves to
+// even), and poses the mover's parts again.
 class AngleHandle final : public ValueEditHandle
 {
     SCRIPT_CLASS(AngleHandle, ValueEditHandle)
@@ -38,6 +33,9 @@ protected:
     void Restore() override;
 };
 
+// The owner's z rotation in steps of stepDegrees. It sits 6.8 units from the centre, angleOffset degrees
+// clockwise from the owner's up direction, turning with the owner; a drag snaps the rotation to the step
+// nearest the pointer's direction, so that a pointer in the handle's own direction keeps the rotation.
 class StepRotationHandle final : public ValueEditHandle
 {
     SCRIPT_CLASS(StepRotationHandle, ValueEditHandle)

@@ -30,7 +30,8 @@ Ref<System::Collections::IEnumerator> SwitchableObject::Initialize()
         SubscribeConfiguredChannels();
     if (editor)
     {
-        m_OnEditorModeChanged = System::Action<int32_t, int32_t>::Bind<&SwitchableObject::OnEditorModeChanged>(this);
+        m_OnEditorModeChanged =
+            System::Action<EditorToolMode, EditorToolMode>::Bind<&SwitchableObject::OnEditorModeChanged>(this);
         editor->add_ModeChanged(m_OnEditorModeChanged);
     }
 }
@@ -42,9 +43,9 @@ void SwitchableObject::OnDestroy()
         editor->remove_ModeChanged(m_OnEditorModeChanged);
 }
 
-void SwitchableObject::OnEditorModeChanged(int32_t previous, int32_t)
+void SwitchableObject::OnEditorModeChanged(EditorToolMode previous, EditorToolMode)
 {
-    if (previous != LevelStates::kNone || !broadcaster || broadcaster->get_State() != LevelEditor::kEditingState)
+    if (previous != EditorToolMode::Terrain || !broadcaster || broadcaster->get_State() != LevelEditor::kEditingState)
         return;
     if (ConnectionDisplay::DoesInstanceExist())
         ConnectionDisplay::get_Instance()->Show(entity);

@@ -6,6 +6,7 @@
 // level is edited shows the object's switches on the connection display. Main thread only.
 #include "Game/LevelObjects/ISwitchState.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Game/Validation/ISwitchLinkSource.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     void OnEnable();
     void OnDisable();
     void OnDestroy();
-    void OnEditorModeChanged(int32_t previous, int32_t current);
+    void OnEditorModeChanged(EditorToolMode previous, EditorToolMode current);
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
     void AddChangedHandler(Ref<System::Action<>> handler) override;
@@ -62,6 +63,6 @@ private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN void SubscribeConfiguredChannels();
 
-    Ref<System::Action<int32_t, int32_t>> m_OnEditorModeChanged;
+    Ref<System::Action<EditorToolMode, EditorToolMode>> m_OnEditorModeChanged;
 };
 } // namespace Brenvik

@@ -292,8 +292,9 @@ bool Turret::PassesSightFilter(Ref<GamePhysics::Fixture> fixture, Vector2, Vecto
     Ref<Surface> surface = collider->GetComponent<Surface>();
     if (!surface)
         return true;
-    const int32_t kind = surface->surfaceKind;
-    return !(kind == 3 || (kind == 1 && seeThroughSurfaceKind1) || (kind == 2 && seeThroughSurfaceKind2));
+    const SurfaceKind kind = surface->surfaceKind;
+    return !(kind == SurfaceKind::Clear || (kind == SurfaceKind::First && seeThroughSurfaceKind1) ||
+             (kind == SurfaceKind::Second && seeThroughSurfaceKind2));
 }
 
 bool Turret::CanSee(Ref<Vehicle> vehicle, int32_t mask, ScriptRuntime::Out<float> distance,

@@ -1,13 +1,12 @@
 #pragma once
-// Turret: a level entity that watches a fan of viewAngle degrees around the right axis of its carrier's
-// root (the main body's transform), up to range. Once a run starts, its aim-and-fire routine (simulation
-// steps) searches the spawner's entities every 0.1 s for the nearest visible vehicle, locks on after three
-// steps, follows it with the beam while it stays in sight and on this side of any portal it passes, and
-// deals one hit point of damage fireRate times a simulated second while nothing on the shot mask is in the
-// way; lost, it searches on for 2 s, then rests 1 s. Tilted past 45 degrees while firing it stops and its
-// carrier is destroyed (reason 0). Sight rays skip the carrier's main body and, when a see-through flag
-// is set, surfaces of kind 3 and of the kinds flagged. A turret without its first particle system logs an
-// error and runs no routine. Main thread; the routine and the tilt check run in the stepper's step.
+// Turret: a level entity that watches a fan of viewAngle degrees around the right axis of its carrier's root (the main
+// body's transform), up to range. Once a run starts, its aim-and-fire routine (simulation steps) searches the spawner's
+// entities every 0.1 s for the nearest visible vehicle, locks on after three steps, follows it with the beam while it
+// stays in sight and on this side of any portal it passes, and deals one hit point of damage fireRate times a simulated
+// second while nothing on the shot mask is in the way; lost, it searches on for 2 s, then rests 1 s. Tilted past 45
+// degrees while firing it stops and its carrier is destroyed (reason 0). Sight rays skip the carrier's main body and,
+// when a see-through flag is set, surfaces of kind 3 and of the kinds flagged. A turret without its first particle
+// system logs an error and runs no routine. Main thread; the routine and the tilt check run in the stepper's step.
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"

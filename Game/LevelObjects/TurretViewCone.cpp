@@ -78,10 +78,10 @@ void TurretViewCone::Update()
     const int32_t state = State();
     if (!IsConeState(state))
         return;
-    if (placementWatch && placementWatch->mode == PlacementState::kPlacing &&
+    if (placementWatch && placementWatch->mode == PlacementMode::Placing &&
         LevelStates::IsAnyOf(state, {LevelStates::kBuilding, LevelStates::kAltBuilding}) &&
-        ((placementWatch->surfaceKind == 1 && !turret->seeThroughSurfaceKind1) ||
-         (placementWatch->surfaceKind == 2 && !turret->seeThroughSurfaceKind2)))
+        ((placementWatch->surfaceKind == SurfaceKind::First && !turret->seeThroughSurfaceKind1) ||
+         (placementWatch->surfaceKind == SurfaceKind::Second && !turret->seeThroughSurfaceKind2)))
         dirty = true;
     if (!dirty)
         return;

@@ -1,14 +1,12 @@
 #pragma once
-// AssetBundleLoader: one per bundle name, added by the asset bundle manager to its own game object (the
-// manager's GetOrCreateLoader is the only way one is made). Its activation loads its bundle once: from
-// the streaming-assets folder, or with download set from baseUrl + name through the engine's cached
-// bundle request. Progress is 0 when the load starts, the engine's progress while it runs, 1 once the
-// bundle is there; a failed download's error is in Error. A loader that ends without a bundle warns (W2,
-// whatever logEvents says) and destroys itself; one with its bundle keeps it until it is unloaded or
-// destroyed (scene unload included), which unloads the bundle with every object taken from it and takes
-// the loader out of the manager's Loaders. LoadAsset takes one asset out of the bundle, through the
-// asset cache when cacheAssets is set (an entry without a value marks an asset whose load is under way).
-// Main thread.
+// AssetBundleLoader: one per bundle name, added by the asset bundle manager to its own game object (the manager's
+// GetOrCreateLoader is the only way one is made). Its activation loads its bundle once: from the streaming-assets
+// folder, or with download set from baseUrl + name through the engine's cached bundle request. Progress is 0 when the
+// load starts, the engine's progress while it runs, 1 once the bundle is there; a failed download's error is in Error.
+// A loader that ends without a bundle warns (W2, whatever logEvents says) and destroys itself; one with its bundle
+// keeps it until it is unloaded or destroyed (scene unload included), which unloads the bundle with every object taken
+// from it and takes the loader out of the manager's Loaders. LoadAsset takes one asset out of the bundle, through the
+// asset cache when cacheAssets is set (an entry without a value marks an asset whose load is under way). Main thread.
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
 #include "ScriptAPI/AssetBundle/AssetBundle.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"

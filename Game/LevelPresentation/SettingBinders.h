@@ -1,14 +1,7 @@
 #pragma once
 // Setting binders: a binder beside a number control connects it with one field of a settings component
 // on the object its SettingsProvider hands out. While enabled it is subscribed to the control's value
-// event; enabling first shows the setting in the control, so showing writes nothing back. The float and
-// int binders pick their field by selector (float: 0 second, 1 first; int: 0 first, 1 second; others
-// none); the int binder truncates toward zero. The range binder edits the scene's RangeSettings (selector
-// 0 countLow, 1 countHigh, 2 sizeLow, 3 sizeHigh, 4 extentLow, 5 extentHigh) and sets the control's range
-// on every refresh: the two counts never meet, sizeLow is 0 to 0 while countLow is 1, and the extents are
-// 0 to 0 while the holder's switch is off; after a change it tells the current level of the scene's level
-// source, when there is one (a settings screen outside a level has none). SettingToggle shows an on/off setting in a toggle, not
-// interactable and on while the device does not offer it. Main thread.
+// event; enabling first shows the setting in the control, so showing writes nothing back. Main thread.
 #include "Game/LevelPresentation/ValueControl.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
 #include "Game/Session/LevelSettings.h"
@@ -39,6 +32,7 @@ public:
     bool subscribed = false;
 };
 
+// Picks its field by selector: 0 second, 1 first, others none.
 class FloatSettingBinder final : public SettingBinder
 {
     SCRIPT_CLASS(FloatSettingBinder, SettingBinder)
@@ -52,6 +46,7 @@ public:
     Ref<FloatSettings> settings;
 };
 
+// Picks its field by selector (0 first, 1 second, others none) and truncates toward zero.
 class IntSettingBinder final : public SettingBinder
 {
     SCRIPT_CLASS(IntSettingBinder, SettingBinder)
@@ -65,6 +60,11 @@ public:
     Ref<IntSettings> settings;
 };
 
+// Edits the scene's RangeSettings (selector 0 countLow, 1 countHigh, 2 sizeLow, 3 sizeHigh, 4 extentLow,
+// 5 extentHigh) and sets the control's range on every refresh: the two counts never meet, sizeLow is 0 to 0
+// while countLow is 1, and the extents are 0 to 0 while the holder's switch is off; after a change it tells
+// the current level of the scene's level source, when there is one (a settings screen outside a level has
+// none).
 class RangeSettingBinder final : public SettingBinder
 {
     SCRIPT_CLASS(RangeSettingBinder, SettingBinder)
@@ -97,6 +97,7 @@ private:
     void SetRange(float min, float max);
 };
 
+// Shows an on/off setting in a toggle, not interactable and on while the device does not offer it.
 class SettingToggle final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(SettingToggle, Ostrevan::ExtendedBehaviour)

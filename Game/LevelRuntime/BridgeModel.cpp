@@ -3,6 +3,7 @@
 // counter, and the screen and bounds helpers.
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
@@ -216,10 +217,10 @@ Vector2 BridgeController::ScreenToModel(QuarnEngine::Vector3 screenPoint)
     const QuarnEngine::Vector3 origin = ray.get_origin();
     const QuarnEngine::Vector3 direction = ray.get_direction();
     if (direction.z == 0.0f)
-        return Vector2{origin.x / 2.0f, origin.y / 2.0f}; // a ray along the plane meets it nowhere else
+        return ModelUnits::ToModel(ModelUnits::ScenePoint(origin)).value; // a ray along the plane meets it nowhere else
     const float t = (planeReference->get_position().z - origin.z) / direction.z;
     const QuarnEngine::Vector3 p = origin + direction * t;
-    return Vector2{p.x / 2.0f, p.y / 2.0f};
+    return ModelUnits::ToModel(ModelUnits::ScenePoint(p)).value;
 }
 
 bool BridgeController::RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::Ray ray, float distance)

@@ -1,13 +1,11 @@
 #pragma once
-// PortalClipEffect: while a vehicle body set passes a portal, clips its effects with a box of four planes
-// at the portal's exit, so that its trails do not show beyond the portal. The box is clipDepth deep
-// behind the portal plane and clipWidth wide, moved clipShift towards the portal's right side. The clip
-// material is shared by key through the SharedMaterialRegistry: the effect holds the key from its first
-// passage until it is disabled, switches the material's clip on meanwhile, writes the box's planes
-// into it and gives it to the particle renderer among its children (active ones) as its trail material
-// and its material. The clone set shown at
-// the partner clips at the partner portal. Main thread only; the portal events arrive inside the
-// simulation step.
+// PortalClipEffect: while a vehicle body set passes a portal, clips its effects with a box of four planes at the
+// portal's exit, so that its trails do not show beyond the portal. The box is clipDepth deep behind the portal plane
+// and clipWidth wide, moved clipShift towards the portal's right side. The clip material is shared by key through the
+// SharedMaterialRegistry: the effect holds the key from its first passage until it is disabled, switches the material's
+// clip on meanwhile, writes the box's planes into it and gives it to the particle renderer among its children (active
+// ones) as its trail material and its material. The clone set shown at the partner clips at the partner portal. Main
+// thread only; the portal events arrive inside the simulation step.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -41,7 +41,7 @@ constexpr Vector2 kNoGridPoint{std::numeric_limits<float>::infinity(), std::nume
 // The model grid point under a world point (model units are half world units).
 Vector2 GridPointOf(Vector3 worldPoint)
 {
-    return LinkBuilder::SnapToGrid(ModelUnits::ToModel(Vector2{worldPoint.x, worldPoint.y}));
+    return LinkBuilder::SnapToGrid(ModelUnits::ToModel(ModelUnits::ScenePoint(worldPoint)).value);
 }
 
 Vector3 WorldPointOf(Vector2 modelPoint)

@@ -1,14 +1,12 @@
 #pragma once
-// TutorialController: runs the current level's tutorial, one a level scene. It loads every block of the
-// tutorial table when it initialises and starts the level's block when the scene start sequence has
-// finished (at once when it already has), unless tutorials are off in the settings or the block's id is
-// marked completed (a forced start runs it anyway). The step routine takes the steps in turn: a step may
-// wait for an event, runs its command (highlights, shown children, the camera, the joint mover's mode,
-// else the tutorial permissions), plays its voice with the effects volume lowered, and waits for its
-// conditions (events fired by the game or the continue button, timeouts). Game notifications become
-// events by name. A step whose routine fails (a camera index that is no number, a null highlight list)
-// logs once and ends the tutorial through Ended, whose closing command restores the permissions.
-// Main thread.
+// TutorialController: runs the current level's tutorial, one a level scene. It loads every block of the tutorial table
+// when it initialises and starts the level's block when the scene start sequence has finished (at once when it already
+// has), unless tutorials are off in the settings or the block's id is marked completed (a forced start runs it anyway).
+// The step routine takes the steps in turn: a step may wait for an event, runs its command (highlights, shown children,
+// the camera, the joint mover's mode, else the tutorial permissions), plays its voice with the effects volume lowered,
+// and waits for its conditions (events fired by the game or the continue button, timeouts). Game notifications become
+// events by name. A step whose routine fails (a camera index that is no number, a null highlight list) logs once and
+// ends the tutorial through Ended, whose closing command restores the permissions. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/Menus/TutorialDefinitions.h"
 

@@ -624,7 +624,8 @@ Ref<System::Collections::IEnumerator> PathGridEditor::Initialize()
     }
     if (modeSwitch)
     {
-        m_OnModeChanged = System::Action<int32_t, int32_t>::Bind<&PathGridEditor::HandleModeChanged>(this);
+        m_OnModeChanged =
+            System::Action<EditorToolMode, EditorToolMode>::Bind<&PathGridEditor::HandleModeChanged>(this);
         modeSwitch->add_ModeChanged(m_OnModeChanged);
     }
     if (broadcaster)
@@ -665,13 +666,13 @@ void PathGridEditor::OnDeactivate()
 
 void PathGridEditor::HandleStateEvent(int32_t previous, int32_t current)
 {
-    if (!modeSwitch || modeSwitch->get_Mode() != kPathMode)
+    if (!modeSwitch || modeSwitch->get_Mode() != EditorToolMode::Paths)
         return;
     if (previous == LevelStates::kStopped && current != LevelStates::kStopped)
-        modeSwitch->set_Mode(kObjectMode);
+        modeSwitch->set_Mode(EditorToolMode::Objects);
 }
 
-void PathGridEditor::HandleModeChanged(int32_t previous, int32_t current)
+void PathGridEditor::HandleModeChanged(EditorToolMode previous, EditorToolMode current)
 {
     if (Ref<PathCellStore> store = SelectedStore())
         m_SelectedAtModeChange = store;
@@ -679,19 +680,19 @@ void PathGridEditor::HandleModeChanged(int32_t previous, int32_t current)
 
 void PathGridEditor::HandleInputAction(int32_t controller, InputAction action, InputPhase phase)
 {
-    if (!modeSwitch || modeSwitch->get_Mode() != kPathMode)
+    if (!modeSwitch || modeSwitch->get_Mode() != EditorToolMode::Paths)
         return;
     if (action != InputAction::Secondary || phase != InputPhase::Pressed)
         return;
     if (isDragging)
         CancelStroke();
     else
-        modeSwitch->set_Mode(kObjectMode);
+        modeSwitch->set_Mode(EditorToolMode::Objects);
 }
 
 void PathGridEditor::HandlePointerEvent(int32_t button, Vector2 pressPosition, Vector2 releasePosition)
 {
-    if (!modeSwitch || modeSwitch->get_Mode() != kPathMode)
+    if (!modeSwitch || modeSwitch->get_Mode() != EditorToolMode::Paths)
         return;
     if (button == PointerButtons::kSecondary && isDragging)
         CancelStroke();
@@ -701,14 +702,14 @@ void PathGridEditor::Update()
 {
     if (!modeSwitch || !Ostrevan::DependencyReadiness::IsDependencyReady(this, modeSwitch))
         return;
-    const int32_t mode = modeSwitch->get_Mode();
+    const EditorToolMode mode = modeSwitch->get_Mode();
     if (mode == lastMode)
         return;
     Ref<PathCellStore> selected = SelectedStore();
     if (!selected)
         selected = m_SelectedAtModeChange;
     m_SelectedAtModeChange = nullptr;
-    if (lastMode == kPathMode)
+    if (lastMode == EditorToolMode::Paths)
     {
         if (selected)
             Store(selected);
@@ -717,7 +718,7 @@ void PathGridEditor::Update()
         Clear();
     }
     lastMode = mode;
-    if (mode == kPathMode && selected)
+    if (mode == EditorToolMode::Paths && selected)
     {
         suppressVisuals = false;
         Load(selected);

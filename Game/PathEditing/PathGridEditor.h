@@ -10,6 +10,7 @@
 #include "Game/Input/InputTypes.h"
 #include "Game/LevelEditor/PaintMode.h"
 #include "Game/PathEditing/PathGridMarker.h"
+#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Collections/Grid.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -50,9 +51,6 @@ public:
     static constexpr float kOriginX = -138.0f;
     static constexpr float kOriginY = -78.0f;
     static constexpr int32_t kCellCount = kWidth * kHeight;
-    // The level editor's mode while this tool paints, and the one it falls back to.
-    static constexpr int32_t kPathMode = 2;
-    static constexpr int32_t kObjectMode = 1;
     // Walks follow forks this many levels deep.
     static constexpr int32_t kMaxWalkDepth = 2;
     // Modes entries.
@@ -175,7 +173,7 @@ public:
     Ref<System::Collections::IEnumerator> Initialize();
     void OnDeactivate() override;
     void HandleStateEvent(int32_t previous, int32_t current);
-    void HandleModeChanged(int32_t previous, int32_t current);
+    void HandleModeChanged(EditorToolMode previous, EditorToolMode current);
     void HandleInputAction(int32_t controller, InputAction action, InputPhase phase);
     void HandlePointerEvent(int32_t button, Vector2 pressPosition, Vector2 releasePosition);
     void Update();
@@ -214,7 +212,7 @@ public:
     Ref<QuarnEngine::GameObject> secondLinked;
     Ref<LevelRegistry> levelRegistry;
     Ref<BoolGrid> grid;
-    int32_t lastMode = 0;
+    EditorToolMode lastMode = EditorToolMode::Terrain;
     Ref<System::Collections::Generic::Dictionary<int32_t, PathGridMarker>> markers;
     Ref<CellSet> blockedCells;
     Ref<System::Collections::Generic::Dictionary<QuarnEngine::GameObject, Cells>> objectCells;
@@ -254,6 +252,6 @@ private:
     // The selection drops its object on any change of the level editor, possibly before this tool's next
     // frame: the selected store is taken when the mode changes.
     Ref<PathCellStore> m_SelectedAtModeChange;
-    Ref<System::Action<int32_t, int32_t>> m_OnModeChanged;
+    Ref<System::Action<EditorToolMode, EditorToolMode>> m_OnModeChanged;
 };
 } // namespace Brenvik

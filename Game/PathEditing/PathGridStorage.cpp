@@ -327,7 +327,7 @@ void PathGridEditor::BuildPath(Ref<System::Collections::Generic::List<Vector2Int
 
 bool PathGridEditor::RefusesWhileOpen()
 {
-    if (!modeSwitch || modeSwitch->get_Mode() != kPathMode)
+    if (!modeSwitch || modeSwitch->get_Mode() != EditorToolMode::Paths)
         return false;
     QuarnEngine::Debug::LogError(Ref<System::Object>(
         System::String::FromUtf8("Path grid: a path cannot be checked or rebuilt while the path tool is open")));

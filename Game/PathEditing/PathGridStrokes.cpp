@@ -33,7 +33,7 @@ Vector2Int Offset(Vector2Int a, Vector2Int d, int32_t sign)
 void PathGridEditor::LateUpdate()
 {
     if (!broadcaster || broadcaster->get_State() != LevelStates::kStopped || !modeSwitch ||
-        modeSwitch->get_Mode() != kPathMode)
+        modeSwitch->get_Mode() != EditorToolMode::Paths)
         return;
     if (!m_Project)
         m_Project = Projection::FromLambda([this](float x, float y) { return pointerProjector->ScreenToWorld(x, y); });

@@ -24,7 +24,7 @@ Ref<System::Object> StrokeRectDisplay::OnInitialize()
 
 void StrokeRectDisplay::Update()
 {
-    if (!modeSwitch || modeSwitch->get_Mode() != PathGridEditor::kPathMode || !editor || !editor->get_IsDragging())
+    if (!modeSwitch || modeSwitch->get_Mode() != EditorToolMode::Paths || !editor || !editor->get_IsDragging())
         return;
     const Ref<PaintMode> mode = editor->get_CurrentMode();
     if (!mode || !rectangle || !projection)

@@ -144,12 +144,14 @@ Vector2 FarseerRigidbody::get_position()
 void FarseerRigidbody::set_position(Vector2 value)
 {
     EnsureBody();
+    const uint32_t before = QuarnEngine::Transform::GetWriteBackWatchedChanges();
     if (m_Body)
     {
         m_Body->set_Position(value);
         m_Body->set_Awake(true);
     }
     MoveTransformTo(value);
+    KeepOwnWrite(before);
 }
 
 float FarseerRigidbody::get_rotation()
@@ -164,20 +166,32 @@ void FarseerRigidbody::set_rotation(float degrees)
 {
     if (!m_Body)
         return;
+    const uint32_t before = QuarnEngine::Transform::GetWriteBackWatchedChanges();
     m_Body->set_Rotation(degrees * kDegreesToRadians);
     m_Body->set_Awake(true);
     ApplyAngle(degrees / MirrorSign());
+    KeepOwnWrite(before);
 }
 
 void FarseerRigidbody::SetPositionAndRotation(Vector2 position, float degrees, bool makeInitial)
 {
     if (!m_Body)
         return;
+    const uint32_t before = QuarnEngine::Transform::GetWriteBackWatchedChanges();
     m_Body->SetTransform(position, degrees * kDegreesToRadians);
     m_Body->set_Awake(true);
     ApplyAngle(degrees / WriteBackPosition(position));
+    KeepOwnWrite(before);
     if (makeInitial)
         SaveInitialPose();
+}
+
+void FarseerRigidbody::KeepOwnWrite(uint32_t before)
+{
+    // The transform now holds its body's pose and moved no other: the world owner's next write-back need
+    // not visit every body for it. A transform with children may have moved other bodies' transforms.
+    if (m_Body && m_WorldOwner && CachedTransform().get_childCount() == 0)
+        m_WorldOwner->KeepOwnWrite(before, QuarnEngine::Transform::GetWriteBackWatchedChanges());
 }
 
 void FarseerRigidbody::SyncBodyFromTransform()

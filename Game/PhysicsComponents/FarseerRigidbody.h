@@ -145,6 +145,9 @@ private:
     // EnsureBody, then the body; a null-reference failure when none could be made.
     SCRIPT_HIDDEN GamePhysics::Body& RequireBody();
     float MirrorSign();
+    // After a write of the body's pose to the transform outside the world owner's write-back (the engine's
+    // count of changes to written transforms read before it).
+    SCRIPT_HIDDEN void KeepOwnWrite(uint32_t before);
     float TransformZAngle();
     void MoveTransformTo(Vector2 position);
 };

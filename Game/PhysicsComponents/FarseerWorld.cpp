@@ -178,28 +178,58 @@ void FarseerWorld::Step(float dt)
 
 void FarseerWorld::SyncTransforms()
 {
-    for (int32_t i = 0; i < bodies->Count(); ++i)
+    m_BodiesWrittenBack = 0;
+    // A transform a write-back wrote may have been moved by something else since (a script, its holder):
+    // then every body is written, which puts each such transform back on its body. Otherwise only the
+    // bodies whose pose changed are: the others' transforms hold their poses already.
+    if (worldVersion != m_SyncedWorldVersion ||
+        QuarnEngine::Transform::GetWriteBackWatchedChanges() != m_WatchedChangesAfterSync)
     {
-        FarseerRigidbody& component = *(*bodies)[i];
-        component.EnsureBody();
-        GamePhysics::Body* body = component.m_Body.Get();
-        if (body == nullptr)
-        {
-            // One component without a body must not leave the others at their old poses.
-            QuarnEngine::Debug::LogError(System::String::FromUtf8("A rigid body has no body in the physics world; "
-                                                                  "its transform is not synced."),
-                                         Ref<QuarnEngine::Object>(&component));
-            continue;
-        }
-        // The owner is the component itself unless a script gave the body other user data.
-        System::Object* const userData = body->PeekUserData();
-        FarseerRigidbody& owner = userData == static_cast<System::Object*>(&component)
-                                      ? component
-                                      : *ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
-        // A body at rest under a transform nothing else moved is not written again (its write would store
-        // nothing); its angle is still applied, which changes nothing unless the applied angle did.
-        const float mirrorSign = owner.WriteBackPosition(body->get_Position());
-        owner.ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees / mirrorSign);
+        for (int32_t i = 0; i < bodies->Count(); ++i)
+            SyncComponent(*(*bodies)[i]);
     }
+    else
+    {
+        for (GamePhysics::Body* body : World->MovedBodies())
+        {
+            if (body == nullptr)
+                continue; // destroyed since the step
+            // Through its owner, as the full pass writes it; a body no listed component owns is not written.
+            FarseerRigidbody* owner = ScriptRuntime::As<FarseerRigidbody>(body->PeekUserData()).Get();
+            if (owner != nullptr && GamePhysics::ListSlots::Find(*bodies, *owner) >= 0)
+                WriteBack(*owner, *body);
+        }
+    }
+    m_SyncedWorldVersion = worldVersion;
+    m_WatchedChangesAfterSync = QuarnEngine::Transform::GetWriteBackWatchedChanges();
+}
+
+void FarseerWorld::SyncComponent(FarseerRigidbody& component)
+{
+    component.EnsureBody();
+    GamePhysics::Body* body = component.m_Body.Get();
+    if (body == nullptr)
+    {
+        // One component without a body must not leave the others at their old poses.
+        QuarnEngine::Debug::LogError(System::String::FromUtf8("A rigid body has no body in the physics world; "
+                                                              "its transform is not synced."),
+                                     Ref<QuarnEngine::Object>(&component));
+        return;
+    }
+    // The owner is the component itself unless a script gave the body other user data.
+    System::Object* const userData = body->PeekUserData();
+    FarseerRigidbody& owner = userData == static_cast<System::Object*>(&component)
+                                  ? component
+                                  : *ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
+    WriteBack(owner, *body);
+}
+
+void FarseerWorld::WriteBack(FarseerRigidbody& owner, GamePhysics::Body& body)
+{
+    // A body at rest under a transform nothing else moved is not written again (its write would store
+    // nothing); its angle is still applied, which changes nothing unless the applied angle did.
+    const float mirrorSign = owner.WriteBackPosition(body.get_Position());
+    owner.ApplyAngle(body.get_Rotation() * FarseerRigidbody::kRadiansToDegrees / mirrorSign);
+    ++m_BodiesWrittenBack;
 }
 } // namespace Brenvik

@@ -1,8 +1,9 @@
 #pragma once
 // FarseerWorld: the scene component that owns the game's one physics world. Rigid-body components
 // register with it; it creates their bodies when a world exists, drops and rebuilds the world on request,
-// steps it with the step its caller passes (the SimulationStepper) and then writes every body's pose back
-// to its transform. The world lives across steps; only CreateWorld replaces it. Main thread only.
+// steps it with the step its caller passes (the SimulationStepper) and then writes the poses of the bodies
+// that moved back to their transforms (every body's when something else moved a written transform since).
+// The world lives across steps; only CreateWorld replaces it. Main thread only.
 #include "Game/PhysicsComponents/FarseerRaycastHit.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "StandIns/GamePhysics2D/World.h"
@@ -103,6 +104,15 @@ public:
     bool filterSubscribed = false;
     static inline int32_t worldVersion = 0;
     FarseerRaycaster raycaster{};
+    // Bodies whose poses the last step wrote back (each moved body; every body when a pass over all ran).
+    SCRIPT_HIDDEN int32_t get_BodiesWrittenBack() const { return m_BodiesWrittenBack; }
+    // A rigid body wrote its own pose to its transform, which has no children, outside the write-back:
+    // the changes that write counted (from before to after) need no pass over every body.
+    SCRIPT_HIDDEN void KeepOwnWrite(uint32_t before, uint32_t after)
+    {
+        if (before == m_WatchedChangesAfterSync)
+            m_WatchedChangesAfterSync = after;
+    }
 
 private:
     float OnRayHit(Ref<GamePhysics::Fixture> fixture, Ref<FarseerRaycastFilter> filter, Vector2 point, Vector2 normal,
@@ -112,7 +122,16 @@ private:
                          Ref<GamePhysics::Shape> shape);
     void Teardown();
     void SortBodies();
+    // Writes back the bodies the world moved, or every body after something else moved a transform.
     void SyncTransforms();
+    SCRIPT_HIDDEN void SyncComponent(FarseerRigidbody& component);
+    SCRIPT_HIDDEN void WriteBack(FarseerRigidbody& owner, GamePhysics::Body& body);
+
+    SCRIPT_HIDDEN int32_t m_BodiesWrittenBack = 0;
+    // The world the last write-back was for, and the engine's count of changes to written transforms
+    // after it (Transform.GetWriteBackWatchedChanges).
+    SCRIPT_HIDDEN int32_t m_SyncedWorldVersion = -1;
+    SCRIPT_HIDDEN uint32_t m_WatchedChangesAfterSync = 0;
     void CreateBodyOf(const Ref<FarseerRigidbody>& body);
     void CreateJointOf(const Ref<FarseerJoint>& joint);
 };

@@ -5,9 +5,6 @@
 // "AllPermissions", "ShowPopup2", "Reset"...), which also open and close the tutorial popups through the
 // UI state model's popup key. Readers read the permissions directly; changes reach the change listeners
 // once in the next frame, however many commands ran. One per level scene. Main thread.
-//
-// TutorialRestrictedControl: keeps its object's selectable control interactable only while the permission
-// its kind selects is set (kinds 0 to 13; any other kind is always allowed).
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
@@ -150,6 +147,8 @@ private:
     SCRIPT_HIDDEN void ResetPopup();
 };
 
+// Keeps its object's selectable control interactable only while the permission its kind selects is set
+// (kinds 0 to 13; any other kind is always allowed).
 class TutorialRestrictedControl final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(TutorialRestrictedControl, Ostrevan::ExtendedBehaviour)

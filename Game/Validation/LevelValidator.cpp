@@ -2,6 +2,7 @@
 
 #include "Game/App/StatisticsCounter.h"
 #include "Game/Camera/LinkCheckService.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
@@ -65,8 +66,6 @@ constexpr float kLongestSampledSegment = 400.0f;
 constexpr float kClearanceHeight = 6.992f;
 constexpr float kClearanceInset = 0.004f;
 constexpr float kSideProbeInset = 0.031f;
-// Level model units to world units.
-constexpr float kWorldPerModel = 2.0f;
 constexpr float kLineSeconds = 10.0f;
 // The first bit that counts as an error.
 constexpr int32_t kFirstErrorBit = 5;
@@ -136,13 +135,13 @@ Vector2 FirstPartPoint(const Ref<LevelEditorObject>& object)
 }
 
 // Rows of the same expected value over the columns from first to last.
-void AddRow(LevelValidator::Rules& rules, int32_t row, int32_t firstColumn, int32_t lastColumn, int32_t expected)
+void AddRow(LevelValidator::Rules& rules, int32_t row, int32_t firstColumn, int32_t lastColumn, CellExpect expected)
 {
     for (int32_t c = firstColumn; c <= lastColumn; ++c)
         rules.push_back(CellRule{Vector2Int{c, row}, expected});
 }
 
-LevelValidator::Rules Square(int32_t expected)
+LevelValidator::Rules Square(CellExpect expected)
 {
     return {{Vector2Int{0, 0}, expected},
             {Vector2Int{1, 0}, expected},
@@ -221,7 +220,7 @@ void LevelValidator::Finish(int32_t threshold)
         return;
     if (!levelEditor)
         ScriptRuntime::ThrowInvalidOperation("LevelValidator: no level editor to switch.");
-    levelEditor->set_Mode(3);
+    levelEditor->set_Mode(EditorToolMode::Validated);
     if (!stateBroadcaster)
         return;
     if (IsTypeOneLevel())
@@ -380,19 +379,19 @@ void LevelValidator::RunObjectChecks()
     }
 }
 
-bool LevelValidator::ExpectedMatches(int32_t expected, int32_t type)
+bool LevelValidator::ExpectedMatches(CellExpect expected, int32_t type)
 {
     switch (expected)
     {
-    case CellExpect::kIgnore:
+    case CellExpect::Ignore:
         return true;
-    case CellExpect::kEmpty:
+    case CellExpect::Empty:
         return type == 0;
-    case CellExpect::kTypeOne:
+    case CellExpect::TypeOne:
         return type == 1;
-    case CellExpect::kTypeTwo:
+    case CellExpect::TypeTwo:
         return type == 2;
-    case CellExpect::kSolid:
+    case CellExpect::Solid:
         return type != 0;
     default:
         return false;
@@ -420,7 +419,7 @@ bool LevelValidator::CheckCells(Ref<QuarnEngine::Transform> frame, const Rules& 
         const int32_t type = grid->GetCellType(cell);
         if (sampledTypes)
             sampledTypes->push_back(type);
-        if (rule.expected == CellExpect::kIgnore)
+        if (rule.expected == CellExpect::Ignore)
             continue;
         const bool matches = ExpectedMatches(rule.expected, type);
         if (!matches && markFailures && overlay)
@@ -453,11 +452,11 @@ void LevelValidator::ReportMismatches(Ref<LevelEditorObject> object, const Rules
     // bitsFor: the bit of a mismatch for expected 0, 1, 2 and 3, then for any other expected value.
     for (size_t i = 0; i < rules.size() && i < sampled.size(); ++i)
     {
-        const int32_t expected = rules[i].expected;
-        if (expected == CellExpect::kIgnore || ExpectedMatches(expected, sampled[i]))
+        const CellExpect expected = rules[i].expected;
+        if (expected == CellExpect::Ignore || ExpectedMatches(expected, sampled[i]))
             continue;
-        const int32_t bits =
-            expected >= CellExpect::kEmpty && expected <= CellExpect::kSolid ? bitsFor[expected] : bitsFor[4];
+        const int32_t index = static_cast<int32_t>(expected); // the bits are listed by the expectation's number
+        const int32_t bits = index >= 0 && index <= 3 ? bitsFor[index] : bitsFor[4];
         AddIssue(object, bits);
     }
 }
@@ -473,12 +472,12 @@ void LevelValidator::CheckObject(Ref<LevelEditorObject> object)
         const int32_t firstRow = flag && flag->flag ? 0 : 1;
         Rules room;
         for (int32_t row = firstRow; row < firstRow + 3; ++row)
-            AddRow(room, row, -1, 1, CellExpect::kEmpty);
+            AddRow(room, row, -1, 1, CellExpect::Empty);
         if (!CheckCells(PivotOf(object), room, kGround, true, nullptr, Vector2{pivot.x - 0.5f, pivot.y - 0.5f},
                         LevelArea::kCellSize))
             AddIssue(object, kBlocked);
         Rules ground;
-        AddRow(ground, 0, -1, 2, CellExpect::kSolid);
+        AddRow(ground, 0, -1, 2, CellExpect::Solid);
         const Vector2 part = FirstPartPoint(object);
         if (!CheckCells(PivotOf(object), ground, kGround, true, nullptr, Vector2{part.x - 0.5f, part.y},
                         LevelArea::kCellSize))
@@ -488,8 +487,8 @@ void LevelValidator::CheckObject(Ref<LevelEditorObject> object)
     case Kinds::kCarried:
     {
         Rules ground;
-        AddRow(ground, 0, -2, 1, CellExpect::kSolid);
-        AddRow(ground, -1, -2, 1, CellExpect::kSolid);
+        AddRow(ground, 0, -2, 1, CellExpect::Solid);
+        AddRow(ground, -1, -2, 1, CellExpect::Solid);
         const Vector2 part = FirstPartPoint(object);
         if (!CheckCells(PivotOf(object), ground, kGround, true, nullptr, Vector2{part.x + 0.5f, part.y + 0.5f},
                         LevelArea::kCellSize))
@@ -556,7 +555,8 @@ void LevelValidator::CheckBuriedLink(Ref<LevelEditorObject> object)
     else if (source->get_OnChannel() == kNoChannel)
         AddIssue(object, kLinkMissing);
     else if (!LinkCheckService::DoesInstanceExist() ||
-             !LinkCheckService::get_Instance()->Check(route, levelEditor ? levelEditor->get_Mode() : 0))
+             !LinkCheckService::get_Instance()->Check(route,
+                                                      levelEditor ? levelEditor->get_Mode() : EditorToolMode::Terrain))
         AddIssue(object, kLinkUnsatisfied);
     else if (solid)
         return;
@@ -566,10 +566,10 @@ void LevelValidator::CheckBuriedLink(Ref<LevelEditorObject> object)
 void LevelValidator::CheckFreeSample(Ref<LevelEditorObject> object)
 {
     const Vector2 pivot = PivotPoint(object);
-    const Rules rules = {{Vector2Int{0, 0}, CellExpect::kIgnore},
-                         {Vector2Int{0, 1}, CellExpect::kIgnore},
-                         {Vector2Int{1, 0}, CellExpect::kIgnore},
-                         {Vector2Int{1, 1}, CellExpect::kIgnore}};
+    const Rules rules = {{Vector2Int{0, 0}, CellExpect::Ignore},
+                         {Vector2Int{0, 1}, CellExpect::Ignore},
+                         {Vector2Int{1, 0}, CellExpect::Ignore},
+                         {Vector2Int{1, 1}, CellExpect::Ignore}};
     std::vector<int32_t> sampled;
     CheckCells(PivotOf(object), rules, kGround, false, &sampled, Vector2{pivot.x - 0.5f, pivot.y - 0.5f}, 1.0f);
     for (int32_t type : sampled)
@@ -585,13 +585,13 @@ void LevelValidator::CheckPortal(Ref<LevelEditorObject> object)
         return;
     Ref<QuarnEngine::Transform> pivot = PivotOf(object);
     const Vector2 origin = Plus(AnchorPoint(object), XY(pivot->TransformDirection(Vector3{-0.5f, 0.5f, 0.0f})));
-    Rules rules{{Vector2Int{1, -1}, CellExpect::kSolid}};
+    Rules rules{{Vector2Int{1, -1}, CellExpect::Solid}};
     for (int32_t row = 0; row <= 6; ++row)
     {
-        rules.push_back(CellRule{Vector2Int{0, row}, CellExpect::kEmpty});
-        rules.push_back(CellRule{Vector2Int{1, row}, CellExpect::kTypeOne});
+        rules.push_back(CellRule{Vector2Int{0, row}, CellExpect::Empty});
+        rules.push_back(CellRule{Vector2Int{1, row}, CellExpect::TypeOne});
     }
-    rules.push_back(CellRule{Vector2Int{1, 7}, CellExpect::kSolid});
+    rules.push_back(CellRule{Vector2Int{1, 7}, CellExpect::Solid});
     std::vector<int32_t> sampled;
     if (!CheckCells(pivot, rules, kGround, true, &sampled, origin, 1.0f))
         ReportMismatches(object, rules, sampled, {kBlocked, kWrongSurface, kBlocked, kMisaligned, kBlocked});
@@ -615,8 +615,8 @@ void LevelValidator::CheckGrounded(Ref<LevelEditorObject> object)
     const Vector2 turned = XY(pivot->TransformDirection(Vector3{0.5f, 0.5f, 0.0f}));
     const Vector2 anchor = AnchorPoint(object);
     Rules rules;
-    AddRow(rules, 0, -2, 3, CellExpect::kSolid);
-    AddRow(rules, 1, -2, 3, CellExpect::kEmpty);
+    AddRow(rules, 0, -2, 3, CellExpect::Solid);
+    AddRow(rules, 1, -2, 3, CellExpect::Empty);
     std::vector<int32_t> sampled;
     if (!CheckCells(pivot, rules, kGround, true, &sampled, Vector2{anchor.x - turned.x, anchor.y - turned.y}, 1.0f))
         ReportMismatches(object, rules, sampled, {kBlocked, kBlocked, kBlocked, kMisaligned, kBlocked});
@@ -628,12 +628,12 @@ void LevelValidator::CheckHanging(Ref<LevelEditorObject> object)
     Rules rules;
     for (int32_t row = -5; row <= -2; ++row)
     {
-        rules.push_back(CellRule{Vector2Int{-3, row}, CellExpect::kIgnore});
-        AddRow(rules, row, -2, 1, CellExpect::kEmpty);
-        rules.push_back(CellRule{Vector2Int{2, row}, CellExpect::kIgnore});
+        rules.push_back(CellRule{Vector2Int{-3, row}, CellExpect::Ignore});
+        AddRow(rules, row, -2, 1, CellExpect::Empty);
+        rules.push_back(CellRule{Vector2Int{2, row}, CellExpect::Ignore});
     }
-    AddRow(rules, -1, -3, 2, CellExpect::kEmpty);
-    AddRow(rules, 0, -3, 2, CellExpect::kSolid);
+    AddRow(rules, -1, -3, 2, CellExpect::Empty);
+    AddRow(rules, 0, -3, 2, CellExpect::Solid);
     std::vector<int32_t> sampled;
     if (!CheckCells(PivotOf(object), rules, kGround, true, &sampled, Vector2{anchor.x + 0.5f, anchor.y + 0.5f}, 1.0f))
         ReportMismatches(object, rules, sampled, {kBlocked, kBlocked, kBlocked, kUnsupported, kBlocked});
@@ -642,10 +642,10 @@ void LevelValidator::CheckHanging(Ref<LevelEditorObject> object)
 void LevelValidator::CheckEdge(Ref<LevelEditorObject> object)
 {
     const Vector2 pivot = PivotPoint(object);
-    const Rules rules = {{Vector2Int{0, 0}, CellExpect::kIgnore},
-                         {Vector2Int{1, 0}, CellExpect::kIgnore},
-                         {Vector2Int{0, -1}, CellExpect::kIgnore},
-                         {Vector2Int{1, -1}, CellExpect::kIgnore}};
+    const Rules rules = {{Vector2Int{0, 0}, CellExpect::Ignore},
+                         {Vector2Int{1, 0}, CellExpect::Ignore},
+                         {Vector2Int{0, -1}, CellExpect::Ignore},
+                         {Vector2Int{1, -1}, CellExpect::Ignore}};
     std::vector<int32_t> sampled;
     CheckCells(PivotOf(object), rules, kGround, false, &sampled, Vector2{pivot.x - 0.5f, pivot.y + 0.5f}, 1.0f);
     int32_t free = 0;
@@ -667,14 +667,14 @@ void LevelValidator::CheckBox(Ref<LevelEditorObject> object)
     // Level data decides the box's size: a size beyond the level area samples no more than the area's cells.
     const float limit = static_cast<float>(LevelArea::kColumns + LevelArea::kRows);
     for (int32_t c = 0; static_cast<float>(c) < w && static_cast<float>(c) < limit; ++c)
-        rules.push_back(CellRule{Vector2Int{c, 0}, CellExpect::kSolid});
+        rules.push_back(CellRule{Vector2Int{c, 0}, CellExpect::Solid});
     const auto bounded = [limit](float v) { return std::isfinite(v) ? std::fmin(std::fmax(v, -1.0f), limit) : 0.0f; };
     const int32_t right = static_cast<int32_t>(std::trunc(bounded(w)));
     const int32_t top = static_cast<int32_t>(std::trunc(bounded(h)));
     for (int32_t r = 0; r <= top; ++r)
     {
-        rules.push_back(CellRule{Vector2Int{0, r}, CellExpect::kSolid});
-        rules.push_back(CellRule{Vector2Int{right, r}, CellExpect::kSolid});
+        rules.push_back(CellRule{Vector2Int{0, r}, CellExpect::Solid});
+        rules.push_back(CellRule{Vector2Int{right, r}, CellExpect::Solid});
     }
     if (!CheckCells(pivot, rules, kGround, true, nullptr, PivotPoint(object), LevelArea::kCellSize))
         AddIssue(object, kUnsupported);
@@ -690,27 +690,27 @@ void LevelValidator::CheckBlock(Ref<LevelEditorObject> object, int32_t kind)
         const Vector2 origin{at.x - 0.5f, at.y - 0.5f};
         if (kind == Kinds::kBlock)
         {
-            if (!CheckCells(pivot, Square(CellExpect::kSolid), kGround, true, nullptr, origin, step))
+            if (!CheckCells(pivot, Square(CellExpect::Solid), kGround, true, nullptr, origin, step))
                 AddIssue(object, kUnsupported);
             return;
         }
-        if (!CheckCells(pivot, Square(CellExpect::kEmpty), kGround, true, nullptr, origin, step))
+        if (!CheckCells(pivot, Square(CellExpect::Empty), kGround, true, nullptr, origin, step))
             AddIssue(object, kBlocked);
-        if (!CheckCells(pivot, Square(CellExpect::kSolid), kBackground, true, nullptr, origin, step))
+        if (!CheckCells(pivot, Square(CellExpect::Solid), kBackground, true, nullptr, origin, step))
             AddIssue(object, kUnsupported);
         return;
     }
     const Vector2 origin{at.x + 0.5f, at.y + 0.5f};
     if (kind == Kinds::kCell || kind == Kinds::kBackCell)
     {
-        const Rules solid{{Vector2Int{0, 0}, CellExpect::kSolid}};
+        const Rules solid{{Vector2Int{0, 0}, CellExpect::Solid}};
         if (kind == Kinds::kCell)
         {
             if (!CheckCells(pivot, solid, kGround, true, nullptr, origin, step))
                 AddIssue(object, kUnsupported);
             return;
         }
-        if (!CheckCells(pivot, Rules{{Vector2Int{0, 0}, CellExpect::kEmpty}}, kGround, true, nullptr, origin, step))
+        if (!CheckCells(pivot, Rules{{Vector2Int{0, 0}, CellExpect::Empty}}, kGround, true, nullptr, origin, step))
             AddIssue(object, kBlocked);
         if (!CheckCells(pivot, solid, kBackground, true, nullptr, origin, step))
             AddIssue(object, kUnsupported);
@@ -718,7 +718,7 @@ void LevelValidator::CheckBlock(Ref<LevelEditorObject> object, int32_t kind)
     }
     Rules rules;
     for (int32_t row = 0; row <= 5; ++row)
-        AddRow(rules, row, 0, 2, CellExpect::kSolid);
+        AddRow(rules, row, 0, 2, CellExpect::Solid);
     if (!CheckCells(pivot, rules, kGround, true, nullptr, origin, step))
         AddIssue(object, kUnsupported);
 }
@@ -850,7 +850,7 @@ bool LevelValidator::CheckBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMes
         Ref<KolvaneProtocolBuffersModel::PackedSegment> link = (*bridge->Segments)[i];
         const Vector2 start = link->GetStart();
         const Vector2 end = link->GetEnd();
-        if (IsSolidAt(kGround, start * kWorldPerModel) || IsSolidAt(kGround, end * kWorldPerModel))
+        if (IsSolidAt(kGround, ModelUnits::ToScene(start)) || IsSolidAt(kGround, ModelUnits::ToScene(end)))
             return false;
         if (BridgeController::SegmentCrossesLevel(start, end))
             return false;

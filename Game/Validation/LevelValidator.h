@@ -68,21 +68,22 @@ constexpr int32_t kWarnings = 2;
 constexpr int32_t kErrors = 3;
 } // namespace ValidationStates
 
-// The expected value of one sampled cell.
-namespace CellExpect
+// The expected value of one sampled cell: any, no terrain, terrain of the first or the second type, any
+// terrain. A cell's type itself is the terrain grid's number (0 for none).
+enum class CellExpect : int32_t
 {
-constexpr int32_t kIgnore = -1;
-constexpr int32_t kEmpty = 0;
-constexpr int32_t kTypeOne = 1;
-constexpr int32_t kTypeTwo = 2;
-constexpr int32_t kSolid = 3;
-} // namespace CellExpect
+    Ignore = -1,
+    Empty = 0,
+    TypeOne = 1,
+    TypeTwo = 2,
+    Solid = 3,
+};
 
 struct CellRule
 {
     SCRIPT_STRUCT(CellRule)
     Vector2Int offset;
-    int32_t expected;
+    CellExpect expected;
 };
 
 class SCRIPT_ATTR(Serializable) IssueText final : public System::Object
@@ -128,7 +129,7 @@ public:
     Ref<System::String> GetIssueText(int32_t issue);
     bool IsTypeOneLevel();
 
-    static bool ExpectedMatches(int32_t expected, int32_t type);
+    static bool ExpectedMatches(CellExpect expected, int32_t type);
     // Samples each rule's cell (the frame turns the pattern); false when any non-ignored rule mismatches.
     SCRIPT_HIDDEN bool CheckCells(Ref<QuarnEngine::Transform> frame, const Rules& rules, const char* gridName,
                                   bool markFailures, std::vector<int32_t>* sampledTypes, Vector2 origin, float step);
@@ -202,3 +203,5 @@ private:
     SCRIPT_HIDDEN bool reportedForeignFixture = false;
 };
 } // namespace Brenvik
+
+SCRIPT_ENUM(Brenvik::CellExpect)

@@ -1,13 +1,12 @@
 #pragma once
-// CameraProjectionController: scales its camera's projection and turns points between screen and world
-// through the scaled projection. Apply rebuilds the projection from the camera's own (reset) one with
-// `scale` on the clip-space x and y, so a zoom enlarges the picture about the view centre without moving
-// the camera; a scale of (1, 1) leaves the camera's own projection in place, which follows the screen's
-// aspect by itself. A scaled projection is a fixed matrix the camera no longer rebuilds, so the
-// controller remembers the camera state it was built from (pixel size, lens, clip planes, projection
-// mode) and rebuilds it when that changed before a conversion reads it (Refresh): a resized screen or
-// moved clip plane reaches the conversions at once. The ray and the screen point read the camera's
-// current matrices. Main thread only.
+// CameraProjectionController: scales its camera's projection and turns points between screen and world through the
+// scaled projection. Apply rebuilds the projection from the camera's own (reset) one with `scale` on the clip-space x
+// and y, so a zoom enlarges the picture about the view centre without moving the camera; a scale of (1, 1) leaves the
+// camera's own projection in place, which follows the screen's aspect by itself. A scaled projection is a fixed matrix
+// the camera no longer rebuilds, so the controller remembers the camera state it was built from (pixel size, lens, clip
+// planes, projection mode) and rebuilds it when that changed before a conversion reads it (Refresh): a resized screen
+// or moved clip plane reaches the conversions at once. The ray and the screen point read the camera's current matrices.
+// Main thread only.
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Ray.h"

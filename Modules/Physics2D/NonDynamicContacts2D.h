@@ -1,13 +1,12 @@
 #pragma once
-// NonDynamicContacts2D: the contacts of one physics scene that Box2D 2.4.1 never makes, between two
-// bodies of which neither is dynamic (kinematic against static or kinematic). The scene's filter
-// allows such a pair when a fixture is a sensor or a kinematic body has full kinematic contacts; after
-// each world step this object finds those pairs around every awake kinematic body, tests them with
-// Box2D's own overlap and manifold functions and feeds the scene's contact reports (PhysicsContacts2D)
-// the begin, pre-solve and end a world contact would give. A pair is updated while a kinematic body
-// of it is awake and held as it is while both sleep; it ends when it stops touching, when the filter
-// turns it down, when a body becomes dynamic or leaves the simulation, or when a fixture goes. Neither
-// body is dynamic, so nothing is solved: no impulses, no post-solve. Main thread, outside the step.
+// NonDynamicContacts2D: the contacts of one physics scene that Box2D 2.4.1 never makes, between two bodies of which
+// neither is dynamic (kinematic against static or kinematic). The scene's filter allows such a pair when a fixture is a
+// sensor or a kinematic body has full kinematic contacts; after each world step this object finds those pairs around
+// every awake kinematic body, tests them with Box2D's own overlap and manifold functions and feeds the scene's contact
+// reports (PhysicsContacts2D) the begin, pre-solve and end a world contact would give. A pair is updated while a
+// kinematic body of it is awake and held as it is while both sleep; it ends when it stops touching, when the filter
+// turns it down, when a body becomes dynamic or leaves the simulation, or when a fixture goes. Neither body is dynamic,
+// so nothing is solved: no impulses, no post-solve. Main thread, outside the step.
 #include "Modules/Physics2D/PhysicsContact2D.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/hash_map.h"

@@ -4,10 +4,8 @@
 // "Key" and "DefaultValue", registered as the user defaults' registration domain at process start,
 // so reads and HasKey see them for keys the application never wrote. They are never saved.
 //
-// A missing bundle, root or child pane registers fewer or no defaults without a message; a pane
-// that exists but does not parse is reported (with its file and line) and skipped.
-//
-// Threads: main thread, at process start.
+// A missing bundle, root or child pane registers fewer or no defaults without a message; a pane that exists but does
+// not parse is reported (with its file and line) and skipped. Threads: main thread, at process start.
 #include "StandIns/Foundation/UserDefaultsValue.h"
 
 #include "Runtime/Utilities/dynamic_array.h"

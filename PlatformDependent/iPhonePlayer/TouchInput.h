@@ -1,13 +1,12 @@
 #pragma once
-// The platform's touch table and the frame's touches. The shell hands every touch event over at
-// once (RecordTouches, from the view's four touch callbacks); the events land in a fixed table of
-// 128 slots; once per frame, just before the player loop, the table becomes the frame's touch
-// list (ProcessTouchTable), which the input manager and the script API read. Each phase a touch
-// goes through is seen in exactly one frame (the rules: at TouchPhase).
+// The platform's touch table and the frame's touches. The shell hands every touch event over at once (RecordTouches,
+// from the view's four touch callbacks); the events land in a fixed table of 128 slots; once per frame, just before the
+// player loop, the table becomes the frame's touch list (ProcessTouchTable), which the input manager and the script API
+// read. Each phase a touch goes through is seen in exactly one frame (the rules: at TouchPhase).
 //
-// Positions: the platform gives view points with the origin at the top left; the frame's touches
-// hold rendering pixels with the origin at the bottom left (SetTouchScreenGeometry).
-// Threads: main thread (the host delivers touches on it, and frames run on it).
+// Positions: the platform gives view points with the origin at the top left; the frame's touches hold rendering pixels
+// with the origin at the bottom left (SetTouchScreenGeometry). Threads: main thread (the host delivers touches on it,
+// and frames run on it).
 #include <cstdint>
 
 // A touch that begins and ends before the next frame is reported as began in one frame and as

@@ -41,14 +41,12 @@ int64_t BatchAllocator::Allocate(uintptr_t target, int64_t parentIndex, size_t e
                                  size_t alignment, size_t copySize)
 {
     using namespace BatchAllocatorCpp;
-    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || parentIndex >= static_cast<int64_t>(m_EntryCount) ||
-        parentIndex < kNoParent || (count != 0 && elementSize > SIZE_MAX / count))
-    {
-        // A parent declared later could not receive its child's pointer: its memory is placed
-        // after the child's store would need it.
-        LogWithMode(kModeError, "BatchAllocator: bad array declaration (alignment, parent or size)", kSourceFile, 45);
-        return kRefused;
-    }
+    // A parent declared later could not receive its child's pointer: its memory is placed
+    // after the child's store would need it.
+    QUARN_LOG_RETURN_IF(
+        alignment == 0 || (alignment & (alignment - 1)) != 0 || parentIndex >= static_cast<int64_t>(m_EntryCount) ||
+            parentIndex < kNoParent || (count != 0 && elementSize > SIZE_MAX / count),
+        kRefused, kModeError, "BatchAllocator: bad array declaration (alignment, parent or size)", kSourceFile, 45);
     if (m_EntryCount == m_Capacity)
         Grow();
     const size_t offset = AlignUp(m_TotalSize, alignment);

@@ -1,10 +1,9 @@
 #pragma once
-// The allocator "ALLOC_DEBUG" that replaces every label's allocator (but the thread temporary one)
-// when the command line asks for it ("-debugallocator"): each block gets its own memory mapping
-// whose last page is a guard, with the block's end placed against it, so an overrun faults at once.
-// A released block's range stays reserved without access while the last kQuarantineRanges releases
-// wait in a quarantine, so a use after release faults too. No address window is assumed, so the
-// allocator serves alike under any address-space layout. Diagnosis only: every block costs at least
+// The allocator "ALLOC_DEBUG" that replaces every label's allocator (but the thread temporary one) when the command
+// line asks for it ("-debugallocator"): each block gets its own memory mapping whose last page is a guard, with the
+// block's end placed against it, so an overrun faults at once. A released block's range stays reserved without access
+// while the last kQuarantineRanges releases wait in a quarantine, so a use after release faults too. No address window
+// is assumed, so the allocator serves alike under any address-space layout. Diagnosis only: every block costs at least
 // two pages and a few system calls.
 //
 // Threads: any. The table, the quarantine and the statistics are guarded by m_Mutex.

@@ -278,7 +278,9 @@ void MemoryManager::ThreadInitialize(size_t tempAllocatorSize)
 
 void MemoryManager::ThreadCleanup()
 {
-    for (int i = 0; i < m_RegisteredCount; ++i)
+    // Last registered first: the thread's temporary stack and its record go back to the allocators
+    // registered before it, which would otherwise keep that block for the slot's next holder.
+    for (int i = m_RegisteredCount - 1; i >= 0; --i)
         m_Registered[i]->ThreadCleanup();
 
     if (!CurrentThread::IsMainThread())

@@ -62,6 +62,9 @@ public:
     bool TryDeallocateInline(void* ptr);
     // Bytes of the released blocks kept for reuse, by every thread.
     size_t GetCachedBytes() const;
+    // Those kept for one thread slot (AllocationStatistics::GetCallingThreadSlot): a thread that ends
+    // without ThreadCleanup leaves its kept blocks to the slot's next holder.
+    size_t GetCachedBytesOfSlot(int slot) const;
 
     // Header placement, exposed for tests: bytes between the system block start and the header.
     static size_t GetPadding(const void* systemBlock, size_t alignment);

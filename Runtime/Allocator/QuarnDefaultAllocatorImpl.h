@@ -279,13 +279,20 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReleaseFre
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetCachedBytes() const
 {
-    size_t total = m_Cache.GetCachedBytes();
-    for (const std::atomic<FreedBlocks*>& slot : m_Freed)
-    {
-        const FreedBlocks* blocks = slot.load(std::memory_order_acquire);
-        for (int cls = 0; blocks != nullptr && cls < kFreedClassCount; ++cls)
-            total += blocks->classes[cls].count.load(std::memory_order_relaxed) * QuarnDefaultAllocatorImpl::FreedClassTop(cls);
-    }
+    size_t total = 0;
+    for (int slot = 0; slot < AllocationStatistics::kThreadSlotCount; ++slot)
+        total += GetCachedBytesOfSlot(slot);
+    return total;
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetCachedBytesOfSlot(int slot) const
+{
+    if (slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
+        return 0;
+    size_t total = m_Cache.GetCachedBytesOfSlot(slot);
+    const FreedBlocks* blocks = m_Freed[slot].load(std::memory_order_acquire);
+    for (int cls = 0; blocks != nullptr && cls < kFreedClassCount; ++cls)
+        total += blocks->classes[cls].count.load(std::memory_order_relaxed) * QuarnDefaultAllocatorImpl::FreedClassTop(cls);
     return total;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/AsanPoisoning.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace QueueAllocatorCpp
@@ -127,12 +128,9 @@ void QueueAllocator::Release(void* ptr)
     if (ptr == nullptr)
         return;
     BlockHeader* block = LiveHeaderOf(ptr);
-    if (block == nullptr || block->marker != kMarker || block->released != 0)
-    {
-        // A second release would let the space be reused while its first owner may still write it.
-        LogWithMode(kModeError, "QueueAllocator: released a block that is not live in this queue", kSourceFile, 60);
-        return;
-    }
+    // A second release would let the space be reused while its first owner may still write it.
+    QUARN_LOG_RETURN_VOID_IF(block == nullptr || block->marker != kMarker || block->released != 0, kModeError,
+                             "QueueAllocator: released a block that is not live in this queue", kSourceFile, 60);
     block->released = 1;
     PoisonAllocatorMemory(ptr, block->size - kHeaderSize);
 }

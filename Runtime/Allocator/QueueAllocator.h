@@ -1,13 +1,12 @@
 #pragma once
-// A first-in, first-out ring buffer for uploads whose blocks are released roughly in the order they
-// were allocated (the asynchronous upload manager's). Releasing only marks a block; its space comes
-// back once every older block is released too. A request that does not fit returns null: the owner
-// waits for releases and tries again. Not a BaseAllocator; its owner keeps it and serialises every
-// call (no locks inside).
+// A first-in, first-out ring buffer for uploads whose blocks are released roughly in the order they were allocated (the
+// asynchronous upload manager's). Releasing only marks a block; its space comes back once every older block is released
+// too. A request that does not fit returns null: the owner waits for releases and tries again. Not a BaseAllocator; its
+// owner keeps it and serialises every call (no locks inside).
 //
-// Each block is preceded by an 8-byte header: bytes 0-1 the marker 0xABCD, byte 2 the released
-// flag, byte 3 the wrap flag (the next block starts at the buffer start), bytes 4-7 the block's size
-// with its header, a multiple of 4. Space nobody holds is poisoned under AddressSanitizer.
+// Each block is preceded by an 8-byte header: bytes 0-1 the marker 0xABCD, byte 2 the released flag, byte 3 the wrap
+// flag (the next block starts at the buffer start), bytes 4-7 the block's size with its header, a multiple of 4. Space
+// nobody holds is poisoned under AddressSanitizer.
 #include "Runtime/Allocator/MemLabelId.h"
 
 #include <cstddef>

@@ -187,10 +187,15 @@ void SystemBlockCache::ReleaseCallingThreadBlocks()
 size_t SystemBlockCache::GetCachedBytes() const
 {
     size_t total = 0;
-    for (const std::atomic<ThreadCache*>& slot : m_Caches)
-    {
-        if (const ThreadCache* cache = slot.load(std::memory_order_acquire))
-            total += cache->bytes.load(std::memory_order_relaxed);
-    }
+    for (int slot = 0; slot < AllocationStatistics::kThreadSlotCount; ++slot)
+        total += GetCachedBytesOfSlot(slot);
     return total;
+}
+
+size_t SystemBlockCache::GetCachedBytesOfSlot(int slot) const
+{
+    if (slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
+        return 0;
+    const ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);
+    return cache != nullptr ? cache->bytes.load(std::memory_order_relaxed) : 0;
 }

@@ -56,6 +56,9 @@ public:
     void ReleaseCallingThreadBlocks();
     // Bytes held by every thread's cache.
     size_t GetCachedBytes() const;
+    // Bytes held by the cache of one thread slot (AllocationStatistics::GetCallingThreadSlot), which
+    // a thread that ended without releasing its blocks left to the slot's next holder.
+    size_t GetCachedBytesOfSlot(int slot) const;
 
     static int GetClassForRequest(size_t size);
     static int GetClassForBlock(size_t usable);

@@ -1,13 +1,12 @@
 #pragma once
-// How the animation system reaches the animatable values of engine classes: a class supplies an
-// IAnimationBinding that turns attribute names ("m_SizeDelta.x") into bound indexes and reads and
-// writes the float value at an index of a target object; the animation module keeps one binding per
-// binding kind. GenericPropertyBinding is the common table form of such a binding: up to N float
-// properties, each keyed by the CRC-32 of its attribute name, with a getter and a setter.
+// How the animation system reaches the animatable values of engine classes: a class supplies an IAnimationBinding that
+// turns attribute names ("m_SizeDelta.x") into bound indexes and reads and writes the float value at an index of a
+// target object; the animation module keeps one binding per binding kind. GenericPropertyBinding is the common table
+// form of such a binding: up to N float properties, each keyed by the CRC-32 of its attribute name, with a getter and a
+// setter.
 //
-// The animation module registers itself through SetAnimationModule; without one (this build's
-// animation module registers none) GetAnimationModule is null and classes skip their binding registration.
-// Threads: main thread.
+// The animation module registers itself through SetAnimationModule; without one (this build's animation module
+// registers none) GetAnimationModule is null and classes skip their binding registration. Threads: main thread.
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cstdint>

@@ -1,14 +1,11 @@
 #pragma once
-// Freeing many objects without stalling the frame: the main thread takes each object out of the
-// engine (registry, script object, clean-up hooks) in batches of at most 256, and the thread
-// "BatchDeleteObjects" runs their destructors and frees their memory. Without the thread (before
-// StartBatchDeleteThread, after StopBatchDeleteThread) a commit frees the batch at once.
-//
-// The unused-asset collection's mutex (GetUnloadUnusedAssetsMutex) is held by every commit, so a
-// batch from elsewhere is never committed while a collection runs. It comes first in the order of
-// the object locks (ObjectRegistry.h): a commit takes the registry mutex under it.
-//
-// Threads: batches are begun, filled and committed on the main thread.
+// Freeing many objects without stalling the frame: the main thread takes each object out of the engine (registry,
+// script object, clean-up hooks) in batches of at most 256, and the thread "BatchDeleteObjects" runs their destructors
+// and frees their memory. Without the thread (before StartBatchDeleteThread, after StopBatchDeleteThread) a commit
+// frees the batch at once.
+// The unused-asset collection's mutex (GetUnloadUnusedAssetsMutex) is held by every commit, so a batch from elsewhere
+// is never committed while a collection runs. It comes first in the order of the object locks (ObjectRegistry.h): a
+// commit takes the registry mutex under it. Threads: batches are begun, filled and committed on the main thread.
 #include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <cstddef>

@@ -1,11 +1,10 @@
 #pragma once
-// GameObject (class ID 1): the scene object. A named holder of components with a layer, a tag and
-// an active flag; its Transform (or RectTransform) stays at index 0 of the component list. The game
-// object lists its components and sets their back references but does not own them: destroying it
-// frees only the list. Activity in the hierarchy follows the parent's (the hierarchy itself lives in
-// Transform); activation wakes components through an awake queue and deactivation calls each
-// component's Deactivate. While active in the hierarchy the object sits in one of the two active
-// lists (ActiveGameObjectLists).
+// GameObject (class ID 1): the scene object. A named holder of components with a layer, a tag and an active flag; its
+// Transform (or RectTransform) stays at index 0 of the component list. The game object lists its components and sets
+// their back references but does not own them: destroying it frees only the list. Activity in the hierarchy follows the
+// parent's (the hierarchy itself lives in Transform); activation wakes components through an awake queue and
+// deactivation calls each component's Deactivate. While active in the hierarchy the object sits in one of the two
+// active lists (ActiveGameObjectLists).
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/Component.h"

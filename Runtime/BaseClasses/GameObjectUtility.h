@@ -1,11 +1,10 @@
 #pragma once
-// The player's operations on game objects: adding components with the components they require
-// (admission rules, then creation in dependency order), creating game objects from a list of
-// component class names, and destroying objects under the destroy rules.
+// The player's operations on game objects: adding components with the components they require (admission rules, then
+// creation in dependency order), creating game objects from a list of component class names, and destroying objects
+// under the destroy rules.
 //
-// Adding: refusals go into the caller's error text (when it passes one) and are not logged; only
-// AddComponentsByName logs, one error entry per failed name. Destroying: refusals are logged with
-// the object's instance ID.
+// Adding: refusals go into the caller's error text (when it passes one) and are not logged; only AddComponentsByName
+// logs, one error entry per failed name. Destroying: refusals are logged with the object's instance ID.
 //
 // Threads: main thread.
 #include "Runtime/Core/Containers/String.h"

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -151,11 +152,10 @@ int32_t NumberMessages(MessageList& messages)
         if (messages[i]->HasOption(MessageIdentifier::kEarlyMessage))
             ++earlyCount;
     }
-    if (earlyCount > MessageIdentifier::kMaxEarlyMessages)
-    {
-        // Early messages past bit 31 cannot be represented in a game object's mask; senders that
-        // test the mask would never see the components that want them.
-        ErrorString("More early messages are declared than a game object's 32-bit supported-messages mask can hold.");
-    }
+    // Early messages past bit 31 cannot be represented in a game object's mask; senders that
+    // test the mask would never see the components that want them.
+    QUARN_FAIL_RETURN_IF(
+        earlyCount > MessageIdentifier::kMaxEarlyMessages, earlyCount,
+        "More early messages are declared than a game object's 32-bit supported-messages mask can hold.");
     return earlyCount;
 }

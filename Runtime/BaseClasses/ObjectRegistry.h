@@ -1,19 +1,16 @@
 #pragma once
-// The object registry: the instance-ID map (instance ID -> live object), one object set per runtime
-// type index, the recursive registry mutex, the runtime instance-ID counter and the global
-// disallowed-call flags; plus destruction and look-up of objects. Registration itself is on Object
-// (Object::Produce, Object::RegisterWithNewInstanceID...).
-//
-// Threads: the map and sets are written under the registry mutex (the NoLock forms expect the caller
-// to hold it, or no other thread to use the registry). Main-thread readers look IDs up without the
-// mutex; loading threads use InstanceIDToObjectThreadSafe / FindObjectOrObjectBeingLoaded.
-// Lock order: the unused-asset collection's mutex (GetUnloadUnusedAssetsMutex), the persistent
-// manager's stream and integration locks, then the registry mutex, innermost: a file load looks
-// objects up under the persistent manager's locks, a batch commit unregisters under the collection's.
-// So the registry mutex is held around its tables only (registrations, a clone set's production,
-// unregistration, look-ups) and a script object's attachment, never while a destroy callback, a
-// destructor or anything else that may destroy or load objects runs: a loading thread holding the
-// persistent manager's locks would deadlock with it.
+// The object registry: the instance-ID map (instance ID -> live object), one object set per runtime type index, the
+// recursive registry mutex, the runtime instance-ID counter and the global disallowed-call flags; plus destruction and
+// look-up of objects. Registration itself is on Object (Object::Produce, Object::RegisterWithNewInstanceID...).
+// Threads: the map and sets are written under the registry mutex (the NoLock forms expect the caller to hold it, or no
+// other thread to use the registry). Main-thread readers look IDs up without the mutex; loading threads use
+// InstanceIDToObjectThreadSafe / FindObjectOrObjectBeingLoaded. Lock order: the unused-asset collection's mutex
+// (GetUnloadUnusedAssetsMutex), the persistent manager's stream and integration locks, then the registry mutex,
+// innermost: a file load looks objects up under the persistent manager's locks, a batch commit unregisters under the
+// collection's. So the registry mutex is held around its tables only (registrations, a clone set's production,
+// unregistration, look-ups) and a script object's attachment, never while a destroy callback, a destructor or anything
+// else that may destroy or load objects runs: a loading thread holding the persistent manager's locks would deadlock
+// with it.
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -4,10 +4,9 @@
 // Modules fill their slots once while they start; the loop's nodes hold the address of a slot, not
 // a copy, so a slot filled after the loop was built still runs. An empty slot does nothing.
 //
-// It sits in the object model's library (below the modules) so that every engine module can fill
-// its slots; the loop itself, its executor and the player's callbacks live in Runtime/Misc/PlayerLoop.
-//
-// Threads: main thread (slots are written at start-up and read by the loop).
+// It sits in the object model's library (below the modules) so that every engine module can fill its slots; the loop
+// itself, its executor and the player's callbacks live in Runtime/Misc/PlayerLoop. Threads: main thread (slots are
+// written at start-up and read by the loop).
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>

@@ -1,11 +1,10 @@
 #pragma once
-// Bounds of a game object's renderer for modules that do not know the renderer classes (colliders
-// sizing themselves to the visible geometry, graphics code wanting world bounds).
+// Bounds of a game object's renderer for modules that do not know the renderer classes (colliders sizing themselves to
+// the visible geometry, graphics code wanting world bounds).
 //
-// The renderer classes are reached through a small seam: the renderer side installs the class that
-// counts as "renderer" (the first component derived from it is the game object's renderer) and a
-// function that brings a renderer's transform information up to date and reads it. Without an
-// installed source no game object has a renderer.
+// The renderer classes are reached through a small seam: the renderer side installs the class that counts as "renderer"
+// (the first component derived from it is the game object's renderer) and a function that brings a renderer's transform
+// information up to date and reads it. Without an installed source no game object has a renderer.
 //
 // Threads: main thread.
 #include "Runtime/Math/AABB.h"

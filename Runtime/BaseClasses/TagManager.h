@@ -1,11 +1,10 @@
 #pragma once
-// TagManager (class ID 78): the names of three small vocabularies of the scene. Tags: a game
-// object's tag number; built-in tags 0-7 (4 unused), user tags from 20000 in stored order. Layers:
-// 32 indices (0-7 built in, 8-31 the project's), selected by masks. Sorting layers: an ordered list
-// deciding the drawing order of 2D renderers, which store a layer's unique ID; a layer's value is
-// its place relative to the default layer (unique ID 0), which has value 0. Loaded with the global
-// game managers; lookups go both ways and never fail (unknown names give -1, or 0 for sorting).
-// A global game manager in slot 2 of the manager table.
+// TagManager (class ID 78): the names of three small vocabularies of the scene. Tags: a game object's tag number;
+// built-in tags 0-7 (4 unused), user tags from 20000 in stored order. Layers: 32 indices (0-7 built in, 8-31 the
+// project's), selected by masks. Sorting layers: an ordered list deciding the drawing order of 2D renderers, which
+// store a layer's unique ID; a layer's value is its place relative to the default layer (unique ID 0), which has value
+// 0. Loaded with the global game managers; lookups go both ways and never fail (unknown names give -1, or 0 for
+// sorting). A global game manager in slot 2 of the manager table.
 //
 // Threads: main thread; lookups take no lock.
 #include "Runtime/Allocator/LabelAllocator.h"

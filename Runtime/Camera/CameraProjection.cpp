@@ -2,6 +2,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatMath.h"
@@ -427,13 +428,15 @@ CameraRay Camera::ScreenPointToRay(const Vector2f& point, CameraEye) const
         if (UnprojectScreenPoint(Vector3f(point.x, point.y, nearDistance + 1000.0f), rect, end))
             return CameraRay{start, Normalize(end - start)};
     }
-    if (rect.x > 0.0f || rect.y > 0.0f || rect.width > 0.0f || rect.height > 0.0f)
-        ErrorStringObject(Format("Screen position out of view frustum (screen pos %f, %f) (Camera rect %d %d %d %d)",
-                                 point.x, point.y, CameraProjectionCpp::PixelInt(rect.x), CameraProjectionCpp::PixelInt(rect.y),
-                                 CameraProjectionCpp::PixelInt(rect.width), CameraProjectionCpp::PixelInt(rect.height))
-                              .c_str(),
-                          GetInstanceID());
-    return CameraRay{GetPosition(), Vector3f(0.0f, 0.0f, 1.0f)};
+    const CameraRay alongView{GetPosition(), Vector3f(0.0f, 0.0f, 1.0f)};
+    QUARN_FAIL_RETURN_IF(rect.x > 0.0f || rect.y > 0.0f || rect.width > 0.0f || rect.height > 0.0f, alongView,
+                         Format("Screen position out of view frustum (screen pos %f, %f) (Camera rect %d %d %d %d)",
+                                point.x, point.y, CameraProjectionCpp::PixelInt(rect.x),
+                                CameraProjectionCpp::PixelInt(rect.y), CameraProjectionCpp::PixelInt(rect.width),
+                                CameraProjectionCpp::PixelInt(rect.height))
+                             .c_str(),
+                         GetInstanceID());
+    return alongView;
 }
 
 CameraRay Camera::ViewportPointToRay(const Vector2f& point, CameraEye eye) const

@@ -1,10 +1,9 @@
 #pragma once
-// GraphicsSettings (class ID 30): the project's rendering configuration, loaded from the first data
-// file into slot 6 of the manager table: the shader of each built-in rendering feature (or the
-// feature off), the shaders and variant collections kept loaded, the default sprite material, the
-// render pipeline asset (kept as stored: nothing on this host makes a scriptable pipeline, so the
-// built-in one always renders), the cameras' default transparency sorting, the per-tier defaults
-// and the per-platform shader defines. Stored at version 12; the shader references are instance IDs
+// GraphicsSettings (class ID 30): the project's rendering configuration, loaded from the first data file into slot 6 of
+// the manager table: the shader of each built-in rendering feature (or the feature off), the shaders and variant
+// collections kept loaded, the default sprite material, the render pipeline asset (kept as stored: nothing on this host
+// makes a scriptable pipeline, so the built-in one always renders), the cameras' default transparency sorting, the
+// per-tier defaults and the per-platform shader defines. Stored at version 12; the shader references are instance IDs
 // stored as "PPtr<Shader>" (the shader class lives with the shader system).
 //
 // Threads: main thread.

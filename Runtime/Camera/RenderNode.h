@@ -1,10 +1,9 @@
 #pragma once
-// RenderNode: the self-contained, fixed-size draw record of one visible renderer, which the render
-// loops draw without touching the renderer again: matrices, bounds, flags, LOD fade, lightmap and
-// probe data, the flattened material list, the per-kind data block and the draw functions. Nodes
-// hold a reference to each material's shared data and to their property sheets until their queue is
-// cleared. The fields are in a fixed order with fixed widths (checked below), and the renderer's
-// transform and drawing data block has the layout of the node's first 248 bytes, so filling a node
+// RenderNode: the self-contained, fixed-size draw record of one visible renderer, which the render loops draw without
+// touching the renderer again: matrices, bounds, flags, LOD fade, lightmap and probe data, the flattened material list,
+// the per-kind data block and the draw functions. Nodes hold a reference to each material's shared data and to their
+// property sheets until their queue is cleared. The fields are in a fixed order with fixed widths (checked below), and
+// the renderer's transform and drawing data block has the layout of the node's first 248 bytes, so filling a node
 // copies it in one piece.
 //
 // Threads: written by one preparation job or the main thread; read by the render loops after.

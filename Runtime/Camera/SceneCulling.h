@@ -1,13 +1,12 @@
 #pragma once
-// Scene culling: the culling record of one renderer (SceneNode), the node arrays handed to culling in
-// a fixed list order (RendererCullList), the inputs of one cull (SceneCullingParameters), the
-// visible-index lists it fills (CullingOutput) and the jobs that fill them. Lists are split into
-// blocks of at least 256 nodes (SplitIntoBlockRangesForWorkers); blocks write disjoint slices of the
-// list's output and a combine step joins them in block order, so the result does not depend on the
-// worker count.
+// Scene culling: the culling record of one renderer (SceneNode), the node arrays handed to culling in a fixed list
+// order (RendererCullList), the inputs of one cull (SceneCullingParameters), the visible-index lists it fills
+// (CullingOutput) and the jobs that fill them. Lists are split into blocks of at least 256 nodes
+// (SplitIntoBlockRangesForWorkers); blocks write disjoint slices of the list's output and a combine step joins them in
+// block order, so the result does not depend on the worker count.
 //
-// Threads: parameters and outputs are set up on the main thread; the block jobs and combine steps run
-// on job workers and read only the parameters, the node and bounds arrays and their own slice.
+// Threads: parameters and outputs are set up on the main thread; the block jobs and combine steps run on job workers
+// and read only the parameters, the node and bounds arrays and their own slice.
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"

@@ -1,13 +1,12 @@
 #pragma once
-// A single-producer single-consumer queue made of a linked list of blocks. The producer never
-// blocks and never copies: when its block is full it links a new one of twice the size (up to the
-// maximum total capacity), and the consumer frees each block once it has emptied it and found the
-// next one. Read and write counts only grow; the slot of count c is c modulo the block's capacity.
-// The two counts of a block sit on 64-byte lines of their own so the two threads never share one.
+// A single-producer single-consumer queue made of a linked list of blocks. The producer never blocks and never copies:
+// when its block is full it links a new one of twice the size (up to the maximum total capacity), and the consumer
+// frees each block once it has emptied it and found the next one. Read and write counts only grow; the slot of count c
+// is c modulo the block's capacity. The two counts of a block sit on 64-byte lines of their own so the two threads
+// never share one.
 //
-// Threads: one producer (write_ptr, write_commit, push_back) and one consumer (read_ptr,
-// read_commit, front, pop_front, empty) at a time; construction, release and destruction when
-// neither runs.
+// Threads: one producer (write_ptr, write_commit, push_back) and one consumer (read_ptr, read_commit, front, pop_front,
+// empty) at a time; construction, release and destruction when neither runs.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/SceneManager/LoadSceneParameters.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
@@ -22,8 +23,8 @@ namespace SceneManagerBindingsCpp
 const AsyncOperationHooks* HooksOrLog()
 {
     const AsyncOperationHooks* hooks = GetAsyncOperationHooks();
-    if (hooks == nullptr)
-        ErrorString("Asynchronous operations are not available before the engine has started.");
+    QUARN_FAIL_RETURN_IF(hooks == nullptr, nullptr,
+                         "Asynchronous operations are not available before the engine has started.");
     return hooks;
 }
 

@@ -58,6 +58,11 @@ bool Internal_WriteBackPosition2D_Injected(ScriptingObjectPtr self, const Vector
     return Self(self).WriteBackPosition2D(*position, *state);
 }
 
+int32_t Internal_GetWriteBackWatchedChanges()
+{
+    return static_cast<int32_t>(Transform::GetWriteBackWatchedChanges());
+}
+
 void get_rotation_Injected(ScriptingObjectPtr self, Quaternionf* result)
 {
     *result = Self(self).GetRotation();

@@ -1,9 +1,8 @@
 #pragma once
-// Loading the game managers from the first data files into the manager table: the start-up
-// managers from "globalgamemanagers" (player, input, build, graphics and quality settings, the
-// runtime-initialise manager), then, once graphics run, the other global managers and the assets
-// of "globalgamemanagers.assets" behind its preload data. The manager stored for slot n is the
-// object with local file ID n + 1.
+// Loading the game managers from the first data files into the manager table: the start-up managers from
+// "globalgamemanagers" (player, input, build, graphics and quality settings, the runtime-initialise manager), then,
+// once graphics run, the other global managers and the assets of "globalgamemanagers.assets" behind its preload data.
+// The manager stored for slot n is the object with local file ID n + 1.
 //
 // Failures come back as text (empty on success) for the player to print before it stops.
 //

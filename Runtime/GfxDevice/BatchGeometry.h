@@ -1,14 +1,12 @@
 #pragma once
-// The two geometry routines a dynamic batch fills its chunk with: copying a mesh's index range with
-// a new base vertex, and transforming its vertex range into the batch's layout; and the strided
-// vertex transform under the second. Pure functions over caller memory: any thread (the geometry
-// jobs of batch rendering run them on job workers).
-//
-// A batched vertex is, in this order: the position (3 floats); the normal (3 floats) when the pass
-// reads normals; the tangent (4 floats) when it reads tangents; the source's block of colour and
-// texture-coordinate channels, copied as they are stored; then a colour (4 bytes) and a first
-// texture coordinate (2 floats) when the pass reads them and the mesh lacks them. Missing channels
-// take the values of the device's default vertex stream: normal and colour zero, tangent one.
+// The two geometry routines a dynamic batch fills its chunk with: copying a mesh's index range with a new base vertex,
+// and transforming its vertex range into the batch's layout; and the strided vertex transform under the second. Pure
+// functions over caller memory: any thread (the geometry jobs of batch rendering run them on job workers).
+// A batched vertex is, in this order: the position (3 floats); the normal (3 floats) when the pass reads normals; the
+// tangent (4 floats) when it reads tangents; the source's block of colour and texture-coordinate channels, copied as
+// they are stored; then a colour (4 bytes) and a first texture coordinate (2 floats) when the pass reads them and the
+// mesh lacks them. Missing channels take the values of the device's default vertex stream: normal and colour zero,
+// tangent one.
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <cstdint>

@@ -1,13 +1,12 @@
 #pragma once
-// The base of a compiled GPU program, the record a shader pass hands the device when it asks for
-// one, and the factory behind GfxDevice::CreateGpuProgram: the program type and the renderer pick
-// the device family that builds the program. Device families sit above this layer, so each one's
-// creator is registered by an explicit call in the player's start-up (RegisterGpuProgramCreator);
-// a family without one makes no programs. The device that made a program destroys it
-// (GfxDevice::DestroyGpuProgram, DestroyGpuProgramParams).
+// The base of a compiled GPU program, the record a shader pass hands the device when it asks for one, and the factory
+// behind GfxDevice::CreateGpuProgram: the program type and the renderer pick the device family that builds the program.
+// Device families sit above this layer, so each one's creator is registered by an explicit call in the player's
+// start-up (RegisterGpuProgramCreator); a family without one makes no programs. The device that made a program destroys
+// it (GfxDevice::DestroyGpuProgram, DestroyGpuProgramParams).
 //
-// Threads: programs are made and destroyed on the thread that owns the device; creators are
-// registered on the main thread before any device exists.
+// Threads: programs are made and destroyed on the thread that owns the device; creators are registered on the main
+// thread before any device exists.
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -1,11 +1,10 @@
 #pragma once
-// What one stage of a GPU program reads: its plain values (by default and per constant buffer,
-// with struct members of instanced buffers), constant buffers, textures, buffers, random-write
-// targets, the per-object matrices it names and the extra pointers it hands SetShaderBuffers. The
-// device's reflection fills it with the Add operations (names resolved to property IDs through
-// the property-name hook), then Finalize lays the value lists out; before each draw PrepareValues
-// gathers the property values into one byte buffer (its sections are at PrepareValues) that the
-// device walks when it binds the program.
+// What one stage of a GPU program reads: its plain values (by default and per constant buffer, with struct members of
+// instanced buffers), constant buffers, textures, buffers, random-write targets, the per-object matrices it names and
+// the extra pointers it hands SetShaderBuffers. The device's reflection fills it with the Add operations (names
+// resolved to property IDs through the property-name hook), then Finalize lays the value lists out; before each draw
+// PrepareValues gathers the property values into one byte buffer (its sections are at PrepareValues) that the device
+// walks when it binds the program.
 //
 // Threads: built on the thread that owns the device; PrepareValues on the thread that draws.
 #include "Runtime/Allocator/MemLabelId.h"

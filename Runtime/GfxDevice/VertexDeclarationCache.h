@@ -1,13 +1,12 @@
 #pragma once
-// The device-independent cache of vertex declarations: one declaration per distinct layout, made
-// by the device's subclass on first request and kept for the device's life (equal layouts share
-// one declaration, so its address identifies a layout). When the engine runs a render thread or
-// graphics jobs (threading modes 2 to 5 when the cache is made), the recording thread asks while
-// the worker draws, so lookups go through the lock-free double cache; otherwise through an ordered
-// map without a lock.
+// The device-independent cache of vertex declarations: one declaration per distinct layout, made by the device's
+// subclass on first request and kept for the device's life (equal layouts share one declaration, so its address
+// identifies a layout). When the engine runs a render thread or graphics jobs (threading modes 2 to 5 when the cache is
+// made), the recording thread asks while the worker draws, so lookups go through the lock-free double cache; otherwise
+// through an ordered map without a lock.
 //
-// Threads: GetVertexDeclaration from any thread when concurrent, else from the device's thread;
-// Clear and destruction only while no other thread uses the cache (the device's destruction).
+// Threads: GetVertexDeclaration from any thread when concurrent, else from the device's thread; Clear and destruction
+// only while no other thread uses the cache (the device's destruction).
 #include "Runtime/Allocator/LabelAllocator.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/BaseClasses/Serialize/GfxDoubleCache.h"

@@ -1,13 +1,11 @@
 #pragma once
-// The table of OpenGL ES entry points every GL call of the OpenGL ES device goes through: one
-// function pointer per entry point, in our own types (the GL headers stay in the .cpp files). Every
-// slot starts null and stays null when the platform does not export the name; the capability flags
-// keep callers away from features whose entry points are missing. ApiGLES (ApiGLES.h) resolves the
-// slots once the context level is known; tests fill them with fakes.
+// The table of OpenGL ES entry points every GL call of the OpenGL ES device goes through: one function pointer per
+// entry point, in our own types (the GL headers stay in the .cpp files). Every slot starts null and stays null when the
+// platform does not export the name; the capability flags keep callers away from features whose entry points are
+// missing. ApiGLES (ApiGLES.h) resolves the slots once the context level is known; tests fill them with fakes.
 //
-// Each list entry is X(return type, name, (parameters)). The core list is resolved by the plain
-// names whatever the level; the extension list holds slots that only extension names (or later
-// levels' names) fill.
+// Each list entry is X(return type, name, (parameters)). The core list is resolved by the plain names whatever the
+// level; the extension list holds slots that only extension names (or later levels' names) fill.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,11 +1,10 @@
 #pragma once
-// Moving pixels out of the framebuffer state's current target: resolving a multisampled colour
-// surface, copying a rectangle of the target into a texture (grab), copying its depth into a depth
-// texture, and reading pixels into a CPU image. Each picks the cheapest path the device and the two
-// formats allow: a framebuffer blit, glCopyTexSubImage2D, a draw with the state's blitter, or
-// glReadPixels with a conversion through the image row converter. Multisampled sources are first
-// resolved into a temporary surface where the device resolves explicitly. The caller runs the
-// state's ApplyPending first.
+// Moving pixels out of the framebuffer state's current target: resolving a multisampled colour surface, copying a
+// rectangle of the target into a texture (grab), copying its depth into a depth texture, and reading pixels into a CPU
+// image. Each picks the cheapest path the device and the two formats allow: a framebuffer blit, glCopyTexSubImage2D, a
+// draw with the state's blitter, or glReadPixels with a conversion through the image row converter. Multisampled
+// sources are first resolved into a temporary surface where the device resolves explicitly. The caller runs the state's
+// ApplyPending first.
 //
 // Threads: the thread that owns the state's GL context.
 #include <cstdint>

@@ -1,14 +1,11 @@
 #pragma once
-// The threaded client's dynamic vertex buffer (GfxDeviceClient::GetDynamicVBO): while the client
-// records, a chunk is written into plain staging memory on the main thread, and its release copies
-// the written vertices and indices into the client's current queue (command 10133, then 10134 for
-// the draw and 10135 for the end-of-frame recycling). The worker acquires a real chunk of the real
-// device's dynamic vertex buffer, fills it from the queue and releases it, all in queue order, and
-// later draws it; with the device lost it consumes the bytes and skips the draw. While the client
-// forwards, all four operations act on the real device's buffer. Made by the client at construction
-// and deleted with it.
-//
-// Threads: the main thread only; the real buffer is the worker's (or the owner's, forwarding).
+// The threaded client's dynamic vertex buffer (GfxDeviceClient::GetDynamicVBO): while the client records, a chunk is
+// written into plain staging memory on the main thread, and its release copies the written vertices and indices into
+// the client's current queue (command 10133, then 10134 for the draw and 10135 for the end-of-frame recycling). The
+// worker acquires a real chunk of the real device's dynamic vertex buffer, fills it from the queue and releases it, all
+// in queue order, and later draws it; with the device lost it consumes the bytes and skips the draw. While the client
+// forwards, all four operations act on the real device's buffer. Made by the client at construction and deleted with
+// it. Threads: the main thread only; the real buffer is the worker's (or the owner's, forwarding).
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
 #include <cstddef>

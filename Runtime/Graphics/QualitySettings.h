@@ -1,14 +1,12 @@
 #pragma once
-// QualitySettings (class ID 47): the project's quality levels, loaded from the first data file into
-// slot 11 of the manager table, and the index of the current level. Each level is a record of
-// rendering limits (shadows, anti-aliasing, vertical synchronisation, texture and LOD limits,
-// particle and streaming budgets) that the systems which render read from the current level. The
-// chosen level is remembered in the player preferences; applying a level re-requests the screen's
-// resolution when its anti-aliasing or synchronisation changes, and its anisotropic-textures mode
-// and texture-quality mip limit reach every texture. The LOD and texture-streaming values of a level
-// are kept where the LOD groups and the streaming upload read them (GetPushedQualityValues); no
-// system here reads them.
-// Threads: main thread.
+// QualitySettings (class ID 47): the project's quality levels, loaded from the first data file into slot 11 of the
+// manager table, and the index of the current level. Each level is a record of rendering limits (shadows,
+// anti-aliasing, vertical synchronisation, texture and LOD limits, particle and streaming budgets) that the systems
+// which render read from the current level. The chosen level is remembered in the player preferences; applying a level
+// re-requests the screen's resolution when its anti-aliasing or synchronisation changes, and its anisotropic-textures
+// mode and texture-quality mip limit reach every texture. The LOD and texture-streaming values of a level are kept
+// where the LOD groups and the streaming upload read them (GetPushedQualityValues); no system here reads them. Threads:
+// main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Vector3f.h"

@@ -345,13 +345,10 @@ int32_t RenderTexture::ResolveColorFormat(int32_t format, bool fallbackAllowed, 
                          instanceID);
     if (fallbackAllowed)
     {
-        if (gammaSRGB)
-        {
-            WarningStringObject("Requested RenderTexture with sRGB format. sRGB formats are not supported in gamma "
-                                "mode, fallback to a UNorm format.",
-                                instanceID);
-            return caps.GetCompatibleFormat(GetLinearFormat(format), kFormatUsageRender);
-        }
+        QUARN_WARN_RETURN_IF(gammaSRGB, caps.GetCompatibleFormat(GetLinearFormat(format), kFormatUsageRender),
+                             "Requested RenderTexture with sRGB format. sRGB formats are not supported in gamma "
+                             "mode, fallback to a UNorm format.",
+                             instanceID);
         if (compatible == format)
             return format;
         WarningStringObject(Format("Requested RenderTexture format %s (%d) is not supported on this platform, using %s "

@@ -1,12 +1,10 @@
 #pragma once
-// The engine's view of the screen: size, resolution, orientation, safe area, cut-outs, sleep
-// timeout, brightness, full-screen mode and cursor state. One global instance, made at start-up
-// without graphics and kept until shutdown; the platform's variant (ScreenManagerIPhone) answers
-// from the screen state its view reports. The base class keeps what is the same everywhere:
-// the pending resolution request and how it is applied, the enabled auto-rotation orientations, the
-// requested orientation, the full-screen mode asked for from script, the cursor lock with the
-// reasons that suspend it, and the LowerResBlitTexture a frame rendered below the display's size is
-// presented through.
+// The engine's view of the screen: size, resolution, orientation, safe area, cut-outs, sleep timeout, brightness,
+// full-screen mode and cursor state. One global instance, made at start-up without graphics and kept until shutdown;
+// the platform's variant (ScreenManagerIPhone) answers from the screen state its view reports. The base class keeps
+// what is the same everywhere: the pending resolution request and how it is applied, the enabled auto-rotation
+// orientations, the requested orientation, the full-screen mode asked for from script, the cursor lock with the reasons
+// that suspend it, and the LowerResBlitTexture a frame rendered below the display's size is presented through.
 //
 // Threads: main thread.
 #include "Runtime/Math/Rectf.h"

@@ -1,10 +1,9 @@
 #pragma once
-// Texture (class ID 27, abstract): the engine object behind every sampled image. It owns what every
-// texture kind shares: the device texture ID (taken from the process's texture-ID pool when made,
-// given back when destroyed), the sampler settings and how they reach the device, the colour-space
-// and encoding tags, the fallback format of uploads, where streamed pixels lie in a companion
-// resource file, and the process-wide controls that act on every texture (the ID-to-texture map,
-// the master texture limit, the anisotropic filtering mode). Stored as NamedObject's fields, then
+// Texture (class ID 27, abstract): the engine object behind every sampled image. It owns what every texture kind
+// shares: the device texture ID (taken from the process's texture-ID pool when made, given back when destroyed), the
+// sampler settings and how they reach the device, the colour-space and encoding tags, the fallback format of uploads,
+// where streamed pixels lie in a companion resource file, and the process-wide controls that act on every texture (the
+// ID-to-texture map, the master texture limit, the anisotropic filtering mode). Stored as NamedObject's fields, then
 // "m_ForcedFallbackFormat" (int) and "m_DownscaleFallback" (bool, padded to 4).
 //
 // Threads: main thread, except the upload-done flag (see OnAsyncUploadComplete).

@@ -1,13 +1,12 @@
 #pragma once
-// An animation curve: a time-to-value map through keys sorted by time. Between two keys the value
-// follows a cubic Hermite segment, or a weighted cubic Bezier when a key asks for it; an infinite
-// slope (+inf) holds the left key's value. Before the first and after the last key the curve
-// repeats, ping-pongs or clamps. One template serves float, Vector3f and Quaternionf values,
-// component by component.
+// An animation curve: a time-to-value map through keys sorted by time. Between two keys the value follows a cubic
+// Hermite segment, or a weighted cubic Bezier when a key asks for it; an infinite slope (+inf) holds the left key's
+// value. Before the first and after the last key the curve repeats, ping-pongs or clamps. One template serves float,
+// Vector3f and Quaternionf values, component by component.
 //
-// A plain value object owned by its user (script curve, particle module, clip). Evaluation writes
-// the cache it uses: pass a CurveCache per thread when several threads evaluate one curve; the
-// curve's own caches serve one thread at a time. Editing is not synchronized with evaluation.
+// A plain value object owned by its user (script curve, particle module, clip). Evaluation writes the cache it uses:
+// pass a CurveCache per thread when several threads evaluate one curve; the curve's own caches serve one thread at a
+// time. Editing is not synchronized with evaluation.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Math/CurveCache.h"
 #include "Runtime/Math/CurveWrap.h"

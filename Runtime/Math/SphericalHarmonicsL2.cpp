@@ -1,5 +1,6 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <atomic>
@@ -107,8 +108,9 @@ void GetShaderSHConstants(const ShaderPropertySheet* sheet, Vector4f out[kSHShad
     {
         // The caller asked for a sheet's values and would silently get the defaults: say so, once.
         static std::atomic<bool> s_Reported{false};
-        if (!s_Reported.exchange(true))
-            ErrorString("GetShaderSHConstants: no property-sheet reader is registered; using the default SH vectors");
+        QUARN_FAIL_RETURN_VOID_IF(
+            !s_Reported.exchange(true),
+            "GetShaderSHConstants: no property-sheet reader is registered; using the default SH vectors");
         return;
     }
     for (int i = 0; i < kSHShaderVectorCount; ++i)

@@ -1,11 +1,10 @@
 #pragma once
-// Coroutine: the engine's record of one running script coroutine (an enumerator a behaviour runs step
-// by step). Each step calls MoveNext through the script-side SetupCoroutine, reads what was yielded and
-// schedules the next step: through the delayed-call manager (next frame, after a delay, the fixed step,
-// the end of the frame), through the completion of another coroutine or of an asynchronous operation.
-// The record is counted: the creator during its first step, each pending delayed call, a waiting
-// coroutine, an asynchronous operation and a step in progress each hold it. Deactivating or destroying
-// the behaviour stops its coroutines; disabling it does not.
+// Coroutine: the engine's record of one running script coroutine (an enumerator a behaviour runs step by step). Each
+// step calls MoveNext through the script-side SetupCoroutine, reads what was yielded and schedules the next step:
+// through the delayed-call manager (next frame, after a delay, the fixed step, the end of the frame), through the
+// completion of another coroutine or of an asynchronous operation. The record is counted: the creator during its first
+// step, each pending delayed call, a waiting coroutine, an asynchronous operation and a step in progress each hold it.
+// Deactivating or destroying the behaviour stops its coroutines; disabling it does not.
 //
 // Threads: main thread.
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"

@@ -155,10 +155,10 @@ bool ManagedMonoBehaviourRef::SetScriptWhileLoading(MonoBehaviour& owner, int32_
     ScriptingObjectPtr instance = ScriptingObjectNewWithNativeObjectAndConstructor(cache->klass, &owner, &exception);
     if (exception != nullptr)
         ScriptingLogException(exception, owner.GetInstanceID(), nullptr, true);
-    if (instance == nullptr && IsPlaying())
-        WarningStringObject(
-            Format("The script '%s' could not be instantiated!", script->GetScriptFullName().c_str()).c_str(),
-            owner.GetInstanceID());
+    QUARN_WARN_RETURN_IF(
+        instance == nullptr && IsPlaying(), true,
+        Format("The script '%s' could not be instantiated!", script->GetScriptFullName().c_str()).c_str(),
+        owner.GetInstanceID());
     return true;
 }
 

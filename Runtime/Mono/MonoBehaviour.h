@@ -1,11 +1,10 @@
 #pragma once
-// MonoBehaviour (class ID 114): the engine component that binds one script class to a game object.
-// The engine calls into the script instance at fixed points: Awake and OnEnable when it comes alive,
-// Start once before its first update, Update, LateUpdate and FixedUpdate through the behaviour
-// managers, OnDisable and OnDestroy on the way out, and the engine's named messages. The same class
-// hosts instances of script classes derived from ScriptableObject (no game object; Awake, OnEnable,
-// OnDisable and OnDestroy only). Every call goes through a script invocation that logs an escaping
-// exception with this behaviour's instance ID and lets the frame go on.
+// MonoBehaviour (class ID 114): the engine component that binds one script class to a game object. The engine calls
+// into the script instance at fixed points: Awake and OnEnable when it comes alive, Start once before its first update,
+// Update, LateUpdate and FixedUpdate through the behaviour managers, OnDisable and OnDestroy on the way out, and the
+// engine's named messages. The same class hosts instances of script classes derived from ScriptableObject (no game
+// object; Awake, OnEnable, OnDisable and OnDestroy only). Every call goes through a script invocation that logs an
+// escaping exception with this behaviour's instance ID and lets the frame go on.
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"

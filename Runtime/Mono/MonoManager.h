@@ -5,9 +5,7 @@
 // scripts are loaded); it lists the script assets of the loaded classes and finds them by class.
 //
 // The scripting state itself (assemblies, images, the class lookup, the native type to script class
-// map) is the ScriptingManager part.
-//
-// Threads: main thread.
+// map) is the ScriptingManager part. Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"

@@ -1,13 +1,12 @@
 #pragma once
-// The objects that "SerializeReference" fields hold, for one transfer of one script object: each
-// object (null included) gets a dense id in order of first encounter, the fields store only the id,
-// and the objects themselves are transferred once each after the owning object's fields. While
-// reading, fields record fix-ups (where the object of an id must be stored) that are applied once
-// the registry's objects have been read.
+// The objects that "SerializeReference" fields hold, for one transfer of one script object: each object (null included)
+// gets a dense id in order of first encounter, the fields store only the id, and the objects themselves are transferred
+// once each after the owning object's fields. While reading, fields record fix-ups (where the object of an id must be
+// stored) that are applied once the registry's objects have been read.
 //
-// One per TransferScriptingObject call, on that call's thread. Objects in the table are raw pointers:
-// while writing they are held by the fields that refer to them; objects created while reading are
-// owned by the calling thread's deferred-release list until a fix-up stores them.
+// One per TransferScriptingObject call, on that call's thread. Objects in the table are raw pointers: while writing
+// they are held by the fields that refer to them; objects created while reading are owned by the calling thread's
+// deferred-release list until a fix-up stores them.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/MonoSerialization/SerializationCommand.h"
 

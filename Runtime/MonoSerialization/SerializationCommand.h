@@ -1,13 +1,12 @@
 #pragma once
-// The command model of the direct-memory transfer of script objects: for every script class and
-// transfer backend a flat list of commands (one per serialized field, plus the serialization
-// callbacks), built once and run over an object's memory at each transfer. A command reads or writes
-// its field's bytes in place, at the field's offset inside the managed object (or inside a value held
-// inline in one). Nested serializable classes are inlined into the same list: their commands follow
-// the command of the field that holds them, which takes them out of the running span.
+// The command model of the direct-memory transfer of script objects: for every script class and transfer backend a flat
+// list of commands (one per serialized field, plus the serialization callbacks), built once and run over an object's
+// memory at each transfer. A command reads or writes its field's bytes in place, at the field's offset inside the
+// managed object (or inside a value held inline in one). Nested serializable classes are inlined into the same list:
+// their commands follow the command of the field that holds them, which takes them out of the running span.
 //
-// Lists are immutable once built and may be run by any thread attached to the script runtime; every
-// run owns its context.
+// Lists are immutable once built and may be run by any thread attached to the script runtime; every run owns its
+// context.
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,6 +1,7 @@
 #include "Runtime/ScriptJobs/ScriptJobAbort.h"
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogEntry.h"
@@ -79,11 +80,9 @@ extern "C" void ReportJobCompilerException(const char* exceptionTypeName, const 
 {
     ScriptJobAbortCpp::LogJobCompilerException(exceptionTypeName, message);
     const uint32_t word = JobThreadState::GetThreadIndexWord();
-    if ((word & JobThreadState::kThreadIndexCompiledJobMode) == 0)
-    {
-        // No runner saved a context to return to: jumping would land anywhere.
-        ErrorString("A natively compiled job reported an exception outside a compiled job run; it cannot be left");
-        return;
-    }
+    // No runner saved a context to return to: jumping would land anywhere.
+    QUARN_FAIL_RETURN_VOID_IF(
+        (word & JobThreadState::kThreadIndexCompiledJobMode) == 0,
+        "A natively compiled job reported an exception outside a compiled job run; it cannot be left");
     longjmp(GetJobAbortContext(GetJobAbortSlot(word)), 1);
 }

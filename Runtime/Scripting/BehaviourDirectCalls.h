@@ -1,11 +1,10 @@
 #pragma once
-// The behaviour walk's direct script calls: a behaviour whose per-frame operation has come down to one
-// script method without arguments on its script object arms its manager record with both, and the walk
-// hands runs of armed records to RunBehaviourDirectCalls. One shadow-stack frame serves the whole run
-// (each call renames it and makes its object the frame's root for the call, so nothing dies in the
-// middle of a call), and each call still catches what its script throws: the exception is logged with
-// the behaviour as context (outside the run's frame, as a call of its own would log it) and the run
-// goes on.
+// The behaviour walk's direct script calls: a behaviour whose per-frame operation has come down to one script method
+// without arguments on its script object arms its manager record with both, and the walk hands runs of armed records to
+// RunBehaviourDirectCalls. One shadow-stack frame serves the whole run (each call renames it and makes its object the
+// frame's root for the call, so nothing dies in the middle of a call), and each call still catches what its script
+// throws: the exception is logged with the behaviour as context (outside the run's frame, as a call of its own would
+// log it) and the run goes on.
 //
 // Threads: main thread (the behaviour walks).
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"

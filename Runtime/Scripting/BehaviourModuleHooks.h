@@ -1,11 +1,10 @@
 #pragma once
-// The script behaviour's side of the four callbacks other engine modules drive: OnRenderImage (the
-// camera's image-filter chain), OnRenderObject (the render manager), OnGUI (the immediate-mode GUI
-// module) and OnAudioFilterRead (the audio module). Each counts as a first call for Start.
+// The script behaviour's side of the four callbacks other engine modules drive: OnRenderImage (the camera's
+// image-filter chain), OnRenderObject (the render manager), OnGUI (the immediate-mode GUI module) and OnAudioFilterRead
+// (the audio module). Each counts as a first call for Start.
 //
-// The behaviour is reached through ScriptBehaviourHooksHost, which the script behaviour component
-// implements, and the modules through the interfaces below, each null until its module exists (a
-// null module makes its hook do nothing).
+// The behaviour is reached through ScriptBehaviourHooksHost, which the script behaviour component implements, and the
+// modules through the interfaces below, each null until its module exists (a null module makes its hook do nothing).
 //
 // Threads: main thread.
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"

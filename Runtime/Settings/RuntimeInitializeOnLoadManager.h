@@ -1,10 +1,9 @@
 #pragma once
-// RuntimeInitializeOnLoadManager (class ID 300): the script methods marked to run at fixed moments
-// of start-up and scene loading, loaded from the first data file into slot 16 of the manager
-// table. Its class callbacks hook the load times into the player's stages: subsystem registration
-// and after-assemblies-loaded once every global manager is loaded, before-splash-screen when the
-// first scene is about to load, and before-scene-load when the player's first scene is about to
-// wake (willIntegrateLoadedScene, RunInitializeOnLoadForIntegratingScene). The scene load runs the
+// RuntimeInitializeOnLoadManager (class ID 300): the script methods marked to run at fixed moments of start-up and
+// scene loading, loaded from the first data file into slot 16 of the manager table. Its class callbacks hook the load
+// times into the player's stages: subsystem registration and after-assemblies-loaded once every global manager is
+// loaded, before-splash-screen when the first scene is about to load, and before-scene-load when the player's first
+// scene is about to wake (willIntegrateLoadedScene, RunInitializeOnLoadForIntegratingScene). The scene load runs the
 // after-scene-load list (load time 0) once the first scene is awake and loaded.
 //
 // Threads: main thread.

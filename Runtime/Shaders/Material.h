@@ -1,15 +1,12 @@
 #pragma once
-// Material (class ID 21): binds a shader to values. The stored values are the saved properties
-// (QuarnPropertySheet, by property id, named in files); for drawing the material keeps a
-// SharedMaterialData: a counted snapshot of the resolved shader, the live property sheet (the
-// shader's defaults overwritten by the saved values and by every setter), the keyword set, the
-// state-property hash and the tag overrides. A change made while anyone else holds the snapshot
-// first copies it, so a render job's snapshot never changes under it. A material without a shader
-// (or whose shader has no runtime form) reads and writes through the error shader's, or through a
-// sheet of its own when no shader exists at all. A material made as a renderer's own copy records
-// that renderer's instance ID, so the renderer hands the same copy out again.
-//
-// Threads: main thread; jobs only read a snapshot they hold a reference to.
+// Material (class ID 21): binds a shader to values. The stored values are the saved properties (QuarnPropertySheet, by
+// property id, named in files); for drawing the material keeps a SharedMaterialData: a counted snapshot of the resolved
+// shader, the live property sheet (the shader's defaults overwritten by the saved values and by every setter), the
+// keyword set, the state-property hash and the tag overrides. A change made while anyone else holds the snapshot first
+// copies it, so a render job's snapshot never changes under it. A material without a shader (or whose shader has no
+// runtime form) reads and writes through the error shader's, or through a sheet of its own when no shader exists at
+// all. A material made as a renderer's own copy records that renderer's instance ID, so the renderer hands the same
+// copy out again. Threads: main thread; jobs only read a snapshot they hold a reference to.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"

@@ -1,13 +1,12 @@
 #pragma once
-// Shader tags: the names and values of sub-shader and pass tags ("LightMode" = "ForwardBase") as
-// 32-bit ids from one process-wide registry, so tag maps hold id pairs and render code compares
-// them with the well-known ids below. Texts compare with ASCII letters folded to lower case (and no
-// other folding); the text first registered is the one given back. 0 is no tag ("" and
-// "<invalid>"); other ids count up from 1 in registration order, and the well-known ones are the
-// same in every run.
+// Shader tags: the names and values of sub-shader and pass tags ("LightMode" = "ForwardBase") as 32-bit ids from one
+// process-wide registry, so tag maps hold id pairs and render code compares them with the well-known ids below. Texts
+// compare with ASCII letters folded to lower case (and no other folding); the text first registered is the one given
+// back. 0 is no tag ("" and "<invalid>"); other ids count up from 1 in registration order, and the well-known ones are
+// the same in every run.
 //
-// Threads: any thread while the registry exists (a reader-writer spin lock guards it);
-// ShaderTags::Initialize and ShaderTags::Cleanup: the main thread.
+// Threads: any thread while the registry exists (a reader-writer spin lock guards it); ShaderTags::Initialize and
+// ShaderTags::Cleanup: the main thread.
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>

@@ -1,13 +1,12 @@
 #pragma once
-// A pointer and a 64-bit tag that change together through one 16-byte compare-and-swap. The lock-free
-// stack, queue and job groups keep their heads in one: x86_64 has no load-linked/store-conditional,
-// so a head that was popped and pushed back (same pointer) must still fail a stale compare-and-swap,
-// and the tag, raised on every such change, makes it fail. Users never lower the tag. Any thread;
-// never allocates.
+// A pointer and a 64-bit tag that change together through one 16-byte compare-and-swap. The lock-free stack, queue and
+// job groups keep their heads in one: x86_64 has no load-linked/store-conditional, so a head that was popped and pushed
+// back (same pointer) must still fail a stale compare-and-swap, and the tag, raised on every such change, makes it
+// fail. Users never lower the tag. Any thread; never allocates.
 //
-// The compare-and-swap is inline cmpxchg16b, so no translation unit needs -mcx16 and no call goes
-// to libatomic. Under ThreadSanitizer it goes through the 16-byte __sync builtin instead, which the
-// sanitizer instruments (the asm would be invisible to it).
+// The compare-and-swap is inline cmpxchg16b, so no translation unit needs -mcx16 and no call goes to libatomic. Under
+// ThreadSanitizer it goes through the 16-byte __sync builtin instead, which the sanitizer instruments (the asm would be
+// invisible to it).
 #include <atomic>
 #include <cstdint>
 

@@ -1,13 +1,12 @@
 #pragma once
-// Intrusive lock-free queue (first in, first out) of caller-owned AtomicNodes with three payload
-// words each. Any number of producers (one exchange of the tail, then a release store of the
-// predecessor's link) and any number of consumers (a compare-and-swap on the tagged head).
+// Intrusive lock-free queue (first in, first out) of caller-owned AtomicNodes with three payload words each. Any number
+// of producers (one exchange of the tail, then a release store of the predecessor's link) and any number of consumers
+// (a compare-and-swap on the tagged head).
 //
-// There is always exactly one dummy node: the head points to it and the first element is its next.
-// Dequeue hands back the former dummy carrying the dequeued payload, and the dequeued node becomes
-// the new dummy: the node that comes out is generally not the one that went in. An element becomes
-// visible only once its predecessor's link is written, so a consumer may briefly see the queue as
-// empty while a producer is between its two steps.
+// There is always exactly one dummy node: the head points to it and the first element is its next. Dequeue hands back
+// the former dummy carrying the dequeued payload, and the dequeued node becomes the new dummy: the node that comes out
+// is generally not the one that went in. An element becomes visible only once its predecessor's link is written, so a
+// consumer may briefly see the queue as empty while a producer is between its two steps.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/ThreadPrimitives/AtomicNode.h"
 #include "Runtime/ThreadPrimitives/AtomicTaggedPointer.h"

@@ -1,13 +1,12 @@
 #pragma once
-// Hands out dense integer handles (0, 1, 2, ...) and keeps any number of per-handle arrays of its
-// owners sized and initialised in step with them: bit sets (one bit per handle, optionally with a
-// counter of set bits) and value arrays (one element of a given size per handle). The arrays
-// belong to their owners; the manager only grows them and writes the element of each handle it
-// issues or frees. Freed handles are reused newest first, or, with a reuse delay, oldest first
-// once more than that many wait (so a handle recently freed is not handed out again at once).
+// Hands out dense integer handles (0, 1, 2, ...) and keeps any number of per-handle arrays of its owners sized and
+// initialised in step with them: bit sets (one bit per handle, optionally with a counter of set bits) and value arrays
+// (one element of a given size per handle). The arrays belong to their owners; the manager only grows them and writes
+// the element of each handle it issues or frees. Freed handles are reused newest first, or, with a reuse delay, oldest
+// first once more than that many wait (so a handle recently freed is not handed out again at once).
 //
-// Owners register their arrays before the first handle is issued (usually in their own
-// constructors). Threads: one thread at a time, or under the owner's lock; nothing is locked here.
+// Owners register their arrays before the first handle is issued (usually in their own constructors). Threads: one
+// thread at a time, or under the owner's lock; nothing is locked here.
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -1,13 +1,11 @@
 #pragma once
-// Weak pointers to objects that may die before the pointers do (audio clips, sound channels).
-// The target allocates a shared record when it is constructed and holds its first reference;
-// each WeakPtr holds another. When the target dies it clears the record's target pointer and
-// drops its reference, so every WeakPtr then reads null. The record is freed, with the label it
-// was allocated under, by whichever reference goes last.
+// Weak pointers to objects that may die before the pointers do (audio clips, sound channels). The target allocates a
+// shared record when it is constructed and holds its first reference; each WeakPtr holds another. When the target dies
+// it clears the record's target pointer and drops its reference, so every WeakPtr then reads null. The record is freed,
+// with the label it was allocated under, by whichever reference goes last.
 //
-// Threads: references may be taken and dropped on any thread (the count is atomic). Reading the
-// target and the target's death must be ordered by the owner (targets die on the thread that
-// uses them).
+// Threads: references may be taken and dropped on any thread (the count is atomic). Reading the target and the target's
+// death must be ordered by the owner (targets die on the thread that uses them).
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Utilities/SharedObject.h"

@@ -1,13 +1,12 @@
 #pragma once
-// A handler that asks a list of handlers in turn, newest first. The file system makes one the root
-// once the player data archive is installed (the device's handler first, the archive's second, so
-// the archive is asked before the device). It owns none of its handlers.
+// A handler that asks a list of handlers in turn, newest first. The file system makes one the root once the player data
+// archive is installed (the device's handler first, the archive's second, so the archive is asked before the device).
+// It owns none of its handlers.
 //
-// Path and entry operations go to the sub-handlers: "first success" operations return at the first
-// handler that answers true; queries about one file go to the first handler where the file exists;
-// Enumerate asks all of them into one list. An open entry is always bound to the sub-handler that
-// opened it, so the open-file operations never reach the chain (they answer false or 0).
-// Add handlers during set-up (under the file system's writer lock); the walks take no lock.
+// Path and entry operations go to the sub-handlers: "first success" operations return at the first handler that answers
+// true; queries about one file go to the first handler where the file exists; Enumerate asks all of them into one list.
+// An open entry is always bound to the sub-handler that opened it, so the open-file operations never reach the chain
+// (they answer false or 0). Add handlers during set-up (under the file system's writer lock); the walks take no lock.
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 

@@ -1,13 +1,11 @@
 #pragma once
-// The local handler over POSIX file calls. Paths reach the system as given: a relative path is
-// relative to the process's working directory (only ToAbsolutePath uses the file system's current
-// directory), and ".." is left to the system. System errors become FileSystemError values in the
-// entry's last error; EINTR is retried, never reported.
+// The local handler over POSIX file calls. Paths reach the system as given: a relative path is relative to the
+// process's working directory (only ToAbsolutePath uses the file system's current directory), and ".." is left to the
+// system. System errors become FileSystemError values in the entry's last error; EINTR is retried, never reported.
 //
-// The open handle of an entry is a heap cell (File label) holding the descriptor, -1 after a failed
-// open. Nothing here prints except GetFreeSpace and GetUserConfigFolder. Any thread: the handler's
-// only state is the home directory, filled once under a lock; entries and descriptors belong to
-// their callers.
+// The open handle of an entry is a heap cell (File label) holding the descriptor, -1 after a failed open. Nothing here
+// prints except GetFreeSpace and GetUserConfigFolder. Any thread: the handler's only state is the home directory,
+// filled once under a lock; entries and descriptors belong to their callers.
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
 

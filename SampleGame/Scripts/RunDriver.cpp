@@ -3,6 +3,7 @@
 #include "Game/Building/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelData/ModelFileCodec.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Game/LevelRuntime/ArrivalCandidate.h"
@@ -46,8 +47,6 @@ using QuarnEngine::Vector3;
 
 namespace RunDriverDetail
 {
-// The building plane is z = 0; model units are half the scene's.
-constexpr float kWorldPerModel = 2.0f;
 // Frames after a drag's touch ended until its release was handled.
 constexpr int32_t kReleaseFrames = 2;
 
@@ -430,7 +429,7 @@ bool RunDriver::ScreenPointOf(int32_t step, bool isStart, Vector2& pixel)
             return false;
         }
     }
-    pixel = m_GameCamera->WorldToScreen(Vector3{model.x * kWorldPerModel, model.y * kWorldPerModel, 0.0f});
+    pixel = m_GameCamera->WorldToScreen(Brenvik::ModelUnits::ToScenePoint(model));
     return true;
 }
 

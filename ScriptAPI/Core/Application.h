@@ -1,13 +1,12 @@
 #pragma once
-// QuarnEngine.Application: what game code asks about and steers in the running application (quitting,
-// platform, folders, versions, identity, the system's language and network, URLs, the target frame
-// rate) and its application-wide events. The log events hear the engine's log
-// entries once a handler is added (the engine then forwards every entry); main-thread handlers hear
-// only entries of the main thread, any-thread handlers every entry, on the thread that logged it.
-// `quitting` is raised when the player shuts down; `wantsToQuit` handlers may refuse the quit;
-// `lowMemory` and `focusChanged` hear the platform's memory warnings and focus changes; the engine
-// runs the before-render list (BeforeRenderCallbackList) once per frame through InvokeOnBeforeRender.
-// Main thread, except the log events and the quitting accessors (any thread).
+// QuarnEngine.Application: what game code asks about and steers in the running application (quitting, platform,
+// folders, versions, identity, the system's language and network, URLs, the target frame rate) and its application-wide
+// events. The log events hear the engine's log entries once a handler is added (the engine then forwards every entry);
+// main-thread handlers hear only entries of the main thread, any-thread handlers every entry, on the thread that logged
+// it. `quitting` is raised when the player shuts down; `wantsToQuit` handlers may refuse the quit; `lowMemory` and
+// `focusChanged` hear the platform's memory warnings and focus changes; the engine runs the before-render list
+// (BeforeRenderCallbackList) once per frame through InvokeOnBeforeRender. Main thread, except the log events and the
+// quitting accessors (any thread).
 #include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

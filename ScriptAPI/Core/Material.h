@@ -1,13 +1,12 @@
 #pragma once
-// QuarnEngine.Material: the script face of an engine material: float, colour, vector and texture properties
-// by name (turned into an identifier on each call with Shader.PropertyToID) and by identifier,
-// texture scale and offset, keywords and keyword lists, tags, the shader, the render queue and the pass
-// set for immediate drawing; made from a shader or as a copy of another material. A missing property
-// reads 0, a clear colour, a zero vector, null or the identity scale and offset. A destroyed material raises
-// NullReferenceException. Main thread.
+// QuarnEngine.Material: the script face of an engine material: float, colour, vector and texture properties by name
+// (turned into an identifier on each call with Shader.PropertyToID) and by identifier, texture scale and offset,
+// keywords and keyword lists, tags, the shader, the render queue and the pass set for immediate drawing; made from a
+// shader or as a copy of another material. A missing property reads 0, a clear colour, a zero vector, null or the
+// identity scale and offset. A destroyed material raises NullReferenceException. Main thread.
 //
-// QuarnEngine.MaterialPropertyBlock: per-renderer property overrides (Renderer.SetPropertyBlock copies
-// them); the block owns a native sheet from construction until Dispose or its finaliser.
+// QuarnEngine.MaterialPropertyBlock: per-renderer property overrides (Renderer.SetPropertyBlock copies them); the block
+// owns a native sheet from construction until Dispose or its finaliser.
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/Vector2.h"

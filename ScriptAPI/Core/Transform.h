@@ -79,6 +79,10 @@ public:
     // state wrote this transform last with the same x and y and nothing changed the transform or its
     // parents since, as the write would then store nothing. Not a script member.
     SCRIPT_HIDDEN bool WriteBackPosition2D(Vector2 position, TransformWriteBack& state);
+    // Changes since start-up that may have moved or turned a transform some write-back wrote (the
+    // write-backs' own writes included): the same count as after a write-back's last writes means that
+    // none of the transforms it wrote moved since. Not a script member.
+    SCRIPT_HIDDEN static uint32_t GetWriteBackWatchedChanges();
 
     // Moving and turning. Angles are in degrees; each step reads the placement the previous one left.
     void Translate(Vector3 translation, Space relativeTo);

@@ -308,8 +308,8 @@ bool PropertyList::ReadFile(const char* path)
     FILE* file = fopen(path, "rb");
     if (file == nullptr)
     {
-        if (errno != ENOENT)
-            ErrorString(Format("Could not open property list '%s' (%s)", path, strerror(errno)).c_str());
+        QUARN_FAIL_RETURN_IF(errno != ENOENT, false,
+                             Format("Could not open property list '%s' (%s)", path, strerror(errno)).c_str());
         return false;
     }
     // Settings property lists are small; a huge one is a mistake, not data to wait for.

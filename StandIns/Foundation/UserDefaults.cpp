@@ -29,8 +29,8 @@ bool ReadWholeFile(const char* path, core::string& out, bool& missing)
     if (file == nullptr)
     {
         missing = errno == ENOENT;
-        if (!missing)
-            ErrorString(Format("Could not open the user defaults file '%s' (%s)", path, strerror(errno)).c_str());
+        QUARN_FAIL_RETURN_IF(!missing, false,
+                             Format("Could not open the user defaults file '%s' (%s)", path, strerror(errno)).c_str());
         return false;
     }
     struct stat info;
@@ -190,12 +190,10 @@ bool UserDefaults::Synchronize()
     LoadIfNeeded();
     if (!m_Dirty)
         return true;
-    if (m_KeepUnreadableCopy)
-    {
-        // The file could not be read nor copied aside: replacing it would lose what it holds.
-        ErrorString(Format("The user defaults file '%s' could not be read; it is not replaced", m_FilePath.c_str()).c_str());
-        return false;
-    }
+    // The file could not be read nor copied aside: replacing it would lose what it holds.
+    QUARN_FAIL_RETURN_IF(
+        m_KeepUnreadableCopy, false,
+        Format("The user defaults file '%s' could not be read; it is not replaced", m_FilePath.c_str()).c_str());
     core::string text(kMemTempAlloc);
     WriteUserDefaultsText(m_Application.GetEntries(), text);
     UserDefaultsCpp::MakeFolderFor(m_FilePath.c_str());

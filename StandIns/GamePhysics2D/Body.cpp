@@ -17,6 +17,13 @@ using System::Collections::Generic::List;
 
 namespace
 {
+// A changed body may move (or was moved): the world looks at it after the next step. Not a destroyed one.
+void NoteChanged(Body& body)
+{
+    if (body.GetNative() != nullptr)
+        body.RequireWorld().NoteMayMove(body);
+}
+
 // Runs change on the Box2D body now, or queues it in request order: always while the body's creation is
 // still queued, and for a world change (one Box2D refuses while locked) while the world is locked.
 template <class Change> void ApplyToBody(Body& body, bool worldChange, Change change)
@@ -26,6 +33,7 @@ template <class Change> void ApplyToBody(Body& body, bool worldChange, Change ch
     if (native != nullptr && !worldChange)
     {
         change(*native);
+        NoteChanged(body);
         return;
     }
     if (native != nullptr && !world.get_IsLocked())
@@ -34,12 +42,16 @@ template <class Change> void ApplyToBody(Body& body, bool worldChange, Change ch
         // handlers ask for waits until it is done.
         WorldCallbackScope scope(world);
         change(*native);
+        NoteChanged(body);
         return;
     }
     Ref<Body> self(&body);
     world.RunOrQueue([self, change]() {
         if (b2Body* queued = self->GetNative())
+        {
             change(*queued);
+            NoteChanged(*self);
+        }
     });
 }
 

@@ -117,6 +117,14 @@ public:
     SCRIPT_HIDDEN void ForgetFixture(Fixture& fixture);
     // Index in its world's body list, -1 when unlisted (ListSlots.h).
     SCRIPT_HIDDEN int32_t m_ListedAt = -1;
+    // The world's record of poses (World.MovedBodies): the body's index in the list of bodies that may
+    // move and in the last step's moved bodies (-1 when in none), and the pose it had at the last step
+    // that looked at it.
+    SCRIPT_HIDDEN int32_t m_MayMoveAt = -1;
+    SCRIPT_HIDDEN int32_t m_MovedAt = -1;
+    SCRIPT_HIDDEN bool m_PoseSeen = false;
+    SCRIPT_HIDDEN Vector2 m_SeenPosition{};
+    SCRIPT_HIDDEN float m_SeenAngle = 0.0f;
 
     // Where a body whose creation is queued stands (the values reads give until it exists).
     Vector2 m_QueuedPosition{};

@@ -21,21 +21,31 @@ template <class Change> void ApplyToFixture(Fixture& fixture, bool worldChange, 
 {
     b2Fixture* native = fixture.RequireNative();
     World& world = fixture.GetBody()->RequireWorld();
+    // A fixture's change may wake its body (a sensor flag does).
+    const auto noteBody = [](Fixture& changed) {
+        if (Body* body = changed.GetBody(); body != nullptr && body->GetNative() != nullptr)
+            body->RequireWorld().NoteMayMove(*body);
+    };
     if (native != nullptr && !worldChange)
     {
         change(*native);
+        noteBody(fixture);
         return;
     }
     if (native != nullptr && !world.get_IsLocked())
     {
         WorldCallbackScope scope(world); // contact ends it raises queue their changes until it is done
         change(*native);
+        noteBody(fixture);
         return;
     }
     Ref<Fixture> self(&fixture);
-    world.RunOrQueue([self, change]() {
+    world.RunOrQueue([self, change, noteBody]() {
         if (b2Fixture* queued = self->GetNative())
+        {
             change(*queued);
+            noteBody(*self);
+        }
     });
 }
 

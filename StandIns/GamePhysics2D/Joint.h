@@ -1,13 +1,12 @@
 #pragma once
-// GamePhysics joints: a joint is made with its two bodies and anchors, added to the world with
-// World.AddJoint and created in Box2D at the world's next ProcessChanges or Step. It leaves the world
-// with either body, with the world, or by World.RemoveJoint; its wrapper then reads as gone
-// (get_IsCreated false) and the queries raise NullReferenceException.
+// GamePhysics joints: a joint is made with its two bodies and anchors, added to the world with World.AddJoint and
+// created in Box2D at the world's next ProcessChanges or Step. It leaves the world with either body, with the world, or
+// by World.RemoveJoint; its wrapper then reads as gone (get_IsCreated false) and the queries raise
+// NullReferenceException.
 //
-// A joint whose reaction force exceeds its break force at a step breaks: it is disabled for good (Box2D
-// has no switch for a joint, so its Box2D joint is destroyed, while the wrapper stays readable with
-// get_IsBroken true and get_Enabled false) and Broke is raised with the force. Settings are read when the
-// Box2D joint is made. Main thread only.
+// A joint whose reaction force exceeds its break force at a step breaks: it is disabled for good (Box2D has no switch
+// for a joint, so its Box2D joint is destroyed, while the wrapper stays readable with get_IsBroken true and get_Enabled
+// false) and Broke is raised with the force. Settings are read when the Box2D joint is made. Main thread only.
 #include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -10,9 +10,12 @@
 #include "StandIns/GamePhysics2D/WorldListener.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
 #include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -106,12 +109,14 @@ Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
         definition.type = static_cast<b2BodyType>(body->m_QueuedType);
         definition.userData.pointer = reinterpret_cast<uintptr_t>(body.Get());
         body->SetNative(m_Native->CreateBody(&definition));
+        NoteMayMove(*body);
     });
     return body;
 }
 
 void World::ForgetBody(Body& body)
 {
+    ForgetMayMove(body);
     ListSlots::Remove(*m_Bodies, Ref<Body>(&body));
     // Box2D may hand the freed body's memory to a new body, which no broken joint ever joined.
     const b2Body* native = body.GetNative();
@@ -147,10 +152,116 @@ void World::RemoveJoint(Ref<Joint> joint)
         if (native == nullptr || m_Native == nullptr)
             return;
         ForgetJoint(*joint);
+        NoteMayMove(native->GetBodyA()); // Box2D wakes both
+        NoteMayMove(native->GetBodyB());
         EnterCallback();
         m_Native->DestroyJoint(native);
         LeaveCallback();
     });
+}
+
+void World::NoteMayMove(Body& body)
+{
+    if (body.m_MayMoveAt >= 0)
+        return;
+    body.m_MayMoveAt = static_cast<int32_t>(m_MayMove.size());
+    m_MayMove.push_back(&body);
+}
+
+void World::NoteMayMove(b2Body* native)
+{
+    // Box2D never moves a static body: only a call does, which notes it itself.
+    if (native == nullptr || native->GetType() == b2_staticBody)
+        return;
+    if (Body* body = reinterpret_cast<Body*>(native->GetUserData().pointer))
+        NoteMayMove(*body);
+}
+
+void World::ForgetMayMove(Body& body)
+{
+    if (const int32_t at = body.m_MayMoveAt; at >= 0)
+    {
+        Body* last = m_MayMove.back();
+        m_MayMove[at] = last;
+        last->m_MayMoveAt = at;
+        m_MayMove.pop_back();
+        body.m_MayMoveAt = -1;
+    }
+    if (body.m_MovedAt >= 0)
+    {
+        m_MovedBodies[body.m_MovedAt] = nullptr;
+        body.m_MovedAt = -1;
+    }
+    body.m_PoseSeen = false;
+}
+
+namespace WorldDetail
+{
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+} // namespace WorldDetail
+
+void World::CollectMovedBodies()
+{
+    for (Body* body : m_MovedBodies)
+        if (body != nullptr)
+            body->m_MovedAt = -1;
+    m_MovedBodies.clear();
+    // Box2D wakes, without telling, every body an awake one touches or is jointed to (its islands): they
+    // are found from the awake bodies, the list growing as it is walked.
+    for (size_t index = 0; index < m_MayMove.size(); ++index)
+    {
+        const b2Body* native = m_MayMove[index]->GetNative();
+        if (native == nullptr || !native->IsAwake() || native->GetType() == b2_staticBody)
+            continue;
+        for (const b2ContactEdge* edge = native->GetContactList(); edge != nullptr; edge = edge->next)
+            if (edge->other->IsAwake() && edge->contact->IsTouching())
+                NoteMayMove(edge->other);
+        for (const b2JointEdge* edge = native->GetJointList(); edge != nullptr; edge = edge->next)
+            if (edge->other->IsAwake())
+                NoteMayMove(edge->other);
+    }
+    m_VisitedLastStep = static_cast<int32_t>(m_MayMove.size());
+    bool inOrder = true;
+    for (size_t index = 0; index < m_MayMove.size();)
+    {
+        Body& body = *m_MayMove[index];
+        const b2Body* native = body.GetNative();
+        if (native == nullptr)
+        {
+            ++index; // its creation is still queued
+            continue;
+        }
+        const b2Vec2 position = native->GetPosition();
+        const float angle = native->GetAngle();
+        if (!body.m_PoseSeen || !WorldDetail::SameBits(position.x, body.m_SeenPosition.x) ||
+            !WorldDetail::SameBits(position.y, body.m_SeenPosition.y) || !WorldDetail::SameBits(angle, body.m_SeenAngle))
+        {
+            body.m_PoseSeen = true;
+            body.m_SeenPosition = ToVector2(position);
+            body.m_SeenAngle = angle;
+            inOrder = inOrder && (m_MovedBodies.empty() || m_MovedBodies.back()->m_ListedAt < body.m_ListedAt);
+            m_MovedBodies.push_back(&body);
+        }
+        // Asleep, or out of the simulation: nothing moves it until a change or a contact notes it again.
+        if (!native->IsAwake() || !native->IsEnabled())
+        {
+            Body* last = m_MayMove.back();
+            m_MayMove[index] = last;
+            last->m_MayMoveAt = static_cast<int32_t>(index);
+            m_MayMove.pop_back();
+            body.m_MayMoveAt = -1;
+            continue;
+        }
+        ++index;
+    }
+    if (!inOrder)
+        std::sort(m_MovedBodies.begin(), m_MovedBodies.end(),
+                  [](const Body* a, const Body* b) { return a->m_ListedAt < b->m_ListedAt; });
+    for (size_t index = 0; index < m_MovedBodies.size(); ++index)
+        m_MovedBodies[index]->m_MovedAt = static_cast<int32_t>(index);
 }
 
 void World::ForgetJoint(Joint& joint)
@@ -179,8 +290,12 @@ void World::ProcessChanges()
 
 void World::CreateNativeJoint(const Ref<Joint>& joint)
 {
-    if (joint->CreateNative(*this) != nullptr)
+    if (b2Joint* native = joint->CreateNative(*this))
+    {
         m_Joints->Add(joint);
+        NoteMayMove(native->GetBodyA());
+        NoteMayMove(native->GetBodyB());
+    }
 }
 
 void World::Step(float dt)
@@ -208,6 +323,7 @@ void World::Step(float dt)
     m_Stepping = false;
     const Clock::time_point stepped = Clock::now();
     ApplyQueuedChanges();
+    CollectMovedBodies();
     const Clock::time_point end = Clock::now();
     RecordProfile(std::chrono::duration<float>(end - start).count(),
                   std::chrono::duration<float>((added - start) + (end - stepped)).count());
@@ -244,6 +360,8 @@ void World::BreakJoints(float invDt)
         if (!native->GetCollideConnected())
             m_BrokenPairs.emplace_back(native->GetBodyA(), native->GetBodyB());
         ForgetJoint(*joint);
+        NoteMayMove(native->GetBodyA());
+        NoteMayMove(native->GetBodyB());
         m_Native->DestroyJoint(native);
         RaiseInWorld(*this, joint->Broke, joint, force);
     }
@@ -307,6 +425,13 @@ void World::DropNative()
     // Box2D's world destructor frees everything without a callback; the wrappers are cleared here. A
     // world freed as part of a garbage cycle has had its lists (and their entries) cleared already.
     WorldDetail::ClearWrappers(m_Joints);
+    for (Body* body : m_MayMove)
+        body->m_MayMoveAt = -1;
+    for (Body* body : m_MovedBodies)
+        if (body != nullptr)
+            body->m_MovedAt = -1;
+    m_MayMove.clear();
+    m_MovedBodies.clear();
     WorldDetail::ClearWrappers(m_Bodies);
     if (m_JointsToAdd)
         m_JointsToAdd->Clear();

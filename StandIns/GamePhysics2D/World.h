@@ -114,6 +114,20 @@ public:
     StepProfile get_LastStepProfile() const { return m_LastStepProfile; }
 
     SCRIPT_HIDDEN b2World* GetNative() const { return m_Native; }
+    // The bodies whose position or angle changed since the step before (in Box2D's step, or by a call
+    // between steps), in the world's body order: all a write-back of poses has to copy. Only bodies that
+    // may move are looked at: those awake after the step before, those Box2D woke in this one and those
+    // changed since (NoteMayMove); a body asleep and unchanged costs a step nothing. Valid until the next
+    // step; a body destroyed meanwhile reads as null in it.
+    SCRIPT_HIDDEN const std::vector<Body*>& MovedBodies() const { return m_MovedBodies; }
+    // How many bodies the last step looked at for a change of pose.
+    SCRIPT_HIDDEN int32_t BodiesVisitedLastStep() const { return m_VisitedLastStep; }
+    // Box2D may move the body at the next step (it was woken, or changed outside a step): it is looked at
+    // after that step, and after every step while it stays awake. Every change through the layer and every
+    // contact start and end notes its bodies. The Box2D body's wrapper, unless it is static (Box2D never
+    // moves one).
+    SCRIPT_HIDDEN void NoteMayMove(Body& body);
+    SCRIPT_HIDDEN void NoteMayMove(b2Body* native);
     // Runs the change now, or queues it while the world is locked (see the class comment).
     SCRIPT_HIDDEN void RunOrQueue(std::function<void()> change);
     SCRIPT_HIDDEN int32_t TakeFixtureId() { return m_NextFixtureId++; }
@@ -144,6 +158,10 @@ private:
     void RequireAlive() const;
     void ApplyQueuedChanges();
     void RecordProfile(float seconds, float addRemoveSeconds);
+    // After a step: the bodies that may move, with those Box2D woke through their contacts and joints,
+    // checked for a new pose (MovedBodies); those asleep again leave the list.
+    SCRIPT_HIDDEN void CollectMovedBodies();
+    SCRIPT_HIDDEN void ForgetMayMove(Body& body);
     // Breaks, in list order, the joints whose reaction force exceeds their break force (Joint.h).
     void BreakJoints(float invDt);
     void CreateNativeJoint(const Ref<Joint>& joint);
@@ -164,6 +182,10 @@ private:
     bool m_ApplyingQueue = false;
     SCRIPT_HIDDEN std::vector<std::function<void()>> m_Queued;
     SCRIPT_HIDDEN std::vector<std::pair<const b2Body*, const b2Body*>> m_BrokenPairs;
+    // Not counted: a body leaves both when it goes (ForgetBody) or the world is dropped.
+    SCRIPT_HIDDEN std::vector<Body*> m_MayMove;
+    SCRIPT_HIDDEN std::vector<Body*> m_MovedBodies;
+    SCRIPT_HIDDEN int32_t m_VisitedLastStep = 0;
     // Owned; deleted by DropNative (plain pointers: the types are complete only in World.cpp).
     SCRIPT_HIDDEN b2World* m_Native = nullptr;
     SCRIPT_HIDDEN WorldListener* m_Listener = nullptr;

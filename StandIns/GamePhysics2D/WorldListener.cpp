@@ -161,6 +161,9 @@ public:
 
     void SayGoodbye(b2Joint* joint) override
     {
+        // Destroyed with one of its bodies: Box2D wakes both.
+        m_World.NoteMayMove(joint->GetBodyA());
+        m_World.NoteMayMove(joint->GetBodyB());
         if (Joint* wrapper = reinterpret_cast<Joint*>(joint->GetUserData().pointer))
             m_World.ForgetJoint(*wrapper);
     }
@@ -169,6 +172,12 @@ public:
         Fixture* wrapper = Fixture::FromNative(fixture);
         if (wrapper != nullptr && wrapper->GetBody() != nullptr)
             wrapper->GetBody()->ForgetFixture(*wrapper);
+    }
+
+    void NoteBodies(b2Contact* contact)
+    {
+        m_World.NoteMayMove(contact->GetFixtureA()->GetBody());
+        m_World.NoteMayMove(contact->GetFixtureB()->GetBody());
     }
 
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
@@ -192,6 +201,7 @@ public:
 
     void BeginContact(b2Contact* contact) override
     {
+        NoteBodies(contact); // Box2D woke both
         WorldListenerCpp::ContactScope scope(contact);
         if (!Accepts(contact, scope))
             Veto(contact);
@@ -199,6 +209,7 @@ public:
 
     void EndContact(b2Contact* contact) override
     {
+        NoteBodies(contact);
         m_Records.Erase(contact);
         if (m_Vetoed.erase(contact) > 0)
             return; // it never counted as touching

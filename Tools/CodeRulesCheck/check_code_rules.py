@@ -7,7 +7,11 @@ states, types and modes, errors one way, operators written as operators, and no 
   Game/LevelState/LevelStates.h, LevelKinds.h, LevelStatuses.h, Game/LevelRuntime/LinkTypes.h,
   VehicleKinds.h and GamePhysics::BodyTypes.
 - plain-assert: `assert(` or <cassert> outside test code: QUARN_ASSERT (Runtime/Logging/ErrorMacros.h).
-- log-then-return: an `if` whose block is one log call and a return: QUARN_FAIL_RETURN_IF and its family.
+- log-then-return: an `if` whose branch is a log call and a return, braced or not, in engine code outside
+  Runtime/Logging/: QUARN_FAIL_RETURN_IF and its family (read from the parse: parsed_rules.py).
+- opening-comment: a file's opening comment block longer than 8 lines, outside the headers that describe
+  a format, and beyond its listed length for a file of opening_comments_over.txt (read from the lexer's
+  tokens: parsed_rules.py).
 - operator-call: a call of an operator method where C++ spells the operator (an engine object's existence
   test, a game event's subscription, vector arithmetic outside the vector types' own files).
 - bare-booleans: a call passing three `true`/`false` literals in a row: an options struct or named flags.
@@ -21,6 +25,10 @@ import re
 import subprocess
 import sys
 from pathlib import Path
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import parsed_rules  # noqa: E402
 
 CODE_SUFFIXES = (".cpp", ".h")
 SKIPPED_PARTS = ("Tests", "Generated", "build", "bench")
@@ -36,9 +44,6 @@ VECTOR_OPERATOR_CALL = re.compile(r"\b(?:Vector2|Vector3|Vector4|Vector2Int|Quat
                                   r"(?:Addition|Subtraction|Multiply|Division|UnaryNegation|Equality|Inequality)\(")
 OPERATOR_DEFINITION = re.compile(r"^\s*(?!return\b)[\w:<>]+\s+[\w:]+::op_\w+\(")
 BARE_BOOLEANS = re.compile(r"\w\s*\((?:[^(){};]*,)?\s*(?:true|false)\s*,\s*(?:true|false)\s*,\s*(?:true|false)\b")
-LOG_CALL = re.compile(r"(?:ErrorString|ErrorStringObject|WarningString|WarningStringObject|LogWithMode)\s*\(")
-IF_BLOCK = re.compile(r"^[ \t]*if \((?P<cond>.*)\)\s*\n[ \t]*\{\s*\n(?P<first>[^\n]*)\n(?P<rest>(?:[^\n]*\n){0,6}?)"
-                      r"[ \t]*\}", re.M)
 
 
 def _files(root):
@@ -56,18 +61,15 @@ def _strip_comments(line):
     return re.sub(r"//.*$", "", re.sub(r'"(?:\\.|[^"\\])*"', '""', line))
 
 
-def _log_then_return(text):
-    """Line numbers of if-blocks holding exactly one log statement and a return."""
-    for match in IF_BLOCK.finditer(text):
-        block = match.group("first") + "\n" + match.group("rest")
-        statements = [s.strip() for s in re.split(r";[ \t]*\n", block.strip()) if s.strip()]
-        if len(statements) == 2 and LOG_CALL.match(statements[0]) and re.match(r"return\b", statements[1]):
-            yield text.count("\n", 0, match.start()) + 1
+def _fault_order(fault):
+    name, number, _ = fault.split(":", 2)
+    return name, int(number)
 
 
 def check(root):
     faults = []
-    for name in _files(root):
+    names = list(_files(root))
+    for name in names:
         text = (Path(root) / name).read_text(encoding="utf-8", errors="replace")
         in_game = name.startswith("Game/")
         for number, raw in enumerate(text.splitlines(), 1):
@@ -81,10 +83,12 @@ def check(root):
                 faults.append(f"{name}:{number}: operator-call: {raw.strip()}")
             if BARE_BOOLEANS.search(line):
                 faults.append(f"{name}:{number}: bare-booleans: {raw.strip()}")
-        if not name.startswith("Runtime/Logging/"):
-            for number in _log_then_return(text):
-                faults.append(f"{name}:{number}: log-then-return: use QUARN_FAIL_RETURN_IF or its family")
-    return faults
+    engine = [name for name in names if not name.startswith("Runtime/Logging/")]
+    for name, number, problem in parsed_rules.log_then_return(root, engine):
+        faults.append(f"{name}:{number}: log-then-return: {problem or 'use QUARN_FAIL_RETURN_IF or its family'}")
+    for name, number, problem in parsed_rules.opening_comment(root, names):
+        faults.append(f"{name}:{number}: opening-comment: {problem}")
+    return sorted(faults, key=_fault_order)
 
 
 def main(argv):

@@ -61,12 +61,12 @@ TEST_F(EditorDragToolTest, TheGateKeepsEveryToolStillOutsideEditing)
     {
         const char* name;
         int32_t state;
-        int32_t editorMode;
+        Brenvik::EditorToolMode editorMode;
     };
     const Case cases[] = {
-        {"building state 9", LevelStates::kAltBuilding, Brenvik::EditorDragBehaviour::kObjectMode},
-        {"simulation", LevelStates::kSimulation, Brenvik::EditorDragBehaviour::kObjectMode},
-        {"terrain mode", LevelStates::kStopped, 0},
+        {"building state 9", LevelStates::kAltBuilding, Brenvik::EditorToolMode::Objects},
+        {"simulation", LevelStates::kSimulation, Brenvik::EditorToolMode::Objects},
+        {"terrain mode", LevelStates::kStopped, Brenvik::EditorToolMode::Terrain},
     };
     Ref<LevelEditorObject> line = MakeLine({Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f}});
     for (const Case& c : cases)

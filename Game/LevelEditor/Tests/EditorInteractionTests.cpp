@@ -141,11 +141,18 @@ TEST_F(EditorInteractionTest, EveryWatchedSourceCancelsTheToolsOperationOnceUnti
     };
     const Case cases[] = {
         {"a snapshot", [](EditorInteractionTest& t) { t.m_Registry->SnapshotStarting->Invoke(); }},
-        {"the editor's mode", [](EditorInteractionTest& t) { t.m_Editor->set_Mode(t.m_Editor->get_Mode() == 1 ? 2 : 1); }},
+        {"the editor's mode",
+         [](EditorInteractionTest& t)
+         {
+             t.m_Editor->set_Mode(t.m_Editor->get_Mode() == Brenvik::EditorToolMode::Objects
+                                      ? Brenvik::EditorToolMode::Paths
+                                      : Brenvik::EditorToolMode::Objects);
+         }},
         {"a validation run", [](EditorInteractionTest& t) { t.m_Validator->BeginValidation(); }},
         {"the watched source", [](EditorInteractionTest& t) { t.m_Source->ReportChange(); }},
         {"an undo step", [](EditorInteractionTest& t) { t.m_Undo->Push(ScriptRuntime::New<Brenvik::UndoRecord>()); }},
-        {"the input mode", [](EditorInteractionTest& t) { t.m_InputMode->SetMode(t.m_InputMode->get_Mode() == 1 ? 0 : 1); }},
+        {"the input mode",
+         [](EditorInteractionTest& t) { t.m_InputMode->SetMode(t.m_InputMode->get_Mode() == 1 ? 0 : 1); }},
         {"the level state", [](EditorInteractionTest& t) { t.m_Broadcaster->ChangeState(8, true); }},
     };
     for (const Case& c : cases)

@@ -83,9 +83,9 @@ TEST_F(EditorObjectRaycasterTest, NothingIsHitWhilePlacingWithTheGateClosedOrOut
     m_Gate->open = false;
     EXPECT_TRUE(Hits(Vector2{2.0f, 0.0f}).empty()) << "the gate is closed";
     m_Gate->open = true;
-    m_Editor->set_Mode(0);
+    m_Editor->set_Mode(Brenvik::EditorToolMode::Terrain);
     EXPECT_TRUE(Hits(Vector2{2.0f, 0.0f}).empty()) << "terrain painting";
-    m_Editor->set_Mode(1);
+    m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
     SetState(LevelStates::kBuilding);
     EXPECT_TRUE(Hits(Vector2{2.0f, 0.0f}).empty()) << "a state of another level kind";
 }
@@ -116,16 +116,20 @@ TEST_F(EditorObjectRaycasterTest, TheTerrainLayerPicksByContainerExceptInTheVali
     Ref<LevelEditorObject> inside = Solid(kRock, Vector2{2.2f, 0.0f}, Brenvik::EditorObjectRaycaster::kContainerName);
     struct Case
     {
-        int32_t mode;
+        Brenvik::EditorToolMode mode;
         int32_t layer;
         std::vector<QuarnEngine::GameObject*> hits;
     };
     QuarnEngine::GameObject* out = outside->get_gameObject().Get();
     QuarnEngine::GameObject* in = inside->get_gameObject().Get();
-    const Case cases[] = {{1, 0, {out}}, {1, 1, {in}}, {1, 2, {out, in}}, {3, 0, {out, in}}, {3, 1, {out, in}}};
+    const Case cases[] = {{Brenvik::EditorToolMode::Objects, 0, {out}},
+                          {Brenvik::EditorToolMode::Objects, 1, {in}},
+                          {Brenvik::EditorToolMode::Objects, 2, {out, in}},
+                          {Brenvik::EditorToolMode::Validated, 0, {out, in}},
+                          {Brenvik::EditorToolMode::Validated, 1, {out, in}}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " layer " << c.layer);
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int32_t>(c.mode) << " layer " << c.layer);
         m_Editor->set_Mode(c.mode);
         m_Editor->set_TerrainLayer(c.layer);
         std::vector<QuarnEngine::GameObject*> hits = Hits(Vector2{2.1f, 0.0f});

@@ -28,7 +28,7 @@ public:
         m_ResizeTool = tools->AddComponent<Brenvik::ResizeTool>();
         tools->SetActive(true);
         Settle();
-        m_Editor->set_Mode(Brenvik::EditorDragBehaviour::kObjectMode);
+        m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
     }
     // A kind 7 object at the origin whose shape has the points given (local to it).
     Ref<Brenvik::LevelEditorObject> MakeLine(std::initializer_list<QuarnEngine::Vector2> at)

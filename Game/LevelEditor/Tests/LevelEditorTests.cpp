@@ -7,13 +7,35 @@
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace GameTests
 {
 using Brenvik::EditorObjectKind;
+using Brenvik::EditorToolMode;
 using Brenvik::LevelEditor;
+
+// The tool mode is its enum in the field, the accessors and the event: a bare number neither converts to it
+// nor compares with it (`get_Mode() != 0` and `set_Mode(3)` do not compile), and the stored number is the
+// one the transfer has always written.
+template <typename T>
+concept ComparesWithNumber = requires(T mode)
+{
+    mode != 0;
+};
+static_assert(std::is_same_v<decltype(std::declval<LevelEditor&>().get_Mode()), EditorToolMode>);
+static_assert(std::is_same_v<decltype(LevelEditor::mode), EditorToolMode>);
+static_assert(!std::is_invocable_v<decltype(&LevelEditor::set_Mode), LevelEditor&, int32_t>);
+static_assert(!std::is_convertible_v<int32_t, EditorToolMode>);
+static_assert(!ComparesWithNumber<EditorToolMode>);
+static_assert(std::is_same_v<Brenvik::ModeChange, System::Action<EditorToolMode, EditorToolMode>>);
+static_assert(std::is_same_v<std::underlying_type_t<EditorToolMode>, int32_t>);
+static_assert(static_cast<int32_t>(EditorToolMode::Terrain) == 0 &&
+              static_cast<int32_t>(EditorToolMode::Objects) == 1 && static_cast<int32_t>(EditorToolMode::Paths) == 2 &&
+              static_cast<int32_t>(EditorToolMode::Validated) == 3);
 
 namespace
 {
@@ -54,16 +76,20 @@ public:
 TEST_F(LevelEditorTest, ModeChangesAreAnnouncedOldThenNewAndNotifiedOnlyWhenTheyChange)
 {
     Start(true);
-    EXPECT_EQ(m_Editor->get_Mode(), 1);
+    EXPECT_EQ(m_Editor->get_Mode(), EditorToolMode::Objects);
     EXPECT_EQ(m_Editor->get_TerrainLayer(), 0);
-    std::vector<std::pair<int32_t, int32_t>> announced;
-    m_Editor->add_ModeChanged(System::Action<int32_t, int32_t>::FromLambda(
-        [&announced](int32_t previous, int32_t current) { announced.emplace_back(previous, current); }));
+    using Mode = EditorToolMode;
+    std::vector<std::pair<Mode, Mode>> announced;
+    m_Editor->add_ModeChanged(System::Action<Mode, Mode>::FromLambda([&announced](Mode previous, Mode current)
+                                                                     { announced.emplace_back(previous, current); }));
     m_Notified = 0;
-    for (int32_t mode : {0, 0, 3, 3, 1, -5})
+    for (Mode mode : {Mode::Terrain, Mode::Terrain, Mode::Validated, Mode::Validated, Mode::Objects, Mode::Paths})
         m_Editor->set_Mode(mode);
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 0}, {0, 3}, {3, 1}, {1, -5}};
-    EXPECT_EQ(announced, expected) << "any int is stored; an equal one raises nothing";
+    const std::vector<std::pair<Mode, Mode>> expected = {{Mode::Objects, Mode::Terrain},
+                                                         {Mode::Terrain, Mode::Validated},
+                                                         {Mode::Validated, Mode::Objects},
+                                                         {Mode::Objects, Mode::Paths}};
+    EXPECT_EQ(announced, expected) << "each new mode is announced; an equal one raises nothing";
     EXPECT_EQ(m_Notified, 4);
 
     m_Editor->set_TerrainLayer(1);

@@ -128,10 +128,10 @@ TEST_F(ObjectDeleteToolTest, AKindWithoutActionsAndAnyKindOutsideTheObjectModeSt
     m_Tool->Delete(stone);
     EXPECT_TRUE(Exists(stone));
     Ref<LevelEditorObject> rock = Place(kRock, Vector3{});
-    m_Editor->set_Mode(0);
+    m_Editor->set_Mode(Brenvik::EditorToolMode::Terrain);
     m_Tool->Delete(rock);
     EXPECT_TRUE(Exists(rock)) << "terrain painting";
-    m_Editor->set_Mode(1);
+    m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
     const int32_t steps = m_Undo->get_StepCount();
     m_Tool->Delete(rock);
     EXPECT_FALSE(Exists(rock));

@@ -53,7 +53,7 @@ public:
         for (int frame = 0; frame < 4; ++frame)
             RunFrame();
         m_Broadcaster->ChangeState(Brenvik::LevelEditor::kEditingState, true);
-        m_Editor->set_Mode(0);
+        m_Editor->set_Mode(Brenvik::EditorToolMode::Terrain);
         RunFrame();
     }
     // An event system over a screen canvas with two overlapping 100 x 100 pixel images from (0, 0) and

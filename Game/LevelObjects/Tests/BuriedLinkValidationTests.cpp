@@ -15,16 +15,16 @@ TEST_F(LevelValidatorTest, ABuriedSwitchLinkNeedsTerrainAChannelAndAPassingLinkC
         bool buried;
         int32_t channel;
         bool routeComplete;
-        int32_t editorMode;
+        Brenvik::EditorToolMode editorMode;
         int32_t bits;
         int32_t markers;
     };
     const Case cases[] = {
-        {"buried, no channel", true, -1, true, 1, 64, 1},
-        {"link check false", true, 1, false, 1, 4, 1},
-        {"in the air", false, 1, true, 1, 16, 1},
-        {"buried and linked", true, 1, true, 1, 0, 0},
-        {"editor mode 2", true, 1, true, 2, 4, 1},
+        {"buried, no channel", true, -1, true, Brenvik::EditorToolMode::Objects, 64, 1},
+        {"link check false", true, 1, false, Brenvik::EditorToolMode::Objects, 4, 1},
+        {"in the air", false, 1, true, Brenvik::EditorToolMode::Objects, 16, 1},
+        {"buried and linked", true, 1, true, Brenvik::EditorToolMode::Objects, 0, 0},
+        {"painting paths", true, 1, true, Brenvik::EditorToolMode::Paths, 4, 1},
     };
     for (const Case& c : cases)
     {

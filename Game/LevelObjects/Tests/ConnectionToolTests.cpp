@@ -246,10 +246,10 @@ TEST_F(ConnectionToolTest, NothingHappensOutsideTheEditingStateOrTheObjectMode)
     m_Tool->BeginConnect(s);
     EXPECT_FALSE(Connecting());
     SetState(LevelStates::kStopped);
-    m_Editor->set_Mode(0);
+    m_Editor->set_Mode(Brenvik::EditorToolMode::Terrain);
     m_Tool->BeginConnect(s);
     EXPECT_FALSE(Connecting());
-    m_Editor->set_Mode(ConnectionTool::kObjectMode);
+    m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
     m_Tool->BeginConnect(s);
     ASSERT_TRUE(Connecting());
     m_States->ChangeState(LevelStates::kAltBuilding, false);

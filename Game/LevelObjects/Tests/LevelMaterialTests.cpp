@@ -118,7 +118,7 @@ TEST_F(LevelMaterialTest, ThemeAndSwitcherApplyTheRecordOfTheLevelsKeyAndClearWi
         records->Add(Record(ab, 8.0f));
         records->Add(Record(pack, 9.0f));
     }
-    switcher->modeSource->mode = Brenvik::LevelMaterialSwitcher::kSpecialMode;
+    switcher->modeSource->mode = Brenvik::EditorToolMode::Paths;
 
     SelectLevel("a/b");
     theme->OnRefresh();
@@ -159,7 +159,7 @@ TEST_F(LevelMaterialTest, ThemeAndSwitcherApplyTheRecordOfTheLevelsKeyAndClearWi
     switcher->FindTexture(key);
     EXPECT_EQ(switcher->textures->Count(), 2) << "the record of the destroyed texture is dropped";
 
-    switcher->modeSource->mode = 1;
+    switcher->modeSource->mode = Brenvik::EditorToolMode::Objects;
     special->SetFloat(Text(Brenvik::LevelMaterialSwitcher::kValueAX), 42.0f);
     switcher->OnRefresh();
     EXPECT_EQ(below->get_sharedMaterial().Get(), switcher->defaultMaterial.Get());

@@ -13,10 +13,18 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelState/StateBroadcaster.h"
 
+#include <cstdint>
+#include <type_traits>
+
 namespace GameTests
 {
 using Brenvik::PressureSwitch;
 using Brenvik::SwitchableObject;
+
+// The display's mode is its enum, with the number scene data stores for log-only.
+static_assert(std::is_same_v<decltype(Brenvik::ConnectionDisplay::mode), Brenvik::ConnectionDisplayMode>);
+static_assert(!std::is_assignable_v<Brenvik::ConnectionDisplayMode&, int32_t>);
+static_assert(static_cast<int32_t>(Brenvik::ConnectionDisplayMode::LogOnly) == 2);
 
 namespace
 {
@@ -134,13 +142,21 @@ TEST_F(SwitchIndicatorTest, LeavingTerrainPaintingWhileEditingShowsTheObjectsSwi
     switchable->Subscribe(closer->id, false, true);
     struct Case
     {
-        int32_t state, from, to, displayMode;
+        int32_t state;
+        Brenvik::EditorToolMode from, to;
+        Brenvik::ConnectionDisplayMode displayMode;
         int32_t shown;
     };
-    const Case cases[] = {{8, 0, 1, 0, 2}, {8, 1, 2, 0, 0}, {2, 0, 1, 0, 0}, {8, 0, 2, 2, 0}};
+    using Mode = Brenvik::EditorToolMode;
+    const Brenvik::ConnectionDisplayMode show = Brenvik::ConnectionDisplayMode::Show;
+    const Case cases[] = {{8, Mode::Terrain, Mode::Objects, show, 2},
+                          {8, Mode::Objects, Mode::Paths, show, 0},
+                          {2, Mode::Terrain, Mode::Objects, show, 0},
+                          {8, Mode::Terrain, Mode::Paths, Brenvik::ConnectionDisplayMode::LogOnly, 0}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << c.from << " -> " << c.to);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << static_cast<int32_t>(c.from) << " -> "
+                                        << static_cast<int32_t>(c.to));
         m_Scene.broadcaster->ChangeState(c.state, true);
         display->mode = c.displayMode;
         display->shownSwitches->Clear();

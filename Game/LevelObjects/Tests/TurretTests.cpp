@@ -17,6 +17,8 @@
 #include "ScriptAPI/Core/Quaternion.h"
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace GameTests
@@ -140,19 +142,39 @@ TEST_F(TurretTest, TheFieldOfViewEndsAtRangeAndHalfTheViewAngle)
     EXPECT_FALSE(Sees(turret, target, aim)) << "excluded vehicles are no targets";
 }
 
+// The surface kind is its enum in the surface's and the placement's fields: a bare number neither converts
+// to it nor compares with it, and the numbers are the ones scene data stores.
+template <typename T>
+concept ComparesWithNumber = requires(T kind)
+{
+    kind == 1;
+};
+static_assert(std::is_same_v<decltype(Brenvik::Surface::surfaceKind), Brenvik::SurfaceKind>);
+static_assert(std::is_same_v<decltype(Brenvik::PlacementState::surfaceKind), Brenvik::SurfaceKind>);
+static_assert(std::is_same_v<decltype(Brenvik::PlacementState::mode), Brenvik::PlacementMode>);
+static_assert(static_cast<int32_t>(Brenvik::PlacementMode::Placing) == 1);
+static_assert(!std::is_assignable_v<Brenvik::SurfaceKind&, int32_t> && !ComparesWithNumber<Brenvik::SurfaceKind>);
+static_assert(std::is_same_v<std::underlying_type_t<Brenvik::SurfaceKind>, int32_t>);
+static_assert(static_cast<int32_t>(Brenvik::SurfaceKind::None) == 0 &&
+              static_cast<int32_t>(Brenvik::SurfaceKind::First) == 1 &&
+              static_cast<int32_t>(Brenvik::SurfaceKind::Second) == 2 &&
+              static_cast<int32_t>(Brenvik::SurfaceKind::Clear) == 3);
+
 TEST_F(TurretTest, SurfacesBlockSightUnlessTheirKindIsSeenThrough)
 {
     struct Case
     {
-        int32_t kind;
+        Brenvik::SurfaceKind kind;
         bool onSurfaceLayer;
         bool throughKind1;
         bool throughKind2;
         bool seen;
     };
-    const Case cases[] = {{1, true, true, false, true},   {2, true, true, false, false}, {2, true, false, true, true},
-                          {3, true, true, false, true},   {3, true, false, false, false}, {1, false, true, false, false},
-                          {1, true, false, false, false}};
+    using Kind = Brenvik::SurfaceKind;
+    const Case cases[] = {{Kind::First, true, true, false, true},   {Kind::Second, true, true, false, false},
+                          {Kind::Second, true, false, true, true},  {Kind::Clear, true, true, false, true},
+                          {Kind::Clear, true, false, false, false}, {Kind::First, false, true, false, false},
+                          {Kind::First, true, false, false, false}};
     for (const Case& c : cases)
     {
         BuildTurretScene();
@@ -172,7 +194,8 @@ TEST_F(TurretTest, SurfacesBlockSightUnlessTheirKindIsSeenThrough)
         turret->seeThroughSurfaceKind1 = c.throughKind1;
         turret->seeThroughSurfaceKind2 = c.throughKind2;
         EXPECT_EQ(Sees(turret, target, AimOf(target)), c.seen)
-            << "kind " << c.kind << " layer " << c.onSurfaceLayer << " flags " << c.throughKind1 << c.throughKind2;
+            << "kind " << static_cast<int32_t>(c.kind) << " layer " << c.onSurfaceLayer << " flags " << c.throughKind1
+            << c.throughKind2;
         TearDownScene();
     }
 }

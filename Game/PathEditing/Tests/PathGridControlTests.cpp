@@ -169,7 +169,7 @@ public:
         m_Display->editor = m_Editor;
         m_Display->canvas = m_Canvas;
         m_Display->projection = m_Projection;
-        m_Modes->set_Mode(PathGridEditor::kPathMode);
+        m_Modes->set_Mode(Brenvik::EditorToolMode::Paths);
     }
     // The stroke from the start cell's corner to the pointer cell's corner, then one display update.
     void Drag(int32_t kind, Vector2Int fromCell, Vector2Int toCell)
@@ -246,7 +246,7 @@ TEST_F(StrokeRectTest, NothingChangesWithoutAStrokeOrOutsideThePathMode)
     m_Editor->set_PointerPosition(Vector2{0.0f, 0.0f});
     m_Display->Update();
     EXPECT_EQ(m_Rect->get_sizeDelta().x, size.x);
-    m_Modes->set_Mode(PathGridEditor::kObjectMode);
+    m_Modes->set_Mode(Brenvik::EditorToolMode::Objects);
     m_Editor->set_IsDragging(true);
     m_Display->Update();
     EXPECT_EQ(m_Rect->get_sizeDelta().x, size.x);

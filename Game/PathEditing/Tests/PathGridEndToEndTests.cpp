@@ -40,7 +40,7 @@ public:
         m_Editor = PathGridFixture::MakeEditorIn(*this, m_Rig);
         RunFrames(3);
         m_States->ChangeState(8, true);
-        levelEditor->set_Mode(PathGridEditor::kPathMode);
+        levelEditor->set_Mode(Brenvik::EditorToolMode::Paths);
         RunFrames(2);
         ASSERT_TRUE(m_Editor->pointerProjector);
 

@@ -63,7 +63,7 @@ public:
         m_Selection->SetSelected(Ref<System::Object>(m_EditedIdentity.Get()));
         m_Interaction->OpenContextMenu(QuarnEngine::Vector2{1.0f, 2.0f});
     }
-    void SetModeAndRun(int32_t mode)
+    void SetModeAndRun(Brenvik::EditorToolMode mode)
     {
         m_LevelEditor->set_Mode(mode);
         RunFrame();
@@ -83,7 +83,7 @@ TEST_F(PathGridModeTest, EnteringThePathModeWithASelectionLoadsAndLeavingItStore
 {
     ASSERT_TRUE(m_Editor->modeSwitch);
     Select();
-    SetModeAndRun(Brenvik::PathGridEditor::kPathMode);
+    SetModeAndRun(Brenvik::EditorToolMode::Paths);
     ASSERT_TRUE(m_Editor->editedObject) << "loaded";
     EXPECT_TRUE(m_Editor->editedObject.Get() == m_Objects3[0].Get());
     EXPECT_TRUE(m_Editor->firstLinked.Get() == m_Objects3[1].Get());
@@ -106,7 +106,7 @@ TEST_F(PathGridModeTest, EnteringThePathModeWithASelectionLoadsAndLeavingItStore
     m_Editor->BeginStroke(from.x, from.y);
     EXPECT_TRUE(m_Editor->CommitStroke(to.x, to.y));
     EXPECT_EQ(m_Store->cells->Count(), 5);
-    m_LevelEditor->set_Mode(Brenvik::PathGridEditor::kObjectMode);
+    m_LevelEditor->set_Mode(Brenvik::EditorToolMode::Objects);
     RunFrame();
     EXPECT_EQ(m_Store->cells->Count(), 5) << "stored";
     EXPECT_FALSE(m_Editor->editedObject) << "cleared";
@@ -118,7 +118,7 @@ TEST_F(PathGridModeTest, EnteringThePathModeWithASelectionLoadsAndLeavingItStore
     // Another change of mode neither loads nor stores.
     Select();
     m_Store->cells->Add(m_Editor->CellIndex(10, 10));
-    SetModeAndRun(0);
+    SetModeAndRun(Brenvik::EditorToolMode::Terrain);
     EXPECT_FALSE(m_Editor->editedObject);
     EXPECT_FALSE(m_Editor->paintedCells);
     EXPECT_EQ(m_Store->cells->Count(), 6);
@@ -127,12 +127,12 @@ TEST_F(PathGridModeTest, EnteringThePathModeWithASelectionLoadsAndLeavingItStore
 
 TEST_F(PathGridModeTest, LeavingTheStoppedStateLeavesThePathMode)
 {
-    SetModeAndRun(Brenvik::PathGridEditor::kPathMode);
+    SetModeAndRun(Brenvik::EditorToolMode::Paths);
     EXPECT_FALSE(m_Editor->editedObject) << "no selection: nothing loads";
     m_Broadcaster->ChangeState(2, true);
-    EXPECT_EQ(m_LevelEditor->get_Mode(), Brenvik::PathGridEditor::kObjectMode);
-    m_LevelEditor->set_Mode(Brenvik::PathGridEditor::kPathMode);
+    EXPECT_EQ(m_LevelEditor->get_Mode(), Brenvik::EditorToolMode::Objects);
+    m_LevelEditor->set_Mode(Brenvik::EditorToolMode::Paths);
     m_Broadcaster->ChangeState(9, true);
-    EXPECT_EQ(m_LevelEditor->get_Mode(), Brenvik::PathGridEditor::kPathMode) << "only leaving 8 counts";
+    EXPECT_EQ(m_LevelEditor->get_Mode(), Brenvik::EditorToolMode::Paths) << "only leaving 8 counts";
 }
 } // namespace GameTests

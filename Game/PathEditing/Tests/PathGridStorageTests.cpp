@@ -363,7 +363,7 @@ TEST_F(PathStoreTest, CheckAndRebuildRefuseWhileTheToolIsOpenAndTakeNothingFromT
     for (const auto& entry : *m_Editor->markers)
         EXPECT_FALSE(entry.get_Value()->instance);
 
-    modes->set_Mode(PathGridEditor::kPathMode);
+    modes->set_Mode(Brenvik::EditorToolMode::Paths);
     m_Editor->suppressVisuals = false;
     m_Editor->Load(m_Store);
     const int32_t tiles = m_Editor->tiles->Count();

@@ -159,7 +159,7 @@ TEST_F(PathGridStrokeTest, CancellingByTheSecondaryActionOrTapGivesTheOpenEndsBa
 {
     const Picture before = {"@##@....", "........", "B##@.aa."};
     Ref<Brenvik::LevelEditor> editor = Make("Level Editor")->AddComponent<Brenvik::LevelEditor>();
-    editor->set_Mode(PathGridEditor::kPathMode);
+    editor->set_Mode(Brenvik::EditorToolMode::Paths);
     m_Editor->modeSwitch = editor;
     Draw(before);
     const Picture during = {"####....", "........", "B##@.aa."};
@@ -181,11 +181,11 @@ TEST_F(PathGridStrokeTest, CancellingByTheSecondaryActionOrTapGivesTheOpenEndsBa
         EXPECT_EQ(BrokenInvariant(), "");
     }
     m_Editor->HandlePointerEvent(Brenvik::PointerButtons::kSecondary, Vector2{}, Vector2{});
-    EXPECT_EQ(editor->get_Mode(), PathGridEditor::kPathMode) << "a tap without a stroke changes nothing";
+    EXPECT_EQ(editor->get_Mode(), Brenvik::EditorToolMode::Paths) << "a tap without a stroke changes nothing";
     m_Editor->HandleInputAction(0, Brenvik::InputAction::Secondary, Brenvik::InputPhase::Released);
-    EXPECT_EQ(editor->get_Mode(), PathGridEditor::kPathMode);
+    EXPECT_EQ(editor->get_Mode(), Brenvik::EditorToolMode::Paths);
     m_Editor->HandleInputAction(0, Brenvik::InputAction::Secondary, Brenvik::InputPhase::Pressed);
-    EXPECT_EQ(editor->get_Mode(), PathGridEditor::kObjectMode) << "without a stroke the action leaves the tool";
+    EXPECT_EQ(editor->get_Mode(), Brenvik::EditorToolMode::Objects) << "without a stroke the action leaves the tool";
 }
 
 TEST_F(PathGridStrokeTest, TheInvariantsHoldAfterEveryStrokeOfALongRandomSequence)

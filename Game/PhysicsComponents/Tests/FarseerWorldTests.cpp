@@ -1,7 +1,8 @@
 // The world owner and rigid bodies together: registration order and the sort, bodies falling with their
 // poses written back (mirrored objects included), teardown restoring saved poses, bodies on demand and
 // the world version, settings stored without a body, the mass rules, the transform sync going on
-// past a component that has no body, and the registration lists keeping their order as entries leave.
+// past a component that has no body and writing back only the bodies that moved, and the registration
+// lists keeping their order as entries leave.
 #include "Game/Simulation/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/LogCounting.h"
@@ -364,5 +365,57 @@ TEST_F(FarseerWorldTest, ABodyAtRestIsWrittenBackAgainWhenItsTransformOrHolderWa
         TearDown();
         SetUp();
     }
+}
+
+// A row of 20 links in the manner of a bridge at rest, half of them asleep: a step writes back the moving
+// half alone; a transform something else moved (here one of the sleepers) makes the next step write
+// every body, which puts it back on its body; woken, a sleeper is written again while it moves; a body
+// placed with its transform (as links are) is written alone.
+TEST_F(FarseerWorldTest, OnlyMovedBodiesAreWrittenBackWhenHalfTheBodiesAreAsleep)
+{
+    constexpr int32_t kLinks = 20;
+    MakeSimulation();
+    std::vector<Ref<FarseerRigidbody>> links;
+    for (int32_t i = 0; i < kLinks; ++i)
+        links.push_back(MakeBody("link", 1.0f * i, 0.0f, GamePhysics::BodyTypes::kKinematic));
+    m_World->CreateWorld(false);
+    for (int32_t i = 0; i < kLinks; ++i)
+    {
+        if (i < kLinks / 2)
+            links[i]->get_body()->set_Awake(false);
+        else
+            links[i]->get_body()->set_LinearVelocity(Vector2{0.0f, 0.1f});
+    }
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks) << "the first step in a world writes every body";
+    for (int step = 0; step < 3; ++step)
+    {
+        m_World->Step(kFixedStep);
+        EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2);
+        EXPECT_EQ(m_World->get_World()->BodiesVisitedLastStep(), kLinks / 2);
+    }
+    for (const Ref<FarseerRigidbody>& link : links)
+        EXPECT_EQ(link->get_transform()->get_position().y, link->get_body()->get_Position().y);
+
+    links[2]->get_transform()->set_position(Vector3{2.0f, 7.0f, 0.0f});
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks);
+    EXPECT_EQ(links[2]->get_transform()->get_position().y, 0.0f) << "back on its body";
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2);
+
+    links[4]->get_body()->set_LinearVelocity(Vector2{0.1f, 0.0f});
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2 + 1);
+    EXPECT_EQ(links[4]->get_transform()->get_position().x, links[4]->get_body()->get_Position().x);
+    EXPECT_GT(links[4]->get_transform()->get_position().x, 4.0f);
+
+    // Placed as a bridge link is (body and transform together): only the bodies that moved are written.
+    links[6]->SetPositionAndRotation(Vector2{6.0f, 1.0f}, 10.0f, false);
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(m_World->get_BodiesWrittenBack(), kLinks / 2 + 2);
+    EXPECT_EQ(links[6]->get_transform()->get_position().y, 1.0f);
+    EXPECT_NEAR(links[6]->get_transform()->get_eulerAngles().z, 10.0f, 1e-3f);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
 }
 } // namespace GameTests

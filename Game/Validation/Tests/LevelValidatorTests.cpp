@@ -4,6 +4,8 @@
 #include "Game/Validation/Tests/LevelValidatorFixture.h"
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace GameTests
 {
@@ -14,6 +16,14 @@ using Brenvik::ValidationOverlay;
 using QuarnEngine::Quaternion;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
+
+// A sampled cell's expectation is its enum in the rule and the match: a bare number neither converts to it
+// nor is taken for it, and the numbers are the ones the rules have always held.
+static_assert(std::is_same_v<decltype(Brenvik::CellRule::expected), Brenvik::CellExpect>);
+static_assert(!std::is_invocable_v<decltype(&LevelValidator::ExpectedMatches), int32_t, int32_t>);
+static_assert(!std::is_convertible_v<int32_t, Brenvik::CellExpect>);
+static_assert(static_cast<int32_t>(Brenvik::CellExpect::Ignore) == -1 &&
+              static_cast<int32_t>(Brenvik::CellExpect::Solid) == 3);
 
 TEST_F(LevelValidatorTest, EachKindsCellPatternGivesItsIssueBitsAndMarkers)
 {
@@ -87,7 +97,9 @@ TEST_F(LevelValidatorTest, EachKindsCellPatternGivesItsIssueBitsAndMarkers)
             c.bits == 0 ? Brenvik::ValidationStates::kValid : Brenvik::ValidationStates::kErrors;
         EXPECT_EQ(m_Validator->get_State(), expectedState);
         if (c.markers >= 0)
+        {
             EXPECT_EQ(Markers(), c.markers);
+        }
         QuarnEngine::Object::DestroyImmediate(object->get_gameObject());
         Fill(m_Ground, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
         Fill(m_Background, 0, 0, LevelArea::kColumns, LevelArea::kRows, 0);
@@ -199,17 +211,20 @@ TEST_F(LevelValidatorTest, FinishSwitchesTheEditorOnlyAtTheThresholdOrWithStopOn
         int32_t threshold, state;
         bool stopOnAnyResult;
         int32_t levelType;
-        int32_t mode, levelState; // the editor's mode and the level's state afterwards
+        Brenvik::EditorToolMode mode; // the editor's mode afterwards
+        int32_t levelState;           // and the level's state
     };
     const int32_t untouched = Brenvik::LevelStates::kBuilding;
+    const Brenvik::EditorToolMode objects = Brenvik::EditorToolMode::Objects;
+    const Brenvik::EditorToolMode validated = Brenvik::EditorToolMode::Validated;
     const Case cases[] = {
-        {2, 1, false, 0, 1, untouched},
-        {2, 1, true, 0, 3, Brenvik::LevelStates::kStopped},
-        {2, 2, false, 0, 3, Brenvik::LevelStates::kStopped},
-        {3, 2, false, 0, 1, untouched},
-        {3, 3, false, 1, 3, Brenvik::LevelStates::kAltBuilding},
-        {3, 3, false, 1, 3, Brenvik::LevelStates::kAltBuilding},
-        {2, 3, false, 2, 3, Brenvik::LevelStates::kStopped},
+        {2, 1, false, 0, objects, untouched},
+        {2, 1, true, 0, validated, Brenvik::LevelStates::kStopped},
+        {2, 2, false, 0, validated, Brenvik::LevelStates::kStopped},
+        {3, 2, false, 0, objects, untouched},
+        {3, 3, false, 1, validated, Brenvik::LevelStates::kAltBuilding},
+        {3, 3, false, 1, validated, Brenvik::LevelStates::kAltBuilding},
+        {2, 3, false, 2, validated, Brenvik::LevelStates::kStopped},
     };
     for (const Case& c : cases)
     {
@@ -217,7 +232,7 @@ TEST_F(LevelValidatorTest, FinishSwitchesTheEditorOnlyAtTheThresholdOrWithStopOn
                                         << c.levelType);
         m_LevelSource->get_CurrentLevel()->kind = c.levelType;
         states->ChangeState(untouched, true);
-        m_Editor->set_Mode(1);
+        m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
         m_Validator->stopOnAnyResult = c.stopOnAnyResult;
         m_Validator->Clear();
         m_Validator->RaiseState(c.state);

@@ -1,13 +1,11 @@
 #pragma once
-// A node of the library's JSON document tree. Every kind answers the same accessors (by position, by key,
-// text value, typed conversions, children, text and binary output), so game code walks a document without
-// checking kinds: a read that misses gives a placeholder (JsonLazyCreator) that becomes a real node the
-// moment something is written through it. Nodes are shared: a container counts references to its
-// children. The text forms, the binary form and the parser walk with explicit stacks, so any depth the
-// memory holds round-trips; a container reachable from itself makes both writers raise
-// InvalidOperationException. Numbers are text in the invariant culture, written as the shortest text
-// that reads back to the same double. Main thread (like all of the library), but nothing here shares
-// state between calls.
+// A node of the library's JSON document tree. Every kind answers the same accessors (by position, by key, text value,
+// typed conversions, children, text and binary output), so game code walks a document without checking kinds: a read
+// that misses gives a placeholder (JsonLazyCreator) that becomes a real node the moment something is written through
+// it. Nodes are shared: a container counts references to its children. The text forms, the binary form and the parser
+// walk with explicit stacks, so any depth the memory holds round-trips; a container reachable from itself makes both
+// writers raise InvalidOperationException. Numbers are text in the invariant culture, written as the shortest text that
+// reads back to the same double. Main thread (like all of the library), but nothing here shares state between calls.
 #include "Libraries/StandardScripts/Json/JsonNodeType.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

@@ -1,13 +1,12 @@
 #pragma once
-// Starts a scene's managers from one list of prefabs: as part of its initialisation it copies each listed
-// prefab under itself inside one initialisation batch, and only then counts as initialised. A prefab is
-// skipped when its PlatformExclusion excludes the running platform, when an object of its lookup name
-// (the library's object-name prefix and the prefab's name) already exists, and when the entry or its
-// prefab is missing (warned about). An entry with waitMode 1 waits until the library tasks of its copy
-// finished initialising (a failed one keeps it waiting); the batch ends once, also when spawning raises
-// or the spawner goes meanwhile. An older list (legacyPrefabs) is converted into
-// entries by a PrefabSpawnerUpgrade on the first run. The spawner's task waits for the behaviours listed
-// in dependencies. Main thread.
+// Starts a scene's managers from one list of prefabs: as part of its initialisation it copies each listed prefab under
+// itself inside one initialisation batch, and only then counts as initialised. A prefab is skipped when its
+// PlatformExclusion excludes the running platform, when an object of its lookup name (the library's object-name prefix
+// and the prefab's name) already exists, and when the entry or its prefab is missing (warned about). An entry with
+// waitMode 1 waits until the library tasks of its copy finished initialising (a failed one keeps it waiting); the batch
+// ends once, also when spawning raises or the spawner goes meanwhile. An older list (legacyPrefabs) is converted into
+// entries by a PrefabSpawnerUpgrade on the first run. The spawner's task waits for the behaviours listed in
+// dependencies. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Utilities/PlatformExclusion.h"

@@ -1,13 +1,12 @@
 #pragma once
-// A behaviour holding one typed value, recomputed from what it depends on and published through change
-// propagation. A new value is stored at once and marked updated; a commit queued behind every other entry
-// of the refresh phase makes it the previous (committed) value. While a dependent prepares its refresh
-// (OnPreRefresh, ChangeContext.Current set) a node among its changes reads as its previous value, so the
-// dependent can take down what it built from the old one. A second change in one pass is not stored: it
-// queues an update in the next phase, which recomputes after the commit. Update is also the per-frame
-// engine message, so an enabled node recomputes every frame. Equal values are ignored unless T is
-// enumerable (lists, arrays, texts), where every set counts. T is the value's script type (a class is
-// held by reference). Main thread, except subscribing to ValueChanged, which any thread may do.
+// A behaviour holding one typed value, recomputed from what it depends on and published through change propagation. A
+// new value is stored at once and marked updated; a commit queued behind every other entry of the refresh phase makes
+// it the previous (committed) value. While a dependent prepares its refresh (OnPreRefresh, ChangeContext.Current set) a
+// node among its changes reads as its previous value, so the dependent can take down what it built from the old one. A
+// second change in one pass is not stored: it queues an update in the next phase, which recomputes after the commit.
+// Update is also the per-frame engine message, so an enabled node recomputes every frame. Equal values are ignored
+// unless T is enumerable (lists, arrays, texts), where every set counts. T is the value's script type (a class is held
+// by reference). Main thread, except subscribing to ValueChanged, which any thread may do.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

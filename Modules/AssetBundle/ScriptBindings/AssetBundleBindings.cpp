@@ -7,6 +7,7 @@
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -43,8 +44,7 @@ void* OperationOf(ScriptingObjectPtr self)
 const AssetBundleOperationHooks* Hooks()
 {
     const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
-    if (hooks == nullptr)
-        ErrorString("Asset bundles cannot be loaded before the engine has started.");
+    QUARN_FAIL_RETURN_IF(hooks == nullptr, nullptr, "Asset bundles cannot be loaded before the engine has started.");
     return hooks;
 }
 

@@ -1,13 +1,11 @@
 #pragma once
-// The transfer backend that writes JSON text. A caller creates one, has transfer functions (or its
-// own code) put named fields into it, and renders the result as one JSON object, compact or
-// indented by four spaces. Duplicate field names are kept, in writing order; NaN and the
-// infinities are written as NaN, Infinity and -Infinity; both zeros are written 0.0. Field writers
-// follow one contract (at the field writers' side below); values are those of JSONValue.h, which
+// The transfer backend that writes JSON text. A caller creates one, has transfer functions (or its own code) put named
+// fields into it, and renders the result as one JSON object, compact or indented by four spaces. Duplicate field names
+// are kept, in writing order; NaN and the infinities are written as NaN, Infinity and -Infinity; both zeros are written
+// 0.0. Field writers follow one contract (at the field writers' side below); values are those of JSONValue.h, which
 // only field writers need to include.
 //
-// Lives on its caller's stack for one rendering; one thread at a time; all memory under the
-// temporary label.
+// Lives on its caller's stack for one rendering; one thread at a time; all memory under the temporary label.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferBackendBase.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"

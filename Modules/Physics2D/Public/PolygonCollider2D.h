@@ -1,13 +1,12 @@
 #pragma once
-// PolygonCollider2D (class ID 60): the 2D collider whose outline is a set of closed paths (holes and
-// self-touching outlines allowed, odd winding decides what is inside), cut into convex Box2D polygons
-// of at most 8 vertices. With automatic tiling active (ColliderTilingExtension) it builds from the
-// outline generated for the tiled sprite, merged by Clipper, while "m_Points" keeps the author's.
+// PolygonCollider2D (class ID 60): the 2D collider whose outline is a set of closed paths (holes and self-touching
+// outlines allowed, odd winding decides what is inside), cut into convex Box2D polygons of at most 8 vertices. With
+// automatic tiling active (ColliderTilingExtension) it builds from the outline generated for the tiled sprite, merged
+// by Clipper, while "m_Points" keeps the author's.
 //
-// Added at run time, it takes the sprite renderer's physics outline, else a pentagon around the
-// renderer's bounds (or of radius 1 around the origin). Script-facing setters warn (with the instance
-// ID) when the outline builds no shape or had points that are not finite; loaded data stays silent.
-// Main thread.
+// Added at run time, it takes the sprite renderer's physics outline, else a pentagon around the renderer's bounds (or
+// of radius 1 around the origin). Script-facing setters warn (with the instance ID) when the outline builds no shape or
+// had points that are not finite; loaded data stays silent. Main thread.
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 #include "Runtime/Geometry/Polygon2D.h"

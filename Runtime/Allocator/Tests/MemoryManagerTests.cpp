@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include "Runtime/Allocator/AllocationStatistics.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
@@ -726,26 +727,32 @@ TEST(MemoryManager, GivesAThreadsKeptBlocksBackWhenTheEngineThreadEnds)
     auto* defaultAllocator =
         dynamic_cast<QuarnDefaultAllocator<LowLevelAllocator>*>(GetMemoryManager().GetAllocator(kMemDefault));
     ASSERT_NE(defaultAllocator, nullptr);
-    const size_t keptBefore = defaultAllocator->GetCachedBytes();
     const int countBefore = defaultAllocator->GetNumberOfAllocations();
+    // Measured on the thread's own slot: the allocator's total also counts other threads' blocks, and
+    // the slot may hold blocks its last holder (a thread that ended without the engine's clean-up) left.
+    int slot = AllocationStatistics::kThreadSlotCount;
+    size_t keptAtStart = 0;
     size_t keptWhileRunning = 0;
     std::function<void()> body = [&]
     {
+        slot = AllocationStatistics::GetCallingThreadSlot();
+        keptAtStart = defaultAllocator->GetCachedBytesOfSlot(slot);
         void* blocks[16];
         for (void*& block : blocks)
             block = AllocateWithLabel(1000, kMemDefault, 16, __FILE__, __LINE__);
         for (void* block : blocks)
             FreeWithLabel(block, kMemDefault);
-        keptWhileRunning = defaultAllocator->GetCachedBytes();
+        keptWhileRunning = defaultAllocator->GetCachedBytesOfSlot(slot);
     };
     Thread thread;
     thread.Run(&RunFunction, &body);
     thread.WaitForExit(false);
 
+    ASSERT_LT(slot, AllocationStatistics::kThreadSlotCount) << "the thread got no slot of its own";
     if (SystemBlockCache::kUsedByAllocators)
     {
-        EXPECT_GT(keptWhileRunning, keptBefore);
+        EXPECT_GT(keptWhileRunning, keptAtStart);
     }
-    EXPECT_EQ(defaultAllocator->GetCachedBytes(), keptBefore);
+    EXPECT_EQ(defaultAllocator->GetCachedBytesOfSlot(slot), 0u) << "kept at start: " << keptAtStart;
     EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), countBefore);
 }

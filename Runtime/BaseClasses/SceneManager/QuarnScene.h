@@ -1,13 +1,12 @@
 #pragma once
-// One scene: its identity (a handle from the instance-ID counter, so it never equals an object's
-// instance ID; path, name, build index, shared-assets file), its loading state, its four level game
-// managers, the list of its root transforms in insertion order and the objects of its file that are
-// not part of the game-object hierarchy. Reference-counted: the scene manager's lists and a scene's
-// load operation hold references, the last release frees it. Each root transform carries its list
-// node and a pointer back to the scene.
+// One scene: its identity (a handle from the instance-ID counter, so it never equals an object's instance ID; path,
+// name, build index, shared-assets file), its loading state, its four level game managers, the list of its root
+// transforms in insertion order and the objects of its file that are not part of the game-object hierarchy.
+// Reference-counted: the scene manager's lists and a scene's load operation hold references, the last release frees it.
+// Each root transform carries its list node and a pointer back to the scene.
 //
-// Threads: main thread; a load operation's loading thread writes the owned-object list while the
-// scene loads (nothing else touches it meanwhile).
+// Threads: main thread; a load operation's loading thread writes the owned-object list while the scene loads (nothing
+// else touches it meanwhile).
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/LinkedList.h"

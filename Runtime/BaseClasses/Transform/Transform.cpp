@@ -784,6 +784,8 @@ void Transform::MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems)
         any |= bits;
     }
     hierarchy.anyChanged |= any;
+    if ((any & s_WriteBackWatchMask) != 0)
+        ++s_WriteBackWatchedChanges;
 }
 
 bool Transform::GetHasChanged()

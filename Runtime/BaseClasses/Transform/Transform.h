@@ -72,6 +72,13 @@ public:
     static void RegisterWriteBackSystem();
     static void UnregisterWriteBackSystem();
     static uint64_t GetWriteBackSystemMask();
+    // Counts the changes that may have moved or turned a transform a write-back wrote (its position,
+    // rotation, father, or an ancestor's pose or scale, not its own scale; the write-backs' own writes
+    // included), through
+    // the never-queued system "gWriteBackWatchSystem" each written transform follows. A write-back that
+    // finds the count as it left it after its last writes knows that no transform it wrote moved since,
+    // without visiting them.
+    static uint32_t GetWriteBackWatchedChanges() { return s_WriteBackWatchedChanges; }
 
     // --- Object overrides ---
     // Identity serialized values; the slot is not touched.
@@ -270,6 +277,10 @@ private:
     bool SetPositionKeepingWorldZ(float x, float y);
     bool StoreRotation(TransformAccess access, const Quaternionf& local);
     void MarkAndQueue(TransformAccess access, uint64_t self, uint64_t descendants, bool queue);
+
+    // The watch system's bit (0 before the class is initialised) and the count of its changes.
+    static inline uint64_t s_WriteBackWatchMask = 0;
+    static inline uint32_t s_WriteBackWatchedChanges = 0;
 
     TransformAccess m_HierarchySlot;
     // The write-back state whose write came last (compared, never followed), null before any.

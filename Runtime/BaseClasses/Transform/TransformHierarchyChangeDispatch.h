@@ -1,13 +1,12 @@
 #pragma once
-// Structural changes of the transform tree (slots moved, children changed, new parent, destroyed,
-// transform component replaced, hierarchy torn down) reach the systems that cache per-transform data
-// at once, through callbacks: at most 31 systems, each with a callback and the change kinds it
-// wants; each slot carries the systems that follow it (hierarchyInterestBits). The tree code calls
-// one of three dispatch forms right after the change; each interested system is called once with
-// all its affected transforms.
+// Structural changes of the transform tree (slots moved, children changed, new parent, destroyed, transform component
+// replaced, hierarchy torn down) reach the systems that cache per-transform data at once, through callbacks: at most 31
+// systems, each with a callback and the change kinds it wants; each slot carries the systems that follow it
+// (hierarchyInterestBits). The tree code calls one of three dispatch forms right after the change; each interested
+// system is called once with all its affected transforms.
 //
-// One instance (GetTransformHierarchyChangeDispatch), created with the change dispatch at order -2.
-// Threads: main thread; callbacks run synchronously inside the tree operation.
+// One instance (GetTransformHierarchyChangeDispatch), created with the change dispatch at order -2. Threads: main
+// thread; callbacks run synchronously inside the tree operation.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Jobs/JobFence.h"

@@ -5,9 +5,7 @@
 // bit for bit, without computing them: those add and multiply exact zeros and ones, so every finite
 // non-zero value comes out unchanged and only the sign of a zero follows from the signs of the zero terms
 // (the rules below, checked against the formulas over every sign and class of value in the tests). A value
-// with an infinity or a NaN takes the full formulas (a product of one with zero is NaN there).
-//
-// Threads: pure functions.
+// with an infinity or a NaN takes the full formulas (a product of one with zero is NaN there). Threads: pure functions.
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"

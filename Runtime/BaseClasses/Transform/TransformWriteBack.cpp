@@ -13,6 +13,9 @@ namespace TransformWriteBackCpp
 TransformChangeSystemHandle s_PositionSystem = -1;
 // The world rotation may have changed: the own rotation, an ancestor's rotation or scale, a new father.
 TransformChangeSystemHandle s_RotationSystem = -1;
+// Followed only by transforms a write-back wrote; its changes are counted, never kept (the bits it
+// leaves are cleared by each write).
+TransformChangeSystemHandle s_WatchSystem = -1;
 
 uint64_t Bit(TransformChangeSystemHandle system)
 {
@@ -42,6 +45,12 @@ void Transform::RegisterWriteBackSystem()
         return;
     s_PositionSystem = Register(*dispatch, "gWriteBackPositionSystem", TransformChangeKind::kPositionChanged);
     s_RotationSystem = Register(*dispatch, "gWriteBackRotationSystem", TransformChangeKind::kRotationChanged);
+    // The own scale moves nothing a write-back writes; an ancestor's marks its descendants' positions.
+    s_WatchSystem = dispatch->RegisterSystem("gWriteBackWatchSystem", TransformChangeKind::kPositionChanged |
+                                                                          TransformChangeKind::kRotationChanged |
+                                                                          TransformChangeKind::kParentChanged);
+    dispatch->SetSystemNotQueued(s_WatchSystem, true);
+    s_WriteBackWatchMask = Bit(s_WatchSystem);
 }
 
 void Transform::UnregisterWriteBackSystem()
@@ -51,9 +60,12 @@ void Transform::UnregisterWriteBackSystem()
     {
         dispatch->UnregisterSystem(s_PositionSystem);
         dispatch->UnregisterSystem(s_RotationSystem);
+        dispatch->UnregisterSystem(s_WatchSystem);
     }
     s_PositionSystem = -1;
     s_RotationSystem = -1;
+    s_WatchSystem = -1;
+    s_WriteBackWatchMask = 0;
 }
 
 uint64_t Transform::GetWriteBackSystemMask()
@@ -93,6 +105,16 @@ bool Transform::WriteBackPosition2D(const Vector2f& position, TransformWriteBack
     {
         changed &= ~rotationStamp;
         state.rotation = GetRotation();
+    }
+    if (stamped && s_WriteBackWatchMask != 0)
+    {
+        uint64_t& interest = access.hierarchy->interestBits[access.index];
+        if ((interest & s_WriteBackWatchMask) == 0)
+        {
+            interest |= s_WriteBackWatchMask;
+            access.hierarchy->anyInterest |= s_WriteBackWatchMask;
+        }
+        changed &= ~s_WriteBackWatchMask;
     }
     state.position = position;
     state.transformID = stamped ? GetInstanceID() : 0;

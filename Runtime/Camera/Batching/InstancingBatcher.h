@@ -1,15 +1,11 @@
 #pragma once
-// GPU instancing of one shader pass: the batcher learns from the pass's program parameters which
-// per-instance properties its instancing buffers hold and where (struct arrays in constant buffers
-// named "QuarnInstancing..."), how many instances fit one batch, and then draws runs of render nodes
-// or of explicit per-instance arrays: it splits them into draws (a new draw for another mesh or
-// sub-mesh), makes the batch's constant buffers through the device, has a job pack them
-// (InstancingProps.h) and issues one instanced draw per run, each with "quarn_BaseInstanceID", the
-// index of its first instance in the batch. Also the process's instancing capabilities (read once
-// the device's capability record is final) and the keyword switch of instanced variants.
-//
-// Threads: one batcher per pass on the thread that renders (the caller's device); the fill jobs run
-// on job workers with copies of what they read and references on the material data and sheets.
+// GPU instancing of one shader pass: the batcher learns from the pass's program parameters which per-instance
+// properties its instancing buffers hold and where (struct arrays in constant buffers named "QuarnInstancing..."), how
+// many instances fit one batch, and then draws runs of render nodes or of explicit per-instance arrays: it splits them
+// into draws (a new draw for another mesh or sub-mesh), makes the batch's constant buffers through the device, has a
+// job pack them (InstancingProps.h) and issues one instanced draw per run, each with "quarn_BaseInstanceID", the index
+// of its first instance in the batch. Threads: one batcher per pass on the thread that renders (the caller's device);
+// the fill jobs run on job workers with copies of what they read and references on the material data and sheets.
 #include "Runtime/Camera/Batching/InstancingProps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobFence.h"

@@ -1,15 +1,12 @@
 #pragma once
-// Per-instance properties: where each property of an instanced pass lies in its instancing buffers
-// (layout entries, sorted by buffer and offset), the sixteen built-in per-instance properties the
-// engine fills itself (matrices, light probes, lightmap offsets, LOD fade, sprite colour and flip,
-// rendering layer), and the two fills that pack a batch of instances into the buffers: from render
-// nodes (their sheets, else the material's) and from explicit arrays of a draw's instance sheet.
-// Values are converted to the buffer's type (float copied, integer truncated, half through the
-// engine's table); a property a fill cannot write logs a warning and its memory is left as it was.
-//
-// Threads: the built-in table is written once at start-up (InitializeInstancedBuiltins, main thread)
-// before any fill runs; the fills run on job workers over copies (InstancingBatcher.h) and write only
-// the batch's buffer memory.
+// Per-instance properties: where each property of an instanced pass lies in its instancing buffers (layout entries,
+// sorted by buffer and offset), the sixteen built-in per-instance properties the engine fills itself (matrices, light
+// probes, lightmap offsets, LOD fade, sprite colour and flip, rendering layer), and the two fills that pack a batch of
+// instances into the buffers: from render nodes (their sheets, else the material's) and from explicit arrays of a
+// draw's instance sheet. Values are converted to the buffer's type (float copied, integer truncated, half through the
+// engine's table); a property a fill cannot write logs a warning and its memory is left as it was. Threads: the
+// built-in table is written once at start-up (InitializeInstancedBuiltins, main thread) before any fill runs; the fills
+// run on job workers over copies (InstancingBatcher.h) and write only the batch's buffer memory.
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,14 +1,11 @@
 #pragma once
-// The mesh nodes' run callback: a run of mesh render nodes with one shader pass, drawn in as few draw
-// calls as it can, in this order of preference: the whole run to the pass's instancing batcher; nodes
-// of one static batch that follow each other as one draw of their sub-mesh ranges (touching ranges
-// merged); small meshes that follow each other transformed into world space by geometry jobs into one
-// dynamic vertex and index chunk and drawn at once; every other node alone through its own draw
-// callback. Also the geometry job of the dynamic batches.
-//
-// Threads: the callback and the batch draws on the thread that draws the queue (with the run's
-// device); the geometry job on job workers, over copies of its instances and the meshes' CPU copies,
-// which the batch holds references on until the device has drawn them.
+// The mesh nodes' run callback: a run of mesh render nodes with one shader pass, drawn in as few draw calls as it can,
+// in this order of preference: the whole run to the pass's instancing batcher; nodes of one static batch that follow
+// each other as one draw of their sub-mesh ranges (touching ranges merged); small meshes that follow each other
+// transformed into world space by geometry jobs into one dynamic vertex and index chunk and drawn at once; every other
+// node alone through its own draw callback. Also the geometry job of the dynamic batches. Threads: the callback and the
+// batch draws on the thread that draws the queue (with the run's device); the geometry job on job workers, over copies
+// of its instances and the meshes' CPU copies, which the batch holds references on until the device has drawn them.
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"

@@ -1,22 +1,18 @@
 #pragma once
-// DrawBatcher: collects consecutive compatible draws of a render loop and submits them together
-// through the render nodes' draw callbacks. A loop compares each object's draw state with the
-// previous one (CompareDrawState) and flushes on a difference, applies the pass (SetPass) and
-// queues the draw (AddDraw); the lighting state caches (LightingStateCaches.h) write the per-object
-// built-in values through the batcher, flushing first when a value changes. Every flush is counted
-// by its reason in the device's frame statistics (GfxDeviceStats::batchFlushes).
+// DrawBatcher: collects consecutive compatible draws of a render loop and submits them together through the render
+// nodes' draw callbacks. A loop compares each object's draw state with the previous one (CompareDrawState) and flushes
+// on a difference, applies the pass (SetPass) and queues the draw (AddDraw); the lighting state caches
+// (LightingStateCaches.h) write the per-object built-in values through the batcher, flushing first when a value
+// changes. Every flush is counted by its reason in the device's frame statistics (GfxDeviceStats::batchFlushes).
 //
-// A run goes to the nodes' batch callback as one submission when dynamic batching is allowed (the
-// build setting and the pass); otherwise, when the node has no batch callback or single draws are
-// forced, every draw is submitted alone through the node's draw callback, after its world matrix.
-// Only nodes whose draw flags carry RenderNodeBatchFlags::kBatchable join a run.
-// A pass applied with its instancing variant prepares an instancing batcher from the programs the
-// pass chose; its run (one draw or more) goes to the batch callback with the batcher and the run's
-// instance units: each draw's header, then its SH, occlusion and lightmap values as the device holds
-// them when the draw is added. A node whose own property sheet cannot travel as per-instance data is
-// drawn alone with the pass applied without the variant.
-//
-// Threads: one batcher per loop job; it touches only its device and its node queue.
+// A run goes to the nodes' batch callback as one submission when dynamic batching is allowed (the build setting and the
+// pass); otherwise, when the node has no batch callback or single draws are forced, every draw is submitted alone
+// through the node's draw callback, after its world matrix. Only nodes whose draw flags carry
+// RenderNodeBatchFlags::kBatchable join a run. A pass applied with its instancing variant prepares an instancing
+// batcher from the programs the pass chose; its run (one draw or more) goes to the batch callback with the batcher and
+// the run's instance units: each draw's header, then its SH, occlusion and lightmap values as the device holds them
+// when the draw is added. A node whose own property sheet cannot travel as per-instance data is drawn alone with the
+// pass applied without the variant. Threads: one batcher per loop job; it touches only its device and its node queue.
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

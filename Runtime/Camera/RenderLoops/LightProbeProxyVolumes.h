@@ -1,10 +1,9 @@
 #pragma once
-// The light-probe proxy volumes of a frame as the render loops and renderers find them: one record
-// per active volume (its probe textures, scale, bounds, world-to-volume matrix and two flags), the
-// manager's per-frame table with its enabled switch, the snapshot a cull copies, and the look-ups
-// of a renderer's or a volume's index. Volumes register with the manager; every scene render (the
-// camera's preparation of the scene) updates each of them and rebuilds the table, and every cull's
-// renderer-scene snapshot copies it. No volume component exists in this engine's data, so no
+// The light-probe proxy volumes of a frame as the render loops and renderers find them: one record per active volume
+// (its probe textures, scale, bounds, world-to-volume matrix and two flags), the manager's per-frame table with its
+// enabled switch, the snapshot a cull copies, and the look-ups of a renderer's or a volume's index. Volumes register
+// with the manager; every scene render (the camera's preparation of the scene) updates each of them and rebuilds the
+// table, and every cull's renderer-scene snapshot copies it. No volume component exists in this engine's data, so no
 // volume registers in a player run.
 //
 // Threads: main thread; a copied snapshot is read-only for the render jobs.

@@ -1,13 +1,11 @@
 #pragma once
-// Keeps renderers' transform-derived data (world bounds first of all) fresh in batches: each
-// renderer type registers once with its update functions and gets a transform change system of its
-// own name; UpdateAll then runs each type's update job over exactly the transforms that changed since
-// the last update, as jobs over blocks of changed hierarchies. A renderer that needs its bounds at
-// another moment updates itself alone (UpdateSingle).
+// Keeps renderers' transform-derived data (world bounds first of all) fresh in batches: each renderer type registers
+// once with its update functions and gets a transform change system of its own name; UpdateAll then runs each type's
+// update job over exactly the transforms that changed since the last update, as jobs over blocks of changed
+// hierarchies. A renderer that needs its bounds at another moment updates itself alone (UpdateSingle).
 //
-// The update context is the renderer scene whose nodes and bounds the jobs write back to.
-// Threads: main thread; update jobs run on job workers between the creation and the finishing of
-// their job data.
+// The update context is the renderer scene whose nodes and bounds the jobs write back to. Threads: main thread; update
+// jobs run on job workers between the creation and the finishing of their job data.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"

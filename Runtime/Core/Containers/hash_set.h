@@ -1,13 +1,12 @@
 #pragma once
 // core::hash_set and the open-addressing table it shares with core::hash_map.
 //
-// Layout: m_buckets (capacity c, a power of two), m_mask = (c - 1) * kIndexUnit, m_count (live
-// entries), m_freeSlots (empty buckets that may still be used before the table must grow) and
-// m_label. A bucket is {hash tag, key[, value]} at natural alignment. Tags: 0xFFFFFFFF empty,
-// 0xFFFFFFFE deleted, else the key's hash with its two low bits cleared. At most two thirds of the
-// buckets are ever used, so a probe always ends at an empty bucket. An empty table points at one
-// shared, never-written bucket array and allocates nothing until its first insertion (64 buckets).
-// One thread at a time, or under the owner's lock.
+// Layout: m_buckets (capacity c, a power of two), m_mask = (c - 1) * kIndexUnit, m_count (live entries), m_freeSlots
+// (empty buckets that may still be used before the table must grow) and m_label. A bucket is {hash tag, key[, value]}
+// at natural alignment. Tags: 0xFFFFFFFF empty, 0xFFFFFFFE deleted, else the key's hash with its two low bits cleared.
+// At most two thirds of the buckets are ever used, so a probe always ends at an empty bucket. An empty table points at
+// one shared, never-written bucket array and allocates nothing until its first insertion (64 buckets). One thread at a
+// time, or under the owner's lock.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/hash_functions.h"

@@ -1,10 +1,9 @@
 #pragma once
-// The stereo support every graphics device embeds: each eye's matrices (view, projection as set and
-// in the device's clip space, the derived view-projection, the camera matrices), each eye's viewport
-// and scissor rectangle, the eye being rendered, a stack of saved eye matrices, and the flag under
-// which the device's own view and projection setters also set both eyes. It reaches the back end
-// through an ISinglePassStereoImpl (the shared do-nothing one until a back end installs its own).
-// The device converts projections to its clip space and owns the stereo render mode; it passes
+// The stereo support every graphics device embeds: each eye's matrices (view, projection as set and in the device's
+// clip space, the derived view-projection, the camera matrices), each eye's viewport and scissor rectangle, the eye
+// being rendered, a stack of saved eye matrices, and the flag under which the device's own view and projection setters
+// also set both eyes. It reaches the back end through an ISinglePassStereoImpl (the shared do-nothing one until a back
+// end installs its own). The device converts projections to its clip space and owns the stereo render mode; it passes
 // both in.
 //
 // Threads: the thread that owns the device.

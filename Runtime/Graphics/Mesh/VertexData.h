@@ -4,11 +4,9 @@
 // channels, and one buffer holding every stream. Streams follow one another in stream order, each
 // at a 16-byte boundary; the buffer has 16 bytes of slack, 32-byte alignment and starts zeroed.
 //
-// The channel record is the device's ChannelInfo and the component codes its VertexFormat
-// (VertexDeclaration.h); the device's 56-byte VertexChannelsInfo keeps that name, so the mesh's
-// 28-byte table of {format, dimension} pairs is VertexChannelFormats.
-//
-// Threads: a block belongs to one thread at a time (the main thread, or a job handed the block).
+// The channel record is the device's ChannelInfo and the component codes its VertexFormat (VertexDeclaration.h); the
+// device's 56-byte VertexChannelsInfo keeps that name, so the mesh's 28-byte table of {format, dimension} pairs is
+// VertexChannelFormats. Threads: a block belongs to one thread at a time (the main thread, or a job handed the block).
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"

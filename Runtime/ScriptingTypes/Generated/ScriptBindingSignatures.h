@@ -1133,6 +1133,8 @@ using QuarnEngine_Transform__IsChildOf = bool(ScriptingObjectPtr self, Scripting
 using QuarnEngine_Transform__get_hasChanged = bool(ScriptingObjectPtr self);
 // QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected
 using QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected = bool(ScriptingObjectPtr self, const Vector2f* position, TransformWriteBack* state);
+// QuarnEngine.Transform::Internal_GetWriteBackWatchedChanges
+using QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges = int32_t();
 // QuarnEngine.Transform::GetSiblingIndex
 using QuarnEngine_Transform__GetSiblingIndex = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Transform::get_childCount
@@ -2053,6 +2055,7 @@ namespace TransformBindings
 ScriptBindingTypes::QuarnEngine_Transform__IsChildOf IsChildOf;
 ScriptBindingTypes::QuarnEngine_Transform__get_hasChanged get_hasChanged;
 ScriptBindingTypes::QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected Internal_WriteBackPosition2D_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges Internal_GetWriteBackWatchedChanges;
 ScriptBindingTypes::QuarnEngine_Transform__GetSiblingIndex GetSiblingIndex;
 ScriptBindingTypes::QuarnEngine_Transform__get_childCount get_childCount;
 ScriptBindingTypes::QuarnEngine_Transform__Internal_LookAt_Injected Internal_LookAt_Injected;

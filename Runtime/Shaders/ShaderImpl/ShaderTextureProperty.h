@@ -1,11 +1,10 @@
 #pragma once
-// The check a device makes when it binds a texture to a sampler: a multisampled texture read
-// through an ordinary sampler, or an ordinary texture through a multisampled one, is undefined on
-// every API, so such a binding is logged and the engine's default texture of the dimension is bound
-// instead. A texture bound by id 0 gets the default texture of its dimension too.
+// The check a device makes when it binds a texture to a sampler: a multisampled texture read through an ordinary
+// sampler, or an ordinary texture through a multisampled one, is undefined on every API, so such a binding is logged
+// and the engine's default texture of the dimension is bound instead. A texture bound by id 0 gets the default texture
+// of its dimension too.
 //
-// The default textures are the texture layer's: it installs the lookup (none installed: id 0, no
-// texture).
+// The default textures are the texture layer's: it installs the lookup (none installed: id 0, no texture).
 //
 // Threads: the thread that binds the textures; the lookup is installed at start-up.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

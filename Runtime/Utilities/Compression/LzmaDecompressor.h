@@ -1,10 +1,9 @@
 #pragma once
-// Decodes raw LZMA1 data (code Lzma): 5 property bytes (the lc/lp/pb byte, then the dictionary size
-// as 32-bit little endian) followed by the compressed bytes, with no size field. The end mark is
-// optional: decoding stops at the end mark, when the room is full, or when the input runs out.
-// Nothing in the engine writes LZMA, so there is no compressor. Every liblzma allocation goes
-// through the memory manager under kMemFile, allowed to fail: the property bytes choose the
-// dictionary size, and corrupt ones can ask for 4 GiB, which must end in a failed decode rather than
+// Decodes raw LZMA1 data (code Lzma): 5 property bytes (the lc/lp/pb byte, then the dictionary size as 32-bit little
+// endian) followed by the compressed bytes, with no size field. The end mark is optional: decoding stops at the end
+// mark, when the room is full, or when the input runs out. Nothing in the engine writes LZMA, so there is no
+// compressor. Every liblzma allocation goes through the memory manager under kMemFile, allowed to fail: the property
+// bytes choose the dictionary size, and corrupt ones can ask for 4 GiB, which must end in a failed decode rather than
 // the fatal out-of-memory report.
 //
 // Stateless; any thread. Each stream state serves one thread at a time.

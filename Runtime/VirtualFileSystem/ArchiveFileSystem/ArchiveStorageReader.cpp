@@ -1,6 +1,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Compression/Compression.h"
@@ -238,9 +239,8 @@ bool ArchiveStorageReader::Open(bool reportErrors)
     }
     if (!m_File.Open(m_Entry, FileOpenMode::Read))
     {
-        if (reportErrors)
-            ErrorString(Format("Unable to open archive file: %s", m_Entry.GetPath()).c_str());
         // A failed open leaves the count as it was: nothing is open to close later.
+        QUARN_FAIL_RETURN_IF(reportErrors, false, Format("Unable to open archive file: %s", m_Entry.GetPath()).c_str());
         return false;
     }
     m_OpenCount = 1;

@@ -1,13 +1,12 @@
 #pragma once
-// The process-wide handler of paths that begin with the asset-bundle prefix ("archive:/"): it binds
-// such paths to an archive file system of its own, into which the asset-bundle loaders add each
-// loaded bundle's reader. Mounted in the virtual file system while it holds at least one archive.
-// Read-only: every operation on its own answers false or 0; entries it binds go to its archive
-// file system.
+// The process-wide handler of paths that begin with the asset-bundle prefix ("archive:/"): it binds such paths to an
+// archive file system of its own, into which the asset-bundle loaders add each loaded bundle's reader. Mounted in the
+// virtual file system while it holds at least one archive. Read-only: every operation on its own answers false or 0;
+// entries it binds go to its archive file system.
 //
-// Created by the first GetAssetBundleFileSystem once the asset-bundle module has registered (File
-// label) and destroyed by the runtime's shutdown pass. Any thread; the mutex guards the owned
-// archive file system's creation and the mounted flag.
+// Created by the first GetAssetBundleFileSystem once the asset-bundle module has registered (File label) and destroyed
+// by the runtime's shutdown pass. Any thread; the mutex guards the owned archive file system's creation and the mounted
+// flag.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"

@@ -9,7 +9,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
 from check_code_rules import check  # noqa: E402
 
-LOG_THEN_RETURN = """bool Open(const char* path)
+LOG = '#include "Runtime/Logging/ErrorMacros.h"\n#include <string>\nstd::string Format(const char* format, ...);\nvoid Reset();\n'
+LOG_THEN_RETURN = LOG + """bool Open(const char* path)
 {
     if (path == nullptr)
     {
@@ -19,7 +20,24 @@ LOG_THEN_RETURN = """bool Open(const char* path)
     return true;
 }
 """
-LOG_THEN_MORE = """bool Open(const char* path)
+# Wrapped as a formatter leaves a long message: one statement over several lines, the brace on the if's line.
+LOG_THEN_RETURN_WRAPPED = LOG + """bool Open(const char* path, int size) {
+    if (size < 0) {
+        WarningString(Format("The file '%s' declares a negative size %d and cannot be opened",
+                             path, size)
+                          .c_str());
+        return false; }
+    return true;
+}
+"""
+LOG_THEN_RETURN_UNBRACED = LOG + """void* Hooks(void* hooks)
+{
+    if (hooks == nullptr)
+        ErrorString("no hooks before the engine has started");
+    return hooks;
+}
+"""
+LOG_THEN_MORE = LOG + """bool Open(const char* path)
 {
     if (path == nullptr)
     {
@@ -30,6 +48,25 @@ LOG_THEN_MORE = """bool Open(const char* path)
     return true;
 }
 """
+LOG_THEN_ELSE = LOG + """bool Open(const char* path)
+{
+    if (path == nullptr)
+        ErrorString("no path");
+    else
+        Reset();
+    return true;
+}
+"""
+MACRO_FORM = LOG + """bool Open(const char* path)
+{
+    QUARN_FAIL_RETURN_IF(path == nullptr, false, "no path");
+    QUARN_WARN_RETURN_VOID_IF(false, "unused");
+    return true;
+}
+"""
+LONG_OPENING = "#pragma once\n" + "".join(f"// line {n} of what the header is for\n" for n in range(9)) + "struct A;\n"
+EIGHT_LINE_OPENING = "#pragma once\n" + "".join(f"// line {n}\n" for n in range(8)) + "\n// a later block\n// apart\n"
+LONG_OPENING_BLOCK = "/* one\n two\n three\n four\n five\n six\n seven\n eight\n nine */\nstruct A;\n"
 
 
 class CodeRules(unittest.TestCase):
@@ -66,8 +103,16 @@ class CodeRules(unittest.TestCase):
         ("Game/LevelRuntime/A.cpp", "CreateLink(type, 0, {.preview = true}, start, end);", None),
         ("Runtime/Misc/A.cpp", "bool kFlags[3] = {true, false, true};", None),
         ("Runtime/Misc/A.cpp", LOG_THEN_RETURN, "log-then-return"),
+        ("Runtime/Misc/A.cpp", LOG_THEN_RETURN_WRAPPED, "log-then-return"),
+        ("Game/LevelData/A.cpp", LOG_THEN_RETURN_UNBRACED, "log-then-return"),
         ("Runtime/Misc/A.cpp", LOG_THEN_MORE, None),
+        ("Runtime/Misc/A.cpp", LOG_THEN_ELSE, None),
+        ("Runtime/Misc/A.cpp", MACRO_FORM, None),
         ("Runtime/Logging/A.cpp", LOG_THEN_RETURN, None),  # the macros' own area
+        ("Runtime/Misc/A.h", LONG_OPENING, "opening-comment"),
+        ("Runtime/Misc/A.h", LONG_OPENING_BLOCK, "opening-comment"),
+        ("Runtime/Misc/A.h", EIGHT_LINE_OPENING, None),
+        ("Game/LevelData/FieldValueStream.h", LONG_OPENING, None),  # describes a format
     ]
 
     def test_each_rule_flags_its_fault_and_passes_the_near_miss(self):
@@ -84,6 +129,39 @@ class CodeRules(unittest.TestCase):
                     self.assertEqual(len(faults), 1, faults)
                     self.assertIn(f"{path}:", faults[0])
                     self.assertIn(f": {rule}:", faults[0])
+                    self.assertNotIn("does not parse", faults[0])
+
+    def test_log_then_return_refuses_a_file_that_does_not_parse(self):
+        with tempfile.TemporaryDirectory() as root:
+            file = Path(root) / "Runtime/Misc/A.cpp"
+            file.parent.mkdir(parents=True)
+            file.write_text(LOG_THEN_RETURN.replace("return true;\n}", "return true;\n") + "\n")
+            faults = check(root)
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("Runtime/Misc/A.cpp:", faults[0])
+        self.assertIn(": log-then-return: the file does not parse", faults[0])
+
+
+    def test_opening_comment_holds_a_listed_file_to_its_length_and_refuses_a_stale_line(self):
+        cases = [  # (comment lines of Runtime/Misc/A.h, listed length, fault expected)
+            (9, 9, None), (10, 9, "10 lines, at most 9"), (8, 9, "drop its line"), (None, 9, "drop its line")]
+        for lines, listed, expected in cases:
+            with self.subTest(lines=lines, listed=listed):
+                with tempfile.TemporaryDirectory() as root:
+                    lists = Path(root) / "Tools/CodeRulesCheck/opening_comments_over.txt"
+                    lists.parent.mkdir(parents=True)
+                    lists.write_text(f"# why\nRuntime/Misc/A.h {listed}\n")
+                    if lines is not None:
+                        file = Path(root) / "Runtime/Misc/A.h"
+                        file.parent.mkdir(parents=True)
+                        file.write_text("#pragma once\n" + "// a line\n" * lines + "struct A;\n")
+                    faults = check(root)
+                if expected is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn("Runtime/Misc/A.h:", faults[0])
+                    self.assertIn(expected, faults[0])
 
 
 if __name__ == "__main__":

@@ -246,3 +246,45 @@ TEST_F(TransformTest, WriteBacksOfSpecialValuesStoreWhatScriptWritesStore)
             }
     }
 }
+
+// The watched count moves with every change that may move a transform some write-back wrote (its own
+// change, its father's, a new father; the write itself too), and with nothing else: a write-back that
+// finds the count as its last write left it may leave all its transforms unvisited.
+TEST_F(TransformTest, WatchedChangesCountChangesOfWrittenTransformsAloneWhenAnythingMoves)
+{
+    Transform* father = MakeTransform("Father");
+    Transform* written = MakeTransform("Written", father);
+    Transform* other = MakeTransform("Other");
+    Transform* otherFather = MakeTransform("Other father");
+    TransformWriteBack state;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a transform never written moves", [&] { other->SetPosition(Vector3f(1.0f, 2.0f, 3.0f)); }, false},
+        {"a transform never written turns", [&] { other->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), 20.0f)); }, false},
+        {"the written one is written with what it holds", [&] { written->WriteBackPosition2D(Vector2f(4.0f, 5.0f), state); },
+         false},
+        {"the written one is written elsewhere", [&] { written->WriteBackPosition2D(Vector2f(4.5f, 5.0f), state); }, true},
+        {"the written one moves", [&] { written->SetPosition(Vector3f(1.0f, 1.0f, 0.0f)); }, true},
+        {"the written one turns", [&] { written->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), 30.0f)); }, true},
+        {"the written one scales", [&] { written->SetLocalScale(Vector3f(3.0f, 1.0f, 1.0f)); }, false},
+        {"its father moves", [&] { father->SetLocalPosition(Vector3f(0.0f, 3.0f, 0.0f)); }, true},
+        {"its father scales", [&] { father->SetLocalScale(Vector3f(2.0f, 2.0f, 1.0f)); }, true},
+        {"it gets another father", [&] { written->SetParent(otherFather); }, true},
+        {"its old father moves", [&] { father->SetLocalPosition(Vector3f(0.0f, -3.0f, 0.0f)); }, false},
+    };
+    written->WriteBackPosition2D(Vector2f(4.0f, 5.0f), state); // from now on followed
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        written->WriteBackPosition2D(Vector2f(4.0f, 5.0f), state); // settled: the write stores nothing
+        const uint32_t before = Transform::GetWriteBackWatchedChanges();
+        c.change();
+        EXPECT_EQ(Transform::GetWriteBackWatchedChanges() != before, c.counted);
+    }
+}

@@ -6,9 +6,7 @@
 // Coordinates: the pixel window is [floor(x), ceil(x + width)) x [floor(y), ceil(y + height)) of the
 // texture, clamped to it; the pivot point inside it is (windowWidth / 2 + offset.x - (x - floor(x)),
 // windowHeight / 2 + offset.y - (y - floor(y))). Paths come back in pixels about the pivot point, mesh
-// positions in units (pixels / pixels-per-unit) about it.
-//
-// Threads: main thread (it reads the texture's CPU pixels).
+// positions in units (pixels / pixels-per-unit) about it. Threads: main thread (it reads the texture's CPU pixels).
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"

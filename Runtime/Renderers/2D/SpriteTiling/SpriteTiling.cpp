@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 
@@ -287,16 +288,14 @@ void GenerateTilingGeometry(const SpriteTilingData& data)
     {
         const SpriteSlice& slice = data.slices[s];
         const SliceTiles tiles = GetSliceTiles(data, slice);
-        if (base == nullptr || vertexCursor + tiles.quads * 4 > vertexCapacity ||
-            indexCursor + tiles.quads * 6 > indexCapacity)
-        {
-            ErrorString(Format("Only allocated %d,%d but needs %d, %d for Sprite tiling generation",
-                               static_cast<int>(vertexCapacity), static_cast<int>(indexCapacity),
-                               static_cast<int>(std::min<uint64_t>(vertexCursor + tiles.quads * 4, INT32_MAX)),
-                               static_cast<int>(std::min<uint64_t>(indexCursor + tiles.quads * 6, INT32_MAX)))
-                            .c_str());
-            return;
-        }
+        QUARN_FAIL_RETURN_VOID_IF(
+            base == nullptr || vertexCursor + tiles.quads * 4 > vertexCapacity ||
+                indexCursor + tiles.quads * 6 > indexCapacity,
+            Format("Only allocated %d,%d but needs %d, %d for Sprite tiling generation",
+                   static_cast<int>(vertexCapacity), static_cast<int>(indexCapacity),
+                   static_cast<int>(std::min<uint64_t>(vertexCursor + tiles.quads * 4, INT32_MAX)),
+                   static_cast<int>(std::min<uint64_t>(indexCursor + tiles.quads * 6, INT32_MAX)))
+                .c_str());
         const float uL = uv.x + (uv.z - uv.x) * slice.sourceOffset.x / extent.x;
         const float uR = uv.x + (uv.z - uv.x) * (slice.sourceOffset.x + slice.sourceSize.x) / extent.x;
         const float vB = uv.y + (uv.w - uv.y) * slice.sourceOffset.y / extent.y;

@@ -1,0 +1,223 @@
+"""The code rules that read the parse rather than the text: libclang (the bindings and arguments the
+script registration generator parses with) sees an `if`, its branch and the function a call reaches
+however the lines are wrapped, and the lexer sees a file's opening comment as tokens.
+
+- log-then-return: an `if` (written as `if`, not expanded from a macro) whose branch is a log call and a
+  return, braced or not: either a block of exactly those two statements, or a lone log call with a
+  `return` as the next statement. A log call reaches a function declared in Runtime/Logging/LogAssert.h,
+  which every log macro expands to; QUARN_FAIL_RETURN_IF and its family say the same in one line.
+- opening-comment: the comment block a file opens with (after `#pragma once`) longer than
+  OPENING_COMMENT_LINES lines; the detail goes to the comments at the members or to the area's README.
+  FORMAT_HEADERS lists the headers whose opening comment describes a format, which is one unit;
+  opening_comments_over.txt the files over the limit when the rule came, each held to its length then.
+"""
+import re
+import sys
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+from clang.cindex import CursorKind, Diagnostic, Index, TokenKind, TranslationUnit
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPOSITORY / "Tools" / "ScriptRegistrationGenerator"))
+from module_list import load_module_list  # noqa: E402
+
+LOG_HEADER = "Runtime/Logging/LogAssert.h"
+OPENING_COMMENT_LINES = 8
+# Headers whose opening comment is the description of a format: file -> what it describes.
+FORMAT_HEADERS = {
+    "Game/LevelData/FieldValueStream.h": "the level model's field-value stream, field by field",
+}
+
+_IF, _COMPOUND, _RETURN, _CALL = (CursorKind.IF_STMT.value, CursorKind.COMPOUND_STMT.value,
+                                  CursorKind.RETURN_STMT.value, CursorKind.CALL_EXPR.value)
+_WRAPPERS = (CursorKind.UNEXPOSED_EXPR.value, CursorKind.PAREN_EXPR.value, CursorKind.CSTYLE_CAST_EXPR.value)
+# A file can hold the fault only where a log call's statement ends right before a `return` (at most a
+# closing brace between): only such files are parsed, which keeps the check to seconds.
+_COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def _log_names(root):
+    """The functions of the log header and the macros it defines over them."""
+    header = Path(root) / LOG_HEADER
+    if not header.exists():
+        header = REPOSITORY / LOG_HEADER
+    text = header.read_text(encoding="utf-8")
+    functions = set(re.findall(r"^\w[\w:<>*& ]*\b(\w+)\s*\(", text, re.M)) - {"define"}
+    macros = set(re.findall(r"^#define\s+(\w+)\(", text, re.M))
+    return functions, functions | macros
+
+
+def _blank(match):
+    text = match.group(0)
+    return '""' if text.startswith('"') else re.sub(r"[^\n]", " ", text)
+
+
+def _may_hold_log_then_return(text, names):
+    code = _COMMENT_OR_STRING.sub(_blank, text)
+    call = re.compile(rf"\b(?:{'|'.join(sorted(names))})\s*\(")
+    for match in call.finditer(code):
+        end = code.find(";", match.end())
+        if end >= 0 and re.match(r"\s*\}?\s*return\b", code[end + 1:]):
+            return True
+    return False
+
+
+def _arguments(root):
+    defines = load_module_list("Tools/ScriptRegistrationGenerator/ScriptModules.toml", REPOSITORY).defines
+    includes = [f"-I{Path(root).resolve()}"] + ([] if Path(root).resolve() == REPOSITORY else [f"-I{REPOSITORY}"])
+    return ["-x", "c++", "-std=c++20", "-Wno-everything"] + includes + [f"-D{d}" for d in defines]
+
+
+def _unwrap(cursor):
+    while cursor._kind_id in _WRAPPERS:
+        children = list(cursor.get_children())
+        if len(children) != 1:
+            break
+        cursor = children[0]
+    return cursor
+
+
+def _is_log_call(cursor, functions):
+    cursor = _unwrap(cursor)
+    if cursor._kind_id != _CALL:
+        return False
+    callee = cursor.referenced
+    return (callee is not None and callee.spelling in functions and callee.location.file is not None
+            and callee.location.file.name.replace("\\", "/").endswith(LOG_HEADER))
+
+
+def _branches(if_cursor):
+    """(then branch, has an else) of an `if` written as one in the file, or None for a macro's expansion."""
+    tokens = [t.spelling for t in if_cursor.get_tokens()]
+    if not tokens or tokens[0] != "if":
+        return None
+    # The branch starts after the condition's closing parenthesis; children before it are the condition.
+    opening = tokens.index("(")
+    depth, close = 0, None
+    for index in range(opening, len(tokens)):
+        depth += {"(": 1, ")": -1}.get(tokens[index], 0)
+        if depth == 0:
+            close = index
+            break
+    if close is None:
+        return None
+    condition_end = list(if_cursor.get_tokens())[close].extent.end.offset
+    later = [c for c in if_cursor.get_children() if c.extent.start.offset >= condition_end]
+    if not later:
+        return None
+    return later[0], len(later) > 1
+
+
+def _statements(branch):
+    branch = _unwrap_attributed(branch)
+    return list(branch.get_children()) if branch._kind_id == _COMPOUND else [branch]
+
+
+def _unwrap_attributed(cursor):
+    # `if (c) [[unlikely]] {...}`: the attribute wraps the branch in a statement of its own.
+    if cursor._kind_id == CursorKind.UNEXPOSED_STMT.value:
+        children = list(cursor.get_children())
+        if len(children) == 1:
+            return children[0]
+    return cursor
+
+
+def _log_then_return_lines(unit, path, functions):
+    lines = []
+
+    def visit(cursor, following):
+        if cursor._kind_id == _IF:
+            found = _branches(cursor)
+            if found is not None:
+                branch, has_else = found
+                statements = _statements(branch)
+                braced = (len(statements) == 2 and _is_log_call(statements[0], functions)
+                          and statements[1]._kind_id == _RETURN)
+                unbraced = (not has_else and len(statements) == 1 and _is_log_call(statements[0], functions)
+                            and following is not None and following._kind_id == _RETURN)
+                if braced or unbraced:
+                    lines.append(cursor.extent.start.line)
+        children = list(cursor.get_children())
+        for index, child in enumerate(children):
+            after = children[index + 1] if cursor._kind_id == _COMPOUND and index + 1 < len(children) else None
+            visit(child, after)
+
+    for top in unit.cursor.get_children():
+        location = top.location.file
+        if location is not None and Path(location.name).resolve() == path:
+            visit(top, None)
+    return sorted(set(lines))
+
+
+def log_then_return(root, names):
+    """(file, line, problem or None) of every log-then-return `if` in the named files."""
+    functions, all_names = _log_names(root)
+    candidates = []
+    for name in names:
+        text = (Path(root) / name).read_text(encoding="utf-8", errors="replace")
+        if _may_hold_log_then_return(text, all_names):
+            candidates.append(name)
+    arguments = _arguments(root)
+
+    def parse(name):
+        path = (Path(root) / name).resolve()
+        unit = Index.create().parse(str(path), arguments)
+        errors = [d for d in unit.diagnostics if d.severity >= Diagnostic.Error]
+        if errors:  # a broken parse could hide a site: the file is refused until it parses
+            return [(name, errors[0].location.line or 1, f"the file does not parse: {errors[0].spelling}")]
+        return [(name, line, None) for line in _log_then_return_lines(unit, path, functions)]
+
+    with ThreadPoolExecutor(max_workers=3) as pool:  # libclang parses outside the interpreter's lock
+        return [found for result in pool.map(parse, candidates) for found in result]
+
+
+def _listed_over(root):
+    listed = {}
+    path = Path(root) / "Tools" / "CodeRulesCheck" / "opening_comments_over.txt"
+    if path.exists():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if line.strip() and not line.startswith("#"):
+                name, length = line.split()
+                listed[name] = int(length)
+    return listed
+
+
+def opening_comment(root, names):
+    """(file, line, problem) of every opening comment block longer than OPENING_COMMENT_LINES lines (or than a
+    listed file's length), and of every line of opening_comments_over.txt no longer needed."""
+    index = Index.create()
+    faults = []
+    listed = _listed_over(root)
+    lengths = {}
+    for name in names:
+        if name in FORMAT_HEADERS:
+            continue
+        path = str((Path(root) / name).resolve())
+        # Only the lexer's tokens are wanted: no include path, so the parse stops at the first include.
+        unit = index.parse(path, ["-x", "c++", "-std=c++20", "-nostdinc", "-nostdinc++", "-Wno-everything"],
+                           options=TranslationUnit.PARSE_SKIP_FUNCTION_BODIES)
+        first = last = None
+        directive_line = None
+        for token in unit.get_tokens(extent=unit.cursor.extent):
+            line = token.extent.start.line
+            if token.kind == TokenKind.COMMENT:
+                if last is not None and line > last + 1:
+                    break  # a blank line ends the block
+                first = line if first is None else first
+                last = token.extent.end.line
+            elif first is None and (token.spelling == "#" or line == directive_line):
+                directive_line = line  # `#pragma once` before the comment
+            else:
+                break
+        length = 0 if first is None else last - first + 1
+        lengths[name] = length
+        allowed = max(OPENING_COMMENT_LINES, listed.get(name, 0))
+        if length > allowed:
+            faults.append((name, first, f"{length} lines, at most {allowed}: move the detail to the members or the "
+                                        "area's README"))
+    for name, length in listed.items():
+        if lengths.get(name, 0) <= OPENING_COMMENT_LINES:
+            faults.append((name, 1, "within the limit or gone: drop its line from "
+                                    "Tools/CodeRulesCheck/opening_comments_over.txt"))
+    return faults
