@@ -114,7 +114,7 @@ TEST_F(Collision2DScriptTest, BehaviourMaskIsItsScriptClassesEarlyMessagesWhenBu
     const auto walk = [&early](const ::MonoBehaviour& behaviour) {
         uint32_t mask = 0;
         for (const MessageIdentifier* message : *GetMessageListPtr())
-            if (early(*message) && behaviour.GetMethod(kScriptMessageSlotBase + message->messageID) != nullptr)
+            if (early(*message) && behaviour.GetManagedRef().GetMethod(kScriptMessageSlotBase + message->messageID) != nullptr)
                 mask |= 1u << (static_cast<uint32_t>(message->messageID) % 32u);
         return mask;
     };
@@ -128,7 +128,7 @@ TEST_F(Collision2DScriptTest, BehaviourMaskIsItsScriptClassesEarlyMessagesWhenBu
         // OnTriggerEnter2D is a script message but not an early one: no bit.
         {"ContactListener", ContactListener::StaticClass(),
          bitsOf({&kOnCollisionEnter2D, &kOnCollisionStay2D})},
-        {"ExitListener", ExitListener::StaticClass(), bitsOf({&kOnCollisionExit2D})},
+        {"ExitListener", Physics2DTestScripts::ExitListener::StaticClass(), bitsOf({&kOnCollisionExit2D})},
     };
     ASSERT_NE(cases[0].expected, 0u);
     ASSERT_NE(cases[0].expected, cases[1].expected);
