@@ -176,19 +176,8 @@ uint32_t MonoBehaviour::GetSupportedMessages()
 {
     if (GetInstance() == nullptr)
         return 0;
-    const MessageList* messages = GetMessageListPtr();
-    if (messages == nullptr)
-        return 0;
-    uint32_t mask = 0;
-    for (const MessageIdentifier* message : *messages)
-    {
-        if (!message->HasOption(MessageIdentifier::kSendToScripts) ||
-            !message->HasOption(MessageIdentifier::kEarlyMessage) || message->messageID < 0)
-            continue;
-        if (GetMethod(kScriptMessageSlotBase + message->messageID) != nullptr)
-            mask |= 1u << (static_cast<uint32_t>(message->messageID) % 32u);
-    }
-    return mask;
+    const MonoScriptCache* cache = m_ScriptRef.GetCache();
+    return cache != nullptr ? cache->supportedMessages : 0;
 }
 
 bool CanMonoBehaviourHandleMessage(Object* receiver, int32_t messageID, MessageData* data,

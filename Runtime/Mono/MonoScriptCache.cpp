@@ -186,6 +186,24 @@ ScriptingMethodPtr CheckMessageMethod(ScriptingMethodPtr method, const MessageId
                   requester);
     return nullptr;
 }
+
+// The early script messages the cache holds a method for, as a game object's mask counts them.
+uint32_t ComputeSupportedMessages(const MonoScriptCache& cache)
+{
+    const MessageList* messages = GetMessageListPtr();
+    if (messages == nullptr)
+        return 0;
+    uint32_t mask = 0;
+    for (const MessageIdentifier* message : *messages)
+    {
+        if (!message->HasOption(MessageIdentifier::kSendToScripts) ||
+            !message->HasOption(MessageIdentifier::kEarlyMessage) || message->messageID < 0)
+            continue;
+        if (cache.GetMethod(kScriptMessageSlotBase + message->messageID) != nullptr)
+            mask |= 1u << (static_cast<uint32_t>(message->messageID) % 32u);
+    }
+    return mask;
+}
 } // namespace MonoScriptCacheCpp
 
 void RegisterScriptCallback(int32_t slot, ScriptMethodCheck check, const char* name)
@@ -374,6 +392,7 @@ MonoScriptCache* PopulateScriptCache(ScriptingClassPtr klass, const Object* requ
         cache->executionOrder = s_DefaultOrder(klass);
     for (ScriptCacheCreatedCallback callback : s_CreatedCallbacks)
         callback(*cache);
+    cache->supportedMessages = ComputeSupportedMessages(*cache);
     return cache;
 }
 

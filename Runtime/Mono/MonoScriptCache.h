@@ -74,6 +74,9 @@ struct MonoScriptCache
     bool isStateMachineBehaviour = false;
     bool isSharedBetweenAnimators = false;
     int32_t executionOrder = 0;
+    // The early script messages the class implements, one bit per message id (mod 32): the part of
+    // its game object's mask a behaviour of the class adds; taken once here, since activations ask.
+    uint32_t supportedMessages = 0;
 
     ScriptingMethodPtr GetMethod(int32_t slot) const
     {

@@ -1,11 +1,10 @@
 #pragma once
 // The live values of every transform below one root: a record followed by parallel per-slot arrays,
 // all in one allocation. The in-use slots form one chain (nextSlot / prevSlot) in depth-first
-// pre-order of the tree, so a subtree is its first slot and the consecutive chain entries after it
-// that lie deeper (`depth`); the free slots form a second chain from freeHead. Slot numbers carry no
-// order, only the chain does. A slot keeps its depth rather than the size of its subtree: attaching
-// a transform then touches its own slot only, where a size would have to change on every ancestor
-// (a chain built link by link would cost the square of its length).
+// pre-order, so a subtree is its first slot and the chain entries after it that lie deeper (`depth`);
+// free slots form a second chain from freeHead. A slot keeps its depth, not its subtree's size, so
+// attaching touches the moved slots only (a size would change on every ancestor: a chain built link
+// by link would cost the square of its length).
 // Threads: main thread, with the hierarchy's job fence completed by the caller; jobs touch the
 // arrays only between their scheduling and the completion of that fence.
 #include "Runtime/Allocator/MemLabelId.h"

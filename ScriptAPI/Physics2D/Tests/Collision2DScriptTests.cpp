@@ -21,6 +21,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -91,6 +93,66 @@ TEST_F(Collision2DScriptTest, ScriptReceiverAddedByCodePutsItsCollisionMessagesI
     }
     const uint32_t exitBit = 1u << static_cast<uint32_t>(kOnCollisionExit2D.messageID);
     EXPECT_EQ(listening.GetSupportedMessages() & exitBit, 0u) << "the script has no OnCollisionExit2D";
+}
+
+// A behaviour's part of its game object's mask is its script class's early script messages (a
+// method it lacks, or a message that is not early, adds no bit), the same as walking every message
+// through its method table, and it follows the behaviour to a new script class.
+TEST_F(Collision2DScriptTest, BehaviourMaskIsItsScriptClassesEarlyMessagesWhenBuiltOrWhenItsScriptChanges)
+{
+    const auto early = [](const MessageIdentifier& message) {
+        return message.HasOption(MessageIdentifier::kSendToScripts) &&
+               message.HasOption(MessageIdentifier::kEarlyMessage) && message.messageID >= 0;
+    };
+    const auto bitsOf = [&early](std::initializer_list<const MessageIdentifier*> messages) {
+        uint32_t mask = 0;
+        for (const MessageIdentifier* message : messages)
+            if (early(*message))
+                mask |= 1u << (static_cast<uint32_t>(message->messageID) % 32u);
+        return mask;
+    };
+    const auto walk = [&early](const ::MonoBehaviour& behaviour) {
+        uint32_t mask = 0;
+        for (const MessageIdentifier* message : *GetMessageListPtr())
+            if (early(*message) && behaviour.GetManagedRef().GetMethod(kScriptMessageSlotBase + message->messageID) != nullptr)
+                mask |= 1u << (static_cast<uint32_t>(message->messageID) % 32u);
+        return mask;
+    };
+    struct Case
+    {
+        const char* name;
+        ScriptingClassPtr klass;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        // OnTriggerEnter2D is a script message but not an early one: no bit.
+        {"ContactListener", ContactListener::StaticClass(),
+         bitsOf({&kOnCollisionEnter2D, &kOnCollisionStay2D})},
+        {"ExitListener", Physics2DTestScripts::ExitListener::StaticClass(), bitsOf({&kOnCollisionExit2D})},
+    };
+    ASSERT_NE(cases[0].expected, 0u);
+    ASSERT_NE(cases[0].expected, cases[1].expected);
+    const Case* previous = &cases[1];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = MakeBox(c.name, 0, 0, TestBox{}, true, false, false);
+        MonoScript* first = MonoScript::CreateScriptForClass(previous->klass);
+        MonoScript* second = MonoScript::CreateScriptForClass(c.klass);
+        auto* behaviour = static_cast<::MonoBehaviour*>(
+            AddComponent(gameObject, ::MonoBehaviour::GetTypeStatic(), previous->klass));
+        ASSERT_NE(behaviour, nullptr);
+        EXPECT_EQ(behaviour->GetSupportedMessages(), previous->expected);
+        EXPECT_EQ(behaviour->GetSupportedMessages(), walk(*behaviour));
+        behaviour->SetScript(second);
+        ASSERT_NE(behaviour->GetInstance(), nullptr);
+        EXPECT_EQ(behaviour->GetSupportedMessages(), c.expected);
+        EXPECT_EQ(behaviour->GetSupportedMessages(), walk(*behaviour));
+        DestroyObjectHighLevel(&gameObject);
+        DestroySingleObject(first);
+        DestroySingleObject(second);
+        previous = &c;
+    }
 }
 
 TEST_F(Collision2DScriptTest, CollisionDataIsSeenFromEachReceiverAndReusedWhenTheSettingsAsk)
