@@ -309,6 +309,11 @@ Shader* Shader::GetDefaultShaderIfLoaded()
     return PPtr<Shader>(ShaderCpp::s_DefaultShaderID).Resolve();
 }
 
+int32_t Shader::GetDefaultShaderInstanceID()
+{
+    return ShaderCpp::s_DefaultShaderID;
+}
+
 Shader* Shader::GetClearShader()
 {
     return ShaderCpp::LookUp(kClearShaderName, ShaderCpp::s_ClearShaderID);
