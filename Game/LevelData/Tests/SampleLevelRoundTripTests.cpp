@@ -28,7 +28,7 @@ struct Rewritten
     uint32_t adler32;
 };
 const Rewritten kRewritten[] = {
-    {"seed-deep-groups", 0, 0},
+    {"seed-deep-groups", 392691, 0x5F20A658},
 };
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path)

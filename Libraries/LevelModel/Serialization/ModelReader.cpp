@@ -1,8 +1,8 @@
-// The level model's readers: one per known type over libprotobuf's coded input stream. Reads merge
-// into the object they are given (the constructor's initial values survive for absent fields); every
-// length is checked against the bytes left before anything is allocated. What may nest to any depth
-// (scene-node trees, skipped groups) is read with a stack of our own, so the native stack stays bounded
-// by the model's few message types and depth only by the data's size.
+// The level model's reader: each field found in its type's table (ModelFields.h), over libprotobuf's coded input
+// stream. Reads merge into the object they are given (the constructor's initial values survive for absent
+// fields); every length is checked against the bytes left before anything is allocated. What may nest to any
+// depth (scene-node trees, skipped groups) is read with a stack of our own, so the native stack stays bounded by
+// the model's few message types and depth only by the data's size.
 #include "Libraries/LevelModel/Serialization/ModelFields.h"
 #include "Libraries/LevelModel/Serialization/ModelWire.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"

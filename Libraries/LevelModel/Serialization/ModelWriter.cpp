@@ -1,6 +1,6 @@
-// The level model's writers: one per known type, each written once over a sink that either measures
-// or writes, so the length a sub-message's prefix needs comes from the same code that writes it (a coded
-// stream only writes forward).
+// The level model's writer: each known type's field table (ModelFields.h) walked over a sink that either
+// measures or writes, so the length a sub-message's prefix needs comes from the same code that writes it (a
+// coded stream only writes forward).
 #include "Libraries/LevelModel/Serialization/ModelFields.h"
 #include "Libraries/LevelModel/Serialization/ModelWire.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
