@@ -14,6 +14,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
+#include "bench/FrameBench.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 
@@ -154,42 +155,38 @@ struct Frame
 
 Frame& GetFrame()
 {
-    static Frame* frame = new Frame();
-    return *frame;
+    return TheFrame<Frame>();
+}
+
+FrameSide QueueSide()
+{
+    Frame& frame = GetFrame();
+    return {[&frame] { frame.RunQueue(); }, [&frame] { return frame.Written(); },
+            "the queue's jobs left other bytes, or a buffer still written"};
+}
+
+FrameSide JobSystemSide()
+{
+    Frame& frame = GetFrame();
+    return {[&frame] { frame.RunPlain(); }, [&frame] { return frame.Written(); }, "the job system's jobs left other bytes"};
 }
 
 int CheckGoals()
 {
-    Frame& frame = GetFrame();
-    frame.RunQueue();
-    CheckResult(frame.Written(), "the queue's jobs left other bytes, or a buffer still written");
-    frame.RunPlain();
-    CheckResult(frame.Written(), "the job system's jobs left other bytes");
-    const bool met =
-        MeetsRatioGoals({{"geometry jobs: a frame of " + std::to_string(kJobs) + " jobs / the job system alone",
-                          kGoalRatio, [&] { frame.RunQueue(); }, [&] { frame.RunPlain(); }}},
-                        20, kMinimumPairs);
-    return met ? 0 : kGoalMissedStatus;
+    return CheckFrameGoals("geometry jobs: a frame of " + std::to_string(kJobs) + " jobs / the job system alone", kGoalRatio,
+                           QueueSide(), JobSystemSide(), 20);
 }
 } // namespace
 
 void BM_GeometryJobFrame(benchmark::State& state)
 {
-    Frame& frame = GetFrame();
-    for (auto _ : state)
-        frame.RunQueue();
-    CheckResult(frame.Written(), "the queue's jobs left other bytes, or a buffer still written");
-    state.SetItemsProcessed(state.iterations() * kJobs);
+    MeasureFrames(state, kJobs, QueueSide());
 }
 BENCHMARK(BM_GeometryJobFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_JobSystemAloneFrame(benchmark::State& state)
 {
-    Frame& frame = GetFrame();
-    for (auto _ : state)
-        frame.RunPlain();
-    CheckResult(frame.Written(), "the job system's jobs left other bytes");
-    state.SetItemsProcessed(state.iterations() * kJobs);
+    MeasureFrames(state, kJobs, JobSystemSide());
 }
 BENCHMARK(BM_JobSystemAloneFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace GeometryJobBench

@@ -5,7 +5,6 @@
 // with one draw. Goal: at most 2 times the plain loop. Runs its repetitions interleaved at random (5
 // by default), medians reported; `--check-goals` times the two by turns and exits 1 when the goal is
 // missed. Both sides' vertex bytes are checked once outside the timing.
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -14,9 +13,8 @@
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
-#include "bench/InterleavedRepetitions.h"
+#include "bench/FrameBench.h"
 #include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
@@ -120,18 +118,27 @@ struct Frame
     }
 };
 
-Frame& GetFrame()
+// Each side's check runs both and compares their strips.
+FrameSide LinesSide()
 {
-    static Frame* frame = new Frame();
-    return *frame;
+    Frame& frame = TheFrame<Frame>();
+    return {[&frame] { frame.RunLines(false); }, [&frame] { return frame.Agree(); },
+            "the geometry jobs wrote other strips than the plain loop"};
+}
+
+FrameSide PlainSide()
+{
+    Frame& frame = TheFrame<Frame>();
+    return {[&frame] { frame.RunPlain(); }, [&frame] { return frame.Agree(); },
+            "the plain loop wrote other strips than the geometry jobs"};
 }
 
 int CheckGoals()
 {
-    Frame& frame = GetFrame();
-    CheckResult(frame.Agree(), "the geometry jobs wrote other strips than the plain loop");
+    const FrameSide lines = LinesSide();
+    CheckResult(lines.agrees(), lines.wrongResult);
     const bool met = MeetsRatioGoals({{"line renderers: a frame of " + std::to_string(kLines) + " / the plain loop",
-                                       kGoalRatio, [&] { frame.RunLines(false); }, [&] { frame.RunPlain(); }}},
+                                       kGoalRatio, lines.run, PlainSide().run}},
                                      5, kMinimumPairs);
     return met ? 0 : kGoalMissedStatus;
 }
@@ -139,33 +146,18 @@ int CheckGoals()
 
 void BM_LineRendererFrame(benchmark::State& state)
 {
-    Frame& frame = GetFrame();
-    for (auto _ : state)
-        frame.RunLines(false);
-    CheckResult(frame.Agree(), "the geometry jobs wrote other strips than the plain loop");
-    state.SetItemsProcessed(state.iterations() * kLines);
+    MeasureFrames(state, kLines, LinesSide());
 }
 BENCHMARK(BM_LineRendererFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PlainStripLoopOneDraw(benchmark::State& state)
 {
-    Frame& frame = GetFrame();
-    for (auto _ : state)
-        frame.RunPlain();
-    CheckResult(frame.Agree(), "the plain loop wrote other strips than the geometry jobs");
-    state.SetItemsProcessed(state.iterations() * kLines);
+    MeasureFrames(state, kLines, PlainSide());
 }
 BENCHMARK(BM_PlainStripLoopOneDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace LineRendererFrameBench
 
 int main(int argc, char** argv)
 {
-    RunStartup(StartupStage::ObjectModel);
-    GetMessageHandler().ResolveCallbacks();
-    if (GetJobQueue() == nullptr)
-        CreateJobQueue("Job", "Worker", 7);
-    bool checkGoals = false;
-    for (int i = 1; i < argc; ++i)
-        checkGoals = checkGoals || std::string(argv[i]) == "--check-goals";
-    return checkGoals ? LineRendererFrameBench::CheckGoals() : RunInterleavedRepetitions(argc, argv, 5);
+    return RunFrameProgram(argc, argv, &LineRendererFrameBench::CheckGoals);
 }

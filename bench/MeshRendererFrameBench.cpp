@@ -8,7 +8,6 @@
 // bounds are checked once outside the timing.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
@@ -20,10 +19,9 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "bench/CheckResult.h"
-#include "bench/InterleavedRepetitions.h"
+#include "bench/FrameBench.h"
 #include "bench/MedianTime.h"
 
 #include <benchmark/benchmark.h>
@@ -146,55 +144,40 @@ struct Frame
     }
 };
 
-Frame& GetFrame()
+FrameSide RenderersSide()
 {
-    static Frame* frame = new Frame();
-    return *frame;
+    Frame& frame = TheFrame<Frame>();
+    return {[&frame] { frame.RunRenderers(); }, [&frame] { return frame.RenderersAgree(); },
+            "a prepared node lacks its renderer's moved bounds"};
+}
+
+FrameSide PlainSide()
+{
+    Frame& frame = TheFrame<Frame>();
+    return {[&frame] { frame.RunPlain(); }, [&frame] { return frame.PlainAgrees(); }, "the plain loop wrote other bounds"};
 }
 
 int CheckGoals()
 {
-    Frame& frame = GetFrame();
-    frame.RunRenderers();
-    CheckResult(frame.RenderersAgree(), "a prepared node lacks its renderer's moved bounds");
-    frame.RunPlain();
-    CheckResult(frame.PlainAgrees(), "the plain loop wrote other bounds");
-    const bool met = MeetsRatioGoals({{"mesh renderers: a frame of " + std::to_string(kRenderers) + " / the plain loop",
-                                       kGoalRatio, [&] { frame.RunRenderers(); }, [&] { frame.RunPlain(); }}},
-                                     3, kMinimumPairs);
-    return met ? 0 : kGoalMissedStatus;
+    return CheckFrameGoals("mesh renderers: a frame of " + std::to_string(kRenderers) + " / the plain loop", kGoalRatio,
+                           RenderersSide(), PlainSide(), 3);
 }
 } // namespace
 
 void BM_MeshRendererFrame(benchmark::State& state)
 {
-    Frame& frame = GetFrame();
-    for (auto _ : state)
-        frame.RunRenderers();
-    CheckResult(frame.RenderersAgree(), "a prepared node lacks its renderer's moved bounds");
-    state.SetItemsProcessed(state.iterations() * kRenderers);
+    MeasureFrames(state, kRenderers, RenderersSide());
 }
 BENCHMARK(BM_MeshRendererFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PlainMatrixAndBoundsLoop(benchmark::State& state)
 {
-    Frame& frame = GetFrame();
-    for (auto _ : state)
-        frame.RunPlain();
-    CheckResult(frame.PlainAgrees(), "the plain loop wrote other bounds");
-    state.SetItemsProcessed(state.iterations() * kRenderers);
+    MeasureFrames(state, kRenderers, PlainSide());
 }
 BENCHMARK(BM_PlainMatrixAndBoundsLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace MeshRendererFrameBench
 
 int main(int argc, char** argv)
 {
-    RunStartup(StartupStage::ObjectModel);
-    GetMessageHandler().ResolveCallbacks();
-    if (GetJobQueue() == nullptr)
-        CreateJobQueue("Job", "Worker", 7);
-    bool checkGoals = false;
-    for (int i = 1; i < argc; ++i)
-        checkGoals = checkGoals || std::string(argv[i]) == "--check-goals";
-    return checkGoals ? MeshRendererFrameBench::CheckGoals() : RunInterleavedRepetitions(argc, argv, 5);
+    return RunFrameProgram(argc, argv, &MeshRendererFrameBench::CheckGoals);
 }

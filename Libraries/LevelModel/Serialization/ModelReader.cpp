@@ -1,8 +1,9 @@
-// The level model's readers: one per known type over libprotobuf's coded input stream. Reads merge
-// into the object they are given (the constructor's initial values survive for absent fields); every
-// length is checked against the bytes left before anything is allocated. What may nest to any depth
-// (scene-node trees, skipped groups) is read with a stack of our own, so the native stack stays bounded
-// by the model's few message types and depth only by the data's size.
+// The level model's reader: each field found in its type's table (ModelFields.h), over libprotobuf's coded input
+// stream. Reads merge into the object they are given (the constructor's initial values survive for absent
+// fields); every length is checked against the bytes left before anything is allocated. What may nest to any
+// depth (scene-node trees, skipped groups) is read with a stack of our own, so the native stack stays bounded by
+// the model's few message types and depth only by the data's size.
+#include "Libraries/LevelModel/Serialization/ModelFields.h"
 #include "Libraries/LevelModel/Serialization/ModelWire.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 
@@ -335,188 +336,117 @@ private:
 
 namespace ModelReaderFields
 {
-void ReadFields(Reader& reader, UInt16Message& message)
+// The kinds of the field tables (ModelFields.h), read: the one whose number the tag names reads its
+// value; the defaults the writer leaves out do not matter here.
+class FieldReader
 {
-    while (const uint32_t tag = reader.NextField())
+public:
+    FieldReader(Reader& reader, uint32_t tag) : m_Reader(reader), m_Tag(tag), m_Field(FieldOf(tag)) {}
+
+    // Whether the table held the tag's field.
+    bool Found() const { return m_Found; }
+
+    template <class U> void Unsigned(int32_t field, U& value)
     {
-        if (FieldOf(tag) == 1)
-            message.Value = reader.ReadUInt16(tag);
+        if (!Names(field))
+            return;
+        if constexpr (std::is_same_v<U, uint64_t>)
+            value = m_Reader.ReadUInt64(m_Tag);
+        else if constexpr (std::is_same_v<U, uint16_t>)
+            value = m_Reader.ReadUInt16(m_Tag);
         else
-            reader.Skip(tag);
-    }
-}
-
-// Vector messages: the first fields of X, Y, Z, W.
-void ReadComponents(Reader& reader, float* const* components, int32_t count)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        const int32_t field = FieldOf(tag);
-        if (field >= 1 && field <= count)
-            *components[field - 1] = reader.ReadFloat(tag);
-        else
-            reader.Skip(tag);
-    }
-}
-
-void ReadFields(Reader& reader, Vector2Message& message)
-{
-    float* const components[] = {&message.X, &message.Y};
-    ReadComponents(reader, components, 2);
-}
-
-void ReadFields(Reader& reader, Vector3Message& message)
-{
-    float* const components[] = {&message.X, &message.Y, &message.Z};
-    ReadComponents(reader, components, 3);
-}
-
-void ReadFields(Reader& reader, Vector4Message& message)
-{
-    float* const components[] = {&message.X, &message.Y, &message.Z, &message.W};
-    ReadComponents(reader, components, 4);
-}
-
-void ReadFields(Reader& reader, PackedSegment& segment)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        if (FieldOf(tag) == 1)
-            segment.Word = reader.ReadUInt64(tag);
-        else
-            reader.Skip(tag);
-    }
-}
-
-void ReadFields(Reader& reader, BridgeModelMessage& model)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
         {
-        case 1:
-            reader.ReadRepeated(tag, model.Segments);
-            break;
-        case 21:
-            model.Shift = reader.ReadEnum<ShiftState>(tag);
-            break;
-        default:
-            reader.Skip(tag);
+            static_assert(std::is_same_v<U, uint8_t>);
+            value = m_Reader.ReadUInt8(m_Tag);
         }
     }
-}
-
-void ReadFields(Reader& reader, LegacySegmentMessage& segment)
-{
-    while (const uint32_t tag = reader.NextField())
+    void Int32(int32_t field, int32_t& value, int32_t = 0)
     {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            segment.Kind = reader.ReadEnum<SegmentKind>(tag);
-            break;
-        case 2:
-            segment.Start = reader.ReadMessage(tag, segment.Start);
-            break;
-        case 3:
-            segment.End = reader.ReadMessage(tag, segment.End);
-            break;
-        case 4:
-            segment.Mode = reader.ReadEnum<SegmentMode>(tag);
-            break;
-        default:
-            reader.Skip(tag);
-        }
+        if (Names(field))
+            value = m_Reader.ReadInt32(m_Tag);
     }
-}
-
-void ReadFields(Reader& reader, LegacyBridgeModelMessage& model)
-{
-    while (const uint32_t tag = reader.NextField())
+    void Int32Always(int32_t field, int32_t& value) { Int32(field, value); }
+    void Int64(int32_t field, int64_t& value)
     {
-        if (FieldOf(tag) == 1)
-            reader.ReadRepeated(tag, model.Segments);
-        else
-            reader.Skip(tag);
+        if (Names(field))
+            value = m_Reader.ReadInt64(m_Tag);
     }
-}
-
-void ReadFields(Reader& reader, BridgeFileHeaderMessage& header)
-{
-    while (const uint32_t tag = reader.NextField())
+    void Float(int32_t field, float& value, float = 0.0f)
     {
-        if (FieldOf(tag) == 21)
-            header.Version = reader.ReadEnum<BridgeFormatVersion>(tag);
-        else
-            reader.Skip(tag);
+        if (Names(field))
+            value = m_Reader.ReadFloat(m_Tag);
     }
-}
-
-void ReadFields(Reader& reader, ComponentFieldMessage& field)
-{
-    while (const uint32_t tag = reader.NextField())
+    void FloatAlways(int32_t field, float& value) { Float(field, value); }
+    void Bool(int32_t field, bool& value, bool = false)
     {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            field.Id = reader.ReadInt32(tag);
-            break;
-        case 2:
-            reader.ReadBytes(tag, field.Data);
-            break;
-        case 3:
-            field.Flag = reader.ReadBool(tag);
-            break;
-        default:
-            reader.Skip(tag);
-        }
+        if (Names(field))
+            value = m_Reader.ReadBool(m_Tag);
     }
-}
-
-void ReadFields(Reader& reader, ComponentMessage& component)
-{
-    while (const uint32_t tag = reader.NextField())
+    void BoolAlways(int32_t field, bool& value) { Bool(field, value); }
+    template <class E> void Enum(int32_t field, E& value)
     {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            component.Name = reader.ReadText(tag);
-            break;
-        case 10:
-            reader.ReadRepeated(tag, component.Fields);
-            break;
-        default:
-            reader.Skip(tag);
-        }
+        if (Names(field))
+            value = m_Reader.ReadEnum<E>(m_Tag);
     }
-}
-
-// A node's field other than its children.
-void ReadNodeOwnField(Reader& reader, SceneNodeMessage& node, uint32_t tag)
-{
-    switch (FieldOf(tag))
+    template <class E> void EnumAlways(int32_t field, E& value) { Enum(field, value); }
+    void Text(int32_t field, Ref<System::String>& text, Ref<System::String> (*)() = nullptr)
     {
-    case 1:
-        node.Path = reader.ReadText(tag);
-        break;
-    case 2:
-        node.Name = reader.ReadText(tag);
-        break;
-    case 3:
-        node.Position = reader.ReadMessage(tag, node.Position);
-        break;
-    case 4:
-        node.Rotation = reader.ReadMessage(tag, node.Rotation);
-        break;
-    case 5:
-        node.Scale = reader.ReadMessage(tag, node.Scale);
-        break;
-    case 10:
-        reader.ReadRepeated(tag, node.Components);
-        break;
-    default:
+        if (Names(field))
+            text = m_Reader.ReadText(m_Tag);
+    }
+    void Bytes(int32_t field, Ref<System::Array<uint8_t>>& bytes)
+    {
+        if (Names(field))
+            m_Reader.ReadBytes(m_Tag, bytes);
+    }
+    template <class T> void Message(int32_t field, Ref<T>& message)
+    {
+        if (Names(field))
+            message = m_Reader.ReadMessage(m_Tag, message);
+    }
+    template <class T> void Repeated(int32_t field, Ref<List<T>>& list)
+    {
+        if (Names(field))
+            m_Reader.ReadRepeated(m_Tag, list);
+    }
+    void SavedBridges(int32_t field, Ref<List<SavedBridgeMessage>>& bridges)
+    {
+        if (!Names(field))
+            return;
+        if (bridges.IsNull())
+            bridges = ScriptRuntime::New<List<SavedBridgeMessage>>();
+        bridges->Add(m_Reader.ReadSavedBridgeReference(m_Tag));
+    }
+
+private:
+    bool Names(int32_t field)
+    {
+        if (field != m_Field)
+            return false;
+        m_Found = true;
+        return true;
+    }
+
+    Reader& m_Reader;
+    uint32_t m_Tag;
+    int32_t m_Field;
+    bool m_Found = false;
+};
+
+// One field of the message by its table; a field the table does not hold is skipped.
+template <class T> void ReadField(Reader& reader, T& message, uint32_t tag)
+{
+    FieldReader fields(reader, tag);
+    ModelFields::Fields(fields, message);
+    if (!fields.Found())
         reader.Skip(tag);
-    }
+}
+
+// Every message and pair by its table.
+template <class T> void ReadFields(Reader& reader, T& message)
+{
+    while (const uint32_t tag = reader.NextField())
+        ReadField(reader, message, tag);
 }
 
 // Children nest to any depth, so the tree is read with a path of our own rather than the native stack:
@@ -550,382 +480,10 @@ void ReadFields(Reader& reader, SceneNodeMessage& root)
             path.push_back({child.Get(), entered});
         }
         else
-            ReadNodeOwnField(reader, node, tag);
+            ReadField(reader, node, tag);
     }
 }
 
-void ReadFields(Reader& reader, LevelDocumentMessage& document)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            document.Flag = reader.ReadBool(tag);
-            break;
-        case 3:
-            document.Text = reader.ReadText(tag);
-            break;
-        case 4:
-            document.FirstValue = reader.ReadFloat(tag);
-            break;
-        case 5:
-            document.SecondValue = reader.ReadFloat(tag);
-            break;
-        case 10:
-            reader.ReadRepeated(tag, document.Nodes);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, LevelFileHeaderMessage& header)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            header.Version = reader.ReadEnum<LevelFileFormatVersion>(tag);
-            break;
-        case 2:
-            header.BodyLength = reader.ReadInt32(tag);
-            break;
-        case 3:
-            header.BodyChecksum = reader.ReadInt32(tag);
-            break;
-        case 4:
-            reader.ReadRepeated(tag, header.Properties);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, ObjectStateMessage& state)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            state.ObjectType = reader.ReadUInt8(tag);
-            break;
-        case 2:
-            state.Position = reader.ReadMessage(tag, state.Position);
-            break;
-        case 3:
-            state.Rotation = reader.ReadMessage(tag, state.Rotation);
-            break;
-        case 10:
-            state.State = reader.ReadUInt8(tag);
-            break;
-        case 15:
-            state.SecondPoint = reader.ReadMessage(tag, state.SecondPoint);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, ObjectStateListMessage& list)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        if (FieldOf(tag) == 1)
-            reader.ReadRepeated(tag, list.States);
-        else
-            reader.Skip(tag);
-    }
-}
-
-void ReadFields(Reader& reader, SavedBridgeMessage& bridge)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            bridge.Name = reader.ReadText(tag);
-            break;
-        case 2:
-            bridge.Bridge = reader.ReadMessage(tag, bridge.Bridge);
-            break;
-        case 3:
-            bridge.SavedAt = reader.ReadInt64(tag);
-            break;
-        case 4:
-            bridge.ObjectStates = reader.ReadMessage(tag, bridge.ObjectStates);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, LevelProgressMessage& level)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            level.Name = reader.ReadText(tag);
-            break;
-        case 2:
-            level.State = reader.ReadEnum<LevelProgressState>(tag);
-            break;
-        case 3:
-            level.FirstNumber = reader.ReadInt32(tag);
-            break;
-        case 4:
-            level.SecondNumber = reader.ReadInt32(tag);
-            break;
-        case 11:
-            if (level.SavedBridges.IsNull())
-                level.SavedBridges = ScriptRuntime::New<List<SavedBridgeMessage>>();
-            level.SavedBridges->Add(reader.ReadSavedBridgeReference(tag));
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-// A name and a flag, the flag in the given field.
-template <class Named> void ReadNamedFlag(Reader& reader, Named& named, int32_t flagField)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        const int32_t field = FieldOf(tag);
-        if (field == 1)
-            named.Name = reader.ReadText(tag);
-        else if (field == flagField)
-            named.Flag = reader.ReadBool(tag);
-        else
-            reader.Skip(tag);
-    }
-}
-
-void ReadFields(Reader& reader, NamedFlagMessage& flag)
-{
-    ReadNamedFlag(reader, flag, 3);
-}
-
-void ReadFields(Reader& reader, NamedOptionMessage& option)
-{
-    ReadNamedFlag(reader, option, 2);
-}
-
-void ReadFields(Reader& reader, SettingsMessage& settings)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            settings.Factor1 = reader.ReadFloat(tag);
-            break;
-        case 2:
-            settings.Factor2 = reader.ReadFloat(tag);
-            break;
-        case 3:
-            settings.Factor3 = reader.ReadFloat(tag);
-            break;
-        case 10:
-            settings.Switch1 = reader.ReadBool(tag);
-            break;
-        case 20:
-            settings.Switch2 = reader.ReadBool(tag);
-            break;
-        case 30:
-            settings.Factor4 = reader.ReadFloat(tag);
-            break;
-        case 40:
-            settings.Text1 = reader.ReadText(tag);
-            break;
-        case 50:
-            settings.Text2 = reader.ReadText(tag);
-            break;
-        case 60:
-            settings.Text3 = reader.ReadText(tag);
-            break;
-        case 70:
-            settings.Text4 = reader.ReadText(tag);
-            break;
-        case 80:
-            settings.Text5 = reader.ReadText(tag);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, PropertyBagMessage& bag)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            reader.ReadRepeated(tag, bag.Bools);
-            break;
-        case 2:
-            reader.ReadRepeated(tag, bag.Strings);
-            break;
-        case 3:
-            reader.ReadRepeated(tag, bag.Ints);
-            break;
-        case 4:
-            reader.ReadRepeated(tag, bag.Floats);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, StatisticsMessage& statistics)
-{
-    int32_t* const counts[] = {&statistics.Count1,  &statistics.Count2,  &statistics.Count3,  &statistics.Count4,
-                               &statistics.Count5,  &statistics.Count6,  &statistics.Count7,  &statistics.Count8,
-                               nullptr,             &statistics.Count10, &statistics.Count11, &statistics.Count12,
-                               &statistics.Count13, &statistics.Count14};
-    while (const uint32_t tag = reader.NextField())
-    {
-        const int32_t field = FieldOf(tag);
-        if (field == 9)
-            statistics.Amount = reader.ReadFloat(tag);
-        else if (field >= 1 && field <= 14)
-            *counts[field - 1] = reader.ReadInt32(tag);
-        else
-            reader.Skip(tag);
-    }
-}
-
-void ReadFields(Reader& reader, NameListMessage& names)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        if (FieldOf(tag) == 1)
-            reader.ReadRepeated(tag, names.Names);
-        else
-            reader.Skip(tag);
-    }
-}
-
-void ReadFields(Reader& reader, ModelRootMessage& root)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            reader.ReadRepeated(tag, root.NamedFlags);
-            break;
-        case 2:
-            reader.ReadRepeated(tag, root.Levels);
-            break;
-        case 3:
-            root.Statistics = reader.ReadMessage(tag, root.Statistics);
-            break;
-        case 4:
-            root.Settings = reader.ReadMessage(tag, root.Settings);
-            break;
-        case 5:
-            reader.ReadRepeated(tag, root.NamedOptions);
-            break;
-        case 6:
-            root.Names = reader.ReadMessage(tag, root.Names);
-            break;
-        case 50:
-            root.Flag = reader.ReadBool(tag);
-            break;
-        case 99:
-            root.Properties = reader.ReadMessage(tag, root.Properties);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, SaveFileHeaderMessage& header)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            header.Version = reader.ReadEnum<SaveFileFormatVersion>(tag);
-            break;
-        case 2:
-            header.BodyLength = reader.ReadInt32(tag);
-            break;
-        case 3:
-            header.BodyChecksum = reader.ReadInt32(tag);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-// Pairs: field 1 the name, field 2 the value read by readValue.
-template <class Pair, class ReadValue> void ReadPair(Reader& reader, Pair& pair, ReadValue readValue)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        switch (FieldOf(tag))
-        {
-        case 1:
-            pair.Key = reader.ReadText(tag);
-            break;
-        case 2:
-            pair.Value = readValue(tag);
-            break;
-        default:
-            reader.Skip(tag);
-        }
-    }
-}
-
-void ReadFields(Reader& reader, StringStringPair& pair)
-{
-    ReadPair(reader, pair, [&](uint32_t tag) { return reader.ReadText(tag); });
-}
-
-void ReadFields(Reader& reader, StringBoolPair& pair)
-{
-    ReadPair(reader, pair, [&](uint32_t tag) { return reader.ReadBool(tag); });
-}
-
-void ReadFields(Reader& reader, StringIntPair& pair)
-{
-    ReadPair(reader, pair, [&](uint32_t tag) { return reader.ReadInt32(tag); });
-}
-
-void ReadFields(Reader& reader, StringFloatPair& pair)
-{
-    ReadPair(reader, pair, [&](uint32_t tag) { return reader.ReadFloat(tag); });
-}
-
-// An enumeration read on its own: field 1.
-template <class E> requires std::is_enum_v<E> void ReadFields(Reader& reader, E& value)
-{
-    while (const uint32_t tag = reader.NextField())
-    {
-        if (FieldOf(tag) == 1)
-            value = reader.ReadEnum<E>(tag);
-        else
-            reader.Skip(tag);
-    }
-}
 } // namespace ModelReaderFields
 
 template <class T> Ref<T> Reader::ReadMessage(uint32_t tag, Ref<T> into)

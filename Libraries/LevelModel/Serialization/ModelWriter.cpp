@@ -1,6 +1,7 @@
-// The level model's writers: one per known type, each written once over a sink that either measures
-// or writes, so the length a sub-message's prefix needs comes from the same code that writes it (a coded
-// stream only writes forward).
+// The level model's writer: each known type's field table (ModelFields.h) walked over a sink that either
+// measures or writes, so the length a sub-message's prefix needs comes from the same code that writes it (a
+// coded stream only writes forward).
+#include "Libraries/LevelModel/Serialization/ModelFields.h"
 #include "Libraries/LevelModel/Serialization/ModelWire.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 
@@ -231,101 +232,102 @@ template <class Sink, class T> void WriteRepeated(Sink& sink, int32_t field, con
     }
 }
 
-// The message writers, fields in ascending number.
-template <class Sink> void WriteFields(Sink& sink, const UInt16Message& message)
+// A saved bridge in the reference form: its first occurrence in the top-level message carries the new
+// key (field 2) and the bridge (field 10), every later one only the key (field 1).
+struct SavedBridgeReference
 {
-    if (message.Value != 0)
-        WriteUnsigned(sink, 1, message.Value);
-}
+    const SavedBridgeMessage* bridge;
+};
 
-template <class Sink> void WriteFields(Sink& sink, const Vector2Message& message)
+// The kinds of the field tables (ModelFields.h), written; a field that holds the value its table
+// gives as left out writes nothing.
+template <class Sink> class FieldWriter
 {
-    if (message.X != 0.0f)
-        WriteFloat(sink, 1, message.X);
-    if (message.Y != 0.0f)
-        WriteFloat(sink, 2, message.Y);
-}
+public:
+    explicit FieldWriter(Sink& sink) : m_Sink(sink) {}
 
-template <class Sink> void WriteFields(Sink& sink, const Vector3Message& message)
-{
-    if (message.X != 0.0f)
-        WriteFloat(sink, 1, message.X);
-    if (message.Y != 0.0f)
-        WriteFloat(sink, 2, message.Y);
-    if (message.Z != 0.0f)
-        WriteFloat(sink, 3, message.Z);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const Vector4Message& message)
-{
-    if (message.X != 0.0f)
-        WriteFloat(sink, 1, message.X);
-    if (message.Y != 0.0f)
-        WriteFloat(sink, 2, message.Y);
-    if (message.Z != 0.0f)
-        WriteFloat(sink, 3, message.Z);
-    if (message.W != 0.0f)
-        WriteFloat(sink, 4, message.W);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const PackedSegment& segment)
-{
-    if (segment.Word != 0)
-        WriteUnsigned(sink, 1, segment.Word);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const BridgeModelMessage& model)
-{
-    WriteRepeated(sink, 1, model.Segments);
-    WriteEnumField(sink, 21, model.Shift);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const LegacySegmentMessage& segment)
-{
-    WriteEnumField(sink, 1, segment.Kind);
-    if (!segment.Start.IsNull())
-        WriteMessageField(sink, 2, segment.Start);
-    if (!segment.End.IsNull())
-        WriteMessageField(sink, 3, segment.End);
-    WriteEnumField(sink, 4, segment.Mode);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const LegacyBridgeModelMessage& model)
-{
-    WriteRepeated(sink, 1, model.Segments);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const BridgeFileHeaderMessage& header)
-{
-    WriteEnumField(sink, 21, header.Version);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const ComponentFieldMessage& field)
-{
-    WriteNonZeroInt32(sink, 1, field.Id);
-    if (!field.Data.IsNull())
+    template <class U> void Unsigned(int32_t field, const U& value)
     {
-        sink.Tag(2, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-        sink.Bytes(field.Data->Data(), static_cast<size_t>(field.Data->Length()));
+        if (value != 0)
+            WriteUnsigned(m_Sink, field, value);
     }
-    WriteBool(sink, 3, field.Flag);
+    void Int32(int32_t field, const int32_t& value, int32_t leftOut = 0)
+    {
+        if (value != leftOut)
+            WriteInt32(m_Sink, field, value);
+    }
+    void Int32Always(int32_t field, const int32_t& value) { WriteInt32(m_Sink, field, value); }
+    void Int64(int32_t field, const int64_t& value)
+    {
+        if (value != 0)
+            WriteUnsigned(m_Sink, field, static_cast<uint64_t>(value));
+    }
+    void Float(int32_t field, const float& value, float leftOut = 0.0f)
+    {
+        if (value != leftOut)
+            WriteFloat(m_Sink, field, value);
+    }
+    void FloatAlways(int32_t field, const float& value) { WriteFloat(m_Sink, field, value); }
+    void Bool(int32_t field, const bool& value, bool leftOut = false)
+    {
+        if (value != leftOut)
+            WriteUnsigned(m_Sink, field, value ? 1 : 0);
+    }
+    void BoolAlways(int32_t field, const bool& value) { WriteUnsigned(m_Sink, field, value ? 1 : 0); }
+    template <class E> void Enum(int32_t field, const E& value) { WriteEnumField(m_Sink, field, value); }
+    template <class E> void EnumAlways(int32_t field, const E& value) { WriteMember(m_Sink, field, value); }
+    // A missing text writes nothing; so does one equal to the default leftOut answers, when given.
+    void Text(int32_t field, const Ref<System::String>& text, Ref<System::String> (*leftOut)() = nullptr)
+    {
+        if (text.IsNull() || (leftOut != nullptr && System::String::Equals(text.Get(), leftOut().Get())))
+            return;
+        WriteText(m_Sink, field, text);
+    }
+    void Bytes(int32_t field, const Ref<System::Array<uint8_t>>& bytes)
+    {
+        if (bytes.IsNull())
+            return;
+        m_Sink.Tag(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+        m_Sink.Bytes(bytes->Data(), static_cast<size_t>(bytes->Length()));
+    }
+    template <class T> void Message(int32_t field, const Ref<T>& message) { WriteOptionalMessage(m_Sink, field, message); }
+    template <class T> void Repeated(int32_t field, const Ref<List<T>>& list) { WriteRepeated(m_Sink, field, list); }
+    void SavedBridges(int32_t field, const Ref<List<SavedBridgeMessage>>& bridges)
+    {
+        if (bridges.IsNull())
+            return;
+        for (int32_t i = 0; i < bridges->Count(); ++i)
+        {
+            const Ref<SavedBridgeMessage>& bridge = (*bridges)[i];
+            if (bridge.IsNull())
+                ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "a list holds a missing message");
+            m_Sink.Tag(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+            m_Sink.SubMessage(SavedBridgeReference{bridge.Get()});
+        }
+    }
+
+private:
+    Sink& m_Sink;
+};
+
+// Every message and pair by its table, fields in ascending number.
+template <class Sink, class T> void WriteFields(Sink& sink, const T& message)
+{
+    FieldWriter<Sink> writer(sink);
+    ModelFields::Fields(writer, message);
 }
 
-template <class Sink> void WriteFields(Sink& sink, const ComponentMessage& component)
+template <class Sink> void WriteFields(Sink& sink, const SavedBridgeReference& reference)
 {
-    WriteOptionalText(sink, 1, component.Name);
-    WriteRepeated(sink, 10, component.Fields);
-}
-
-// A node's fields before its children (field 11, its last).
-template <class Sink> void WriteNodeOwnFields(Sink& sink, const SceneNodeMessage& node)
-{
-    WriteOptionalText(sink, 1, node.Path);
-    WriteOptionalText(sink, 2, node.Name);
-    WriteOptionalMessage(sink, 3, node.Position);
-    WriteOptionalMessage(sink, 4, node.Rotation);
-    WriteOptionalMessage(sink, 5, node.Scale);
-    WriteRepeated(sink, 10, node.Components);
+    const auto [key, first] = sink.ReferenceKey(reference.bridge);
+    if (!first)
+    {
+        WriteInt32(sink, 1, key);
+        return;
+    }
+    WriteInt32(sink, 2, key);
+    sink.Tag(10, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    sink.SubMessage(*reference.bridge);
 }
 
 // The nodes from a tree's root down to the one being written, each with the index of its next child.
@@ -387,7 +389,8 @@ template <class Sink> void WriteFields(Sink& sink, const SceneNodeMessage& root)
     SceneNodePath path;
     // The sub-message of each node on the path below the root, for its end.
     std::vector<typename Sink::OpenSubMessage> open;
-    WriteNodeOwnFields(sink, root);
+    FieldWriter<Sink> ownFields(sink);
+    ModelFields::Fields(ownFields, root);
     path.Push(root);
     while (!path.IsEmpty())
     {
@@ -408,209 +411,9 @@ template <class Sink> void WriteFields(Sink& sink, const SceneNodeMessage& root)
             ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "a list holds a missing message");
         sink.Tag(11, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
         open.push_back(sink.BeginSubMessage());
-        WriteNodeOwnFields(sink, *child);
+        ModelFields::Fields(ownFields, *child);
         path.Push(*child);
     }
-}
-
-template <class Sink> void WriteFields(Sink& sink, const LevelDocumentMessage& document)
-{
-    WriteBool(sink, 1, document.Flag);
-    WriteOptionalText(sink, 3, document.Text);
-    WriteNonZeroFloat(sink, 4, document.FirstValue);
-    WriteNonZeroFloat(sink, 5, document.SecondValue);
-    WriteRepeated(sink, 10, document.Nodes);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const LevelFileHeaderMessage& header)
-{
-    WriteEnumField(sink, 1, header.Version);
-    WriteNonZeroInt32(sink, 2, header.BodyLength);
-    WriteNonZeroInt32(sink, 3, header.BodyChecksum);
-    WriteRepeated(sink, 4, header.Properties);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const ObjectStateMessage& state)
-{
-    if (state.ObjectType != 0)
-        WriteUnsigned(sink, 1, state.ObjectType);
-    WriteOptionalMessage(sink, 2, state.Position);
-    WriteOptionalMessage(sink, 3, state.Rotation);
-    if (state.State != 0)
-        WriteUnsigned(sink, 10, state.State);
-    WriteOptionalMessage(sink, 15, state.SecondPoint);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const ObjectStateListMessage& list)
-{
-    WriteRepeated(sink, 1, list.States);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const SavedBridgeMessage& bridge)
-{
-    WriteOptionalText(sink, 1, bridge.Name);
-    WriteOptionalMessage(sink, 2, bridge.Bridge);
-    if (bridge.SavedAt != 0)
-        WriteUnsigned(sink, 3, static_cast<uint64_t>(bridge.SavedAt));
-    WriteOptionalMessage(sink, 4, bridge.ObjectStates);
-}
-
-// A saved bridge in the reference form: its first occurrence in the top-level message carries the new
-// key (field 2) and the bridge (field 10), every later one only the key (field 1).
-struct SavedBridgeReference
-{
-    const SavedBridgeMessage* bridge;
-};
-
-template <class Sink> void WriteFields(Sink& sink, const SavedBridgeReference& reference)
-{
-    const auto [key, first] = sink.ReferenceKey(reference.bridge);
-    if (!first)
-    {
-        WriteInt32(sink, 1, key);
-        return;
-    }
-    WriteInt32(sink, 2, key);
-    sink.Tag(10, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    sink.SubMessage(*reference.bridge);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const LevelProgressMessage& level)
-{
-    WriteOptionalText(sink, 1, level.Name);
-    WriteEnumField(sink, 2, level.State);
-    if (level.FirstNumber != -1)
-        WriteInt32(sink, 3, level.FirstNumber);
-    WriteNonZeroInt32(sink, 4, level.SecondNumber);
-    if (level.SavedBridges.IsNull())
-        return;
-    for (int32_t i = 0; i < level.SavedBridges->Count(); ++i)
-    {
-        const Ref<SavedBridgeMessage>& bridge = (*level.SavedBridges)[i];
-        if (bridge.IsNull())
-            ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "a list holds a missing message");
-        sink.Tag(11, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-        sink.SubMessage(SavedBridgeReference{bridge.Get()});
-    }
-}
-
-template <class Sink> void WriteFields(Sink& sink, const NamedFlagMessage& flag)
-{
-    WriteOptionalText(sink, 1, flag.Name);
-    WriteBool(sink, 3, flag.Flag);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const NamedOptionMessage& option)
-{
-    WriteOptionalText(sink, 1, option.Name);
-    WriteBool(sink, 2, option.Flag);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const SettingsMessage& settings)
-{
-    if (settings.Factor1 != 1.0f)
-        WriteFloat(sink, 1, settings.Factor1);
-    if (settings.Factor2 != 1.0f)
-        WriteFloat(sink, 2, settings.Factor2);
-    if (settings.Factor3 != 1.0f)
-        WriteFloat(sink, 3, settings.Factor3);
-    // The switches default to true, so only false is written.
-    if (!settings.Switch1)
-        WriteUnsigned(sink, 10, 0);
-    if (!settings.Switch2)
-        WriteUnsigned(sink, 20, 0);
-    if (settings.Factor4 != 2.0f)
-        WriteFloat(sink, 30, settings.Factor4);
-    WriteOptionalText(sink, 40, settings.Text1);
-    WriteOptionalText(sink, 50, settings.Text2);
-    WriteOptionalText(sink, 60, settings.Text3);
-    WriteOptionalText(sink, 70, settings.Text4);
-    if (!settings.Text5.IsNull() &&
-        !System::String::Equals(settings.Text5.Get(), SettingsMessage::get_DefaultText5().Get()))
-        WriteText(sink, 80, settings.Text5);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const PropertyBagMessage& bag)
-{
-    WriteRepeated(sink, 1, bag.Bools);
-    WriteRepeated(sink, 2, bag.Strings);
-    WriteRepeated(sink, 3, bag.Ints);
-    WriteRepeated(sink, 4, bag.Floats);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const StatisticsMessage& statistics)
-{
-    const int32_t firstCounts[] = {statistics.Count1, statistics.Count2, statistics.Count3, statistics.Count4,
-                                   statistics.Count5, statistics.Count6, statistics.Count7, statistics.Count8};
-    for (int32_t i = 0; i < 8; ++i)
-        WriteNonZeroInt32(sink, i + 1, firstCounts[i]);
-    WriteNonZeroFloat(sink, 9, statistics.Amount);
-    const int32_t lastCounts[] = {statistics.Count10, statistics.Count11, statistics.Count12, statistics.Count13,
-                                  statistics.Count14};
-    for (int32_t i = 0; i < 5; ++i)
-        WriteNonZeroInt32(sink, i + 10, lastCounts[i]);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const NameListMessage& names)
-{
-    WriteRepeated(sink, 1, names.Names);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const ModelRootMessage& root)
-{
-    WriteRepeated(sink, 1, root.NamedFlags);
-    WriteRepeated(sink, 2, root.Levels);
-    WriteOptionalMessage(sink, 3, root.Statistics);
-    WriteOptionalMessage(sink, 4, root.Settings);
-    WriteRepeated(sink, 5, root.NamedOptions);
-    WriteOptionalMessage(sink, 6, root.Names);
-    WriteBool(sink, 50, root.Flag);
-    WriteOptionalMessage(sink, 99, root.Properties);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const SaveFileHeaderMessage& header)
-{
-    WriteEnumField(sink, 1, header.Version);
-    WriteNonZeroInt32(sink, 2, header.BodyLength);
-    WriteNonZeroInt32(sink, 3, header.BodyChecksum);
-}
-
-// Pairs: the name when present; the value always, except a text value only when present.
-template <class Sink, class Pair> void WritePairName(Sink& sink, const Pair& pair)
-{
-    if (!pair.Key.IsNull())
-        WriteText(sink, 1, pair.Key);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const StringStringPair& pair)
-{
-    WritePairName(sink, pair);
-    if (!pair.Value.IsNull())
-        WriteText(sink, 2, pair.Value);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const StringBoolPair& pair)
-{
-    WritePairName(sink, pair);
-    WriteUnsigned(sink, 2, pair.Value ? 1 : 0);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const StringIntPair& pair)
-{
-    WritePairName(sink, pair);
-    WriteInt32(sink, 2, pair.Value);
-}
-
-template <class Sink> void WriteFields(Sink& sink, const StringFloatPair& pair)
-{
-    WritePairName(sink, pair);
-    WriteFloat(sink, 2, pair.Value);
-}
-
-// An enumeration written on its own: field 1, also for member 0.
-template <class Sink, class E> requires std::is_enum_v<E> void WriteFields(Sink& sink, const E& value)
-{
-    WriteMember(sink, 1, value);
 }
 
 template <class T> void Measure::SubMessage(const T& message)

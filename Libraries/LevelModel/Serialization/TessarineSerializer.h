@@ -1,12 +1,11 @@
 #pragma once
-// The level model's serializer: each known type (KnownTypes.h) has one hand-written writer and reader
-// over libprotobuf's coded streams, with the model's own rules where they differ from generated code:
-// fields equal to their defaults (also non-zero ones) are not written, nothing is packed, non-member
-// enumeration numbers and bools other than 0 or 1 are refused, an int32 may arrive as 32 or 64 fixed bits,
-// a float as a double, a sub-message as a group; reads merge into the constructors' initial values.
-// Every failure raises ModelSerializationException. Documents are messages preceded by their byte count
-// as 4 little-endian bytes. Carries no state; any thread, but a message must not be read into while it
-// is written.
+// The level model's serializer: each known type (KnownTypes.h) has one hand-written field table (ModelFields.h)
+// that its writer and reader walk over libprotobuf's coded streams, with the model's own rules where they differ
+// from generated code: fields equal to their defaults (also non-zero ones) are not written, nothing is packed,
+// non-member enumeration numbers and bools other than 0 or 1 are refused, an int32 may arrive as 32 or 64 fixed
+// bits, a float as a double, a sub-message as a group; reads merge into the constructors' initial values. Every
+// failure raises ModelSerializationException. Documents are messages preceded by their byte count as 4
+// little-endian bytes. Carries no state; any thread, but a message must not be read into while it is written.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/Stream.h"
 
