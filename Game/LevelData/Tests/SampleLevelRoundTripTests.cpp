@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+// The build names the committed samples; a compile of this file on its own reads them from the source root.
+#ifndef QUARN_SAMPLE_LEVEL_FILES
+#define QUARN_SAMPLE_LEVEL_FILES "Tests/Fuzz/Corpus/LevelFile"
+#endif
+
 namespace GameTests
 {
 using Brenvik::ModelFileCodec;
