@@ -79,7 +79,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     using namespace ScriptBindingListTests;
     const ScriptBindingRow* rows = GetScriptBindingRows();
     const size_t count = GetScriptBindingRowCount();
-    ASSERT_EQ(count, 1276u);
+    ASSERT_EQ(count, 1277u);
 
     std::set<std::string> names;
     std::set<const void*> natives;
