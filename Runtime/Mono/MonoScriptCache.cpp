@@ -228,6 +228,10 @@ void UnregisterScriptCacheCreatedCallback(ScriptCacheCreatedCallback callback)
         if (callbacks[i] == callback)
         {
             callbacks.erase(callbacks.begin() + i);
+            // The last one gone gives the list's memory back while the memory manager still runs: the
+            // list itself outlives it.
+            if (callbacks.empty())
+                callbacks.clear_dealloc();
             return;
         }
 }
