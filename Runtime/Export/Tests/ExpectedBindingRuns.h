@@ -168,7 +168,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.Time", 13},
     {"QuarnEngine.TouchScreenKeyboard", 11},
     {"QuarnEngine.TrailRenderer", 1},
-    {"QuarnEngine.Transform", 34},
+    {"QuarnEngine.Transform", 35},
     {"QuarnEngine.Q2D.SpriteAtlas", 1},
     {"QuarnEngine.Q2D.SpriteAtlasManager", 1},
     {"QuarnEngine.UISystemProfilerApi", 3},

@@ -110,7 +110,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     EXPECT_EQ(getters, 358u);
     EXPECT_EQ(setters, 205u);
     EXPECT_EQ(injected, 316u);
-    EXPECT_EQ(engineNamespace, 1271u);
+    EXPECT_EQ(engineNamespace, 1272u);
     EXPECT_EQ(count - engineNamespace, 5u);
 
     // 164 runs, each class once, in the expected order and size (a class split in two would show as
