@@ -86,9 +86,9 @@ def remove_stale_parts(out_root, module, outputs):
     """Removes the parts of a module's registration that an earlier run wrote and this one did not (the module
     now weighs fewer parts)."""
     output = out_root / module.output
-    part = re.compile(rf"{re.escape(output.stem)}Part[0-9]+{re.escape(output.suffix)}")
+    part = re.compile(rf"{re.escape(output.stem)}Unit[0-9]+{re.escape(output.suffix)}")
     written = {(out_root / path).name for path in outputs}
-    for stale in output.parent.glob(f"{output.stem}Part*{output.suffix}"):
+    for stale in output.parent.glob(f"{output.stem}Unit*{output.suffix}"):
         if part.fullmatch(stale.name) and stale.name not in written:
             stale.unlink()
 

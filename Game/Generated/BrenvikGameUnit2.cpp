@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part2;
-void RegisterPart2(ScriptRuntime::Image* image);
+struct Unit2;
+void RegisterUnit2(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part2>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit2>
 {
     [[gnu::noinline]] static void Define_Brenvik_PointerInputController(Image* image)
     {
@@ -1501,7 +1501,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart2(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit2(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part2>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit2>::Register(image);
 }

@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part10;
-void RegisterPart10(ScriptRuntime::Image* image);
+struct Unit10;
+void RegisterUnit10(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part10>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit10>
 {
     [[gnu::noinline]] static void Define_Brenvik_FarseerCollider(Image* image)
     {
@@ -1578,7 +1578,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart10(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit10(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part10>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit10>::Register(image);
 }

@@ -128,11 +128,11 @@
 
 namespace QuarnEngineCoreModuleRegistration
 {
-struct Part3;
-void RegisterPart3(ScriptRuntime::Image* image);
+struct Unit3;
+void RegisterUnit3(ScriptRuntime::Image* image);
 } // namespace QuarnEngineCoreModuleRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part3>
+template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit3>
 {
     [[gnu::noinline]] static void Define_QuarnEngine_UI_ColorTween(Image* image)
     {
@@ -1291,7 +1291,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     }
 };
 
-void QuarnEngineCoreModuleRegistration::RegisterPart3(ScriptRuntime::Image* image)
+void QuarnEngineCoreModuleRegistration::RegisterUnit3(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part3>::Register(image);
+    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit3>::Register(image);
 }

@@ -152,11 +152,11 @@
 
 namespace OstrevanStandardScriptsRegistration
 {
-struct Part3;
-void RegisterPart3(ScriptRuntime::Image* image);
+struct Unit3;
+void RegisterUnit3(ScriptRuntime::Image* image);
 } // namespace OstrevanStandardScriptsRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Part3>
+template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Unit3>
 {
     [[gnu::noinline]] static void Define_Ostrevan_LogMessageFilter(Image* image)
     {
@@ -458,7 +458,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
     }
 };
 
-void OstrevanStandardScriptsRegistration::RegisterPart3(ScriptRuntime::Image* image)
+void OstrevanStandardScriptsRegistration::RegisterUnit3(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Part3>::Register(image);
+    ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Unit3>::Register(image);
 }

@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part9;
-void RegisterPart9(ScriptRuntime::Image* image);
+struct Unit9;
+void RegisterUnit9(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part9>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit9>
 {
     [[gnu::noinline]] static void Define_Brenvik_LevelItemLabel(Image* image)
     {
@@ -1560,7 +1560,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart9(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit9(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part9>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit9>::Register(image);
 }

@@ -152,11 +152,11 @@
 
 namespace OstrevanStandardScriptsRegistration
 {
-struct Part2;
-void RegisterPart2(ScriptRuntime::Image* image);
+struct Unit2;
+void RegisterUnit2(ScriptRuntime::Image* image);
 } // namespace OstrevanStandardScriptsRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Part2>
+template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Unit2>
 {
     [[gnu::noinline]] static void Define_Ostrevan_JsonLazyCreator(Image* image)
     {
@@ -1233,7 +1233,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
     }
 };
 
-void OstrevanStandardScriptsRegistration::RegisterPart2(ScriptRuntime::Image* image)
+void OstrevanStandardScriptsRegistration::RegisterUnit2(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Part2>::Register(image);
+    ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Unit2>::Register(image);
 }

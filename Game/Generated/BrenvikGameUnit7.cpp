@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part7;
-void RegisterPart7(ScriptRuntime::Image* image);
+struct Unit7;
+void RegisterUnit7(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part7>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit7>
 {
     [[gnu::noinline]] static void Define_Brenvik_SettingsProvider(Image* image)
     {
@@ -1543,7 +1543,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart7(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit7(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part7>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit7>::Register(image);
 }

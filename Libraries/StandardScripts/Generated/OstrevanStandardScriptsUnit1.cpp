@@ -152,11 +152,11 @@
 
 namespace OstrevanStandardScriptsRegistration
 {
-struct Part1;
-void RegisterPart1(ScriptRuntime::Image* image);
+struct Unit1;
+void RegisterUnit1(ScriptRuntime::Image* image);
 } // namespace OstrevanStandardScriptsRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Part1>
+template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Unit1>
 {
     [[gnu::noinline]] static void Define_Ostrevan_IAwaitable(Image* image)
     {
@@ -1205,7 +1205,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
     }
 };
 
-void OstrevanStandardScriptsRegistration::RegisterPart1(ScriptRuntime::Image* image)
+void OstrevanStandardScriptsRegistration::RegisterUnit1(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Part1>::Register(image);
+    ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegistration::Unit1>::Register(image);
 }

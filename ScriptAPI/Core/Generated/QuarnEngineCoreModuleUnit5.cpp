@@ -128,11 +128,11 @@
 
 namespace QuarnEngineCoreModuleRegistration
 {
-struct Part5;
-void RegisterPart5(ScriptRuntime::Image* image);
+struct Unit5;
+void RegisterUnit5(ScriptRuntime::Image* image);
 } // namespace QuarnEngineCoreModuleRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part5>
+template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit5>
 {
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Graphic(Image* image)
     {
@@ -605,7 +605,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     }
 };
 
-void QuarnEngineCoreModuleRegistration::RegisterPart5(ScriptRuntime::Image* image)
+void QuarnEngineCoreModuleRegistration::RegisterUnit5(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part5>::Register(image);
+    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit5>::Register(image);
 }

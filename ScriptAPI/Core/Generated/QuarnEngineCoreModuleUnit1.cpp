@@ -128,11 +128,11 @@
 
 namespace QuarnEngineCoreModuleRegistration
 {
-struct Part1;
-void RegisterPart1(ScriptRuntime::Image* image);
+struct Unit1;
+void RegisterUnit1(ScriptRuntime::Image* image);
 } // namespace QuarnEngineCoreModuleRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part1>
+template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit1>
 {
     [[gnu::noinline]] static void Define_QuarnEngine_Vector3(Image* image)
     {
@@ -1202,7 +1202,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     }
 };
 
-void QuarnEngineCoreModuleRegistration::RegisterPart1(ScriptRuntime::Image* image)
+void QuarnEngineCoreModuleRegistration::RegisterUnit1(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part1>::Register(image);
+    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit1>::Register(image);
 }

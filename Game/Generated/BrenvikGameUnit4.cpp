@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part4;
-void RegisterPart4(ScriptRuntime::Image* image);
+struct Unit4;
+void RegisterUnit4(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part4>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit4>
 {
     [[gnu::noinline]] static void Define_Brenvik_KindPaletteBuilder(Image* image)
     {
@@ -1536,7 +1536,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart4(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit4(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part4>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit4>::Register(image);
 }

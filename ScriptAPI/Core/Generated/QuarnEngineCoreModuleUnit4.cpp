@@ -128,11 +128,11 @@
 
 namespace QuarnEngineCoreModuleRegistration
 {
-struct Part4;
-void RegisterPart4(ScriptRuntime::Image* image);
+struct Unit4;
+void RegisterUnit4(ScriptRuntime::Image* image);
 } // namespace QuarnEngineCoreModuleRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part4>
+template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit4>
 {
     [[gnu::noinline]] static void Define_QuarnEngine_Experimental_PlayerLoop_Initialization_XREarlyUpdate(Image* image)
     {
@@ -1341,7 +1341,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     }
 };
 
-void QuarnEngineCoreModuleRegistration::RegisterPart4(ScriptRuntime::Image* image)
+void QuarnEngineCoreModuleRegistration::RegisterUnit4(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part4>::Register(image);
+    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit4>::Register(image);
 }

@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part6;
-void RegisterPart6(ScriptRuntime::Image* image);
+struct Unit6;
+void RegisterUnit6(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part6>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit6>
 {
     [[gnu::noinline]] static void Define_Brenvik_VehicleEvent(Image* image)
     {
@@ -1575,7 +1575,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart6(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit6(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part6>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit6>::Register(image);
 }

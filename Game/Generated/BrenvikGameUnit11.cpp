@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part11;
-void RegisterPart11(ScriptRuntime::Image* image);
+struct Unit11;
+void RegisterUnit11(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part11>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit11>
 {
     [[gnu::noinline]] static void Define_Brenvik_ProfiledImageEffect(Image* image)
     {
@@ -1237,7 +1237,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart11(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit11(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part11>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit11>::Register(image);
 }

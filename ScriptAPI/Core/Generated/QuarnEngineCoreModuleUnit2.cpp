@@ -128,11 +128,11 @@
 
 namespace QuarnEngineCoreModuleRegistration
 {
-struct Part2;
-void RegisterPart2(ScriptRuntime::Image* image);
+struct Unit2;
+void RegisterUnit2(ScriptRuntime::Image* image);
 } // namespace QuarnEngineCoreModuleRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part2>
+template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit2>
 {
     [[gnu::noinline]] static void Define_QuarnEngine_SendMessageOptions(Image* image)
     {
@@ -1197,7 +1197,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     }
 };
 
-void QuarnEngineCoreModuleRegistration::RegisterPart2(ScriptRuntime::Image* image)
+void QuarnEngineCoreModuleRegistration::RegisterUnit2(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Part2>::Register(image);
+    ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegistration::Unit2>::Register(image);
 }

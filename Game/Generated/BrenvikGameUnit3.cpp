@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part3;
-void RegisterPart3(ScriptRuntime::Image* image);
+struct Unit3;
+void RegisterUnit3(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part3>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit3>
 {
     [[gnu::noinline]] static void Define_Brenvik_FieldValueStream(Image* image)
     {
@@ -1576,7 +1576,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart3(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit3(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part3>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit3>::Register(image);
 }

@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part5;
-void RegisterPart5(ScriptRuntime::Image* image);
+struct Unit5;
+void RegisterUnit5(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part5>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit5>
 {
     [[gnu::noinline]] static void Define_Brenvik_FarseerRigidbody(Image* image)
     {
@@ -1569,7 +1569,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart5(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit5(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part5>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit5>::Register(image);
 }

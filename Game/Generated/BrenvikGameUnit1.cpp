@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part1;
-void RegisterPart1(ScriptRuntime::Image* image);
+struct Unit1;
+void RegisterUnit1(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part1>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit1>
 {
     [[gnu::noinline]] static void Define_Brenvik_CameraImageEffect(Image* image)
     {
@@ -1500,7 +1500,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart1(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit1(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part1>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit1>::Register(image);
 }

@@ -498,11 +498,11 @@
 
 namespace BrenvikGameRegistration
 {
-struct Part8;
-void RegisterPart8(ScriptRuntime::Image* image);
+struct Unit8;
+void RegisterUnit8(ScriptRuntime::Image* image);
 } // namespace BrenvikGameRegistration
 
-template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part8>
+template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit8>
 {
     [[gnu::noinline]] static void Define_Brenvik_Portal(Image* image)
     {
@@ -1578,7 +1578,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Pa
     }
 };
 
-void BrenvikGameRegistration::RegisterPart8(ScriptRuntime::Image* image)
+void BrenvikGameRegistration::RegisterUnit8(ScriptRuntime::Image* image)
 {
-    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Part8>::Register(image);
+    ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Unit8>::Register(image);
 }
