@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <cstring>
+#include <limits>
 
 namespace SpookyHashCpp
 {
@@ -350,17 +351,64 @@ void HashLong(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2)
 }
 } // namespace SpookyHashCpp
 
-Hash128 ComputeSpookyHash128(const void* data, size_t length, uint64_t seed1, uint64_t seed2)
+void ComputeSpookyHash128(const void* data, size_t length, uint64_t& hash1, uint64_t& hash2)
 {
-    uint64_t hash1 = seed1;
-    uint64_t hash2 = seed2;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     if (length < SpookyHashCpp::kShortLimit)
         SpookyHashCpp::HashShort(bytes, length, hash1, hash2);
     else
         SpookyHashCpp::HashLong(bytes, length, hash1, hash2);
+}
+
+Hash128 ComputeSpookyHash128(const void* data, size_t length)
+{
     Hash128 result;
-    result.halves[0] = hash1;
-    result.halves[1] = hash2;
+    ComputeSpookyHash128(data, length, result.halves[0], result.halves[1]);
+    return result;
+}
+
+namespace SpookyHashCpp
+{
+// Thousandths, rounded by adding a half and truncating toward zero: two float roundings (the build
+// never fuses them into one, -ffp-contract=off), as the values key caches compared across builds.
+// Out-of-range and NaN inputs would be undefined for the conversion, so they are pinned.
+int32_t Quantize(float value)
+{
+    const float scaled = value * 1000.0f + 0.5f;
+    if (scaled != scaled)
+        return 0;
+    // 2^31 as a float; every float below it converts exactly or truncates within range.
+    constexpr float kLimit = 2147483648.0f;
+    if (scaled >= kLimit)
+        return std::numeric_limits<int32_t>::max();
+    if (scaled < -kLimit)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(scaled);
+}
+
+template <size_t kCount> Hash128 HashQuantized(const float (&values)[kCount])
+{
+    int32_t quantized[kCount];
+    for (size_t i = 0; i < kCount; ++i)
+        quantized[i] = Quantize(values[i]);
+    return ComputeSpookyHash128(quantized, sizeof(quantized));
+}
+} // namespace SpookyHashCpp
+
+Hash128 HashMatrixQuantized(const float (&matrix)[16])
+{
+    return SpookyHashCpp::HashQuantized(matrix);
+}
+
+Hash128 HashVector3Quantized(const float (&vector)[3])
+{
+    return SpookyHashCpp::HashQuantized(vector);
+}
+
+Hash128 CombineHash128(const Hash128& seed, const Hash128& first, const Hash128& second)
+{
+    Hash128 result = seed;
+    ComputeSpookyHash128(first.bytes, sizeof(first.bytes), result.halves[0], result.halves[1]);
+    ComputeSpookyHash128(second.bytes, sizeof(second.bytes), result.halves[0], result.halves[1]);
     return result;
 }
