@@ -89,7 +89,8 @@ TypeTreeCache::CachedTypeTreeData TypeTreeCache::Insert(uint64_t key, Instructio
 
 bool TypeTreeCache::AddScriptTypeTree(uint64_t scriptClassHash, InstructionFlags flags, const TypeTree& tree)
 {
-    const uint64_t key = Hash64BytesWithSeed(&scriptClassHash, sizeof(scriptClassHash), Hash64Bytes(&flags, sizeof(flags)));
+    const uint64_t key =
+        Hash64BytesWithSeed(&scriptClassHash, sizeof(scriptClassHash), Hash64Bytes(&flags, sizeof(flags)));
     if (Find(key).missing == 0)
         return false;
     TypeTreeData* data;

@@ -13,5 +13,6 @@ TEST(QuantizedHash, MatchesTheFloatArrayFormsWhenGivenMathTypes)
 
     const float components[3] = {4.0f, -5.5f, 0.001f};
     EXPECT_EQ(HashVector3Quantized(Vector3f(4.0f, -5.5f, 0.001f)), HashVector3Quantized(components));
-    EXPECT_FALSE(HashVector3Quantized(Vector3f(4.0f, -5.5f, 0.001f)) == HashVector3Quantized(Vector3f(-5.5f, 4.0f, 0.001f)));
+    EXPECT_FALSE(HashVector3Quantized(Vector3f(4.0f, -5.5f, 0.001f)) ==
+                 HashVector3Quantized(Vector3f(-5.5f, 4.0f, 0.001f)));
 }

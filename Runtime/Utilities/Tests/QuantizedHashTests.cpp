@@ -31,14 +31,14 @@ TEST(HashMatrixQuantized, IgnoresDifferencesWhenTheyLieBelowAThousandth)
         bool same;
     };
     const Case cases[] = {
-        {"fourth decimal of the translation", Translation(1.2341f, -3.0002f, 7.5f), Translation(1.2344f, -3.0004f, 7.5003f),
-         true},
+        {"fourth decimal of the translation", Translation(1.2341f, -3.0002f, 7.5f),
+         Translation(1.2344f, -3.0004f, 7.5003f), true},
         {"fourth decimal of a rotation element",
          Matrix{{0.7071f, 0.7071f, 0, 0, -0.7071f, 0.7071f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
          Matrix{{0.7073f, 0.7072f, 0, 0, -0.7073f, 0.7074f, 0, 0, 0, 0, 1.0004f, 0, 0, 0, 0, 1}}, true},
         {"third decimal of the translation", Translation(1.234f, 0, 0), Translation(1.235f, 0, 0), false},
-        {"third decimal of the last element", Translation(0, 0, 0), Matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.002f}},
-         false},
+        {"third decimal of the last element", Translation(0, 0, 0),
+         Matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.002f}}, false},
         {"two elements swapped", Translation(1, 2, 0), Translation(2, 1, 0), false},
     };
     for (const Case& c : cases)
