@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/CityHash.h"
 
-#include <cstring>
+#include "Runtime/Utilities/UnalignedLoad.h"
+
 #include <utility>
 
 namespace CityHashCpp
@@ -10,20 +11,6 @@ constexpr uint64_t k0 = 0xc3a5c85c97cb3127ull;
 constexpr uint64_t k1 = 0xb492b66fbe98f273ull;
 constexpr uint64_t k2 = 0x9ae16a3b2f90404full;
 constexpr uint64_t kMul = 0x9ddfea08eb382d69ull; // of the 128-to-64-bit mix
-
-// Unaligned little-endian loads (the host is little-endian, as the algorithm's reference is).
-inline uint64_t Fetch64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-inline uint32_t Fetch32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 inline uint64_t Rotate(uint64_t value, int shift)
 {
@@ -61,8 +48,8 @@ uint64_t HashLen0to16(const uint8_t* s, size_t length)
     if (length >= 8)
     {
         const uint64_t mul = k2 + length * 2;
-        const uint64_t a = Fetch64(s) + k2;
-        const uint64_t b = Fetch64(s + length - 8);
+        const uint64_t a = LoadUnaligned64(s) + k2;
+        const uint64_t b = LoadUnaligned64(s + length - 8);
         const uint64_t c = Rotate(b, 37) * mul + a;
         const uint64_t d = (Rotate(a, 25) + b) * mul;
         return HashLen16(c, d, mul);
@@ -70,8 +57,8 @@ uint64_t HashLen0to16(const uint8_t* s, size_t length)
     if (length >= 4)
     {
         const uint64_t mul = k2 + length * 2;
-        const uint64_t a = Fetch32(s);
-        return HashLen16(length + (a << 3), Fetch32(s + length - 4), mul);
+        const uint64_t a = LoadUnaligned32(s);
+        return HashLen16(length + (a << 3), LoadUnaligned32(s + length - 4), mul);
     }
     if (length > 0)
     {
@@ -88,10 +75,10 @@ uint64_t HashLen0to16(const uint8_t* s, size_t length)
 uint64_t HashLen17to32(const uint8_t* s, size_t length)
 {
     const uint64_t mul = k2 + length * 2;
-    const uint64_t a = Fetch64(s) * k1;
-    const uint64_t b = Fetch64(s + 8);
-    const uint64_t c = Fetch64(s + length - 8) * mul;
-    const uint64_t d = Fetch64(s + length - 16) * k2;
+    const uint64_t a = LoadUnaligned64(s) * k1;
+    const uint64_t b = LoadUnaligned64(s + 8);
+    const uint64_t c = LoadUnaligned64(s + length - 8) * mul;
+    const uint64_t d = LoadUnaligned64(s + length - 16) * k2;
     return HashLen16(Rotate(a + b, 43) + Rotate(c, 30) + d, a + Rotate(b + k2, 18) + c, mul);
 }
 
@@ -110,20 +97,20 @@ inline std::pair<uint64_t, uint64_t> WeakHashLen32WithSeeds(uint64_t w, uint64_t
 
 inline std::pair<uint64_t, uint64_t> WeakHashLen32WithSeeds(const uint8_t* s, uint64_t a, uint64_t b)
 {
-    return WeakHashLen32WithSeeds(Fetch64(s), Fetch64(s + 8), Fetch64(s + 16), Fetch64(s + 24), a, b);
+    return WeakHashLen32WithSeeds(LoadUnaligned64(s), LoadUnaligned64(s + 8), LoadUnaligned64(s + 16), LoadUnaligned64(s + 24), a, b);
 }
 
 uint64_t HashLen33to64(const uint8_t* s, size_t length)
 {
     const uint64_t mul = k2 + length * 2;
-    uint64_t a = Fetch64(s) * k2;
-    uint64_t b = Fetch64(s + 8);
-    const uint64_t c = Fetch64(s + length - 24);
-    const uint64_t d = Fetch64(s + length - 32);
-    const uint64_t e = Fetch64(s + 16) * k2;
-    const uint64_t f = Fetch64(s + 24) * 9;
-    const uint64_t g = Fetch64(s + length - 8);
-    const uint64_t h = Fetch64(s + length - 16) * mul;
+    uint64_t a = LoadUnaligned64(s) * k2;
+    uint64_t b = LoadUnaligned64(s + 8);
+    const uint64_t c = LoadUnaligned64(s + length - 24);
+    const uint64_t d = LoadUnaligned64(s + length - 32);
+    const uint64_t e = LoadUnaligned64(s + 16) * k2;
+    const uint64_t f = LoadUnaligned64(s + 24) * 9;
+    const uint64_t g = LoadUnaligned64(s + length - 8);
+    const uint64_t h = LoadUnaligned64(s + length - 16) * mul;
     const uint64_t u = Rotate(a + g, 43) + (Rotate(b, 30) + c) * 9;
     const uint64_t v = ((a + g) ^ d) + f + 1;
     const uint64_t w = ByteSwap((u + v) * mul) + h;
@@ -139,23 +126,23 @@ uint64_t HashLen33to64(const uint8_t* s, size_t length)
 // chunk from the front is mixed in; a last partial chunk is covered by the tail already hashed.
 uint64_t HashLong(const uint8_t* s, size_t length)
 {
-    uint64_t x = Fetch64(s + length - 40);
-    uint64_t y = Fetch64(s + length - 16) + Fetch64(s + length - 56);
-    uint64_t z = HashLen16(Fetch64(s + length - 48) + length, Fetch64(s + length - 24));
+    uint64_t x = LoadUnaligned64(s + length - 40);
+    uint64_t y = LoadUnaligned64(s + length - 16) + LoadUnaligned64(s + length - 56);
+    uint64_t z = HashLen16(LoadUnaligned64(s + length - 48) + length, LoadUnaligned64(s + length - 24));
     std::pair<uint64_t, uint64_t> v = WeakHashLen32WithSeeds(s + length - 64, length, z);
     std::pair<uint64_t, uint64_t> w = WeakHashLen32WithSeeds(s + length - 32, y + k1, x);
-    x = x * k1 + Fetch64(s);
+    x = x * k1 + LoadUnaligned64(s);
 
     size_t remaining = (length - 1) & ~static_cast<size_t>(63); // down to a multiple of 64
     do
     {
-        x = Rotate(x + y + v.first + Fetch64(s + 8), 37) * k1;
-        y = Rotate(y + v.second + Fetch64(s + 48), 42) * k1;
+        x = Rotate(x + y + v.first + LoadUnaligned64(s + 8), 37) * k1;
+        y = Rotate(y + v.second + LoadUnaligned64(s + 48), 42) * k1;
         x ^= w.second;
-        y += v.first + Fetch64(s + 40);
+        y += v.first + LoadUnaligned64(s + 40);
         z = Rotate(z + w.first, 33) * k1;
         v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
-        w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + Fetch64(s + 16));
+        w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + LoadUnaligned64(s + 16));
         std::swap(z, x);
         s += 64;
         remaining -= 64;
