@@ -7,7 +7,6 @@
 //
 // T derives from SharedObject<T, ...> (usually through ThreadSharedObject) and has its own
 // virtual table first when it is polymorphic, so the label and count follow the table pointer.
-// AtomicAddRef and AtomicRelease below are the full-barrier forms for thread-shared objects.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 
