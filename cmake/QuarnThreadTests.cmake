@@ -2,9 +2,10 @@
 # A small test executable, <area>ThreadTests, of just the tests the test script runs again under
 # ThreadSanitizer: the listed test files (from the repository root) with the support sources of
 # their Tests folders (every source there not named *Tests.cpp), linked and compiled as <area>Tests
-# is. The ThreadSanitizer build makes these in place of the whole test executables, whose other
-# tests it would never run. Left out of the default build; scripts/test checks that each one holds
-# every test its filter names in <area>Tests, so a test added to another file is not missed.
+# is (its libraries, link options and definitions). The ThreadSanitizer build makes these in place of
+# the whole test executables, whose other tests it would never run. Left out of the default build;
+# scripts/test checks that each one holds every test its filter names in <area>Tests, so a test
+# added to another file is not missed.
 function(quarn_thread_tests AREA)
     if(NOT TARGET ${AREA}Tests)
         return()
@@ -25,6 +26,15 @@ function(quarn_thread_tests AREA)
     add_executable(${AREA}ThreadTests EXCLUDE_FROM_ALL ${sources})
     get_target_property(libraries ${AREA}Tests LINK_LIBRARIES)
     target_link_libraries(${AREA}ThreadTests PRIVATE ${libraries})
+    # The area's own link options and definitions too (the allocation recorder's wrapped entry points).
+    get_target_property(options ${AREA}Tests LINK_OPTIONS)
+    if(options)
+        target_link_options(${AREA}ThreadTests PRIVATE ${options})
+    endif()
+    get_target_property(definitions ${AREA}Tests COMPILE_DEFINITIONS)
+    if(definitions)
+        target_compile_definitions(${AREA}ThreadTests PRIVATE ${definitions})
+    endif()
     quarn_test_options(${AREA}ThreadTests)
     set_target_properties(${AREA}ThreadTests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -14,9 +14,9 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
+#include "Runtime/Utilities/CityHash.h"
 
 #include <cstring>
-#include <xxhash.h>
 
 int32_t ManagedReferenceRegistry::GetOrAssignId(ScriptingObjectPtr object)
 {
@@ -131,7 +131,7 @@ void RunObjectCommands(CommandListKey key, ScriptingObjectPtr object, void* tran
                              context);
 }
 
-// A script class's hash for the type-tree cache: XXH64 of its assembly, namespace and name, kept in
+// A script class's hash for the type-tree cache: Hash64Bytes of its assembly, namespace and name, kept in
 // the script-class hash cache under the class's identity.
 uint64_t ScriptClassHash(ScriptingClassPtr klass)
 {
@@ -144,7 +144,7 @@ uint64_t ScriptClassHash(ScriptingClassPtr klass)
     text += type.nameSpace;
     text += ".";
     text += type.className;
-    const uint64_t hash = XXH64(text.c_str(), text.size(), 0);
+    const uint64_t hash = Hash64Bytes(text.c_str(), text.size());
     TypeTreeCache::InsertScriptClassHash(identity, hash);
     return hash;
 }

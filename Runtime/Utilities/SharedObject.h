@@ -52,8 +52,7 @@ public:
         }
         else if (--m_RefCount != 0)
             return;
-        T* self = static_cast<T*>(const_cast<SharedObject*>(this));
-        Factory::Destroy(self, m_MemLabel);
+        Destroy();
     }
 
     int32_t GetRefCount() const
@@ -69,6 +68,15 @@ protected:
     ~SharedObject() = default; // destroyed only through Release
 
 private:
+    template <class U, class F> friend void AtomicAddRef(const SharedObject<U, true, F>* object);
+    template <class U, class F> friend void AtomicRelease(const SharedObject<U, true, F>* object);
+
+    void Destroy() const
+    {
+        T* self = static_cast<T*>(const_cast<SharedObject*>(this));
+        Factory::Destroy(self, m_MemLabel);
+    }
+
     MemLabelId m_MemLabel;
     mutable std::conditional_t<kThreadSafe, std::atomic<int32_t>, int32_t> m_RefCount;
 };
@@ -83,3 +91,22 @@ public:
 protected:
     ~ThreadSharedObject() = default;
 };
+
+// Adds 1 to a thread-shared object's count with a full barrier (sequentially consistent), for
+// counts whose changes must also order the caller's other memory operations. Null does nothing.
+template <class T, class Factory> void AtomicAddRef(const SharedObject<T, true, Factory>* object)
+{
+    if (object != nullptr)
+        object->m_RefCount.fetch_add(1, std::memory_order_seq_cst);
+}
+
+// Subtracts 1 with a full barrier; when the new count is below 1 the object destroys itself (its
+// factory, with the stored label) on this thread. The object must not be touched afterwards. Null
+// does nothing.
+template <class T, class Factory> void AtomicRelease(const SharedObject<T, true, Factory>* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->m_RefCount.fetch_sub(1, std::memory_order_seq_cst) - 1 < 1)
+        object->Destroy();
+}

@@ -1,6 +1,9 @@
 #include "Runtime/Utilities/SpookyHash.h"
 
+#include "Runtime/Utilities/UnalignedLoad.h"
+
 #include <cstring>
+#include <limits>
 
 namespace SpookyHashCpp
 {
@@ -12,20 +15,6 @@ constexpr uint64_t kConstant = 0xdeadbeefdeadbeefull; // odd, with an irregular 
 inline uint64_t Rotate(uint64_t x, int k)
 {
     return (x << k) | (x >> (64 - k));
-}
-
-// Unaligned little-endian loads (the host is little-endian, as the algorithm's reference is).
-inline uint64_t Load64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-inline uint32_t Load32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
 }
 
 inline void ShortMix(uint64_t& h0, uint64_t& h1, uint64_t& h2, uint64_t& h3)
@@ -118,16 +107,16 @@ void HashShort(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2
         const uint8_t* end = p + (length / 32) * 32;
         for (; p < end; p += 32) // every complete 32-byte group
         {
-            c += Load64(p);
-            d += Load64(p + 8);
+            c += LoadUnaligned64(p);
+            d += LoadUnaligned64(p + 8);
             ShortMix(a, b, c, d);
-            a += Load64(p + 16);
-            b += Load64(p + 24);
+            a += LoadUnaligned64(p + 16);
+            b += LoadUnaligned64(p + 24);
         }
         if (remainder >= 16) // a 16-byte half group
         {
-            c += Load64(p);
-            d += Load64(p + 8);
+            c += LoadUnaligned64(p);
+            d += LoadUnaligned64(p + 8);
             ShortMix(a, b, c, d);
             p += 16;
             remainder -= 16;
@@ -148,8 +137,8 @@ void HashShort(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2
         d += static_cast<uint64_t>(p[12]) << 32;
         [[fallthrough]];
     case 12:
-        d += Load32(p + 8);
-        c += Load64(p);
+        d += LoadUnaligned32(p + 8);
+        c += LoadUnaligned64(p);
         break;
     case 11:
         d += static_cast<uint64_t>(p[10]) << 16;
@@ -161,7 +150,7 @@ void HashShort(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2
         d += static_cast<uint64_t>(p[8]);
         [[fallthrough]];
     case 8:
-        c += Load64(p);
+        c += LoadUnaligned64(p);
         break;
     case 7:
         c += static_cast<uint64_t>(p[6]) << 48;
@@ -173,7 +162,7 @@ void HashShort(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2
         c += static_cast<uint64_t>(p[4]) << 32;
         [[fallthrough]];
     case 4:
-        c += Load32(p);
+        c += LoadUnaligned32(p);
         break;
     case 3:
         c += static_cast<uint64_t>(p[2]) << 16;
@@ -208,62 +197,62 @@ inline void Mix(const uint8_t* data, uint64_t* s)
     uint64_t& s9 = s[9];
     uint64_t& s10 = s[10];
     uint64_t& s11 = s[11];
-    s0 += Load64(data + 0);
+    s0 += LoadUnaligned64(data + 0);
     s2 ^= s10;
     s11 ^= s0;
     s0 = Rotate(s0, 11);
     s11 += s1;
-    s1 += Load64(data + 8);
+    s1 += LoadUnaligned64(data + 8);
     s3 ^= s11;
     s0 ^= s1;
     s1 = Rotate(s1, 32);
     s0 += s2;
-    s2 += Load64(data + 16);
+    s2 += LoadUnaligned64(data + 16);
     s4 ^= s0;
     s1 ^= s2;
     s2 = Rotate(s2, 43);
     s1 += s3;
-    s3 += Load64(data + 24);
+    s3 += LoadUnaligned64(data + 24);
     s5 ^= s1;
     s2 ^= s3;
     s3 = Rotate(s3, 31);
     s2 += s4;
-    s4 += Load64(data + 32);
+    s4 += LoadUnaligned64(data + 32);
     s6 ^= s2;
     s3 ^= s4;
     s4 = Rotate(s4, 17);
     s3 += s5;
-    s5 += Load64(data + 40);
+    s5 += LoadUnaligned64(data + 40);
     s7 ^= s3;
     s4 ^= s5;
     s5 = Rotate(s5, 28);
     s4 += s6;
-    s6 += Load64(data + 48);
+    s6 += LoadUnaligned64(data + 48);
     s8 ^= s4;
     s5 ^= s6;
     s6 = Rotate(s6, 39);
     s5 += s7;
-    s7 += Load64(data + 56);
+    s7 += LoadUnaligned64(data + 56);
     s9 ^= s5;
     s6 ^= s7;
     s7 = Rotate(s7, 57);
     s6 += s8;
-    s8 += Load64(data + 64);
+    s8 += LoadUnaligned64(data + 64);
     s10 ^= s6;
     s7 ^= s8;
     s8 = Rotate(s8, 55);
     s7 += s9;
-    s9 += Load64(data + 72);
+    s9 += LoadUnaligned64(data + 72);
     s11 ^= s7;
     s8 ^= s9;
     s9 = Rotate(s9, 54);
     s8 += s10;
-    s10 += Load64(data + 80);
+    s10 += LoadUnaligned64(data + 80);
     s0 ^= s8;
     s9 ^= s10;
     s10 = Rotate(s10, 22);
     s9 += s11;
-    s11 += Load64(data + 88);
+    s11 += LoadUnaligned64(data + 88);
     s1 ^= s9;
     s10 ^= s11;
     s11 = Rotate(s11, 46);
@@ -341,7 +330,7 @@ void HashLong(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2)
     std::memcpy(last, p, remainder);
     last[kBlockSize - 1] = static_cast<uint8_t>(remainder);
     for (size_t i = 0; i < kVariableCount; ++i)
-        h[i] += Load64(last + i * 8);
+        h[i] += LoadUnaligned64(last + i * 8);
     EndPartial(h);
     EndPartial(h);
     EndPartial(h);
@@ -350,17 +339,64 @@ void HashLong(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2)
 }
 } // namespace SpookyHashCpp
 
-Hash128 ComputeSpookyHash128(const void* data, size_t length, uint64_t seed1, uint64_t seed2)
+void ComputeSpookyHash128(const void* data, size_t length, uint64_t& hash1, uint64_t& hash2)
 {
-    uint64_t hash1 = seed1;
-    uint64_t hash2 = seed2;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     if (length < SpookyHashCpp::kShortLimit)
         SpookyHashCpp::HashShort(bytes, length, hash1, hash2);
     else
         SpookyHashCpp::HashLong(bytes, length, hash1, hash2);
+}
+
+Hash128 ComputeSpookyHash128(const void* data, size_t length)
+{
     Hash128 result;
-    result.halves[0] = hash1;
-    result.halves[1] = hash2;
+    ComputeSpookyHash128(data, length, result.halves[0], result.halves[1]);
+    return result;
+}
+
+namespace SpookyHashCpp
+{
+// Thousandths, rounded by adding a half and truncating toward zero: two float roundings (the build
+// never fuses them into one, -ffp-contract=off), as the values key caches compared across builds.
+// Out-of-range and NaN inputs would be undefined for the conversion, so they are pinned.
+int32_t Quantize(float value)
+{
+    const float scaled = value * 1000.0f + 0.5f;
+    if (scaled != scaled)
+        return 0;
+    // 2^31 as a float; every float below it converts exactly or truncates within range.
+    constexpr float kLimit = 2147483648.0f;
+    if (scaled >= kLimit)
+        return std::numeric_limits<int32_t>::max();
+    if (scaled < -kLimit)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(scaled);
+}
+
+template <size_t kCount> Hash128 HashQuantized(const float (&values)[kCount])
+{
+    int32_t quantized[kCount];
+    for (size_t i = 0; i < kCount; ++i)
+        quantized[i] = Quantize(values[i]);
+    return ComputeSpookyHash128(quantized, sizeof(quantized));
+}
+} // namespace SpookyHashCpp
+
+Hash128 HashMatrixQuantized(const float (&matrix)[16])
+{
+    return SpookyHashCpp::HashQuantized(matrix);
+}
+
+Hash128 HashVector3Quantized(const float (&vector)[3])
+{
+    return SpookyHashCpp::HashQuantized(vector);
+}
+
+Hash128 CombineHash128(const Hash128& seed, const Hash128& first, const Hash128& second)
+{
+    Hash128 result = seed;
+    ComputeSpookyHash128(first.bytes, sizeof(first.bytes), result.halves[0], result.halves[1]);
+    ComputeSpookyHash128(second.bytes, sizeof(second.bytes), result.halves[0], result.halves[1]);
     return result;
 }

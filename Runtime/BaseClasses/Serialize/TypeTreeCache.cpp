@@ -6,9 +6,8 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Runtime/Utilities/CityHash.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
-
-#include <xxhash.h>
 
 namespace TypeTreeCacheLocal
 {
@@ -66,10 +65,10 @@ void CleanupConversions(void*)
 
 uint64_t TypeTreeCache::ComputeKey(InstructionFlags flags, int32_t classID, const uint64_t* scriptClassHash)
 {
-    uint64_t hash = XXH64(&flags, sizeof(flags), 0);
-    hash = XXH64(&classID, sizeof(classID), hash);
+    uint64_t hash = Hash64Bytes(&flags, sizeof(flags));
+    hash = Hash64BytesWithSeed(&classID, sizeof(classID), hash);
     if (scriptClassHash != nullptr)
-        hash = XXH64(scriptClassHash, sizeof(*scriptClassHash), hash);
+        hash = Hash64BytesWithSeed(scriptClassHash, sizeof(*scriptClassHash), hash);
     return hash;
 }
 
@@ -90,7 +89,8 @@ TypeTreeCache::CachedTypeTreeData TypeTreeCache::Insert(uint64_t key, Instructio
 
 bool TypeTreeCache::AddScriptTypeTree(uint64_t scriptClassHash, InstructionFlags flags, const TypeTree& tree)
 {
-    const uint64_t key = XXH64(&scriptClassHash, sizeof(scriptClassHash), XXH64(&flags, sizeof(flags), 0));
+    const uint64_t key =
+        Hash64BytesWithSeed(&scriptClassHash, sizeof(scriptClassHash), Hash64Bytes(&flags, sizeof(flags)));
     if (Find(key).missing == 0)
         return false;
     TypeTreeData* data;

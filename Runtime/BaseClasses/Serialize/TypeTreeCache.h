@@ -3,8 +3,9 @@
 // determines it (the instruction flags, the class and, for script-backed objects, the script class),
 // so each tree is generated once until the cache is cleared. Beside it, the script-class hash cache
 // keeps each script class's 64-bit hash under the complement of the class's identity. Keys combine
-// with XXH64 over the values' machine bytes, each step seeded with the hash of the steps before (the
-// keys never leave the process, so any good 64-bit hash serves). Lifecycle and threads: at the class.
+// with the engine's 64-bit byte hash (Hash64Bytes) over the values' machine bytes, each step seeded
+// with the hash of the steps before. The keys never leave the process. Lifecycle and threads: at the
+// class.
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstdint>

@@ -7,6 +7,15 @@
 
 namespace
 {
+Hash128 Seeded(const void* data, size_t length, uint64_t seed1, uint64_t seed2)
+{
+    Hash128 hash;
+    hash.halves[0] = seed1;
+    hash.halves[1] = seed2;
+    ComputeSpookyHash128(data, length, hash.halves[0], hash.halves[1]);
+    return hash;
+}
+
 // The published algorithm's own check: bytes i + 128, both seeds 0, the low 32 bits of hash1.
 uint32_t LowWordOfPattern(size_t length)
 {
@@ -74,9 +83,10 @@ TEST(SpookyHash, ReadsUnalignedInputLikeAlignedInput)
 
 TEST(SpookyHash, ChangesWhenEitherSeedChanges)
 {
-    const Hash128 base = ComputeSpookyHash128("job", 3, 0, 0);
-    EXPECT_FALSE(ComputeSpookyHash128("job", 3, 1, 0) == base);
-    EXPECT_FALSE(ComputeSpookyHash128("job", 3, 0, 1) == base);
+    const Hash128 base = Seeded("job", 3, 0, 0);
+    EXPECT_EQ(base, ComputeSpookyHash128("job", 3)) << "the two-argument form starts from seeds 0 and 0";
+    EXPECT_FALSE(Seeded("job", 3, 1, 0) == base);
+    EXPECT_FALSE(Seeded("job", 3, 0, 1) == base);
 }
 
 TEST(SpookyHash, DiffersWhenOnlyTrailingZeroBytesDiffer)
@@ -88,4 +98,59 @@ TEST(SpookyHash, DiffersWhenOnlyTrailingZeroBytesDiffer)
         SCOPED_TRACE(testing::Message() << "length " << length);
         EXPECT_FALSE(ComputeSpookyHash128(zeros, length) == ComputeSpookyHash128(zeros, length + 1));
     }
+}
+
+// Both words, bytes i + 128, at the short form's edges and past them. Made once by a small program
+// calling SpookyHash::Hash128 of Bob Jenkins' SpookyV2.cpp (the npm package spookyhash 2.0.0, its
+// src/ folder) on the same bytes and seeds:
+//   g++ -O1 make_tables.cpp SpookyV2.cpp && ./a.out
+// Zero bytes from seeds 0 and 0 give the empty message's hash, not 0.
+TEST(SpookyHash, MatchesReferenceWordsWhenLengthIsAtTheFormsEdges)
+{
+    struct Case
+    {
+        size_t length;
+        uint64_t seed1;
+        uint64_t seed2;
+        uint64_t hash1;
+        uint64_t hash2;
+    };
+    const Case cases[] = {
+        {0, 0x0000000000000000ull, 0x0000000000000000ull, 0x232706fc6bf50919ull, 0x8b72ee65b4e851c7ull},
+        {1, 0x0000000000000000ull, 0x0000000000000000ull, 0xa3bf77d970de1d26ull, 0x7585c07813503b1bull},
+        {191, 0x0000000000000000ull, 0x0000000000000000ull, 0x57067b56e13d9e19ull, 0x2f4af0dc8be304d6ull},
+        {192, 0x0000000000000000ull, 0x0000000000000000ull, 0x246ed6ee77e012bdull, 0xd3aeed226839e477ull},
+        {1000, 0x0000000000000000ull, 0x0000000000000000ull, 0xa7b4843f78852c1bull, 0x6644df49ececbd74ull},
+        {0, 0x0123456789abcdefull, 0xfedcba9876543210ull, 0x9650bc819f542799ull, 0xf0d126948b81e07full},
+        {1000, 0x0123456789abcdefull, 0xfedcba9876543210ull, 0x10990eb72ddcccd5ull, 0x104892099291ca13ull},
+    };
+    uint8_t bytes[1000];
+    for (size_t i = 0; i < sizeof(bytes); ++i)
+        bytes[i] = static_cast<uint8_t>(i + 128);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", seeds " << c.seed1 << ", " << c.seed2);
+        const Hash128 hash = Seeded(bytes, c.length, c.seed1, c.seed2);
+        EXPECT_EQ(hash.halves[0], c.hash1);
+        EXPECT_EQ(hash.halves[1], c.hash2);
+    }
+}
+
+// The words carry the first value's hash into the second's: the fingerprint of the sequence.
+TEST(SpookyHash, FingerprintsTheSequenceWhenCallsChain)
+{
+    uint64_t hash1 = 0;
+    uint64_t hash2 = 0;
+    ComputeSpookyHash128("probe", 5, hash1, hash2);
+    const Hash128 first = ComputeSpookyHash128("probe", 5);
+    EXPECT_EQ(hash1, first.halves[0]);
+    EXPECT_EQ(hash2, first.halves[1]);
+    ComputeSpookyHash128("light", 5, hash1, hash2);
+    const Hash128 sequence = Seeded("light", 5, first.halves[0], first.halves[1]);
+    EXPECT_EQ(hash1, sequence.halves[0]);
+    EXPECT_EQ(hash2, sequence.halves[1]);
+    const Hash128 reversed = Seeded("probe", 5, ComputeSpookyHash128("light", 5).halves[0],
+                                    ComputeSpookyHash128("light", 5).halves[1]);
+    EXPECT_FALSE(reversed == sequence);
+    EXPECT_FALSE(sequence == ComputeSpookyHash128("probelight", 10)) << "a sequence is not the concatenation";
 }
