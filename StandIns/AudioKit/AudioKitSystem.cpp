@@ -976,7 +976,8 @@ Result System::playSound(int32_t channelId, Sound* sound, bool paused, Channel**
     c->m_Priority = sound->m_DefaultPriority;
     voice->sound = sound;
     voice->channels = sound->m_Channels;
-    voice->length = sound->m_Length;
+    // A user-fed stream of no given length plays until stopped.
+    voice->length = sound->m_Kind == Sound::Kind::User && sound->m_Length == 0 ? UINT64_MAX : sound->m_Length;
     voice->frequency = c->m_Frequency;
     voice->volume = c->m_Volume;
     voice->pan = c->m_Pan;
@@ -1013,11 +1014,15 @@ Result System::playDSP(int32_t channelId, DSP* dsp, bool paused, Channel** chann
     c->m_PlayedDSP = dsp;
     c->m_Frequency = static_cast<float>(m_Impl->sampleRate);
     dsp->m_OnChannel = c;
+    dsp->m_Active = true;
     voice->dsp = dsp;
     voice->channels = m_Impl->activeChannels;
     voice->frequency = c->m_Frequency;
     SystemImpl* self = m_Impl.get();
-    m_Impl->Post([self, voice] { self->mixVoices.push_back(voice); });
+    m_Impl->Post([self, voice, dsp] {
+        dsp->m_MixActive = true;
+        self->mixVoices.push_back(voice);
+    });
     return kResultOk;
 }
 } // namespace AudioKit
