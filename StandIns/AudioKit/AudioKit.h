@@ -305,6 +305,7 @@ struct AudioKitSettings
     Result playResult = kResultOk;  // playSound answers this (kResultNotReady, kResultChannelAlloc)
     int32_t driverSelectResult = kResultOk; // setDriver answers this
     int32_t deviceListChangeAtUpdate = 0;    // the Nth update raises the device-list callback (0 never)
+    double mixerStartDelaySeconds = 0;       // the mixer thread waits this long before its first block
 };
 // Stores the settings that the next System_Create takes.
 void SetSettings(const AudioKitSettings& settings);

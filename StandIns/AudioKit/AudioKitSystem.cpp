@@ -519,6 +519,8 @@ void* SystemImpl::MixerEntry(void* self)
 {
     SystemImpl& s = *static_cast<SystemImpl*>(self);
     FlushDenormalsOnThisThread();
+    if (s.settings.mixerStartDelaySeconds > 0)
+        Thread::Sleep(s.settings.mixerStartDelaySeconds);
     const uint32_t length = s.dspBufferLength;
     if (s.settings.clock == AudioKitClock::Stepped)
     {
@@ -955,6 +957,8 @@ Result MakeChannel(SystemImpl& s, int32_t channelId, bool paused, Channel** out,
 
 Result System::playSound(int32_t channelId, Sound* sound, bool paused, Channel** channel)
 {
+    if (channel != nullptr)
+        *channel = nullptr;
     if (sound == nullptr || sound->m_Released)
         return kResultInvalidParam;
     if (sound->m_OpenState.load(std::memory_order_acquire) == kOpenStateLoading)
@@ -1003,6 +1007,8 @@ Result System::playSound(int32_t channelId, Sound* sound, bool paused, Channel**
 
 Result System::playDSP(int32_t channelId, DSP* dsp, bool paused, Channel** channel)
 {
+    if (channel != nullptr)
+        *channel = nullptr;
     if (dsp == nullptr || dsp->m_HeadOf != nullptr)
         return kResultInvalidParam;
     if (dsp->m_OnChannel != nullptr)
