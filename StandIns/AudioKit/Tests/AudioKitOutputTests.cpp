@@ -80,7 +80,9 @@ void PlayScene(System* system, uint32_t blocks)
         ASSERT_EQ(kResultOk, system->mixBlocks(n));
         done += n;
         if (done == 4)
+        {
             ASSERT_EQ(kResultOk, two->setVolume(0.5f));
+        }
     }
 }
 

@@ -114,7 +114,9 @@ TEST_F(AudioKitLifeCycle, InitFailsAsInjectedWhenTheNormalAndSafeAttemptsFail)
         EXPECT_EQ(row.first, system->init(8, 0, nullptr));
         EXPECT_EQ(row.second, system->init(8, 0, nullptr));
         if (row.second != kResultOk && row.first != kResultOk)
+        {
             ASSERT_EQ(kResultOk, system->setOutput(kOutputTypeNoSound));
+        }
         EXPECT_EQ(row.noSound, system->init(8, 0, nullptr));
         EXPECT_EQ(kResultOk, system->release());
     }

@@ -34,7 +34,9 @@ void KitFixture::SetUp()
 void KitFixture::TearDown()
 {
     if (m_System != nullptr)
+    {
         EXPECT_EQ(kResultOk, m_System->release());
+    }
     m_System = nullptr;
     SetSettings(AudioKitSettings{});
 }
