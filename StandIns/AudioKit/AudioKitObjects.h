@@ -1,7 +1,9 @@
 #pragma once
-// The kit's objects: system, sound, channel, channel group, DSP unit. Included by AudioKit.h only.
-// Every member named in camelCase is a kit call (main thread); the m_Mix members belong to the mixer
-// thread and are written only by commands it replays.
+// The kit's objects: system, sound, channel, channel group, DSP unit. Every member named in camelCase
+// is a kit call (the calling thread); the m_Mix members belong to the mixer thread and are written only
+// by commands it replays.
+#include "StandIns/AudioKit/AudioKitTypes.h"
+
 #include <atomic>
 #include <memory>
 #include <string>

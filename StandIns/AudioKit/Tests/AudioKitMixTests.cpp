@@ -58,18 +58,41 @@ TEST_F(AudioKitMix, OneVoiceEqualsTheClipTimesTheCentreGainWhenAtVolumeOneAndPan
     EXPECT_NEAR(std::sqrt(0.5f), left, 1e-6f);
 }
 
-TEST_F(AudioKitMix, FrequencyRatioTwoPlaysInHalfTheSamplesWhenSetBeforeUnpausing)
+TEST_F(AudioKitMix, FrequencyRatioTwoPlaysInHalfTheSamplesWhenSetOnTheChannelOrAGroup)
 {
-    Start(256);
-    const std::vector<float> clip = Ramp(600);
-    Channel* channel = Play(FloatClip(clip));
-    ASSERT_EQ(kResultOk, channel->setFrequency(96000.0f));
-    ASSERT_EQ(kResultOk, channel->setPaused(false));
-    ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
-    ExpectFrames(Left(), clip, CentreLeft(), [](long i) { return i < 300 ? 2 * i : -1; });
-    bool playing = true;
-    EXPECT_EQ(kResultInvalidHandle, channel->isPlaying(&playing)); // ended and reported in that update
-    EXPECT_FALSE(playing);
+    struct Row
+    {
+        const char* what;
+        float frequency, outerPitch, innerPitch;
+    };
+    const Row rows[] = {
+        {"channel frequency 96000", 96000.0f, 1.0f, 1.0f},
+        {"group pitch 2", 48000.0f, 1.0f, 2.0f},
+        {"pitches multiply", 48000.0f, 4.0f, 0.5f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Start(256);
+        const std::vector<float> clip = Ramp(600);
+        ChannelGroup *outer = nullptr, *inner = nullptr;
+        ASSERT_EQ(kResultOk, m_System->createChannelGroup("outer", &outer));
+        ASSERT_EQ(kResultOk, m_System->createChannelGroup("inner", &inner));
+        ASSERT_EQ(kResultOk, outer->addGroup(inner));
+        ASSERT_EQ(kResultOk, outer->setPitch(row.outerPitch));
+        ASSERT_EQ(kResultOk, inner->setPitch(row.innerPitch));
+        Channel* channel = Play(FloatClip(clip));
+        ASSERT_EQ(kResultOk, channel->setChannelGroup(inner));
+        ASSERT_EQ(kResultOk, channel->setFrequency(row.frequency));
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+        ExpectFrames(Left(), clip, CentreLeft(), [](long i) { return i < 300 ? 2 * i : -1; });
+        bool playing = true;
+        EXPECT_EQ(kResultInvalidHandle, channel->isPlaying(&playing)); // ended and reported in that update
+        EXPECT_FALSE(playing);
+        TearDown();
+        m_Capture = Capture{};
+    }
 }
 
 TEST_F(AudioKitMix, GroupVolumesMultiplyWhenNested)

@@ -101,7 +101,7 @@ TEST_F(AudioKitSounds, NaturalEndIsRaisedInTheNextUpdateOnTheCallingThread)
     ASSERT_EQ(kResultOk, channel->setCallback(&OnEnd));
     ASSERT_EQ(kResultOk, channel->setPaused(false));
     ASSERT_EQ(kResultOk, m_System->advanceClock(512));
-    EXPECT_EQ(0, s_Ends.calls); // the clock moved, nothing was mixed or raised yet
+    EXPECT_EQ(0, s_Ends.calls); // moving the clock mixes nothing and raises nothing
     ASSERT_EQ(kResultOk, m_System->update());
     EXPECT_EQ(1, s_Ends.calls);
     EXPECT_EQ(std::this_thread::get_id(), s_Ends.thread);
