@@ -45,6 +45,7 @@ struct Kit
 {
     explicit Kit(int voices)
     {
+        FlushDenormalsOnThisThread(); // as on the mixer thread, whose block this thread mixes
         AudioKitSettings settings;
         settings.clock = AudioKitClock::Stepped;
         SetSettings(settings);

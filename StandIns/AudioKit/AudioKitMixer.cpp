@@ -153,6 +153,40 @@ bool Render(Voice& v, const Fetch& fetch, float* target, int32_t outChannels, ui
     return true;
 }
 
+// The common case on its own: a decoded mono float clip into a stereo block.
+bool RenderMonoFloatToStereo(Voice& v, const float* data, float* target, uint32_t from, uint32_t to, uint64_t step,
+                             float gainLeft, float gainRight)
+{
+    const uint64_t length = v.length;
+    const bool loop = v.loop;
+    const uint64_t loopStart = v.loopStart, loopEnd = v.loopEnd;
+    const uint64_t loopLength = (loopEnd - loopStart + 1) << 32;
+    uint64_t position = v.position;
+    bool alive = true;
+    for (uint32_t k = from; k < to; ++k)
+    {
+        const uint64_t i = position >> 32;
+        if (!loop && i >= length)
+        {
+            alive = false;
+            break;
+        }
+        const uint64_t j = loop && i == loopEnd ? loopStart : i + 1;
+        const float a = data[i];
+        const float b = j < length ? data[j] : a;
+        const float frac = static_cast<float>(static_cast<uint32_t>(position)) * (1.0f / 4294967296.0f);
+        const float sample = a + (b - a) * frac;
+        target[2 * k] += sample * gainLeft;
+        target[2 * k + 1] += sample * gainRight;
+        position += step;
+        if (loop)
+            while ((position >> 32) > loopEnd && loopLength != 0)
+                position -= loopLength;
+    }
+    v.position = position;
+    return alive;
+}
+
 float Dot(const Vector& a, const Vector& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -302,7 +336,10 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
     }
     const Sound* sound = v.sound;
     bool alive = true;
-    if (sound->m_Kind == Sound::Kind::Sample)
+    if (sound->m_Kind == Sound::Kind::Sample && sound->m_Format == kSoundFormatPCMFloat && v.channels == 1 &&
+        outChannels == 2 && into != nullptr)
+        alive = RenderMonoFloatToStereo(v, static_cast<const float*>(sound->m_Sample), into, from, to, step, gains[0], gains[1]);
+    else if (sound->m_Kind == Sound::Kind::Sample)
     {
         const uint8_t* data = static_cast<const uint8_t*>(sound->m_Sample);
         switch (sound->m_Format)
@@ -339,7 +376,6 @@ void SystemImpl::MixBlock()
     ApplyCommands();
     const uint32_t frames = dspBufferLength;
     const int32_t channels = activeChannels;
-    const size_t samples = static_cast<size_t>(frames) * channels;
     const uint64_t t0 = dspClock.load(std::memory_order_relaxed);
     for (ChannelGroup* group : mixGroups)
         std::fill(group->m_MixBuffer.begin(), group->m_MixBuffer.end(), 0.0f);
@@ -415,9 +451,13 @@ void SystemImpl::MixBlock()
     }
 
     FinishGroup(*this, master, frames, channels);
-    const float* from = master->m_MixBuffer.data();
-    for (size_t i = 0; i < samples; ++i)
-        mixOutput[i] = std::fabs(from[i]) < 1e-30f ? 0.0f : from[i];
+#if !defined(__SSE__) && !defined(__x86_64__)
+    // Without the processor's flush-to-zero mode the output's denormals are flushed here.
+    for (float& sample : master->m_MixBuffer)
+        sample = std::fabs(sample) < 1e-30f ? 0.0f : sample;
+#endif
+    // The master's block becomes the output; the old output's memory is the next block's master.
+    mixOutput.swap(master->m_MixBuffer);
     WriteOutput(mixOutput.data(), frames);
     dspClock.store(t0 + frames, std::memory_order_release);
 }

@@ -128,6 +128,7 @@ public:
     Sound* m_Sound = nullptr;
     DSP* m_PlayedDSP = nullptr;
     bool m_Live = false; // false after the end: every call answers kResultInvalidHandle
+    bool m_Ending = false; // inside its end callback
     bool m_Paused = false;
     float m_Volume = 1, m_Frequency = 48000, m_Pan = 0;
     bool m_Mute = false;

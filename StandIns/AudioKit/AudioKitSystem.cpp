@@ -597,8 +597,13 @@ Result System::mixBlocks(uint32_t blocks)
 
 void SystemImpl::EndChannel(Channel* channel, bool raiseCallback)
 {
-    if (!channel->m_Live)
+    if (!channel->m_Live || channel->m_Ending)
         return;
+    // The callback still sees a live channel (its user data, its sound); a stop from inside it is
+    // the same end and does nothing more.
+    channel->m_Ending = true;
+    if (raiseCallback && channel->m_Callback != nullptr)
+        channel->m_Callback(channel, kChannelCallbackEnd, nullptr, nullptr);
     channel->m_Live = false;
     Erase(liveChannels, channel);
     if (channel->m_Sound != nullptr)
@@ -615,8 +620,6 @@ void SystemImpl::EndChannel(Channel* channel, bool raiseCallback)
             delete voice;
         });
     }
-    if (raiseCallback && channel->m_Callback != nullptr)
-        channel->m_Callback(channel, kChannelCallbackEnd, nullptr, nullptr);
 }
 
 Result System::update()

@@ -135,6 +135,29 @@ TEST_F(AudioKitSounds, StopRaisesTheEndCallbackBeforeItReturnsAndNeverAgain)
     EXPECT_EQ(2, s_Ends.calls);
 }
 
+TEST_F(AudioKitSounds, EndCallbackSeesTheChannelsUserDataAndMayStopIt)
+{
+    Start(128);
+    static int s_Owner;
+    static void* s_Seen;
+    static Result s_Cleared, s_Stopped;
+    s_Seen = nullptr;
+    Channel* channel = Play(FloatClip(Ramp(100)));
+    ASSERT_EQ(kResultOk, channel->setUserData(&s_Owner));
+    ASSERT_EQ(kResultOk, channel->setCallback([](Channel* c, int32_t, void*, void*) {
+        c->getUserData(&s_Seen);
+        s_Cleared = c->setUserData(nullptr);
+        s_Stopped = c->stop();
+        return kResultOk;
+    }));
+    ASSERT_EQ(kResultOk, channel->stop());
+    EXPECT_EQ(&s_Owner, s_Seen);
+    EXPECT_EQ(kResultOk, s_Cleared);
+    EXPECT_EQ(kResultOk, s_Stopped);
+    void* after = &s_Owner;
+    EXPECT_EQ(kResultInvalidHandle, channel->getUserData(&after));
+}
+
 TEST_F(AudioKitSounds, ReleasingASoundEndsItsChannels)
 {
     Start(128);
