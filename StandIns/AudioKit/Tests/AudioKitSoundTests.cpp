@@ -283,6 +283,39 @@ TEST_F(AudioKitVorbis, CompressedLoopWrapsToTheSameSamplesAsTheDecodedOne)
     EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+TEST_F(AudioKitVorbis, PositionSetMidWayGivesTheSameSamplesInEveryMode)
+{
+    const std::vector<float> sine = Sine(6000, 500.0f, 48000);
+    const std::vector<uint8_t> ogg = EncodeOggVorbis(sine.data(), 6000, 1, 48000);
+    std::vector<std::vector<float>> outputs;
+    for (uint32_t mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
+    {
+        SCOPED_TRACE(mode);
+        Start(512);
+        CreateSoundExInfo info;
+        info.cbsize = sizeof(info);
+        info.length = static_cast<uint32_t>(ogg.size());
+        Sound* sound = nullptr;
+        ASSERT_EQ(kResultOk, m_System->createSound(reinterpret_cast<const char*>(ogg.data()), mode | kModeOpenMemory, &info, &sound));
+        Channel* channel = Play(sound);
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+        // Jumps back and forth while playing: each seek lands on the same frames.
+        ASSERT_EQ(kResultOk, channel->setPosition(4321, kTimeUnitPCM));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+        ASSERT_EQ(kResultOk, channel->setPosition(100, kTimeUnitPCM));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+        uint32_t position = 0;
+        ASSERT_EQ(kResultOk, channel->getPosition(&position, kTimeUnitPCM));
+        EXPECT_EQ(100u + 1024u, position);
+        outputs.push_back(Left());
+        TearDown();
+        m_Capture = Capture{};
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0], outputs[2]);
+}
+
 TEST_F(AudioKitSounds, NonBlockingOpenFinishesOnTheLoaderThread)
 {
     Start(128);
