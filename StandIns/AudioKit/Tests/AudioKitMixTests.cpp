@@ -1,0 +1,489 @@
+// Exact mixing in stepped mode with PCM clips made here: the pan law's centre gain, the frequency
+// ratio, group volumes, mute and pause, a DSP-clock start, a loop's wrap, a position set mid-way, the
+// PCM formats, the group's DSP units and virtual voices by priority.
+#include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
+
+#include "StandIns/AudioKit/AudioKitInternal.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace AudioKitTests
+{
+using namespace AudioKit;
+
+namespace
+{
+float CentreLeft()
+{
+    float left = 0, right = 0;
+    PanGains(0.0f, &left, &right);
+    return left;
+}
+
+// frames[i] = clip[map(i)] * gain, or 0 where map answers -1.
+template <class Map> void ExpectFrames(const std::vector<float>& actual, const std::vector<float>& clip, float gain, Map map)
+{
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        const long from = map(static_cast<long>(i));
+        const float expected = from < 0 ? 0.0f : clip[static_cast<size_t>(from)] * gain;
+        ASSERT_EQ(expected, actual[i]) << "frame " << i;
+    }
+}
+} // namespace
+
+class AudioKitMix : public KitFixture
+{
+};
+
+TEST_F(AudioKitMix, OneVoiceEqualsTheClipTimesTheCentreGainWhenAtVolumeOneAndPanZero)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(600);
+    Channel* channel = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(3));
+    ASSERT_EQ(2, m_Capture.channels);
+    ASSERT_EQ(768u * 2, m_Capture.samples.size());
+    float left = 0, right = 0;
+    PanGains(0.0f, &left, &right);
+    for (size_t i = 0; i < 768; ++i)
+    {
+        const float expectedLeft = i < 600 ? clip[i] * left : 0.0f;
+        const float expectedRight = i < 600 ? clip[i] * right : 0.0f;
+        ASSERT_EQ(expectedLeft, m_Capture.samples[2 * i]) << i;
+        ASSERT_EQ(expectedRight, m_Capture.samples[2 * i + 1]) << i;
+    }
+    EXPECT_NEAR(std::sqrt(0.5f), left, 1e-6f);
+}
+
+TEST_F(AudioKitMix, FrequencyRatioTwoPlaysInHalfTheSamplesWhenSetOnTheChannelOrAGroup)
+{
+    struct Row
+    {
+        const char* what;
+        float frequency, outerPitch, innerPitch;
+    };
+    const Row rows[] = {
+        {"channel frequency 96000", 96000.0f, 1.0f, 1.0f},
+        {"group pitch 2", 48000.0f, 1.0f, 2.0f},
+        {"pitches multiply", 48000.0f, 4.0f, 0.5f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Start(256);
+        const std::vector<float> clip = Ramp(600);
+        ChannelGroup *outer = nullptr, *inner = nullptr;
+        ASSERT_EQ(kResultOk, m_System->createChannelGroup("outer", &outer));
+        ASSERT_EQ(kResultOk, m_System->createChannelGroup("inner", &inner));
+        ASSERT_EQ(kResultOk, outer->addGroup(inner));
+        ASSERT_EQ(kResultOk, outer->setPitch(row.outerPitch));
+        ASSERT_EQ(kResultOk, inner->setPitch(row.innerPitch));
+        Channel* channel = Play(FloatClip(clip));
+        ASSERT_EQ(kResultOk, channel->setChannelGroup(inner));
+        ASSERT_EQ(kResultOk, channel->setFrequency(row.frequency));
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+        ExpectFrames(Left(), clip, CentreLeft(), [](long i) { return i < 300 ? 2 * i : -1; });
+        bool playing = true;
+        EXPECT_EQ(kResultInvalidHandle, channel->isPlaying(&playing)); // ended and reported in that update
+        EXPECT_FALSE(playing);
+        TearDown();
+        m_Capture = Capture{};
+    }
+}
+
+TEST_F(AudioKitMix, GroupVolumesMultiplyWhenNested)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(512);
+    ChannelGroup *outer = nullptr, *inner = nullptr;
+    ASSERT_EQ(kResultOk, m_System->createChannelGroup("outer", &outer));
+    ASSERT_EQ(kResultOk, m_System->createChannelGroup("inner", &inner));
+    ASSERT_EQ(kResultOk, outer->addGroup(inner));
+    ASSERT_EQ(kResultOk, outer->setVolume(0.25f));
+    ASSERT_EQ(kResultOk, inner->setVolume(0.5f));
+    Channel* channel = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, channel->setVolume(0.75f));
+    ASSERT_EQ(kResultOk, channel->setChannelGroup(inner));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+    const std::vector<float> left = Left();
+    for (size_t i = 0; i < 512; ++i)
+        ASSERT_EQ(clip[i] * (0.75f * CentreLeft()) * 0.5f * 0.25f, left[i]) << i;
+    ChannelGroup* parent = nullptr;
+    EXPECT_EQ(kResultOk, inner->getParentGroup(&parent));
+    EXPECT_EQ(outer, parent);
+    EXPECT_EQ(kResultDSPConnection, inner->addGroup(outer));
+}
+
+TEST_F(AudioKitMix, SilenceWhenTheChannelOrItsGroupIsMutedOrPaused)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(Channel*, ChannelGroup*)> apply;
+        bool advances;
+    };
+    const Row rows[] = {
+        {"channel muted", [](Channel* c, ChannelGroup*) { c->setMute(true); }, true},
+        {"channel paused", [](Channel* c, ChannelGroup*) { c->setPaused(true); }, false},
+        {"group muted", [](Channel*, ChannelGroup* g) { g->setMute(true); }, true},
+        {"group paused", [](Channel*, ChannelGroup* g) { g->setPaused(true); }, false},
+        {"group at volume 0", [](Channel*, ChannelGroup* g) { g->setVolume(0.0f); }, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Start(128);
+        ChannelGroup* group = nullptr;
+        ASSERT_EQ(kResultOk, m_System->createChannelGroup("g", &group));
+        Channel* channel = Play(FloatClip(Ramp(1000)));
+        ASSERT_EQ(kResultOk, channel->setChannelGroup(group));
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+        row.apply(channel, group);
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(3));
+        for (float sample : m_Capture.samples)
+            ASSERT_EQ(0.0f, sample);
+        uint32_t position = 0;
+        ASSERT_EQ(kResultOk, channel->getPosition(&position, kTimeUnitPCM));
+        EXPECT_EQ(row.advances ? 384u : 0u, position);
+        TearDown();
+        m_Capture = Capture{};
+    }
+}
+
+TEST_F(AudioKitMix, StartDelayBeginsOnItsExactDSPTickWhenScheduled)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(400);
+    Channel* channel = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, channel->setDelay(kDelayTypeDSPClockStart, 0, 300));
+    uint32_t hi = 1, lo = 0;
+    ASSERT_EQ(kResultOk, channel->getDelay(kDelayTypeDSPClockStart, &hi, &lo));
+    EXPECT_EQ(0u, hi);
+    EXPECT_EQ(300u, lo);
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(3));
+    ExpectFrames(Left(), clip, CentreLeft(), [](long i) { return i >= 300 && i < 700 ? i - 300 : -1; });
+}
+
+TEST_F(AudioKitMix, EndAndPauseDelaysCutOnTheirTicks)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(2000);
+    Channel* ending = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, ending->setDelay(kDelayTypeDSPClockEnd, 0, 100));
+    ASSERT_EQ(kResultOk, ending->setPaused(false));
+    Channel* pausing = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, pausing->setMute(true));
+    ASSERT_EQ(kResultOk, pausing->setDelay(kDelayTypeDSPClockPause, 0, 333));
+    ASSERT_EQ(kResultOk, pausing->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+    ExpectFrames(Left(), clip, CentreLeft(), [](long i) { return i < 100 ? i : -1; });
+    bool paused = false;
+    ASSERT_EQ(kResultOk, pausing->getPaused(&paused));
+    EXPECT_TRUE(paused);
+    uint32_t position = 0;
+    ASSERT_EQ(kResultOk, pausing->getPosition(&position, kTimeUnitPCM));
+    EXPECT_EQ(333u, position);
+}
+
+TEST_F(AudioKitMix, LoopWrapsSampleExactlyWhenLoopPointsAreSet)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(100);
+    Sound* sound = FloatClip(clip, 48000, 1, kModeLoopNormal);
+    ASSERT_EQ(kResultOk, sound->setLoopPoints(20, kTimeUnitPCM, 79, kTimeUnitPCM));
+    EXPECT_EQ(kResultInvalidParam, sound->setLoopPoints(20, kTimeUnitPCM, 100, kTimeUnitPCM));
+    Channel* channel = Play(sound);
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+    ExpectFrames(Left(), clip, CentreLeft(), [](long i) { return i < 80 ? i : 20 + (i - 80) % 60; });
+    // Loop off through the channel's mode: it plays on to the end and stops.
+    ASSERT_EQ(kResultOk, channel->setMode(kModeLoopOff));
+    m_Capture.samples.clear();
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    bool playing = true;
+    channel->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+}
+
+TEST_F(AudioKitMix, PlaybackStartsAtThePositionSetMidWay)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(600);
+    Channel* channel = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, channel->setPosition(250, kTimeUnitPCM));
+    uint32_t position = 0;
+    ASSERT_EQ(kResultOk, channel->getPosition(&position, kTimeUnitPCM));
+    EXPECT_EQ(250u, position);
+    EXPECT_EQ(kResultInvalidPosition, channel->setPosition(600, kTimeUnitPCM));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+    ExpectFrames(Left(), clip, CentreLeft(), [](long i) { return i < 350 ? 250 + i : -1; });
+}
+
+TEST_F(AudioKitMix, PCMFormatsConvertWhenDecodedAtLoad)
+{
+    struct Row
+    {
+        int32_t format;
+        std::vector<uint8_t> bytes;
+        std::vector<float> expected;
+    };
+    const float minus = -1.0f;
+    std::vector<uint8_t> floats(8);
+    const float values[2] = {0.5f, minus};
+    std::memcpy(floats.data(), values, 8);
+    const Row rows[] = {
+        {kSoundFormatPCM8, {0x80, 0xc0, 0x00}, {0.0f, 0.5f, -1.0f}},
+        {kSoundFormatPCM16, {0x00, 0x40, 0x00, 0x80}, {0.5f, -1.0f}},
+        {kSoundFormatPCM24, {0x00, 0x00, 0x40, 0x00, 0x00, 0xc0}, {0.5f, -0.5f}},
+        {kSoundFormatPCMFloat, floats, {0.5f, -1.0f}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.format);
+        Start(64);
+        CreateSoundExInfo info;
+        info.cbsize = sizeof(info);
+        info.length = static_cast<uint32_t>(row.bytes.size());
+        info.numchannels = 1;
+        info.defaultfrequency = 48000;
+        info.format = row.format;
+        Sound* sound = nullptr;
+        ASSERT_EQ(kResultOk, m_System->createSound(reinterpret_cast<const char*>(row.bytes.data()),
+                                                   kModeOpenMemory | kModeOpenRaw, &info, &sound));
+        int32_t format = 0, channels = 0, bits = 0;
+        ASSERT_EQ(kResultOk, sound->getFormat(nullptr, &format, &channels, &bits));
+        EXPECT_EQ(row.format, format);
+        EXPECT_EQ(1, channels);
+        uint32_t length = 0;
+        ASSERT_EQ(kResultOk, sound->getLength(&length, kTimeUnitPCM));
+        EXPECT_EQ(row.expected.size(), length);
+        void *p1 = nullptr, *p2 = nullptr;
+        uint32_t l1 = 0, l2 = 0;
+        ASSERT_EQ(kResultOk, sound->lock(0, length * bits / 8, &p1, &p2, &l1, &l2));
+        EXPECT_EQ(0, std::memcmp(p1, row.bytes.data(), row.bytes.size()));
+        EXPECT_EQ(kResultOk, sound->unlock(p1, p2, l1, l2));
+        Channel* channel = Play(sound);
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+        const std::vector<float> left = Left();
+        for (size_t i = 0; i < row.expected.size(); ++i)
+            EXPECT_EQ(row.expected[i] * CentreLeft(), left[i]) << i;
+        TearDown();
+        m_Capture = Capture{};
+    }
+}
+
+TEST_F(AudioKitMix, UnsupportedDataAnswersTheFormatResultWhenOpened)
+{
+    Start(64);
+    const char junk[16] = "not a sound!!!!";
+    CreateSoundExInfo info;
+    info.cbsize = sizeof(info);
+    info.length = sizeof(junk);
+    Sound* sound = reinterpret_cast<Sound*>(1);
+    EXPECT_EQ(kResultFormat, m_System->createSound(junk, kModeOpenMemory, &info, &sound));
+    EXPECT_EQ(nullptr, sound);
+    info.format = kSoundFormatOggVorbis;
+    info.numchannels = 1;
+    info.defaultfrequency = 8000;
+    EXPECT_EQ(kResultFormat, m_System->createSound(junk, kModeOpenMemory | kModeOpenRaw, &info, &sound));
+    EXPECT_EQ(kResultFileNotFound, m_System->createSound("/nonexistent/sound.ogg", kModeDefault, nullptr, &sound));
+}
+
+namespace
+{
+// Halves what it reads; counts its calls on the mixer thread.
+std::atomic<int> s_HalfCalls{0};
+Result Half(DSPState*, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+{
+    s_HalfCalls.fetch_add(1);
+    for (uint32_t i = 0; i < length * static_cast<uint32_t>(inChannels); ++i)
+        out[i] = in[i] * 0.5f;
+    return kResultOk;
+}
+// Writes a constant 0.125 on every channel.
+Result Constant(DSPState*, float*, float* out, uint32_t length, int32_t, int32_t outChannels)
+{
+    for (uint32_t i = 0; i < length * static_cast<uint32_t>(outChannels); ++i)
+        out[i] = 0.125f;
+    return kResultOk;
+}
+} // namespace
+
+TEST_F(AudioKitMix, GroupUnitsProcessTheGroupsMixUnlessBypassed)
+{
+    Start(128);
+    const std::vector<float> clip = Ramp(1000);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kResultOk, m_System->createChannelGroup("fx", &group));
+    DSPDescription description;
+    std::snprintf(description.name, sizeof(description.name), "%s", "Half");
+    description.read = &Half;
+    DSP* half = nullptr;
+    ASSERT_EQ(kResultOk, m_System->createDSP(&description, &half));
+    ASSERT_EQ(kResultOk, group->addDSP(half, nullptr));
+    EXPECT_EQ(kResultDSPConnection, group->addDSP(half, nullptr));
+    Channel* channel = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, channel->setChannelGroup(group));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    s_HalfCalls = 0;
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    EXPECT_EQ(1, s_HalfCalls.load());
+    ASSERT_EQ(kResultOk, half->setBypass(true));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    EXPECT_EQ(1, s_HalfCalls.load());
+    std::vector<float> left = Left();
+    for (size_t i = 0; i < 256; ++i)
+        ASSERT_EQ(clip[i] * CentreLeft() * (i < 128 ? 0.5f : 1.0f), left[i]) << i;
+    char name[32];
+    ASSERT_EQ(kResultOk, half->getInfo(name, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_STREQ("Half", name);
+    ASSERT_EQ(kResultOk, half->release());
+}
+
+TEST_F(AudioKitMix, PlayedUnitSoundsItsReadCallbackAndItsInputsMixIn)
+{
+    Start(64);
+    DSPDescription description;
+    description.read = &Constant;
+    DSP *source = nullptr, *feeder = nullptr;
+    ASSERT_EQ(kResultOk, m_System->createDSP(&description, &source));
+    ASSERT_EQ(kResultOk, m_System->createDSP(&description, &feeder));
+    ASSERT_EQ(kResultOk, source->setBypass(true)); // passes its inputs through
+    ASSERT_EQ(kResultOk, source->addInput(feeder, nullptr));
+    EXPECT_EQ(kResultDSPConnection, feeder->addInput(source, nullptr));
+    int32_t inputs = 0;
+    ASSERT_EQ(kResultOk, source->getNumInputs(&inputs));
+    EXPECT_EQ(1, inputs);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kResultOk, m_System->playDSP(kChannelFree, source, true, &channel));
+    ASSERT_EQ(kResultOk, channel->setVolume(0.5f));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    for (float sample : m_Capture.samples)
+        ASSERT_EQ(0.0625f, sample);
+    ASSERT_EQ(kResultOk, source->disconnectFrom(feeder));
+    ASSERT_EQ(kResultOk, source->getNumInputs(&inputs));
+    EXPECT_EQ(0, inputs);
+}
+
+TEST_F(AudioKitMix, GroupHeadsAnswerTheTreeWhenWalked)
+{
+    Start(64);
+    ChannelGroup *master = nullptr, *child = nullptr;
+    ASSERT_EQ(kResultOk, m_System->getMasterChannelGroup(&master));
+    ASSERT_EQ(kResultOk, m_System->createChannelGroup("child", &child));
+    DSP *masterHead = nullptr, *childHead = nullptr, *output = nullptr, *input = nullptr;
+    ASSERT_EQ(kResultOk, master->getDSPHead(&masterHead));
+    ASSERT_EQ(kResultOk, child->getDSPHead(&childHead));
+    ASSERT_EQ(kResultOk, childHead->getOutput(0, &output, nullptr));
+    EXPECT_EQ(masterHead, output);
+    ASSERT_EQ(kResultOk, masterHead->getInput(0, &input, nullptr));
+    EXPECT_EQ(childHead, input);
+    EXPECT_EQ(kResultInvalidParam, masterHead->getOutput(0, &output, nullptr));
+    EXPECT_EQ(nullptr, output);
+    char name[16];
+    ASSERT_EQ(kResultOk, child->getName(name, sizeof(name)));
+    EXPECT_STREQ("child", name);
+    ASSERT_EQ(kResultOk, child->release());
+    int32_t groups = 1;
+    ASSERT_EQ(kResultOk, master->getNumGroups(&groups));
+    EXPECT_EQ(0, groups);
+}
+
+TEST_F(AudioKitMix, ThirdVoiceByPriorityIsVirtualAdvancesSilentlyAndIsHeardOnceOneEnds)
+{
+    Start(128, 2);
+    const std::vector<float> shortClip(200, 0.25f), longClip(2000, 0.125f), quiet(2000, 1.0f / 64);
+    Channel* a = Play(FloatClip(shortClip));
+    Channel* b = Play(FloatClip(longClip));
+    Channel* c = Play(FloatClip(quiet));
+    ASSERT_EQ(kResultOk, a->setPriority(10));
+    ASSERT_EQ(kResultOk, b->setPriority(20));
+    ASSERT_EQ(kResultOk, c->setPriority(200));
+    for (Channel* channel : {a, b, c})
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    bool isVirtual = false;
+    ASSERT_EQ(kResultOk, c->isVirtual(&isVirtual));
+    EXPECT_TRUE(isVirtual);
+    ASSERT_EQ(kResultOk, a->isVirtual(&isVirtual));
+    EXPECT_FALSE(isVirtual);
+    uint32_t position = 0;
+    ASSERT_EQ(kResultOk, c->getPosition(&position, kTimeUnitPCM));
+    EXPECT_EQ(128u, position);
+    // a ends within the second block: from the third block on, c is heard.
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(2));
+    ASSERT_EQ(kResultOk, c->isVirtual(&isVirtual));
+    EXPECT_FALSE(isVirtual);
+    const std::vector<float> left = Left();
+    const float g = CentreLeft();
+    for (size_t i = 0; i < 384; ++i)
+    {
+        const float expected = i < 200 ? 0.25f * g + 0.125f * g : (i < 256 ? 0.125f * g : 0.125f * g + (1.0f / 64) * g);
+        ASSERT_EQ(expected, left[i]) << i;
+    }
+}
+
+TEST_F(AudioKitMix, PlayAnswersChannelAllocationWhenEveryChannelIsTaken)
+{
+    Start(64);
+    Sound* sound = FloatClip(Ramp(100000));
+    std::vector<Channel*> channels;
+    for (int i = 0; i < 32; ++i)
+        channels.push_back(Play(sound));
+    Channel* extra = nullptr;
+    EXPECT_EQ(kResultChannelAlloc, m_System->playSound(kChannelFree, sound, false, &extra));
+    EXPECT_EQ(nullptr, extra);
+    int32_t playing = 0;
+    ASSERT_EQ(kResultOk, m_System->getChannelsPlaying(&playing));
+    EXPECT_EQ(32, playing);
+}
+
+TEST_F(AudioKitMix, PlayAnswersTheInjectedResult)
+{
+    for (Result injected : {kResultNotReady, kResultChannelAlloc})
+    {
+        SCOPED_TRACE(injected);
+        AudioKitSettings settings;
+        settings.playResult = injected;
+        Start(64, 64, settings);
+        Channel* channel = nullptr;
+        EXPECT_EQ(injected, m_System->playSound(kChannelFree, FloatClip(Ramp(10)), true, &channel));
+        EXPECT_EQ(nullptr, channel);
+        TearDown();
+    }
+}
+
+TEST_F(AudioKitMix, ThreeDPanFollowsTheListenerByPanLevelAndRolloffAnswers)
+{
+    Start(64);
+    static float s_Distance;
+    ASSERT_EQ(kResultOk, m_System->set3DRolloffCallback([](Channel*, float distance) {
+        s_Distance = distance;
+        return 0.5f;
+    }));
+    const Vector listener{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+    ASSERT_EQ(kResultOk, m_System->set3DListenerAttributes(0, &listener, nullptr, &forward, &up));
+    const std::vector<float> clip(64, 1.0f);
+    Channel* channel = Play(FloatClip(clip, 48000, 1, kMode3D | kModeLoopOff));
+    const Vector right{4, 0, 0};
+    ASSERT_EQ(kResultOk, channel->set3DAttributes(&right, nullptr));
+    ASSERT_EQ(kResultOk, channel->set3DPanLevel(1.0f));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    float left = 0, rightGain = 0;
+    PanGains(1.0f, &left, &rightGain);
+    EXPECT_EQ(4.0f, s_Distance);
+    EXPECT_EQ(left * 0.5f, m_Capture.samples[0]);
+    EXPECT_EQ(rightGain * 0.5f, m_Capture.samples[1]);
+    EXPECT_EQ(kResultInvalidParam, channel->set3DSpread(400.0f));
+}
+} // namespace AudioKitTests
