@@ -2,9 +2,7 @@
 // The base of the real devices: a device that can be driven either directly from the main thread
 // or from the threaded device's worker. It adds the operations the threaded client needs, after
 // every operation of GfxDevice, and refuses SetShadersMainThread: a threadable device binds programs
-// through SetShadersWorker, with parameter values the caller prepared. It also keeps what the real
-// devices keep alike: the render state objects, one per distinct description, deleted with the
-// device. Never made by itself.
+// through SetShadersWorker, with parameter values the caller prepared. Never made by itself.
 //
 // Threads: the owner of the device, except MapBufferRangeDirect and UnmapBufferDirect, which the
 // main thread calls while the worker owns the device.
@@ -16,11 +14,13 @@ class GfxThreadableDevice : public GfxDevice
 public:
     ~GfxThreadableDevice() override;
 
+    // The state objects the real devices keep alike: one per distinct description, deleted with the
+    // device.
     DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
     DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
     DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
     DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
-    // The state objects made so far (tests and diagnostics).
+    // How many state objects the device holds (tests and diagnostics).
     size_t GetStateObjectCount() const;
     // These devices' render targets are surfaces: only the handle is cleared.
     void DestroyRenderTarget(void*& renderTarget) override;

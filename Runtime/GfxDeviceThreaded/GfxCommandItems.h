@@ -2,10 +2,8 @@
 // How the threaded command stream places its items, written once for both sides: the client
 // (GfxDeviceClient) writes a command's payload record item by item and the worker
 // (GfxDeviceWorker) reads it back with the same item list, so the two cannot drift apart. A payload
-// record's items are its members in declaration order (a record with an array member, which the
-// member count below cannot see, lists them with a static Items() that returns
-// GfxItems(&R::a, &R::b, ...)). GfxLayoutOf gives the positions at compile time, which
-// GfxCommands.cpp pins.
+// record's items are its members in declaration order (GfxItemsOf). GfxLayoutOf gives the positions
+// at compile time, which GfxCommands.cpp pins.
 //
 // Threads: the writer's functions run on the queue's writing thread, the reader's on its reading
 // thread (ThreadedStreamBuffer).
@@ -79,7 +77,9 @@ template <class Record> constexpr bool kListsItems = requires
 };
 } // namespace GfxCommandItemsDetail
 
-// The payload's items as references into it, in stream order.
+// The payload's items as references into it, in stream order: its members, or, for a record with an
+// array member (which the member count cannot see), the list its static Items() returns as
+// GfxItems(&R::a, &R::b, ...).
 template <class Payload> constexpr auto GfxItemsOf(Payload& payload)
 {
     using namespace GfxCommandItemsDetail;
