@@ -71,3 +71,19 @@ protected:
     static Vector2 Rotated(Vector2 v, float radians);
 };
 } // namespace Brenvik
+
+// The members every joint kind declares alike, last in its class so that its fields keep their order:
+// the joint of the world's type (null until CreateJoint makes one) and the overrides that keep it.
+#define FARSEER_JOINT_KIND(JointType)                                                                                  \
+public:                                                                                                                \
+    Ref<GamePhysics::Joint> get_Joint() override                                                                       \
+    {                                                                                                                  \
+        return joint;                                                                                                  \
+    }                                                                                                                  \
+    Ref<GamePhysics::Joint> CreateJoint() override;                                                                    \
+    void ClearJoint() override                                                                                         \
+    {                                                                                                                  \
+        FarseerJoint::ClearJoint();                                                                                    \
+        joint = nullptr;                                                                                               \
+    }                                                                                                                  \
+    Ref<JointType> joint;

@@ -41,12 +41,6 @@ Ref<GamePhysics::Joint> FarseerDistanceJoint::CreateJoint()
     return Finish(*this, made, joint);
 }
 
-void FarseerDistanceJoint::ClearJoint()
-{
-    FarseerJoint::ClearJoint();
-    joint = nullptr;
-}
-
 Ref<GamePhysics::Joint> FarseerRopeJoint::CreateJoint()
 {
     SeparateEqualAnchors(anchor, connectedAnchor);
@@ -57,12 +51,6 @@ Ref<GamePhysics::Joint> FarseerRopeJoint::CreateJoint()
                                                             useWorldCoordinates);
     made->m_MaxLength = maxLength;
     return Finish(*this, made, joint);
-}
-
-void FarseerRopeJoint::ClearJoint()
-{
-    FarseerJoint::ClearJoint();
-    joint = nullptr;
 }
 
 Ref<GamePhysics::Joint> FarseerRevoluteJoint::CreateJoint()
@@ -84,12 +72,6 @@ Ref<GamePhysics::Joint> FarseerRevoluteJoint::CreateJoint()
     return Finish(*this, made, joint);
 }
 
-void FarseerRevoluteJoint::ClearJoint()
-{
-    FarseerJoint::ClearJoint();
-    joint = nullptr;
-}
-
 Ref<GamePhysics::Joint> FarseerPrismaticJoint::CreateJoint()
 {
     JointBodies bodies;
@@ -108,12 +90,6 @@ Ref<GamePhysics::Joint> FarseerPrismaticJoint::CreateJoint()
     return Finish(*this, made, joint);
 }
 
-void FarseerPrismaticJoint::ClearJoint()
-{
-    FarseerJoint::ClearJoint();
-    joint = nullptr;
-}
-
 Ref<GamePhysics::Joint> FarseerWeldJoint::CreateJoint()
 {
     JointBodies bodies;
@@ -125,12 +101,6 @@ Ref<GamePhysics::Joint> FarseerWeldJoint::CreateJoint()
     made->m_DampingRatio = dampingRatio;
     HoldReferenceAngle(*made, referenceAngleStored, referenceAngle, OwnMirrorSign());
     return Finish(*this, made, joint);
-}
-
-void FarseerWeldJoint::ClearJoint()
-{
-    FarseerJoint::ClearJoint();
-    joint = nullptr;
 }
 
 Ref<GamePhysics::Joint> FarseerWheelJoint::CreateJoint()
@@ -148,11 +118,5 @@ Ref<GamePhysics::Joint> FarseerWheelJoint::CreateJoint()
     made->m_Frequency = frequency;
     made->m_DampingRatio = dampingRatio;
     return Finish(*this, made, joint);
-}
-
-void FarseerWheelJoint::ClearJoint()
-{
-    FarseerJoint::ClearJoint();
-    joint = nullptr;
 }
 } // namespace Brenvik

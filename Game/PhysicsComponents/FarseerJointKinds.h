@@ -15,17 +15,13 @@ public:
     // The rest length never exceeds this (the world raises anything shorter to its linear slop).
     static constexpr float kLongestRestLength = 0.0001f;
 
-    Ref<GamePhysics::Joint> get_Joint() override { return joint; }
-    Ref<GamePhysics::Joint> CreateJoint() override;
-    void ClearJoint() override;
-
     Vector2 anchor{};
     Vector2 connectedAnchor{};
     bool useWorldCoordinates = false;
     float length = 0.0f;
     float dampingRatio = 0.5f;
     float frequency = 3.0f;
-    Ref<GamePhysics::DistanceJoint> joint;
+    FARSEER_JOINT_KIND(GamePhysics::DistanceJoint)
 };
 
 // Lets the connected body slide along an axis; the relative angle of the first creation holds.
@@ -34,10 +30,6 @@ class FarseerPrismaticJoint final : public FarseerJoint
     SCRIPT_CLASS(FarseerPrismaticJoint, FarseerJoint)
 
 public:
-    Ref<GamePhysics::Joint> get_Joint() override { return joint; }
-    Ref<GamePhysics::Joint> CreateJoint() override;
-    void ClearJoint() override;
-
     Vector2 anchor{};
     Vector2 axis{1.0f, 0.0f};
     bool useWorldCoordinates = false;
@@ -50,7 +42,7 @@ public:
     float maxMotorForce = 0.0f;
     float motorImpulse = 0.0f; // kept for the scene; the world's joints take no motor impulse
     float motorSpeed = 0.0f;
-    Ref<GamePhysics::PrismaticJoint> joint;
+    FARSEER_JOINT_KIND(GamePhysics::PrismaticJoint)
 };
 
 // Lets the bodies turn about the anchor within mirrored limits.
@@ -59,10 +51,6 @@ class FarseerRevoluteJoint final : public FarseerJoint
     SCRIPT_CLASS(FarseerRevoluteJoint, FarseerJoint)
 
 public:
-    Ref<GamePhysics::Joint> get_Joint() override { return joint; }
-    Ref<GamePhysics::Joint> CreateJoint() override;
-    void ClearJoint() override;
-
     Vector2 anchor{};
     bool useWorldCoordinates = false;
     bool referenceAngleStored = false;
@@ -74,7 +62,7 @@ public:
     float maxMotorTorque = 0.0f;
     float motorImpulse = 0.0f; // kept for the scene; the world's joints take no motor impulse
     float motorSpeed = 0.0f;   // degrees per second
-    Ref<GamePhysics::RevoluteJoint> joint;
+    FARSEER_JOINT_KIND(GamePhysics::RevoluteJoint)
 };
 
 // Keeps the anchors at most maxLength apart.
@@ -83,15 +71,11 @@ class FarseerRopeJoint final : public FarseerJoint
     SCRIPT_CLASS(FarseerRopeJoint, FarseerJoint)
 
 public:
-    Ref<GamePhysics::Joint> get_Joint() override { return joint; }
-    Ref<GamePhysics::Joint> CreateJoint() override;
-    void ClearJoint() override;
-
     Vector2 anchor{};
     Vector2 connectedAnchor{};
     bool useWorldCoordinates = false;
     float maxLength = 0.0f;
-    Ref<GamePhysics::RopeJoint> joint;
+    FARSEER_JOINT_KIND(GamePhysics::RopeJoint)
 };
 
 // Glues the bodies at the relative angle of the first creation, softly with a frequency above 0.
@@ -100,17 +84,13 @@ class FarseerWeldJoint final : public FarseerJoint
     SCRIPT_CLASS(FarseerWeldJoint, FarseerJoint)
 
 public:
-    Ref<GamePhysics::Joint> get_Joint() override { return joint; }
-    Ref<GamePhysics::Joint> CreateJoint() override;
-    void ClearJoint() override;
-
     Vector2 anchor{};
     bool useWorldCoordinates = false;
     bool referenceAngleStored = false;
     float referenceAngle = 0.0f; // radians, divided by the mirror sign
     float dampingRatio = 0.5f;
     float frequency = 3.0f;
-    Ref<GamePhysics::WeldJoint> joint;
+    FARSEER_JOINT_KIND(GamePhysics::WeldJoint)
 };
 
 // A wheel: the connected body turns freely and is sprung along an axis of this body's frame.
@@ -119,10 +99,6 @@ class FarseerWheelJoint final : public FarseerJoint
     SCRIPT_CLASS(FarseerWheelJoint, FarseerJoint)
 
 public:
-    Ref<GamePhysics::Joint> get_Joint() override { return joint; }
-    Ref<GamePhysics::Joint> CreateJoint() override;
-    void ClearJoint() override;
-
     Vector2 anchor{};
     Vector2 axis{1.0f, 0.0f};
     bool useWorldCoordinates = false;
@@ -131,6 +107,6 @@ public:
     float maxMotorTorque = 0.0f;
     float dampingRatio = 0.5f;
     float frequency = 3.0f;
-    Ref<GamePhysics::WheelJoint> joint;
+    FARSEER_JOINT_KIND(GamePhysics::WheelJoint)
 };
 } // namespace Brenvik

@@ -179,12 +179,6 @@ bool AssetCatalogFileSystemHandler::IsAbsolutePath(const char* path)
     return HandlesPath(path);
 }
 
-void AssetCatalogFileSystemHandler::BindEntry(FileEntry& entry)
-{
-    entry.SetHandler(this);
-    entry.SetAccessor(this);
-}
-
 void AssetCatalogFileSystemHandler::ReleaseEntry(FileEntry& entry)
 {
     if (AssetCatalogFile* record = AssetCatalogFileSystemHandlerCpp::RecordOf(entry))

@@ -41,7 +41,6 @@ public:
     bool HandlesPath(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
-    void BindEntry(FileEntry& entry) override;
     // An entry dropped while open releases its asset.
     void ReleaseEntry(FileEntry& entry) override;
     const char* GetName() const override { return "AssetCatalog"; }

@@ -1,8 +1,50 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 
+#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/Logging/LogAssert.h"
 
-GfxThreadableDevice::GfxThreadableDevice(MemLabelId label) : GfxDevice(label) {}
+GfxThreadableDevice::GfxThreadableDevice(MemLabelId label)
+    : GfxDevice(label), m_BlendStates(label), m_DepthStates(label), m_StencilStates(label), m_RasterStates(label)
+{
+}
+
+GfxThreadableDevice::~GfxThreadableDevice()
+{
+    DeleteDeviceStates(m_BlendStates, GetMemoryLabel());
+    DeleteDeviceStates(m_DepthStates, GetMemoryLabel());
+    DeleteDeviceStates(m_StencilStates, GetMemoryLabel());
+    DeleteDeviceStates(m_RasterStates, GetMemoryLabel());
+}
+
+DeviceBlendState* GfxThreadableDevice::CreateBlendState(const BlendStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_BlendStates, desc, GetMemoryLabel());
+}
+
+DeviceDepthState* GfxThreadableDevice::CreateDepthState(const DepthStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_DepthStates, desc, GetMemoryLabel());
+}
+
+DeviceStencilState* GfxThreadableDevice::CreateStencilState(const StencilStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_StencilStates, desc, GetMemoryLabel());
+}
+
+DeviceRasterState* GfxThreadableDevice::CreateRasterState(const RasterStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_RasterStates, desc, GetMemoryLabel());
+}
+
+size_t GfxThreadableDevice::GetStateObjectCount() const
+{
+    return m_BlendStates.size() + m_DepthStates.size() + m_StencilStates.size() + m_RasterStates.size();
+}
+
+void GfxThreadableDevice::DestroyRenderTarget(void*& renderTarget)
+{
+    renderTarget = nullptr;
+}
 
 void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
                                                const GpuProgramParameters* const[kShaderStageCount],

@@ -7,10 +7,23 @@
 // Threads: the owner of the device, except MapBufferRangeDirect and UnmapBufferDirect, which the
 // main thread calls while the worker owns the device.
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class GfxThreadableDevice : public GfxDevice
 {
 public:
+    ~GfxThreadableDevice() override;
+
+    // The state objects the real devices keep alike: one per distinct description, deleted with the
+    // device.
+    DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
+    DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
+    DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
+    DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
+    // How many state objects the device holds (tests and diagnostics).
+    size_t GetStateObjectCount() const;
+    // These devices' render targets are surfaces: only the handle is cleared.
+    void DestroyRenderTarget(void*& renderTarget) override;
     // Reports that this is the wrong entry and binds nothing.
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
@@ -33,4 +46,10 @@ public:
 
 protected:
     explicit GfxThreadableDevice(MemLabelId label = kMemGfxDevice);
+
+private:
+    dynamic_array<DeviceBlendState*> m_BlendStates;
+    dynamic_array<DeviceDepthState*> m_DepthStates;
+    dynamic_array<DeviceStencilState*> m_StencilStates;
+    dynamic_array<DeviceRasterState*> m_RasterStates;
 };

@@ -1,7 +1,6 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
@@ -46,8 +45,7 @@ DynamicVBO* MakeDynamicVBO(GfxDevice& device)
 } // namespace GfxDeviceGLESCpp
 
 GfxDeviceGLES::GfxDeviceGLES(MemLabelId label)
-    : GfxThreadableDevice(label), m_PendingMips(kMemDynamicArray), m_BlendStates(label), m_DepthStates(label),
-      m_StencilStates(label), m_RasterStates(label), m_Buffers(label)
+    : GfxThreadableDevice(label), m_PendingMips(kMemDynamicArray), m_Buffers(label)
 {
     SetThreadable(true);
     SetDynamicVBOFactory(&GfxDeviceGLESCpp::MakeDynamicVBO);
@@ -77,10 +75,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_State.DeleteSamplers();
     if (m_Initialized)
         ReleasePlatformObjectsGLES();
-    DeleteDeviceStates(m_BlendStates, GetMemoryLabel());
-    DeleteDeviceStates(m_DepthStates, GetMemoryLabel());
-    DeleteDeviceStates(m_StencilStates, GetMemoryLabel());
-    DeleteDeviceStates(m_RasterStates, GetMemoryLabel());
     GetStereoSupport().SetImplementation(nullptr);
     if (gDeviceStateGLES == &m_State)
         gDeviceStateGLES = nullptr;

@@ -61,10 +61,6 @@ public:
 
     // --- render state (kept in the state record) ---
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
-    DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
-    DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
-    DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
-    DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -124,7 +120,6 @@ public:
     // updateDescription is a GfxPluginTextureUpdate.
     void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void DestroyRenderTarget(void*& renderTarget) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int32_t GetActiveRenderTargetCount() const override;
@@ -289,10 +284,6 @@ private:
     GLESContextHandle m_ActiveContext = kInvalidContext;
     BufferGLES* m_ComputeBufferSlots[256] = {};
     DataBufferGLES* m_CounterBuffer = nullptr;
-    dynamic_array<DeviceBlendState*> m_BlendStates;
-    dynamic_array<DeviceDepthState*> m_DepthStates;
-    dynamic_array<DeviceStencilState*> m_StencilStates;
-    dynamic_array<DeviceRasterState*> m_RasterStates;
     dynamic_array<BufferGLES*> m_Buffers;
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;

@@ -4,7 +4,6 @@
 // viewport and scissor.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
-#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
 
@@ -132,26 +131,6 @@ void BlendTarget(ApiGLES& api, int32_t target, bool indexed, bool force, const R
         BlendEquation(api, target, indexed, desc);
 }
 } // namespace GfxDeviceGLESRenderStateCpp
-
-DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_BlendStates, desc, GetMemoryLabel());
-}
-
-DeviceDepthState* GfxDeviceGLES::CreateDepthState(const DepthStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_DepthStates, desc, GetMemoryLabel());
-}
-
-DeviceStencilState* GfxDeviceGLES::CreateStencilState(const StencilStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_StencilStates, desc, GetMemoryLabel());
-}
-
-DeviceRasterState* GfxDeviceGLES::CreateRasterState(const RasterStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_RasterStates, desc, GetMemoryLabel());
-}
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {

@@ -4,7 +4,6 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
@@ -41,12 +40,6 @@ void GfxDeviceGLES::ReportUnsupportedOnce(int32_t operation, const char* name)
 }
 
 // --- programs, textures and surfaces ---
-
-
-void GfxDeviceGLES::DestroyRenderTarget(void*& renderTarget)
-{
-    renderTarget = nullptr;
-}
 
 size_t GfxDeviceGLES::GetRenderSurfaceSize(bool, RenderSurfaceBase*) const
 {
@@ -91,5 +84,4 @@ void GfxDeviceGLES::WriteConstantBuffer16(int32_t index, uint32_t offset, const 
         return;
     m_State.GetConstantBuffers().Update(static_cast<int32_t>(m_StereoConstantSlots[index]), offset, data, 16);
 }
-
 

@@ -1,7 +1,6 @@
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
@@ -85,8 +84,7 @@ DynamicVBO* MakeDynamicVBO(GfxDevice& device)
 } // namespace GfxDeviceNullCpp
 
 GfxDeviceNull::GfxDeviceNull(int32_t renderer, MemLabelId label)
-    : GfxThreadableDevice(label), m_Buffers(label), m_BlendStates(label), m_DepthStates(label),
-      m_StencilStates(label), m_RasterStates(label), m_Textures(label)
+    : GfxThreadableDevice(label), m_Buffers(label), m_Textures(label)
 {
     SetRenderer(renderer);
     SetThreadable(true);
@@ -103,10 +101,6 @@ GfxDeviceNull::~GfxDeviceNull()
     while (!m_Buffers.empty())
         ReleaseBuffer(m_Buffers.back());
     m_Buffers.clear_dealloc();
-    DeleteDeviceStates(m_BlendStates, GetMemoryLabel());
-    DeleteDeviceStates(m_DepthStates, GetMemoryLabel());
-    DeleteDeviceStates(m_StencilStates, GetMemoryLabel());
-    DeleteDeviceStates(m_RasterStates, GetMemoryLabel());
     m_Textures.clear_dealloc();
 }
 
@@ -125,31 +119,6 @@ void GfxDeviceNull::Start()
 }
 
 void GfxDeviceNull::Clear(uint32_t, const ColorRGBAf&, float, uint32_t) {}
-
-DeviceBlendState* GfxDeviceNull::CreateBlendState(const BlendStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_BlendStates, desc, GetMemoryLabel());
-}
-
-DeviceDepthState* GfxDeviceNull::CreateDepthState(const DepthStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_DepthStates, desc, GetMemoryLabel());
-}
-
-DeviceStencilState* GfxDeviceNull::CreateStencilState(const StencilStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_StencilStates, desc, GetMemoryLabel());
-}
-
-DeviceRasterState* GfxDeviceNull::CreateRasterState(const RasterStateDesc& desc)
-{
-    return FindOrMakeDeviceState(m_RasterStates, desc, GetMemoryLabel());
-}
-
-size_t GfxDeviceNull::GetStateObjectCount() const
-{
-    return m_BlendStates.size() + m_DepthStates.size() + m_StencilStates.size() + m_RasterStates.size();
-}
 
 void GfxDeviceNull::SetBlendState(const DeviceBlendState*) {}
 void GfxDeviceNull::SetRasterState(const DeviceRasterState*) {}
@@ -299,11 +268,6 @@ void GfxDeviceNull::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer*
 // --- render surfaces: records without storage ---
 
 void GfxDeviceNull::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
-
-void GfxDeviceNull::DestroyRenderTarget(void*& renderTarget)
-{
-    renderTarget = nullptr;
-}
 
 RenderSurfaceHandle GfxDeviceNull::GetActiveRenderColorSurface(int32_t index) const
 {

@@ -37,10 +37,6 @@ public:
     void Start();
 
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
-    DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
-    DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
-    DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
-    DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -76,7 +72,6 @@ public:
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void DestroyRenderTarget(void*& renderTarget) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int32_t GetActiveRenderTargetCount() const override;
@@ -109,17 +104,12 @@ public:
 
     // --- what the device keeps (tests and diagnostics) ---
     size_t GetLiveBufferCount() const { return m_Buffers.size(); }
-    size_t GetStateObjectCount() const;
     size_t GetTextureCount() const { return m_Textures.size(); }
     uint32_t GetFrameCount() const { return m_Frames; }
     bool IsInFrame() const { return m_InFrame; }
 
 private:
     dynamic_array<GfxBuffer*> m_Buffers;
-    dynamic_array<DeviceBlendState*> m_BlendStates;
-    dynamic_array<DeviceDepthState*> m_DepthStates;
-    dynamic_array<DeviceStencilState*> m_StencilStates;
-    dynamic_array<DeviceRasterState*> m_RasterStates;
     dynamic_array<TextureID> m_Textures;
     RenderSurfaceBase m_BackBufferColorRecord{};
     RenderSurfaceBase m_BackBufferDepthRecord{};

@@ -2,8 +2,8 @@
 // How the threaded command stream places its items, written once for both sides: the client
 // (GfxDeviceClient) writes a command's payload record item by item and the worker
 // (GfxDeviceWorker) reads it back with the same item list, so the two cannot drift apart. A payload
-// record lists its items with a static Items() that returns GfxItems(&R::a, &R::b, ...) in stream
-// order. GfxLayoutOf gives the positions at compile time, which GfxCommands.h pins.
+// record's items are its members in declaration order (GfxItemsOf). GfxLayoutOf gives the positions
+// at compile time, which GfxCommands.cpp pins.
 //
 // Threads: the writer's functions run on the queue's writing thread, the reader's on its reading
 // thread (ThreadedStreamBuffer).
@@ -15,18 +15,24 @@
 #include <cstring>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 // Placement: every item starts at a position aligned to its alignment (8 for pointers, 64-bit values
 // and records that hold them; 4 for everything else) and occupies its size rounded up to 4 bytes, so
 // a one-byte item takes a slot of 4. Positions are offsets in the queue's memory; an item that would
 // pass the end of a ring starts its next pass at 0 (ThreadedStreamBuffer).
 //
-// One item of a payload record: the member it carries.
-template <class Record, class Member> struct GfxPayloadItem
+// An item's slot: its size rounded up to 4 and its alignment.
+template <class Member> struct GfxItemSlot
 {
     static_assert(std::is_trivially_copyable_v<Member>, "stream items are copied as bytes");
     static constexpr uint32_t kSize = (static_cast<uint32_t>(sizeof(Member)) + 3u) & ~3u;
     static constexpr uint32_t kAlignment = alignof(Member) >= 8 ? 8u : 4u;
+};
+
+// One item of a record that lists its items: the member it carries.
+template <class Record, class Member> struct GfxPayloadItem
+{
     Member Record::*member;
 };
 
@@ -46,8 +52,95 @@ template <class Record> struct GfxRecordPayload
 {
     using Rec = Record;
     Record record;
-    static constexpr auto Items() { return GfxItems(&GfxRecordPayload::record); }
 };
+
+namespace GfxCommandItemsDetail
+{
+// Converts to any member type, so that Record{Any{}, ...} compiles for as many values as the
+// record has members (counted only in unevaluated code).
+struct AnyMember
+{
+    template <class T> operator T() const;
+};
+
+template <class Record, class... Values> constexpr size_t MemberCount()
+{
+    if constexpr (requires { Record{Values{}..., AnyMember{}}; })
+        return MemberCount<Record, Values..., AnyMember>();
+    else
+        return sizeof...(Values);
+}
+
+template <class Record> constexpr bool kListsItems = requires
+{
+    std::remove_cv_t<Record>::Items();
+};
+} // namespace GfxCommandItemsDetail
+
+// The payload's items as references into it, in stream order: its members, or, for a record with an
+// array member (which the member count cannot see), the list its static Items() returns as
+// GfxItems(&R::a, &R::b, ...).
+template <class Payload> constexpr auto GfxItemsOf(Payload& payload)
+{
+    using namespace GfxCommandItemsDetail;
+    if constexpr (kListsItems<Payload>)
+        return std::apply([&](const auto&... item) { return std::tie(payload.*(item.member)...); },
+                          std::remove_cv_t<Payload>::Items());
+    else
+    {
+        constexpr size_t kCount = MemberCount<std::remove_cv_t<Payload>>();
+        static_assert(kCount >= 1 && kCount <= 6, "a payload of more members lists its items with Items()");
+        if constexpr (kCount == 1)
+        {
+            auto& [a] = payload;
+            return std::tie(a);
+        }
+        else if constexpr (kCount == 2)
+        {
+            auto& [a, b] = payload;
+            return std::tie(a, b);
+        }
+        else if constexpr (kCount == 3)
+        {
+            auto& [a, b, c] = payload;
+            return std::tie(a, b, c);
+        }
+        else if constexpr (kCount == 4)
+        {
+            auto& [a, b, c, d] = payload;
+            return std::tie(a, b, c, d);
+        }
+        else if constexpr (kCount == 5)
+        {
+            auto& [a, b, c, d, e] = payload;
+            return std::tie(a, b, c, d, e);
+        }
+        else
+        {
+            auto& [a, b, c, d, e, f] = payload;
+            return std::tie(a, b, c, d, e, f);
+        }
+    }
+}
+
+struct GfxSlot
+{
+    uint32_t size;
+    uint32_t alignment;
+};
+
+// The slots of the payload's items, in stream order.
+template <class Payload> constexpr auto GfxSlotsOf()
+{
+    using Items = decltype(GfxItemsOf(std::declval<Payload&>()));
+    return []<size_t... I>(std::index_sequence<I...>)
+    {
+        return std::array<GfxSlot, sizeof...(I)>{
+            GfxSlot{GfxItemSlot<std::remove_cvref_t<std::tuple_element_t<I, Items>>>::kSize,
+                    GfxItemSlot<std::remove_cvref_t<std::tuple_element_t<I, Items>>>::kAlignment}...};
+    }
+    (std::make_index_sequence<std::tuple_size_v<Items>>());
+}
 
 constexpr uint32_t GfxAlignPosition(uint32_t position, uint32_t alignment)
 {
@@ -63,7 +156,7 @@ constexpr uint32_t GfxPaddedSize(uint32_t size)
 // ends (within one pass of a ring).
 template <class Payload> struct GfxPayloadLayout
 {
-    static constexpr size_t kItemCount = std::tuple_size_v<decltype(Payload::Items())>;
+    static constexpr size_t kItemCount = GfxSlotsOf<Payload>().size();
     std::array<uint32_t, kItemCount> positions{};
     uint32_t end = 0;
 };
@@ -73,14 +166,12 @@ template <class Payload> constexpr GfxPayloadLayout<Payload> GfxLayoutOf(uint32_
     GfxPayloadLayout<Payload> layout;
     uint32_t position = idPosition + 4u;
     size_t index = 0;
-    std::apply(
-        [&](const auto&... item)
-        {
-            ((position = GfxAlignPosition(position, std::remove_cvref_t<decltype(item)>::kAlignment),
-              layout.positions[index++] = position, position += std::remove_cvref_t<decltype(item)>::kSize),
-             ...);
-        },
-        Payload::Items());
+    for (const GfxSlot slot : GfxSlotsOf<Payload>())
+    {
+        position = GfxAlignPosition(position, slot.alignment);
+        layout.positions[index++] = position;
+        position += slot.size;
+    }
     layout.end = position;
     return layout;
 }
@@ -108,8 +199,8 @@ template <class T> inline void GfxWriteItem(ThreadedStreamBuffer& queue, const T
 template <class Payload> inline void GfxWritePayload(ThreadedStreamBuffer& queue, const Payload& payload)
 {
     std::apply([&](const auto&... item)
-               { (GfxWriteItem(queue, payload.*(item.member), std::remove_cvref_t<decltype(item)>::kAlignment), ...); },
-               Payload::Items());
+               { (GfxWriteItem(queue, item, GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kAlignment), ...); },
+               GfxItemsOf(payload));
 }
 
 // --- reader ---
@@ -125,15 +216,15 @@ template <class Payload> inline Payload GfxReadPayload(ThreadedStreamBuffer& que
 {
     Payload payload{};
     std::apply(
-        [&](const auto&... item)
+        [&](auto&... item)
         {
-            ((std::memcpy(&(payload.*(item.member)),
-                          queue.GetReadDataPointer(static_cast<uint32_t>(sizeof(payload.*(item.member))),
-                                                   std::remove_cvref_t<decltype(item)>::kAlignment),
-                          sizeof(payload.*(item.member)))),
+            ((std::memcpy(&item,
+                          queue.GetReadDataPointer(static_cast<uint32_t>(sizeof(item)),
+                                                   GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kAlignment),
+                          sizeof(item))),
              ...);
         },
-        Payload::Items());
+        GfxItemsOf(payload));
     return payload;
 }
 

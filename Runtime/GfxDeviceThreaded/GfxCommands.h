@@ -252,9 +252,9 @@ constexpr uint32_t kGfxDataByAddress = 0x1u;
 // ============================================================================================
 
 // Records named Rec... are copied whole as one item (4-aligned when made only of 32-bit members,
-// 8-aligned when they hold a pointer or a 64-bit value); the other records list single items. Each
-// record's static_asserts pin its sizes and item positions: with the id at an 8-aligned position,
-// and where it matters at one 4 bytes later.
+// 8-aligned when they hold a pointer or a 64-bit value); the other records' members are single
+// items in declaration order (GfxCommandItems.h). Each record's static_asserts pin its sizes and
+// item positions: with the id at an 8-aligned position, and where it matters at one 4 bytes later.
 //
 // Parts that follow the fixed payload (arrays, names, data blocks) are described at the record and
 // written and read by the two sides with the same helpers:
@@ -271,34 +271,28 @@ constexpr uint32_t kGfxDataByAddress = 0x1u;
 struct GfxCmdInt
 {
     int32_t value = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdInt::value); }
 };
 struct GfxCmdUInt
 {
     uint32_t value = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdUInt::value); }
 };
 // bool32: true when not 0.
 using GfxCmdBool = GfxCmdUInt;
 struct GfxCmdByte
 {
     uint8_t value = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdByte::value); }
 };
 struct GfxCmdAddress
 {
     const void* address = nullptr;
-    static constexpr auto Items() { return GfxItems(&GfxCmdAddress::address); }
 };
 struct GfxCmdMatrix
 {
     Matrix4x4f matrix;
-    static constexpr auto Items() { return GfxItems(&GfxCmdMatrix::matrix); }
 };
 struct GfxCmdRect
 {
     RectInt rect;
-    static constexpr auto Items() { return GfxItems(&GfxCmdRect::rect); }
 };
 
 // --- render state ---
@@ -322,7 +316,6 @@ using GfxCmdClear = GfxRecordPayload<GfxCmdClearRec>;
 template <class ClientState> struct GfxCmdStateObject
 {
     ClientState* state = nullptr;
-    static constexpr auto Items() { return GfxItems(&GfxCmdStateObject::state); }
 };
 using GfxCmdBlendState = GfxCmdStateObject<ClientBlendState>;
 using GfxCmdDepthState = GfxCmdStateObject<ClientDepthState>;
@@ -334,7 +327,6 @@ struct GfxCmdSetStencilState
 {
     ClientStencilState* state = nullptr;
     uint32_t reference = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdSetStencilState::state, &GfxCmdSetStencilState::reference); }
 };
 
 // 10021 SetStereoMatrix: uint32 a, uint32 b, rec4(64) matrix.
@@ -343,11 +335,6 @@ struct GfxCmdSetStereoMatrix
     uint32_t eye = 0;
     uint32_t matrixType = 0;
     Matrix4x4f matrix;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetStereoMatrix::eye, &GfxCmdSetStereoMatrix::matrixType,
-                        &GfxCmdSetStereoMatrix::matrix);
-    }
 };
 
 // 10028 SetStereoViewport: uint32 index, rec4(16), uint32 flags (the operation's flags, which the
@@ -357,11 +344,6 @@ struct GfxCmdSetStereoViewport
     uint32_t eye = 0;
     RectInt rect;
     uint32_t flags = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetStereoViewport::eye, &GfxCmdSetStereoViewport::rect,
-                        &GfxCmdSetStereoViewport::flags);
-    }
 };
 
 // 10029 SetStereoScissorRects: rec4(32).
@@ -376,10 +358,6 @@ struct GfxCmdSetGlobalDepthBias
 {
     float bias = 0.0f;
     float slopeBias = 0.0f;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetGlobalDepthBias::bias, &GfxCmdSetGlobalDepthBias::slopeBias);
-    }
 };
 
 // --- textures, properties and programs ---
@@ -402,17 +380,12 @@ struct GfxCmdSetTextureParams
     };
     uint32_t texture = 0;
     Rec parameters;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetTextureParams::texture, &GfxCmdSetTextureParams::parameters);
-    }
 };
 
 // 10035 ApplyPropertySheet: uint64 size; then size bytes (4-aligned, padded) of the serialised sheet.
 struct GfxCmdApplyPropertySheet
 {
     uint64_t size = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdApplyPropertySheet::size); }
 };
 
 // 10036 ApplyPropertySheetShared, 10038 DestroyGpuProgram, 10192 DestroyGpuProgramParams: GfxCmdAddress.
@@ -439,7 +412,6 @@ using GfxCmdUpdateConstantBuffer = GfxRecordPayload<GfxCmdUpdateConstantBufferRe
 struct GfxCmdSetConstantBuffers
 {
     uint64_t count = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdSetConstantBuffers::count); }
 };
 
 // 10041 UpdateConstantBuffers: rec8(24) {job fence, count}; then address[count] data blocks,
@@ -478,10 +450,6 @@ struct GfxCmdSetBufferData
     GfxBuffer* buffer = nullptr;
     uint8_t hasData = 0;
     uint32_t flags = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetBufferData::buffer, &GfxCmdSetBufferData::hasData, &GfxCmdSetBufferData::flags);
-    }
 };
 
 // 10125 ReleaseBuffer: GfxCmdAddress.
@@ -519,7 +487,6 @@ using GfxCmdUpdateBufferRegions = GfxRecordPayload<GfxCmdUpdateBufferRegionsRec>
 struct GfxCmdUInt64
 {
     uint64_t value = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdUInt64::value); }
 };
 
 // 10129 DrawBuffersBatched: rec8(80) vertex stream and batch setup.
@@ -559,11 +526,6 @@ struct GfxCmdDrawProceduralNullGeometry
     int32_t topology = 0;
     int32_t vertexCount = 0;
     uint32_t instanceCount = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdDrawProceduralNullGeometry::topology, &GfxCmdDrawProceduralNullGeometry::vertexCount,
-                        &GfxCmdDrawProceduralNullGeometry::instanceCount);
-    }
 };
 
 // 10188 DrawProceduralIndirect: int32, 4-byte value, int32.
@@ -572,11 +534,6 @@ struct GfxCmdDrawProceduralIndirect
     int32_t topology = 0;
     uint32_t arguments = 0;
     int32_t offset = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdDrawProceduralIndirect::topology, &GfxCmdDrawProceduralIndirect::arguments,
-                        &GfxCmdDrawProceduralIndirect::offset);
-    }
 };
 
 // 10189 DrawProceduralIndexed: int32, address, int32, int32, uint32.
@@ -587,12 +544,6 @@ struct GfxCmdDrawProceduralIndexed
     int32_t a = 0;
     int32_t b = 0;
     uint32_t c = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdDrawProceduralIndexed::topology, &GfxCmdDrawProceduralIndexed::indexBuffer,
-                        &GfxCmdDrawProceduralIndexed::a, &GfxCmdDrawProceduralIndexed::b,
-                        &GfxCmdDrawProceduralIndexed::c);
-    }
 };
 
 // 10190 DrawProceduralIndexedIndirect: int32, address, int32, uint32.
@@ -602,12 +553,6 @@ struct GfxCmdDrawProceduralIndexedIndirect
     GfxBuffer* indexBuffer = nullptr;
     int32_t arguments = 0;
     uint32_t offset = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdDrawProceduralIndexedIndirect::topology,
-                        &GfxCmdDrawProceduralIndexedIndirect::indexBuffer,
-                        &GfxCmdDrawProceduralIndexedIndirect::arguments, &GfxCmdDrawProceduralIndexedIndirect::offset);
-    }
 };
 
 // 10193 SetDrawBuffers, 10194 DiscardRenderTargetContents, 10195 SetStereoRenderMode: GfxCmdInt.
@@ -708,7 +653,6 @@ struct GfxCmdUpdatePoseBuffer
 {
     uint64_t buffer = 0;
     const void* poses = nullptr;
-    static constexpr auto Items() { return GfxItems(&GfxCmdUpdatePoseBuffer::buffer, &GfxCmdUpdatePoseBuffer::poses); }
 };
 
 // 10061 SkinMeshesOnGPU: rec8(48); then address[count] jobs. The device interface takes the jobs,
@@ -740,7 +684,6 @@ struct GfxCmdSurfaceReleased
 {
     ClientRenderSurface* surface = nullptr;
     uint8_t flag = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdSurfaceReleased::surface, &GfxCmdSurfaceReleased::flag); }
 };
 
 // 10067 OnRenderSurfaceAcquired: surface, int32, int32, byte, float32.
@@ -751,12 +694,6 @@ struct GfxCmdRenderSurfaceAcquired
     int32_t b = 0;
     uint8_t flag = 0;
     float value = 0.0f;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdRenderSurfaceAcquired::surface, &GfxCmdRenderSurfaceAcquired::a,
-                        &GfxCmdRenderSurfaceAcquired::b, &GfxCmdRenderSurfaceAcquired::flag,
-                        &GfxCmdRenderSurfaceAcquired::value);
-    }
 };
 
 // 10068 OnResolveSurfaceAcquired: surface, byte, int32, int32, byte, float32.
@@ -768,12 +705,6 @@ struct GfxCmdResolveSurfaceAcquired
     int32_t b = 0;
     uint8_t secondFlag = 0;
     float value = 0.0f;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdResolveSurfaceAcquired::surface, &GfxCmdResolveSurfaceAcquired::flag,
-                        &GfxCmdResolveSurfaceAcquired::a, &GfxCmdResolveSurfaceAcquired::b,
-                        &GfxCmdResolveSurfaceAcquired::secondFlag, &GfxCmdResolveSurfaceAcquired::value);
-    }
 };
 
 // 10069 SetRenderSurfaceScale: surface, float32 x scale, float32 y scale.
@@ -782,11 +713,6 @@ struct GfxCmdSetRenderSurfaceScale
     ClientRenderSurface* surface = nullptr;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetRenderSurfaceScale::surface, &GfxCmdSetRenderSurfaceScale::scaleX,
-                        &GfxCmdSetRenderSurfaceScale::scaleY);
-    }
 };
 
 // 10070 AliasRenderSurface: surface, uint32 texture id.
@@ -794,10 +720,6 @@ struct GfxCmdAliasRenderSurface
 {
     ClientRenderSurface* surface = nullptr;
     uint32_t texture = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdAliasRenderSurface::surface, &GfxCmdAliasRenderSurface::texture);
-    }
 };
 
 // 10071 DestroyRenderSurface, 10079 GenerateMips, 10147 DeallocRenderSurface: GfxCmdAddress (the
@@ -812,7 +734,6 @@ struct GfxCmdTwoSurfaces
 {
     ClientRenderSurface* first = nullptr;
     ClientRenderSurface* second = nullptr;
-    static constexpr auto Items() { return GfxItems(&GfxCmdTwoSurfaces::first, &GfxCmdTwoSurfaces::second); }
 };
 
 // 10076 ResolveDepthSurface: rec8(16), two surfaces, each may be null.
@@ -830,11 +751,6 @@ struct GfxCmdSetBackBufferSurfaces
     ClientRenderSurface* depth = nullptr;
     ClientRenderSurface* colorCopy = nullptr;
     ClientRenderSurface* depthCopy = nullptr;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetBackBufferSurfaces::color, &GfxCmdSetBackBufferSurfaces::depth,
-                        &GfxCmdSetBackBufferSurfaces::colorCopy, &GfxCmdSetBackBufferSurfaces::depthCopy);
-    }
 };
 
 // 10078 SetRenderSurfaceStoreFlags: rec8(16) {surface, flags}.
@@ -864,22 +780,12 @@ struct GfxCmdSetActiveContext
     const void* window = nullptr;
     ClientRenderSurface* color = nullptr;
     ClientRenderSurface* depth = nullptr;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetActiveContext::window, &GfxCmdSetActiveContext::color,
-                        &GfxCmdSetActiveContext::depth);
-    }
 };
 struct GfxCmdSetActiveDisplay
 {
     int32_t display = 0;
     ClientRenderSurface* color = nullptr;
     ClientRenderSurface* depth = nullptr;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetActiveDisplay::display, &GfxCmdSetActiveDisplay::color,
-                        &GfxCmdSetActiveDisplay::depth);
-    }
 };
 
 // 10205 SetRenderSurfaceName: GfxCmdSetObjectName (the surface as its object); then text(length).
@@ -970,10 +876,6 @@ struct GfxCmdProcessAsyncUploads
 {
     int32_t timeSlice = 0;
     GfxCmdTwoWords::Rec settings;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdProcessAsyncUploads::timeSlice, &GfxCmdProcessAsyncUploads::settings);
-    }
 };
 
 // 10210 WaitForAsyncUpload: rec8(16) {uint64, address}; then uint64.
@@ -985,10 +887,6 @@ struct GfxCmdWaitForAsyncUpload
         const void* second = nullptr;
     } record;
     uint64_t settings = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdWaitForAsyncUpload::record, &GfxCmdWaitForAsyncUpload::settings);
-    }
 };
 
 // 10160 ProcessUploadCommand: GfxCmdInt.
@@ -1003,7 +901,6 @@ template <int Size> struct GfxCmdPluginRecord
     };
     GfxPluginEventFunc callback = nullptr;
     Rec record;
-    static constexpr auto Items() { return GfxItems(&GfxCmdPluginRecord::callback, &GfxCmdPluginRecord::record); }
 };
 using GfxCmdIssuePluginCustomTextureUpdate = GfxCmdPluginRecord<48>;
 using GfxCmdIssuePluginCustomBlit = GfxCmdPluginRecord<32>;
@@ -1028,10 +925,6 @@ struct GfxCmdInsertGPUFence
     GPUFence* fence = nullptr;
     int32_t a = 0;
     uint32_t b = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdInsertGPUFence::fence, &GfxCmdInsertGPUFence::a, &GfxCmdInsertGPUFence::b);
-    }
 };
 
 // 10213 WaitOnGPUFence: address GPU fence, uint32.
@@ -1039,7 +932,6 @@ struct GfxCmdWaitOnGPUFence
 {
     GPUFence* fence = nullptr;
     uint32_t stage = 0;
-    static constexpr auto Items() { return GfxItems(&GfxCmdWaitOnGPUFence::fence, &GfxCmdWaitOnGPUFence::stage); }
 };
 
 // 10214 SetFrameTimingManager: rec4(8), the manager's address as two 32-bit words.
@@ -1062,7 +954,6 @@ using GfxCmdVector3 = GfxRecordPayload<GfxCmdVector3Rec>;
 struct GfxCmdColor
 {
     ColorRGBAf color;
-    static constexpr auto Items() { return GfxItems(&GfxCmdColor::color); }
 };
 // 10108 ImmediateTexCoordIndexed: rec4(16) {unit, x, y, z}.
 struct GfxCmdTexCoordIndexedRec
@@ -1106,11 +997,6 @@ struct GfxCmdIssuePluginEventAndData
     GfxPluginEventFunc callback = nullptr;
     int32_t eventID = 0;
     uint64_t size = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdIssuePluginEventAndData::callback, &GfxCmdIssuePluginEventAndData::eventID,
-                        &GfxCmdIssuePluginEventAndData::size);
-    }
 };
 
 // 10164 IssuePluginEvent: uint64 callback, int32 event id.
@@ -1118,10 +1004,6 @@ struct GfxCmdIssuePluginEvent
 {
     GfxPluginEventFunc callback = nullptr;
     int32_t eventID = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdIssuePluginEvent::callback, &GfxCmdIssuePluginEvent::eventID);
-    }
 };
 
 // 10165 SetComputeBufferData: uint64 buffer, size, offset; then data(size).
@@ -1131,11 +1013,6 @@ struct GfxCmdComputeBufferData
     ComputeBufferID* buffer = nullptr;
     uint64_t size = 0;
     uint64_t offset = 0; // the low 32 bits are used
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdComputeBufferData::buffer, &GfxCmdComputeBufferData::size,
-                        &GfxCmdComputeBufferData::offset);
-    }
 };
 struct GfxCmdGetComputeBufferData
 {
@@ -1143,11 +1020,6 @@ struct GfxCmdGetComputeBufferData
     uint64_t size = 0;
     uint64_t offset = 0;
     void* destination = nullptr;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdGetComputeBufferData::buffer, &GfxCmdGetComputeBufferData::size,
-                        &GfxCmdGetComputeBufferData::offset, &GfxCmdGetComputeBufferData::destination);
-    }
 };
 
 // 10167 SetComputeBufferCounterValue: uint64 buffer, int32 value.
@@ -1155,10 +1027,6 @@ struct GfxCmdSetComputeBufferCounterValue
 {
     ComputeBufferID* buffer = nullptr;
     int32_t value = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetComputeBufferCounterValue::buffer, &GfxCmdSetComputeBufferCounterValue::value);
-    }
 };
 
 // 10168 CopyComputeBufferCount: uint64 source, uint64 destination, int32 offset.
@@ -1167,11 +1035,6 @@ struct GfxCmdCopyComputeBufferCount
     ComputeBufferID* source = nullptr;
     ComputeBufferID* destination = nullptr;
     int32_t offset = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdCopyComputeBufferCount::source, &GfxCmdCopyComputeBufferCount::destination,
-                        &GfxCmdCopyComputeBufferCount::offset);
-    }
 };
 
 // 10169 CopyBuffer: uint64 source, uint64 destination.
@@ -1179,7 +1042,6 @@ struct GfxCmdCopyBuffer
 {
     GfxBuffer* source = nullptr;
     GfxBuffer* destination = nullptr;
-    static constexpr auto Items() { return GfxItems(&GfxCmdCopyBuffer::source, &GfxCmdCopyBuffer::destination); }
 };
 
 // 10170 CreateAsyncReadbackData, 10171 DeleteAsyncReadbackData: GfxCmdAddress (the request).
@@ -1193,11 +1055,6 @@ struct GfxCmdRequestAsyncReadback
     ClientAsyncReadbackRequest* request = nullptr;
     Rec region;
     int32_t requestNumber = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdRequestAsyncReadback::request, &GfxCmdRequestAsyncReadback::region,
-                        &GfxCmdRequestAsyncReadback::requestNumber);
-    }
 };
 // 10173 UpdateAsyncReadback: address request, byte wait, int32 request number.
 struct GfxCmdUpdateAsyncReadback
@@ -1205,11 +1062,6 @@ struct GfxCmdUpdateAsyncReadback
     ClientAsyncReadbackRequest* request = nullptr;
     uint8_t wait = 0;
     int32_t requestNumber = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdUpdateAsyncReadback::request, &GfxCmdUpdateAsyncReadback::wait,
-                        &GfxCmdUpdateAsyncReadback::requestNumber);
-    }
 };
 
 // 10174 SetRandomWriteTargetTexture, 10175 SetRandomWriteTargetBuffer: int32 index, uint32.
@@ -1217,10 +1069,6 @@ struct GfxCmdSetRandomWriteTarget
 {
     int32_t index = 0;
     uint32_t target = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdSetRandomWriteTarget::index, &GfxCmdSetRandomWriteTarget::target);
-    }
 };
 // 10176 ClearRandomWriteTargets: nothing.
 
@@ -1257,10 +1105,6 @@ struct GfxCmdUploadComputeConstants
 {
     uint32_t count = 0;
     uint32_t value = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdUploadComputeConstants::count, &GfxCmdUploadComputeConstants::value);
-    }
 };
 struct GfxCmdComputeConstantsEntry
 {
@@ -1268,11 +1112,6 @@ struct GfxCmdComputeConstantsEntry
     int32_t a = 0;
     int32_t b = 0;
     int32_t c = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdComputeConstantsEntry::buffer, &GfxCmdComputeConstantsEntry::a,
-                        &GfxCmdComputeConstantsEntry::b, &GfxCmdComputeConstantsEntry::c);
-    }
 };
 
 // 10184 SetComputeResources: four groups, each a uint32 count and arrays of that many elements.
@@ -1284,11 +1123,6 @@ struct GfxCmdDispatchCompute
     int32_t x = 0;
     int32_t y = 0;
     uint32_t z = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdDispatchCompute::program, &GfxCmdDispatchCompute::x, &GfxCmdDispatchCompute::y,
-                        &GfxCmdDispatchCompute::z);
-    }
 };
 
 // 10186 DispatchComputeIndirect: address client program, 4-byte argument buffer value, int32 offset.
@@ -1297,11 +1131,6 @@ struct GfxCmdDispatchComputeIndirect
     ClientComputeProgram* program = nullptr;
     uint32_t arguments = 0;
     int32_t offset = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(&GfxCmdDispatchComputeIndirect::program, &GfxCmdDispatchComputeIndirect::arguments,
-                        &GfxCmdDispatchComputeIndirect::offset);
-    }
 };
 
 // 10211 ExecuteAsyncComputeCommandBuffer: GfxCmdInt.
@@ -1321,6 +1150,5 @@ using GfxCmdDynamicVBOChunk = GfxRecordPayload<DynamicVBOChunkRecord>;
 struct GfxCmdDisplayListCall
 {
     ThreadedDisplayList* list = nullptr;
-    static constexpr auto Items() { return GfxItems(&GfxCmdDisplayListCall::list); }
 };
 // 10137 display list end: nothing.

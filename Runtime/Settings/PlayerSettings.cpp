@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 
 #include <algorithm>
+#include <tuple>
 
 QUARN_IMPLEMENT_OBJECT(PlayerSettings, 129, "", TypeFlags::None)
 
@@ -32,6 +33,269 @@ int32_t ReadActiveColorSpace()
 void ResizeStackTraceTypes(dynamic_array<int32_t>& types)
 {
     types.resize(PlayerSettings::kStackTraceTypeCount, 1);
+}
+
+void ClearAssets(dynamic_array<PPtr<Object>>& assets)
+{
+    assets.clear_dealloc();
+}
+
+// One gamut: sRGB.
+void ResetColorGamuts(dynamic_array<int32_t>& gamuts)
+{
+    gamuts.clear_dealloc();
+    gamuts.push_back(0);
+}
+
+// The stored fields in stored order, each with what Reset does to it: Reset and Transfer both walk
+// the table, so a field's name, place, alignment and default are written once.
+template <class T, class ResetField> struct Field
+{
+    T PlayerSettings::*member;
+    const char* name;
+    ResetField reset;
+    void Reset(PlayerSettings& settings) const { reset(settings.*member); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, PlayerSettings& settings) const
+    {
+        transfer.Transfer(settings.*member, name);
+    }
+};
+
+template <class Value> struct AssignValue
+{
+    Value value;
+    template <class T> void operator()(T& field) const { field = value; }
+};
+
+struct AssignDefaults
+{
+    template <class T> void operator()(T& field) const { field = T(); }
+};
+
+struct LeaveAsIs
+{
+    template <class T> void operator()(T&) const {}
+};
+
+// Reset gives it the value.
+template <class T, class Value>
+Field<T, AssignValue<Value>> Stored(T PlayerSettings::*member, const char* name, Value value)
+{
+    return {member, name, {value}};
+}
+
+// A record Reset gives its type's defaults.
+template <class T> Field<T, AssignDefaults> Defaulted(T PlayerSettings::*member, const char* name)
+{
+    return {member, name, {}};
+}
+
+// The project's identity: left as it is by Reset.
+template <class T> Field<T, LeaveAsIs> Kept(T PlayerSettings::*member, const char* name)
+{
+    return {member, name, {}};
+}
+
+// An array Reset refills with its function.
+template <class T> Field<T, void (*)(T&)> Refilled(T PlayerSettings::*member, const char* name, void (*refill)(T&))
+{
+    return {member, name, refill};
+}
+
+// A texture reference, stored with the texture's type name; Reset clears it.
+struct Texture
+{
+    PPtr<Object> PlayerSettings::*member;
+    const char* name;
+    void Reset(PlayerSettings& settings) const { settings.*member = PPtr<Object>(); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, PlayerSettings& settings) const
+    {
+        transfer.TransferWithTypeString(settings.*member, name, CommonTypeName("PPtr<Texture2D>"));
+    }
+};
+
+// A field read when present and never written.
+template <class T, class Initial> struct ReadOnly
+{
+    T PlayerSettings::*member;
+    const char* name;
+    Initial initial;
+    void Reset(PlayerSettings& settings) const { settings.*member = initial; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, PlayerSettings& settings) const
+    {
+        if constexpr (TransferFunction::IsReadingAny())
+            transfer.Transfer(settings.*member, name);
+    }
+};
+template <class T, class Initial> ReadOnly(T PlayerSettings::*, const char*, Initial) -> ReadOnly<T, Initial>;
+
+// The splash-screen record's fields, stored inline.
+struct Splash
+{
+    void Reset(PlayerSettings& settings) const { settings.GetSplashScreenSettings().Reset(); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, PlayerSettings& settings) const
+    {
+        settings.GetSplashScreenSettings().Transfer(transfer);
+    }
+};
+
+// The stream aligns to four bytes here.
+struct Align
+{
+    void Reset(PlayerSettings&) const {}
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, PlayerSettings&) const
+    {
+        transfer.Align();
+    }
+};
+constexpr Align kAlign;
+
+const auto& StoredFields()
+{
+    // clang-format off
+    static const auto kFields = std::make_tuple(
+        Kept(&PlayerSettings::productGUID, "productGUID"),
+        Stored(&PlayerSettings::AndroidProfiler, "AndroidProfiler", false),
+        Stored(&PlayerSettings::AndroidFilterTouchesWhenObscured, "AndroidFilterTouchesWhenObscured", false),
+        Stored(&PlayerSettings::AndroidEnableSustainedPerformanceMode, "AndroidEnableSustainedPerformanceMode", false),
+        kAlign,
+        Stored(&PlayerSettings::defaultScreenOrientation, "defaultScreenOrientation", 4),
+        Stored(&PlayerSettings::targetDevice, "targetDevice", 2),
+        Stored(&PlayerSettings::useOnDemandResources, "useOnDemandResources", false),
+        kAlign,
+        Stored(&PlayerSettings::accelerometerFrequency, "accelerometerFrequency", 60),
+        kAlign,
+        Kept(&PlayerSettings::companyName, "companyName"),
+        Kept(&PlayerSettings::productName, "productName"),
+        Texture{&PlayerSettings::defaultCursor, "defaultCursor"},
+        Stored(&PlayerSettings::cursorHotspot, "cursorHotspot", Vector2f(0.0f, 0.0f)),
+        Splash{},
+        Texture{&PlayerSettings::m_HolographicTrackingLossScreen, "m_HolographicTrackingLossScreen"},
+        Stored(&PlayerSettings::defaultScreenWidth, "defaultScreenWidth", 1024),
+        Stored(&PlayerSettings::defaultScreenHeight, "defaultScreenHeight", 768),
+        Stored(&PlayerSettings::defaultScreenWidthWeb, "defaultScreenWidthWeb", 960),
+        Stored(&PlayerSettings::defaultScreenHeightWeb, "defaultScreenHeightWeb", 600),
+        Stored(&PlayerSettings::m_StereoRenderingPath, "m_StereoRenderingPath", 0),
+        Stored(&PlayerSettings::m_ActiveColorSpace, "m_ActiveColorSpace", 0),
+        Stored(&PlayerSettings::m_MTRendering, "m_MTRendering", true),
+        // Read when present, never written: the byte lies in the padding after m_MTRendering, so both
+        // forms end at the same position.
+        ReadOnly{&PlayerSettings::mobileMTRenderingBaked, "mobileMTRenderingBaked", false},
+        kAlign,
+        Refilled(&PlayerSettings::m_StackTraceTypes, "m_StackTraceTypes", &ResizeStackTraceTypes),
+        Stored(&PlayerSettings::iosShowActivityIndicatorOnLoading, "iosShowActivityIndicatorOnLoading", -1),
+        Stored(&PlayerSettings::androidShowActivityIndicatorOnLoading, "androidShowActivityIndicatorOnLoading", -1),
+        Stored(&PlayerSettings::displayResolutionDialog, "displayResolutionDialog", 0),
+        Stored(&PlayerSettings::iosUseCustomAppBackgroundBehavior, "iosUseCustomAppBackgroundBehavior", false),
+        Stored(&PlayerSettings::iosAllowHTTPDownload, "iosAllowHTTPDownload", true),
+        Stored(&PlayerSettings::allowedAutorotateToPortrait, "allowedAutorotateToPortrait", true),
+        Stored(&PlayerSettings::allowedAutorotateToPortraitUpsideDown, "allowedAutorotateToPortraitUpsideDown", true),
+        Stored(&PlayerSettings::allowedAutorotateToLandscapeRight, "allowedAutorotateToLandscapeRight", true),
+        Stored(&PlayerSettings::allowedAutorotateToLandscapeLeft, "allowedAutorotateToLandscapeLeft", true),
+        Stored(&PlayerSettings::useOSAutorotation, "useOSAutorotation", true),
+        Stored(&PlayerSettings::use32BitDisplayBuffer, "use32BitDisplayBuffer", true),
+        Stored(&PlayerSettings::preserveFramebufferAlpha, "preserveFramebufferAlpha", false),
+        Stored(&PlayerSettings::disableDepthAndStencilBuffers, "disableDepthAndStencilBuffers", false),
+        Stored(&PlayerSettings::androidStartInFullscreen, "androidStartInFullscreen", true),
+        Stored(&PlayerSettings::androidRenderOutsideSafeArea, "androidRenderOutsideSafeArea", true),
+        Stored(&PlayerSettings::androidUseSwappy, "androidUseSwappy", false),
+        kAlign,
+        Stored(&PlayerSettings::androidBlitType, "androidBlitType", 0),
+        kAlign,
+        Stored(&PlayerSettings::defaultIsNativeResolution, "defaultIsNativeResolution", true),
+        Stored(&PlayerSettings::macRetinaSupport, "macRetinaSupport", true),
+        Stored(&PlayerSettings::runInBackground, "runInBackground", false),
+        Stored(&PlayerSettings::captureSingleScreen, "captureSingleScreen", false),
+        Stored(&PlayerSettings::muteOtherAudioSources, "muteOtherAudioSources", false),
+        Stored(&PlayerSettings::prepareIOSForRecording, "Prepare IOS For Recording", false),
+        Stored(&PlayerSettings::forceIOSSpeakersWhenRecording, "Force IOS Speakers When Recording", false),
+        kAlign,
+        Stored(&PlayerSettings::deferSystemGesturesMode, "deferSystemGesturesMode", 0),
+        Stored(&PlayerSettings::hideHomeButton, "hideHomeButton", false),
+        Stored(&PlayerSettings::submitAnalytics, "submitAnalytics", true),
+        Stored(&PlayerSettings::usePlayerLog, "usePlayerLog", true),
+        Stored(&PlayerSettings::bakeCollisionMeshes, "bakeCollisionMeshes", false),
+        Stored(&PlayerSettings::forceSingleInstance, "forceSingleInstance", false),
+        Stored(&PlayerSettings::useFlipModelSwapchain, "useFlipModelSwapchain", true),
+        Stored(&PlayerSettings::resizableWindow, "resizableWindow", false),
+        Stored(&PlayerSettings::m_CarriedWindowFlag, "m_CarriedWindowFlag", false),
+        kAlign,
+        Stored(&PlayerSettings::macAppStoreCategory, "macAppStoreCategory", "public.app-category.games"),
+        Stored(&PlayerSettings::gpuSkinning, "gpuSkinning", false),
+        Stored(&PlayerSettings::graphicsJobs, "graphicsJobs", false),
+        Stored(&PlayerSettings::xboxPIXTextureCapture, "xboxPIXTextureCapture", false),
+        Stored(&PlayerSettings::xboxEnableAvatar, "xboxEnableAvatar", false),
+        Stored(&PlayerSettings::xboxEnableKinect, "xboxEnableKinect", false),
+        Stored(&PlayerSettings::xboxEnableKinectAutoTracking, "xboxEnableKinectAutoTracking", false),
+        Stored(&PlayerSettings::xboxEnableFitness, "xboxEnableFitness", false),
+        Stored(&PlayerSettings::visibleInBackground, "visibleInBackground", true),
+        Stored(&PlayerSettings::allowFullscreenSwitch, "allowFullscreenSwitch", true),
+        kAlign,
+        Stored(&PlayerSettings::graphicsJobMode, "graphicsJobMode", 0),
+        Stored(&PlayerSettings::fullscreenMode, "fullscreenMode", 1),
+        kAlign,
+        Stored(&PlayerSettings::xboxSpeechDB, "xboxSpeechDB", 0),
+        Stored(&PlayerSettings::xboxEnableHeadOrientation, "xboxEnableHeadOrientation", false),
+        kAlign,
+        Stored(&PlayerSettings::xboxEnableGuest, "xboxEnableGuest", false),
+        kAlign,
+        Stored(&PlayerSettings::xboxEnablePIXSampling, "xboxEnablePIXSampling", false),
+        kAlign,
+        Stored(&PlayerSettings::metalFramebufferOnly, "metalFramebufferOnly", false),
+        kAlign,
+        Stored(&PlayerSettings::xboxOneResolution, "xboxOneResolution", 0),
+        Stored(&PlayerSettings::xboxOneSResolution, "xboxOneSResolution", 0),
+        Stored(&PlayerSettings::xboxOneXResolution, "xboxOneXResolution", 3),
+        Stored(&PlayerSettings::xboxOneMonoLoggingLevel, "xboxOneMonoLoggingLevel", 0),
+        Stored(&PlayerSettings::xboxOneLoggingLevel, "xboxOneLoggingLevel", 1),
+        Stored(&PlayerSettings::xboxOneDisableEsram, "xboxOneDisableEsram", false),
+        kAlign,
+        Stored(&PlayerSettings::xboxOnePresentImmediateThreshold, "xboxOnePresentImmediateThreshold", 0),
+        Stored(&PlayerSettings::switchQueueCommandMemory, "switchQueueCommandMemory", 1048576),
+        Stored(&PlayerSettings::switchQueueControlMemory, "switchQueueControlMemory", 16384),
+        Stored(&PlayerSettings::switchQueueComputeMemory, "switchQueueComputeMemory", 262144),
+        Stored(&PlayerSettings::switchNVNShaderPoolsGranularity, "switchNVNShaderPoolsGranularity", 33554432),
+        Stored(&PlayerSettings::switchNVNDefaultPoolsGranularity, "switchNVNDefaultPoolsGranularity", 16777216),
+        Stored(&PlayerSettings::switchNVNOtherPoolsGranularity, "switchNVNOtherPoolsGranularity", 16777216),
+        kAlign,
+        Stored(&PlayerSettings::vulkanEnableSetSRGBWrite, "vulkanEnableSetSRGBWrite", false),
+        kAlign,
+        Defaulted(&PlayerSettings::m_SupportedAspectRatios, "m_SupportedAspectRatios"),
+        Stored(&PlayerSettings::bundleVersion, "bundleVersion", "1.0"),
+        Refilled(&PlayerSettings::preloadedAssets, "preloadedAssets", &ClearAssets),
+        Stored(&PlayerSettings::metroInputSource, "metroInputSource", 0),
+        Stored(&PlayerSettings::wsaTransparentSwapchain, "wsaTransparentSwapchain", false),
+        kAlign,
+        Stored(&PlayerSettings::m_HolographicPauseOnTrackingLoss, "m_HolographicPauseOnTrackingLoss", true),
+        Stored(&PlayerSettings::xboxOneDisableKinectGpuReservation, "xboxOneDisableKinectGpuReservation", true),
+        Stored(&PlayerSettings::xboxOneEnable7thCore, "xboxOneEnable7thCore", true),
+        kAlign,
+        Defaulted(&PlayerSettings::vrSettings, "vrSettings"),
+        kAlign,
+        Stored(&PlayerSettings::isWsaHolographicRemotingEnabled, "isWsaHolographicRemotingEnabled", false),
+        kAlign,
+        Stored(&PlayerSettings::protectGraphicsMemory, "protectGraphicsMemory", false),
+        Stored(&PlayerSettings::enableFrameTimingStats, "enableFrameTimingStats", false),
+        kAlign,
+        Stored(&PlayerSettings::useHDRDisplay, "useHDRDisplay", false),
+        kAlign,
+        Refilled(&PlayerSettings::m_ColorGamuts, "m_ColorGamuts", &ResetColorGamuts),
+        Stored(&PlayerSettings::targetPixelDensity, "targetPixelDensity", 0),
+        Stored(&PlayerSettings::resolutionScalingMode, "resolutionScalingMode", 0),
+        Stored(&PlayerSettings::androidSupportedAspectRatio, "androidSupportedAspectRatio", 1),
+        Stored(&PlayerSettings::androidMaxAspectRatio, "androidMaxAspectRatio", 2.1f),
+        kAlign,
+        Kept(&PlayerSettings::cloudProjectId, "cloudProjectId"),
+        Stored(&PlayerSettings::framebufferDepthMemorylessMode, "framebufferDepthMemorylessMode", 0),
+        Kept(&PlayerSettings::projectName, "projectName"),
+        Kept(&PlayerSettings::organizationId, "organizationId"),
+        Stored(&PlayerSettings::cloudEnabled, "cloudEnabled", false),
+        Stored(&PlayerSettings::enableNativePlatformBackendsForNewInputSystem,
+               "enableNativePlatformBackendsForNewInputSystem", false),
+        Stored(&PlayerSettings::disableOldInputManagerSupport, "disableOldInputManagerSupport", false),
+        Stored(&PlayerSettings::legacyClampBlendShapeWeights, "legacyClampBlendShapeWeights", false));
+    // clang-format on
+    return kFields;
 }
 } // namespace PlayerSettingsCpp
 
@@ -82,114 +346,7 @@ void PlayerSettings::CleanupClass()
 void PlayerSettings::Reset()
 {
     Super::Reset();
-    AndroidProfiler = false;
-    AndroidFilterTouchesWhenObscured = false;
-    AndroidEnableSustainedPerformanceMode = false;
-    defaultScreenOrientation = 4;
-    targetDevice = 2;
-    useOnDemandResources = false;
-    accelerometerFrequency = 60;
-    defaultCursor = PPtr<Object>();
-    cursorHotspot = Vector2f(0.0f, 0.0f);
-    m_SplashScreen.Reset();
-    m_HolographicTrackingLossScreen = PPtr<Object>();
-    defaultScreenWidth = 1024;
-    defaultScreenHeight = 768;
-    defaultScreenWidthWeb = 960;
-    defaultScreenHeightWeb = 600;
-    m_StereoRenderingPath = 0;
-    m_ActiveColorSpace = 0;
-    m_MTRendering = true;
-    mobileMTRenderingBaked = false;
-    PlayerSettingsCpp::ResizeStackTraceTypes(m_StackTraceTypes);
-    iosShowActivityIndicatorOnLoading = -1;
-    androidShowActivityIndicatorOnLoading = -1;
-    displayResolutionDialog = 0;
-    iosUseCustomAppBackgroundBehavior = false;
-    iosAllowHTTPDownload = true;
-    allowedAutorotateToPortrait = true;
-    allowedAutorotateToPortraitUpsideDown = true;
-    allowedAutorotateToLandscapeRight = true;
-    allowedAutorotateToLandscapeLeft = true;
-    useOSAutorotation = true;
-    use32BitDisplayBuffer = true;
-    preserveFramebufferAlpha = false;
-    disableDepthAndStencilBuffers = false;
-    androidStartInFullscreen = true;
-    androidRenderOutsideSafeArea = true;
-    androidUseSwappy = false;
-    androidBlitType = 0;
-    defaultIsNativeResolution = true;
-    macRetinaSupport = true;
-    runInBackground = false;
-    captureSingleScreen = false;
-    muteOtherAudioSources = false;
-    prepareIOSForRecording = false;
-    forceIOSSpeakersWhenRecording = false;
-    deferSystemGesturesMode = 0;
-    hideHomeButton = false;
-    submitAnalytics = true;
-    usePlayerLog = true;
-    bakeCollisionMeshes = false;
-    forceSingleInstance = false;
-    useFlipModelSwapchain = true;
-    resizableWindow = false;
-    m_CarriedWindowFlag = false;
-    macAppStoreCategory = "public.app-category.games";
-    gpuSkinning = false;
-    graphicsJobs = false;
-    xboxPIXTextureCapture = false;
-    xboxEnableAvatar = false;
-    xboxEnableKinect = false;
-    xboxEnableKinectAutoTracking = false;
-    xboxEnableFitness = false;
-    visibleInBackground = true;
-    allowFullscreenSwitch = true;
-    graphicsJobMode = 0;
-    fullscreenMode = 1;
-    xboxSpeechDB = 0;
-    xboxEnableHeadOrientation = false;
-    xboxEnableGuest = false;
-    xboxEnablePIXSampling = false;
-    metalFramebufferOnly = false;
-    xboxOneResolution = 0;
-    xboxOneSResolution = 0;
-    xboxOneXResolution = 3;
-    xboxOneMonoLoggingLevel = 0;
-    xboxOneLoggingLevel = 1;
-    xboxOneDisableEsram = false;
-    xboxOnePresentImmediateThreshold = 0;
-    switchQueueCommandMemory = 1048576;
-    switchQueueControlMemory = 16384;
-    switchQueueComputeMemory = 262144;
-    switchNVNShaderPoolsGranularity = 33554432;
-    switchNVNDefaultPoolsGranularity = 16777216;
-    switchNVNOtherPoolsGranularity = 16777216;
-    vulkanEnableSetSRGBWrite = false;
-    m_SupportedAspectRatios = AspectRatios();
-    bundleVersion = "1.0";
-    preloadedAssets.clear_dealloc();
-    metroInputSource = 0;
-    wsaTransparentSwapchain = false;
-    m_HolographicPauseOnTrackingLoss = true;
-    xboxOneDisableKinectGpuReservation = true;
-    xboxOneEnable7thCore = true;
-    vrSettings = VRSettings();
-    isWsaHolographicRemotingEnabled = false;
-    protectGraphicsMemory = false;
-    enableFrameTimingStats = false;
-    useHDRDisplay = false;
-    m_ColorGamuts.clear_dealloc();
-    m_ColorGamuts.push_back(0);
-    targetPixelDensity = 0;
-    resolutionScalingMode = 0;
-    androidSupportedAspectRatio = 1;
-    androidMaxAspectRatio = 2.1f;
-    framebufferDepthMemorylessMode = 0;
-    cloudEnabled = false;
-    enableNativePlatformBackendsForNewInputSystem = false;
-    disableOldInputManagerSupport = false;
-    legacyClampBlendShapeWeights = false;
+    std::apply([this](const auto&... field) { (field.Reset(*this), ...); }, PlayerSettingsCpp::StoredFields());
 }
 
 void PlayerSettings::CheckConsistency()
@@ -214,7 +371,8 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     for (int i = 0; i < kLogTypeCount; ++i)
     {
         const int32_t kind = m_StackTraceTypes[i];
-        if (kind < static_cast<int32_t>(StackTraceLogType::None) || kind > static_cast<int32_t>(StackTraceLogType::Full))
+        if (kind < static_cast<int32_t>(StackTraceLogType::None) ||
+            kind > static_cast<int32_t>(StackTraceLogType::Full))
             continue; // a value no kind has: the log keeps its current kind
         // SetStackTraceLogType leaves a kind forced on the command line in place.
         SetStackTraceLogType(static_cast<LogType>(i), static_cast<StackTraceLogType>(kind));
@@ -256,147 +414,8 @@ template <class TransferFunction> void PlayerSettings::Transfer(TransferFunction
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kSerializedVersion);
-    const char* const texture = CommonTypeName("PPtr<Texture2D>");
-    transfer.Transfer(productGUID, "productGUID");
-    transfer.Transfer(AndroidProfiler, "AndroidProfiler");
-    transfer.Transfer(AndroidFilterTouchesWhenObscured, "AndroidFilterTouchesWhenObscured");
-    transfer.Transfer(AndroidEnableSustainedPerformanceMode, "AndroidEnableSustainedPerformanceMode");
-    transfer.Align();
-    transfer.Transfer(defaultScreenOrientation, "defaultScreenOrientation");
-    transfer.Transfer(targetDevice, "targetDevice");
-    transfer.Transfer(useOnDemandResources, "useOnDemandResources");
-    transfer.Align();
-    transfer.Transfer(accelerometerFrequency, "accelerometerFrequency");
-    transfer.Align();
-    transfer.Transfer(companyName, "companyName");
-    transfer.Transfer(productName, "productName");
-    transfer.TransferWithTypeString(defaultCursor, "defaultCursor", texture);
-    transfer.Transfer(cursorHotspot, "cursorHotspot");
-    m_SplashScreen.Transfer(transfer);
-    transfer.TransferWithTypeString(m_HolographicTrackingLossScreen, "m_HolographicTrackingLossScreen", texture);
-    transfer.Transfer(defaultScreenWidth, "defaultScreenWidth");
-    transfer.Transfer(defaultScreenHeight, "defaultScreenHeight");
-    transfer.Transfer(defaultScreenWidthWeb, "defaultScreenWidthWeb");
-    transfer.Transfer(defaultScreenHeightWeb, "defaultScreenHeightWeb");
-    transfer.Transfer(m_StereoRenderingPath, "m_StereoRenderingPath");
-    transfer.Transfer(m_ActiveColorSpace, "m_ActiveColorSpace");
-    transfer.Transfer(m_MTRendering, "m_MTRendering");
-    // Read when present, never written: the byte lies in the padding after m_MTRendering, so both
-    // forms end at the same position.
-    if constexpr (TransferFunction::IsReadingAny())
-        transfer.Transfer(mobileMTRenderingBaked, "mobileMTRenderingBaked");
-    transfer.Align();
-    transfer.Transfer(m_StackTraceTypes, "m_StackTraceTypes");
-    transfer.Transfer(iosShowActivityIndicatorOnLoading, "iosShowActivityIndicatorOnLoading");
-    transfer.Transfer(androidShowActivityIndicatorOnLoading, "androidShowActivityIndicatorOnLoading");
-    transfer.Transfer(displayResolutionDialog, "displayResolutionDialog");
-    transfer.Transfer(iosUseCustomAppBackgroundBehavior, "iosUseCustomAppBackgroundBehavior");
-    transfer.Transfer(iosAllowHTTPDownload, "iosAllowHTTPDownload");
-    transfer.Transfer(allowedAutorotateToPortrait, "allowedAutorotateToPortrait");
-    transfer.Transfer(allowedAutorotateToPortraitUpsideDown, "allowedAutorotateToPortraitUpsideDown");
-    transfer.Transfer(allowedAutorotateToLandscapeRight, "allowedAutorotateToLandscapeRight");
-    transfer.Transfer(allowedAutorotateToLandscapeLeft, "allowedAutorotateToLandscapeLeft");
-    transfer.Transfer(useOSAutorotation, "useOSAutorotation");
-    transfer.Transfer(use32BitDisplayBuffer, "use32BitDisplayBuffer");
-    transfer.Transfer(preserveFramebufferAlpha, "preserveFramebufferAlpha");
-    transfer.Transfer(disableDepthAndStencilBuffers, "disableDepthAndStencilBuffers");
-    transfer.Transfer(androidStartInFullscreen, "androidStartInFullscreen");
-    transfer.Transfer(androidRenderOutsideSafeArea, "androidRenderOutsideSafeArea");
-    transfer.Transfer(androidUseSwappy, "androidUseSwappy");
-    transfer.Align();
-    transfer.Transfer(androidBlitType, "androidBlitType");
-    transfer.Align();
-    transfer.Transfer(defaultIsNativeResolution, "defaultIsNativeResolution");
-    transfer.Transfer(macRetinaSupport, "macRetinaSupport");
-    transfer.Transfer(runInBackground, "runInBackground");
-    transfer.Transfer(captureSingleScreen, "captureSingleScreen");
-    transfer.Transfer(muteOtherAudioSources, "muteOtherAudioSources");
-    transfer.Transfer(prepareIOSForRecording, "Prepare IOS For Recording");
-    transfer.Transfer(forceIOSSpeakersWhenRecording, "Force IOS Speakers When Recording");
-    transfer.Align();
-    transfer.Transfer(deferSystemGesturesMode, "deferSystemGesturesMode");
-    transfer.Transfer(hideHomeButton, "hideHomeButton");
-    transfer.Transfer(submitAnalytics, "submitAnalytics");
-    transfer.Transfer(usePlayerLog, "usePlayerLog");
-    transfer.Transfer(bakeCollisionMeshes, "bakeCollisionMeshes");
-    transfer.Transfer(forceSingleInstance, "forceSingleInstance");
-    transfer.Transfer(useFlipModelSwapchain, "useFlipModelSwapchain");
-    transfer.Transfer(resizableWindow, "resizableWindow");
-    transfer.Transfer(m_CarriedWindowFlag, "m_CarriedWindowFlag");
-    transfer.Align();
-    transfer.Transfer(macAppStoreCategory, "macAppStoreCategory");
-    transfer.Transfer(gpuSkinning, "gpuSkinning");
-    transfer.Transfer(graphicsJobs, "graphicsJobs");
-    transfer.Transfer(xboxPIXTextureCapture, "xboxPIXTextureCapture");
-    transfer.Transfer(xboxEnableAvatar, "xboxEnableAvatar");
-    transfer.Transfer(xboxEnableKinect, "xboxEnableKinect");
-    transfer.Transfer(xboxEnableKinectAutoTracking, "xboxEnableKinectAutoTracking");
-    transfer.Transfer(xboxEnableFitness, "xboxEnableFitness");
-    transfer.Transfer(visibleInBackground, "visibleInBackground");
-    transfer.Transfer(allowFullscreenSwitch, "allowFullscreenSwitch");
-    transfer.Align();
-    transfer.Transfer(graphicsJobMode, "graphicsJobMode");
-    transfer.Transfer(fullscreenMode, "fullscreenMode");
-    transfer.Align();
-    transfer.Transfer(xboxSpeechDB, "xboxSpeechDB");
-    transfer.Transfer(xboxEnableHeadOrientation, "xboxEnableHeadOrientation");
-    transfer.Align();
-    transfer.Transfer(xboxEnableGuest, "xboxEnableGuest");
-    transfer.Align();
-    transfer.Transfer(xboxEnablePIXSampling, "xboxEnablePIXSampling");
-    transfer.Align();
-    transfer.Transfer(metalFramebufferOnly, "metalFramebufferOnly");
-    transfer.Align();
-    transfer.Transfer(xboxOneResolution, "xboxOneResolution");
-    transfer.Transfer(xboxOneSResolution, "xboxOneSResolution");
-    transfer.Transfer(xboxOneXResolution, "xboxOneXResolution");
-    transfer.Transfer(xboxOneMonoLoggingLevel, "xboxOneMonoLoggingLevel");
-    transfer.Transfer(xboxOneLoggingLevel, "xboxOneLoggingLevel");
-    transfer.Transfer(xboxOneDisableEsram, "xboxOneDisableEsram");
-    transfer.Align();
-    transfer.Transfer(xboxOnePresentImmediateThreshold, "xboxOnePresentImmediateThreshold");
-    transfer.Transfer(switchQueueCommandMemory, "switchQueueCommandMemory");
-    transfer.Transfer(switchQueueControlMemory, "switchQueueControlMemory");
-    transfer.Transfer(switchQueueComputeMemory, "switchQueueComputeMemory");
-    transfer.Transfer(switchNVNShaderPoolsGranularity, "switchNVNShaderPoolsGranularity");
-    transfer.Transfer(switchNVNDefaultPoolsGranularity, "switchNVNDefaultPoolsGranularity");
-    transfer.Transfer(switchNVNOtherPoolsGranularity, "switchNVNOtherPoolsGranularity");
-    transfer.Align();
-    transfer.Transfer(vulkanEnableSetSRGBWrite, "vulkanEnableSetSRGBWrite");
-    transfer.Align();
-    transfer.Transfer(m_SupportedAspectRatios, "m_SupportedAspectRatios");
-    transfer.Transfer(bundleVersion, "bundleVersion");
-    transfer.Transfer(preloadedAssets, "preloadedAssets");
-    transfer.Transfer(metroInputSource, "metroInputSource");
-    transfer.Transfer(wsaTransparentSwapchain, "wsaTransparentSwapchain");
-    transfer.Align();
-    transfer.Transfer(m_HolographicPauseOnTrackingLoss, "m_HolographicPauseOnTrackingLoss");
-    transfer.Transfer(xboxOneDisableKinectGpuReservation, "xboxOneDisableKinectGpuReservation");
-    transfer.Transfer(xboxOneEnable7thCore, "xboxOneEnable7thCore");
-    transfer.Align();
-    transfer.Transfer(vrSettings, "vrSettings");
-    transfer.Align();
-    transfer.Transfer(isWsaHolographicRemotingEnabled, "isWsaHolographicRemotingEnabled");
-    transfer.Align();
-    transfer.Transfer(protectGraphicsMemory, "protectGraphicsMemory");
-    transfer.Transfer(enableFrameTimingStats, "enableFrameTimingStats");
-    transfer.Align();
-    transfer.Transfer(useHDRDisplay, "useHDRDisplay");
-    transfer.Align();
-    transfer.Transfer(m_ColorGamuts, "m_ColorGamuts");
-    transfer.Transfer(targetPixelDensity, "targetPixelDensity");
-    transfer.Transfer(resolutionScalingMode, "resolutionScalingMode");
-    transfer.Transfer(androidSupportedAspectRatio, "androidSupportedAspectRatio");
-    transfer.Transfer(androidMaxAspectRatio, "androidMaxAspectRatio");
-    transfer.Align();
-    transfer.Transfer(cloudProjectId, "cloudProjectId");
-    transfer.Transfer(framebufferDepthMemorylessMode, "framebufferDepthMemorylessMode");
-    transfer.Transfer(projectName, "projectName");
-    transfer.Transfer(organizationId, "organizationId");
-    transfer.Transfer(cloudEnabled, "cloudEnabled");
-    transfer.Transfer(enableNativePlatformBackendsForNewInputSystem, "enableNativePlatformBackendsForNewInputSystem");
-    transfer.Transfer(disableOldInputManagerSupport, "disableOldInputManagerSupport");
-    transfer.Transfer(legacyClampBlendShapeWeights, "legacyClampBlendShapeWeights");
+    std::apply([&](const auto&... field) { (field.Transfer(transfer, *this), ...); },
+               PlayerSettingsCpp::StoredFields());
     if constexpr (TransferFunction::IsSafeReading())
     {
         // Data from before the field existed clamped blend-shape weights.

@@ -2,6 +2,14 @@
 
 FileSystemHandler::~FileSystemHandler() = default;
 
+void FileSystemHandler::BindEntry(FileEntry& entry)
+{
+    entry.SetHandler(this);
+    entry.SetAccessor(this);
+}
+
+void FileSystemHandler::ReleaseEntry(FileEntry& entry) {}
+
 bool FileSystemHandler::GetParentDirectory(const char* path, core::string& parent)
 {
     return false;

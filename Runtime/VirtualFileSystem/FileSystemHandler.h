@@ -22,10 +22,10 @@ public:
     virtual bool HandlesPath(const char* path) = 0;
     virtual core::string ToAbsolutePath(const char* path) = 0;
     virtual bool IsAbsolutePath(const char* path) = 0;
-    // Sets the entry's handler and accessor to this handler.
-    virtual void BindEntry(FileEntry& entry) = 0;
-    // Called before an entry bound to this handler is destroyed or reassigned.
-    virtual void ReleaseEntry(FileEntry& entry) = 0;
+    // Sets the entry's handler and accessor; default: this handler for both.
+    virtual void BindEntry(FileEntry& entry);
+    // Called before an entry bound to this handler is destroyed or reassigned. Default: nothing.
+    virtual void ReleaseEntry(FileEntry& entry);
     // "Local", "Chain", "Archive", "ArchiveRedirect", "Memory", "AssetCatalog".
     virtual const char* GetName() const = 0;
     // Default false.

@@ -55,48 +55,9 @@ bool HandlerChain::Open(FileEntry& entry, FileOpenMode mode, uint32_t options)
                                               });
 }
 
-bool HandlerChain::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
-{
-    bytesRead = 0;
-    return false;
-}
-
-bool HandlerChain::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead)
-{
-    bytesRead = 0;
-    return false;
-}
-
-bool HandlerChain::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten)
-{
-    bytesWritten = 0;
-    return false;
-}
-
-bool HandlerChain::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten)
-{
-    bytesWritten = 0;
-    return false;
-}
-
 bool HandlerChain::Close(FileEntry& entry)
 {
     return true;
-}
-
-bool HandlerChain::Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    return false;
-}
-
-uint64_t HandlerChain::GetPosition(FileEntry& entry)
-{
-    return 0;
-}
-
-bool HandlerChain::SetSize(FileEntry& entry, uint64_t size)
-{
-    return false;
 }
 
 uint64_t HandlerChain::GetSize(FileEntry& entry)
@@ -128,14 +89,6 @@ bool HandlerChain::IsAbsolutePath(const char* path)
 {
     return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.IsAbsolutePath(path); });
 }
-
-void HandlerChain::BindEntry(FileEntry& entry)
-{
-    entry.SetHandler(this);
-    entry.SetAccessor(this);
-}
-
-void HandlerChain::ReleaseEntry(FileEntry& entry) {}
 
 const char* HandlerChain::GetName() const
 {
@@ -273,17 +226,8 @@ bool HandlerChain::Enumerate(const char* path, FileList& list, bool recursive, u
     return any;
 }
 
-bool HandlerChain::Touch(FileEntry& entry)
-{
-    return false;
-}
-
 bool HandlerChain::Exists(FileEntry& entry)
 {
     return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.Exists(entry); });
 }
 
-bool HandlerChain::ResolvesRelativePaths(const char* path)
-{
-    return false;
-}

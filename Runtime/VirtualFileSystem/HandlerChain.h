@@ -8,9 +8,9 @@
 // An open entry is always bound to the sub-handler that opened it, so the open-file operations never reach the chain
 // (they answer false or 0). Add handlers during set-up (under the file system's writer lock); the walks take no lock.
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/OpenFileHandler.h"
 
-class HandlerChain : public FileSystemHandler
+class HandlerChain : public QuietFileSystemHandler
 {
 public:
     HandlerChain();
@@ -21,22 +21,13 @@ public:
 
     // --- open-file operations ---
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t options) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten) override;
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t GetPosition(FileEntry& entry) override;
-    bool SetSize(FileEntry& entry, uint64_t size) override;
     uint64_t GetSize(FileEntry& entry) override;
 
     // --- path and entry operations ---
     bool HandlesPath(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
-    void BindEntry(FileEntry& entry) override;
-    void ReleaseEntry(FileEntry& entry) override;
     const char* GetName() const override;
     bool GetParentDirectory(const char* path, core::string& parent) override;
     const char* GetFileName(const char* path) override;
@@ -59,9 +50,7 @@ public:
     bool ExistsForFlags(FileEntry& entry, uint32_t flags) override;
     bool GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset, uint64_t& size) override;
     bool Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize, uint32_t options) override;
-    bool Touch(FileEntry& entry) override;
     bool Exists(FileEntry& entry) override;
-    bool ResolvesRelativePaths(const char* path) override;
 
 private:
     // The newest handler on which the entry's file exists, or null.

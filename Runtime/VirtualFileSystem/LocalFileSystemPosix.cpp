@@ -366,14 +366,6 @@ bool LocalFileSystemPosix::IsAbsolutePath(const char* path)
     return path != nullptr && path[0] == '/';
 }
 
-void LocalFileSystemPosix::BindEntry(FileEntry& entry)
-{
-    entry.SetHandler(this);
-    entry.SetAccessor(this);
-}
-
-void LocalFileSystemPosix::ReleaseEntry(FileEntry& entry) {}
-
 const char* LocalFileSystemPosix::GetName() const
 {
     return "Local";
@@ -633,11 +625,6 @@ bool LocalFileSystemPosix::Move(FileEntry& source, FileEntry& destination)
     const int result = rename(from.c_str(), to.c_str());
     source.SetLastError(LocalFileSystemPosixDetail::ErrorFromErrno(result == 0 ? 0 : errno));
     return result == 0;
-}
-
-FileEntryValue128 LocalFileSystemPosix::GetEntryValue128(FileEntry& entry)
-{
-    return FileEntryValue128();
 }
 
 bool LocalFileSystemPosix::ExistsForFlags(FileEntry& entry, uint32_t flags)

@@ -31,8 +31,6 @@ public:
     bool HandlesPath(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
-    void BindEntry(FileEntry& entry) override;
-    void ReleaseEntry(FileEntry& entry) override;
     const char* GetName() const override;
     bool GetParentDirectory(const char* path, core::string& parent) override;
     const char* GetFileName(const char* path) override;
@@ -51,7 +49,6 @@ public:
     bool SetReadOnly(FileEntry& entry, bool readOnly) override;
     bool Copy(FileEntry& source, FileEntry& destination) override;
     bool Move(FileEntry& source, FileEntry& destination) override;
-    FileEntryValue128 GetEntryValue128(FileEntry& entry) override;
     bool ExistsForFlags(FileEntry& entry, uint32_t flags) override;
     bool GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset, uint64_t& size) override;
     bool Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize, uint32_t options) override;

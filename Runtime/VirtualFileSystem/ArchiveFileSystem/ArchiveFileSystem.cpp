@@ -220,7 +220,7 @@ bool ArchiveFileSystem::BeginsWithKnownFolder(const char* path) const
 
 ArchiveReadFile* ArchiveFileSystem::OpenFileOf(FileEntry& entry)
 {
-    return static_cast<ArchiveReadFile*>(entry.GetOpenHandle());
+    return static_cast<ArchiveReadFile*>(OpenIFileOf(entry));
 }
 
 bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
@@ -255,45 +255,8 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
     }
     entry.SetHandler(this);
     entry.SetAccessor(this);
-    entry.SetOpenHandle(file);
+    entry.SetOpenHandle(static_cast<IFile*>(file));
     return true;
-}
-
-bool ArchiveFileSystem::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-    {
-        bytesRead = 0;
-        return false;
-    }
-    return file->ReadAt(position, size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-    {
-        bytesRead = 0;
-        return false;
-    }
-    return file->Read(size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data,
-                                uint64_t& bytesWritten)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    bytesWritten = 0;
-    return file != nullptr && file->WriteAt(position, size, data, bytesWritten);
-}
-
-bool ArchiveFileSystem::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    bytesWritten = 0;
-    return file != nullptr && file->Write(size, data, bytesWritten);
 }
 
 bool ArchiveFileSystem::Close(FileEntry& entry)
@@ -305,23 +268,6 @@ bool ArchiveFileSystem::Close(FileEntry& entry)
     entry.SetOpenHandle(nullptr);
     entry.SetLastError(FileSystemError::None);
     return true;
-}
-
-bool ArchiveFileSystem::Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t ArchiveFileSystem::GetPosition(FileEntry& entry)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    return file != nullptr ? file->GetPosition() : 0;
-}
-
-bool ArchiveFileSystem::SetSize(FileEntry&, uint64_t)
-{
-    return false;
 }
 
 uint64_t ArchiveFileSystem::GetSize(FileEntry& entry)
@@ -350,16 +296,6 @@ bool ArchiveFileSystem::IsAbsolutePath(const char* path)
     return BeginsWithKnownFolder(path);
 }
 
-void ArchiveFileSystem::BindEntry(FileEntry& entry)
-{
-    entry.SetHandler(this);
-    entry.SetAccessor(this);
-}
-
-void ArchiveFileSystem::ReleaseEntry(FileEntry&)
-{
-}
-
 const char* ArchiveFileSystem::GetName() const
 {
     return "Archive";
@@ -384,86 +320,7 @@ bool ArchiveFileSystem::IsDirectory(FileEntry& entry)
     return node != nullptr && (node->flags & kArchiveNodeDirectory) != 0;
 }
 
-bool ArchiveFileSystem::TestFlag4(FileEntry&)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::IsSymbolicLink(FileEntry&)
-{
-    return false;
-}
-
-int64_t ArchiveFileSystem::GetLastModified(FileEntry&)
-{
-    return 0;
-}
-
 // Archives are read-only: every operation that would change one is refused, without an error code.
-bool ArchiveFileSystem::IsLocked(FileEntry&)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::ReservedEntryQuery(FileEntry&, uint32_t)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::SetFlags(FileEntry&, uint32_t, uint32_t)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::CreateFile(FileEntry&)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::CreateDirectory(FileEntry&)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::Delete(FileEntry&, bool)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::DeleteRecursive(FileEntry&)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::GetRealPath(FileEntry&, FileEntry&)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::Lock(FileEntry&, FileLockKind)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::Copy(FileEntry&, FileEntry&)
-{
-    return false;
-}
-
-FileEntryValue128 ArchiveFileSystem::GetEntryValue128(FileEntry&)
-{
-    return FileEntryValue128();
-}
-
-bool ArchiveFileSystem::ExistsForFlags(FileEntry&, uint32_t)
-{
-    return false;
-}
-
-bool ArchiveFileSystem::Touch(FileEntry&)
-{
-    return false;
-}
 
 bool ArchiveFileSystem::GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset, uint64_t& size)
 {

@@ -129,46 +129,7 @@ bool AssetBundleFileSystem::Open(FileEntry&, FileOpenMode, uint32_t)
     return false;
 }
 
-bool AssetBundleFileSystem::ReadAt(FileEntry&, uint64_t, uint64_t, void*, uint64_t& bytesRead)
-{
-    bytesRead = 0;
-    return false;
-}
-
-bool AssetBundleFileSystem::Read(FileEntry&, uint64_t, void*, uint64_t& bytesRead)
-{
-    bytesRead = 0;
-    return false;
-}
-
-bool AssetBundleFileSystem::WriteAt(FileEntry&, uint64_t, uint64_t, const void*, uint64_t& bytesWritten)
-{
-    bytesWritten = 0;
-    return false;
-}
-
-bool AssetBundleFileSystem::Write(FileEntry&, uint64_t, const void*, uint64_t& bytesWritten)
-{
-    bytesWritten = 0;
-    return false;
-}
-
 bool AssetBundleFileSystem::Close(FileEntry&)
-{
-    return false;
-}
-
-bool AssetBundleFileSystem::Seek(FileEntry&, int64_t, FileSeekOrigin)
-{
-    return false;
-}
-
-uint64_t AssetBundleFileSystem::GetPosition(FileEntry&)
-{
-    return 0;
-}
-
-bool AssetBundleFileSystem::SetSize(FileEntry&, uint64_t)
 {
     return false;
 }
@@ -211,10 +172,6 @@ void AssetBundleFileSystem::BindEntry(FileEntry& entry)
     if (target == nullptr)
         target = GetFileSystem().GetLocalHandler();
     target->BindEntry(entry);
-}
-
-void AssetBundleFileSystem::ReleaseEntry(FileEntry&)
-{
 }
 
 const char* AssetBundleFileSystem::GetName() const

@@ -10,12 +10,12 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/OpenFileHandler.h"
 
 class ArchiveFileSystem;
 class ArchiveStorageReader;
 
-class AssetBundleFileSystem : public FileSystemHandler
+class AssetBundleFileSystem : public OpenFileHandler
 {
 public:
     AssetBundleFileSystem(MemLabelId label, const char* prefix);
@@ -32,14 +32,7 @@ public:
     const core::string& GetPrefix() const { return m_Prefix; }
 
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t options) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten) override;
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t GetPosition(FileEntry& entry) override;
-    bool SetSize(FileEntry& entry, uint64_t size) override;
     uint64_t GetSize(FileEntry& entry) override;
 
     bool HandlesPath(const char* path) override;
@@ -48,7 +41,6 @@ public:
     // Binds the entry to the handler that serves it: the owned archive file system (the local
     // handler before there is one), or the handler of a redirect's target.
     void BindEntry(FileEntry& entry) override;
-    void ReleaseEntry(FileEntry& entry) override;
     const char* GetName() const override;
     bool IsDirectory(FileEntry& entry) override;
     bool CreateDirectory(FileEntry& entry) override;

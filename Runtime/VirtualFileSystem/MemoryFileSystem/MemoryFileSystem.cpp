@@ -148,7 +148,7 @@ void MemoryFileSystem::UpdateState(Node& node)
 
 MemoryFile* MemoryFileSystem::OpenFileOf(FileEntry& entry)
 {
-    return static_cast<MemoryFile*>(entry.GetOpenHandle());
+    return static_cast<MemoryFile*>(OpenIFileOf(entry));
 }
 
 // --- open files ---
@@ -214,53 +214,8 @@ bool MemoryFileSystem::Open(FileEntry& entry, FileOpenMode mode, uint32_t option
     }
     entry.SetHandler(this);
     entry.SetAccessor(this);
-    entry.SetOpenHandle(file);
+    entry.SetOpenHandle(static_cast<IFile*>(file));
     return true;
-}
-
-bool MemoryFileSystem::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-    {
-        bytesRead = 0;
-        return false;
-    }
-    return file->ReadAt(position, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-    {
-        bytesRead = 0;
-        return false;
-    }
-    return file->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data,
-                               uint64_t& bytesWritten)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-    {
-        bytesWritten = 0;
-        return false;
-    }
-    return file->WriteAt(position, size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-    {
-        bytesWritten = 0;
-        return false;
-    }
-    return file->Write(size, data, bytesWritten);
 }
 
 bool MemoryFileSystem::Close(FileEntry& entry)
@@ -301,24 +256,6 @@ bool MemoryFileSystem::Close(FileEntry& entry)
     return true;
 }
 
-bool MemoryFileSystem::Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystem::GetPosition(FileEntry& entry)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr ? file->GetPosition() : 0;
-}
-
-bool MemoryFileSystem::SetSize(FileEntry& entry, uint64_t size)
-{
-    MemoryFile* file = OpenFileOf(entry);
-    return file != nullptr && file->SetSize(size);
-}
-
 uint64_t MemoryFileSystem::GetSize(FileEntry& entry)
 {
     if (MemoryFile* file = OpenFileOf(entry))
@@ -344,14 +281,6 @@ bool MemoryFileSystem::IsAbsolutePath(const char* path)
 {
     return path != nullptr && strncmp(path, m_MountPoint.c_str(), m_MountPoint.size()) == 0;
 }
-
-void MemoryFileSystem::BindEntry(FileEntry& entry)
-{
-    entry.SetHandler(this);
-    entry.SetAccessor(this);
-}
-
-void MemoryFileSystem::ReleaseEntry(FileEntry& entry) {}
 
 const char* MemoryFileSystem::GetName() const
 {
@@ -384,11 +313,6 @@ bool MemoryFileSystem::TestFlag4(FileEntry& entry)
     return node != nullptr && (node->flags & kFileFlagBit2) != 0;
 }
 
-bool MemoryFileSystem::IsSymbolicLink(FileEntry& entry)
-{
-    return false;
-}
-
 int64_t MemoryFileSystem::GetLastModified(FileEntry& entry)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -401,11 +325,6 @@ bool MemoryFileSystem::IsLocked(FileEntry& entry)
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(entry.GetPath());
     return node != nullptr && node->data != nullptr && node->writerOpen;
-}
-
-bool MemoryFileSystem::ReservedEntryQuery(FileEntry& entry, uint32_t value)
-{
-    return false;
 }
 
 bool MemoryFileSystem::SetFlags(FileEntry& entry, uint32_t mask, uint32_t value)
@@ -472,21 +391,6 @@ bool MemoryFileSystem::Delete(FileEntry& entry, bool recursive)
     }
     RemoveNodeAt(index); // the run lies after the directory's own key, so index is unchanged
     return true;
-}
-
-bool MemoryFileSystem::DeleteRecursive(FileEntry& entry)
-{
-    return false;
-}
-
-bool MemoryFileSystem::GetRealPath(FileEntry& entry, FileEntry& resolved)
-{
-    return false;
-}
-
-bool MemoryFileSystem::Lock(FileEntry& entry, FileLockKind kind)
-{
-    return false;
 }
 
 bool MemoryFileSystem::Copy(FileEntry& source, FileEntry& destination)
@@ -617,21 +521,6 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& destination)
     return true;
 }
 
-FileEntryValue128 MemoryFileSystem::GetEntryValue128(FileEntry& entry)
-{
-    return FileEntryValue128();
-}
-
-bool MemoryFileSystem::ExistsForFlags(FileEntry& entry, uint32_t flags)
-{
-    return false;
-}
-
-bool MemoryFileSystem::GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset, uint64_t& size)
-{
-    return false;
-}
-
 bool MemoryFileSystem::Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize,
                                  uint32_t options)
 {
@@ -690,18 +579,9 @@ bool MemoryFileSystem::Enumerate(const char* path, FileList& list, bool recursiv
     return true;
 }
 
-bool MemoryFileSystem::Touch(FileEntry& entry)
-{
-    return false;
-}
-
 bool MemoryFileSystem::Exists(FileEntry& entry)
 {
     Mutex::AutoLock lock(m_Mutex);
     return FindNode(entry.GetPath()) != nullptr;
 }
 
-bool MemoryFileSystem::ResolvesRelativePaths(const char* path)
-{
-    return false;
-}

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/OpenFileHandler.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,7 +19,7 @@ class MemoryFileData;
 // leading "/" and one trailing "/", with ASCII letters folded to lower case; "" is the root. Nodes
 // are flat: a file may exist without nodes for its parent directories. Failed operations return
 // false; only Open (Failed) and CreateDirectory (None or AlreadyExists) set the entry's last error.
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public QuietFileSystemHandler
 {
 public:
     // One trailing "/" of the mount point is dropped ("mem:/" is stored as "mem:").
@@ -31,15 +31,8 @@ public:
     // the file when missing and fail for a directory or a file opened for writing; Write truncates,
     // Append starts at the end. A file whose data Copy shared gets a private copy first.
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t options) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten) override;
     // Destroys the entry's memory file; always true.
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t GetPosition(FileEntry& entry) override;
-    bool SetSize(FileEntry& entry, uint64_t size) override;
     // Of the open file, else of the node's data (0 for a directory or a missing node).
     uint64_t GetSize(FileEntry& entry) override;
 
@@ -48,19 +41,15 @@ public:
     bool HandlesPath(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
-    void BindEntry(FileEntry& entry) override;
-    void ReleaseEntry(FileEntry& entry) override;
     const char* GetName() const override;
     bool GetParentDirectory(const char* path, core::string& parent) override;
     const char* GetFileName(const char* path) override;
     bool IsDirectory(FileEntry& entry) override;
     bool TestFlag4(FileEntry& entry) override;
-    bool IsSymbolicLink(FileEntry& entry) override;
     // The node's time: zero, as nothing here sets one.
     int64_t GetLastModified(FileEntry& entry) override;
     // A file opened for writing.
     bool IsLocked(FileEntry& entry) override;
-    bool ReservedEntryQuery(FileEntry& entry, uint32_t value) override;
     bool SetFlags(FileEntry& entry, uint32_t mask, uint32_t value) override;
     // True when a file node was made (false when the path already exists).
     bool CreateFile(FileEntry& entry) override;
@@ -68,9 +57,6 @@ public:
     bool CreateDirectory(FileEntry& entry) override;
     // The root cannot be deleted. A directory that holds anything needs recursive.
     bool Delete(FileEntry& entry, bool recursive) override;
-    bool DeleteRecursive(FileEntry& entry) override;
-    bool GetRealPath(FileEntry& entry, FileEntry& resolved) override;
-    bool Lock(FileEntry& entry, FileLockKind kind) override;
     // The destination shares the source's data until either of them is opened for writing, which
     // then gets a private copy. Refused onto a directory and onto a file open for writing.
     bool Copy(FileEntry& source, FileEntry& destination) override;
@@ -78,14 +64,9 @@ public:
     // replaced. Refused onto an existing directory, below the source itself, and when a file that
     // moves or that would be replaced is open for writing or a file would land on a directory.
     bool Move(FileEntry& source, FileEntry& destination) override;
-    FileEntryValue128 GetEntryValue128(FileEntry& entry) override;
-    bool ExistsForFlags(FileEntry& entry, uint32_t flags) override;
-    bool GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset, uint64_t& size) override;
     // Size mode (kEnumerateSizeOnly) is not provided: records are appended, the total is left alone.
     bool Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize, uint32_t options) override;
-    bool Touch(FileEntry& entry) override;
     bool Exists(FileEntry& entry) override;
-    bool ResolvesRelativePaths(const char* path) override;
 
     const core::string& GetMountPoint() const { return m_MountPoint; }
     // The key a path is stored under.
