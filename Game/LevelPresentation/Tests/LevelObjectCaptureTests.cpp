@@ -429,8 +429,7 @@ TEST_F(LevelCaptureTest, AHundredThousandDeepRecordIsWrittenAsXmlWithBoundedInde
     {
         Ref<SceneNodeMessage> node = ScriptRuntime::New<SceneNodeMessage>();
         node->Path = T(depth == kDepth ? "bottom" : "link");
-        if (depth < kDepth)
-            node->Children = ScriptRuntime::New<Nodes>();
+        node->Children = ScriptRuntime::New<Nodes>(); // the bottom's stays empty
         into->Add(node);
         into = node->Children;
     }
@@ -444,8 +443,8 @@ TEST_F(LevelCaptureTest, AHundredThousandDeepRecordIsWrittenAsXmlWithBoundedInde
     };
     EXPECT_EQ(count("<SceneNodeMessage>\n"), static_cast<size_t>(kDepth));
     EXPECT_EQ(count("</SceneNodeMessage>\n"), static_cast<size_t>(kDepth));
-    EXPECT_EQ(count("<Children>\n"), static_cast<size_t>(kDepth - 1));
-    EXPECT_EQ(count("</Children>\n"), static_cast<size_t>(kDepth - 1));
+    EXPECT_EQ(count("<Children>\n"), static_cast<size_t>(kDepth));
+    EXPECT_EQ(count("</Children>\n"), static_cast<size_t>(kDepth));
     EXPECT_NE(xml.find("\n" + std::string(64, ' ') + "<Path>bottom</Path>\n"), std::string::npos);
     EXPECT_EQ(xml.find("\n" + std::string(65, ' ')), std::string::npos);
     const std::string end = "  </Nodes>\n</LevelDocumentMessage>\n";
