@@ -3,8 +3,10 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "StandIns/ScriptRuntime/Convert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 namespace Brenvik::RecordXmlWriter
 {
@@ -75,17 +77,50 @@ public:
         List("Fields", component->Fields, [this](const Ref<ComponentFieldMessage>& item) { Field("ComponentFieldMessage", item); });
         Close(name);
     }
-    void Node(const char* name, const Ref<SceneNodeMessage>& node)
+    // Nodes nested in children are walked with a stack of our own: a level may nest deeper than calls could.
+    void Node(const char* name, const Ref<SceneNodeMessage>& top)
     {
-        Open(name);
-        String("Path", node->Path);
-        String("Name", node->Name);
-        Vector("Position", node->Position);
-        Vector("Rotation", node->Rotation);
-        Vector("Scale", node->Scale);
-        List("Components", node->Components, [this](const Ref<ComponentMessage>& item) { Component("ComponentMessage", item); });
-        List("Children", node->Children, [this](const Ref<SceneNodeMessage>& item) { Node("SceneNodeMessage", item); });
-        Close(name);
+        struct Frame
+        {
+            Ref<SceneNodeMessage> node;
+            const char* name;
+            int32_t next;
+        };
+        std::vector<Frame> frames;
+        // Writes the node up to its children; a node with a list of children stays open on the stack.
+        const auto enter = [&](const char* elementName, const Ref<SceneNodeMessage>& node)
+        {
+            Open(elementName);
+            String("Path", node->Path);
+            String("Name", node->Name);
+            Vector("Position", node->Position);
+            Vector("Rotation", node->Rotation);
+            Vector("Scale", node->Scale);
+            List("Components", node->Components, [this](const Ref<ComponentMessage>& item) { Component("ComponentMessage", item); });
+            if (node->Children.IsNull())
+            {
+                Close(elementName);
+                return;
+            }
+            Open("Children");
+            frames.push_back(Frame{node, elementName, 0});
+        };
+        enter(name, top);
+        while (!frames.empty())
+        {
+            Frame& frame = frames.back();
+            if (frame.next < frame.node->Children->Count())
+            {
+                const Ref<SceneNodeMessage> child = (*frame.node->Children)[frame.next++];
+                if (!child.IsNull())
+                    enter("SceneNodeMessage", child);
+                continue;
+            }
+            const char* const done = frame.name;
+            frames.pop_back();
+            Close("Children");
+            Close(done);
+        }
     }
     void Document(const char* name, const Ref<LevelDocumentMessage>& document)
     {
@@ -110,7 +145,11 @@ private:
                 each((*items)[i]);
         Close(name);
     }
-    void Indent() { text.append(2 * static_cast<size_t>(m_Depth), ' '); }
+    // Indentation stops growing past kMaxIndentLevels: a document nested n deep would otherwise take space
+    // of the order of n squared, and a reader ignores the spaces anyway.
+    void Indent() { text.append(2 * static_cast<size_t>(std::min(m_Depth, kMaxIndentLevels)), ' '); }
+
+    static constexpr int kMaxIndentLevels = 32;
 
     int m_Depth = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brenvik
@@ -57,12 +58,32 @@ Ref<System::Collections::IEnumerator> StagedAssemblyAnimation::InitializeSteps()
 
 void StagedAssemblyAnimation::RegisterChildren(Ref<QuarnEngine::Transform> parent, int32_t depth)
 {
-    const int32_t count = parent->get_childCount();
-    for (int32_t i = 0; i < count; ++i)
+    // Every descendant after all of its own, in child order, with a stack of our own: an object may nest
+    // deeper than calls could.
+    struct Frame
     {
-        Ref<QuarnEngine::Transform> child = parent->GetChild(i);
-        RegisterChildren(child, depth + 1);
-        RegisterPiece(child, depth + 1);
+        Ref<QuarnEngine::Transform> transform;
+        int32_t depth;
+        int32_t next;
+        int32_t count;
+    };
+    std::vector<Frame> frames;
+    frames.push_back(Frame{parent, depth, 0, parent->get_childCount()});
+    while (!frames.empty())
+    {
+        Frame& frame = frames.back();
+        if (frame.next < frame.count)
+        {
+            Ref<QuarnEngine::Transform> child = frame.transform->GetChild(frame.next++);
+            const int32_t childDepth = frame.depth + 1;
+            const int32_t childCount = child->get_childCount();
+            frames.push_back(Frame{std::move(child), childDepth, 0, childCount});
+            continue;
+        }
+        const Frame done = std::move(frame);
+        frames.pop_back();
+        if (!frames.empty())
+            RegisterPiece(done.transform, done.depth);
     }
 }
 

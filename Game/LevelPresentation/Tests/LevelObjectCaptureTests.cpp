@@ -5,7 +5,7 @@
 // are never recorded and stand again afterwards, reset flags are set and Captured runs once per capture;
 // a level object without a key, or no root, leaves the data as it was (false), and so does a member that
 // does not capture (raised); the walk's filters as a table; a nesting a hundred thousand deep captured
-// and copied for the hash; the diagnostics' texts; the spawner.
+// and copied for the hash; the diagnostics' texts (the XML export of a record nesting as deep); the spawner.
 #include "Game/LevelData/CaptureMarkers.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelFolderMarker.h"
@@ -13,6 +13,7 @@
 #include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelData/ModelFileCodec.h"
+#include "Game/LevelData/RecordXmlWriter.h"
 #include "Game/Session/LevelObjectSpawner.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
@@ -413,6 +414,42 @@ TEST_F(LevelCaptureTest, TheDiagnosticsWriteTheRecordsAsXmlAndLogTheTree)
                                                   "block : a <b> & \"c\"\x01\n");
     LevelObjectCapture::LogTree(level);
     EXPECT_EQ(CountLogged("    Inner/post : inside"), 1);
+}
+
+// Records nested a hundred thousand deep: the XML export walks them with a stack of its own, closes every
+// element it opened, and stops indenting deeper at 32 levels (64 spaces), so the text grows with the depth
+// rather than its square.
+TEST_F(LevelCaptureTest, AHundredThousandDeepRecordIsWrittenAsXmlWithBoundedIndentation)
+{
+    constexpr int32_t kDepth = 100000;
+    Ref<LevelDocumentMessage> level = ScriptRuntime::New<LevelDocumentMessage>();
+    level->Nodes = ScriptRuntime::New<Nodes>();
+    Ref<Nodes> into = level->Nodes;
+    for (int32_t depth = 1; depth <= kDepth; ++depth)
+    {
+        Ref<SceneNodeMessage> node = ScriptRuntime::New<SceneNodeMessage>();
+        node->Path = T(depth == kDepth ? "bottom" : "link");
+        node->Children = ScriptRuntime::New<Nodes>(); // the bottom's stays empty
+        into->Add(node);
+        into = node->Children;
+    }
+    const std::string xml = Brenvik::RecordXmlWriter::Write(Ref<System::Object>(level.Get()));
+    const auto count = [&](const std::string& text)
+    {
+        size_t found = 0;
+        for (size_t at = xml.find(text); at != std::string::npos; at = xml.find(text, at + text.size()))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("<SceneNodeMessage>\n"), static_cast<size_t>(kDepth));
+    EXPECT_EQ(count("</SceneNodeMessage>\n"), static_cast<size_t>(kDepth));
+    EXPECT_EQ(count("<Children>\n"), static_cast<size_t>(kDepth));
+    EXPECT_EQ(count("</Children>\n"), static_cast<size_t>(kDepth));
+    EXPECT_NE(xml.find("\n" + std::string(64, ' ') + "<Path>bottom</Path>\n"), std::string::npos);
+    EXPECT_EQ(xml.find("\n" + std::string(65, ' ')), std::string::npos);
+    const std::string end = "  </Nodes>\n</LevelDocumentMessage>\n";
+    ASSERT_GE(xml.size(), end.size());
+    EXPECT_EQ(xml.compare(xml.size() - end.size(), end.size(), end), 0);
 }
 
 TEST_F(LevelCaptureTest, TheSpawnerMakesANamedLevelObjectWithItsKey)

@@ -217,5 +217,32 @@ TEST_F(StagedAssemblyTest, AGroupThatIsNoIntegerEndsTheInitialisationWithTheEarl
     EXPECT_EQ(Group(*assembly, 0)->Count(), 1);
     EXPECT_FALSE(Group(*assembly, 1)) << "registration stopped at the bad name";
 }
+// A piece at the bottom of a hundred thousand nested children and one at the top: registration walks
+// them with a stack of its own, the deep piece first (every piece after what is below it), each with its
+// depth.
+TEST_F(StagedAssemblyTest, AHundredThousandDeepPieceIsRegisteredBeforeThePieceAboveIt)
+{
+    constexpr int32_t kDepth = 100000;
+    Ref<StagedAssemblyAnimation> assembly = MakeAssembly(
+        {"top-0-up"},
+        [this](StagedAssemblyAnimation&)
+        {
+            Ref<QuarnEngine::Transform> last = m_Children[0]->get_transform();
+            for (int32_t depth = 2; depth <= kDepth; ++depth)
+            {
+                Ref<QuarnEngine::GameObject> link = Make(depth == kDepth ? "deep-0-down" : "link");
+                link->get_transform()->SetParent(last, false);
+                last = link->get_transform();
+            }
+        });
+    ASSERT_EQ(assembly->get_Status(), 2);
+    Ref<Brenvik::StagedAssemblyAnimation::PieceList> zero = Group(*assembly, 0);
+    ASSERT_TRUE(zero);
+    ASSERT_EQ(zero->Count(), 2);
+    EXPECT_EQ((*zero)[0]->transform->get_name()->ToUtf8(), "deep-0-down");
+    EXPECT_EQ((*zero)[0]->depth, kDepth);
+    EXPECT_EQ((*zero)[1]->transform->get_name()->ToUtf8(), "top-0-up");
+    EXPECT_EQ((*zero)[1]->depth, 1);
+}
 } // namespace StagedAssemblyAnimationTests
 } // namespace GameTests

@@ -62,17 +62,20 @@ Quaternionf NormalizeRotation(const Quaternionf& q)
     return q / std::sqrt(n);
 }
 
-// Ancestors of a slot from the root down (the slot itself excluded).
+// Ancestors of a slot from the root down (the slot itself excluded, or last with kWithSlot).
 struct AncestorChain
 {
+    static constexpr bool kWithSlot = true;
+
     int32_t inlineSlots[64];
     dynamic_array<int32_t> more{kMemTempAlloc};
     int32_t* slots = inlineSlots;
     int32_t count = 0;
 
-    AncestorChain(const TransformHierarchy& hierarchy, int32_t slot)
+    AncestorChain(const TransformHierarchy& hierarchy, int32_t slot, bool withSlot = false)
     {
-        for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
+        const int32_t first = withSlot ? slot : hierarchy.parentSlot[slot];
+        for (int32_t s = first; s >= 0; s = hierarchy.parentSlot[s])
             ++count;
         if (count > 64)
         {
@@ -80,7 +83,7 @@ struct AncestorChain
             slots = more.data();
         }
         int32_t i = count;
-        for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
+        for (int32_t s = first; s >= 0; s = hierarchy.parentSlot[s])
             slots[--i] = s;
     }
 };
@@ -116,38 +119,60 @@ Quaternionf WorldRotation(const TransformHierarchy& hierarchy, int32_t slot)
     return rotation;
 }
 
-// From the root down to and including `slot`.
-Vector3f InversePoint(const TransformHierarchy& hierarchy, int32_t slot, Vector3f point)
+// Through every level of the chain from the root down, each level's formula.
+Vector3f InversePointSteps(const TransformHierarchy& hierarchy, const AncestorChain& chain, Vector3f point)
 {
-    // Through identity levels only: each gives the finite point with +0 for -0, and so do all of them.
-    if (TransformIdentityLevel::IsFinite(point) && TransformIdentityLevel::IsIdentityChain(hierarchy, slot))
-        return TransformIdentityLevel::Point(point);
-    AncestorChain chain(hierarchy, slot);
-    auto step = [&](const TransformTRS& level)
-    {
-        if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(point))
-        {
-            point = TransformIdentityLevel::Point(point);
-            return;
-        }
-        point = InverseScale(RotateVectorByQuaternion(Conjugate(level.rotation), point - ToVector3(level.position)),
-                             level.scale);
-    };
     for (int32_t i = 0; i < chain.count; ++i)
-        step(Level(hierarchy, chain.slots[i]));
-    step(Level(hierarchy, slot));
+    {
+        const TransformTRS& level = Level(hierarchy, chain.slots[i]);
+        if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(point))
+            point = TransformIdentityLevel::Point(point);
+        else
+            point = InverseScale(RotateVectorByQuaternion(Conjugate(level.rotation), point - ToVector3(level.position)),
+                                 level.scale);
+    }
     return point;
 }
 
-Quaternionf InverseRotation(const TransformHierarchy& hierarchy, int32_t slot, Quaternionf rotation)
+// The chain's last slot and every ancestor are identity levels (IsIdentityChain over a collected chain).
+bool IsIdentityAlong(const TransformHierarchy& hierarchy, const AncestorChain& chain)
 {
-    AncestorChain chain(hierarchy, slot);
-    auto step = [&](const TransformTRS& level)
-    { rotation = Mirror(Conjugate(level.rotation) * rotation, level.scale); };
+    for (int32_t i = chain.count; i-- > 0;)
+        if (!TransformIdentityLevel::IsIdentity(Level(hierarchy, chain.slots[i])))
+            return false;
+    return true;
+}
+
+// Through identity levels only: each gives the finite point with +0 for -0, and so do all of them.
+Vector3f InversePointAlong(const TransformHierarchy& hierarchy, const AncestorChain& chain, const Vector3f& point)
+{
+    if (TransformIdentityLevel::IsFinite(point) && IsIdentityAlong(hierarchy, chain))
+        return TransformIdentityLevel::Point(point);
+    return InversePointSteps(hierarchy, chain, point);
+}
+
+// From the root down to and including `slot`.
+Vector3f InversePoint(const TransformHierarchy& hierarchy, int32_t slot, const Vector3f& point)
+{
+    // The identity test first: it stops at the first level that is not one, before any chain is collected.
+    if (TransformIdentityLevel::IsFinite(point) && TransformIdentityLevel::IsIdentityChain(hierarchy, slot))
+        return TransformIdentityLevel::Point(point);
+    return InversePointSteps(hierarchy, AncestorChain(hierarchy, slot, AncestorChain::kWithSlot), point);
+}
+
+Quaternionf InverseRotationAlong(const TransformHierarchy& hierarchy, const AncestorChain& chain, Quaternionf rotation)
+{
     for (int32_t i = 0; i < chain.count; ++i)
-        step(Level(hierarchy, chain.slots[i]));
-    step(Level(hierarchy, slot));
+    {
+        const TransformTRS& level = Level(hierarchy, chain.slots[i]);
+        rotation = Mirror(Conjugate(level.rotation) * rotation, level.scale);
+    }
     return rotation;
+}
+
+Quaternionf InverseRotation(const TransformHierarchy& hierarchy, int32_t slot, const Quaternionf& rotation)
+{
+    return InverseRotationAlong(hierarchy, AncestorChain(hierarchy, slot, AncestorChain::kWithSlot), rotation);
 }
 
 Matrix3x3f RotationScaleMatrix(const TransformTRS& level)
@@ -721,9 +746,14 @@ bool Transform::SetWorldPositionRotationAndScale(const Vector3f& position, const
     const int32_t slot = static_cast<int32_t>(access.index);
     const int32_t parent = hierarchy.parentSlot[slot];
     const Masks masks = CachedMasks(hierarchy);
+    // The father and its ancestors, collected once for the local position, rotation and scale (a
+    // re-parenting keeping the world placement comes here with the new father's whole chain).
+    const AncestorChain chain(hierarchy, slot);
 
-    const bool positionChanged = StorePosition(access, LocalPositionOf(hierarchy, slot, position));
-    const Quaternionf localRotation = LocalRotationOf(hierarchy, slot, rotation);
+    const bool positionChanged =
+        StorePosition(access, parent >= 0 ? InversePointAlong(hierarchy, chain, position) : position);
+    const Quaternionf localRotation =
+        NormalizeRotation(parent >= 0 ? InverseRotationAlong(hierarchy, chain, rotation) : rotation);
     const bool rotationChanged = StoreRotation(access, localRotation);
     if (positionChanged || rotationChanged)
     {
@@ -745,7 +775,6 @@ bool Transform::SetWorldPositionRotationAndScale(const Vector3f& position, const
     Matrix3x3f parentInverse;
     if (parent >= 0)
     {
-        AncestorChain chain(hierarchy, slot);
         // P = RS(root) ... RS(father); P^-1 = RS(father)^-1 ... RS(root)^-1
         for (int32_t i = chain.count; i-- > 0;)
         {
