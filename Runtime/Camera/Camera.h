@@ -573,6 +573,11 @@ private:
     bool m_IsStereoRendering = false;
     bool m_HasNonJitteredProjection = false;
     Matrix4x4f m_NonJitteredProjection;
+    // The last camera-to-world and the world-to-camera it inverts: a frame asks for the inverse of an
+    // unchanged view several times per camera, and the full inverse is the dearest matrix step.
+    mutable Matrix4x4f m_CameraToWorld;
+    mutable Matrix4x4f m_CameraToWorldSource;
+    mutable bool m_HasCameraToWorld = false;
     Matrix4x4f m_PreviousViewProjection = Matrix4x4f::Identity;
     Matrix4x4f m_CurrentViewProjection = Matrix4x4f::Identity;
     RenderTexture* m_CurrentTargetTexture = nullptr;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace CameraProjectionCpp
 {
@@ -114,9 +115,15 @@ Matrix4x4f Camera::GetWorldToCameraMatrix() const
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    Matrix4x4f inverse;
-    InvertMatrix4x4Full(GetWorldToCameraMatrix(), &inverse);
-    return inverse;
+    const Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
+    // Compared bit for bit: the cached inverse is then exactly the one a new inversion would give.
+    if (!m_HasCameraToWorld || std::memcmp(&worldToCamera, &m_CameraToWorldSource, sizeof(Matrix4x4f)) != 0)
+    {
+        InvertMatrix4x4Full(worldToCamera, &m_CameraToWorld);
+        m_CameraToWorldSource = worldToCamera;
+        m_HasCameraToWorld = true;
+    }
+    return m_CameraToWorld;
 }
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
