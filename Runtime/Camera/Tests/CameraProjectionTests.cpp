@@ -78,6 +78,15 @@ TEST_F(CameraTest, CameraToWorldFollowsTheViewWhenTheTransformOrTheMatrixChanges
     ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(0, 0, 2));
     camera.ResetWorldToCameraMatrix();
     ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(-2, 3, 1));
+    ExpectNear(camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(-2, 3, 1)), Vector3f(0, 0, 0));
+
+    // A father's move changes the camera's view though its own local values stay.
+    Transform& father = *GameObjectOf(MakeCamera("Father")).QueryTransform();
+    ASSERT_TRUE(transform.SetParent(&father, Transform::SetParentMode::LocalValuesStay));
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(-2, 3, 1));
+    father.SetPosition(Vector3f(10, 0, 0));
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(8, 3, 1));
+    ExpectNear(camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(8, 3, 1)), Vector3f(0, 0, 0));
 }
 
 TEST_F(CameraTest, ConversionsGiveKnownPointsWhenViewingFromAnyPlace)
