@@ -6,11 +6,11 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "SampleGame/Scripts/IRunSummary.h"
 
 namespace PlayerRunSummaryCpp

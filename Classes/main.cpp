@@ -10,7 +10,7 @@
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"

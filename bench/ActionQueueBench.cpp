@@ -9,8 +9,8 @@
 // every action ran exactly once and fails otherwise.
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/StandardScripts/Threading/ActionQueue.h"
-#include "ScriptAPI/CoreModuleScripts.h"
-#include "ScriptAPI/QuarnSynchronizationContext.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Core/QuarnSynchronizationContext.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"

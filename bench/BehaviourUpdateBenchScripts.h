@@ -2,7 +2,7 @@
 // The script component BehaviourUpdateBench runs: an empty Update, virtual so the peer can call the same
 // method directly. The module "BehaviourBench.dll" is generated from this header
 // (Generated/BehaviourUpdateBench.cpp).
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace BehaviourUpdateBench
 {

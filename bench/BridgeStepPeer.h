@@ -4,9 +4,9 @@
 // game's world owner, and the link springs, stress smoothing, link placement and joint damping as plain
 // loops over arrays; links are placed by the game's rule (moved and woken only past the minimum move). The vehicle benchmark grows it through OnLinkPlaced (called for each link after its
 // placement, as the game's links carry vehicles there) and the deck fixtures of drivable links.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "bench/GameBenchEngine.h"
 
 #include <box2d/box2d.h>

@@ -10,7 +10,7 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Input/TimeManager.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "bench/BridgeStepPeer.h"
 #include "bench/GameBenchEngine.h"
 

@@ -14,7 +14,7 @@
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Misc/EngineStartup.h"

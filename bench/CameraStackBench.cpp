@@ -14,7 +14,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"

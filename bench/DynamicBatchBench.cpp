@@ -6,8 +6,8 @@
 // outputs are compared once before timing, and each benchmark's last batch with the other side's after
 // its timing; a difference fails the run.
 #include "Runtime/GfxDevice/BatchGeometry.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
-#include "Runtime/GfxDevice/null/NullDynamicVBO.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/NullDynamicVBO.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"

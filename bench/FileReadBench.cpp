@@ -4,7 +4,7 @@
 // afterwards. Goal: the file-system path at 0.9x or better of plain read(2).
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Utilities/Files/FileVFS.h"
+#include "Runtime/FileUtilities/FileVFS.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"

@@ -5,7 +5,7 @@
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. Before timing, the
 // program checks that both paths leave blending as asked and raise no GL error, and each benchmark
 // checks the same of its calls after its timing; a failure fails the run.
-#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDeviceGLES/ApiGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"

@@ -2,8 +2,8 @@
 // The OpenGL ES benchmarks' API layer: probed at ES 3.0 on the context current on the calling
 // thread, with its default state issued.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDeviceGLES/ApiGLES.h"
+#include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/MedianTime.h"

@@ -3,9 +3,9 @@
 // frame ends with its fence) against raw glBufferData on 200 GL buffers, on the same real context
 // (the GL stand-in: Mesa's llvmpipe). Goal: at most 1.2 times the raw frame. Interleaved
 // repetitions, medians. Each benchmark reads one buffer back after its timing and checks the bytes.
-#include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/BufferGLES.h"
-#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDeviceGLES/ApiGLES.h"
+#include "Runtime/GfxDeviceGLES/BufferGLES.h"
+#include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"

@@ -4,9 +4,9 @@
 // prebuilt framebuffers with the same viewport and clears, on the same real context (the GL
 // stand-in: Mesa's llvmpipe). Goal: at most 1.3 times the raw frame. Interleaved repetitions,
 // medians. Each benchmark reads the last target back after its timing and checks the clear colour.
-#include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDeviceGLES/ApiGLES.h"
+#include "Runtime/GfxDeviceGLES/FrameBufferGLES.h"
+#include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"

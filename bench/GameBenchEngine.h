@@ -13,7 +13,7 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "bench/StandardScriptsBenchEngine.h"

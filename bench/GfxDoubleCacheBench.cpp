@@ -5,7 +5,7 @@
 // tables are checked once before timing to answer every key with its own value, and each benchmark's
 // sum of the values it found after its timing; a difference fails the run.
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/GfxDoubleCache.h"
+#include "Runtime/BaseClasses/Serialize/GfxDoubleCache.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 

@@ -5,8 +5,8 @@
 // (Generated/LevelObjectLoadBench.cpp).
 #include "Game/LevelData/SaveableAttributes.h"
 #include "Game/LevelPresentation/IPrefabSource.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

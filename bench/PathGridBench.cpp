@@ -11,7 +11,7 @@
 #include "Libraries/StandardScripts/Pooling/Poolable.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/InterleavedRepetitions.h"

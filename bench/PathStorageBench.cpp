@@ -17,7 +17,7 @@
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Pooling/Poolable.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/InterleavedRepetitions.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The script receiver of the 2D contacts benchmark: counts the collision messages and points it hears.
 // The module "Physics2DContactsBench.dll" is generated from this header.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Physics2D/Collision2D.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

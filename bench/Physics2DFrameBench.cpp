@@ -16,7 +16,7 @@
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/Physics2DBenchWorld.h"

@@ -30,7 +30,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/MedianTime.h"

@@ -5,7 +5,7 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/Poolable.h"
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 #include "bench/PoolBenchScripts.h"

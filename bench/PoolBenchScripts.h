@@ -1,6 +1,6 @@
 #pragma once
 // Behaviours of the pool benchmark's prefab: three kinds with the engine messages the pools replay.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace PoolBench
 {

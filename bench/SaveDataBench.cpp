@@ -7,7 +7,7 @@
 #include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/MedianTime.h"

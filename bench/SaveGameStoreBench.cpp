@@ -5,7 +5,7 @@
 // 1.3x of the peer each way and under 50 ms.
 #include "Game/Session/SaveDataSerializer.h"
 #include "Game/Session/SaveGameStore.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"

@@ -5,11 +5,11 @@
 // of each outside Google Benchmark, for callgrind (toggle-collect SubjectCycle / PeerCycle; the
 // sequencer's own share is the inclusive count of SceneStartSequencer's functions in SubjectCycle).
 #include "Game/LevelPresentation/SceneStartSequencer.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/SceneManager.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/SceneManager.h"
 #include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/GameBenchEngine.h"

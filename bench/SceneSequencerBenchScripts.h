@@ -4,7 +4,7 @@
 // an empty Update. The module "SceneSequencerBench.dll" is generated from this header
 // (Generated/SceneSequencerBench.cpp).
 #include "Game/LevelPresentation/SequencedBehaviour.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace SceneSequencerBench
 {

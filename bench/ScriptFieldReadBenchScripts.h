@@ -1,8 +1,8 @@
 #pragma once
 // The script class of the script-field reading benchmark (image "Bench.dll"): twenty serialized
 // fields of the common kinds, as a script component might hold.
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 // the direct call by turns and answers both goals as the exit status.
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"

@@ -8,8 +8,8 @@
 //   same hierarchy. BM_ResolveComponentByLastResolver: the same when only the third resolver answers
 //   (the default one searched six objects in vain). Goal: under 2 us per lookup.
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/GameObject.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"

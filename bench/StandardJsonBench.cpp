@@ -13,7 +13,7 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Modules/JSONSerialize/Public/JSONValue.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"

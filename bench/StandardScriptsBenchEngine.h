@@ -13,7 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 #include <initializer_list>
 

@@ -4,7 +4,7 @@
 // as an engine coroutine in Start, and a link of a dependency chain that passes every change on. The module "StandardScriptsBench.dll" is generated from this header
 // (Generated/StandardScriptsBench.cpp).
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace StandardScriptsBench
 {

@@ -18,7 +18,7 @@
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"

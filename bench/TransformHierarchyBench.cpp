@@ -8,7 +8,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 

@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 

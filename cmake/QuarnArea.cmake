@@ -82,9 +82,10 @@ set(QUARN_GENERATED_COMPILE_OPTIONS "" CACHE STRING "Compile options of the gene
 # and a library may include and link only libraries of a lower rank. Each library is declared with
 # its folder, whose files (outside Tests/ folders) are its own, so a file's folder tells its library.
 # The file map written below lets Tools/LayerCheck find the library of every source and header and
-# check the folders (one library's files in each) and the areas of a library with an area order.
+# check the folders (one library's files in each, named for it) and the areas of a library with an
+# area order.
 set(QUARN_LAYER_FILE ${CMAKE_BINARY_DIR}/QuarnLayers.txt)
-file(WRITE ${QUARN_LAYER_FILE} "# rank library files...; folders, nested and areas of each library (written by cmake/QuarnArea.cmake)\n")
+file(WRITE ${QUARN_LAYER_FILE} "# rank library files...; the folder and areas of each library (written by cmake/QuarnArea.cmake)\n")
 set_property(GLOBAL PROPERTY QUARN_AREA_COUNT 0)
 set_property(GLOBAL PROPERTY QUARN_CLAIMED_FILES "")
 set_property(GLOBAL PROPERTY QUARN_LIBRARY_FOLDERS "")
@@ -103,39 +104,29 @@ function(quarn_record_layer TARGET)
     file(APPEND ${QUARN_LAYER_FILE} "${count} ${TARGET} ${joined}\n")
 endfunction()
 
-# Records a library's folders (its own first, then the further folders of the same library) and the
-# sub-folders of its folders that other libraries own (NESTED, full paths). A folder lying inside an
-# earlier library's folder must be one that library names NESTED, and a library's folder holding an
-# earlier library's folder must name it NESTED: then no folder's files go to two libraries.
-function(quarn_declare_folders TARGET FOLDERS NESTED)
+# Records a library's folder. A folder lying inside an earlier library's folder, or holding one, is
+# refused: every library has a folder of its own beside the others, so no folder's files go to two
+# libraries and a file's path names its library.
+function(quarn_declare_folder TARGET FOLDER)
     get_property(declared GLOBAL PROPERTY QUARN_LIBRARY_FOLDERS)
-    foreach(folder IN LISTS FOLDERS)
-        if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
-            message(FATAL_ERROR "${TARGET}: ${folder} is not a folder (a library is declared by whole folders)")
-        endif()
-        foreach(other IN LISTS declared)
-            get_property(owner GLOBAL PROPERTY QUARN_FOLDER_OWNER_${other})
-            get_property(other_nested GLOBAL PROPERTY QUARN_FOLDER_NESTED_${other})
-            if(folder STREQUAL other)
-                message(FATAL_ERROR "${TARGET}: ${folder} is already the folder of ${owner} (one library per folder)")
-            elseif(folder MATCHES "^${other}/" AND NOT folder IN_LIST other_nested)
-                message(FATAL_ERROR "${TARGET}: ${folder} lies in ${other}, the folder of ${owner}: name it in ${owner}'s NESTED")
-            elseif(other MATCHES "^${folder}/" AND NOT other IN_LIST NESTED)
-                message(FATAL_ERROR "${TARGET}: ${folder} holds ${other}, the folder of ${owner}: name it in ${TARGET}'s NESTED")
-            endif()
-        endforeach()
-    endforeach()
-    foreach(folder IN LISTS FOLDERS)
-        set_property(GLOBAL PROPERTY QUARN_FOLDER_OWNER_${folder} ${TARGET})
-        set_property(GLOBAL PROPERTY QUARN_FOLDER_NESTED_${folder} ${NESTED})
-        set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARY_FOLDERS ${folder})
-    endforeach()
-    list(JOIN FOLDERS " " folders)
-    file(APPEND ${QUARN_LAYER_FILE} "folders ${TARGET} ${folders}\n")
-    if(NESTED)
-        list(JOIN NESTED " " nested)
-        file(APPEND ${QUARN_LAYER_FILE} "nested ${TARGET} ${nested}\n")
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${FOLDER})
+        message(FATAL_ERROR "${TARGET}: ${FOLDER} is not a folder (a library is declared by its whole folder)")
     endif()
+    foreach(other IN LISTS declared)
+        get_property(owner GLOBAL PROPERTY QUARN_FOLDER_OWNER_${other})
+        if(FOLDER STREQUAL other)
+            message(FATAL_ERROR "${TARGET}: ${FOLDER} is already the folder of ${owner} (one library per folder)")
+        elseif(FOLDER MATCHES "^${other}/")
+            message(FATAL_ERROR "${TARGET}: ${FOLDER} lies in ${other}, the folder of ${owner}: give ${TARGET} a "
+                                "folder of its own beside it (docs/layers.md)")
+        elseif(other MATCHES "^${FOLDER}/")
+            message(FATAL_ERROR "${TARGET}: ${FOLDER} holds ${other}, the folder of ${owner}: give ${TARGET} a "
+                                "folder of its own beside it (docs/layers.md)")
+        endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY QUARN_FOLDER_OWNER_${FOLDER} ${TARGET})
+    set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARY_FOLDERS ${FOLDER})
+    file(APPEND ${QUARN_LAYER_FILE} "folders ${TARGET} ${FOLDER}\n")
 endfunction()
 
 # Fails the configuration when a library names a dependency declared after it: that would be an
@@ -150,56 +141,32 @@ function(quarn_check_deps TARGET)
 endfunction()
 
 # quarn_area(<target> <folder>
-#            [NESTED folders...]  sub-folders of <folder> that are other libraries' folders
-#            [ALSO folders...]    more whole folders of this library, where the source paths put one
-#                                 library's code (code that calls itself throughout) in several
 #            [AREAS folders...]   the library's areas, sub-folders of <folder> in their order, lowest
 #                                 first: a file includes only files of its own area or an earlier one,
 #                                 and the files at the folder's top sit above them (Tools/LayerCheck)
 #            [DEPS targets...] [TEST_DEPS targets...] [NO_UNITY] [NO_TESTS])
-# Builds the files of <folder> and the ALSO folders, outside Tests/ folders and the NESTED folders,
-# into a library, and every .cpp of their Tests/ folders into <target>Tests, registered with
-# ctest as <target>. A library's generated sources sit in a Generated/ sub-folder of its folder.
+# Builds the files of <folder>, outside its Tests/ folders, into a library, and every .cpp of its
+# Tests/ folders into <target>Tests, registered with ctest as <target>. A library's generated sources
+# sit in a Generated/ sub-folder of its folder.
 # The library is static, or shared with QUARN_SHARED_LIBRARIES (the sanitizer build: a static link
 # copied most of the engine's -O0 sanitizer code into each of about 70 test executables, some 430 MB
 # each and 33 GB in all; shared, the whole build folder takes about 3 GB). Nothing relies on what a
 # static link leaves out: the libraries' registrations run from the generated lists' plain calls.
 # NO_UNITY keeps one object file per source, so a static link pulls in only the files it uses.
 function(quarn_area TARGET DIR)
-    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "" "DEPS;TEST_DEPS;NESTED;ALSO;AREAS" ${ARGN})
+    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "" "DEPS;TEST_DEPS;AREAS" ${ARGN})
     if(A_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "quarn_area(${TARGET}): unknown arguments ${A_UNPARSED_ARGUMENTS} (a library takes whole "
-                            "folders: NESTED names sub-folders that other libraries own, ALSO more folders of its own)")
+        message(FATAL_ERROR "quarn_area(${TARGET}): unknown arguments ${A_UNPARSED_ARGUMENTS} (a library is one "
+                            "folder, holding no other library's folder)")
     endif()
     quarn_check_deps(${TARGET} ${A_DEPS})
-    set(nested "")
-    foreach(sub IN LISTS A_NESTED)
-        list(APPEND nested ${DIR}/${sub})
-    endforeach()
-    set(folders ${DIR} ${A_ALSO})
-    quarn_declare_folders(${TARGET} "${folders}" "${nested}")
+    quarn_declare_folder(${TARGET} ${DIR})
     if(A_AREAS)
         list(JOIN A_AREAS " " areas)
         file(APPEND ${QUARN_LAYER_FILE} "areas ${TARGET} ${areas}\n")
     endif()
-    set(files "")
-    foreach(folder IN LISTS folders)
-        file(GLOB_RECURSE more CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h
-             ${PROJECT_SOURCE_DIR}/${folder}/*.inl)
-        list(APPEND files ${more})
-    endforeach()
-    foreach(folder IN LISTS nested)
-        set(prefix "${PROJECT_SOURCE_DIR}/${folder}/")
-        string(LENGTH "${prefix}" length)
-        set(kept "")
-        foreach(file IN LISTS files)
-            string(SUBSTRING "${file}" 0 ${length} head)
-            if(NOT head STREQUAL prefix)
-                list(APPEND kept ${file})
-            endif()
-        endforeach()
-        set(files ${kept})
-    endforeach()
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${DIR}/*.cpp ${PROJECT_SOURCE_DIR}/${DIR}/*.h
+         ${PROJECT_SOURCE_DIR}/${DIR}/*.inl)
 
     set(tests ${files})
     list(FILTER files EXCLUDE REGEX "/Tests/")

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <algorithm>
 #include <cstdio>

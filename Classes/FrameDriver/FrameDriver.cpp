@@ -1,7 +1,7 @@
 #include "Classes/FrameDriver/FrameDriver.h"
 
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Threads/Primitives/ProcessorCount.h"
+#include "Runtime/ThreadPrimitives/ProcessorCount.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 

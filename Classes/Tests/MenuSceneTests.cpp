@@ -10,13 +10,13 @@
 #include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "SampleGame/Scripts/StartStep.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

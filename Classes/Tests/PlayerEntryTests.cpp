@@ -2,7 +2,7 @@
 // its shut-down, the rendering-API list, and the player program run headless with a touch script.
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"

@@ -2,7 +2,7 @@
 // CameraImageEffect: the base of the game's image effects on a camera: its settings asset says how the
 // effect draws, and without one it draws nothing. The drawing belongs to the post-processing stack, which
 // this host lacks: the effect keeps its settings and enabled state, and draws nothing. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #pragma once
 // HitPoints: the damage an object can take. Add changes the points; the change that brings them to 0 or
 // below raises Exhausted once, for the owner to destroy the object. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptEvent.h"
 
 #include <cstdint>

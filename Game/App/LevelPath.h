@@ -5,7 +5,7 @@
 // point or none has length 0, every point at its first point (the origin when empty) and direction 0.
 // SetPoints raises Changed. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

@@ -2,7 +2,7 @@
 // MenuState: the menus' state: whether a scene exit waits for the permission of its gate
 // (SceneTargetLoader reads it), and whether the menus hold back prompts (the service prompt gate reads
 // it). Scene data. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

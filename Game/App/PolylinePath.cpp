@@ -1,7 +1,7 @@
 #include "Game/App/PolylinePath.h"
 
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

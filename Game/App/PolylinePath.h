@@ -5,8 +5,8 @@
 // SetPoints stores a copy, recomputes the distances and the length, then raises Changed. Positions at a
 // distance come back in world space. Scene data; main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Game/App/StaticBatching.h"
 
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 #include "StandIns/ScriptRuntime/Stopwatch.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // for the empty tag every object with a mesh renderer, under a new root object, and logs how many it
 // took and how long that took. The meshes themselves are drawn as they are: no mesh is combined. Main
 // thread.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

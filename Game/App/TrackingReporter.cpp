@@ -1,6 +1,6 @@
 #include "Game/App/TrackingReporter.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

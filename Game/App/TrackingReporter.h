@@ -2,7 +2,7 @@
 // TrackingReporter: passes values to the game's tracker as tracking events. There is no tracker on this
 // host: each event is logged and kept in a class-wide list (name and its one parameter), which tests
 // and diagnostics read. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

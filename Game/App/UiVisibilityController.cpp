@@ -1,8 +1,8 @@
 #include "Game/App/UiVisibilityController.h"
 
 #include "Libraries/StandardScripts/Routines/Routine.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 // grid points, reach). While a drag lasts the building interaction is not idle, so the camera does not
 // pan under the finger. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // as one undo step, with a sound for each direction. Ropes never switch. It also prepares the per-type
 // link counters of the cost count. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -17,8 +17,8 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/Object.h"
 
 #include <cstring>
 

@@ -18,10 +18,10 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <algorithm>
 #include <limits>

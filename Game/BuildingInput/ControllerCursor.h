@@ -9,8 +9,8 @@
 // visible cursor). One cursor per level scene. Main thread.
 #include "Game/LevelPresentation/IControllerCursor.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

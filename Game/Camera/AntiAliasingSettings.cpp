@@ -2,8 +2,8 @@
 
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/QualitySettings.h"
 
 namespace Brenvik
 {

@@ -2,7 +2,7 @@
 // BoundaryMarker: marks a corner of the level's extent; the active markers' positions span the area the
 // camera may show. The level editor's boundary marker tool places them over the level's bounds. Main
 // thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

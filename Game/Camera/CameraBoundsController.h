@@ -7,8 +7,8 @@
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Rect.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

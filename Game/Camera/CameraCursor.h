@@ -2,7 +2,7 @@
 // CameraCursor: what camera moves do to the on-screen cursor: pulse it once per move or zoom, and carry
 // the shared pointer position along with a pan. Both reach the scene's cursor and pointer position
 // when they exist. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -9,10 +9,10 @@
 #include "Game/Camera/BoundaryMarker.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/Time.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
 #include <algorithm>

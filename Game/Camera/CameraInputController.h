@@ -14,8 +14,8 @@
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Rect.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 #include "Game/Camera/CameraInputController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

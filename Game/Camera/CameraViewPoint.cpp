@@ -1,7 +1,7 @@
 #include "Game/Camera/CameraViewPoint.h"
 
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Screen.h"
 
 namespace Brenvik
 {

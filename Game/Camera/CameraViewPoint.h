@@ -2,7 +2,7 @@
 // CameraViewPoint: a point the camera can be focused on, chosen by its id (id 0 is the start view),
 // with the view size to use there: baseSize at wideAspect or wider, baseSize times narrowFactor at
 // narrowAspect or narrower, linear between, by the screen's width over its height. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

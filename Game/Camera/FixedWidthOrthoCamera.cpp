@@ -1,6 +1,6 @@
 #include "Game/Camera/FixedWidthOrthoCamera.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

@@ -2,8 +2,8 @@
 // FixedWidthOrthoCamera: keeps a fixed world width across the screen of an orthographic camera (menus,
 // overlays) whatever the screen's aspect, by setting the orthographic size on wake and every frame.
 // Main thread only.
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

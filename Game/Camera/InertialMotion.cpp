@@ -1,7 +1,7 @@
 #include "Game/Camera/InertialMotion.h"
 
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cmath>
 

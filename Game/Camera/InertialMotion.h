@@ -3,7 +3,7 @@
 // glides on with a speed that decays by the damping each second (to 5 % with the default), stopping
 // below one unit per second. A frame of no time while dragging leaves the tracked velocity as it was, so
 // the state stays finite. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

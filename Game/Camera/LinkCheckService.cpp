@@ -1,6 +1,6 @@
 #include "Game/Camera/LinkCheckService.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {

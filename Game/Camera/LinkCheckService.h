@@ -4,7 +4,7 @@
 // buried switch-linked object, with whether its route is complete. Main thread.
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // matrices are float; the plane's normalised depth lies close to 1, where a float inverse of projection
 // times view loses a few thousandths of a pixel on a large screen, so the products and the inverse are
 // taken in double. Not a script class: a helper of the mapping's code only.
-#include "ScriptAPI/Matrix4x4.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
 
 #include <array>
 

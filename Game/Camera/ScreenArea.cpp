@@ -1,8 +1,8 @@
 #include "Game/Camera/ScreenArea.h"
 
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 // viewport off the screen. Main thread.
 #include "Libraries/StandardScripts/Preferences/SavedPreference.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
-#include "ScriptAPI/Rect.h"
-#include "ScriptAPI/SceneManager.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/SceneManager.h"
 
 namespace Brenvik
 {

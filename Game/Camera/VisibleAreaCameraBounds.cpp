@@ -3,7 +3,7 @@
 #include "Game/Camera/WorldPlane.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Game/Camera/WorldPlane.h"
 
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // the singleton object's position, set when it wakes. The script API has no plane type, so the plane
 // is kept as its normal and distance here, with the engine plane's ray cast. Main thread only.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Ray.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

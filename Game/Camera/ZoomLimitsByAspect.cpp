@@ -2,7 +2,7 @@
 
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Mathf.h"
 
 namespace Brenvik
 {

@@ -8,7 +8,7 @@
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace Brenvik
 {

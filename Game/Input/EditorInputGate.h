@@ -7,8 +7,8 @@
 // interaction rig, whose event resets the controller's gesture state. Main thread.
 #include "Game/Session/IEditorModeState.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

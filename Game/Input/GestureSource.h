@@ -6,9 +6,9 @@
 // recognised ends it), and the pointer input controller given to it raises the tap (its primary taps,
 // at their release points); tests raise any. ScreenToWorld maps a screen point through the camera rays
 // onto the plane z = 0. Main thread only.
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // moving it to a joint or to the grid point under the pointer, placing it (commit with one undo group, or
 // put back) and removing a part. Implemented by the bridge's joint move controller, above the input.
 // Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Game/Input/InputFieldCharacterFilter.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Regex.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"

@@ -3,7 +3,7 @@
 #include "Game/Input/InputReceiverLink.h"
 #include "Game/Session/InputModeController.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cmath>
 

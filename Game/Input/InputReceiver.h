@@ -9,7 +9,7 @@
 // layer's three hubs. Main thread.
 #include "Game/Input/InputTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 namespace Brenvik
 {

@@ -4,12 +4,12 @@
 #include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Packages/Veldtype/VLD_Dropdown.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/EventSystem.h"
-#include "ScriptAPI/UI/Slider.h"
-#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/Core/UI/Slider.h"
+#include "ScriptAPI/Core/UI/Toggle.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,9 +9,9 @@
 // the selection stays as others made it. Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Session/InputModeController.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/UI/EventSystem.h"
-#include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/Core/UI/Selectable.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 namespace Brenvik

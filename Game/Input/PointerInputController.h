@@ -10,7 +10,7 @@
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/PointerTypes.h"
 #include "Game/Session/GameSettings.h"
-#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
 

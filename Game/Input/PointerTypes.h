@@ -1,7 +1,7 @@
 #pragma once
 // What the pointer input controller's subscribers and handler objects see: the delegate types of its
 // events, and the handler object interface (the controller picks one by input device). Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

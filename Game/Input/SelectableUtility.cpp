@@ -1,6 +1,6 @@
 #include "Game/Input/SelectableUtility.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

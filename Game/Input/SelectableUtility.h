@@ -1,6 +1,6 @@
 #pragma once
 // SelectableUtility: which canvas controls can take a menu's selection. Main thread.
-#include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/Core/UI/Selectable.h"
 
 namespace Brenvik
 {

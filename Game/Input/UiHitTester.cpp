@@ -1,9 +1,9 @@
 #include "Game/Input/UiHitTester.h"
 
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/UI/EventSystem.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
 
 namespace Brenvik
 {

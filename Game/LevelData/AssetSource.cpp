@@ -1,7 +1,7 @@
 #include "Game/LevelData/AssetSource.h"
 
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Resources.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Resources.h"
 
 #include <string>
 

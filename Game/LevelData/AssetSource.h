@@ -4,8 +4,8 @@
 // asset to the callback; a missing asset logs one error naming asset and collection and hands null.
 // Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/ResourceRequest.h"
-#include "ScriptAPI/TextAsset.h"
+#include "ScriptAPI/Core/ResourceRequest.h"
+#include "ScriptAPI/Core/TextAsset.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

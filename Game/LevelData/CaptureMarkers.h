@@ -1,7 +1,7 @@
 #pragma once
 // The markers the level object capture reads: an object with CaptureSkipMarker is left out together with
 // everything below it; a folder with FolderSkipMarker is not descended. No data, no behaviour. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

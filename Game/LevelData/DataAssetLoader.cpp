@@ -2,9 +2,9 @@
 
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cstdio>
 #include <string>

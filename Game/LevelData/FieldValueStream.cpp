@@ -1,7 +1,7 @@
 #include "Game/LevelData/FieldValueStream.h"
 
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Mesh.h"
 #include "StandIns/ScriptRuntime/BitArray.h"
 
 #include <cstring>

@@ -21,14 +21,14 @@
 // ArgumentOutOfRangeException, a negative list count gives an empty list, a negative string length the
 // empty string.
 #include "Game/LevelData/FourFieldValue.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Rect.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
-#include "ScriptAPI/Vector4.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
 #include "StandIns/ScriptRuntime/BitArray.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // GameDataAsset: the base of the game's data assets (tables and settings kept as assets); it adds no
 // operation to the engine's scriptable object, its subclasses add the fields. Main thread.
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #include "Game/LevelData/LayoutPackaging.h"
 
 #include "Game/LevelData/LevelData.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -3,7 +3,7 @@
 // that document already, so it is handed on as it is. LevelObjectsRoot finds where a scene's level objects
 // sit, for LevelObjectCapture.Capture. Stateless; main thread.
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -2,7 +2,7 @@
 // LevelData: the level component of a level scene. It holds the level's model offset, the shift
 // (in model units) applied to a bridge model made before the level's origin moved. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

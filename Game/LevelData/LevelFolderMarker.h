@@ -1,7 +1,7 @@
 #pragma once
 // LevelFolderMarker: marks a folder object among the level objects (one the loader made for a record's
 // path, or one the level editor made); no data, no behaviour. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

@@ -3,7 +3,7 @@
 #include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

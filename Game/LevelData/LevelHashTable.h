@@ -7,7 +7,7 @@
 // Check judges a name by the first entry of that name (names compare ordinally): 0 the hash matches, 1
 // it differs, 2 no entry; 1 and 2 log one error each. Main thread.
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <cstdint>
 

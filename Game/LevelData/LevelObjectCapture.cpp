@@ -9,9 +9,9 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/Plugins/CaptureResetFlag.h"
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/File.h"
 
 #include <vector>

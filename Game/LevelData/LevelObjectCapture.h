@@ -7,8 +7,8 @@
 // itself and of its parts; level objects nested inside one become its children, with paths relative to it.
 // Main thread; Captured may be subscribed from any thread.
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

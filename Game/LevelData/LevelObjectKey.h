@@ -2,8 +2,8 @@
 // LevelObjectKey: the prefab key of a level object (the last part of its record's path), kept on every
 // object the level object loader spawns and on the palette's and the level editor's new instances; the level
 // object capture writes it back into the record. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

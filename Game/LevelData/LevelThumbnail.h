@@ -6,7 +6,7 @@
 // one unit, at five pixels per unit (at most 4096 on a side), read back and written as a PNG file,
 // replacing an earlier one atomically. The camera object, render texture and texture are released
 // before the call returns. Editing time only: the render and the read-back are synchronous. Main thread.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/Out.h"
 
 #include <array>

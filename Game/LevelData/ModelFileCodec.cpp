@@ -2,7 +2,7 @@
 
 #include "Game/LevelData/PackagedModelFile.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

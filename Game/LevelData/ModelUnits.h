@@ -3,8 +3,8 @@
 // (transforms, bodies, cameras): a scene length is a model length times kScenePerModel, the one place the
 // factor is written. ModelPoint and ScenePoint keep a point's units in its type, so a function that takes
 // one is not handed the other without ToScene or ToModel. Plain values, any thread.
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik::ModelUnits
 {

@@ -4,8 +4,8 @@
 // rectangle of a screen canvas anchored at its lower left; scaleFactor is that canvas's scale. It follows
 // the brush's notifications, in the editing state and terrain mode only. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 namespace Brenvik
 {

@@ -7,7 +7,7 @@
 // running drag through CancelInteraction. Main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/Session/EditorToolMode.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

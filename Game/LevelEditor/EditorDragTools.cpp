@@ -5,8 +5,8 @@
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/PhysicsComponents/PolylineShape.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -12,8 +12,8 @@
 // unit grid; the two points of a two-point shape stay at least minLength apart; a point released onto
 // another point of the shape is merged into it. A cancel puts the point back. Main thread.
 #include "Game/LevelEditor/EditorDragBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Input.h"
 
 namespace Brenvik
 {

@@ -7,7 +7,7 @@
 // modes 0 and 1 and the cursor's position in mode 2. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/Session/EditorToolMode.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
-#include "ScriptAPI/LineRenderer.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/LineRenderer.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

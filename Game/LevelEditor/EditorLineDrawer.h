@@ -7,10 +7,10 @@
 // the editor it warms the pool with one copy, returned at once, after its initialisation. EditorLine: a line's world x and y
 // ends and its colour. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

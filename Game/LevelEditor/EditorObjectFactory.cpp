@@ -10,8 +10,8 @@
 #include "Game/Session/NamedCloneFactory.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Object.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <string>
 

@@ -10,8 +10,8 @@
 #include "Game/LevelPresentation/IPrefabSource.h"
 #include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 namespace Brenvik

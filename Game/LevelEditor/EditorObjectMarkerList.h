@@ -6,7 +6,7 @@
 // (pool-aware), and an object's context menu open at that moment closes. Main thread.
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/RectTransform.h"
+#include "ScriptAPI/Core/RectTransform.h"
 
 namespace Brenvik
 {

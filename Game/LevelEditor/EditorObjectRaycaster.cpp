@@ -10,9 +10,9 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Game/Session/SelectionController.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

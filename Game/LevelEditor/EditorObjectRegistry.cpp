@@ -10,10 +10,10 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Object.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // EditorObjectVariant: one variant of an editor object kind: the key under which the editor object
 // factory creates it, its palette icon (a sprite asset, for a palette; none reads it) and
 // whether the palette leaves it out. Scene data; main thread.
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 namespace Brenvik
 {

@@ -3,8 +3,8 @@
 // z = 0, through the game camera on the same object; a scene without one (a test scene, a still view)
 // takes screen points as world points. One a scene; main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

@@ -9,7 +9,7 @@
 #include "Game/LevelEditor/PortalPairRegistry.h"
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/LevelRuntime/PortalVisual.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

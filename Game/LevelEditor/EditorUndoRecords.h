@@ -3,8 +3,8 @@
 // object again by objectId through the editor object registry, since an undo may come after the object
 // itself was destroyed and made anew; a record whose object is gone changes nothing. Main thread.
 #include "Game/LevelRuntime/UndoHistory.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

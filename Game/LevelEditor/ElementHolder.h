@@ -5,7 +5,7 @@
 // every kind but its excluded ones. Detaching puts the root back under the holder's own parent. Main
 // thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 

@@ -9,8 +9,8 @@
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

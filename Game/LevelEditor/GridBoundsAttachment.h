@@ -8,9 +8,9 @@
 // changes, and works only while a level made in the editor is open: elsewhere it switches itself off.
 // A missing grid leaves it waiting, without a message. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Bounds.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

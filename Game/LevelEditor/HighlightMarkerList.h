@@ -6,7 +6,7 @@
 // events, and a removed element's marker is destroyed at once (pool-aware). Main thread.
 #include "Game/LevelEditor/IHighlightElement.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/RectTransform.h"
+#include "ScriptAPI/Core/RectTransform.h"
 
 #include <functional>
 

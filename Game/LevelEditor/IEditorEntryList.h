@@ -1,7 +1,7 @@
 #pragma once
 // IEditorEntryList: a component keeping editor objects (kind 98) below it as entries of its own; deleting
 // such an object hands it to the list in its parents, which removes it its own way. Main thread.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -1,7 +1,7 @@
 #include "Game/LevelEditor/KindLabels.h"
 
 #include "Game/Localization/LocalizationService.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

@@ -4,7 +4,7 @@
 #include "Game/App/TextBuilder.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/KindSources.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 #include <cstdint>
 

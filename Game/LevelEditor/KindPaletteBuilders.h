@@ -12,7 +12,7 @@
 //   variant source holds when includeCurrent is cleared.
 // Main thread.
 #include "Game/LevelEditor/KindSources.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

@@ -8,7 +8,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

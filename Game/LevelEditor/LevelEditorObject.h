@@ -13,8 +13,8 @@
 #include "Game/LevelEditor/SnapAnchor.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/UI/EventHandlers.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/UI/EventHandlers.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/LevelRuntime/CameraZoomLimits.h"
 #include "Game/Session/LevelObjectSpawner.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <algorithm>
 

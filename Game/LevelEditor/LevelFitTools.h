@@ -5,8 +5,8 @@
 // the widened corners, and the camera's zoom limits. Each finds the loader as the loader's Instance, else
 // the first in the loaded scenes (kept as Instance); without a root it logs kNoRoot and does nothing
 // else. A level without an extent stops a tool silently where the extent is needed. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 namespace Brenvik
 {

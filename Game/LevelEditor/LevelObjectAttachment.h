@@ -3,8 +3,8 @@
 // position, turned into world space by the named transform's rotation and scale, or taken as it is when
 // no transform is named. Scene data; main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #include "Game/LevelEditor/LevelObjectIdentity.h"
 
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

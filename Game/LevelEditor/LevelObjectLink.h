@@ -3,7 +3,7 @@
 // to (their identity ids; -1 for none) and the transform its generated children (the built path
 // objects) hang under. Scene data; main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 

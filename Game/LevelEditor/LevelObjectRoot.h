@@ -2,7 +2,7 @@
 // LevelObjectRoot: the level-object component of a placed object; its children root is the transform the
 // object's generated children (built path objects) hang under. Scene data; main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

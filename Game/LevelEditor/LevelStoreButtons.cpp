@@ -7,7 +7,7 @@
 #include "Game/Menus/LevelStartTexts.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 // does nothing. Each class keeps its own cached content root, found by name again after a scene change
 // destroyed it. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Ostrevan
 {

@@ -18,8 +18,8 @@
 #include "Game/Session/SelectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -5,8 +5,8 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -22,9 +22,9 @@
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <algorithm>
 #include <array>

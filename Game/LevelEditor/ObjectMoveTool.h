@@ -15,8 +15,8 @@
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 
 namespace Brenvik

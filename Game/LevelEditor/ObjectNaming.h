@@ -2,7 +2,7 @@
 // ObjectNaming: the name a level object is saved and found under, kept in a component of its own so that
 // it survives the engine renaming clones. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

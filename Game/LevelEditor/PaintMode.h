@@ -2,7 +2,7 @@
 // PaintMode: one way a grid tool paints: its kind (0 erase, 1 draw; the area painter also knows 2), the
 // colour its stroke is shown in, and one object the tool associates with the kind (a prefab or a grid
 // item), none until a tool fills it. Plain record; main thread.
-#include "ScriptAPI/Color.h"
+#include "ScriptAPI/Core/Color.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 // categoryMask; the pointer enters through the snapper's own transform. One hit list serves every
 // query. One a level; main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/LevelRuntime/PortalVisual.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
 namespace Brenvik

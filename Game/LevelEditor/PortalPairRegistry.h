@@ -5,7 +5,7 @@
 // before it. At most ten pair numbers, 0 to 9, exist; lookups scan the records in list order, and a
 // destroyed portal counts as none. Main thread only.
 #include "Game/Menus/PlacedObjectAccess.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 // the handle restores the object. The target's physics is refreshed at the end and at a cancel. Through
 // the gate of EditorDragBehaviour; main thread.
 #include "Game/LevelEditor/EditorDragBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

@@ -4,8 +4,8 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

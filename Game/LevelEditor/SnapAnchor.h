@@ -10,9 +10,9 @@
 // level edge. changed is raised whenever the editor moves the object through its anchor and snapping
 // pulled it from the pointer (a drag, a cancelled drag, a snap to the grid), so that what is drawn from
 // the object's place can follow it. Scene data; main thread.
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

@@ -9,9 +9,9 @@
 #include "Game/App/TypedUiVisibilityController.h"
 #include "Game/Menus/TargetedButton.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

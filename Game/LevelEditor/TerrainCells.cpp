@@ -1,7 +1,7 @@
 #include "Game/LevelEditor/TerrainCells.h"
 
 #include "Game/LevelEditor/LevelArea.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

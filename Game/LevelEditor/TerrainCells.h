@@ -3,9 +3,9 @@
 // each with its terrain type (0 empty) and the decoration piece anchored there (null for the other cells
 // of a piece's footprint). The indexer refuses a cell outside the grid with one error: reading gives an
 // empty cell, writing changes nothing. Main thread.
-#include "ScriptAPI/Bounds.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

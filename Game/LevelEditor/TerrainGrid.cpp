@@ -9,8 +9,8 @@
 #include "Game/Session/NamedCloneFactory.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Mathf.h"
 
 #include <algorithm>
 #include <cmath>

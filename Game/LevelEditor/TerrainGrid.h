@@ -7,8 +7,8 @@
 // at a point are solid. Registered by its name while enabled. Main thread.
 #include "Game/LevelEditor/TerrainCells.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 #include <unordered_set>

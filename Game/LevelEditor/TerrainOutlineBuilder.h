@@ -5,7 +5,7 @@
 // touch only at a corner keep their own corners, so they trace apart or through the shared vertex twice.
 // Two steps: CollectCorners after the cells changed, Trace when the shapes are rebuilt. Partners are found
 // through an index by corner id, so tracing is linear in the corners after their sort. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

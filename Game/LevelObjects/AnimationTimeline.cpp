@@ -5,8 +5,8 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include <algorithm>

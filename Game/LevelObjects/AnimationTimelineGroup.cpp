@@ -4,8 +4,8 @@
 #include "Game/LevelObjects/ITimelineDuration.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <algorithm>
 

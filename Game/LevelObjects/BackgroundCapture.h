@@ -12,9 +12,9 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Packages/PostProcessing/PostProcessingProfile.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 #include <cstdint>
 

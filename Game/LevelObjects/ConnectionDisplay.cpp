@@ -4,7 +4,7 @@
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelObjects/SwitchableObject.h"
 #include "Game/LevelRuntime/Vehicle.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {

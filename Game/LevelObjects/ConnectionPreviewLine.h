@@ -5,7 +5,7 @@
 // to it, or meeting it behind the camera) leaves the line out; disabling takes it back. Main thread.
 #include "Game/LevelEditor/EditorLineDrawer.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Bounds.h"
+#include "ScriptAPI/Core/Bounds.h"
 
 namespace OstrevanAudio
 {

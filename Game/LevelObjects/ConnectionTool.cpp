@@ -17,8 +17,8 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Input.h"
 
 namespace Brenvik
 {

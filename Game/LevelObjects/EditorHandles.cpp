@@ -11,11 +11,11 @@
 #include "Game/Session/SelectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

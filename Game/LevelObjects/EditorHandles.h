@@ -18,9 +18,9 @@
 // size), on a grid of 3 units (1.5 for the top edge), never smaller than 3 units.
 #include "Game/LevelEditor/IScreenOverlay.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/UI/EventHandlers.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/UI/EventHandlers.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

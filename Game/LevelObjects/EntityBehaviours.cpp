@@ -9,8 +9,8 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Animation/Animator.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
 
 #include <string>
 

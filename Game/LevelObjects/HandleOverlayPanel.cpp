@@ -15,10 +15,10 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Canvas.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Canvas.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 // moved, while the level is in its editing state (8), each handle places itself over its world point with
 // the game camera and the canvas's world camera. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/UI/Canvas.h"
+#include "ScriptAPI/Core/UI/Canvas.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #pragma once
 // ImpactingObject: marks an object that may hit an impact switch and gives its vehicle (found on the
 // object or above it). Main thread only.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

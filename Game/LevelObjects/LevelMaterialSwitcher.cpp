@@ -4,7 +4,7 @@
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 namespace Brenvik
 {

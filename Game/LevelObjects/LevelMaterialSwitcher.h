@@ -8,7 +8,7 @@
 #include "Game/LevelObjects/LevelTextureRecord.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Core/Material.h"
 
 namespace Brenvik
 {

@@ -7,8 +7,8 @@
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 namespace Brenvik
 {

@@ -1,8 +1,8 @@
 #include "Game/LevelObjects/LevelTextureRecord.h"
 
 #include "Game/LevelState/PlayableEntry.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Material.h"
 
 namespace Brenvik
 {

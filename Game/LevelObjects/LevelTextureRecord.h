@@ -3,8 +3,8 @@
 // with every "/" turned into "_") and the two vectors written with it; LevelTextureRecords holds the
 // lookup the level's theme material and the level material switcher share: records whose texture was
 // destroyed are dropped first, then the first by name is taken, or a new empty one appended. Main thread.
-#include "ScriptAPI/Texture.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Texture.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine

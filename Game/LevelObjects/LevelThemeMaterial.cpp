@@ -4,9 +4,9 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 namespace Brenvik
 {

@@ -6,8 +6,8 @@
 // itself. Main thread.
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 namespace Brenvik
 {

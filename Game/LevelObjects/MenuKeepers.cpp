@@ -1,10 +1,10 @@
 #include "Game/LevelObjects/MenuKeepers.h"
 
 #include "Game/LevelState/LevelSource.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

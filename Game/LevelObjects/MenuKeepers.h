@@ -8,7 +8,7 @@
 //   rotation, at start when asked, and every frame outside play or in a level made in the editor.
 // Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 // motion). Main thread.
 #include "Game/App/LevelPath.h"
 #include "Game/LevelObjects/TimelineMover.h"
-#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 namespace Brenvik
 {

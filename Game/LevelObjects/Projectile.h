@@ -5,8 +5,8 @@
 // Finish tells the finished handlers and silences the flight sound. ResetFlight makes a pooled projectile
 // fly as a new one. Main thread only.
 #include "Game/LevelRuntime/Vehicle.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

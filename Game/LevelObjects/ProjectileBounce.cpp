@@ -5,8 +5,8 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

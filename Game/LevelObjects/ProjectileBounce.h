@@ -7,7 +7,7 @@
 // step. Main thread.
 #include "Game/LevelObjects/Projectile.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

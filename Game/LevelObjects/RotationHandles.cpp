@@ -2,8 +2,8 @@
 
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelObjects/RotationMover.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

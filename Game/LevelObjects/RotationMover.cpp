@@ -1,10 +1,10 @@
 #include "Game/LevelObjects/RotationMover.h"
 
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // Main thread.
 #include "Game/LevelObjects/ITimelineDuration.h"
 #include "Game/LevelObjects/TimelineMover.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // re-read when the level source changes; SlotImage shows one slot's icon, tinted by its highlight, and
 // keeps what it shows for a slot without an icon. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 namespace QuarnEngine::UI
 {

@@ -7,8 +7,8 @@
 #include "Game/LevelEditor/IEditorEntryList.h"
 #include "Game/LevelObjects/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 

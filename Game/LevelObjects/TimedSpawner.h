@@ -9,7 +9,7 @@
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "ScriptAPI/Animation/Animator.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 

@@ -11,11 +11,11 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 

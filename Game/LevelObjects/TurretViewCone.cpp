@@ -3,7 +3,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cmath>
 

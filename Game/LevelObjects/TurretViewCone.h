@@ -8,8 +8,8 @@
 // Main thread.
 #include "Game/LevelObjects/Turret.h"
 #include "Game/LevelRuntime/PlacementState.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 
 #include <cstdint>
 

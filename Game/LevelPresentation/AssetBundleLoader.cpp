@@ -1,7 +1,7 @@
 #include "Game/LevelPresentation/AssetBundleLoader.h"
 
 #include "Game/LevelPresentation/AssetBundleManager.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/AssetBundle/AssetBundleCreateRequest.h"
 #include "ScriptAPI/AssetBundle/AssetBundleRequest.h"
 #include "ScriptAPI/AssetBundle/CachedBundleRequest.h"

@@ -1,9 +1,9 @@
 #include "Game/LevelPresentation/AssetBundleManager.h"
 
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cstdio>
 #include <limits>

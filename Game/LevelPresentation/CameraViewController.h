@@ -6,7 +6,7 @@
 // thread only.
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 
 namespace Brenvik
 {

@@ -5,8 +5,8 @@
 // groups and settings are shared and changed in one place). Names compare ordinally; the first match in
 // list order wins. No catalogue in the scene, or a record without a name, raises NullReferenceException.
 // Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // the camera moves and the bridge's own pickers ask it to update (snap or follow the pointer), where it
 // is on the screen and which bridge part lies under a screen point. Implemented by the controller cursor
 // of the building input, above them. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -2,7 +2,7 @@
 // IPrefabSource: where the level object loader takes its prefabs from, by key (the prefab game object's
 // name). The callback receives the prefab, or null when the source has none; it may come at once or in
 // a later frame. Main thread.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

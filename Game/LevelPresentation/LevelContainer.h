@@ -3,7 +3,7 @@
 // holding the level's objects; a different root is stored and told to the change listeners. One a scene;
 // main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

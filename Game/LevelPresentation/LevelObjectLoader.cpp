@@ -17,11 +17,11 @@
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Resources.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Resources.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -15,9 +15,9 @@
 #include "Game/LevelPresentation/SequencedBehaviour.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 #include <vector>

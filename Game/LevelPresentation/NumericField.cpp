@@ -2,8 +2,8 @@
 
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/UI/EventSystem.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
 
 namespace Brenvik
 {

@@ -4,8 +4,8 @@
 #include "Libraries/StandardScripts/Collections/WeightedRandomList.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Mathf.h"
 
 #include <algorithm>
 #include <cmath>

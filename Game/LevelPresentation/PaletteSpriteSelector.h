@@ -11,11 +11,11 @@
 // named palettes are the piece groups, a placed piece gets its group as paletteIndex, its footprint as
 // scale and is marked dirty, and each entry's SpriteSize is its footprint in cells. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -4,13 +4,13 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Behaviours/ReadinessStep.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Random.h"
-#include "ScriptAPI/Sprite.h"
-#include "ScriptAPI/SpriteRenderer.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Random.h"
+#include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/SpriteRenderer.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

@@ -7,11 +7,11 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector4.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 #include <algorithm>
 #include <vector>

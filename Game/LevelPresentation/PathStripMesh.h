@@ -9,9 +9,9 @@
 // the level's state is stopped; every build raises GeometryEvents.GeometryRebuilt. Main thread.
 #include "Game/App/PolylinePath.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Game/LevelPresentation/PointerHistory.h"
 
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // before the release, the joint left a grid point where it had rested for more than 0.25 s, the release
 // is taken where it rested. Times are seconds of the engine's unscaled clock (so a stepped run repeats)
 // unless given. Owned by the touch building input and the joint move. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // the largest run of each. Growing maximum raises MaximumGrown (same, opposite) and tells the change
 // listeners. The portals are taken as components: they live in the level runtime above. Main thread only.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Component.h"
+#include "ScriptAPI/Core/Component.h"
 #include "StandIns/ScriptRuntime/ScriptEvent.h"
 
 #include <cstdint>

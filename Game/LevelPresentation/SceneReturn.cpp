@@ -1,6 +1,6 @@
 #include "Game/LevelPresentation/SceneReturn.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik::SceneReturn
 {

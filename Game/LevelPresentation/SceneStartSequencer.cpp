@@ -3,7 +3,7 @@
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
-#include "ScriptAPI/PollingYieldInstruction.h"
+#include "ScriptAPI/Core/PollingYieldInstruction.h"
 
 namespace Brenvik
 {

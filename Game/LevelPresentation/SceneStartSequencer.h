@@ -6,7 +6,7 @@
 // Done fires Completed once. A new scene-loaded event restarts the routine; one that came before the
 // sequencer was activated is kept for it. Main thread; Completed may be subscribed from any thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/SceneManager.h"
+#include "ScriptAPI/Core/SceneManager.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "Game/App/StaticBatching.h"
 #include "Game/LevelPresentation/LevelRoot.h"
 #include "Game/LevelState/LevelSource.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/QuarnException.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/QuarnException.h"
 
 namespace Brenvik
 {

@@ -2,8 +2,8 @@
 
 #include "Game/App/PolylinePath.h"
 
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 
 namespace Brenvik
 {

@@ -4,9 +4,9 @@
 // (handed to a MeshFilter beside it, drawn by a MeshRenderer there), and its collider, a looped chain over
 // the same points. The collider belongs to the physics components above this area: they install the hook
 // that makes it (Game/GameModule.cpp); without the hook the shape has a mesh only. Main thread.
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 #include <vector>

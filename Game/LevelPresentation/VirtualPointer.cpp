@@ -1,7 +1,7 @@
 #include "Game/LevelPresentation/VirtualPointer.h"
 
 #include "Game/Session/InputModeController.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Screen.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // notifies its change listeners. It recentres when the input mode becomes the pad mode. One per level
 // scene. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

@@ -1,6 +1,6 @@
 #pragma once
 // AimPoint: marks, below a vehicle's root, the point that turrets aim at (its transform). Scene data.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

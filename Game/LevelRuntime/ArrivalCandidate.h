@@ -3,7 +3,7 @@
 // A zone takes it while its state object, the vehicle, is not destroyed, or always when overrideBlocking
 // is set. Its id is saved with its level object. Main thread only.
 #include "Game/LevelData/SaveableAttributes.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "Game/LevelRuntime/CargoHold.h"
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "ScriptAPI/Random.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Random.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 namespace Brenvik
 {

@@ -2,9 +2,9 @@
 // ArrivalSpawner: placed under an arrival zone, it spawns one prefab instance for every empty cargo place
 // of each vehicle arriving in the zone's goal mode, one at a time, half a second to a second apart (scaled
 // game time). Main thread only.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 

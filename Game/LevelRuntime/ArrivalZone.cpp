@@ -8,8 +8,8 @@
 #include "Game/Session/ArrivalStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

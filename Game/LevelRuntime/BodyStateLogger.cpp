@@ -1,7 +1,7 @@
 #include "Game/LevelRuntime/BodyStateLogger.h"
 
 #include "Game/Events/GameEvent.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <cmath>
 #include <cstdio>

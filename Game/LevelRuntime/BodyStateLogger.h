@@ -6,7 +6,7 @@
 #include "Game/App/TextBuilder.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

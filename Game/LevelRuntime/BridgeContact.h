@@ -5,8 +5,8 @@
 // is on the bridge, the surface normal, a time counter and the last support force. Model units for gaps,
 // scene units for positions and forces. Main thread only.
 #include "Game/LevelRuntime/SimulatedObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

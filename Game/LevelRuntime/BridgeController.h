@@ -11,13 +11,13 @@
 #include "Game/LevelRuntime/LinkTypes.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/NativeValueClasses.h"
-#include "ScriptAPI/Bounds.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Ray.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 #include <limits>

@@ -11,8 +11,8 @@
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Random.h"
 
 #include <cmath>
 #include <cstdio>

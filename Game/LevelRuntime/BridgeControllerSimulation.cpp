@@ -6,8 +6,8 @@
 #include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "ScriptAPI/Bounds.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GamePhysics2D/Body.h"
 
 namespace Brenvik

@@ -5,8 +5,8 @@
 // the joint's velocity towards the other joint's along the link, and speeds are dragged down. Model units
 // (half world units) throughout. Main thread only.
 #include "Game/LevelRuntime/BridgeElement.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -12,12 +12,12 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/Random.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 // smoothed stress passes 1; a broken link is a free dynamic body that falls. Model units (half world
 // units); angles in degrees. Main thread only.
 #include "Game/LevelRuntime/BridgeElement.h"
-#include "ScriptAPI/Matrix4x4.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <algorithm>
 #include <vector>

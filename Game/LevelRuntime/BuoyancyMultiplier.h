@@ -1,8 +1,8 @@
 #pragma once
 // BuoyancyMultiplier: scales the upward force water gives the rigid body on its object. Stored scene data
 // may hold it under its misspelt former name.
-#include "ScriptAPI/BindingAttributes.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

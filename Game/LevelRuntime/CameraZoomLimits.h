@@ -1,7 +1,7 @@
 #pragma once
 // CameraZoomLimits: the smallest and the largest view size (half height, world units) the game camera
 // may zoom to in this level. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

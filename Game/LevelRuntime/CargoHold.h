@@ -1,7 +1,7 @@
 #pragma once
 // CargoHold: the cargo places of a vehicle, each filled or not. Arrival spawners read how many places
 // arrived empty. Main thread only.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Game/LevelRuntime/CloneCopy.h"
 
 #include "Libraries/StandardScripts/Reflection/ReflectionBridge.h"
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

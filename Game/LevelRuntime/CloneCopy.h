@@ -5,8 +5,8 @@
 // over carry CloneCopyAttribute. A member marked with CloneHookAttribute is copied too and then calls the
 // public static hook method of the type it names with (source, target), to fix up references. The copy is
 // shallow: references as references, values by value. Main thread only.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/PropertyAttributes.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/PropertyAttributes.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -5,7 +5,7 @@
 // contact found clearly outside the link's span is passed over: the full test rounds differently (it goes
 // through the general inverse of the link matrix), so every contact near either end still takes it and the
 // links carry the vehicles as before. Main thread only.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/ScriptRuntime/List.h"
 

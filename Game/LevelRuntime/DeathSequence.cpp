@@ -5,8 +5,8 @@
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/SimulationWaits.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Mathf.h"
 
 namespace Brenvik
 {

@@ -3,7 +3,7 @@
 // the simulated seconds between the sound and the effect object, the effect's prefab, whether it is made as
 // a child of the effects' object, where it goes (positionMode) and whether only the vehicle's active body
 // set plays it.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // only.
 #include "Game/LevelRuntime/DestroyEffectEntry.h"
 #include "Game/LevelRuntime/DestroyInfo.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

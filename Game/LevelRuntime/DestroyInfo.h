@@ -1,7 +1,7 @@
 #pragma once
 // DestroyInfo: why and how a vehicle is destroyed: the reason, the world point of the cause, a velocity
 // change to give the vehicle (zero for none) and the seconds of its fade-out.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "Game/Simulation/IDrivingVehicle.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
 #include "Libraries/StandardScripts/Pooling/PoolableReference.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // EntitySpawner: the level's record of the entities it spawned, as pooled references in spawn order (a
 // reference reads null once its instance went back to the pool). Main thread.
 #include "Libraries/StandardScripts/Pooling/PoolableReference.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

@@ -2,7 +2,7 @@
 // IBridgeSite: the bridge being built as the building cursor searches it, in bridge coordinates (world
 // coordinates halved): the nearest joint and the nearest point on any link, each with the element, none
 // when the bridge has no such element. Implemented by the bridge controller. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -2,7 +2,7 @@
 // LevelGeometry: the bridge's shape rules that placing a link asks about: whether a new road link's slope
 // lets vehicles drive on it, whether a new segment continues links already there, and segment equality.
 // Model units, degrees. Main thread only (it reads the controller's joints).
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace KolvaneProtocolBuffersModel

@@ -2,7 +2,7 @@
 // Signals level objects raise for their neighbours on the same object: ImpactReporter tells of an impact
 // (its impulse and world point) and HitReceiver of a hit that reached the object. Whoever detects the
 // impact or hit calls Report or Receive. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptEvent.h"
 
 namespace Brenvik

@@ -30,7 +30,7 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/GamePhysics2D/Body.h"
 
 namespace Brenvik

@@ -6,10 +6,10 @@
 // objects (ground blocks, anchors, the arrival zone and the vehicles, each made by MakeLevelObject
 // where Placements puts it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes
 // both. Needs the script runtime with the game's modules; main thread only.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 #include <string>

@@ -5,9 +5,9 @@
 // to every joint still reachable. Points are model units (half world units); the grid step is 0.5.
 // Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/SharedMeshRegistry.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Mesh.h"
 
 #include <algorithm>
 

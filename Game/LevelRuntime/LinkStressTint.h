@@ -7,9 +7,9 @@
 // child of the link, with the shared mesh registry whose copy it tints; it refreshes at most once a
 // frame, after the link changed or the level state did. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

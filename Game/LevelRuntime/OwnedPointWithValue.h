@@ -1,8 +1,8 @@
 #pragma once
 // OwnedPointWithValue: a point in the local space of its owner component, with one number attached, kept
 // in a level object's saved fields. Plain data, main thread.
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -3,7 +3,7 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/GameUtility.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {

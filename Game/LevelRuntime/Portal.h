@@ -7,9 +7,9 @@
 // reports that once. The building interaction's pair list sits above the level runtime: it follows
 // the portals through PortalRegistered and PortalUnregistered. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 namespace Brenvik
 {

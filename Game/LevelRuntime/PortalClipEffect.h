@@ -8,8 +8,8 @@
 // thread only; the portal events arrive inside the simulation step.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
-#include "ScriptAPI/Vector3.h"
-#include "ScriptAPI/Vector4.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // its parents, and off while none is, following the portal's change notifications. It sits on an
 // object below the portal; the particle system is set in the scene. Main thread only.
 #include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
 namespace Brenvik

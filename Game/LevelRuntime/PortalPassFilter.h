@@ -6,7 +6,7 @@
 // points with circles) lie inside the opening of the set's portal: past the portal plane and between its
 // opening markers. Main thread only (inside the physics step).
 #include "Game/PhysicsComponents/FarseerCollisionFilter.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

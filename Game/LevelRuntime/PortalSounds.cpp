@@ -4,7 +4,7 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -3,8 +3,8 @@
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/Session/NamedCloneFactory.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

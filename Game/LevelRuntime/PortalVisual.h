@@ -4,7 +4,7 @@
 // number without a mapping keeps the current look. Rebuilt when the portal's pairing changes. Making a
 // look needs the game to be playing. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

@@ -13,8 +13,8 @@
 #include "Game/Input/IJointMoveSite.h"
 #include "Game/LevelRuntime/JointMove.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 #include <limits>

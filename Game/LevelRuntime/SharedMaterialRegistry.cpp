@@ -1,6 +1,6 @@
 #include "Game/LevelRuntime/SharedMaterialRegistry.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {

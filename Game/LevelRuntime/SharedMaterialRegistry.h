@@ -6,7 +6,7 @@
 // KeyNotFoundException where a use is taken, dropped or its state read. The copies go with the registry.
 // Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Core/Material.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Game/LevelRuntime/SharedMeshRegistry.h"
 
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 
 namespace Brenvik
 {

@@ -4,8 +4,8 @@
 // colours) without touching the shared one. SharedMeshApplier puts a key's copy on mesh filters at start.
 // Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 namespace Brenvik

@@ -3,7 +3,7 @@
 // simulation step. It registers with the controller while enabled, reads the controller's gravity, and
 // carries a per-step flag that the controller clears before each step. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

@@ -2,7 +2,7 @@
 // Surface: the kind of a surface-layer object that sight rays may pass through. SurfaceKind numbers the
 // kinds as scene data stores them: a turret sees through the first or the second kind as its flags say,
 // and through a clear surface whenever it sees through either. Scene data.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Game/LevelRuntime/UndoHistory.h"
 
 #include "Game/LevelRuntime/BridgeController.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {

@@ -5,7 +5,7 @@
 // rebuild of the bridge. Every change of the steps (a record outside a group, a closed group, an undo, a
 // clear) raises Changed; an end without its begin is refused with a warning. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -7,9 +7,9 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/LossStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -11,8 +11,8 @@
 #include "Game/LevelRuntime/DestroyInfo.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,8 +5,8 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
 
 namespace Brenvik
 {

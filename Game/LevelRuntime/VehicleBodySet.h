@@ -3,8 +3,8 @@
 // main body. It tells the vehicle when it first touches a portal and when it touches none any more,
 // destroys the vehicle when it touches a portal of another pair during a passage, relays its bodies'
 // resolved collisions and computes the set's centre of mass. Main thread only.
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

@@ -13,8 +13,8 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/GameUtility.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // ZoneMarker: carried by the objects that can touch a speed zone; a zone sets its flag at the first touch
 // and nothing clears it during the run. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

@@ -2,8 +2,8 @@
 
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelProgressStore.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cstdio>
 #include <string>

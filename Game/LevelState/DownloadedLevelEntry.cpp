@@ -4,7 +4,7 @@
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelState/StoredLevelTexts.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <cstdio>
 #include <string>

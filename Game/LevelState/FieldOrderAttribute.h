@@ -1,7 +1,7 @@
 #pragma once
 // FieldOrderAttribute: the place of a serialized field within its inspector group and one display option
 // (flag 0 or 1) of the editor's custom drawer. The running game never reads it. Any thread.
-#include "ScriptAPI/PropertyAttributes.h"
+#include "ScriptAPI/Core/PropertyAttributes.h"
 
 #include <cstdint>
 

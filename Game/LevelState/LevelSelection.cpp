@@ -4,8 +4,8 @@
 #include "Game/LevelState/LevelEntry.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 namespace Brenvik
 {

@@ -9,7 +9,7 @@
 #include "Libraries/Diagnostics/DebugPanel.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/SceneManager.h"
+#include "ScriptAPI/Core/SceneManager.h"
 
 #include <cstdint>
 

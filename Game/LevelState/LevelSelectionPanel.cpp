@@ -8,7 +8,7 @@
 #include "Game/LevelState/LevelStatuses.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGuiStyles.h"
-#include "ScriptAPI/GUI.h"
+#include "ScriptAPI/Core/GUI.h"
 
 namespace Brenvik
 {

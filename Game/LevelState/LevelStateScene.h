@@ -3,7 +3,7 @@
 // holding the level, the finish detector, an (empty) catalogue with the level selection choosing the same
 // level, and last the state broadcaster, which resolves the others as soon as it is added. Main thread.
 #include "Game/LevelState/PlayableEntry.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

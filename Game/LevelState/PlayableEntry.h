@@ -6,7 +6,7 @@
 #include "Game/LevelState/CatalogEntry.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
 
 namespace Brenvik

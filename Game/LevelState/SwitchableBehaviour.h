@@ -4,7 +4,7 @@
 // and 9 switch it off at once and stop a pending switch. With inverted set the two are swapped. Main
 // thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/Coroutine.h"
+#include "ScriptAPI/Core/Coroutine.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // TagComponentTwo: an empty component scenes put on objects that other code finds by this type. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

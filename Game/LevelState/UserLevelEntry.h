@@ -7,7 +7,7 @@
 // player chose into its companion directory. Every mode is open; kind 0. Main thread.
 #include "Game/LevelState/PlayableEntry.h"
 #include "Game/Session/UserLevelRecord.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

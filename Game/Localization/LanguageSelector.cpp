@@ -2,9 +2,9 @@
 
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GUI.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GUI.h"
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/EnumValues.h"
 

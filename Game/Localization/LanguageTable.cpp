@@ -1,7 +1,7 @@
 #include "Game/Localization/LanguageTable.h"
 
 #include "Game/Localization/LocalizationService.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "Game/Localization/LocalizationService.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 // on first use, from the text assets its language sources list. One a scene. Main thread.
 #include "Game/Localization/LanguageTable.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/TextAsset.h"
+#include "ScriptAPI/Core/TextAsset.h"
 
 namespace Brenvik
 {

@@ -4,10 +4,10 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
 #include <string>

@@ -9,9 +9,9 @@
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/UI/Selectable.h"
 
 #include <cstdio>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "Game/Input/InputReceiver.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/CanvasGroup.h"
 
 namespace Brenvik
 {

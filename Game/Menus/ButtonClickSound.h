@@ -2,8 +2,8 @@
 // ButtonClickSound: plays soundId through the audio toolkit each time the canvas button on its object is
 // clicked. The button is looked up at every enabling, so one swapped in while disabled is heard; without
 // a button nothing plays. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/UI/Button.h"
 
 namespace Brenvik
 {

@@ -7,7 +7,7 @@
 #include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <cstdio>
 #include <vector>

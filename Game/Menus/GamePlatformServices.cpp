@@ -1,9 +1,9 @@
 #include "Game/Menus/GamePlatformServices.h"
 
 #include "Libraries/Tracking/GamersNetworkBackends.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 #include <string>
 

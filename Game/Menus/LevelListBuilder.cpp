@@ -10,11 +10,11 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Toggle.h"
-#include "ScriptAPI/UI/ToggleGroup.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 namespace Brenvik
 {

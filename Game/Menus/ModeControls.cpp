@@ -3,8 +3,8 @@
 #include "Game/Input/JointMover.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/UI/Button.h"
 
 namespace Brenvik
 {

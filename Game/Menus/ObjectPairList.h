@@ -1,7 +1,7 @@
 #pragma once
 // ObjectPairList: a component keeping (object, object) entries for whoever reads them, such as the level
 // list's group headers, which note the builder that made them. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

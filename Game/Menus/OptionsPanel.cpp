@@ -4,8 +4,8 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

@@ -4,7 +4,7 @@
 // owner mark and their records, the loader that makes a saved set anew, the partner lookup, the remover
 // and the undo recorder of removals. The level editor's registry, placement tool, portal pairs, factory
 // and delete tool implement them. Main thread.
-#include "ScriptAPI/Component.h"
+#include "ScriptAPI/Core/Component.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

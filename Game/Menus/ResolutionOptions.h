@@ -8,8 +8,8 @@
 // chosen entry on the page's apply request; FullScreenToggle the engine's full-screen flag. Both are
 // option controls: their choice is pending until apply or revert. Main thread.
 #include "Game/Menus/OptionDropdown.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/UI/Toggle.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Game/Session/SceneLoadGate.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // request itself notifies too. The scene-loaded subscription lasts from the second step of its
 // initialisation to its uninitialisation. It never logs. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/SceneManager.h"
+#include "ScriptAPI/Core/SceneManager.h"
 
 #include <cstdint>
 

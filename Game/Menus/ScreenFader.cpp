@@ -1,10 +1,10 @@
 #include "Game/Menus/ScreenFader.h"
 
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Time.h"
-#include "ScriptAPI/UI/CanvasGroup.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Game/Menus/SelectableComponent.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

@@ -23,13 +23,13 @@
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/SceneManager.h"
-#include "ScriptAPI/Time.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/SceneManager.h"
+#include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <charconv>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "Game/Session/NamedFlagStore.h"
 #include "Game/Tutorials/TutorialPermissions.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <charconv>
 #include <string>

@@ -6,7 +6,7 @@
 // fires Continue, the event button its own event; a click nothing waits for changes nothing. Main thread.
 #include "Game/App/UiVisibilityController.h"
 #include "Game/Menus/ButtonClickHandler.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

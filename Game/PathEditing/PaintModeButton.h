@@ -5,7 +5,7 @@
 // says so once when it initialises. Main thread.
 #include "Game/LevelEditor/PaintMode.h"
 #include "Game/Menus/ButtonClickHandler.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // from them (the children of the object's children root that carry the path-child name), hidden while
 // the path is edited. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

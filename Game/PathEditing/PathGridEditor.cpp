@@ -21,8 +21,8 @@
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/MathUtility.h"
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cmath>
 

@@ -13,9 +13,9 @@
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Collections/Grid.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 #include "StandIns/ScriptRuntime/HashSet.h"
 

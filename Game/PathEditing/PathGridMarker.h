@@ -2,7 +2,7 @@
 // PathGridMarker: a marker of the path grid: the object whose connector cell it stands on (none for an
 // open end of the painted path), its spawned marker object (none while the grid shows nothing) and its
 // cell. Plain record; main thread.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

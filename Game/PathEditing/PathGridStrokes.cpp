@@ -8,8 +8,8 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Input.h"
 
 #include <cstdlib>
 

@@ -7,9 +7,9 @@
 // between frames and never hides itself. Main thread.
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/Canvas.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/Canvas.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
-#include "ScriptAPI/Bounds.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -5,10 +5,10 @@
 // and mask from the object's layer and the engine's 2D layer matrix, answers the fixture's contact
 // callbacks, turns contacts with exactly one trigger into trigger overlaps, and raises five events that
 // its rigid body relays. Main thread only, inside the simulation step for the contact work.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/GamePhysics2D/Shapes.h"

@@ -1,9 +1,9 @@
 #include "Game/PhysicsComponents/FarseerCollisionFilter.h"
 
 #include "Game/PhysicsComponents/FarseerCollider.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/GamePhysics2D/Body.h"
 
 #include <cmath>

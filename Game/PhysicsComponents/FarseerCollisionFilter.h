@@ -5,8 +5,8 @@
 // mechanism). The base applies the common rules (trigger contacts, a layer mask) and leaves the rest to
 // its subclass. VelocityDirectionFilter lets contacts through only for relative motion within an angular
 // opening about the object's up direction. Main thread only (inside the physics step).
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 

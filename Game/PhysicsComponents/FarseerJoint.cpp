@@ -4,8 +4,8 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
 #include "Game/PhysicsComponents/TransformMirror.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

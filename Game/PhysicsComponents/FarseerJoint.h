@@ -5,8 +5,8 @@
 // and ClearJoint when the world goes or the component leaves. Anchors are given in the component's
 // transform space and kept, from the first creation after each ClearJoint, in each body's frame (unit
 // scale) with x divided by that side's mirror sign, so a mirrored object mirrors its joint. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Joint.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

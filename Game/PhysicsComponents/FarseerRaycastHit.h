@@ -2,7 +2,7 @@
 // The records of FarseerWorld's ray casts: one hit (fixture or null, world point, surface normal, and
 // the distance along the ray; the fraction of the segment while the cast runs), and the working state of
 // a cast (its category mask and the closest hit it accepted).
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

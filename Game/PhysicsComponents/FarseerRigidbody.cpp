@@ -2,7 +2,7 @@
 
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/PhysicsComponents/TransformMirror.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

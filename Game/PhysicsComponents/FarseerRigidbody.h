@@ -5,13 +5,13 @@
 // was made. Angles are degrees here and radians in the world; every angle crossing between transform and
 // body is multiplied by the transform's mirror sign. FarseerWorld writes the body's pose to the transform
 // after every step. Main thread only.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -4,9 +4,9 @@
 #include "Game/PhysicsComponents/FarseerJoint.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/GamePhysics2D/ListSlots.h"
 
 namespace Brenvik

@@ -2,8 +2,8 @@
 // OwnedFlaggedPoint: a point in the local space of its owner component (whose transform converts it to
 // and from world space), with a flag, a number (0.5 unless given) and the points derived from it (empty
 // at construction). Plain data, main thread.
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -1,7 +1,7 @@
 #pragma once
 // PointWithValue: a 2D point of a body's shape with one number attached (a level object keeps a list of
 // them in its saved fields). Plain data, main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

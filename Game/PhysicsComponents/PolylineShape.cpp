@@ -1,8 +1,8 @@
 #include "Game/PhysicsComponents/PolylineShape.h"
 
 #include "Game/LevelPresentation/TerrainShape.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

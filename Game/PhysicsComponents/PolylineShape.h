@@ -4,9 +4,9 @@
 // it, the object's TerrainShape, which makes the mesh and the collider again (logged, and nothing done,
 // when there is none). Changed follows every SetPoints and every rebuild. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {

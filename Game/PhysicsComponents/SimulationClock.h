@@ -5,7 +5,7 @@
 // when the game module registers (Game/GameModule.cpp), so a component finds the stepper just as the
 // stepper's own singleton finds it. Until they are installed no stepper exists. Main thread only.
 #include "Game/Events/GameEvent.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

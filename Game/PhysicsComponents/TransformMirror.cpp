@@ -1,6 +1,6 @@
 #include "Game/PhysicsComponents/TransformMirror.h"
 
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik::TransformMirror
 {

@@ -3,7 +3,7 @@
 // negative z (the object is turned over about x or y), else +1. The physics components read it for
 // every body and joint; the game utility offers it to scripts (GameUtility::MirrorSign). Any thread for
 // a rotation; the main thread for a transform.
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine

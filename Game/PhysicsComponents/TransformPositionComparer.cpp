@@ -1,6 +1,6 @@
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
 
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

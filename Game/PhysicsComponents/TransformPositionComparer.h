@@ -1,5 +1,5 @@
 #pragma once
-#include "ScriptAPI/Component.h"
+#include "ScriptAPI/Core/Component.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "Game/SceneStates/AnimationEventSounds.h"
 
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace Brenvik
 {

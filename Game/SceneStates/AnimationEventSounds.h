@@ -7,7 +7,7 @@
 // the first kept. Main thread.
 #include "Game/SceneStates/SoundEventSet.h"
 #include "ScriptAPI/Animation/Animator.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

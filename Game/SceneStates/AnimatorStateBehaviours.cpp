@@ -9,10 +9,10 @@
 #include "Game/SceneStates/StageParticipant.h"
 #include "Game/SceneStates/StateAnimatedObject.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Random.h"
-#include "ScriptAPI/Renderer.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Random.h"
+#include "ScriptAPI/Core/Renderer.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 

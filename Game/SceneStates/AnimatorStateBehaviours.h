@@ -5,7 +5,7 @@
 // update, where it sets the shared float inside each window of the state's loop and back to 1 outside.
 // Settings are scene data. Main thread.
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
-#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Game/SceneStates/EffectSpawn.h"
 
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {

@@ -4,9 +4,9 @@
 // SpawnEffects runs every record of the event (exactly equal names) in order; effects with a target
 // path (found or not: a missing one is warned of and spawned at the offset) are kept in the spawned
 // list for ClearSpawned, those without a path are left to themselves. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

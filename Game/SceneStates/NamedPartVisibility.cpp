@@ -1,7 +1,7 @@
 #include "Game/SceneStates/NamedPartVisibility.h"
 
-#include "ScriptAPI/Renderer.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Renderer.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <string>
 

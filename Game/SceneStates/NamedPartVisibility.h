@@ -4,7 +4,7 @@
 // two member parts, a member alias or the single alias for one path, and the two extra names act on
 // further paths as well before they are examined as paths themselves. A missing path or a part without a
 // renderer is ignored. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

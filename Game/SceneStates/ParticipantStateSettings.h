@@ -1,7 +1,7 @@
 #pragma once
 // One scene state a stage participant treats specially (scene data): its delay, whether it is entered
 // without animation, whether the object is shown in it and the rotation of its move directions.
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

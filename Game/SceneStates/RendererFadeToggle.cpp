@@ -1,8 +1,8 @@
 #include "Game/SceneStates/RendererFadeToggle.h"
 
 #include "Game/SceneStates/SceneStateNames.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <algorithm>
 

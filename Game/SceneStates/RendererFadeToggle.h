@@ -3,9 +3,9 @@
 // own materials up to 1 or down to 0 at 5 per second (a full fade takes 0.2 s), from the value it has.
 // An immediate switch writes the end value at once and leaves a running fade to go on from there.
 // Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 namespace Brenvik
 {

@@ -13,7 +13,7 @@
 #include "Game/SceneStates/StageParticipant.h"
 #include "Game/SceneStates/StateAnimatedObject.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 
 #include <cstdint>
 

@@ -10,10 +10,10 @@
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Game/SceneStates/ScreenFlash.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik::ScreenFlash
 {

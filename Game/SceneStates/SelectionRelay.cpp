@@ -1,6 +1,6 @@
 #include "Game/SceneStates/SelectionRelay.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #include "Game/SceneStates/SequenceAnimator.h"
 
 #include "Game/SceneStates/SceneStateNames.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <string>
 

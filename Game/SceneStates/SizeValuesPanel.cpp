@@ -3,8 +3,8 @@
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GUI.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GUI.h"
 
 #include <cstdio>
 #include <string>

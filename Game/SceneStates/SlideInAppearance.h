@@ -6,10 +6,10 @@
 // Main thread.
 #include "Game/LevelState/LevelSelection.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/NativeValueClasses.h"
-#include "ScriptAPI/Renderer.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
+#include "ScriptAPI/Core/Renderer.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

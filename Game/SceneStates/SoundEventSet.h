@@ -1,7 +1,7 @@
 #pragma once
 // The sound design of animation events (scene data and a shared asset): a timed sound, a set of them
 // under the event name that starts it, and the configuration asset holding the sets. Main thread.
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Game/SceneStates/StageParticipant.h"
 
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

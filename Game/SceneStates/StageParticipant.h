@@ -6,8 +6,8 @@
 // director's base state, always visible. Main thread.
 #include "Game/SceneStates/ParticipantStateSettings.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/NativeValueClasses.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 #include <cstdint>
 

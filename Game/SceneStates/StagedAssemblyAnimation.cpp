@@ -2,8 +2,8 @@
 
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/Time.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <algorithm>
 #include <string>

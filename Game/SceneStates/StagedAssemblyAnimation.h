@@ -8,8 +8,8 @@
 // before; negative groups are placed but never animated. A child with a group that is no integer ends
 // the initialisation with FormatException, the pieces before it kept. Main thread.
 #include "Game/SceneStates/StageParticipant.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Game/SceneStates/StagedMoveAnimation.h"
 
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Time.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <algorithm>
 

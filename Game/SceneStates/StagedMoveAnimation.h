@@ -6,8 +6,8 @@
 // one, its progress clamped to [0, 1]. After arriving it pauses 0.2 / speed seconds before IsDone; an
 // instant state is placed at once without the pause. Main thread.
 #include "Game/SceneStates/StageParticipant.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {

@@ -5,8 +5,8 @@
 // the director exists (checked once a frame, never creating it) and unsubscribes when destroyed. Main
 // thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DeveloperConsole.h"
-#include "ScriptAPI/GUI.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,9 +6,9 @@
 // Toggle shows and hides it. A historySize below 1 draws nothing and leaves the ring as it is. Main thread.
 #include "Libraries/Diagnostics/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/GUIStyle.h"
-#include "ScriptAPI/Rect.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/GUIStyle.h"
+#include "ScriptAPI/Core/Rect.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "Game/Session/SceneTargetLoader.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/SceneManager.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/SceneManager.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <string>
 #include <string_view>

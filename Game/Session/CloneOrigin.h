@@ -3,7 +3,7 @@
 // scene's objects back to their prefabs. Attach adds one when the object has none and overwrites the name
 // otherwise. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

@@ -1,8 +1,8 @@
 #include "Game/Session/GameTables.h"
 
 #include "Game/Session/CsvTable.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/TextAsset.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/TextAsset.h"
 
 #include <array>
 #include <charconv>

@@ -8,7 +8,7 @@
 // parse (broken quoting, a platform that is not a number) is left out with one error naming the file
 // and its line, and the rest loads. Bytes that are not UTF-8 read as U+FFFD. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/TextAsset.h"
+#include "ScriptAPI/Core/TextAsset.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "Game/Session/InputModeController.h"
 
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/Screen.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // LevelObjectSpawner: a new level object from a prefab while the game plays: the prefab's clone at the
 // scene root (pool-aware), named exactly like the prefab and carrying a LevelObjectKey with the prefab's
 // name, so the level object capture records it. Outside play InvalidOperationException. Main thread.
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik

@@ -5,7 +5,7 @@
 // an on/off setting that the device may not offer. Apply hooks are the holders' owners' (events raised
 // after a change is stored). Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

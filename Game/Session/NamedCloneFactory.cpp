@@ -2,7 +2,7 @@
 
 #include "Game/Session/CloneOrigin.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 namespace Brenvik
 {

@@ -3,7 +3,7 @@
 // CloneOrigin naming it (Clone: the instance alone, for makers that mark it otherwise). Only while the
 // application plays: otherwise InvalidOperationException. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
 {

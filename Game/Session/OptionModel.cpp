@@ -1,7 +1,7 @@
 #include "Game/Session/OptionModel.h"
 
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 namespace Brenvik
 {

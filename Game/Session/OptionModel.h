@@ -7,7 +7,7 @@
 // choice's number; ShadowQualityOption also sets the engine's shadow quality, resolution and projection
 // to its level of the same index, each only when it differs from the engine's. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/Core/QualitySettings.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>

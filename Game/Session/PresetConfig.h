@@ -1,7 +1,7 @@
 #pragma once
 // PresetConfig: scene data of a preset's set-up, read by whoever builds from it; it runs no code. Main
 // thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

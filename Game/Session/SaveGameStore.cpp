@@ -6,8 +6,8 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/File.h"
 
 #include <string>

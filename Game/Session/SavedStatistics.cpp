@@ -1,6 +1,6 @@
 #include "Game/Session/SavedStatistics.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <cmath>
 

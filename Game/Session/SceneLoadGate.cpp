@@ -1,6 +1,6 @@
 #include "Game/Session/SceneLoadGate.h"
 
-#include "ScriptAPI/SceneManager.h"
+#include "ScriptAPI/Core/SceneManager.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 namespace Brenvik
 {

@@ -9,7 +9,7 @@
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 namespace Brenvik::Session
 {

@@ -12,7 +12,7 @@
 // level's state drops the selection and the focus (not the pick). Main thread.
 #include "Game/App/HoverHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Color.h"
+#include "ScriptAPI/Core/Color.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace Brenvik
 {

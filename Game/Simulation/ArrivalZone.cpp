@@ -5,7 +5,7 @@
 #include "Game/Simulation/IDrivingVehicle.h"
 #include "Game/Simulation/NonVehicleTarget.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 
 namespace Brenvik::Simulation

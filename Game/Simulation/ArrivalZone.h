@@ -7,7 +7,7 @@
 // 7, 8, 9) forgets everything tracked. The subscriptions are made in Awake only: once disabled, the zone
 // receives no contact and no step again. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

@@ -4,10 +4,10 @@
 // flushes them. Its two collections are static, so they outlive a replaced registry. Instances come from
 // the pooled instantiation. Main thread only.
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 #include "StandIns/ScriptRuntime/Nullable.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

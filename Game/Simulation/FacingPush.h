@@ -3,7 +3,7 @@
 // stepper's second phase), with the force towards the side the object faces: -x when its rotation
 // turns the forward axis to a negative z, else +x. Nothing happens while the stepper does not step.
 // Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

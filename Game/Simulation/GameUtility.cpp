@@ -4,9 +4,9 @@
 #include "Game/Simulation/DelayedCallRoutine.h"
 #include "Game/Simulation/SimulationRoutine.h"
 
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 
 namespace Brenvik

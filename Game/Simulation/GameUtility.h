@@ -2,9 +2,9 @@
 // GameUtility: small stateless functions the game's components share: the mirror sign of a transform,
 // the signed angle and cross product of 2D vectors, a 2D offset of a 3D vector, the world point of a
 // contact, and the simulation routines' delayed call and routine start.
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace GamePhysics

@@ -1,7 +1,7 @@
 #pragma once
 // NonVehicleTarget: a level object other than a vehicle that a braking arrival zone notices: touching
 // the zone sets reached, unless excluded is set. Plain flags, main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

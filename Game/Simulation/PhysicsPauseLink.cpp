@@ -5,7 +5,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 namespace Brenvik
 {

@@ -1,6 +1,6 @@
 #include "Game/Simulation/RandomExtensions.h"
 
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Brenvik
 {

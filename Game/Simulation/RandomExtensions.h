@@ -2,7 +2,7 @@
 // Draws from the class library's seeded random generator for the simulation's random effects (the
 // stepper's generator, seeded with 0 at every reset). Each draw takes one NextDouble, components in x, y,
 // z order, so runs that draw in the same order repeat exactly. Any thread, one generator per thread.
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/Random.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // ResettableObject: marks a level object whose placement the transform snapshot records before a run
 // and puts back after it. No behaviour of its own. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #include "Game/Simulation/SimulationRoutine.h"
 
 #include "Game/Simulation/SimulationStepper.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <atomic>
 #include <utility>

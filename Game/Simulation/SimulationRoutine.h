@@ -2,9 +2,9 @@
 // SimulationRoutine: game logic that advances with the physics simulation, one yield per simulation step,
 // after the physics step (the SimulationStepper advances it). It is also a polled yield instruction, so a
 // frame coroutine can wait on it until it ends or its owner is destroyed. Main thread only.
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/PollingYieldInstruction.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/PollingYieldInstruction.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <atomic>

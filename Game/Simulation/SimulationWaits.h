@@ -2,7 +2,7 @@
 // Waits measured in simulation time: they end when the SimulationStepper's simulated time or step count
 // reaches a mark set when the wait is made. Usable from simulation routines and frame coroutines alike.
 // Main thread only.
-#include "ScriptAPI/PollingYieldInstruction.h"
+#include "ScriptAPI/Core/PollingYieldInstruction.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

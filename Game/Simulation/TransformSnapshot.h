@@ -7,9 +7,9 @@
 // on restore and dropped at the next save. Main thread.
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // VehicleEvent: what happened to a driving vehicle, handed to it to react to: a kind, two 2D vectors
 // (a point and a direction where the kind has them) and a value. Plain value, any thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

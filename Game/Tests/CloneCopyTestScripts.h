@@ -3,7 +3,7 @@
 // field with a hook and an unmarked field; a subclass (marked by inheritance); and an unmarked class with
 // a marked field.
 #include "Game/LevelRuntime/CloneCopy.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // Script class of the developer panel tests: an overlay whose OnGUI draws one panel (expanded, from the
 // top left of an 800-unit column) and keeps the cursor the panel returned.
 #include "Libraries/Diagnostics/DebugPanel.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace GameTests
 {

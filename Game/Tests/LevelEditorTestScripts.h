@@ -10,7 +10,7 @@
 #include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelPresentation/IPrefabSource.h"
 #include "Game/Session/ILevelProvider.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "Game/LevelObjects/ITimelineDuration.h"
 #include "Game/LevelObjects/ITimelineTarget.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,13 +7,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/PreloadManager/ScriptLoadingHooks.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 #include "Game/Tests/LevelPresentationTestScripts.h"
 
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests
 {

@@ -6,9 +6,9 @@
 #include "Game/LevelData/SaveableAttributes.h"
 #include "Game/LevelPresentation/ILevelObjectLoadListener.h"
 #include "Game/LevelPresentation/IPrefabSource.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 #include <string>

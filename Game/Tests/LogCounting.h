@@ -1,6 +1,6 @@
 #pragma once
 // The game tests' count of captured log entries of one type.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 namespace GameTests
 {

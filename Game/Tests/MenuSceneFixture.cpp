@@ -3,9 +3,9 @@
 #include "Game/Session/SceneLoadGate.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/SceneManager/SceneManager.h"
-#include "ScriptAPI/SceneManager.h"
-#include "ScriptAPI/Time.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "ScriptAPI/Core/SceneManager.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace GameTests
 {

@@ -1,6 +1,6 @@
 #include "Game/Tests/MenuTestScripts.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace GameTests
 {

@@ -1,8 +1,8 @@
 #include "Game/Tests/PointerSceneFixture.h"
 
 #include "Game/Input/PointerNames.h"
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
-#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"

@@ -13,8 +13,8 @@
 #include "Game/Tests/StateTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 
 #include <fstream>
 #include <iterator>

@@ -4,7 +4,7 @@
 // boxes of renderer bounds made in code, and PNG files decoded by libpng.
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Modules/ImageConversion/Tests/PNGTestDecoding.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 
 #include <cstdint>
 #include <string>

@@ -29,8 +29,8 @@
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Object.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 
 #include <algorithm>

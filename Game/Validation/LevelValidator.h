@@ -10,11 +10,11 @@
 #include "Game/Events/GameEvent.h"
 #include "Game/LevelEditor/IValidationSource.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "ScriptAPI/Color.h"
+#include "ScriptAPI/Core/Color.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

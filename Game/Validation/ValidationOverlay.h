@@ -5,11 +5,11 @@
 // Clear. The one overlay of the scene. Main thread.
 #include "Game/LevelEditor/LevelArea.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Rect.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 namespace Brenvik
 {

@@ -9,7 +9,7 @@
 #include "Game/Menus/TextDisplay.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Validation/LevelValidator.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Ostrevan
 {

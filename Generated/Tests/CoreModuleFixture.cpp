@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -6,7 +6,7 @@
 // this binary) first and a fixture assembly behind it as an engine module, so lookups under the core
 // module's name reach the fixture's classes. Main thread.
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <gtest/gtest.h>
 

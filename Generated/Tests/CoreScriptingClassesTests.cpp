@@ -2,7 +2,7 @@
 
 #include "Generated/CoreScriptingClassRows.h"
 #include "Generated/Tests/CoreModuleFixture.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

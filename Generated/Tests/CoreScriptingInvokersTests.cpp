@@ -1,10 +1,10 @@
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 
 #include "Generated/Tests/CoreModuleFixture.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <gtest/gtest.h>
 

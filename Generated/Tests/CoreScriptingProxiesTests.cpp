@@ -2,9 +2,9 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Generated/Tests/CoreModuleFixture.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 
 #include "Libraries/AudioToolkit/AudioObject.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // stopped), so the game's sound cues can be seen by tests; each play makes an AudioObject, which plays
 // until it is stopped. It already keeps the categories' volumes (from scene data), which the mixer will
 // hear; an unknown category name reads as 0 and is not set, each with a warning. Main thread only.
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

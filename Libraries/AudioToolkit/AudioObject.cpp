@@ -1,7 +1,7 @@
 #include "Libraries/AudioToolkit/AudioObject.h"
 
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace OstrevanAudio
 {

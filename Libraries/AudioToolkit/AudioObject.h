@@ -3,7 +3,7 @@
 // the transform it plays at, when it has one). Until the toolkit's mixer exists nothing is heard and no
 // item has a length, so an audio object plays until it is stopped; stopping it leaves it silent and
 // destroys its object at the end of the frame (references to it then read null). Main thread only.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace OstrevanAudio
 {

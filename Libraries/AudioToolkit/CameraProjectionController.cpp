@@ -1,6 +1,6 @@
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
 namespace OstrevanAudio

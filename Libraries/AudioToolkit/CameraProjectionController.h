@@ -7,11 +7,11 @@
 // planes, projection mode) and rebuilds it when that changed before a conversion reads it (Refresh): a resized screen
 // or moved clip plane reaches the conversions at once. The ray and the screen point read the camera's current matrices.
 // Main thread only.
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Ray.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace OstrevanAudio
 {

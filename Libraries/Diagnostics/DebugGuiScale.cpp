@@ -1,6 +1,6 @@
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Screen.h"
 
 namespace OstrevanDiagnostics
 {

@@ -2,8 +2,8 @@
 
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGuiStyles.h"
-#include "ScriptAPI/GUI.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/Core/Screen.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // CaptureResetFlag: one flag that the level object capture sets again (ResetFlag) on every such component
 // below the level root once a capture has recorded the level; whoever reads the flag clears it. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace OstrevanPlugins
 {

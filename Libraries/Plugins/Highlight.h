@@ -1,8 +1,8 @@
 #pragma once
 // Highlight: the tint of an object shown while it is selected or hovered. ShowHighlight stores the colour
 // and turns the tint on, HideHighlight turns it off; the colour is kept. Main thread.
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace OstrevanPlugins
 {

@@ -3,8 +3,8 @@
 // Rebuild counts the rebuilds and sets the refresh flag of the shape component on its object, which
 // draws the shape anew when it reads the flag. Main thread.
 #include "Libraries/Plugins/ShapeComponent.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // ShapeComponent: a shape drawn from the data of its object's other components. Whoever changes that data
 // sets the refresh flag; the shape is rebuilt from it when the flag is read and cleared. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace OstrevanPlugins
 {

@@ -1,6 +1,6 @@
 #include "Libraries/Tracking/GamersNetwork.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
 #include <string>

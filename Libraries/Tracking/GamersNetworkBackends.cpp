@@ -1,7 +1,7 @@
 #include "Libraries/Tracking/GamersNetworkBackends.h"
 
 #include "Libraries/Tracking/GamersNetwork.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // playerAuthenticated is set, and keeps the highest progress reported per achievement, which later loads
 // deliver. Main thread.
 #include "Libraries/Tracking/IGamersNetworkImplementation.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ScriptingMessages.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 bool FireAnimationEvent(Animator& animator, const AnimationEvent& event)
 {

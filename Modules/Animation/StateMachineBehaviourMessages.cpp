@@ -7,8 +7,8 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
 
 #include <initializer_list>
 

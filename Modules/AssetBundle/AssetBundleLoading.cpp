@@ -3,11 +3,11 @@
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 

@@ -1,24 +1,29 @@
 #pragma once
 // What the asset-bundle natives need of the loading machinery, which lives in a library above the
-// module: queueing a bundle open or an asset load (each completes in the next frame's preloading step),
-// their results, and the script object bound to an operation. An operation is an opaque pointer here,
-// holding one reference for the caller. The engine's start-up installs them; until then the natives log
-// and give null. Main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+// module: queueing a load that completes in the next frame's preloading step, its result, and the
+// script object bound to an operation. The module hands over the load itself (opening a bundle file,
+// taking an asset out of a bundle) as a function the operation calls, so the machinery needs nothing
+// of the module. An operation is an opaque pointer here, holding one reference for the caller. The
+// engine's start-up installs them; until then the natives log and give null. Main thread.
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
-class AssetBundle;
+#include <cstdint>
+
 class Object;
 struct TypeRecord;
 
+// A load an operation does on the main thread when it is integrated: the object made from the text
+// (a file path, an asset name), the instance ID of the object it starts from (0 for none) and the
+// type asked for (null for any); null for none.
+using MainThreadObjectLoad = Object* (*)(const char* text, int32_t sourceInstanceID, const TypeRecord* type);
+
 struct AssetBundleOperationHooks
 {
-    // Opens the bundle file at the path when the operation is integrated.
-    void* (*loadFromFileAsync)(const char* path) = nullptr;
-    // Takes the asset of that name and type out of the bundle when the operation is integrated.
-    void* (*loadAssetAsync)(AssetBundle& bundle, const char* name, const TypeRecord* type) = nullptr;
-    // The results once the operation is done; null before and for none.
-    AssetBundle* (*openedBundle)(void* operation) = nullptr;
-    Object* (*loadedAsset)(void* operation) = nullptr;
+    // Queues an operation that calls the load with these arguments when it is integrated.
+    void* (*queueLoad)(MainThreadObjectLoad load, const char* text, int32_t sourceInstanceID,
+                       const TypeRecord* type) = nullptr;
+    // The loaded object once the operation is done; null before, for none, and once it is destroyed.
+    Object* (*loadedObject)(void* operation) = nullptr;
     // A new script object of the class bound to the operation; the caller's reference passes to it.
     ScriptingObjectPtr (*newRequestObject)(void* operation, ScriptingClassPtr klass) = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The immediate-mode GUI module: while initialised it is the behaviours' GUI module
 // (Runtime/Scripting/BehaviourModuleHooks.h), which runs a behaviour's OnGUI for each pass. Nothing is
-// drawn on this host; the script side records each GUI call (ScriptAPI/GUIRecording.h).
+// drawn on this host; the script side records each GUI call (ScriptAPI/Core/GUIRecording.h).
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_IMGUI();

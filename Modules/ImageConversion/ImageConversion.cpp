@@ -2,7 +2,7 @@
 
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
 #include <png.h>

@@ -7,8 +7,8 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include <cstring>
 #include <vector>

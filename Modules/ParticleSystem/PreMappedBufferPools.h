@@ -5,7 +5,7 @@
 // the pool grows at the next maintenance (the device's frame callback), which also remaps last frame's
 // buffers. Requests from any thread (shared lock, entries claimed by atomic exchange); maintenance on the
 // device's thread (exclusive lock); init and shutdown on the main thread.
-#include "Runtime/Threads/Primitives/ReadWriteLock.h"
+#include "Runtime/ThreadPrimitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

@@ -14,16 +14,16 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/EulerConversion.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>

@@ -14,8 +14,8 @@
 #include "Modules/Physics2D/RigidbodyPoses2D.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/BaseClasses/Transform/TransformAccess.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "Modules/Physics2D/ScriptingCollision2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // object header. The script classes declare the same fields in the same order; the script API's
 // tests compare the registered offsets with these. Plain layouts, any thread.
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The post-processing stack's profile: the settings asset its effects read. MotionBlurModel: the motion
 // blur effect's model, whose enabled flag turned on runs the model's validation (counted in
 // validationCount), and turned off does not. The effects themselves draw nothing. Main thread.
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <cstdint>
 

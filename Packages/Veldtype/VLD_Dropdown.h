@@ -5,9 +5,9 @@
 // without options (the test is made before the clamp), else clamps it to the options, shows the option
 // and raises onValueChanged with the index. No list is opened or drawn. Main thread.
 #include "Packages/Veldtype/VLD_Text.h"
-#include "ScriptAPI/Events/GenericEvents.h"
-#include "ScriptAPI/UI/Graphic.h"
-#include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/Core/Events/GenericEvents.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/Core/UI/Selectable.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // VLD_FontAsset: a font of the text mesh package, as scene data names it; the text's glyphs come from it.
 // It holds no glyph data here, since nothing is drawn. Main thread.
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 namespace Veldtype
 {

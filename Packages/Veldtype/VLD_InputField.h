@@ -4,8 +4,8 @@
 // text when editing ends and onTextSelection raised with the text and the two ends of a selection. The
 // editing itself (keyboard, caret, drawing) is not done here: EndEdit and SelectText stand for the
 // player's acts. Main thread.
-#include "ScriptAPI/Events/GenericEvents.h"
-#include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/Core/Events/GenericEvents.h"
+#include "ScriptAPI/Core/UI/Selectable.h"
 
 #include <cstdint>
 

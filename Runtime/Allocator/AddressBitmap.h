@@ -3,7 +3,7 @@
 // start of each live block, so "is this pointer one of mine?" never has to ask the system heap
 // (which crashes on pointers it did not hand out) nor read the memory behind the pointer. Any
 // thread, no lock on the common path (the tree and its rules: at the class).
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <atomic>
 #include <cstddef>

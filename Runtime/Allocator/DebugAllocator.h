@@ -8,7 +8,7 @@
 //
 // Threads: any. The table, the quarantine and the statistics are guarded by m_Mutex.
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 
 #include <algorithm>

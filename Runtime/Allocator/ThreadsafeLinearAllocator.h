@@ -8,7 +8,7 @@
 // never freed while the runtime lives. Allocate, Reallocate, Deallocate and the queries are callable
 // from any thread; FrameMaintenance only from the main thread, once per frame.
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <atomic>
 #include <cstddef>

@@ -8,7 +8,7 @@
 //
 // Threads: main thread; behaviours join and leave from inside the calls of a walk too.
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

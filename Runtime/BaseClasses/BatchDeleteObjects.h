@@ -6,7 +6,7 @@
 // The unused-asset collection's mutex (GetUnloadUnusedAssetsMutex) is held by every commit, so a batch from elsewhere
 // is never committed while a collection runs. It comes first in the order of the object locks (ObjectRegistry.h): a
 // commit takes the registry mutex under it. Threads: batches are begun, filled and committed on the main thread.
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <cstddef>
 #include <cstdint>

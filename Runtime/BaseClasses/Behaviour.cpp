@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 QUARN_IMPLEMENT_OBJECT(Behaviour, 8, "", TypeFlags::Abstract)
 

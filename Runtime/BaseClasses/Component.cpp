@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/Component.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 namespace Quarn
 {

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/DeactivateOperation.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 #include <cstdint>
 

@@ -8,13 +8,13 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/Class.h"
 
 #include <chrono>

@@ -6,7 +6,7 @@
 // and used on the main thread.
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // The set is registered by RegisterManagedObjectHostTypes, which start-up calls before the classes
 // are numbered; numbering fills it. Threads: registration on the main thread during start-up; the
 // queries are read-only and may come from any thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 namespace ManagerContextCpp
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 #include <cstring>
 

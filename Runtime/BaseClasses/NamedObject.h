@@ -6,7 +6,7 @@
 // Threads: main thread (as every object's name).
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Containers/ConstantString.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 class NamedObject : public EditorExtension
 {

@@ -79,7 +79,7 @@ public:
     virtual void TransferTypeTree(GenerateTypeTree& transfer) {}
     virtual void TransferSafeRead(SafeBinaryRead& transfer) {}
     // The class's transfer function, which the entries run; Object has no serialized field. Each
-    // class's own transfer calls Super::Transfer first (Runtime/Serialize/ObjectTransferEntries.h).
+    // class's own transfer calls Super::Transfer first (Runtime/BaseClasses/Serialize/ObjectTransferEntries.h).
     template <class TransferFunction> void Transfer(TransferFunction& transfer) {}
 
     // --- construction and registration ---

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/ObjectEventPool.h"
 
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 

@@ -8,9 +8,9 @@
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // them no script object exists.
 //
 // Threads: main thread, like the scripting layer it stands for.
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <cstddef>
 #include <cstdint>

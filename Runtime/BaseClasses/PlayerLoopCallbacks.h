@@ -7,7 +7,7 @@
 // It sits in the object model's library (below the modules) so that every engine module can fill its slots; the loop
 // itself, its executor and the player's callbacks live in Runtime/Misc/PlayerLoop. Threads: main thread (slots are
 // written at start-up and read by the loop).
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

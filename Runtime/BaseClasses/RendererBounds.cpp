@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 namespace RendererBoundsCpp
 {

@@ -3,9 +3,9 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 #include <algorithm>
 #include <atomic>

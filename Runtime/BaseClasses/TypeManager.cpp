@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 
 #include "Runtime/BaseClasses/TypeAttributeKind.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/WordCompare.h"
 

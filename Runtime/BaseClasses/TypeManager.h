@@ -8,7 +8,7 @@
 // which are created under a readers-writer lock.
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Threads/Primitives/ReadWriteLock.h"
+#include "Runtime/ThreadPrimitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Logging/LogType.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
 #include "Runtime/Utilities/WordCompare.h"
 
 #include <atomic>

@@ -12,12 +12,12 @@
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
-#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 
 #include <cmath>
 

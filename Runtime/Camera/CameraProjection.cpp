@@ -3,12 +3,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>

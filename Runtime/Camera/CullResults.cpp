@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"
 
 #include <cstring>

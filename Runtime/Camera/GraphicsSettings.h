@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
-#include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Jobs/JobFence.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 class RenderSettings final : public LevelGameManager
 {

@@ -3,11 +3,11 @@
 // 28-byte float keys, wrap modes in the script numbering (the curve converts them). Any thread that
 // owns the curve.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 namespace AnimationCurveBindingsCpp
 {

@@ -3,9 +3,9 @@
 // forwarding of log entries to the script side's log events. Main thread, except the forwarder (any
 // thread that logs).
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
-#include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
+#include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/URLOpener.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -14,9 +14,9 @@
 #include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 

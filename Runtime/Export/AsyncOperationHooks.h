@@ -4,7 +4,7 @@
 // operations' queries, script-object link and reference drop. An operation is an opaque pointer here.
 // The engine's start-up installs them; until then the natives log and give null results. Main thread,
 // except releaseReference (any thread).
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

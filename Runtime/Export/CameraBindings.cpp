@@ -2,13 +2,13 @@
 // point conversions of the engine camera, its target texture and on-demand render, and the main,
 // current and all cameras. Main thread (the
 // cameras and the render manager are).
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 
 #include <algorithm>
 

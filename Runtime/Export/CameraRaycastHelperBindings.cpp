@@ -2,7 +2,7 @@
 // events, into the 2D physics world of the camera's scene. The layers are the camera's culling mask
 // AND its event mask without layer 2 (which never receives mouse events); the script's layer mask is
 // not used. A null or destroyed camera raises NullReferenceException. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Camera/Camera.h"

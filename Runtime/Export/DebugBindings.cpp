@@ -2,16 +2,16 @@
 // entry; console text from script code becomes a plain console print. The log natives run on any
 // thread (script code on worker threads logs through them); only the main thread reads the context
 // object's instance ID.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
-#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 namespace DebugBindingsCpp
 {

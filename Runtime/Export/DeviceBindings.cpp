@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.iOS.Device. Any thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 namespace DeviceBindings
 {

@@ -2,7 +2,7 @@
 // Ending the process on purpose, for engine code that meets an unrecoverable state and for diagnostics
 // that check crash reporting (the categories are at ForceCrash below). Script code has no binding to it
 // in this player. Any thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // name and tag and send script messages. The plain state natives of GameObject (layer, activity) are
 // in ObjectBindings.cpp. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -17,10 +17,10 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingStringArgument.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/ScriptingTypes/ScriptingReferenceStore.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

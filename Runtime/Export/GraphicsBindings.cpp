@@ -9,8 +9,8 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.Rendering.GraphicsSettings: whether lights work in
 // linear intensity (false while no graphics settings are loaded). Main thread.
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace GraphicsSettingsBindings
 {

@@ -1,16 +1,16 @@
 // The natives of the script classes QuarnEngine.Input, QuarnEngine.Application (quitting) and
 // QuarnEngine.GUIUtility (text-field input): they read and set the input manager. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/String.h"
 

@@ -1,12 +1,12 @@
 // The natives of the script class QuarnEngine.LineRenderer: the position count, one position, the
 // first positions from an array, and the start and end colours. A null receiver or a destroyed
 // renderer raises NullReferenceException. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 
 #include <algorithm>
 

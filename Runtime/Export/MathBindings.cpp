@@ -1,7 +1,7 @@
 // The natives of the script value types QuarnEngine.Vector3, QuarnEngine.Quaternion and
 // QuarnEngine.Matrix4x4: functions over their data, passed by pointer. None raises; degenerate input
 // gives the identity or zero. Any thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/EulerConversion.h"
 #include "Runtime/Math/FloatMath.h"

@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Mathf: the power-of-two and colour-space functions.
 // Pure functions, any thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/PowerOfTwo.h"
 

@@ -4,9 +4,9 @@
 // triangle list. Bone channels are set through bone weights, not here. A null receiver or a destroyed
 // mesh raises NullReferenceException. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -16,7 +16,7 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The natives of the script class QuarnEngine.MeshFilter: the shared mesh and the filter's own copy. A
 // null receiver or a destroyed filter raises NullReferenceException; a null or destroyed mesh argument
 // clears the mesh. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 

@@ -1,9 +1,9 @@
 // The natives of the script class QuarnEngine.MeshRenderer: the mesh of additional vertex streams
 // (a null or destroyed mesh clears it). A null receiver or a destroyed renderer raises
 // NullReferenceException. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 

@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.Object (naming, hide flags, destruction, cloning, search
 // by type and by instance ID), and those of QuarnEngine.GameObject, QuarnEngine.Behaviour and
 // QuarnEngine.LayerMask that read or set plain state of engine objects. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagedObjectHost.h"
@@ -10,17 +10,17 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/ScriptingDestroy.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingObjectQueries.h"
 #include "Runtime/Scripting/ScriptingStringArgument.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 namespace ObjectBindings
 {

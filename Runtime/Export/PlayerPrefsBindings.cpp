@@ -1,9 +1,9 @@
 // The natives of the script class QuarnEngine.PlayerPrefs over the player preferences store: script
 // strings in and out (a null key or value is the empty text), nothing cached. They raise nothing; the
 // store never refuses a value. Any thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 namespace PlayerPrefsBindingsCpp
 {

@@ -1,11 +1,11 @@
 // The natives of the script class QuarnEngine.QualitySettings: the current quality level and its
 // values, the level names and the colour space. Main thread. Before the settings are loaded the
 // readers answer a default level's values and the writers do nothing.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 
 namespace QualitySettingsBindingsCpp

@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Random: every draw comes from the one process-wide
 // generator, so all script code shares a sequence. Main thread (the generator is not synchronized).
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/Random/Random.h"
 #include "Runtime/Math/Random/RandomShapes.h"
 

@@ -1,9 +1,9 @@
 // The natives of the script class QuarnEngine.RectTransform: its layout values. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 namespace RectTransformBindingsCpp
 {

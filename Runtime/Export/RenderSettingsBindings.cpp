@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.RenderSettings: the active scene's ambient intensity.
 // Main thread (the manager table is).
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"

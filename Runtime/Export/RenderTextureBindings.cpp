@@ -8,22 +8,10 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/RenderTexture.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
-#include <cstddef>
-
-// The script struct is the engine's descriptor, field for field.
-static_assert(sizeof(QuarnEngine::RenderTextureDescriptor) == sizeof(RenderTextureDescriptor));
-static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_GraphicsFormat) == offsetof(RenderTextureDescriptor, colorFormat));
-static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_DepthBufferBits) == offsetof(RenderTextureDescriptor, depthFormat));
-static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Dimension) == offsetof(RenderTextureDescriptor, dimension));
-static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Flags) == offsetof(RenderTextureDescriptor, flags));
-static_assert(offsetof(QuarnEngine::RenderTextureDescriptor, m_Memoryless) == offsetof(RenderTextureDescriptor, memorylessMode));
-
-// The script RenderBuffer is the natives' record.
-static_assert(sizeof(QuarnEngine::RenderBuffer) == sizeof(ScriptingRenderBuffer));
-static_assert(offsetof(QuarnEngine::RenderBuffer, m_BufferPtr) == offsetof(ScriptingRenderBuffer, surface));
+// The descriptor and the render buffer cross by address; both sides keep to the records of
+// Runtime/ScriptingTypes/ScriptBindingRecords.h.
 
 namespace RenderTextureBindingsCpp
 {

@@ -3,22 +3,22 @@
 // order, lightmap index and scale-offset, shadow settings, the property blocks (renderer-wide and
 // per material slot) and the world bounds. A null or destroyed material empties its slot. A null
 // receiver or a destroyed renderer raises NullReferenceException. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
-#include "Runtime/Graphics/Renderers/RendererScripting.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererScripting.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <algorithm>
 

@@ -3,21 +3,21 @@
 // asset or every unused one; asynchronous loads through the loading machinery. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/Settings/ResourceManager.h"
+#include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Mono/ScriptObjectOperations.h"
 #include "Runtime/Scripting/ComponentSearch.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectQueries.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 namespace ResourcesBindingsCpp
 {

@@ -3,20 +3,20 @@
 // started through the loading machinery's hooks, and the script objects that stand for pending
 // operations. Main thread, except AsyncOperation's InternalDestroy (also the finaliser thread).
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/SceneManager/LoadSceneParameters.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/SceneManager/LoadSceneParameters.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 namespace SceneManagerBindingsCpp
 {

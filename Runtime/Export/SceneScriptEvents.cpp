@@ -2,7 +2,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 
 namespace SceneScriptEventsCpp
 {

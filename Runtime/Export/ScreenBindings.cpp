@@ -3,13 +3,13 @@
 // screen manager (before start-up or after shutdown) the readers answer zeros and the writers do
 // nothing.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/FloatToInt.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <cstdint>
 

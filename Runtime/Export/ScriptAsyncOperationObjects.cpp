@@ -1,7 +1,7 @@
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"
 
 #include "Runtime/Export/AsyncOperationHooks.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 ScriptingObjectPtr NewScriptAsyncOperation(void* operation, ScriptingClassPtr klass)
 {

@@ -1,11 +1,11 @@
 // The natives of the script class QuarnEngine.Shader: property names to their identifiers (any
 // thread), whether a shader runs here, its batching tag and the lookup of a shader by name (main
 // thread; a null receiver or a destroyed shader raises NullReferenceException).
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingStringArgument.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 

@@ -3,15 +3,15 @@
 // and its mesh's positions, indices and texture coordinates as new arrays) and QuarnEngine.SpriteRenderer
 // (its sprite). A null receiver or a destroyed object raises NullReferenceException. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // The natives of the script class QuarnEngine.SystemInfo: the operating system, the device and the
 // graphics device's capabilities (any thread: the facts are fixed once graphics have started).
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "PlatformDependent/iPhonePlayer/Services/DeviceInfo.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 namespace SystemInfoBindingsCpp
 {

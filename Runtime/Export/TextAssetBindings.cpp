@@ -1,12 +1,12 @@
 // The natives of the script class QuarnEngine.TextAsset: the asset's bytes as text and as a byte
 // array. A null receiver or a destroyed asset raises NullReferenceException. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Export/Utf8Repair.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 #include <cstring>
 

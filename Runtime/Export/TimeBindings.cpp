@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Time: the time manager's clocks as the script side sees
 // them (times in float seconds). Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Input/TimeManager.h"
 
 namespace TimeBindings

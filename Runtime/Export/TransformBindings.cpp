@@ -1,13 +1,13 @@
 // The natives of the script class QuarnEngine.Transform. Main thread (the transform hierarchy is).
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformWriteBack.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformWriteBack.h"
 
 namespace TransformBindingsCpp
 {

@@ -1,11 +1,11 @@
 // The natives of script-side low-level code: freeing native memory by allocator kind, the layout of
 // script types, and the backing store of script lists without a copy. Any thread; none of them takes
 // an engine object.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "StandIns/ScriptRuntime/Class.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 // Natives of small script classes with no engine object behind them: job batches, hashes, property
 // names. Any thread unless a native says otherwise.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/ScriptingBackend/ScriptingStringText.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingStringText.h"
 #include "Runtime/Utilities/Hash128.h"
 
 namespace JobHandleBindings

@@ -5,8 +5,8 @@
 // its own. One global instance (InitializeAsyncReadManager) lives from player start-up to shutdown;
 // Request, ReadNow and CloseCachedFile are callable from any thread.
 #include "Runtime/File/OpenFileCache.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

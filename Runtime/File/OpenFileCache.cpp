@@ -1,6 +1,6 @@
 #include "Runtime/File/OpenFileCache.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileSystemConstants.h"
 

@@ -4,7 +4,7 @@
 // for a new one. Not locked itself: its owner uses it under a mutex of its own.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Utilities/Files/FileVFS.h"
+#include "Runtime/FileUtilities/FileVFS.h"
 
 #include <cstdint>
 

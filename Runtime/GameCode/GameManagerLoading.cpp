@@ -3,9 +3,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PreloadData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace GameManagerLoadingCpp

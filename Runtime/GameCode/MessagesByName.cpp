@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Destroying engine objects from script code: Object.Destroy (delayed, through the delayed calls,
 // so the destroy rules apply when it is due) and Object.DestroyImmediate. Main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // version is left. Reference counted: the owner and the queue share it, the last reference destroys it.
 //
 // Threads: any thread; the versions are guarded by the list's mutex.
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <atomic>
 #include <cstdint>

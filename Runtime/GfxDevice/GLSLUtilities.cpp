@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GLSLUtilities.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <climits>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <new>
 

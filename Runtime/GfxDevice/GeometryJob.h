@@ -12,7 +12,7 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobFence.h"
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

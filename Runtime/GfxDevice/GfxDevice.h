@@ -20,7 +20,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <algorithm>
 #include <cstring>

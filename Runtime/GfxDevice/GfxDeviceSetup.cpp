@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
-#include "Runtime/Threads/Primitives/ProcessorCount.h"
+#include "Runtime/ThreadPrimitives/ProcessorCount.h"
 #include "Runtime/Bootstrap/Argv.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 // Threads: the singletons are written on the main thread during start-up and shutdown only, and
 // read without a lock; IsRealGfxDeviceThread may be asked from any thread.
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 //
 // Threads: GetResource from any thread; SetResource and SwapResources from the thread that owns the
 // real device; chunk creation is serialised by the map's lock.
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>

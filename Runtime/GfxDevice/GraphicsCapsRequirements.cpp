@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/ColorSpace.h"
 
 #include <algorithm>

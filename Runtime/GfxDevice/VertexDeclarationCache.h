@@ -9,7 +9,7 @@
 // only while no other thread uses the cache (the device's destruction).
 #include "Runtime/Allocator/LabelAllocator.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Serialize/GfxDoubleCache.h"
+#include "Runtime/BaseClasses/Serialize/GfxDoubleCache.h"
 
 #include <cstdint>
 #include <map>

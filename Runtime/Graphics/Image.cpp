@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Image/ScaleImage.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/HalfFloat.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Serialize/Transfer/IdentifierTransfer.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/IdentifierTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 
 #include <atomic>
 

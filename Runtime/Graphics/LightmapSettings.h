@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

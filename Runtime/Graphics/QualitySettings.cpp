@@ -1,14 +1,14 @@
 #include "Runtime/Graphics/QualitySettings.h"
 
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 
 #include <algorithm>
 

@@ -10,9 +10,11 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class GfxDevice;
@@ -28,6 +30,9 @@ struct ScriptingRenderBuffer
     int32_t renderTextureInstanceID = 0;
     RenderSurfaceBase* surface = nullptr;
 };
+// Scripts read it by address: the binding record's layout (the script struct checks its own).
+static_assert(sizeof(ScriptingRenderBuffer) == sizeof(ScriptBindingRecords::RenderBuffer) &&
+              offsetof(ScriptingRenderBuffer, surface) == offsetof(ScriptBindingRecords::RenderBuffer, surface));
 
 // What callers of SetActive and SetActiveRenderTargets ask.
 enum RenderTargetCallerFlags : uint32_t

@@ -13,6 +13,7 @@
 // Threads: main thread only.
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,10 +90,14 @@ struct RenderTextureDescriptor
     friend bool operator==(const RenderTextureDescriptor&, const RenderTextureDescriptor&) = default;
 };
 static_assert(sizeof(RenderTextureDescriptor) == 48, "the script struct and the pool key are 48 bytes");
-static_assert(offsetof(RenderTextureDescriptor, colorFormat) == 20);
-static_assert(offsetof(RenderTextureDescriptor, dimension) == 28);
-static_assert(offsetof(RenderTextureDescriptor, flags) == 40);
-static_assert(offsetof(RenderTextureDescriptor, memorylessMode) == 44);
+// Scripts copy it by address: the binding record's layout (the script struct checks its own).
+static_assert(sizeof(RenderTextureDescriptor) == sizeof(ScriptBindingRecords::RenderTextureDescriptor) &&
+              offsetof(RenderTextureDescriptor, colorFormat) == offsetof(ScriptBindingRecords::RenderTextureDescriptor, colorFormat) &&
+              offsetof(RenderTextureDescriptor, depthFormat) == offsetof(ScriptBindingRecords::RenderTextureDescriptor, depthFormat) &&
+              offsetof(RenderTextureDescriptor, dimension) == offsetof(ScriptBindingRecords::RenderTextureDescriptor, dimension) &&
+              offsetof(RenderTextureDescriptor, flags) == offsetof(ScriptBindingRecords::RenderTextureDescriptor, flags) &&
+              offsetof(RenderTextureDescriptor, memorylessMode) ==
+                  offsetof(ScriptBindingRecords::RenderTextureDescriptor, memorylessMode));
 
 class RenderTexture : public Texture
 {

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

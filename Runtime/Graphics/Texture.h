@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/BaseClasses/Serialize/StreamingInfo.h"
 
 #include <atomic>
 #include <cstdint>

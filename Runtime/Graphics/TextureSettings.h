@@ -7,7 +7,7 @@
 // device it is given and reads the limits without a lock; SetAnisoLimits is main thread only.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
-#include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 
 #include <cstdint>
 

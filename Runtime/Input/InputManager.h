@@ -9,7 +9,7 @@
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/Input/KeyNames.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <algorithm>

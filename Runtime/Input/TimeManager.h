@@ -8,7 +8,7 @@
 // Time is read from the engine clock (Runtime/Utilities/TimeSinceStartup.h).
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
-#include "Runtime/Threads/Primitives/ProcessorCount.h"
+#include "Runtime/ThreadPrimitives/ProcessorCount.h"
 
 #include <algorithm>
 #include <atomic>

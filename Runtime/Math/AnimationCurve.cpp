@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/AnimationCurveSegment.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/IndexOutOfRangeHook.h"

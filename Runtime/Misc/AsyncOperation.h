@@ -5,7 +5,7 @@
 // to it each hold one reference; the last release destroys it under the label it was made with.
 // Threads: Retain and Release from any thread; everything else on the main thread.
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <atomic>
 #include <cstdint>

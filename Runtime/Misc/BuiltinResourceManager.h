@@ -5,7 +5,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "Runtime/Misc/CachingUtilities.h"
 
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 

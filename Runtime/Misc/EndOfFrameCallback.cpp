@@ -1,7 +1,7 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Serialize/EndOfFrameRetirement.h"
+#include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 

@@ -25,7 +25,7 @@ void TriggerEndOfFrameCallbacks();
 
 // The queues are a runtime static created by the start-up pass (RegisterEndOfFrameCallbackQueue)
 // and drained twice, then destroyed, by the shutdown pass. While they exist they also serve the
-// serialization layer's retirement hook (Runtime/Serialize/EndOfFrameRetirement.h).
+// serialization layer's retirement hook (Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h).
 //
 // Enters the queues into the start-up and shut-down registry (order -1000: they exist before, and
 // outlive, the caches that retire tables through them). Called from RegisterRuntimeStatics.

@@ -2,8 +2,8 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

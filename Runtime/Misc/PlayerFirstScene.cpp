@@ -3,13 +3,13 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
-#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/PreloadManager/LoadSceneOperation.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/PreloadManager/SceneLoading.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Misc/PreloadManager/LoadSceneOperation.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Misc/PreloadManager/SceneLoading.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 
 namespace PlayerFirstSceneCpp
 {

@@ -6,8 +6,8 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <utility>
 

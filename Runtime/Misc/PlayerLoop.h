@@ -6,7 +6,7 @@
 // Threads: main thread only.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

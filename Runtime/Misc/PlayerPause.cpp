@@ -1,7 +1,7 @@
 #include "Runtime/Misc/PlayerPause.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 namespace PlayerPauseCpp
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

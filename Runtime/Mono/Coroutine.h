@@ -7,8 +7,8 @@
 // Deactivating or destroying the behaviour stops its coroutines; disabling it does not.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>

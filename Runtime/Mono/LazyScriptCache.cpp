@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 
 #include <cstring>
 #include <xxhash.h>

@@ -5,7 +5,7 @@
 // classes are unloaded or reloaded, since the keys hold class pointers.
 //
 // Threads: main thread; no locks.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // Threads: main thread, but for SetScriptWhileLoading and DeferScript, which the read of an object
 // that no other thread sees yet calls on a loading thread.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -23,12 +23,12 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <cstring>
 #include <type_traits>

@@ -14,8 +14,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>

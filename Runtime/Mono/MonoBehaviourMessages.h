@@ -2,7 +2,7 @@
 // The script behaviour's message dispatcher (registered with the message handler for the class) and
 // the delivery of messages by name to a game object's script behaviours. Main thread.
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Serialize/Transfer/IdentifierTransfer.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/IdentifierTransfer.h"
 
 QUARN_IMPLEMENT_OBJECT(MonoScript, 115, "", TypeFlags::Sealed)
 

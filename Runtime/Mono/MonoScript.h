@@ -7,7 +7,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/Hash128.h"
 
 #include <cstdint>

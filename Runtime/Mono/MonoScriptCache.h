@@ -5,7 +5,7 @@
 // or script asset needs the class, shared by every behaviour bound to it and kept in the process's
 // script-cache map while anything retains it. A wrongly declared callback is reported once, here, and
 // then never called.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/MonoScriptingClasses.h"
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 
 namespace MonoScriptingClassesCpp
 {

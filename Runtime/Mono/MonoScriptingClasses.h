@@ -4,7 +4,7 @@
 // the scripting manager's set-up list), null while no scripting manager has loaded them.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 struct MonoScriptingClasses
 {

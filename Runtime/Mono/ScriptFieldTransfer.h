@@ -4,7 +4,7 @@
 // for its fields after its own. Until it is installed a behaviour's data holds only its own fields.
 //
 // Threads: installed on the main thread before any behaviour is transferred; read by any thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 class StreamedBinaryRead;
 class StreamedBinaryWrite;

@@ -4,7 +4,7 @@
 // Also the behaviour layer's answer to the object queries' "is this a script-defined asset" question.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 class GameObject;
 class Object;

@@ -6,7 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 namespace ScriptingMessagesCpp
 {

@@ -4,7 +4,7 @@
 // required and none missing is reported; the options argument of the script API has no effect.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

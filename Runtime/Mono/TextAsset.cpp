@@ -1,6 +1,6 @@
 #include "Runtime/Mono/TextAsset.h"
 
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 QUARN_IMPLEMENT_OBJECT(TextAsset, 49, "", TypeFlags::None)
 

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
 #include "StandIns/ScriptRuntime/FastInvoke.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 //
 // Threads: main thread (the behaviour walks).
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstddef>
 

@@ -7,7 +7,7 @@
 // modules through the interfaces below, each null until its module exists (a null module makes its hook do nothing).
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

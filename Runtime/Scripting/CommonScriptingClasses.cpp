@@ -2,12 +2,12 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

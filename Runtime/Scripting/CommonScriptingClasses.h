@@ -4,7 +4,7 @@
 // class tables and the type proxies around every load of the script assemblies. Engine code never
 // looks a class up by name where it uses it: it reads a slot of a table filled through these.
 // Main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 // Every slot is null until InitializeCommonScriptingClasses and again after the clean-up. One
 // instance, held by the scripting manager.

@@ -9,10 +9,10 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingReferenceStore.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 namespace RuntimeInitializeOnLoadMethodsLocal
 {

@@ -4,8 +4,8 @@
 // wrapper is null or its native object is gone (as a call through a destroyed object does in script
 // code). Only for natives called from script code: raising unwinds into the caller.
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 template <class T> T& GetNativeOfScriptObject(ScriptingObjectPtr wrapper)
 {

@@ -1,10 +1,10 @@
 #include "Runtime/Scripting/ScriptFieldRenames.h"
 
 #include "Runtime/Scripting/ManagedAttributeManager.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/ScriptingBackend/ScriptingField.h"
-#include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingField.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 void RegisterScriptFieldRenames(ScriptingImagePtr image)

@@ -5,7 +5,7 @@
 // under that class's name, so every class registers the renames of its own fields and of the fields
 // it inherits. Registering again changes nothing. Main thread, at the scripting start-up, once the
 // class tables are built.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 // Every class of the image; nothing for a null image.
 void RegisterScriptFieldRenames(ScriptingImagePtr image);

@@ -6,11 +6,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 
 ScriptingObjectPtr MonoAddComponentWithType(GameObject& gameObject, ScriptingSystemTypePtr type)
 {

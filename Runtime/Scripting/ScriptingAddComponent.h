@@ -5,7 +5,7 @@
 // give null; nothing is raised.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 class GameObject;
 

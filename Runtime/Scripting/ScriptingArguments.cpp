@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/ScriptingArguments.h"
 
-#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/ScriptingTypes/ScriptingReferenceStore.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/String.h"
 

@@ -5,7 +5,7 @@
 // struct or by-reference argument's pointer is the caller's address. The record owns nothing: the
 // caller keeps referenced objects alive. Adding beyond twelve arguments is not guarded: the limit
 // is the caller's to respect. Stack object, one thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 #include <cstring>

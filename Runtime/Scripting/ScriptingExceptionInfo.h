@@ -2,7 +2,7 @@
 // The text of a script exception as the engine's log shows it: its message and its script stack
 // trace (raw, and cleaned up into the short form). Main thread, or an attached engine thread.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

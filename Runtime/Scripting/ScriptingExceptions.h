@@ -7,7 +7,7 @@
 // them from native code that script code called, holding no engine lock and no half-done engine
 // state, since nothing of the native frames below runs on. Any thread attached to the runtime.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdarg>
 

@@ -3,10 +3,10 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/ScriptingTypes/ScriptingReferenceStore.h"
 
 ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr target, const char* methodName)
     : m_Method(ScriptingClassGetMethodByName(ScriptingObjectGetClass(target), methodName, -1))

@@ -6,7 +6,7 @@
 // instance ID of a context object, so the log entry points at the engine object whose script
 // failed. The result is then null (false, 0) and the caller goes on.
 #include "Runtime/Scripting/ScriptingArguments.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
+#include "Runtime/ScriptingTypes/ScriptingReferenceStore.h"
 #include "StandIns/ScriptRuntime/FastInvoke.h"
 
 #include <cstdint>

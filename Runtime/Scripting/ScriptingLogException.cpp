@@ -6,10 +6,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptionInfo.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
 namespace ScriptingLogExceptionCpp

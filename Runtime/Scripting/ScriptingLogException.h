@@ -6,7 +6,7 @@
 // slot): it gets the exception and the context object's wrapper, and when it answers true the engine
 // logs nothing. Without that method (the script Debug class not loaded) the engine always logs. An
 // exception the handler itself throws is logged by the engine directly, never handed to it again.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 
 ScriptingMethodPtr FindScriptMethod(ScriptingClassPtr klass, const char* name)
 {

@@ -2,7 +2,7 @@
 // Method lookups the bridge shares. All give null when nothing matches. Flags are those of
 // ScriptingClassGetMethodWithFlags (ScriptingClass.h): 1 instance only, 2 static only, 4 no
 // parameters, 8 this class only. Main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

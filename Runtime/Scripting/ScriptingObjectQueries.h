@@ -1,7 +1,7 @@
 #pragma once
 // Finding all live engine objects of a script type, as the script API's Object.FindObjectsOfType
 // (mode 1) and Resources.FindObjectsOfTypeAll (mode 2) ask. Main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 #include "Runtime/Math/IndexOutOfRangeHook.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingProfiler.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace ScriptingRuntimeCpp

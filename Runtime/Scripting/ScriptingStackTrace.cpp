@@ -1,13 +1,13 @@
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "StandIns/ScriptRuntime/String.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// The stack-trace provider (StackTraceProvider, Runtime/Logging/Sink/StackTraceProvider.h): fills the
+// The stack-trace provider (StackTraceProvider, Runtime/LogSink/StackTraceProvider.h): fills the
 // traces of a log entry from the script side's StackTraceUtility.ExtractStackTrace. Nothing happens
 // for entries with kLogNoStackTrace, on unattached threads, while the method is not loaded, or for
 // an entry logged while a trace is being extracted on the same thread. Unless the mode has

@@ -5,8 +5,8 @@
 // destroys it, so a converted string never outlives the call, raised or not.
 // The thread of the native's caller.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 class ScriptingStringArgument
 {

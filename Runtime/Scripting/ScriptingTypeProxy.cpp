@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingTypeProxy.h"
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingField.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingField.h"
 
 void ResolveScriptingTypeProxy(ScriptingTypeProxy& proxy)
 {

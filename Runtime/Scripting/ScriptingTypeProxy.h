@@ -5,8 +5,8 @@
 // script fields it names; at each unload it lets all of that go. The generated units keep the
 // records in static storage (constant-initialised, so nothing runs at program load) and register
 // them with the managed proxy registry. Main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

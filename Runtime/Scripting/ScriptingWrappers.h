@@ -7,7 +7,7 @@
 // Wrappers are made lazily, once per native object, of the script class the scripting manager's
 // class-ID table gives its native type (or its nearest base type with a class); the reverse maps a
 // script class to the native type its instances stand for.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

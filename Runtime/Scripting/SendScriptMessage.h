@@ -5,7 +5,7 @@
 // installed no component receives anything.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 class GameObject;
 

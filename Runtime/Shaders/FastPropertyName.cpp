@@ -4,7 +4,7 @@
 #include "Runtime/Allocator/LabelAllocator.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -2,11 +2,12 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
@@ -240,8 +241,20 @@ Shader* Material::GetShader() const
 
 Shader* Material::GetShaderOrErrorShader() const
 {
-    Shader* shader = GetShader();
-    return shader != nullptr ? shader : Shader::GetDefaultShaderIfLoaded();
+    ResolvedShader& resolved = m_ResolvedShader;
+    if (resolved.kept && resolved.shaderID == m_Shader.GetInstanceID() &&
+        resolved.errorShaderID == Shader::GetDefaultShaderInstanceID() &&
+        resolved.unregisterCount == GetUnregisterCount())
+        return resolved.shader;
+    Shader* own = GetShader();
+    Shader* shader = own != nullptr ? own : Shader::GetDefaultShaderIfLoaded();
+    // Read after resolving: a resolution may load, and a load may find the error shader or destroy.
+    resolved.shader = shader;
+    resolved.shaderID = m_Shader.GetInstanceID();
+    resolved.errorShaderID = Shader::GetDefaultShaderInstanceID();
+    resolved.unregisterCount = GetUnregisterCount();
+    resolved.kept = own != nullptr || (resolved.shaderID == 0 && (shader != nullptr || resolved.errorShaderID == 0));
+    return shader;
 }
 
 ShaderKeywordSpace* Material::GetKeywordSpace() const

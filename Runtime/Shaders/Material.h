@@ -161,6 +161,7 @@ protected:
 
 private:
     // The shader the properties come from: own, else the error shader; null when neither exists.
+    // Kept between calls (every setter asks), and resolved again once it may have moved.
     Shader* GetShaderOrErrorShader() const;
     void EnsureSharedData();
     void UnshareData();
@@ -186,4 +187,18 @@ private:
     bool m_DoubleSidedGI = false;
     uint32_t m_LightmapFlags = 4;
     SharedMaterialData* m_SharedData = nullptr;
+
+    // GetShaderOrErrorShader's last answer and what it was worked out from. It holds while the
+    // material's shader ID and the error shader's ID are unchanged and no object was unregistered
+    // since (a live object then stays live). An answer from an ID that named no live object is not
+    // kept: that object may be loaded or registered later.
+    struct ResolvedShader
+    {
+        Shader* shader = nullptr;
+        uint64_t unregisterCount = 0;
+        int32_t shaderID = 0;
+        int32_t errorShaderID = 0;
+        bool kept = false;
+    };
+    mutable ResolvedShader m_ResolvedShader;
 };

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTextureFacts.h"

@@ -6,8 +6,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -307,6 +307,11 @@ Shader* Shader::GetDefaultShader()
 Shader* Shader::GetDefaultShaderIfLoaded()
 {
     return PPtr<Shader>(ShaderCpp::s_DefaultShaderID).Resolve();
+}
+
+int32_t Shader::GetDefaultShaderInstanceID()
+{
+    return ShaderCpp::s_DefaultShaderID;
 }
 
 Shader* Shader::GetClearShader()

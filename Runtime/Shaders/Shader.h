@@ -97,6 +97,9 @@ public:
     static void SetShaderResourceLookup(ShaderResourceLookup lookup);
     static Shader* GetDefaultShader();
     static Shader* GetDefaultShaderIfLoaded();
+    // The instance ID GetDefaultShaderIfLoaded resolves (0 before the default shader is found and after
+    // CleanupDefaultShaders): without a look-up, so callers can tell whether the answer may have moved.
+    static int32_t GetDefaultShaderInstanceID();
     static Shader* GetClearShader();
     // The form every unparsed or unusable shader shows (null until the default shader is loaded).
     static ShaderLabShader* GetSharedDefaultForm();

@@ -9,7 +9,7 @@
 // sets are plain values of their owner's thread.
 #include "Runtime/Allocator/LabelAllocator.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 

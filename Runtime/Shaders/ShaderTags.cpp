@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/LabelAllocator.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 
 #include <atomic>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Threads/Primitives/ContentionBackOff.h"
+#include "Runtime/ThreadPrimitives/ContentionBackOff.h"
 
 #include <new>
 

@@ -8,8 +8,8 @@
 // is generally not the one that went in. An element becomes visible only once its predecessor's link is written, so a
 // consumer may briefly see the queue as empty while a producer is between its two steps.
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Threads/Primitives/AtomicNode.h"
-#include "Runtime/Threads/Primitives/AtomicTaggedPointer.h"
+#include "Runtime/ThreadPrimitives/AtomicNode.h"
+#include "Runtime/ThreadPrimitives/AtomicTaggedPointer.h"
 
 class alignas(64) AtomicQueue
 {

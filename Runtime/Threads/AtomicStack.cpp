@@ -1,7 +1,7 @@
 #include "Runtime/Threads/AtomicStack.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Threads/Primitives/ContentionBackOff.h"
+#include "Runtime/ThreadPrimitives/ContentionBackOff.h"
 
 #include <new>
 

@@ -7,8 +7,8 @@
 //
 // Nodes must stay allocated while any thread may still use the stack (they are recycled by their
 // users, not freed), because a pop reads the link of a node another thread may have just taken.
-#include "Runtime/Threads/Primitives/AtomicNode.h"
-#include "Runtime/Threads/Primitives/AtomicTaggedPointer.h"
+#include "Runtime/ThreadPrimitives/AtomicNode.h"
+#include "Runtime/ThreadPrimitives/AtomicTaggedPointer.h"
 
 #include <cstdint>
 

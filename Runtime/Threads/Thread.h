@@ -5,9 +5,9 @@
 // The static functions are callable from any thread and never allocate (the memory manager
 // calls them).
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Threads/Posix/PlatformThread.h"
-#include "Runtime/Threads/Primitives/ThreadPriority.h"
+#include "Runtime/ThreadPrimitives/ThreadPriority.h"
 
 #include <atomic>
 #include <cstdint>

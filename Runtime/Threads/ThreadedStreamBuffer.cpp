@@ -1,10 +1,10 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
-#include "Runtime/Threads/Primitives/SpinWaitHint.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/SpinWaitHint.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // happens at most once. Register, Unregister and the passes are main-thread start-up and shutdown
 // work; destruction takes no lock, so nothing may use the object while the shutdown pass runs.
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <atomic>

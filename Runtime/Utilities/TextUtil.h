@@ -4,7 +4,7 @@
 // text mesh hand text to UTF-16 layout code through it. One thread at a time.
 //
 // A borrowed buffer belongs to the script string: keep the string alive while this borrows it
-// (BorrowScriptString in Runtime/ScriptingBackend/ScriptingStringText.h does the borrowing).
+// (BorrowScriptString in Runtime/Scripting/Backend/ScriptingStringText.h does the borrowing).
 #include "Runtime/Allocator/MemLabelId.h"
 
 #include <cstddef>

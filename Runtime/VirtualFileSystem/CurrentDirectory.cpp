@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/CurrentDirectory.h"
 
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Runtime/VirtualFileSystem/FileEntryCopyMove.h"
 
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"

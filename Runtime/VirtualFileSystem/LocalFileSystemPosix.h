@@ -6,7 +6,7 @@
 // The open handle of an entry is a heap cell (File label) holding the descriptor, -1 after a failed open. Nothing here
 // prints except GetFreeSpace and GetUserConfigFolder. Any thread: the handler's only state is the home directory,
 // filled once under a lock; entries and descriptors belong to their callers.
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
 
 class LocalFileSystemPosix : public LocalFileSystemHandler

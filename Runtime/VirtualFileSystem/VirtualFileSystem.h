@@ -6,8 +6,8 @@
 // the class.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
-#include "Runtime/Threads/Primitives/ReadWriteLock.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileListEntry.h"
 

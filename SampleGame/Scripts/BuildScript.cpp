@@ -1,6 +1,6 @@
 #include "SampleGame/Scripts/BuildScript.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "StandIns/UIKit/ScriptFile.h"
 
 #include <algorithm>

@@ -26,12 +26,12 @@
 #include "Game/Simulation/WorldHash.h"
 #include "SampleGame/Scripts/RunHost.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/Toggle.h"
 #include "StandIns/ScriptRuntime/Path.h"
 
 #include <cinttypes>

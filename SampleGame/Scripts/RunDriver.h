@@ -24,9 +24,9 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "SampleGame/Scripts/BuildScript.h"
 #include "SampleGame/Scripts/IRunSummary.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>
 #include <vector>

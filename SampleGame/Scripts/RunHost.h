@@ -5,8 +5,8 @@
 // host puts into the touch table as it is. The shell registers the natives before the script runtime
 // starts (Classes/PlayerRun.cpp); RunHostNatives is the contract of both sides: each native's name and
 // type. Main thread.
-#include "ScriptAPI/Touch.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Touch.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

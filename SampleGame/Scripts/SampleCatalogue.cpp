@@ -3,7 +3,7 @@
 #include "Game/LevelState/LevelList.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Session/SaveGameStore.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace SampleGame
 {

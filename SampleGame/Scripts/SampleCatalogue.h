@@ -3,7 +3,7 @@
 // initialises): one level descriptor, levelId (its id and source, without prerequisites, kind 0) in
 // the group groupKey, added to the level list on the same object; and the level progress store over the
 // boot scene's save game store, through which the catalogue's entries answer. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace SampleGame
 {

@@ -1,7 +1,7 @@
 #include "SampleGame/Scripts/StartStep.h"
 
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <string>
 

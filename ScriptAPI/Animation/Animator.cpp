@@ -1,6 +1,6 @@
 #include "ScriptAPI/Animation/Animator.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Animation/RuntimeAnimatorController.h"
 
 #include <limits>

@@ -4,7 +4,7 @@
 // controller, and the name hash that identifies parameters, states and tags. A destroyed animator
 // raises NullReferenceException. Main thread (StringToHash: any thread).
 #include "ScriptAPI/Animation/AnimatorStateInfo.h"
-#include "ScriptAPI/Behaviour.h"
+#include "ScriptAPI/Core/Behaviour.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // QuarnEngine.Motion: the script face of what an animator state plays (a clip). Main thread.
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 namespace QuarnEngine
 {

@@ -3,7 +3,7 @@
 // its clips (each once, in the controller's order). A destroyed controller raises
 // NullReferenceException. Main thread.
 #include "ScriptAPI/Animation/AnimationClip.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 namespace QuarnEngine
 {

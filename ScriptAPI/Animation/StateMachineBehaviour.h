@@ -5,7 +5,7 @@
 // like): only the animator calls it. The empty bodies here are never called. Main thread.
 #include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Animation/AnimatorStateInfo.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <cstdint>
 

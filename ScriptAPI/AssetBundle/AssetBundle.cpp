@@ -1,6 +1,6 @@
 #include "ScriptAPI/AssetBundle/AssetBundle.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/AssetBundle/AssetBundleCreateRequest.h"
 #include "ScriptAPI/AssetBundle/AssetBundleRequest.h"
 

@@ -4,7 +4,7 @@
 // damaged, the reason logged); LoadAssetAsync takes a named asset of a type out of it the same way;
 // Unload destroys the bundle (with true also every object loaded from it). A destroyed bundle raises
 // ArgumentNullException for "_quarn_self". Main thread.
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // QuarnEngine.AssetBundleCreateRequest: the operation of a bundle open; its bundle once it is done, null
 // before and when the file did not open. Made by the engine without a script constructor. Main thread,
 // except the finaliser.
-#include "ScriptAPI/AsyncOperation.h"
+#include "ScriptAPI/Core/AsyncOperation.h"
 
 namespace QuarnEngine
 {

@@ -1,6 +1,6 @@
 #include "ScriptAPI/AssetBundle/AssetBundleRequest.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace QuarnEngine
 {

@@ -1,6 +1,6 @@
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace QuarnEngine
 {

@@ -4,8 +4,8 @@
 // off). A destroyed system, or a module taken from none, raises NullReferenceException. Main thread.
 // ParticleSystem.MinMaxCurve is a plain value (a constant, two constants, a curve or two curves, and
 // the curve's multiplier) that stored level data keeps; nothing of the emitter evaluates it here.
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
 
 namespace QuarnEngine
 {

@@ -2,8 +2,8 @@
 // QuarnEngine.ParticleSystemRenderer: the script face of the engine's particle system renderer: the
 // renderer's members and its trail material. A destroyed renderer raises NullReferenceException. Main
 // thread.
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Renderer.h"
 
 namespace QuarnEngine
 {

@@ -2,8 +2,8 @@
 // QuarnEngine.Collider2D, QuarnEngine.EdgeCollider2D and QuarnEngine.PolygonCollider2D: the script
 // wrappers of engine 2D colliders. Collider2D is also the argument of the trigger messages
 // ("OnTriggerEnter2D" and the rest). A destroyed collider raises NullReferenceException. Main thread.
-#include "ScriptAPI/Behaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Behaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // 2D physics manager makes and fills them (Modules/Physics2D/ScriptingCollision2D.h holds the same
 // layouts); with "m_ReuseCollisionCallbacks" one object and one contact array serve every callback,
 // so a script keeps what it needs of them, not the objects. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "ScriptAPI/Physics2D/Physics2D.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Object.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 
 namespace QuarnEngine

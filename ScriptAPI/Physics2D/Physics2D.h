@@ -3,7 +3,7 @@
 // gravity, whether queries report trigger colliders, and the layer collision matrix. Every member
 // asks the engine's 2D physics settings afresh. Main thread.
 #include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

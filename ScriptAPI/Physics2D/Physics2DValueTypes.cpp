@@ -1,6 +1,6 @@
 #include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
 
-#include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/Core/ValueTypeSupport.h"
 
 #include <cmath>
 #include <limits>

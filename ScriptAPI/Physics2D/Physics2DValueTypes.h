@@ -3,10 +3,10 @@
 // or read byte for byte: the scene handle, the query filter, the ray-cast hit and the options of the
 // multithreaded step. The scene's ray casts reach the engine's 2D queries of that scene (main
 // thread); every other member works on the fields alone (any thread).
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/Ray.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace QuarnEngine
 {

@@ -2,7 +2,7 @@
 // QuarnEngine.PhysicsMaterial2D: the script face of a 2D physics material asset, its friction and
 // bounciness as the engine material holds them. A destroyed material raises NullReferenceException.
 // Main thread.
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 namespace QuarnEngine
 {

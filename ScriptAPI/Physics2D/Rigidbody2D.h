@@ -2,8 +2,8 @@
 // QuarnEngine.Rigidbody2D: the script wrapper of an engine 2D rigid body: its pose, its velocities
 // and its body type. Angles are in degrees. A destroyed body raises NullReferenceException; values
 // that are not finite are refused by the engine body with a warning. Main thread.
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/CloudPlugin/CloudPluginState.h"
 

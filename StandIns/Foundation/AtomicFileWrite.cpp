@@ -1,6 +1,6 @@
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cerrno>

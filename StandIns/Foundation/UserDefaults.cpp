@@ -3,7 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 #include "StandIns/Foundation/UserDefaultsFile.h"

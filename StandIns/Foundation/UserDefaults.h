@@ -9,7 +9,7 @@
 #include "StandIns/Foundation/UserDefaultsDomain.h"
 #include "StandIns/Foundation/UserDefaultsValue.h"
 
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <string_view>

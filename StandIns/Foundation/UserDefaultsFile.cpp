@@ -1,7 +1,7 @@
 #include "StandIns/Foundation/UserDefaultsFile.h"
 
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/HexString.h"
 

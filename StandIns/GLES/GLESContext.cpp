@@ -2,9 +2,9 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -4,7 +4,7 @@
 // reaches Box2D (a non-finite one is refused with one error); world changes asked for while the world
 // is locked are queued (World.h). Once its body is destroyed, or its world dropped, every member but
 // get_IsDisposed, get_BodyId and the user data raises NullReferenceException. Main thread only.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The border between the engine's 2D vectors and Box2D's: both carry x and y unchanged. Only .cpp files
 // that include Box2D call these.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 struct b2Vec2;
 

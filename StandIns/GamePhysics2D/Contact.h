@@ -1,7 +1,7 @@
 #pragma once
 // GamePhysics.Contact: the Box2D contact a callback is handed. It is valid only while that callback runs
 // (Box2D frees contacts on its own schedule); afterwards every member raises NullReferenceException.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

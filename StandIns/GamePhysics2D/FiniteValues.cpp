@@ -1,6 +1,6 @@
 #include "StandIns/GamePhysics2D/FiniteValues.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <cmath>
 #include <string>

@@ -5,7 +5,7 @@
 // contact callbacks are raised inside the step (WorldListener.cpp; their order is at BeforeCollision).
 // Once the fixture, its body or its world is gone, every member but get_IsDisposed, get_FixtureId and
 // the user data raises NullReferenceException. Main thread only.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

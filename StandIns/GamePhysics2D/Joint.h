@@ -7,7 +7,7 @@
 // A joint whose reaction force exceeds its break force at a step breaks: it is disabled for good (Box2D has no switch
 // for a joint, so its Box2D joint is destroyed, while the wrapper stays readable with get_IsBroken true and get_Enabled
 // false) and Broke is raised with the force. Settings are read when the Box2D joint is made. Main thread only.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // Calling script code from inside a world's step, one of Box2D's callbacks or a query.
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -2,7 +2,7 @@
 // GamePhysics.RayReceiver: what a native caller of World.RayCast hands in instead of a script callback:
 // one call for every fixture the segment crosses, in Box2D's order, answered as the script callback is
 // (-1 skip it, 0 stop, a fraction clip the segment there, 1 go on). No script object is made per cast.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace GamePhysics
 {

@@ -5,7 +5,7 @@
 // shape checks its values before Box2D sees them (Box2D asserts on a polygon of fewer than 3 distinct
 // points or of no area, and on a chain with too few or too close points), so a shape it would refuse
 // makes no fixture and logs one error instead. Main thread only.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // never lets a call reach Box2D that it would refuse (how: at the class). Dropping the world
 // (Dispose, or the last reference) clears every wrapper of it itself, without contact-end callbacks;
 // a cleared wrapper raises NullReferenceException. Main thread only.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

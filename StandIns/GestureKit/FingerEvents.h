@@ -4,7 +4,7 @@
 // position, seconds it was down), and two fingers moved (both positions, and the change of their
 // distance in pixels since the last frame: positive when they spread). Handlers are added and removed
 // by compare-exchange on the event field, so a raise never sees a half-changed list. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "StandIns/GestureKit/GestureDriver.h"
 
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/Time.h"
 #include "StandIns/GestureKit/FingerEvents.h"
 #include "StandIns/GestureKit/GestureRecognizer.h"
 

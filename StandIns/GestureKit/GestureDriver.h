@@ -5,10 +5,10 @@
 // in creation order. A touch that begins and ends within one frame raises its down before its up. With
 // no touch down and a mouse present, the mouse's primary button is finger 0 for the recognizers only.
 // Main thread.
-#include "ScriptAPI/Attributes.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Touch.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Attributes.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Touch.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

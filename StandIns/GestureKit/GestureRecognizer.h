@@ -2,8 +2,8 @@
 // The base of the kit's recognizers: a behaviour that the gesture driver steps once a frame, after the
 // finger events, with the fingers down in that frame, in the order the recognizers woke (creation
 // order). A recognizer's name is its game object's. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>
 

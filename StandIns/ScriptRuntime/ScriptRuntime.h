@@ -3,7 +3,7 @@
 // code of the original ran on: objects with garbage collection, metadata and reflection, strings,
 // arrays, boxing, generic lists, exceptions, delegates, iterator methods, threads). Script-side code
 // is C++ here, written against this header; the engine reaches it only through its runtime access
-// layer (Runtime/ScriptingBackend), which forwards to these functions. What it leaves out is at
+// layer (Runtime/Scripting/Backend), which forwards to these functions. What it leaves out is at
 // the ScriptRuntime namespace; how to write and register script classes: README.md beside this file.
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Attribute.h"

@@ -1,7 +1,7 @@
 #include "StandIns/UIKit/ScriptFile.h"
 
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "StandIns/UIKit/TouchScript.h"
 
 #include "Runtime/Core/Containers/hash_set.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "StandIns/UIKit/ScriptFile.h"
 
 #include <charconv>

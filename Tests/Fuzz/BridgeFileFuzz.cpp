@@ -4,7 +4,7 @@
 // fails and none when it succeeds; that no model holds more segments than the data could store; and
 // that a model read writes back and reads again to the same segment words and shift.
 #include "Game/LevelRuntime/BridgeFile.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cmath>

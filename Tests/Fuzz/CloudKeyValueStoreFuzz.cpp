@@ -2,7 +2,7 @@
 // the file's text, read by CloudKeyValueStore::ReadText. Checks that nothing crashes, hangs or reads
 // outside the text; that a refused text leaves an empty store with exactly one error and an accepted
 // one none; and that an accepted store writes a text that reads back to the same keys and values.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/CloudPlugin/CloudKeyValueStore.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

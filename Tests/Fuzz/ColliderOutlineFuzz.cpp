@@ -22,7 +22,7 @@
 #include "Runtime/BaseClasses/SpriteRendererSource.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <box2d/b2_fixture.h>

@@ -9,8 +9,8 @@
 // element raises NullReferenceException by design): such a value is not written back.
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelRuntime/FieldValueGameRows.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/Mesh.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

@@ -4,7 +4,7 @@
 // classes a reader may raise.
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // with the full reader on whether there is a header; and that a level read writes back with its pairs
 // and reads again to the same tree size.
 #include "Game/LevelData/ModelFileCodec.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

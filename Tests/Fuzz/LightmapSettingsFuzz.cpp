@@ -9,9 +9,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 namespace LightmapSettingsFuzz

@@ -8,7 +8,7 @@
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
 int main(int argc, char** argv)

@@ -8,8 +8,8 @@
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderers/MeshFilter.h"
-#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -14,9 +14,9 @@
 #include "Game/LevelEditor/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/PathGridEditor.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/GameObject.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
 #include <cstring>

@@ -8,11 +8,11 @@
 // blob, then the settings data to the end.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // Input: the profile's bytes.
 #include "Tests/Fuzz/FuzzSupport.h"
 
-#include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
+#include "PlatformDependent/PlatformServices/BundleInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,8 +9,8 @@
 // to the end.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/Settings/ResourceManager.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Settings/ResourceManager.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

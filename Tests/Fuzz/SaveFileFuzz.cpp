@@ -6,7 +6,7 @@
 // the older bridge reader gives a bridge exactly when it answers true, with one error otherwise.
 #include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/SaveDataSerializer.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

@@ -4,7 +4,7 @@
 #include "Libraries/FileSystem/Cloud/CloudDocumentInfo.h"
 #include "Libraries/FileSystem/Trailer/SaveContainer.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

@@ -3,9 +3,9 @@
 // layouts and the recursive one, either byte order). Built into a target only when it is compiled
 // with QUARN_FUZZ_SEED_WRITER, which turns the target into a program that writes its corpus:
 //     the build makes each such program as Fuzz<Name>Seeds; run it with Tests/Fuzz/Corpus/<Name>
-#include "Runtime/Serialize/ByteSwap.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/ByteSwap.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,13 +12,13 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/SerializedFile.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
-#include "Runtime/Utilities/Files/FileVFS.h"
+#include "Runtime/FileUtilities/FileVFS.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // Input: the stored fields of a ShaderVariantCollection, from m_Name on.
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Tests/Fuzz/FuzzSupport.h"

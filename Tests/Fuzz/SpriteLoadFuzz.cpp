@@ -6,11 +6,11 @@
 // vertex count.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
-#include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
-#include "Runtime/2D/SpriteTiling/SpriteTiling.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Renderers/2D/SpriteTiling/SpriteTiling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -12,7 +12,7 @@
 // rectangle's x and y (signed bytes) and width and height bytes, the pivot's x and y bytes (-0.5 to
 // 1.5), then one alpha byte a pixel, row after row (zeros past the end); with a given outline, the rest
 // is its points as little-endian float pairs, up to 256, a NaN x starting a new path.
-#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"

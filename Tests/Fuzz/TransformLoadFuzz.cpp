@@ -7,10 +7,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cmath>

@@ -7,8 +7,8 @@
 // Input: one byte choosing the file format version (1 to 22) and, in its top bit, big-endian; then
 // the metadata block holding the tree.
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
 namespace TypeTreeReadFuzz

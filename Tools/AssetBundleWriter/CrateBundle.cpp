@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Serialize/PreloadData.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Serialize/PreloadData.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 namespace
 {

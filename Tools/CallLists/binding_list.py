@@ -1,7 +1,7 @@
 """The native binding list (Tables/Bindings.txt): every script-callable engine method.
 
 Writes (paths from the repository root):
-  Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h
+  Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h
                                  each native's C++ function type (namespace ScriptBindingTypes, named
                                  after the binding) and the native's declaration made from it: in the
                                  scripting types' library, as natives and script-side callers include it
@@ -15,7 +15,7 @@ import re
 import call_lists
 
 TABLE = "Tools/CallLists/Tables/Bindings.txt"
-SIGNATURES = "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+SIGNATURES = "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 REGISTRATION = "Generated/ScriptBindingRegistration"
 _FUNCTION_TYPE = re.compile(r"^[^()]+\(.*\)$")
 
@@ -97,7 +97,7 @@ def registration_source(table, type_names):
     text = call_lists.banner(TABLE)
     text += f'#include "{REGISTRATION}.h"\n\n'
     text += f'#include "{SIGNATURES}"\n'
-    text += '#include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"\n'
+    text += '#include "Runtime/Scripting/Backend/ScriptingBindingObservers.h"\n'
     functions = []
     calls = []
     for (run, row), type_name in zip(table.rows(), type_names):

@@ -196,7 +196,7 @@ def header(spec, assembly, slots, invokers):
                                  "false, 0 or null (a null slot calls nothing).")
     text += "//\n" + comment("Main thread (the table is also read from threads attached to the script runtime once "
                              "built).")
-    text += f"""#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+    text += f"""#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/ReferenceTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Shader.h"

@@ -7,10 +7,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "SampleGame/Scripts/MenuSceneButton.h"
 #include "SampleGame/Scripts/StartStep.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/CanvasGroup.h"
 
 namespace MenuScenesCpp
 {

@@ -1,9 +1,9 @@
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 
-#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/Settings/ResourceManager.h"
+#include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"

@@ -1,9 +1,9 @@
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/ReferenceTranslation.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTranslation.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 ObjectDataWriter& ObjectDataWriter::String(const std::string& text)
 {

@@ -1,7 +1,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/Utilities/BuildVersion.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "Classes/FrameDriver/FrameDriver.h"
 
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/GLES/GLESContext.h"

@@ -1,7 +1,7 @@
 // The player's "-frames" option: a valid count chooses stepped mode; anything else is reported.
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Bootstrap/Argv.h"
 
 #include <gtest/gtest.h>

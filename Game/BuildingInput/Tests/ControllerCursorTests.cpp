@@ -16,7 +16,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // it differs, an unknown name keeping the current preset, and the error without any preset.
 #include "Game/Camera/AntiAliasingSettings.h"
 #include "Game/Tests/PresetSceneFixture.h"
-#include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/Core/QualitySettings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Game/Camera/WholeAreaCameraBounds.h"
 #include "Game/Camera/WorldPlane.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <string>
 

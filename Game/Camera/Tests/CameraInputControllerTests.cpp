@@ -2,7 +2,7 @@
 // pans against the bounds, zoom blocking and forcing, edge scrolling and focusing the level's views.
 #include "Game/Camera/CameraViewPoint.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 #include "Game/Camera/InertialMotion.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace GameTests
 {

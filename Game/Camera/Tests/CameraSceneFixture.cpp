@@ -4,7 +4,7 @@
 #include "Game/Camera/BoundaryMarker.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests
 {

@@ -3,7 +3,7 @@
 // fixed-width orthographic camera and the view controller's zoom.
 #include "Game/Camera/FixedWidthOrthoCamera.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 #include <limits>

@@ -4,11 +4,11 @@
 #include "Game/Tests/InputSceneFixture.h"
 
 #include "Libraries/AudioToolkit/Input/KeyboardAndMouseSampler.h"
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
-#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Input.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // still goes through; a pattern that does not compile leaves the text as typed with one error.
 #include "Game/Input/InputFieldCharacterFilter.h"
 #include "Game/Tests/MenuSceneFixture.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/UI/InputField.h"
 
 #include <gtest/gtest.h>
 

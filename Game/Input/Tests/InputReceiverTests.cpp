@@ -2,7 +2,7 @@
 // the pad buttons' actions, mapped keyboard buttons, and the device each handler reports.
 #include "Game/Tests/InputSceneFixture.h"
 
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace GameTests
 {

@@ -6,13 +6,13 @@
 #include "Game/Input/SelectableUtility.h"
 #include "Game/Tests/InputSceneFixture.h"
 #include "Packages/Veldtype/VLD_Dropdown.h"
-#include "ScriptAPI/Events/PersistentListeners.h"
-#include "ScriptAPI/Events/QuarnEvent.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/EventSystem.h"
-#include "ScriptAPI/UI/Slider.h"
-#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/Core/Events/PersistentListeners.h"
+#include "ScriptAPI/Core/Events/QuarnEvent.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/Core/UI/Slider.h"
+#include "ScriptAPI/Core/UI/Toggle.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/EventSystem.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 namespace GameTests
 {

@@ -10,9 +10,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/EventSystem.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 namespace GameTests

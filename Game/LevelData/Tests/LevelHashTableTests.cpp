@@ -6,7 +6,7 @@
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gtest/gtest.h>
 

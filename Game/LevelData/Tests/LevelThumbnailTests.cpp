@@ -11,11 +11,11 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/ImageConversion.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/ImageConversion.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
-#include "ScriptAPI/RenderTexture.h"
-#include "ScriptAPI/Texture2D.h"
+#include "ScriptAPI/Core/RenderTexture.h"
+#include "ScriptAPI/Core/Texture2D.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

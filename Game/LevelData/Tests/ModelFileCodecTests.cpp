@@ -2,7 +2,7 @@
 // against its own writer: the writer's exact bytes, and one table of every way a reader meets a file.
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/Tests/LogCounting.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

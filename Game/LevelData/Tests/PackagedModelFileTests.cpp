@@ -7,7 +7,7 @@
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
 #include "Game/Tests/LogCounting.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

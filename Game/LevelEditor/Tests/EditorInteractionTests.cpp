@@ -13,8 +13,8 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Runtime/Input/InputManager.h"
-#include "ScriptAPI/Object.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/StandardScripts/Routines/IAwaitable.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <string>
 #include <vector>

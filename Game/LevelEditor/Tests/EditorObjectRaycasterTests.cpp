@@ -6,7 +6,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "ScriptAPI/UI/EventData.h"
+#include "ScriptAPI/Core/UI/EventData.h"
 
 #include <vector>
 

@@ -19,7 +19,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests
 {

@@ -3,8 +3,8 @@
 // painted height in whole steps, and the remainder that follows the divisor's sign.
 #include "Game/LevelEditor/GridBoundsAttachment.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests
 {

@@ -5,8 +5,8 @@
 #include "Game/LevelEditor/EditorLineDrawer.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "ScriptAPI/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
+#include "ScriptAPI/Core/LineRenderer.h"
 
 #include <functional>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Runtime/Input/InputManager.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 namespace GameTests
 {

@@ -11,7 +11,7 @@
 #include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 namespace GameTests
 {

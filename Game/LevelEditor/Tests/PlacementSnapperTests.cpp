@@ -6,7 +6,7 @@
 #include "Game/LevelEditor/PlacementSnapper.h"
 #include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests
 {

@@ -6,7 +6,7 @@
 #include "Game/LevelRuntime/PortalVisual.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <vector>
 

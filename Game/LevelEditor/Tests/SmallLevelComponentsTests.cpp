@@ -5,7 +5,7 @@
 #include "Game/App/PolylinePath.h"
 #include "Game/LevelEditor/SmallLevelComponents.h"
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests
 {

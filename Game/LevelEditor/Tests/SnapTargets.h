@@ -7,7 +7,7 @@
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <initializer_list>
 

@@ -13,10 +13,10 @@
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Tests/PointerSceneFixture.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/EventSystem.h"
-#include "ScriptAPI/UI/Graphic.h"
-#include "ScriptAPI/UI/Raycasters.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/Core/UI/Raycasters.h"
 
 #include <string>
 #include <tuple>

@@ -9,8 +9,8 @@
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "ScriptAPI/Transform.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 #include <tuple>

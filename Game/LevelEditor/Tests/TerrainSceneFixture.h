@@ -7,7 +7,7 @@
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 
 #include <string>
 #include <utility>

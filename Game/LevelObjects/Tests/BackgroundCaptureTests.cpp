@@ -4,9 +4,9 @@
 #include "Game/LevelObjects/BackgroundCapture.h"
 #include "Game/LevelPresentation/LevelRoot.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

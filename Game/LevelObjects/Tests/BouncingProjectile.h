@@ -10,7 +10,7 @@
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 

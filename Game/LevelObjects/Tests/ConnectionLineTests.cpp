@@ -11,7 +11,7 @@
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Runtime/Camera/Camera.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 
 #include <ostream>
 #include <vector>

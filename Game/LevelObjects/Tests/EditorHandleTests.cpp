@@ -15,9 +15,9 @@
 #include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Runtime/Camera/Camera.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/UI/Canvas.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/UI/Canvas.h"
 
 #include <cmath>
 #include <string>

@@ -5,7 +5,7 @@
 #include "Game/LevelEditor/HighlightMarkerList.h"
 #include "Game/LevelEditor/HighlightValueHolders.h"
 #include "Game/LevelObjects/Tests/ConnectionScene.h"
-#include "ScriptAPI/RectTransform.h"
+#include "ScriptAPI/Core/RectTransform.h"
 
 #include <vector>
 

@@ -10,9 +10,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

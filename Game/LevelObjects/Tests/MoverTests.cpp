@@ -6,10 +6,10 @@
 #include "Game/LevelObjects/RotationMover.h"
 #include "Game/LevelObjects/Tests/TimelineSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 #include <algorithm>
 #include <cmath>

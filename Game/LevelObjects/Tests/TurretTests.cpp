@@ -14,7 +14,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/LogCounting.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <cmath>
 #include <cstdint>

@@ -22,7 +22,7 @@
 #include "Libraries/Plugins/CaptureResetFlag.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

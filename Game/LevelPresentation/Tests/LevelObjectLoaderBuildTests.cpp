@@ -17,7 +17,7 @@
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // above the maximum, and the stored value set again.
 #include "Game/LevelPresentation/NumericField.h"
 #include "Game/Tests/MenuSceneFixture.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 

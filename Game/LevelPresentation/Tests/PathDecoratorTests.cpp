@@ -12,15 +12,15 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/Random.h"
-#include "ScriptAPI/Sprite.h"
-#include "ScriptAPI/SpriteRenderer.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Random.h"
+#include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/SpriteRenderer.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

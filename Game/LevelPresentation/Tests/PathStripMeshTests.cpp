@@ -11,9 +11,9 @@
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
-#include "ScriptAPI/MeshFilter.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector4.h"
+#include "ScriptAPI/Core/MeshFilter.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 #include <gtest/gtest.h>
 

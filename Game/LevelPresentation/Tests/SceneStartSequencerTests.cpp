@@ -9,7 +9,7 @@
 #include "Game/Tests/MenuTestScripts.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/MenuSceneFixture.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 

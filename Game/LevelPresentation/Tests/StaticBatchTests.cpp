@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

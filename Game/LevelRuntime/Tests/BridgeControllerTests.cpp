@@ -7,17 +7,17 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
-#include "ScriptAPI/QualitySettings.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/QualitySettings.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace GameTests
 {

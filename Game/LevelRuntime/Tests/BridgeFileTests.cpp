@@ -3,7 +3,7 @@
 #include "Game/LevelRuntime/BridgeFile.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Game/Tests/LogCounting.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

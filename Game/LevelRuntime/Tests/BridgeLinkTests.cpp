@@ -5,7 +5,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Core/Random.h"
 
 #include <cmath>
 

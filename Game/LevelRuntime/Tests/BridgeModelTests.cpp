@@ -10,7 +10,7 @@
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Runtime/Camera/Camera.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 
 #include <vector>
 

@@ -16,8 +16,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptAPI/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <string>
 #include <vector>

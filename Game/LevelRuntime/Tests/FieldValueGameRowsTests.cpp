@@ -3,8 +3,8 @@
 // of the owned rows checked; a null inside a record raised before anything is written.
 #include "Game/LevelRuntime/FieldValueGameRows.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 
 namespace GameTests
 {

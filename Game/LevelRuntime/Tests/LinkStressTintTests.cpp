@@ -6,7 +6,7 @@
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Core/Mesh.h"
 
 namespace GameTests
 {

@@ -9,7 +9,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
-#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <utility>

@@ -10,7 +10,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <cmath>
 

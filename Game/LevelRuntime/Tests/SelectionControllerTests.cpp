@@ -15,9 +15,9 @@
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/EventSystem.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 #include <algorithm>
 #include <functional>

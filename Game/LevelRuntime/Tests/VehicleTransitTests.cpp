@@ -19,7 +19,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <cmath>
 #include <vector>

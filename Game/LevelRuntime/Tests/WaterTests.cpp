@@ -10,7 +10,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace GameTests
 {

@@ -4,7 +4,7 @@
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

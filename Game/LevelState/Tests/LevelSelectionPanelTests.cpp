@@ -9,8 +9,8 @@
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
-#include "ScriptAPI/GUIRecording.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/GUIRecording.h"
+#include "ScriptAPI/Core/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

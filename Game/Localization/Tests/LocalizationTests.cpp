@@ -8,7 +8,7 @@
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Tests/TestFolders.h"
 

@@ -9,7 +9,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Tests/SaveStoreFixture.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "Tests/TestFolders.h"
 
 #include <filesystem>

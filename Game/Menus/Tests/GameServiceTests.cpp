@@ -12,10 +12,10 @@
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/Tracking/GamersNetworkBackends.h"
 #include "Packages/Veldtype/VLD_Text.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/PlayerPrefs.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Button.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Toggle.h"
-#include "ScriptAPI/UI/ToggleGroup.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/Core/UI/ToggleGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "Game/Menus/ModeControls.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/Toggle.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "Game/Menus/OptionDropdown.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Game/Tests/PresetSceneFixture.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/PlayerPrefs.h"
-#include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
+#include "ScriptAPI/Core/QualitySettings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "Game/Tests/PresetSceneFixture.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 

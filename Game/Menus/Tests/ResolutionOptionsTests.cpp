@@ -7,8 +7,8 @@
 #include "Game/Tests/PresetSceneFixture.h"
 #include "Game/Tests/ProfileScreen.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "ScriptAPI/GameObject.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 #include <gtest/gtest.h>

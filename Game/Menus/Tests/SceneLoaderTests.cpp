@@ -8,7 +8,7 @@
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <gtest/gtest.h>
 

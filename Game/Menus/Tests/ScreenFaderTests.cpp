@@ -11,8 +11,8 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Time.h"
-#include "ScriptAPI/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Core/UI/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

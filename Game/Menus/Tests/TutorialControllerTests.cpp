@@ -19,8 +19,8 @@
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Time.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 #include "Game/PathEditing/StrokeVisibilityController.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "Game/Tests/LogCounting.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/Canvas.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/Core/UI/Canvas.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "Game/LevelEditor/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <cmath>
 #include <tuple>

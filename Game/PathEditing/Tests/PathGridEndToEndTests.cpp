@@ -8,7 +8,7 @@
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "Game/Tests/PointerSceneFixture.h"
 
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Input.h"
 #include <cmath>
 #include <string>
 

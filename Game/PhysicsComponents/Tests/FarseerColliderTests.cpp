@@ -15,8 +15,8 @@
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptAPI/Quaternion.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // held until the rebuild, and a missing connected body raises the script exception.
 #include "Game/PhysicsComponents/FarseerJointKinds.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 
 #include <cmath>

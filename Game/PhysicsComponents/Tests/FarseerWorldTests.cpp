@@ -7,7 +7,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Animation/Animator.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 

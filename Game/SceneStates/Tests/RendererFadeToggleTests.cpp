@@ -4,8 +4,8 @@
 #include "Game/SceneStates/RendererFadeToggle.h"
 #include "Game/SceneStates/SceneStateNames.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

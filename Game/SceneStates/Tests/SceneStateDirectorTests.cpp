@@ -17,9 +17,9 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Animation/Animator.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

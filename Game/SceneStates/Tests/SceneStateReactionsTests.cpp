@@ -11,9 +11,9 @@
 #include "Game/SceneStates/SceneStateReactions.h"
 #include "Game/SceneStates/ScreenFlash.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/UI/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Game/SceneStates/SlideInAppearance.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/GUIRecording.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GUIRecording.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 

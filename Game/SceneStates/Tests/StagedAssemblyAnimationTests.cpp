@@ -4,7 +4,7 @@
 // home, and a group that is no integer ending the initialisation with the earlier pieces kept.
 #include "Game/SceneStates/StagedAssemblyAnimation.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 

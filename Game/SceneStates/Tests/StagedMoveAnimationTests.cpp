@@ -5,7 +5,7 @@
 #include "Game/LevelState/Tests/CatalogSceneFixture.h"
 #include "Game/SceneStates/LevelGatedParticipant.h"
 #include "Game/SceneStates/StagedMoveAnimation.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 

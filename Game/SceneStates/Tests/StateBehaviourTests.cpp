@@ -14,9 +14,9 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MeshRenderer.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "Game/Screens/FrameRateDisplay.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/DeveloperConsole.h"
-#include "ScriptAPI/GUIRecording.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/GUIRecording.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Game/Tests/SessionTestScripts.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (a repeated mode announces nothing), and a touch returning the mode to touch in the next frame.
 #include "Game/Tests/InputSceneFixture.h"
 
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
 namespace GameTests

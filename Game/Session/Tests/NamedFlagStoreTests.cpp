@@ -4,7 +4,7 @@
 #include "Game/Session/NamedFlagStore.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
-#include "ScriptAPI/GUIRecording.h"
+#include "ScriptAPI/Core/GUIRecording.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Game/Session/SaveDataSerializer.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

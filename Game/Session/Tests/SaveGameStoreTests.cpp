@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "ScriptAPI/Application.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/Application.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>

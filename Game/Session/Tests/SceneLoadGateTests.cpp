@@ -11,8 +11,8 @@
 #include "Game/Tests/SessionTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
-#include "ScriptAPI/SceneManager.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/SceneManager.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/StandardScripts/Routines/IAwaitable.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "Game/Simulation/MarkerSingleton.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "Game/Simulation/SimulationPauseRule.h"
 #include "Game/Session/TimeScaleController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <initializer_list>
 

@@ -5,8 +5,8 @@
 #include "Game/Simulation/ResettableObject.h"
 #include "Game/Simulation/TransformSnapshot.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Game/Validation/ValidationOverlay.h"
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <set>
 #include <utility>

@@ -3,8 +3,8 @@
 #include "Libraries/AudioToolkit/Input/ButtonPhase.h"
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/Mathf.h"
 
 #include <iterator>
 

@@ -3,7 +3,7 @@
 // triggers, the d-pad's four directions and ten buttons known by position. The default record (all
 // zero) is a player without a pad. Stick values compare exactly (no tolerance; NaN is never equal),
 // so any movement at all counts as a change.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

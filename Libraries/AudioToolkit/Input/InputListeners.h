@@ -3,7 +3,7 @@
 // and ten buttons (players numbered 1 to 4), the keyboard's named axes and buttons, and the mouse's
 // pointer, three buttons and wheel. A hub binds the operations in the order they are declared.
 #include "Libraries/AudioToolkit/Input/ButtonPhase.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Input.h"
 
 namespace OstrevanAudio
 {

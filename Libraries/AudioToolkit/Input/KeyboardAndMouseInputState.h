@@ -4,7 +4,7 @@
 // part (the named axes read, in order, and the names of the virtual buttons held). A keyboard part
 // owns its two lists, which nothing changes after it is built; the default record has none, and its
 // queries read it as empty. Main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Input.h"
 
 namespace OstrevanAudio
 {

@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "ScriptAPI/GameObject.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace AudioToolkitTests
 {

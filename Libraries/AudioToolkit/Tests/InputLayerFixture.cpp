@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 namespace AudioToolkitTests

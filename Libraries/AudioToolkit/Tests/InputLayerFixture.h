@@ -13,7 +13,7 @@
 #include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <string>
 #include <vector>

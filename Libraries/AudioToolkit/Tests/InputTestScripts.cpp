@@ -1,6 +1,6 @@
 #include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 namespace AudioToolkitTests
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Screen.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Libraries/FileSystem/Backends/FailingFileSystemBackend.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace OstrevanFiles
 {

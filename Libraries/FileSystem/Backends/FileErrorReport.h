@@ -3,7 +3,7 @@
 // Debug.LogErrorFormat with the format (its one argument is the error) and the result reports Failed,
 // so a caller waiting on the result always sees it finish. Main thread.
 #include "Libraries/FileSystem/Backends/FileOperationResult.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace OstrevanFiles::FileErrorReport
 {

@@ -1,7 +1,7 @@
 #include "Libraries/FileSystem/Backends/LocalFileSystemBackend.h"
 
 #include "Libraries/FileSystem/Backends/FileErrorReport.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 #include "StandIns/ScriptRuntime/Directory.h"
 #include "StandIns/ScriptRuntime/File.h"
 #include "StandIns/ScriptRuntime/Path.h"

@@ -6,9 +6,9 @@
 #include "Libraries/FileSystem/Cloud/DocumentStore.h"
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 // content is on the device or 30 seconds of UTC time passed. Main thread.
 #include "Libraries/FileSystem/Backends/FileOperationResult.h"
 #include "Libraries/FileSystem/Cloud/CloudDocumentInfo.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Libraries/FileSystem/Cloud/CloudPluginBinding.h"
 
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 #include "StandIns/CloudPlugin/CloudPlugin.h"
 
 #include <string>

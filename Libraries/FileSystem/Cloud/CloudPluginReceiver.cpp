@@ -2,7 +2,7 @@
 
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/CloudPlugin/CloudPlugin.h"
 
 namespace OstrevanFiles

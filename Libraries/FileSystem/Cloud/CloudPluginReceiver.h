@@ -6,8 +6,8 @@
 // which raises its event only when it has subscribers. Subscribing and unsubscribing replace the whole
 // list atomically, so any thread may do it.
 #include "Libraries/FileSystem/Cloud/CloudDocumentInfo.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptEventDeclared.h"
 
 namespace OstrevanFiles

@@ -2,7 +2,7 @@
 
 #include "Libraries/FileSystem/Cloud/CloudPluginBinding.h"
 #include "Libraries/FileSystem/Cloud/CloudPluginReceiver.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 namespace OstrevanFiles
 {

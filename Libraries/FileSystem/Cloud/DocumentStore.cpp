@@ -2,7 +2,7 @@
 
 #include "Libraries/FileSystem/Cloud/CloudPluginBinding.h"
 #include "Libraries/FileSystem/Cloud/CloudPrefs.h"
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 #include "StandIns/ScriptRuntime/Directory.h"
 #include "StandIns/ScriptRuntime/File.h"
 #include "StandIns/ScriptRuntime/Path.h"

@@ -2,7 +2,7 @@
 
 #include "Libraries/FileSystem/Backends/LocalFileSystemBackend.h"
 #include "Libraries/FileSystem/Sync/CloudSyncedFileSystem.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/File.h"
 #include "StandIns/ScriptRuntime/ManagedThread.h"
 #include "StandIns/ScriptRuntime/Path.h"

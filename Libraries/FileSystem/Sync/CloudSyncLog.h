@@ -1,7 +1,7 @@
 #pragma once
 // The synchronised back end's log lines: each starts with one prefix, so a player's log shows what the
 // synchronisation did. Main thread.
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "Libraries/FileSystem/Cloud/CloudPrefs.h"
 #include "Libraries/FileSystem/Tests/FileSystemFixture.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Libraries/FileSystem/Cloud/CloudPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Object.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Libraries/FileSystem/Tests/CloudSyncFixture.h"
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
-#include "ScriptAPI/iOS/Device.h"
+#include "ScriptAPI/Core/iOS/Device.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>

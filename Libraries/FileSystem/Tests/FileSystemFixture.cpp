@@ -16,8 +16,8 @@
 #include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 #include <cstring>

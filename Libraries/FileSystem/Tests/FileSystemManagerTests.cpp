@@ -4,8 +4,8 @@
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"
 #include "Libraries/FileSystem/Sync/CloudSyncedFileSystem.h"
 #include "Libraries/FileSystem/Tests/FileSystemFixture.h"
-#include "ScriptAPI/Object.h"
-#include "ScriptAPI/QuarnSynchronizationContext.h"
+#include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/QuarnSynchronizationContext.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // limit and encoding, the text form; and the registry of seen versions in the player preferences.
 #include "Libraries/FileSystem/Tests/FileSystemFixture.h"
 #include "Libraries/FileSystem/Trailer/SaveContainer.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Keeping the save file in step between this device and the cloud, with the fake plugin playing a
 // second device that writes into the cloud folder: what is written, and when the player is asked.
 #include "Libraries/FileSystem/Tests/CloudSyncFixture.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/CloudPlugin/CloudPluginSettings.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 #include <cstring>
 #include <string>

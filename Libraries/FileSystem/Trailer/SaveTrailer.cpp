@@ -1,6 +1,6 @@
 #include "Libraries/FileSystem/Trailer/SaveTrailer.h"
 
-#include "ScriptAPI/SystemInfo.h"
+#include "ScriptAPI/Core/SystemInfo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Mathf.h"
 
 namespace KolvaneProtocolBuffersModel
 {

@@ -4,7 +4,7 @@
 // the mode in bits 58-59. Bits 60-63 are never set here, but a word read from a file keeps them through
 // every setter. A coordinate has a resolution of 0.5 and a range of -4096 to 4095.5: one outside it wraps
 // around. Owned by its bridge model; any thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The level model's vector messages (2, 3 and 4 floats) and their conversions to the engine's vectors.
 // Plain records owned by the message that holds them; any thread.
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace KolvaneProtocolBuffersModel

@@ -3,7 +3,7 @@
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
-#include "ScriptAPI/Time.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 #include "StandIns/ScriptRuntime/ManagedThread.h"
 
 #include <algorithm>

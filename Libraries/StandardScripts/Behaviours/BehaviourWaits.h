@@ -5,7 +5,7 @@
 // NotSupportedException. They yield null (one frame) rather than allocating wait objects, except the timed
 // notification, which waits in WaitForSeconds until its time. Main thread.
 #include "Libraries/StandardScripts/Routines/IAwaitable.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/StandardScripts/Routines/AwaitableGroups.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // resolvers in order, the default resolver (the requester's object and its ancestors) always first among
 // them. Main thread; a resolver may add or remove resolvers during a search.
 #include "Libraries/StandardScripts/Behaviours/ComponentResolvers.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentResolvers.h"
 
 #include "Libraries/StandardScripts/Behaviours/ComponentRegistry.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Ostrevan
 {

@@ -3,8 +3,8 @@
 // ComponentRegistry asks in order, the default resolver (the requester's game object and its ancestors),
 // the name an object may be looked up by instead of its game object's, and the marker the game puts on
 // members it fills by lookup. Main thread.
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Ostrevan
 {

@@ -2,7 +2,7 @@
 
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Ostrevan
 {

@@ -6,9 +6,9 @@
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <string>
 

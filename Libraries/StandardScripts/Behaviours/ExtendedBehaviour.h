@@ -10,7 +10,7 @@
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
 #include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
 #include "Libraries/StandardScripts/Refresh/RefreshEntry.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/GenericStack.h"
 #include "StandIns/ScriptRuntime/HashSet.h"
 

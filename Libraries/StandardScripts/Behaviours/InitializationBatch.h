@@ -8,8 +8,8 @@
 // routine completed while it is enabled on an active object, else at its next enable; a failed one is
 // switched off. Main thread; re-entrant (code run by End may open batches and register).
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/GenericStack.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Codecs/Md5Text.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/Encoding.h"
 #include "StandIns/ScriptRuntime/MD5.h"
 

@@ -4,7 +4,7 @@
 // first use. Texts compare ordinally (two missing texts are equal); vectors as the engine's ==, within a
 // squared distance below 1e-10, so two near-equal vectors may compare equal yet hash apart, and a hashed
 // container then keeps them as different keys. Any thread once made; make the instances on the main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/CollectionInterfaces.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

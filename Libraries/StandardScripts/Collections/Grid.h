@@ -3,7 +3,7 @@
 // element row * ColumnCount + column. Nothing checks ranges beyond the list's own index check, so a column
 // at or beyond ColumnCount reads a following row; the properties may be set apart and then break the shape
 // until the owner restores it. A Vector2Int addresses row y, column x. Plain object, main thread.
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // ends the polling at the scheduler's next stop check. A null condition raises NullReferenceException
 // at creation; the changed callback must be set when a change is reported. Main thread, except
 // subscribing, which any thread may do.
-#include "ScriptAPI/UIElements/VisualElement.h"
+#include "ScriptAPI/Core/UIElements/VisualElement.h"
 
 namespace Ostrevan
 {

@@ -1,9 +1,9 @@
 #include "Libraries/StandardScripts/Controls/RectSlider.h"
 
 #include "Libraries/StandardScripts/Utilities/MathExtensions.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/UI/RectTransformUtility.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/UI/RectTransformUtility.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 // value is not finite. Main thread, except adding and removing the four end and start callbacks.
 #include "Libraries/StandardScripts/Controls/RectSliderValue.h"
 #include "Libraries/StandardScripts/Utilities/Callbacks.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/ICanvasElement.h"
-#include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/ICanvasElement.h"
+#include "ScriptAPI/Core/UI/Selectable.h"
 
 namespace Ostrevan
 {

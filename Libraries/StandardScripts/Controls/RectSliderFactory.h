@@ -5,7 +5,7 @@
 // corner), each an image with a handle component and grey highlight colours. Also re-parenting with the
 // parent's layer and setting a layer over a subtree. Main thread.
 #include "Libraries/StandardScripts/Controls/RectSliderHandle.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Ostrevan
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The value of the rectangle slider: the four edges in the value range and the rotation about the view
 // axis in degrees, counter-clockwise positive. A plain value; equal only when all five floats are.
-#include "ScriptAPI/Events/GenericEvents.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/Events/GenericEvents.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 namespace Ostrevan
 {

@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Dispatch/MessageDispatch.h"
 
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <functional>
 #include <optional>

@@ -5,8 +5,8 @@
 // passed, and the called method's own exception reaches the caller unwrapped. A missing method calls
 // nothing; an ambiguous name (AmbiguousMatchException) or unfitting arguments raise, and behaviours after
 // a failing one receive nothing. A null target or game object raises NullReferenceException. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 
 namespace Ostrevan

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Files/DataFiles.h"
 
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 #include "StandIns/ScriptRuntime/File.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 // Scene paths of transforms, game objects and components for messages: "Level/Car" for the object Car
 // under Level, "Level/Car.Mover" for its component Mover. Main thread (they read engine objects).
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Ostrevan
 {

@@ -3,10 +3,10 @@
 // removes itself), 1 never by itself, 2 at start (then it removes itself), 3 at start and at every
 // re-enable after start, destroying the copy whenever it is disabled. The copy carries the prefab's name
 // unless a name is given. Does nothing while the application is not playing. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Ostrevan
 {

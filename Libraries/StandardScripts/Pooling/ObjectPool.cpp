@@ -1,8 +1,8 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/SceneManager.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/SceneManager.h"
 
 #include <cstddef>
 #include <mutex>

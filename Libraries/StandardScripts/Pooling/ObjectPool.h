@@ -3,12 +3,12 @@
 // sit deactivated under a hidden container and are handed out again), and the pool component each
 // instance carries with its serial number, use count and released state. ObjectPoolController finds the
 // pool of a prefab and is what game code calls. Main thread.
-#include "ScriptAPI/Attributes.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Attributes.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/Nullable.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Libraries/StandardScripts/Dispatch/MessageDispatch.h"
 #include "Libraries/StandardScripts/Utilities/GameObjectExtensions.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Ostrevan
 {

@@ -6,8 +6,8 @@
 // enclosing batch. The prefab's active state comes back whatever happens. Destroying returns pooled
 // objects to their pool and destroys the rest through the engine. Main thread.
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/Vector2.h"
 
 #include <functional>
 

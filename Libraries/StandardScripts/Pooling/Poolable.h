@@ -5,11 +5,11 @@
 // reflection. Other prefabs, and every prefab while the library's pooling switch is off, go to the engine.
 // Destroy deactivates at once and finishes at the refresh scheduler's last phase. An evicted instance
 // leaves the container before its deferred destroy, so nothing hands it out in the meantime. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

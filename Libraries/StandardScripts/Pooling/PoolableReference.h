@@ -4,7 +4,7 @@
 // object the pool did not make, a plain reference that reads null once the object is destroyed. Game
 // code calls Get each time instead of keeping the component. Main thread.
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Ostrevan
 {

@@ -6,9 +6,9 @@
 // the scene stays in use (linked into the prefab's instance pool when the prefab has a Poolable); a pooled
 // instance its pool took back is forgotten rather than destroyed. Main thread.
 #include "Libraries/StandardScripts/Pooling/PoolableReference.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Ostrevan
 {

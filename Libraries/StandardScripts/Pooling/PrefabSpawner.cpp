@@ -3,7 +3,7 @@
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Pooling/PrefabSpawnerUpgrade.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

@@ -10,8 +10,8 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Utilities/PlatformExclusion.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <optional>
 

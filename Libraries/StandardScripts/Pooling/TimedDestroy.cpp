@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Pooling/TimedDestroy.h"
 
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace Ostrevan
 {

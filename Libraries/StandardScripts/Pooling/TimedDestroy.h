@@ -2,8 +2,8 @@
 // Removes a game object (the target's, or its own when the target is null or destroyed) through the
 // pool-aware destroy once delay seconds of Time.time have passed since it was enabled; disabling cancels,
 // so a pooled object re-arms on reuse. Main thread.
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

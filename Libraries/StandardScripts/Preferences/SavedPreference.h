@@ -7,7 +7,7 @@
 // preferences. A bool is kept there as 1 or 0, and any non-zero number reads true. A null key is passed on
 // as it is. Exceptions of a store or a listener reach the caller. Main thread.
 #include "Libraries/StandardScripts/Preferences/PreferenceStores.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 namespace Ostrevan
 {

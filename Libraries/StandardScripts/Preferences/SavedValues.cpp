@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Preferences/SavedValues.h"
 
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
 namespace Ostrevan
 {

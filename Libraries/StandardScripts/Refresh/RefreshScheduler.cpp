@@ -2,9 +2,9 @@
 
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
 #include "Libraries/StandardScripts/Utilities/GameObjectExtensions.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include "Libraries/StandardScripts/Collections/SortedMergeQueue.h"
 #include "Libraries/StandardScripts/Refresh/ProfileSampleKey.h"
 #include "Libraries/StandardScripts/Refresh/RefreshEntry.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

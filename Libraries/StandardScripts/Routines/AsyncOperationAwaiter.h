@@ -3,7 +3,7 @@
 // run when the engine reports completion, and an empty result. Subscribed to the operation's completion at
 // construction (the engine calls at once when the operation is already done: nothing to run then). A C++
 // coroutine can co_await it. A null operation raises NullReferenceException. Main thread.
-#include "ScriptAPI/AsyncOperation.h"
+#include "ScriptAPI/Core/AsyncOperation.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <coroutine>

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Routines/AwaitFirstEvent.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/IRoutineHost.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 #include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
 
 #include <cstring>

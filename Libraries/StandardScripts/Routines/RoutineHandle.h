@@ -8,8 +8,8 @@
 // code never throws past a handle: the exception is logged with the owner as context and the handle
 // fails. Main thread, except subscribing to StatusChanged.
 #include "Libraries/StandardScripts/Routines/IAwaitable.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/GenericStack.h"
 
 #include <cstdint>

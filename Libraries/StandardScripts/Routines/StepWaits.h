@@ -3,7 +3,7 @@
 // one event. While the current value is a wait that is not done, a step only updates the wait. They are
 // yield instructions carrying no engine data; only StepRoutine updates them. Waits are single-use. Main
 // thread.
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 
 #include <cstdint>
 

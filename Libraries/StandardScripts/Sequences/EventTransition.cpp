@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Sequences/EventTransition.h"
 
 #include "Libraries/StandardScripts/Sequences/SequenceState.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

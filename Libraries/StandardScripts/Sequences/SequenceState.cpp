@@ -2,8 +2,8 @@
 
 #include "Libraries/StandardScripts/Sequences/EventTransition.h"
 #include "Libraries/StandardScripts/Sequences/SequenceTransition.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <string>
 

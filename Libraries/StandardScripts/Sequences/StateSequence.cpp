@@ -1,8 +1,8 @@
 #include "Libraries/StandardScripts/Sequences/StateSequence.h"
 
 #include "Libraries/StandardScripts/Sequences/SequenceTransition.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // A component that copies its sequence's current state name into a field every frame, so that it can be
 // inspected; without a sequence the field reads "(no sequence)". Main thread.
 #include "Libraries/StandardScripts/Sequences/StateSequence.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

@@ -3,8 +3,8 @@
 // usePersistentName, takes its persistent name when it wakes, the name a PersistentSingletonFactory looks
 // it up by. A persistent name is the name in square brackets; a name already starting with "[" counts as
 // persistent and is kept. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

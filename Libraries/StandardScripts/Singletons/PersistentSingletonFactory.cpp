@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Singletons/PersistentSingletonFactory.h"
 
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Ostrevan
 {

@@ -3,8 +3,8 @@
 // copied unless an active object of its singleton name exists, and the copy survives scene loads with a
 // PersistentSingleton marker. Every scene may carry the same factory: the name check keeps the objects
 // single. A factory processes its list once in its life. Main thread.
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

@@ -4,8 +4,8 @@
 // destroyed, unless IsSingletonObject answers false. It is no scene-search candidate, so it is found only
 // once it woke. Subclasses overriding Awake or OnDestroy call the base first. Main thread.
 #include "Libraries/StandardScripts/Singletons/SingletonRegistry.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

@@ -5,8 +5,8 @@
 // requiring a receiver); after the last registered instance is destroyed the next one is announced again.
 // Each T has its own static state; the class is never instantiated. Main thread.
 #include "Libraries/StandardScripts/Singletons/ISingletonCandidate.h"
-#include "ScriptAPI/Component.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Component.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>
 #include <string_view>

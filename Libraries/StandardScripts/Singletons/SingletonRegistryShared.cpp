@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Singletons/SingletonRegistry.h"
 
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Object.h"
 
 #include <string>
 

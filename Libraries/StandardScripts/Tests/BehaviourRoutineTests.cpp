@@ -8,7 +8,7 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace StandardScriptsTests
 {

@@ -4,7 +4,7 @@
 #include "Libraries/StandardScripts/Utilities/RectTransformExtensions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Core/Camera.h"
 
 namespace StandardScriptsTests
 {

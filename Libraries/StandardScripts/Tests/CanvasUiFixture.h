@@ -5,8 +5,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/UI/EventSystem.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/EventSystem.h"
 
 namespace StandardScriptsTests
 {

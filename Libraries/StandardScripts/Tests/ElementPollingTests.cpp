@@ -5,7 +5,7 @@
 #include "Libraries/StandardScripts/Controls/ElementValueBinding.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 namespace StandardScriptsTests
 {

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
-#include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/Core/QualitySettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 namespace StandardScriptsTests

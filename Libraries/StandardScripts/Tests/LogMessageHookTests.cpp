@@ -3,7 +3,7 @@
 // filter, and the engine's event is joined once.
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 #include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

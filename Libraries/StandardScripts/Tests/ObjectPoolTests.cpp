@@ -1,7 +1,7 @@
 // The object pool: capacity, reuse, engine-destroyed instances, preloading, foreign pooled objects,
 // nested pooled objects and pools kept across a scene change.
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
-#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 
 namespace StandardScriptsTests
 {

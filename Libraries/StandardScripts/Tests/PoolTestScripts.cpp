@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Tests/PoolTestScripts.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace StandardScriptsTests
 {

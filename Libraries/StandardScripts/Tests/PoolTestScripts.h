@@ -3,7 +3,7 @@
 // (private in a base, hidden in a derived class, static, overloaded, throwing) and a recorder of the
 // engine's and the pools' messages. Each records "<object name> <what>" with LifeRecorder::Record.
 #include "Libraries/StandardScripts/Tests/StandardScriptsTestScripts.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace StandardScriptsTests
 {

@@ -2,7 +2,7 @@
 // its active state, a saved instance kept, and pooled instances left to the pool that took them back.
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
-#include "ScriptAPI/RectTransform.h"
+#include "ScriptAPI/Core/RectTransform.h"
 
 namespace StandardScriptsTests
 {

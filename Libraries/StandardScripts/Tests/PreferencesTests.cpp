@@ -3,7 +3,7 @@
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
 #include "Libraries/StandardScripts/Preferences/SavedValues.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 #include "StandIns/Foundation/UserDefaults.h"
 

@@ -4,8 +4,8 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 #include "Libraries/StandardScripts/Tests/TouchFeed.h"
 #include "Libraries/StandardScripts/Utilities/PreventSleeping.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace StandardScriptsTests
 {

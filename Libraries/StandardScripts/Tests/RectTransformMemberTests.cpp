@@ -1,6 +1,6 @@
 // The rect transform's script members over its natives: corner offsets, corners, sizing along an axis
 // against the parent, and the driven-properties hook.
-#include "ScriptAPI/RectTransform.h"
+#include "ScriptAPI/Core/RectTransform.h"
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
 
 namespace StandardScriptsTests

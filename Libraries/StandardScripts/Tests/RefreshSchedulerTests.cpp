@@ -3,8 +3,8 @@
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "ScriptAPI/Application.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/Application.h"
 
 #include <climits>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
 
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace StandardScriptsTests
 {

@@ -6,8 +6,8 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsTestScripts.h"
 
 #include "Libraries/StandardScripts/Routines/Routine.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace StandardScriptsTests
 {

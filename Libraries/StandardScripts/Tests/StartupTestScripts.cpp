@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Tests/StartupTestScripts.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace StandardScriptsTests
 {

@@ -6,7 +6,7 @@
 #include "Libraries/StandardScripts/Sequences/TickCountState.h"
 #include "Libraries/StandardScripts/Sequences/TimedState.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Tests/ValueNodeTestScripts.h"
 
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 #include "Libraries/StandardScripts/Utilities/MathUtility.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
-#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Core/Random.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Threading/ActionQueue.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Ostrevan
 {

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Threading/FrameCallbackBehaviour.h"
 
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 namespace Ostrevan
 {

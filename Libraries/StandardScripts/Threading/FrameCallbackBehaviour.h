@@ -1,7 +1,7 @@
 #pragma once
 // A component base that hands three frame messages to three operations of its subclass: Update to
 // OnFirstCallback, LateUpdate to OnSecondCallback, FixedUpdate to OnThirdCallback. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

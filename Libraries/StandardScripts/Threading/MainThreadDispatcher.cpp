@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Threading/MainThreadDispatcher.h"
 
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 #include <mutex>
 

@@ -5,7 +5,7 @@
 // not carry over what the old one holds. Any thread may read the queues and enqueue; the messages and
 // the setters run on the main thread.
 #include "Libraries/StandardScripts/Threading/ActionQueue.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

@@ -1,8 +1,8 @@
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"
 
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/Resources.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/Resources.h"
 
 namespace Ostrevan
 {

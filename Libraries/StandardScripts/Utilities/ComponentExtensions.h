@@ -4,9 +4,9 @@
 // resets, an awaiter over an engine operation, and the library's style sheet on a UI element. A null transform, component or game object raises
 // NullReferenceException (SetLayer tests engine null and does nothing). Main thread.
 #include "Libraries/StandardScripts/Routines/AsyncOperationAwaiter.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
-#include "ScriptAPI/UIElements/VisualElement.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UIElements/VisualElement.h"
 
 namespace Ostrevan
 {

@@ -1,10 +1,10 @@
 #include "Libraries/StandardScripts/Utilities/FrameRateGovernor.h"
 
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/QualitySettings.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/QualitySettings.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 // for the low rate. disableOnWeb turns it off on the library's web platform. The static operations act on
 // the scene's governor (an error is logged when there is none). Main thread.
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Ostrevan
 {

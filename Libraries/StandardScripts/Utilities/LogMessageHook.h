@@ -4,7 +4,7 @@
 // filter made with once. The engine's log-message event is joined once per process, on the first
 // subscription, and never left; messages arriving while nobody listens are ignored and use up no once
 // filter. Filters are never removed. Main thread.
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 namespace Ostrevan
 {

@@ -2,7 +2,7 @@
 // Small number and vector operations of the game: rounding to two or three decimals (half to even at the
 // last kept digit), unclamped inverse interpolation, absolute values, the 2D cross product and layer
 // membership of a mask. Any thread.
-#include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
 
 namespace Ostrevan
 {

@@ -2,7 +2,7 @@
 
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "Libraries/StandardScripts/Utilities/RandomUtility.h"
-#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Core/Random.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // seeded and shared random values and small combinatorics. Snapping uses the engine's rounding (half to
 // the even neighbour), so 2.5 steps snap to 2; a step of 0 gives not-a-number. The shared generator is the
 // library's one (RandomUtility). Main thread (the generators are not synchronized).
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Mathf.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

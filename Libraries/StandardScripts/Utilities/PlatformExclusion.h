@@ -1,7 +1,7 @@
 #pragma once
 // Put on a prefab to keep a PrefabSpawner from spawning it on the listed engine platforms. Main thread.
 #include "Libraries/StandardScripts/Utilities/PlatformList.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A list of the engine's run-time platform numbers, in insertion order; Add keeps it free of duplicates,
 // though saved data may hold some. Main thread (reads Application.platform).
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 namespace Ostrevan
 {

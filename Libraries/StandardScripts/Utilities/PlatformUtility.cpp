@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <string>
 

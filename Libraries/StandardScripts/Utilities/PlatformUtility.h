@@ -3,7 +3,7 @@
 // platform number (Application.platform), and the yes-or-no questions menus, screen settings and frame
 // timing branch on. A number the translation does not know is a programming error: it is logged and
 // raises NotImplementedException. Main thread (reads Application.platform).
-#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Core/Application.h"
 
 #include <cstdint>
 

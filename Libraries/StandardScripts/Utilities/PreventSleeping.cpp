@@ -1,9 +1,9 @@
 #include "Libraries/StandardScripts/Utilities/PreventSleeping.h"
 
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/Input.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <algorithm>
 

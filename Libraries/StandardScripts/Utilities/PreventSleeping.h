@@ -5,7 +5,7 @@
 // second so a hitch does not count in full. Timeout is -1 until first set (the component's start proposes
 // its timeoutSeconds then; a value code set wins), 0 when disabled. The system timeout found at the first
 // enable is what AllowSleep restores. Main thread.
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Ostrevan
 {

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Utilities/RectTransformExtensions.h"
 
-#include "ScriptAPI/UI/RectTransformUtility.h"
+#include "ScriptAPI/Core/UI/RectTransformUtility.h"
 
 namespace Ostrevan
 {

@@ -3,8 +3,8 @@
 // rectangle's position in another's local space, and the screen centre of a rectangle. A null
 // rectangle raises NullReferenceException; WorldToCanvasPoint falls back for a missing camera or canvas
 // rectangle. Main thread.
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/RectTransform.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/RectTransform.h"
 
 namespace Ostrevan
 {

@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Screen.h"
 
 namespace Ostrevan
 {

@@ -1,8 +1,8 @@
 #include "Libraries/StandardScripts/Utilities/TransformSearch.h"
 
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 namespace Ostrevan
 {

@@ -2,8 +2,8 @@
 // Transform operations of the library: depth-first child search by a match or a name, re-parenting that
 // keeps the local scale, the scene path, and mapping surface normals between local and world space.
 // A null transform, match or name raises NullReferenceException. Main thread.
-#include "ScriptAPI/Matrix4x4.h"
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Ostrevan
 {

@@ -2,7 +2,7 @@
 
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "Libraries/StandardScripts/Utilities/MathUtility.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 
 #include <cmath>
 #include <string_view>

@@ -5,8 +5,8 @@
 // tests, the engine's vector text read back, and element-wise matrix sums and scaling. Angles are in
 // degrees, converted with the single-precision factors 0.017453292 and 57.29578. Stateless; main thread
 // (ParseVector3 logs).
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
 
 namespace Ostrevan
 {

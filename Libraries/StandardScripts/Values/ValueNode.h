@@ -11,7 +11,7 @@
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Values/ITypedValueSource.h"
-#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/CollectionInterfaces.h"
 
 #include <cstdint>

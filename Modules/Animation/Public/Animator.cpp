@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cmath>

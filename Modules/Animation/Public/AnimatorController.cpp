@@ -4,7 +4,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>

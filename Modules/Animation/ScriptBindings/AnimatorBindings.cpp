@@ -2,13 +2,13 @@
 // parameters, states and tags (any thread), the parameter calls, state queries and playing on an
 // animator, and its controller (a null receiver or a destroyed animator raises NullReferenceException;
 // main thread). A parameter call the bound controller refuses is warned of with the parameter's name.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 

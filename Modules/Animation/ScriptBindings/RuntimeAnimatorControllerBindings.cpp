@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.RuntimeAnimatorController: its clips (a null receiver or
 // a destroyed controller raises NullReferenceException). Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

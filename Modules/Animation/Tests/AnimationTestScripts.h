@@ -3,7 +3,7 @@
 // "<name>:<event>" to one record the tests read. The module "AnimationTests.dll" is generated from this
 // header (Tests/Generated/AnimationTestScripts.cpp).
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -20,8 +20,8 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Animation/RuntimeAnimatorController.h"
-#include "ScriptAPI/CoreModuleScripts.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gmock/gmock.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class ArchiveStorageReader;

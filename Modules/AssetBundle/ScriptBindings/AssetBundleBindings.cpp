@@ -2,18 +2,19 @@
 // AssetBundleRequest: opening a bundle file and taking an asset out of a bundle as operations that
 // complete in the next frame, unloading, and the operations' results. A null or destroyed receiver
 // raises ArgumentNullException for "_quarn_self". Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 
 namespace AssetBundleBindingsCpp
 {
@@ -51,6 +52,26 @@ ScriptingObjectPtr NewRequest(const AssetBundleOperationHooks& hooks, void* oper
 {
     return hooks.newRequestObject(operation, GetOptionalScriptingClass(kImage, "QuarnEngine", className));
 }
+
+// The loads the operations do when the preloading step integrates them.
+Object* OpenBundleFile(const char* path, int32_t, const TypeRecord*)
+{
+    return OpenAssetBundleFile(path);
+}
+
+Object* TakeBundleAsset(const char* name, int32_t bundleInstanceID, const TypeRecord* type)
+{
+    // The bundle may have been unloaded since the request.
+    AssetBundle* bundle = DynamicObjectCast<AssetBundle>(FindLiveObject(bundleInstanceID));
+    return bundle != nullptr ? bundle->FindAsset(name, type) : nullptr;
+}
+
+Object* LoadedObject(ScriptingObjectPtr self)
+{
+    void* operation = OperationOf(self);
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    return hooks != nullptr ? hooks->loadedObject(operation) : nullptr;
+}
 } // namespace AssetBundleBindingsCpp
 
 namespace AssetBundleBindings
@@ -63,7 +84,7 @@ ScriptingObjectPtr LoadFromFileAsync_Internal(ScriptingStringPtr path, uint32_t 
     if (hooks == nullptr)
         return nullptr;
     const core::string file = path != nullptr ? ScriptingStringToCoreString(path) : core::string(kMemTempAlloc);
-    return NewRequest(*hooks, hooks->loadFromFileAsync(file.c_str()), "AssetBundleCreateRequest");
+    return NewRequest(*hooks, hooks->queueLoad(&OpenBundleFile, file.c_str(), 0, nullptr), "AssetBundleCreateRequest");
 }
 
 ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingSystemTypePtr type)
@@ -75,7 +96,9 @@ ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStr
         return nullptr;
     const core::string assetName = ScriptingStringToCoreString(name);
     const TypeRecord* nativeType = FindNativeTypeForScriptClass(ScriptingClassFromSystemType(type));
-    return NewRequest(*hooks, hooks->loadAssetAsync(bundle, assetName.c_str(), nativeType != nullptr ? nativeType : Object::GetTypeStatic()),
+    return NewRequest(*hooks,
+                      hooks->queueLoad(&TakeBundleAsset, assetName.c_str(), bundle.GetInstanceID(),
+                                       nativeType != nullptr ? nativeType : Object::GetTypeStatic()),
                       "AssetBundleRequest");
 }
 
@@ -89,9 +112,7 @@ namespace AssetBundleCreateRequestBindings
 {
 ScriptingObjectPtr get_assetBundle(ScriptingObjectPtr self)
 {
-    void* operation = AssetBundleBindingsCpp::OperationOf(self);
-    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
-    AssetBundle* bundle = hooks != nullptr ? hooks->openedBundle(operation) : nullptr;
+    AssetBundle* bundle = DynamicObjectCast<AssetBundle>(AssetBundleBindingsCpp::LoadedObject(self));
     return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 } // namespace AssetBundleCreateRequestBindings
@@ -100,9 +121,7 @@ namespace AssetBundleRequestBindings
 {
 ScriptingObjectPtr get_asset(ScriptingObjectPtr self)
 {
-    void* operation = AssetBundleBindingsCpp::OperationOf(self);
-    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
-    Object* asset = hooks != nullptr ? hooks->loadedAsset(operation) : nullptr;
+    Object* asset = AssetBundleBindingsCpp::LoadedObject(self);
     return asset != nullptr ? GetOrCreateScriptingWrapper(asset) : nullptr;
 }
 } // namespace AssetBundleRequestBindings

@@ -2,7 +2,7 @@
 
 #include "Modules/ImageConversion/Tests/PNGTestDecoding.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

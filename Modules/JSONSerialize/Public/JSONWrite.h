@@ -7,8 +7,8 @@
 //
 // Lives on its caller's stack for one rendering; one thread at a time; all memory under the temporary label.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Serialize/TransferFunctions/TransferBackendBase.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferBackendBase.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <rapidjson/fwd.h>
 

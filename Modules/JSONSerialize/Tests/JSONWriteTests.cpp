@@ -1,7 +1,7 @@
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 
 #include "Modules/JSONSerialize/Public/JSONValue.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

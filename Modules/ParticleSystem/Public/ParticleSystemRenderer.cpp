@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/Material.h"
 
 QUARN_IMPLEMENT_OBJECT(ParticleSystemRenderer, 199, "", TypeFlags::None)

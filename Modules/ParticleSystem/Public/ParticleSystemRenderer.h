@@ -3,7 +3,7 @@
 // system. Besides the renderer's material slots it keeps the trail material ("m_TrailMaterial"), which
 // effects that clip trails write. No particles are emitted, so it adds no render node and draws
 // nothing. Main thread.
-#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Renderers/Renderer.h"
 
 class Material;
 

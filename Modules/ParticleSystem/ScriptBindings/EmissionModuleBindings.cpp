@@ -1,7 +1,7 @@
 // The natives of the script struct QuarnEngine.ParticleSystem/EmissionModule: its enabled flag, kept by
 // the particle system the module belongs to (the module crosses as that system; a null or destroyed
 // system raises NullReferenceException). Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 

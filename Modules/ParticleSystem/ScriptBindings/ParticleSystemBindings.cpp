@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.ParticleSystem that this module has: the reset of the
 // pre-mapped geometry buffer pools.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/ParticleSystem/PreMappedBufferPools.h"
 
 namespace ParticleSystemBindings

@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.ParticleSystemRenderer: its trail material (a null or
 // destroyed material clears it). A null receiver or a destroyed renderer raises NullReferenceException.
 // Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"

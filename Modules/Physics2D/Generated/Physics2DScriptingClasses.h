@@ -8,7 +8,7 @@
 // readers accept null.
 //
 // Main thread (the table is also read from threads attached to the script runtime once built).
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

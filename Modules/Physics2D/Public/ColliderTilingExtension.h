@@ -7,7 +7,7 @@
 // Main thread.
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Geometry/SpriteTilingProperty.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstdint>
 

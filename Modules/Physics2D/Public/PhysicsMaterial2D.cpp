@@ -2,7 +2,7 @@
 
 #include "Modules/Physics2D/Public/Physics2DRanges.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 QUARN_IMPLEMENT_OBJECT(PhysicsMaterial2D, 62, "", TypeFlags::None)
 

@@ -4,7 +4,7 @@
 // values as Box2D does (friction: the square root of the product; bounciness: the larger). Nothing
 // writes the values after load. Main thread.
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 class PhysicsMaterial2D final : public NamedObject
 {

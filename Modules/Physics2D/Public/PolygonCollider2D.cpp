@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/SpriteRendererSource.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 
 #include <algorithm>
 

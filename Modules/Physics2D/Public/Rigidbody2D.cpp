@@ -14,10 +14,10 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>

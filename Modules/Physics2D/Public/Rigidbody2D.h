@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>

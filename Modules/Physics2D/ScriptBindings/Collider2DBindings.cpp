@@ -3,13 +3,13 @@
 // destroyed collider raises NullReferenceException and does nothing else. A script point array is
 // handed over as its contiguous elements (a null array as no points); the collider copies them. Main
 // thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 
 #include <cstddef>
 

@@ -6,7 +6,7 @@
 // binds the module. Main thread.
 #include "Modules/Physics2D/ScriptBindings/Physics2DBindings.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 

@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.PhysicsMaterial2D: the material's friction and
 // bounciness. A null receiver or a destroyed material raises NullReferenceException. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 

@@ -5,11 +5,11 @@
 #include "Modules/Physics2D/Generated/Physics2DScriptingClasses.h"
 #include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingField.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingField.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
 
 #include <cstddef>

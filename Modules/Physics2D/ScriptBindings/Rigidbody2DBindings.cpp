@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.Rigidbody2D: the body's pose and velocities (angles in
 // degrees) and its body type. A null receiver or a destroyed body raises NullReferenceException and
 // does nothing else; values that are not finite are refused by the body with its warning. Main thread.
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 

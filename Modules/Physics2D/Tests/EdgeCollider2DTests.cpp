@@ -6,8 +6,8 @@
 #include "Modules/Physics2D/Tests/OutlineTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>

@@ -3,8 +3,8 @@
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Physics2DSolverTunables.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <cmath>
 #include <cstring>

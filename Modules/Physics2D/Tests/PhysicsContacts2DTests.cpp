@@ -13,7 +13,7 @@
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>

@@ -12,8 +12,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cmath>
 #include <functional>

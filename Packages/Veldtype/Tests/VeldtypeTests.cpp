@@ -6,8 +6,8 @@
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

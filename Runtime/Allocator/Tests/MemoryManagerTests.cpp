@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
 #include "Runtime/Allocator/SystemBlockCache.h"
 #include "Runtime/Allocator/Tests/MemoryManagerTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include "Runtime/BaseClasses/Tests/TestObjects.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <gtest/gtest.h>
 

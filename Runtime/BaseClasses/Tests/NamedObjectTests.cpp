@@ -2,8 +2,8 @@
 // and what a converting read does when the stored data has no name.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Tests/TestObjects.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // when no second thread waits; a loading thread running meanwhile would deadlock.
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializedFileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/BaseClasses/Tests/TestObjects.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

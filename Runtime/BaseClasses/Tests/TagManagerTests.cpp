@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Bootstrap/Argv.h"
 
 #include "Runtime/Bootstrap/BootConfig.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
 
 #include <gtest/gtest.h>
 

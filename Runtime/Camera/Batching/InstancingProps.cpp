@@ -1,9 +1,9 @@
 #include "Runtime/Camera/Batching/InstancingProps.h"
 
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/HalfFloat.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MatrixInverse.h"

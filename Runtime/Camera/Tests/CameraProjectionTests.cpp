@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Math/MatrixOperations.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The camera tests' fixture: the engine's object model once per process, an 800 x 600 screen, and
 // cameras on their own active game objects (destroyed after the test).
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>

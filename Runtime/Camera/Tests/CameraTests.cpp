@@ -1,9 +1,9 @@
 // The camera component: defaults, property checks, consistency rules, copying and its stored form.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cmath>
 #include <cstring>

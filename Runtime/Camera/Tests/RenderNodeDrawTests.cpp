@@ -1,11 +1,11 @@
-#include "Runtime/Graphics/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/RenderNodes/MeshRenderingData.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RendererScene.h"
 
 #include "Runtime/Camera/Tests/TestRenderer.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -7,8 +7,8 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
 #include <atomic>
 #include <memory>

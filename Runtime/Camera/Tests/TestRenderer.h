@@ -4,7 +4,7 @@
 // callbacks do, it makes its node on the main thread (AddAsRenderNode), from its material slots.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <cstring>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 //
 // Threads: main thread (a thread-safe graph's clocks may advance on one worker at a time).
 #include "Runtime/Director/Core/HandleNode.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

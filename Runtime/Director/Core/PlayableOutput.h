@@ -5,7 +5,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Director/Core/HandleNode.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/Math/AnimationCurve.h"
-#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,18 @@
 // name keeps its order while actions change it.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
-#include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
+#include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/URLOpener.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/BeforeRenderCallbackList.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/BeforeRenderCallbackList.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // QuarnEngine.Bounds and Plane from script code.
-#include "ScriptAPI/Bounds.h"
+#include "ScriptAPI/Core/Bounds.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -3,20 +3,20 @@
 // and the errors raised for null cameras and bad arrays.
 #include "Runtime/Export/Tests/ScriptSceneFixture.h"
 
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptAPI/Camera.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/Camera.h"
 
 #include <gtest/gtest.h>
 

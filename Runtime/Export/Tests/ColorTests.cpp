@@ -1,7 +1,7 @@
 // QuarnEngine.Color and Color32 from script code (the linear conversion through Mathf's native).
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Mathf.h"
-#include "ScriptAPI/PropertyAttributes.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/PropertyAttributes.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,9 +1,9 @@
 // The feature modules' value types that stand alone: their layouts as the natives copy them (the
 // registered field offsets, which are the C++ offsets after the 16-byte box header), and the members
 // that work on the fields: the scene handle's equality, the tweens and the timeline ticks.
-#include "ScriptAPI/FeatureValueTypes/PhysicsValueTypes.h"
-#include "ScriptAPI/FeatureValueTypes/TimelineValueTypes.h"
-#include "ScriptAPI/FeatureValueTypes/UIValueTypes.h"
+#include "ScriptAPI/Core/FeatureValueTypes/PhysicsValueTypes.h"
+#include "ScriptAPI/Core/FeatureValueTypes/TimelineValueTypes.h"
+#include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

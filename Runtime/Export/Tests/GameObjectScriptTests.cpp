@@ -12,11 +12,11 @@
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Transform.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cstring>
 #include <functional>

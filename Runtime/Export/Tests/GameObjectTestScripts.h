@@ -2,7 +2,7 @@
 // Script components the game object and component tests attach, written as game code writes them: an
 // interface, a behaviour implementing it, one derived from that, and one that does not. The module
 // "GameObjectTests.dll" is generated from this header (Tests/Generated/GameObjectTestScripts.cpp).
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

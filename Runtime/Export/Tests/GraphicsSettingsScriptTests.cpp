@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "ScriptAPI/GraphicsSettings.h"
+#include "ScriptAPI/Core/GraphicsSettings.h"
 
 namespace GraphicsSettingsScriptTests
 {

@@ -3,12 +3,12 @@
 // touches, and virtual axes, frame by frame.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
-#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
-#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Core/Input.h"
 #include "StandIns/UIKit/TouchScript.h"
 
 #include <cstring>

@@ -2,9 +2,9 @@
 // positions from an array, and the colours at the ends.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "ScriptAPI/LineRenderer.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/LineRenderer.h"
 
 namespace LineRendererScriptTests
 {

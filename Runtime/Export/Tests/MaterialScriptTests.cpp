@@ -6,8 +6,8 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "ScriptAPI/Material.h"
-#include "ScriptAPI/Shader.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Shader.h"
 #include "StandIns/ScriptRuntime/Array.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // QuarnEngine.Mathf from script code, through its natives as registered at start-up.
-#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Core/Mathf.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

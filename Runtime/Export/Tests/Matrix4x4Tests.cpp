@@ -1,5 +1,5 @@
 // QuarnEngine.Matrix4x4 from script code, through its natives as registered at start-up.
-#include "ScriptAPI/Matrix4x4.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

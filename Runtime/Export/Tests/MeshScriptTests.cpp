@@ -6,13 +6,13 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderers/MeshFilter.h"
-#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/Mesh.h"
-#include "ScriptAPI/MeshFilter.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // MonoBehaviour.print from script code: the same log entry as Debug.Log of the message.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include "Runtime/Logging/LogType.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

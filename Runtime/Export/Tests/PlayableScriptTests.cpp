@@ -8,14 +8,14 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Playables/Notifications.h"
-#include "ScriptAPI/Playables/PlayableGraph.h"
-#include "ScriptAPI/Playables/PlayableHandle.h"
-#include "ScriptAPI/Playables/PlayableOutputHandle.h"
-#include "ScriptAPI/Playables/PlayableRecords.h"
-#include "ScriptAPI/Playables/TexturePlayables.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Playables/Notifications.h"
+#include "ScriptAPI/Core/Playables/PlayableGraph.h"
+#include "ScriptAPI/Core/Playables/PlayableHandle.h"
+#include "ScriptAPI/Core/Playables/PlayableOutputHandle.h"
+#include "ScriptAPI/Core/Playables/PlayableRecords.h"
+#include "ScriptAPI/Core/Playables/TexturePlayables.h"
 
 #include <gtest/gtest.h>
 

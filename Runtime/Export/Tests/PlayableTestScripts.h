@@ -2,7 +2,7 @@
 // Script classes the playable handle tests hand to playables and outputs: a notification, a receiver
 // of notifications and a plain object used as a playable's script instance. The module
 // "PlayableTests.dll" is generated from this header (Tests/Generated/PlayableTestScripts.cpp).
-#include "ScriptAPI/Playables/Notifications.h"
+#include "ScriptAPI/Core/Playables/Notifications.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

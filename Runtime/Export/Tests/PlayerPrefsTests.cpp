@@ -1,8 +1,8 @@
 // QuarnEngine.PlayerPrefs from script code over the preferences store: values keep their kinds, reads
 // of missing or other-kind keys give the defaults, and saved values survive a restart of the store.
-#include "ScriptAPI/PlayerPrefs.h"
+#include "ScriptAPI/Core/PlayerPrefs.h"
 
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 #include "StandIns/Foundation/UserDefaults.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

@@ -1,12 +1,12 @@
 // QuarnEngine.QualitySettings from script code over the engine's quality settings: level changes
 // (clamped, remembered in the player preferences), the current level's values and the level names.
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "ScriptAPI/QualitySettings.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "ScriptAPI/Core/QualitySettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // QuarnEngine.Quaternion from script code, through its natives as registered at start-up.
-#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // QuarnEngine.Random from script code, drawing from the process-wide generator through its natives.
-#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Core/Random.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

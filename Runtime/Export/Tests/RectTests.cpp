@@ -1,6 +1,6 @@
 // QuarnEngine.Rect, RectInt, Ray and RangeInt from script code.
-#include "ScriptAPI/Ray.h"
-#include "ScriptAPI/Rect.h"
+#include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/Rect.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "ScriptAPI/RenderSettings.h"
+#include "ScriptAPI/Core/RenderSettings.h"
 
 namespace RenderSettingsScriptTests
 {

@@ -8,11 +8,11 @@
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/GL.h"
-#include "ScriptAPI/Graphics.h"
-#include "ScriptAPI/RenderTexture.h"
+#include "ScriptAPI/Core/GL.h"
+#include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/RenderTexture.h"
 
 #include <cstring>
 #include <functional>

@@ -3,11 +3,11 @@
 // the screen manager.
 #include "Runtime/Export/Tests/ScriptSceneFixture.h"
 
-#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Core/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 namespace ScriptAPIFixtures
 {

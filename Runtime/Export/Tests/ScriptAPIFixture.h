@@ -4,7 +4,7 @@
 // classes) and an input manager, for one test; the game objects a test makes are destroyed after it.
 // The binary's environment has started the object model and the runtime and registered the bindings.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>

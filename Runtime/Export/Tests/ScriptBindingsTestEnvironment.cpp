@@ -3,7 +3,7 @@
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>

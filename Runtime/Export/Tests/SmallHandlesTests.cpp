@@ -1,8 +1,8 @@
 // The small value types and handles of the script API: Vector3Int, BootConfigHandle and the playable
 // frame and handle records.
-#include "ScriptAPI/Playables/PlayableRecords.h"
-#include "ScriptAPI/SmallHandles.h"
-#include "ScriptAPI/Vector3Int.h"
+#include "ScriptAPI/Core/Playables/PlayableRecords.h"
+#include "ScriptAPI/Core/SmallHandles.h"
+#include "ScriptAPI/Core/Vector3Int.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

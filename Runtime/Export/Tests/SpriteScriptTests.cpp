@@ -5,15 +5,15 @@
 // NullReferenceException.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/2D/Tests/SpriteShapeTestSupport.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/Tests/SpriteShapeTestSupport.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/Sprite.h"
-#include "ScriptAPI/SpriteRenderer.h"
-#include "ScriptAPI/Texture2D.h"
+#include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/SpriteRenderer.h"
+#include "ScriptAPI/Core/Texture2D.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Export/Tests/AttachedWorker.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "ScriptAPI/QuarnSynchronizationContext.h"
+#include "ScriptAPI/Core/QuarnSynchronizationContext.h"
 #include "StandIns/ScriptRuntime/Stopwatch.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // QuarnEngine.SystemInfo from script code: the operating system and device as the platform layer
 // describes them, and the graphics device as its capability record does.
-#include "PlatformDependent/iPhonePlayer/Services/DeviceInfo.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
-#include "ScriptAPI/GraphicsFormat.h"
-#include "ScriptAPI/Camera.h"
-#include "ScriptAPI/QualitySettings.h"
-#include "ScriptAPI/Screen.h"
-#include "ScriptAPI/SystemInfo.h"
+#include "ScriptAPI/Core/GraphicsFormat.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/QualitySettings.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/Core/SystemInfo.h"
 
 #include <gtest/gtest.h>
 

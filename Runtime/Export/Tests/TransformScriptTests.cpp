@@ -6,10 +6,10 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptAPI/RectTransform.h"
-#include "ScriptAPI/Transform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 #include <functional>

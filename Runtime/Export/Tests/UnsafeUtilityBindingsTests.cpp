@@ -4,11 +4,11 @@
 // the core module and registers every binding.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "ScriptAPI/AttributeSupportTypes.h"
-#include "ScriptAPI/BindingAttributes.h"
-#include "ScriptAPI/MathValueTypes.h"
-#include "ScriptAPI/UnsafeUtility.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/AttributeSupportTypes.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/MathValueTypes.h"
+#include "ScriptAPI/Core/UnsafeUtility.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>

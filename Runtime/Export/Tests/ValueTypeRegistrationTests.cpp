@@ -1,7 +1,7 @@
 // The value types' members as the runtime registers them: found by name and called on boxed values, as
 // the engine and reflection reach them (the boxed form runs the same code on the value after the header).
-#include "ScriptAPI/Rect.h"
-#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 #include "StandIns/ScriptRuntime/Invoke.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

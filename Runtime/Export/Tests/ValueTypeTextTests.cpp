@@ -2,16 +2,16 @@
 // culture, for ordinary values and for the ones the number formatter treats specially (negative zero,
 // NaN, infinities, large values).
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "ScriptAPI/Bounds.h"
-#include "ScriptAPI/Color.h"
-#include "ScriptAPI/Matrix4x4.h"
-#include "ScriptAPI/Quaternion.h"
-#include "ScriptAPI/Ray.h"
-#include "ScriptAPI/Rect.h"
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
-#include "ScriptAPI/Vector3Int.h"
-#include "ScriptAPI/Vector4.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector3Int.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

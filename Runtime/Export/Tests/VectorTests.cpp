@@ -1,8 +1,8 @@
 // QuarnEngine.Vector2, Vector2Int, Vector3 and Vector4 from script code (Vector3's natives as registered
 // at start-up).
-#include "ScriptAPI/Vector2.h"
-#include "ScriptAPI/Vector3.h"
-#include "ScriptAPI/Vector4.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,9 +1,9 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 
 #include "Runtime/File/AsyncReadRequest.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/File/OpenFileCache.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/SceneManager/QuarnScene.h"
-#include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
 #include <algorithm>
 #include <cmath>

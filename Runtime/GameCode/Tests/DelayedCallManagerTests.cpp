@@ -6,7 +6,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <functional>
 #include <memory>

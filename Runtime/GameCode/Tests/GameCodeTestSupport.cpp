@@ -7,11 +7,11 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 QUARN_IMPLEMENT_OBJECT(ReferrerComponent, 940001, "", TypeFlags::None)

@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 #include <gtest/gtest.h>
 

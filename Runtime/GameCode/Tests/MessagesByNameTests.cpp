@@ -3,8 +3,8 @@
 #include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
-#include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <functional>
 #include <thread>

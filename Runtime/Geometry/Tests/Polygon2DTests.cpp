@@ -1,7 +1,7 @@
 #include "Runtime/Geometry/ChainCheck.h"
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Geometry/SpriteTilingProperty.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/DrawImmediate.h"
 
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

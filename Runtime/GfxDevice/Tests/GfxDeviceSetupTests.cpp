@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 

@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

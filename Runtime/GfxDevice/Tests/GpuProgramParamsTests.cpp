@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxGlobalTextureHook.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // Threads: any thread that drives the device; creations from several threads at once give one
 // object per description.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Serialize/GfxDoubleCache.h"
+#include "Runtime/BaseClasses/Serialize/GfxDoubleCache.h"
 
 #include <array>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Image/ImageScalingRows.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>

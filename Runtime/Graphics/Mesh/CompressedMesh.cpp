@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <algorithm>
 #include <cmath>

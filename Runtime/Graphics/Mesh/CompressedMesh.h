@@ -5,7 +5,7 @@
 // compression level.
 //
 // Threads: the thread that reads or writes the mesh.
-#include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/BaseClasses/Serialize/StreamingInfo.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

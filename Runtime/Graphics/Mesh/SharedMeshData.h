@@ -12,7 +12,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

@@ -10,7 +10,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

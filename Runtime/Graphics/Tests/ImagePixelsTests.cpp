@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/ImagePixels.h"
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

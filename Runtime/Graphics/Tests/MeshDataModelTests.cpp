@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Graphics/Tests/MeshTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

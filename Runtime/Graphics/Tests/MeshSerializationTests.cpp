@@ -5,10 +5,10 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Graphics/Tests/MeshTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Helpers of the mesh tests: a null device that hands out one declaration object per distinct
 // layout and keeps the layouts it was asked for, and small meshes built through the mesh's own
 // operations.
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include <cstring>

@@ -5,13 +5,13 @@
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
-#include "Runtime/GfxDevice/null/NullDynamicVBO.h"
+#include "Runtime/GfxDeviceNull/NullDynamicVBO.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/XRDisplay.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <cstring>
 #include <functional>

@@ -3,9 +3,9 @@
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
 #include <cstring>
 #include <set>

@@ -3,7 +3,7 @@
 // bound targets remembered (GetActive and the release warnings read them), immediate-mode draws
 // recorded; and a count of captured log messages.
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 

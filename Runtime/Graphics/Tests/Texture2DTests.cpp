@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Tests/TestFolders.h"
 
 #include <cmath>

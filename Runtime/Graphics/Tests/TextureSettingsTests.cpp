@@ -2,8 +2,8 @@
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 
 using Call = RecordingGfxDevice::Call;
 

@@ -3,7 +3,7 @@
 // release before the device goes.
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 

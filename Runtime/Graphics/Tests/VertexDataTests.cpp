@@ -2,7 +2,7 @@
 // data, the converting reader's older channel tables, and the device fallback of formats.
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Tests/MeshTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/HalfFloat.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // tolerant reads of older and partial data, and the Submit and Cancel axes older settings gain.
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <gtest/gtest.h>
 

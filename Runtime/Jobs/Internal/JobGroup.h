@@ -5,8 +5,8 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Threads/Primitives/AtomicNode.h"
-#include "Runtime/Threads/Primitives/AtomicTaggedPointer.h"
+#include "Runtime/ThreadPrimitives/AtomicNode.h"
+#include "Runtime/ThreadPrimitives/AtomicTaggedPointer.h"
 
 #include <atomic>
 #include <cstdint>

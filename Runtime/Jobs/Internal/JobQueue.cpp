@@ -8,8 +8,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
-#include "Runtime/Threads/Primitives/SpinWaitHint.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/SpinWaitHint.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CompositeFormat.h"
 

@@ -9,8 +9,8 @@
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Threads/Primitives/CappedSemaphore.h"
-#include "Runtime/Threads/Primitives/ThreadPriority.h"
+#include "Runtime/ThreadPrimitives/CappedSemaphore.h"
+#include "Runtime/ThreadPrimitives/ThreadPriority.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/Internal/JobThreadState.h"
 
 #include "Runtime/Threads/AtomicStack.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
 namespace JobThreadStateImpl
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
 #include "Runtime/Jobs/Tests/JobTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

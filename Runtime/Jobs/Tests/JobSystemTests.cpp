@@ -6,7 +6,7 @@
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/Tests/JobTestSupport.h"
-#include "Runtime/Threads/Primitives/ProcessorCount.h"
+#include "Runtime/ThreadPrimitives/ProcessorCount.h"
 
 #include <gtest/gtest.h>
 

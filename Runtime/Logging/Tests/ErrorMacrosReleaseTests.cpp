@@ -5,7 +5,7 @@
 #endif
 #include "Runtime/Logging/ErrorMacros.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 
-#include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include "Runtime/Logging/LogSink.h"
-#include "Runtime/Logging/Sink/Tests/LogSinkTestFixture.h"
+#include "Runtime/LogSink/Tests/LogSinkTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Math/AnimationCurve.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/IndexOutOfRangeHook.h"
 #include "Runtime/Math/Tests/MathTestHelpers.h"
 

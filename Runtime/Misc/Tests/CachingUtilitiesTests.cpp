@@ -1,7 +1,7 @@
 // Moving files into the download cache and creating its folders.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/CachingUtilities.h"
-#include "Runtime/Utilities/Files/FileUtilities.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

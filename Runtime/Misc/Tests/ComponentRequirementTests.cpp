@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

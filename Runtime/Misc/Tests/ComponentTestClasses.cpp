@@ -1,8 +1,8 @@
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
-#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 // Class IDs in a range no engine class and no other test class uses.

@@ -9,7 +9,7 @@
 // Every test component appends "<Class>:<event>" to TestComponentEvents() on reset and awake.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 #include <atomic>
 #include <string>

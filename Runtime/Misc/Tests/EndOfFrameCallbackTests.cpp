@@ -1,6 +1,6 @@
 // The end-of-frame queues: callbacks run at the end of the current or the next frame, in order, once.
 #include "Runtime/Misc/EndOfFrameCallback.h"
-#include "Runtime/Serialize/EndOfFrameRetirement.h"
+#include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>

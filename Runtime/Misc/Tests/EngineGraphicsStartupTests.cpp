@@ -2,7 +2,7 @@
 // engineGraphicsInitialized listeners each reached once. Child processes: the flag and the class
 // post-initialisers are process-wide.
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Tests/ResourceTestScripts.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 QUARN_IMPLEMENT_OBJECT(MiscTestScriptingManager, 935001, "", TypeFlags::None)

@@ -4,7 +4,7 @@
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
-#include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
+#include "Runtime/Misc/PreloadManager/Tests/SceneLoadTestSupport.h"
 
 inline void RegisterMiscTestClasses()
 {

@@ -2,15 +2,15 @@
 // before-render list once a frame, after the behaviours' LateUpdate; a deep link stored in the player
 // settings reaches the deep-link event.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/Application.h"
-#include "ScriptAPI/BeforeRenderCallbackList.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/BeforeRenderCallbackList.h"
 
 #include <gtest/gtest.h>
 

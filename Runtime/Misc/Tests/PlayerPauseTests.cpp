@@ -2,7 +2,7 @@
 // the build settings exist; listeners hear of the changes to 0 and 2 they are told of.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 

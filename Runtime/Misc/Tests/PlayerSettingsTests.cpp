@@ -2,14 +2,14 @@
 // repairs, the tolerant reading of older and partial data (renamed fields, the former splash
 // colour, missing entries), and the active colour space it answers.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Native plugins: libraries opened with every symbol bound, the loader's error passed on, and
 // device and render events dispatched to registered plugins in order.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/Plugins.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The quality settings: the built-in levels, their stored form (layout, round trips through both
 // readers, refusal of damaged data, older forms), the consistency clamps, and what choosing a level
 // does: the preference it leaves, the level a later load starts on, the screen set up again.
-#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -9,13 +9,13 @@
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Misc/Settings/ResourceManager.h"
+#include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 #include "Tests/TestFolders.h"
 

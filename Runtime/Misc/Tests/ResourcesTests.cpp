@@ -1,7 +1,7 @@
 // Built-in resources found by name and class, unloaded and found again (and the refusal when the
 // default resource file is absent), the script API's lookup, and counted asset references keeping assets through an unload.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/AssetReference.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -9,10 +9,10 @@
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Misc/Tests/ResourceTestScripts.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 #include "Tests/TestFolders.h"
 

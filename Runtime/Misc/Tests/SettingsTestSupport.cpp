@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/Tests/MiscTestClasses.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // created fresh; object transfers over a byte array come with it.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 // SetManagerInContext, kept out of the template so this header needs no manager-table include.

@@ -2,12 +2,12 @@
 // (main-thread handlers before any-thread ones; worker threads reach only the any-thread handlers, and
 // only when attached to the script runtime), and the quit question and quitting event.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "ScriptAPI/Application.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "ScriptAPI/Core/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"

@@ -6,10 +6,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "ScriptAPI/AttributeHelperEngine.h"
-#include "ScriptAPI/Attributes.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "ScriptAPI/Core/AttributeHelperEngine.h"
+#include "ScriptAPI/Core/Attributes.h"
 
 #include <gmock/gmock.h>
 

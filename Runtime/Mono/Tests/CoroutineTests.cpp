@@ -4,7 +4,7 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 
 #include <gmock/gmock.h>
 

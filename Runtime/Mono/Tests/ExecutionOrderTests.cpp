@@ -6,8 +6,8 @@
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <gmock/gmock.h>
 

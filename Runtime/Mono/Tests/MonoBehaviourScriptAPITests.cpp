@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/QuarnException.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/QuarnException.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gmock/gmock.h>
 

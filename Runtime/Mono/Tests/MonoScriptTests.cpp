@@ -7,14 +7,14 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
 #include <gtest/gtest.h>
 

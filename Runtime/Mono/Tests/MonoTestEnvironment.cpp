@@ -12,10 +12,10 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 namespace MonoTests
 {

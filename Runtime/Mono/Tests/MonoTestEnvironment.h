@@ -4,7 +4,7 @@
 // time manager on a clock it steps, a delayed-call manager and a script manager that loads the test
 // assemblies, and runs whole player-loop frames; it ends by destroying what it made and the managers.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/MonoTestScripts.h"
 

@@ -3,13 +3,13 @@
 // them. Every callback appends "<game object name>:<event>" (with the frame the fixture counts) to one
 // record the tests read. The module "MonoTests.dll" is generated from this header
 // (Tests/Generated/MonoTestScripts.cpp).
-#include "ScriptAPI/AsyncOperation.h"
-#include "ScriptAPI/Attributes.h"
-#include "ScriptAPI/BindingAttributes.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/PollingYieldInstruction.h"
-#include "ScriptAPI/ScriptableObject.h"
-#include "ScriptAPI/YieldInstruction.h"
+#include "ScriptAPI/Core/AsyncOperation.h"
+#include "ScriptAPI/Core/Attributes.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/PollingYieldInstruction.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 
 #include <gmock/gmock.h>
 

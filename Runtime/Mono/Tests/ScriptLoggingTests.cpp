@@ -4,14 +4,14 @@
 // and its script trace, the logger's filter takes effect, and console text from script code
 // becomes a console print only.
 #include "Generated/ScriptBindingRegistration.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "ScriptAPI/Assert.h"
-#include "ScriptAPI/BindingAttributes.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/QuarnLogWriter.h"
+#include "ScriptAPI/Core/Assert.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/QuarnLogWriter.h"
 
 #include <gtest/gtest.h>
 

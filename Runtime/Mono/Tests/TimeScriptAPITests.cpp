@@ -2,7 +2,7 @@
 // time manager the frames advance.
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Core/Time.h"
 
 #include <gtest/gtest.h>
 

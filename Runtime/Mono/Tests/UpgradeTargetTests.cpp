@@ -2,8 +2,8 @@
 // its message's target after the upgrade marker, with the member's own assembly and namespace
 // standing in for those the target leaves out.
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "ScriptAPI/BindingAttributes.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 // exception is thrown or the slot is null they give false, 0 or null (a null slot calls nothing).
 //
 // Main thread (the table is also read from threads attached to the script runtime once built).
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 
 #include "Runtime/Scripting/Tests/BehaviourModuleFakes.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -3,16 +3,16 @@
 // ones; only wrappers of the requested class are returned; bad types are reported.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectQueries.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Tests/WrapperTestClasses.h"
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
 #include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Engine code that serves the script API reports an index out of range: inside a native that script
 // code called, the script caller gets System.IndexOutOfRangeException; anywhere else it is only logged,
 // since no exception may unwind through engine code that no script called.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"

@@ -1,10 +1,10 @@
 // Initialize-on-load methods: each load time runs its engine list then its game list in stored
 // order; missing classes, methods and out-of-range indices are skipped; exceptions are logged and
 // the run goes on; the scene hook runs only for the player's first scene.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadMethods.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingField.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingField.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // context object's wrapper, and when it takes the exception the engine logs nothing; a handler
 // that throws is logged by the engine without being asked again; off the main thread no context
 // object is loaded or wrapped for it.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -10,8 +10,8 @@
 #include "Runtime/Scripting/Tests/WrapperTestEngineScripts.h"
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
 
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,18 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
-#include "ScriptAPI/QuarnLogWriter.h"
-#include "ScriptAPI/StackTraceUtility.h"
+#include "ScriptAPI/Core/QuarnLogWriter.h"
+#include "ScriptAPI/Core/StackTraceUtility.h"
 
 #include <gtest/gtest.h>
 

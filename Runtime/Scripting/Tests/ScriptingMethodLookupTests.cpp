@@ -2,8 +2,8 @@
 // below a stop class (overrides declared under a base).
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
 
 #include <gtest/gtest.h>
 

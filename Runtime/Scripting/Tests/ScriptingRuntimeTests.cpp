@@ -1,12 +1,12 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/ScriptingProfiler.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Logging/Sink/StackTraceLogType.h"
-#include "Runtime/Logging/Sink/StackTraceProvider.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/LogSink/StackTraceLogType.h"
+#include "Runtime/LogSink/StackTraceProvider.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"

@@ -3,10 +3,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Tests/WrapperTestClasses.h"
 #include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(ScriptedTestObject, 930100, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(TestScriptingManager, 930101, "", TypeFlags::None)

@@ -8,14 +8,14 @@
 #include "Runtime/Scripting/Tests/WrapperTestClasses.h"
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
 #include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"
-#include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
-#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

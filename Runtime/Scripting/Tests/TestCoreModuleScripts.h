@@ -4,8 +4,8 @@
 // classes. Their registration into "QuarnEngine.CoreModule.dll", beside the production QuarnEngine::Object, is
 // generated from this header (Tests/Generated/ScriptingTestCoreModule.cpp). The script API (ScriptAPI/) does
 // not define these classes, so the tests bring their own.
-#include "ScriptAPI/Behaviour.h"
-#include "ScriptAPI/QuarnException.h"
+#include "ScriptAPI/Core/Behaviour.h"
+#include "ScriptAPI/Core/QuarnException.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine

@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // script-side log handler that reports to the test. Registered into "QuarnEngine.CoreModule.dll" from this
 // header (Tests/Generated/WrapperTestEngineScripts.cpp).
 #include "Runtime/Scripting/Tests/TestCoreModuleScripts.h"
-#include "ScriptAPI/Debug.h"
-#include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine

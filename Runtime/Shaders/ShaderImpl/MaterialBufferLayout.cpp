@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderImpl/MaterialBufferLayout.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinPerRendererConstants.h"
 #include "Runtime/Shaders/ShaderImpl/PassProgram.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Shaders/ShaderImpl/MaterialBufferLayout.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Threads/Primitives/ReadWriteLock.h"
+#include "Runtime/ThreadPrimitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

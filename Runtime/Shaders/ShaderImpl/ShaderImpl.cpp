@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"

@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Threads/Primitives/ReadWriteLock.h"
+#include "Runtime/ThreadPrimitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

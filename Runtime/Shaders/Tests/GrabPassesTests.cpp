@@ -1,7 +1,7 @@
 // Grab passes over a recording host: fresh copies for the default name, one shared copy per named
 // texture, records of a camera run copied when their pass draws, and the textures given back together.
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/GrabPasses.h"

@@ -2,7 +2,7 @@
 // variants' binding tables, the instancing buffer flags and each subshader's compatibility code.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/MaterialBufferLayout.h"

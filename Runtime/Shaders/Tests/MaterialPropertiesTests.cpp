@@ -2,8 +2,8 @@
 // properties, setters on declared and undeclared properties, the copy-on-write snapshot, shader
 // changes, tags, keywords, per-renderer instances and the stored form.
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -75,6 +76,39 @@ protected:
     const int32_t gloss = FastPropertyName::ToID("_Glossiness");
     const int32_t mainTex = FastPropertyName::ToID("_MainTex");
 };
+
+Shader* s_LookedUpErrorShader = nullptr;
+Shader* LookUpTestErrorShader(const char* name)
+{
+    return std::strcmp(name, Shader::kErrorShaderName) == 0 ? s_LookedUpErrorShader : nullptr;
+}
+
+// Installs `error` as the error shader the built-in lookup finds; lets go of it on leaving.
+class ErrorShaderInstalled
+{
+public:
+    explicit ErrorShaderInstalled(Shader& error)
+    {
+        s_LookedUpErrorShader = &error;
+        Shader::SetShaderResourceLookup(&LookUpTestErrorShader);
+    }
+    ~ErrorShaderInstalled()
+    {
+        Shader::CleanupDefaultShaders();
+        Shader::SetShaderResourceLookup(nullptr);
+        s_LookedUpErrorShader = nullptr;
+    }
+    ErrorShaderInstalled(const ErrorShaderInstalled&) = delete;
+    ErrorShaderInstalled& operator=(const ErrorShaderInstalled&) = delete;
+};
+
+Shader* SnapshotShader(Material& material)
+{
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    Shader* shader = data->shader;
+    data->Release();
+    return shader;
+}
 } // namespace
 
 TEST_F(MaterialPropertiesTest, BuildTakesTheShaderDefaultsIntoSheetAndSavedTables)
@@ -290,4 +324,68 @@ TEST_F(MaterialPropertiesTest, BadInputNeitherCrashesNorCorruptsTheMaterial)
             EXPECT_EQ(texture->textureID, 0u) << "nothing binds for a missing texture";
         data->Release();
     }
+}
+
+// The material keeps the shader it last resolved; whatever moves the answer without the material being
+// told (its shader destroyed, the error shader found or let go) must still reach the next setter, the
+// snapshot and the queue.
+TEST_F(MaterialPropertiesTest, SettersFollowTheShaderWhenItIsDestroyedOrTheErrorShaderComesOrGoes)
+{
+    Shader* own = &LoadShader("Test/MaterialResolvedOwn", "Transparent");
+    Material& material = MakeMaterial(*own);
+    Material& bare = *Material::CreateMaterial("Bare");
+    Keep(&bare);
+    bare.SetFloat(gloss, 2.0f);
+    EXPECT_EQ(SnapshotShader(bare), nullptr);
+    material.SetFloat(gloss, 0.75f);
+    EXPECT_EQ(SnapshotShader(material), own);
+    EXPECT_EQ(material.GetActualRenderQueue(), 3000);
+
+    DestroySingleObject(own);
+    material.SetFloat(gloss, 0.25f);
+    EXPECT_EQ(SnapshotShader(material), nullptr) << "neither its shader nor an error shader";
+    EXPECT_EQ(material.GetActualRenderQueue(), 2000);
+    EXPECT_FALSE(material.HasProperty(mainTex)) << "the sheet holds only the saved floats and colours";
+    EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.25f);
+    {
+        Shader& error = LoadShader("Test/MaterialResolvedError", "Overlay");
+        ErrorShaderInstalled installed(error);
+        ASSERT_EQ(Shader::GetDefaultShader(), &error);
+        material.SetFloat(gloss, 0.5f);
+        EXPECT_EQ(SnapshotShader(material), &error) << "the error shader's properties, once it is found";
+        EXPECT_EQ(material.GetActualRenderQueue(), 4000);
+        EXPECT_TRUE(material.HasProperty(mainTex));
+        EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.5f);
+        bare.SetFloat(gloss, 3.0f);
+        EXPECT_EQ(SnapshotShader(bare), &error) << "a material without a shader reads through the error shader";
+        EXPECT_EQ(bare.GetActualRenderQueue(), 4000);
+        EXPECT_FLOAT_EQ(bare.GetFloat(gloss), 3.0f);
+
+        Shader& replaced = LoadShader("Test/MaterialResolvedReplaced", "Geometry");
+        Material& other = MakeMaterial(replaced);
+        other.SetFloat(gloss, 0.125f);
+        EXPECT_EQ(SnapshotShader(other), &replaced);
+        DestroySingleObject(&replaced);
+        other.SetColor(color, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        EXPECT_EQ(SnapshotShader(other), &error) << "a destroyed shader gives way to the error shader";
+        EXPECT_EQ(other.GetActualRenderQueue(), 4000);
+        EXPECT_FLOAT_EQ(other.GetFloat(gloss), 0.125f);
+        EXPECT_EQ(other.GetColor(color), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    }
+    material.SetFloat(gloss, 1.0f);
+    EXPECT_EQ(SnapshotShader(material), nullptr) << "the error shader let go of";
+    EXPECT_EQ(material.GetActualRenderQueue(), 2000);
+    EXPECT_FLOAT_EQ(material.GetFloat(gloss), 1.0f);
+    bare.SetFloat(gloss, 4.0f);
+    EXPECT_EQ(SnapshotShader(bare), nullptr);
+    EXPECT_EQ(bare.GetActualRenderQueue(), 2000);
+    EXPECT_FLOAT_EQ(bare.GetFloat(gloss), 4.0f);
+
+    Shader& next = LoadShader("Test/MaterialResolvedNext", "Transparent");
+    material.SetShader(&next);
+    material.SetColor(color, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(SnapshotShader(material), &next);
+    EXPECT_EQ(material.GetActualRenderQueue(), 3000);
+    EXPECT_TRUE(material.HasProperty(mainTex));
+    EXPECT_EQ(material.GetColor(color), ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
 }

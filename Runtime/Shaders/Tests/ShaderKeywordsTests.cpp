@@ -1,7 +1,7 @@
 // Shader keywords: the global and local maps, keyword spaces, and 320-bit sets.
 #include "Runtime/Shaders/ShaderKeywords.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/Tests/ShaderBlobTestWriter.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/ICompressor.h"

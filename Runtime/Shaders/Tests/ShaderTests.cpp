@@ -2,8 +2,8 @@
 // (subshaders, passes, fallbacks, queues, shadow casters), the default form an unusable shader
 // shows, and the recheck queue.
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"

@@ -1,6 +1,6 @@
 // The sampler check's outcomes besides a mismatch: an unbound texture takes the default texture of
 // its dimension and kind, and without a default-texture lookup nothing binds.
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTextureProperty.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The POSIX side of an engine Thread: creating, joining and prioritising one pthread. Owned by
 // its Thread as a member; called only through Thread. The handle is 0 while no thread is
 // attached (glibc never hands out 0 as a pthread_t).
-#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <pthread.h>
 

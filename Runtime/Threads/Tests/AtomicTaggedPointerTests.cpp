@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/AtomicTaggedPointer.h"
+#include "Runtime/ThreadPrimitives/AtomicTaggedPointer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/CappedSemaphore.h"
+#include "Runtime/ThreadPrimitives/CappedSemaphore.h"
 
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Threads/Thread.h"

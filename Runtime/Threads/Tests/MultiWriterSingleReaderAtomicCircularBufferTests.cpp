@@ -1,6 +1,6 @@
 #include "Runtime/Threads/MultiWriterSingleReaderAtomicCircularBuffer.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Threads/Thread.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/ReadWriteLock.h"
+#include "Runtime/ThreadPrimitives/ReadWriteLock.h"
 
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 

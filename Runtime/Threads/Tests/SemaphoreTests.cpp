@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Threads/Thread.h"

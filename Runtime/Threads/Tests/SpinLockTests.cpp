@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/SpinLock.h"
+#include "Runtime/ThreadPrimitives/SpinLock.h"
 
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Threads/Thread.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Primitives/ThreadPriority.h"
+#include "Runtime/ThreadPrimitives/ThreadPriority.h"
 
 #include "Runtime/Threads/Thread.h"
 

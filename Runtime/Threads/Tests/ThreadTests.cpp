@@ -1,7 +1,7 @@
 #include "Runtime/Threads/Thread.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
-#include "Runtime/Threads/Primitives/Semaphore.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Tests/AllocationRecorder.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Utilities/Compression/ICompressor.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 

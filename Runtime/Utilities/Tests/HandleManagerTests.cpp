@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/HandleManager.h"
 
 #include "Runtime/Core/Tests/AllocationRecorder.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/Compression/Lz4Decompressor.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/Lz4Compressor.h"
 

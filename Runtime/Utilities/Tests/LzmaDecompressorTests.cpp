@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Tests/AllocationRecorder.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include "Runtime/Core/Tests/AllocationRecorder.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>

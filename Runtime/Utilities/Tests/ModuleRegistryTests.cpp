@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/ModuleRegistry.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // reads, which go through the open file and the reader's own locking.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveNodeMap.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"

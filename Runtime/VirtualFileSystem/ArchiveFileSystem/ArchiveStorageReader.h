@@ -6,7 +6,7 @@
 // construction): each file opened inside the archive and each loader holds a reference; the last
 // Release destroys it. Threads and the lock order: at the class.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBlockLoan.h"

@@ -9,7 +9,7 @@
 // flag.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 class ArchiveFileSystem;

@@ -5,7 +5,7 @@
 // Any thread: every node lookup and change happens under the handler's mutex; reads and writes of
 // open files run outside it on the shared data objects, which lock themselves.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 

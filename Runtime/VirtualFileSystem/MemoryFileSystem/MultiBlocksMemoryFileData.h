@@ -3,7 +3,7 @@
 // block by block without ever moving written bytes; a block is allocated when it is first written,
 // and a block never written reads as zeros. Only LockData of contents larger than one block makes a
 // contiguous copy. Any thread: every operation runs under the object's mutex.
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileData.h"
 

@@ -5,8 +5,8 @@
 // writer (Write, FinishWriting) and one reader (Read, DiscardBefore) at a time; the remaining calls
 // from either. With blocking on, a reader waits for data and a writer for a free chunk; switching
 // blocking off releases both.
-#include "Runtime/Threads/Primitives/CappedSemaphore.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/CappedSemaphore.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileData.h"
 

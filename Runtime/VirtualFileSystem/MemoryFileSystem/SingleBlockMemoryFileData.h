@@ -3,7 +3,7 @@
 // buffer that it does not own, writes are cut at the buffer's end: the buffer is never outgrown by
 // a write. With ownership taken, the buffer is the object's own and is freed with its label. Any
 // thread: every operation runs under the object's mutex.
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileData.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"

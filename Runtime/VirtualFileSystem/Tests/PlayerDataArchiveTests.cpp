@@ -2,7 +2,7 @@
 // the player's start-up does, and removed again.
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"

@@ -3,7 +3,7 @@
 // the file, the line and the reason.
 #include "SampleGame/Scripts/BuildScript.h"
 #include "SampleGame/Scripts/RunDriver.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

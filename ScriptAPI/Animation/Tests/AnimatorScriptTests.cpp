@@ -11,8 +11,8 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/Animation/Animator.h"
-#include "ScriptAPI/CoreModuleScripts.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <vector>
 

@@ -9,8 +9,8 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "ScriptAPI/CoreModuleScripts.h"
-#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 

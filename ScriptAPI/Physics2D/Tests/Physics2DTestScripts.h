@@ -2,7 +2,7 @@
 // The script component the 2D physics script tests attach, written as game code writes it: it keeps
 // what the collision and trigger messages hand it. The module "Physics2DTests.dll" is generated from
 // this header (Tests/Generated/Physics2DTestScripts.cpp).
-#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Collision2D.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

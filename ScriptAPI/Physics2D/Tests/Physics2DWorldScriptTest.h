@@ -14,8 +14,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptAPI/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DTestScripts.h"
 
 #include <algorithm>

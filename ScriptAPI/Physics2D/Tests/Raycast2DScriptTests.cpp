@@ -3,8 +3,8 @@
 // forms, input no query takes, and the camera's mouse-event ray.
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
-#include "ScriptAPI/Camera.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DWorldScriptTest.h"

@@ -5,7 +5,7 @@
 #include "StandIns/CloudPlugin/CloudPlugin.h"
 #include "StandIns/CloudPlugin/CloudPluginSettings.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <gtest/gtest.h>

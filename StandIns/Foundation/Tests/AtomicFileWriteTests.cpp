@@ -1,6 +1,6 @@
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "StandIns/Foundation/UserDefaults.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 #include "StandIns/Foundation/UserDefaultsFile.h"
 

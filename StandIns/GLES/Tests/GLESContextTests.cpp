@@ -1,6 +1,6 @@
 #include "StandIns/GLES/GLESContext.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/GLES/Tests/GLESTestSupport.h"
 
 #include <EGL/egl.h>

@@ -1,6 +1,6 @@
 #include "StandIns/GLES/RenderingAPISelection.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/GLES/GLESContext.h"
 
 #include <gtest/gtest.h>

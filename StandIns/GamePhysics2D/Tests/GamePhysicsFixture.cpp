@@ -2,7 +2,7 @@
 
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 
 namespace GamePhysicsTests

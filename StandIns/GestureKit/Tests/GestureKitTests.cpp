@@ -4,8 +4,8 @@
 // and ends within one frame.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
-#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -13,8 +13,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
-#include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/GameObject.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/FingerEvents.h"
 #include "StandIns/GestureKit/GestureDriver.h"

@@ -8,7 +8,7 @@
 
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // generated from this header (Tests/Generated/SampleScripts.cpp, by Tools/ScriptRegistrationGenerator).
 // Behaviour stands in for the engine script API's behaviour base, which derives from the production
 // QuarnEngine::Object.
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Core/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

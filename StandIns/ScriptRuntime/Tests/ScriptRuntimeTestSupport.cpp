@@ -1,6 +1,6 @@
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
 

@@ -2,7 +2,7 @@
 // drain, results and exceptions reach the awaiter, and a thread with no context to continue on refuses.
 #include "StandIns/ScriptRuntime/Task.h"
 
-#include "ScriptAPI/QuarnSynchronizationContext.h"
+#include "ScriptAPI/Core/QuarnSynchronizationContext.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // words once its comment is dropped, and a refusal naming the source, the line and the kind of script.
 #include "StandIns/UIKit/ScriptFile.h"
 
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -97,7 +97,7 @@ class CodeRules(unittest.TestCase):
         ("Game/Input/A.cpp", "if (!Object::op_Implicit(camera))", "operator-call"),
         ("Game/Input/A.cpp", "GameEvent::op_Addition(stepper->afterStep, callback);", "operator-call"),
         ("Game/Camera/A.cpp", "return Vector2::op_Subtraction(a, b);", "operator-call"),
-        ("ScriptAPI/Vector2.cpp", "Vector2 Vector2::op_Subtraction(Vector2 a, Vector2 b)", None),  # the definition
+        ("ScriptAPI/Core/Vector2.cpp", "Vector2 Vector2::op_Subtraction(Vector2 a, Vector2 b)", None),  # the definition
         ("Game/Camera/A.cpp", "return a - b;", None),
         ("Game/LevelRuntime/A.cpp", "CreateLink(type, 0, true, false, false, start, end);", "bare-booleans"),
         ("Game/LevelRuntime/A.cpp", "CreateLink(type, 0, {.preview = true}, start, end);", None),

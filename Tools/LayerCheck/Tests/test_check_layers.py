@@ -83,12 +83,12 @@ class LayerCheckTests(unittest.TestCase):
 
     def test_graphics_api_headers_only_in_the_api_devices_and_stand_ins(self):
         layers = [("QuarnStandIn", ["StandIns/GLES/ctx.cpp"]),
-                  ("QuarnGfxDeviceGLES", ["Runtime/GfxDevice/opengles/dev.cpp"]),
+                  ("QuarnGfxDeviceGLES", ["Runtime/GfxDeviceGLES/dev.cpp"]),
                   ("QuarnGfxDevice", ["Runtime/GfxDevice/GfxDevice.cpp"]),
                   ("QuarnHigh", ["High/b.cpp"])]
         allowed = {
             "StandIns/GLES/ctx.cpp": "#include <EGL/egl.h>\n",
-            "Runtime/GfxDevice/opengles/dev.cpp": "#include <GLES3/gl3.h>\n",
+            "Runtime/GfxDeviceGLES/dev.cpp": "#include <GLES3/gl3.h>\n",
             "Runtime/GfxDevice/GfxDevice.cpp": "#include <vector>\n",
             "High/b.cpp": "#include <cstdint>\n",
             "High/Tests/bTests.cpp": "#include <GLES3/gl3.h>\n",  # tests may
@@ -120,23 +120,70 @@ class LayerCheckTests(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("Shared/ holds files of QuarnLow, QuarnHigh: one library per folder", out)
 
-    def test_file_belongs_to_the_library_of_the_longest_folder_holding_it(self):
-        files = {"Low/a.h": "#pragma once\n", "Low/Inner/c.h": '#pragma once\n#include "Low/a.h"\n'}
-        layers = [("QuarnLow", ["Low/a.h"]), ("QuarnHigh", ["Low/Inner/c.h"])]
+    def test_file_belongs_to_the_library_whose_folder_holds_it(self):
+        files = {"Low/a.h": "#pragma once\n", "Other/c.h": '#pragma once\n#include "Low/a.h"\n'}
+        layers = [("QuarnLow", ["Low/a.h"]), ("QuarnOther", ["Other/c.h"])]
         cases = [
-            ({"QuarnLow": ["Low"], "QuarnHigh": ["Low/Inner"]}, {"QuarnLow": ["Low/Inner"]}, 0, ""),
-            # The inner folder declared by nobody: its file lies in the outer library's folder.
-            ({"QuarnLow": ["Low"], "QuarnHigh": ["Elsewhere"]}, {},
-             1, "Low/Inner/c.h belongs to QuarnHigh but lies in Low/, the folder of QuarnLow"),
-            ({"QuarnLow": ["Low"]}, {}, 1, "Low/Inner/c.h belongs to QuarnHigh but lies in Low/"),
-            ({"QuarnLow": ["Low"], "QuarnHigh": ["Low/Inner"]}, {"QuarnLow": ["Low/Inner", "Low/Gone"]},
-             1, "QuarnLow leaves Low/Gone/ to another library, but no library declares it"),
+            ({"QuarnLow": ["Low"], "QuarnOther": ["Other"]}, 0, ""),
+            ({"QuarnLow": ["Low"], "QuarnOther": ["Elsewhere"]},
+             1, "Other/c.h belongs to QuarnOther but lies in no library's folder"),
+            ({"QuarnLow": ["Low"], "QuarnOther": ["Low"]}, 1, "Other/c.h belongs to QuarnOther but lies in no"),
         ]
-        for folders, nested, expected, text in cases:
-            with self.subTest(folders=folders, nested=nested):
-                status, out = self.run_check(self.make_tree(files, layers, folders, nested))
+        for folders, expected, text in cases:
+            with self.subTest(folders=folders):
+                status, out = self.run_check(self.make_tree(files, layers, folders))
                 self.assertEqual(status, expected, out)
                 self.assertIn(text, out)
+
+    def test_library_folder_inside_another_library_folder_fails(self):
+        # Each library keeps to its own folder, but one folder lies in the other's.
+        files = {"Low/a.h": "#pragma once\n", "Low/Inner/c.h": '#pragma once\n#include "Low/a.h"\n'}
+        layers = [("QuarnLow", ["Low/a.h"]), ("QuarnInner", ["Low/Inner/c.h"])]
+        cases = [
+            ({"QuarnLow": ["Low"], "QuarnInner": ["Low/Inner"]}, {},
+             "Low/Inner/, the folder of QuarnInner, lies in Low/, the folder of QuarnLow: give QuarnInner a folder "
+             "of its own beside Low/"),
+            # A build that still says so out loud.
+            ({"QuarnLow": ["Low"], "QuarnInner": ["Low/Inner"]}, {"QuarnLow": ["Low/Inner"]},
+             "QuarnLow leaves Low/Inner to other libraries (NESTED): a library's folder holds no other library's folder"),
+            # Undeclared, the inner folder's file lies in the outer library's folder.
+            ({"QuarnLow": ["Low"]}, {}, "Low/Inner/c.h belongs to QuarnInner but lies in Low/, the folder of QuarnLow"),
+        ]
+        for folders, nested, text in cases:
+            with self.subTest(folders=folders, nested=nested):
+                status, out = self.run_check(self.make_tree(files, layers, folders, nested))
+                self.assertEqual(status, 1, out)
+                self.assertIn(text, out)
+        # Beside it, the same files pass.
+        files = {"Low/a.h": "#pragma once\n", "Inner/c.h": '#pragma once\n#include "Low/a.h"\n'}
+        layers = [("QuarnLow", ["Low/a.h"]), ("QuarnInner", ["Inner/c.h"])]
+        status, out = self.run_check(self.make_tree(files, layers, {"QuarnLow": ["Low"], "QuarnInner": ["Inner"]}))
+        self.assertEqual(status, 0, out)
+
+    def test_library_named_otherwise_than_its_folder_fails(self):
+        cases = [
+            ("QuarnLogSink", "Runtime/LogSink", 0, ""),
+            ("QuarnModulePhysics2D", "Modules/Physics2D", 0, ""),
+            ("QuarnScriptAPICore", "ScriptAPI/Core", 0, ""),
+            ("QuarnSampleGameScripts", "SampleGame/Scripts", 0, ""),
+            ("QuarnUI", "ScriptAPI/UI", 0, ""),  # the UI package keeps its package's name (moved-folders: as written)
+            ("QuarnPlatform", "PlatformDependent/iPhonePlayer", 0, ""),  # listed, with its Part's path
+            ("QuarnQueuesBase", "Runtime/QueuePrimitives", 1,
+             "QuarnQueuesBase lies in Runtime/QueuePrimitives/, whose library is named QuarnQueuePrimitives"),
+            ("QuarnHelpersBase", "Runtime/Helpers", 1,
+             "QuarnHelpersBase lies in Runtime/Helpers/, whose library is named QuarnHelpers"),
+            ("QuarnPhysics2D", "Modules/Physics2D", 1, "whose library is named QuarnModulePhysics2D"),
+            # A listed library in another folder than its Part's path has no exception.
+            ("QuarnPlatform", "PlatformDependent/Other", 1, "whose library is named QuarnOther"),
+        ]
+        for library, folder, expected, text in cases:
+            with self.subTest(library=library, folder=folder):
+                name = f"{folder}/a.h"
+                root = self.make_tree({name: "#pragma once\n"}, [(library, [name])], {library: [folder]})
+                status, out = self.run_check(root)
+                self.assertEqual(status, expected, out)
+                self.assertIn(text, out)
+        self.assertLessEqual(len(check_layers.EXCEPTIONS), 3, "at most three libraries named otherwise")
 
     GAME_LAYERS = [("QuarnGame", ["Game/Module.h", "Game/Low/a.h", "Game/High/b.h", "Game/Other/c.h",
                                   "Game/Generated/Registration.h"])]
@@ -182,12 +229,28 @@ class LayerCheckTests(unittest.TestCase):
         self.assertIn("folder-level include cycles: 1", out)
         self.assertIn("folder-level include cycle over Lib/A, Lib/B: Lib/A -> Lib/B (Lib/A/a.h:2 includes Lib/B/b.h)",
                       out)
-        # A library declared with both folders is one area: its folders may call each other.
+        # A library declared with two folders is refused, and its folders calling each other are a cycle.
         files = {"One/a.h": '#pragma once\n#include "Two/b.h"\n', "Two/b.h": '#pragma once\n#include "One/a.h"\n'}
-        layers = [("QuarnLib", ["One/a.h", "Two/b.h"])]
-        status, out = self.run_check(self.make_tree(files, layers, {"QuarnLib": ["One", "Two"]}))
+        layers = [("QuarnOne", ["One/a.h", "Two/b.h"])]
+        status, out = self.run_check(self.make_tree(files, layers, {"QuarnOne": ["One", "Two"]}))
+        self.assertEqual(status, 1, out)
+        self.assertIn("QuarnOne declares 2 folders (One, Two): a library has one folder", out)
+        self.assertIn("folder-level include cycle over One, Two", out)
+
+    def test_folder_grain_equals_library_grain(self):
+        files = {"Runtime/Low/a.h": "#pragma once\n", "Runtime/Low/Deep/b.h": '#pragma once\n#include "Runtime/Low/a.h"\n',
+                 "Runtime/Other/c.h": '#pragma once\n#include "Runtime/Low/a.h"\n'}
+        layers = [("QuarnLow", ["Runtime/Low/a.h"]), ("QuarnOther", ["Runtime/Other/c.h"]), ("QuarnLowDeep", ["Runtime/Low/Deep/b.h"])]
+        folders = {"QuarnLow": ["Runtime/Low"], "QuarnOther": ["Runtime/Other"], "QuarnLowDeep": ["Runtime/Low/Deep"]}
+        status, out = self.run_check(self.make_tree(files, layers, folders))
+        self.assertEqual(status, 1, out)
+        self.assertIn("area Runtime/Low/ holds files of QuarnLow, QuarnLowDeep: at folder grain an area is one library's "
+                      "folder", out)
+        del folders["QuarnLowDeep"], files["Runtime/Low/Deep/b.h"]
+        status, out = self.run_check(self.make_tree(files, layers[:2], folders))
         self.assertEqual(status, 0, out)
-        self.assertIn("folder-level include cycles: 0", out)
+        self.assertIn("folder-level include cycles: 0 (over 2 areas of hand-written library code; folder grain equals "
+                      "library grain", out)
 
     def test_generated_files_make_no_edges_of_their_own(self):
         # The registration includes every area; it is no reason for a cycle, as long as no hand-written file

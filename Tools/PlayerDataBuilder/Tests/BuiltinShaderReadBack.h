@@ -4,7 +4,7 @@
 // shader, which is prepared and awoken. Both shaders' instance IDs go to made, for the test to destroy
 // (before the graphics device, which owns their programs).
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 

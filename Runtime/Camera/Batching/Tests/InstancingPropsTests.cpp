@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Batching/InstancingProps.h"
 
 #include "Runtime/Logging/LogType.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

@@ -6,7 +6,7 @@
 // can bring a batch callback (one draw for a run) or draw one by one.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include <cstdint>
 #include <memory>

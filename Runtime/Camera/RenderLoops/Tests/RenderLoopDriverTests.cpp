@@ -6,7 +6,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Director/Core/Playable.h"
 
 #include "Runtime/Director/Core/PlayableGraph.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Image/ImageScalingRows.h"
 #include "Runtime/Graphics/Image/PixelCodecs.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/HalfFloat.h"
 
 #include <gtest/gtest.h>

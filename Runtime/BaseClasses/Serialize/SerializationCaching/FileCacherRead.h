@@ -1,0 +1,66 @@
+#pragma once
+// A block source over a file, read block by block through the asynchronous read manager: two slots
+// of one block each, so that with read-ahead the next block is usually on its way while the cursor
+// decodes the current one. Serialized files read through it with small blocks and no read-ahead;
+// the persistent manager's whole-file loads use 128 KiB blocks with read-ahead.
+//
+// The asynchronous read manager must be running (InitializeAsyncReadManager) for the reader's life.
+// Threads: one reader thread at a time; only the read-ahead's completion runs on the read thread,
+// and the slot's semaphore is the one hand-over between the two.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/File/AsyncReadRequest.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/CacheReaderBase.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class FileCacherRead : public CacheReaderBase
+{
+public:
+    // The file's size is taken once, here (0 for a file that does not exist).
+    FileCacherRead(MemLabelId label, const core::string& path, size_t blockSize, bool readAhead);
+    // Waits for reads in flight and closes the file in the read manager's caches.
+    ~FileCacherRead() override;
+    FileCacherRead(const FileCacherRead&) = delete;
+    FileCacherRead& operator=(const FileCacherRead&) = delete;
+
+    void DirectRead(void* destination, size_t position, size_t size) override;
+    void LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end) override;
+    void UnlockCacheBlock(size_t block) override;
+    size_t GetCacheSize() const override { return m_BlockSize; }
+    const char* GetPathName() const override { return m_Path.c_str(); }
+    size_t GetFileLength() const override { return m_FileSize; }
+    const core::string& GetPath() const { return m_Path; }
+
+private:
+    struct Slot;
+    // The request of one slot; the completion finds its slot through it.
+    struct SlotRequest : AsyncReadRequest
+    {
+        Slot* slot = nullptr;
+    };
+    struct Slot
+    {
+        uint8_t* buffer = nullptr;
+        size_t block = ~size_t(0); // none
+        size_t bytes = 0;          // what the last read delivered
+        bool locked = false;
+        bool pending = false;      // a queued read nobody waited for
+        SlotRequest request;
+        Semaphore done;
+    };
+
+    static void OnReadDone(AsyncReadRequest& request, AsyncReadStatus status); // read thread
+    void WaitForPending(Slot& slot);
+    // False for a block at or past the end of the file, or a failed synchronous read.
+    bool ReadBlock(size_t block, Slot& slot, bool synchronous);
+
+    MemLabelId m_Label;
+    core::string m_Path;
+    size_t m_BlockSize;
+    size_t m_FileSize;
+    bool m_ReadAhead;
+    Slot m_Slots[2];
+};

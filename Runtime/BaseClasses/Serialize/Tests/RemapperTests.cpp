@@ -1,0 +1,124 @@
+// The Remapper: IDs handed out upwards from 2 in steps of 2, both directions of the table, reserved
+// blocks of scene loads, whole files forgotten, and the end of the ID range.
+#include "Runtime/BaseClasses/Serialize/Remapper.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+TEST(Remapper, HandsOutEvenIDsFromTwoAndAnswersBothWays)
+{
+    Remapper remapper;
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({0, 10}), 2);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({1, 10}), 4);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({0, 10}), 2);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({-1, 10}), 0);
+    EXPECT_EQ(remapper.GetEntryCount(), 2u);
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.GetIdentifier(4, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{1, 10}));
+    EXPECT_FALSE(remapper.GetIdentifier(6, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{-1, 0}));
+
+    remapper.Remove(2);
+    EXPECT_FALSE(remapper.GetIdentifier(2, identifier));
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({0, 10}), 6) << "a removed identifier gets a new, larger ID";
+}
+
+TEST(Remapper, MapsReservedBlockByPathIDWithoutEntries)
+{
+    Remapper remapper;
+    int32_t first = 0, last = 0;
+    remapper.PreallocateIDs(10, 3, first, last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 22);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 5}), 12);
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.GetIdentifier(12, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{3, 5}));
+    EXPECT_EQ(remapper.GetEntryCount(), 0u);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({4, 5}), 24);
+    remapper.ClearPreallocation();
+    EXPECT_FALSE(remapper.GetIdentifier(12, identifier));
+}
+
+TEST(Remapper, RemovesWholeFileInPathOrderAndKeepsOtherFiles)
+{
+    Remapper remapper;
+    const int32_t late = remapper.GetOrCreateInstanceID({2, 30});
+    const int32_t other = remapper.GetOrCreateInstanceID({1, 5});
+    const int32_t early = remapper.GetOrCreateInstanceID({2, -4});
+    dynamic_array<int32_t> removed(kMemTest);
+    remapper.RemoveCompleteFile(2, removed);
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0], early);
+    EXPECT_EQ(removed[1], late);
+    SerializedObjectIdentifier identifier;
+    EXPECT_TRUE(remapper.GetIdentifier(other, identifier));
+    EXPECT_FALSE(remapper.GetIdentifier(late, identifier));
+}
+
+TEST(Remapper, ListsAFilesIDsInPathIDOrderWhenRemovedWhateverOrderTheyCameIn)
+{
+    Remapper remapper;
+    remapper.Reserve(3, 64);
+    // Path IDs in a scrambled order, negative ones among them, and another file's between them.
+    std::vector<std::pair<int64_t, int32_t>> expected;
+    for (int i = 0; i < 200; ++i)
+    {
+        const int64_t pathID = (i * 7919) % 200 - 50;
+        expected.emplace_back(pathID, remapper.GetOrCreateInstanceID({3, pathID}));
+        remapper.GetOrCreateInstanceID({4, pathID});
+    }
+    remapper.Remove(expected[10].second);
+    expected.erase(expected.begin() + 10);
+    std::sort(expected.begin(), expected.end());
+    dynamic_array<int32_t> removed(kMemTest);
+    remapper.RemoveCompleteFile(3, removed);
+    ASSERT_EQ(removed.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(removed[i], expected[i].second) << "at " << i;
+    EXPECT_EQ(remapper.GetEntryCount(), 200u);
+}
+
+TEST(Remapper, HandsOutNewIDsForAFileAskedForAgainAfterItWasRemoved)
+{
+    Remapper remapper;
+    const int32_t first = remapper.GetOrCreateInstanceID({2, 1});
+    dynamic_array<int32_t> removed(kMemTest);
+    remapper.RemoveCompleteFile(2, removed);
+    // The file asked for last is gone: asking for it again must not reach its old table.
+    const int32_t again = remapper.GetOrCreateInstanceID({2, 1});
+    EXPECT_GT(again, first);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({2, 1}), again);
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.GetIdentifier(again, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{2, 1}));
+    EXPECT_FALSE(remapper.GetIdentifier(first, identifier));
+}
+
+namespace RemapperTestsLocal
+{
+void OverflowByNewID()
+{
+    Remapper remapper;
+    remapper.IncreaseHighestID(0x7ffffffe);
+    remapper.GetOrCreateInstanceID({0, 1});
+}
+
+void OverflowByBlock()
+{
+    Remapper remapper;
+    int32_t first = 0, last = 0;
+    remapper.PreallocateIDs(INT64_MAX, 0, first, last);
+}
+} // namespace RemapperTestsLocal
+
+TEST(RemapperDeathTest, EndsTheProcessWhenIDsWouldPassTheirRange)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(RemapperTestsLocal::OverflowByNewID(), "");
+    EXPECT_DEATH(RemapperTestsLocal::OverflowByBlock(), "");
+}

@@ -1,0 +1,415 @@
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+QUARN_IMPLEMENT_OBJECT(RectTransform, 224, "UI", TypeFlags::Sealed)
+
+namespace RectTransformCpp
+{
+// How deep the layout operations are nested. The fold runs only at the outermost level, so a layout
+// pass that moves transforms never reads its own moves back as pending ones.
+int32_t s_RectUpdateDepth = 0;
+
+struct DepthScope
+{
+    DepthScope() { ++s_RectUpdateDepth; }
+    ~DepthScope() { --s_RectUpdateDepth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+};
+
+bool Equal(const Vector2f& a, const Vector2f& b)
+{
+    return CompareApproximatelyUlps(a.x, b.x) && CompareApproximatelyUlps(a.y, b.y);
+}
+
+void SendToGameObject(Transform& transform, const MessageIdentifier& message)
+{
+    MessageData data;
+    transform.SendMessageAny(message, data);
+}
+
+// Pre-order: the transform's game object, then each child's subtree in order.
+void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
+{
+    MessageData data;
+    transform.SendMessageToHierarchy(message, data);
+}
+
+void CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out);
+
+TransformHierarchySystemHandle s_ParentChangeSystem = -1;
+
+void LayOutUnderNewParents(const TransformAccess* accesses, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* transform = accesses[i].hierarchy->slotTransform[accesses[i].index];
+        if (transform != nullptr)
+            RectTransform::OnParentChanged(&transform, 1);
+    }
+}
+
+} // namespace RectTransformCpp
+
+bool CompareApproximatelyUlps(float a, float b, int32_t maxUlps)
+{
+    if (a == b)
+        return true;
+    if (std::signbit(a) != std::signbit(b))
+        return false;
+    const int32_t ia = std::bit_cast<int32_t>(a);
+    const int32_t ib = std::bit_cast<int32_t>(b);
+    return std::llabs(static_cast<int64_t>(ia) - static_cast<int64_t>(ib)) <= maxUlps;
+}
+
+void RectTransform::InitializeClass()
+{
+    RectTransformPropertyBinding::Create();
+    // A rectangle keeping its local values under a new parent must be laid out inside that parent's
+    // rectangle; the world-placement path lays itself out already, and then this finds nothing changed.
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    if (dispatch != nullptr && RectTransformCpp::s_ParentChangeSystem < 0)
+        RectTransformCpp::s_ParentChangeSystem =
+            dispatch->RegisterSystemForClass("RectTransformParentChange", GetTypeStatic(),
+                                             TransformHierarchyChangeKind::kHierarchyParentChanged,
+                                             &RectTransformCpp::LayOutUnderNewParents);
+}
+
+void RectTransform::CleanupClass()
+{
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
+        dispatch->UnregisterSystem(RectTransformCpp::s_ParentChangeSystem);
+    RectTransformCpp::s_ParentChangeSystem = -1;
+    RectTransformPropertyBinding::Destroy();
+}
+
+template <class TransferFunction> void RectTransform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin");
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax");
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition");
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta");
+    transfer.Transfer(m_Pivot, "m_Pivot");
+    if constexpr (TransferFunction::IsReadingAny())
+        m_RectDirty = true;
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(RectTransform)
+
+void RectTransform::Reset()
+{
+    Transform::Reset();
+    m_AnchorMin = Vector2f(0.5f, 0.5f);
+    m_AnchorMax = Vector2f(0.5f, 0.5f);
+    m_AnchoredPosition = Vector2f();
+    m_SizeDelta = Vector2f(100.0f, 100.0f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+    m_RectDirty = true;
+    m_LaidOutPosition = GetLocalPosition();
+}
+
+void RectTransform::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    using namespace RectTransformCpp;
+    Super::AwakeFromLoad(mode);
+    DepthScope depth;
+    const int32_t bits = static_cast<int32_t>(mode);
+    if ((bits & static_cast<int32_t>(AwakeFromLoadMode::Activate)) != 0)
+        ApplyPendingPositionChanges(true);
+    // Loaded (bit 0 or 2) and instantiated (bit 3) transforms lay out quietly; a plain awake tells.
+    const bool plainAwake = (bits & 13) == 0;
+    m_UpdatingFromLoad = true;
+    UpdateRectRecursive(plainAwake);
+    m_UpdatingFromLoad = false;
+    if (mode == AwakeFromLoadMode::Activate || plainAwake)
+        SendReapplyDrivenProperties();
+}
+
+void RectTransform::Deactivate(DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    if (operation == DeactivateOperation::DestroyComponent)
+        RectTransformCpp::SendToHierarchy(*this, kOnRectTransformRemoved);
+    SendReapplyDrivenProperties();
+}
+
+RectTransform::Corners RectTransform::GetAnchorCorners()
+{
+    RectTransform* parent = DynamicObjectCast<RectTransform>(GetParent());
+    if (parent == nullptr)
+        return Corners{};
+    if (parent->m_RectDirty)
+        parent->UpdateRectRecursive(false);
+    const Rectf& rect = parent->m_Rect;
+    return Corners{Vector2f(rect.x + rect.width * m_AnchorMin.x, rect.y + rect.height * m_AnchorMin.y),
+                   Vector2f(rect.x + rect.width * m_AnchorMax.x, rect.y + rect.height * m_AnchorMax.y)};
+}
+
+Vector2f RectTransform::GetPivotPositionInParent(const Corners& corners) const
+{
+    return Vector2f(corners.min.x + m_AnchoredPosition.x + (corners.max.x - corners.min.x) * m_Pivot.x,
+                    corners.min.y + m_AnchoredPosition.y + (corners.max.y - corners.min.y) * m_Pivot.y);
+}
+
+void RectTransform::PlaceLocalXY(const Vector2f& xy)
+{
+    SetLocalPosition(Vector3f(xy.x, xy.y, GetLocalPosition().z));
+    m_LaidOutPosition = GetLocalPosition();
+}
+
+Vector2f RectTransform::GetLaidOutSize(const Corners& corners) const
+{
+    return Vector2f(m_SizeDelta.x + (corners.max.x - corners.min.x), m_SizeDelta.y + (corners.max.y - corners.min.y));
+}
+
+uint32_t RectTransform::UpdateRect()
+{
+    const Corners corners = GetAnchorCorners();
+    const Vector2f pivot = GetPivotPositionInParent(corners);
+    uint32_t changed = 0;
+    const Vector3f& local = GetLocalPosition();
+    if (local.x != pivot.x || local.y != pivot.y)
+    {
+        PlaceLocalXY(pivot);
+        changed |= 1u;
+    }
+    const Vector2f size = GetLaidOutSize(corners);
+    const Rectf rect(-size.x * m_Pivot.x, -size.y * m_Pivot.y, size.x, size.y);
+    if (!(rect == m_Rect))
+    {
+        m_Rect = rect;
+        changed |= 2u;
+    }
+    m_RectDirty = false;
+    return changed;
+}
+
+void RectTransform::UpdateRectRecursive(bool sendMessage, const Rectf* overrideRect)
+{
+    if (overrideRect != nullptr)
+    {
+        if (*overrideRect == m_Rect)
+            return;
+        m_Rect = *overrideRect;
+    }
+    else if ((UpdateRect() & 2u) == 0)
+        return;
+    // Into each child rectangle that changed with it, then the message, children first.
+    WalkDescendants(
+        *this,
+        [](Transform& child)
+        {
+            RectTransform* rect = DynamicObjectCast<RectTransform>(&child);
+            return rect != nullptr && (rect->UpdateRect() & 2u) != 0 ? HierarchyWalkStep::kDescend
+                                                                    : HierarchyWalkStep::kSkipChildren;
+        },
+        [sendMessage](Transform& done)
+        {
+            if (sendMessage)
+                RectTransformCpp::SendToGameObject(done, kOnRectTransformDimensionsChange);
+        });
+}
+
+void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
+{
+    if (m_UpdatingFromLoad)
+    {
+        PlaceLocalXY(GetPivotPositionInParent(GetAnchorCorners()));
+        m_UpdatingFromLoad = false;
+    }
+    const Vector3f position = GetLocalPosition();
+    m_LaidOutPosition = position;
+    const Corners corners = GetAnchorCorners();
+    const Vector2f reference(corners.min.x + (corners.max.x - corners.min.x) * m_Pivot.x,
+                             corners.min.y + (corners.max.y - corners.min.y) * m_Pivot.y);
+    const Vector2f anchored(position.x - reference.x, position.y - reference.y);
+    if (notify)
+        SetAnchoredPosition(anchored);
+    else
+        m_AnchoredPosition = anchored;
+}
+
+bool RectTransform::HasPendingMove()
+{
+    const Vector3f local = GetLocalPosition();
+    return local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z;
+}
+
+void RectTransformCpp::CollectPendingRects(Transform& top, dynamic_array<RectTransform*>& out)
+{
+    auto collect = [&out](Transform& transform)
+    {
+        RectTransform* rect = DynamicObjectCast<RectTransform>(&transform);
+        if (rect != nullptr && rect->GetTypeRecord() == RectTransform::GetTypeStatic())
+            out.push_back(rect);
+        return HierarchyWalkStep::kDescend;
+    };
+    collect(top);
+    WalkDescendants(top, collect);
+}
+
+void RectTransform::ApplyPendingPositionChanges(bool notify)
+{
+    using namespace RectTransformCpp;
+    if (s_RectUpdateDepth > 1)
+        return;
+    DepthScope depth;
+    // From the topmost moved ancestor, so a parent's fold (which may lay its children out again)
+    // runs before the children's.
+    RectTransform* top = this;
+    while (RectTransform* parent = DynamicObjectCast<RectTransform>(top->GetParent()))
+    {
+        if (!parent->HasPendingMove())
+            break;
+        top = parent;
+    }
+    dynamic_array<RectTransform*> subtree(kMemTempAlloc);
+    CollectPendingRects(*top, subtree);
+    for (RectTransform* rect : subtree)
+    {
+        if (rect->HasPendingMove())
+            rect->UpdateAnchoredPositionFromLocalPosition(notify);
+    }
+}
+
+void RectTransform::UpdateAllPendingPositions()
+{
+    using namespace RectTransformCpp;
+    DepthScope depth;
+    dynamic_array<Object*> rects(kMemTempAlloc);
+    FindObjectsOfType(RectTransform::GetTypeStatic(), rects, true);
+    for (Object* object : rects)
+    {
+        RectTransform* rect = static_cast<RectTransform*>(object);
+        if (rect->HasPendingMove())
+            rect->UpdateAnchoredPositionFromLocalPosition(true);
+    }
+}
+
+void RectTransform::OnParentChanged(Transform* const* transforms, size_t count)
+{
+    RectTransformCpp::DepthScope depth;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (RectTransform* rect = DynamicObjectCast<RectTransform>(transforms[i]))
+            rect->UpdateRectRecursive(true);
+    }
+}
+
+RectTransform::WorldPlacement RectTransform::CaptureWorldPlacement()
+{
+    RectTransformCpp::DepthScope depth;
+    const Rectf rect = GetRect();
+    return WorldPlacement{Vector2f(rect.width, rect.height), GetPosition()};
+}
+
+void RectTransform::ApplyWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage)
+{
+    using namespace RectTransformCpp;
+    DepthScope depth;
+    const Vector2f current = GetLaidOutSize(GetAnchorCorners());
+    m_SizeDelta = Vector2f(m_SizeDelta.x + size.x - current.x, m_SizeDelta.y + size.y - current.y);
+    UpdateRect();
+    const Vector3f position = GetPosition();
+    Transform& space = GetParent() != nullptr ? *GetParent() : *this;
+    const Matrix4x4f worldToLocal = space.GetWorldToLocalMatrix();
+    const Vector3f delta(worldPosition.x - position.x, worldPosition.y - position.y, worldPosition.z - position.z);
+    const Vector3f c0 = worldToLocal.GetAxis(0);
+    const Vector3f c1 = worldToLocal.GetAxis(1);
+    const Vector3f c2 = worldToLocal.GetAxis(2);
+    m_AnchoredPosition.x += c0.x * delta.x + c1.x * delta.y + c2.x * delta.z;
+    m_AnchoredPosition.y += c0.y * delta.x + c1.y * delta.y + c2.y * delta.z;
+    UpdateRectRecursive(sendMessage);
+}
+
+void RectTransform::SendReapplyDrivenProperties()
+{
+    // The script method needs the scripting manager (manager slot 5): without it the call is skipped.
+    if (!IsManagerInContext(kMonoManagerSlot))
+        return;
+}
+
+bool RectTransform::SetLayoutValue(Vector2f& field, const Vector2f& value)
+{
+    RectTransformCpp::DepthScope depth;
+    ApplyPendingPositionChanges(true);
+    if (RectTransformCpp::Equal(field, value))
+        return false;
+    field = value;
+    UpdateRectRecursive(true);
+    return true;
+}
+
+Vector2f RectTransform::GetAnchoredPosition()
+{
+    RectTransformCpp::DepthScope depth;
+    ApplyPendingPositionChanges(true);
+    return m_AnchoredPosition;
+}
+
+bool RectTransform::SetAnchorMin(const Vector2f& value)
+{
+    return SetLayoutValue(m_AnchorMin, value);
+}
+
+bool RectTransform::SetAnchorMax(const Vector2f& value)
+{
+    return SetLayoutValue(m_AnchorMax, value);
+}
+
+bool RectTransform::SetAnchoredPosition(const Vector2f& value)
+{
+    return SetLayoutValue(m_AnchoredPosition, value);
+}
+
+bool RectTransform::SetSizeDelta(const Vector2f& value)
+{
+    return SetLayoutValue(m_SizeDelta, value);
+}
+
+bool RectTransform::SetPivot(const Vector2f& value)
+{
+    return SetLayoutValue(m_Pivot, value);
+}
+
+Rectf RectTransform::GetRect()
+{
+    RectTransformCpp::DepthScope depth;
+    ApplyPendingPositionChanges(true);
+    if (m_RectDirty)
+        UpdateRectRecursive(false);
+    return m_Rect;
+}
+
+void RectTransform::OnReplacedTransform()
+{
+    m_AnchorMin = Vector2f(0.5f, 0.5f);
+    m_AnchorMax = Vector2f(0.5f, 0.5f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+    m_SizeDelta = Vector2f(100.0f, 100.0f);
+    m_RectDirty = true;
+    FitToSpriteRenderer();
+}
+
+void RectTransform::FitToSpriteRenderer()
+{
+    // Sized from a sprite renderer's sprite; this build registers no sprite renderer class, so no
+    // game object has one and the rectangle keeps its size.
+}
+

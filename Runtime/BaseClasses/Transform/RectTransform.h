@@ -1,0 +1,154 @@
+#pragma once
+// RectTransform (class ID 224, namespace "UI"): the transform of canvas UI elements. Besides the
+// transform's values it lays out a rectangle inside its parent's rectangle (anchors, anchored
+// position, size delta and pivot: at the class), keeps the local position and the cached rectangle
+// in step with these values, pushes rectangle changes down to child rectangle transforms (children
+// hear "OnRectTransformDimensionsChange" before their parent) and sends "OnRectTransformRemoved".
+// Direct moves of the transform (scripts, animation) are folded back into the anchored position
+// lazily: when a layout value is read or set, and for every rectangle transform in
+// UpdateAllPendingPositions (the frame's late step). Threads: main thread.
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Two anchors give, as fractions of the parent rectangle, the corners of a reference area; the
+// anchored position moves the pivot away from the anchors' reference point; the size delta is what
+// the rectangle adds to the span between the anchors; the pivot is the point of the rectangle, as a
+// fraction of its size, that sits at the local position. A direct move is recognised by comparing
+// the local position with the one the layout last placed.
+class RectTransform final : public Transform
+{
+    QUARN_DECLARE_OBJECT(RectTransform, Transform)
+    // The transform's fields, then "m_AnchorMin", "m_AnchorMax", "m_AnchoredPosition", "m_SizeDelta",
+    // "m_Pivot" (each a "Vector2f"). Reading marks the rectangle for recomputation.
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    RectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode) {}
+
+    // The animation binding lives from class registration to shutdown.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // The transform's reset, then the layout defaults; the rectangle is marked for recomputation.
+    void Reset() override;
+    // Lays the rectangle out (with the dimension message unless the mode is a load or a plain
+    // awake), folding pending moves first when the game object became active.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // On destruction of the component, "OnRectTransformRemoved" to its game object and every
+    // descendant's.
+    void Deactivate(DeactivateOperation operation) override;
+
+    // --- layout values. Setters fold pending moves first; a value equal to the stored one within
+    // 10 units in the last place changes nothing and returns false; otherwise the value is stored,
+    // the rectangle laid out again with messages, and the result is true. ---
+    const Vector2f& GetAnchorMin() const { return m_AnchorMin; }
+    const Vector2f& GetAnchorMax() const { return m_AnchorMax; }
+    const Vector2f& GetSizeDelta() const { return m_SizeDelta; }
+    const Vector2f& GetPivot() const { return m_Pivot; }
+    // Folds pending moves first.
+    Vector2f GetAnchoredPosition();
+    bool SetAnchorMin(const Vector2f& value);
+    bool SetAnchorMax(const Vector2f& value);
+    bool SetAnchoredPosition(const Vector2f& value);
+    bool SetSizeDelta(const Vector2f& value);
+    bool SetPivot(const Vector2f& value);
+    // The rectangle in the transform's own space, after folding and recomputing when needed.
+    Rectf GetRect();
+    bool IsRectDirty() const { return m_RectDirty; }
+
+    // --- the layout ---
+    // Recomputes this rectangle (or takes `overrideRect`); when it changed, the child rectangle
+    // transforms follow, then this game object hears "OnRectTransformDimensionsChange" (with
+    // sendMessage). An unchanged rectangle visits no child and sends nothing.
+    void UpdateRectRecursive(bool sendMessage, const Rectf* overrideRect = nullptr);
+    // The anchored position that puts the pivot at the current local position.
+    void UpdateAnchoredPositionFromLocalPosition(bool notify);
+    // Folds the moves of this transform's changed subtree (from its topmost moved rectangle-transform
+    // ancestor) into their anchored positions. Nothing while a layout operation is already running.
+    void ApplyPendingPositionChanges(bool notify);
+    // Folds the moves of every rectangle transform: the frame's late layout step.
+    static void UpdateAllPendingPositions();
+    // Lays out the rectangles of transforms whose parent changed (the hierarchy change callback).
+    static void OnParentChanged(Transform* const* transforms, size_t count);
+    // --- re-parenting with the world position kept ---
+    struct WorldPlacement
+    {
+        Vector2f size;          // of the rectangle
+        Vector3f worldPosition; // of the pivot
+    };
+    // The rectangle's size and the pivot's world position, after folding.
+    WorldPlacement CaptureWorldPlacement();
+    // After a move: the size delta gives the rectangle the recorded size again, and the anchored
+    // position puts the pivot back at the recorded world position; then the layout runs.
+    void ApplyWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage);
+    // The transform's hooks around a re-parenting that keeps world values: capture before the move,
+    // apply (with the dimension message) after it.
+    void RecordWorldPlacement() override { m_RecordedPlacement = CaptureWorldPlacement(); }
+    void RestoreWorldPlacement() override
+    {
+        ApplyWorldPlacement(m_RecordedPlacement.worldPosition, m_RecordedPlacement.size, true);
+    }
+
+    // A move made before a re-parenting that keeps local values is folded under the old parent, so
+    // the anchored position it gave is what the new parent lays out.
+    void SettleLocalValues() override { ApplyPendingPositionChanges(true); }
+
+    // The script side's reapply hook for layout-driven properties; skipped while no scripting
+    // manager exists.
+    void SendReapplyDrivenProperties();
+
+    // --- replacement of a plain transform by a rectangle transform ---
+    // Stores the anchored position without any update (the replaced transform's local x and y).
+    void SetAnchoredPositionRaw(float x, float y) { m_AnchoredPosition = Vector2f(x, y); }
+    // After this rectangle transform replaced the game object's transform (which stored the replaced
+    // transform's local x and y with SetAnchoredPositionRaw first): the other layout values take
+    // their defaults, the rectangle is marked for recomputation and fitted to a sprite renderer.
+    void OnReplacedTransform() override;
+    // Sizes the rectangle to the game object's sprite; this build has no sprite renderer, so there is
+    // never one to fit.
+    void FitToSpriteRenderer();
+
+    // --- driven properties: the canvas layer's bookkeeping, empty in this engine ---
+    Object* GetDrivenByObject() const { return nullptr; }
+    void SetDrivenByObject(Object*) {}
+    void SetDrivenProperties(uint32_t) {}
+
+protected:
+    ~RectTransform() override = default;
+
+private:
+    struct Corners
+    {
+        Vector2f min;
+        Vector2f max;
+    };
+    // The anchors' reference corners in the parent's rectangle ((0, 0) without a rectangle parent).
+    Corners GetAnchorCorners();
+    Vector2f GetPivotPositionInParent(const Corners& corners) const;
+    // Size of the rectangle the current values lay out (before any recomputation is stored).
+    Vector2f GetLaidOutSize(const Corners& corners) const;
+    // Recomputes the local position and the rectangle; bit 1: position moved, bit 2: rectangle changed.
+    uint32_t UpdateRect();
+    void PlaceLocalXY(const Vector2f& xy);
+    bool HasPendingMove();
+    bool SetLayoutValue(Vector2f& field, const Vector2f& value);
+
+    Rectf m_Rect;
+    Vector2f m_AnchorMin = Vector2f(0.5f, 0.5f);
+    Vector2f m_AnchorMax = Vector2f(0.5f, 0.5f);
+    Vector2f m_AnchoredPosition;
+    Vector2f m_SizeDelta = Vector2f(100.0f, 100.0f);
+    Vector2f m_Pivot = Vector2f(0.5f, 0.5f);
+    bool m_UpdatingFromLoad = false;
+    bool m_RectDirty = true;
+    // The local position as the layout last placed or read it: another value is a pending move.
+    Vector3f m_LaidOutPosition;
+    WorldPlacement m_RecordedPlacement; // between the two world-placement hooks of a re-parenting
+};
+
+// Equal as numbers, or of the same sign with bit patterns at most `maxUlps` apart.
+bool CompareApproximatelyUlps(float a, float b, int32_t maxUlps = 10);

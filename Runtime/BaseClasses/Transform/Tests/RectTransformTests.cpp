@@ -1,0 +1,462 @@
+// Rectangle transforms: the layout from anchors, pivot and size, the dimension messages (children
+// before parents, none when nothing changed), the setters' tolerance, the fold of direct moves back
+// into the anchored position, the removal message, the serialized form, and the replacement of a
+// plain transform.
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/Tests/TransformTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace RectTransformTestsLocal
+{
+class RectTransformTest : public ObjectModelTest
+{
+protected:
+    // An active game object whose transform is a rectangle transform, with a recorder labelled
+    // `name` that logs the rectangle messages, under `parent` when given.
+    RectTransform* MakeRect(const char* name, Transform* parent = nullptr)
+    {
+        GameObject* go = MakeBareGameObject(name);
+        RectTransform* rect = static_cast<RectTransform*>(AddComponentForTest(*go, RectTransform::GetTypeStatic()));
+        Add<RecorderComponent>(*go, name);
+        if (parent != nullptr)
+            rect->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+        go->Activate();
+        return rect;
+    }
+    // The rectangle messages logged since the last call, in order.
+    std::vector<std::string> TakeRectMessages()
+    {
+        std::vector<std::string> messages;
+        for (const std::string& event : TakeEvents())
+        {
+            if (event.rfind("OnRectTransform", 0) == 0)
+                messages.push_back(event);
+        }
+        return messages;
+    }
+};
+
+void ExpectRect(const Rectf& actual, const Rectf& expected)
+{
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.width, expected.width);
+    EXPECT_FLOAT_EQ(actual.height, expected.height);
+}
+} // namespace RectTransformTestsLocal
+
+using RectTransformTestsLocal::RectTransformTest;
+
+TEST_F(RectTransformTest, LaysOutADefaultRectangleAroundItsPivotWithoutARectangleParent)
+{
+    RectTransform* rect = MakeRect("Lone");
+    RectTransformTestsLocal::ExpectRect(rect->GetRect(), Rectf(-50.0f, -50.0f, 100.0f, 100.0f));
+    EXPECT_EQ(rect->GetLocalPosition().x, 0.0f);
+    EXPECT_EQ(rect->GetLocalPosition().y, 0.0f);
+    EXPECT_FALSE(rect->IsRectDirty());
+}
+
+TEST_F(RectTransformTest, LaysOutFromAnchorsPivotAndSizeWithinTheParentRectangle)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2f anchorMin, anchorMax, anchored, sizeDelta, pivot;
+        Vector2f localXY;
+        Rectf rect;
+    };
+    // The parent's rectangle is (-100, -50, 200, 100): size delta (200, 100), centred pivot.
+    const Case cases[] = {
+        {"stretched over the parent", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {-100, -50, 200, 100}},
+        {"stretched with a margin", {0, 0}, {1, 1}, {0, 0}, {-20, -10}, {0.5f, 0.5f}, {0, 0}, {-90, -45, 180, 90}},
+        {"anchored to the lower-left corner", {0, 0}, {0, 0}, {10, 20}, {30, 40}, {0, 0}, {-90, -30}, {0, 0, 30, 40}},
+        {"anchored to the upper-right corner", {1, 1}, {1, 1}, {-5, -5}, {30, 40}, {1, 1}, {95, 45}, {-30, -40, 30, 40}},
+        {"horizontal band across the middle", {0, 0.5f}, {1, 0.5f}, {0, 3}, {0, 20}, {0.5f, 0}, {0, 3}, {-100, 0, 200, 20}},
+        {"pivot outside the rectangle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}, {2, -1}, {0, 0}, {-20, 10, 10, 10}},
+    };
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RectTransform* child = MakeRect("Child", parent);
+        child->SetAnchorMin(c.anchorMin);
+        child->SetAnchorMax(c.anchorMax);
+        child->SetPivot(c.pivot);
+        child->SetSizeDelta(c.sizeDelta);
+        child->SetAnchoredPosition(c.anchored);
+        RectTransformTestsLocal::ExpectRect(child->GetRect(), c.rect);
+        EXPECT_FLOAT_EQ(child->GetLocalPosition().x, c.localXY.x);
+        EXPECT_FLOAT_EQ(child->GetLocalPosition().y, c.localXY.y);
+    }
+}
+
+TEST_F(RectTransformTest, ResizesChildrenAndTellsThemBeforeTheParentWhenTheParentGrows)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(100.0f, 50.0f));
+    RectTransform* child = MakeRect("Child", parent);
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    child->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    child->GetRect();
+    RectTransformTestsLocal::ExpectRect(child->GetRect(), Rectf(-50.0f, -25.0f, 100.0f, 50.0f));
+    child->SetLocalPosition(Vector3f(child->GetLocalPosition().x, child->GetLocalPosition().y, 7.0f));
+    TakeRectMessages();
+
+    EXPECT_TRUE(parent->SetSizeDelta(Vector2f(200.0f, 50.0f)));
+    EXPECT_EQ(TakeRectMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange:Child",
+                                                            "OnRectTransformDimensionsChange:Parent"}));
+    EXPECT_FLOAT_EQ(child->GetRect().width, 200.0f);
+    EXPECT_EQ(child->GetLocalPosition().z, 7.0f) << "the layout keeps z";
+}
+
+// Parent -> (A -> A1, B), every child stretched to its parent: the messages go depth first, each child's
+// subtree before the child, children in order, the parent last.
+TEST_F(RectTransformTest, TellsEveryResizedRectangleChildrenFirstInChildOrderWhenTheParentGrows)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(100.0f, 50.0f));
+    RectTransform* a = MakeRect("A", parent);
+    RectTransform* a1 = MakeRect("A1", a);
+    RectTransform* b = MakeRect("B", parent);
+    for (RectTransform* child : {a, a1, b})
+    {
+        child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+        child->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    }
+    TakeRectMessages();
+
+    EXPECT_TRUE(parent->SetSizeDelta(Vector2f(200.0f, 50.0f)));
+    EXPECT_EQ(TakeRectMessages(),
+              (std::vector<std::string>{"OnRectTransformDimensionsChange:A1", "OnRectTransformDimensionsChange:A",
+                                        "OnRectTransformDimensionsChange:B", "OnRectTransformDimensionsChange:Parent"}));
+    EXPECT_FLOAT_EQ(a1->GetRect().width, 200.0f);
+}
+
+TEST_F(RectTransformTest, ChangesNothingWhenAValueIsSetAgainWithinTenUlps)
+{
+    RectTransform* parent = MakeRect("Parent");
+    RectTransform* child = MakeRect("Child", parent);
+    child->SetAnchoredPosition(Vector2f(12.5f, -3.0f));
+    TakeRectMessages();
+    struct Case
+    {
+        Vector2f value;
+        bool changes;
+    };
+    const Case cases[] = {
+        {{12.5f, -3.0f}, false},
+        {{std::nextafter(12.5f, 20.0f), -3.0f}, false},
+        {{12.5f + 10 * (std::nextafter(12.5f, 20.0f) - 12.5f), -3.0f}, false}, // 10 units in the last place
+        {{12.5f + 11 * (std::nextafter(12.5f, 20.0f) - 12.5f), -3.0f}, true},  // 11
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.value.x);
+        const Vector2f before = child->GetAnchoredPosition();
+        EXPECT_EQ(child->SetAnchoredPosition(c.value), c.changes);
+        if (!c.changes)
+        {
+            EXPECT_EQ(child->GetAnchoredPosition(), before);
+        }
+        TakeRectMessages();
+    }
+    // Opposite signs are equal only when exactly equal.
+    child->SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+    EXPECT_FALSE(child->SetAnchoredPosition(Vector2f(-0.0f, 0.0f)));
+    EXPECT_TRUE(child->SetAnchoredPosition(Vector2f(-1e-45f, 0.0f)));
+    EXPECT_TRUE(CompareApproximatelyUlps(1.0f, std::nextafter(1.0f, 2.0f)));
+    EXPECT_FALSE(CompareApproximatelyUlps(1e-45f, -1e-45f));
+}
+
+TEST_F(RectTransformTest, SendsNoMessageAndVisitsNoChildWhenTheRectangleIsUnchanged)
+{
+    RectTransform* parent = MakeRect("Parent");
+    RectTransform* child = MakeRect("Child", parent);
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    child->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    TakeRectMessages();
+    // Moving the parent's anchored position moves it but leaves every rectangle as it was.
+    EXPECT_TRUE(parent->SetAnchoredPosition(Vector2f(40.0f, 0.0f)));
+    EXPECT_TRUE(TakeRectMessages().empty());
+    EXPECT_EQ(parent->GetLocalPosition().x, 40.0f);
+    parent->UpdateRectRecursive(true);
+    EXPECT_TRUE(TakeRectMessages().empty());
+    // An override equal to the stored rectangle changes nothing either.
+    const Rectf same = parent->GetRect();
+    parent->UpdateRectRecursive(true, &same);
+    EXPECT_TRUE(TakeRectMessages().empty());
+    const Rectf wider(-60.0f, -50.0f, 120.0f, 100.0f);
+    parent->UpdateRectRecursive(true, &wider);
+    EXPECT_EQ(TakeRectMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange:Child",
+                                                            "OnRectTransformDimensionsChange:Parent"}));
+    RectTransformTestsLocal::ExpectRect(child->GetRect(), Rectf(-60.0f, -50.0f, 120.0f, 100.0f));
+}
+
+TEST_F(RectTransformTest, FoldsADirectMoveIntoTheAnchoredPositionOnlyWhenRead)
+{
+    RectTransform* parent = MakeRect("Parent");
+    RectTransform* child = MakeRect("Child", parent);
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(0.0f, 0.0f)); // reference point at the parent's lower-left (-50, -50)
+    child->SetLocalPosition(Vector3f(10.0f, 20.0f, 5.0f));
+    EXPECT_EQ(child->GetAnchorMin(), Vector2f(0.0f, 0.0f)) << "a plain field read does not fold";
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(60.0f, 70.0f));
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(10.0f, 20.0f, 5.0f)) << "the move itself stays";
+
+    // Without a rectangle parent the anchored position is the local position.
+    RectTransform* lone = MakeRect("Lone");
+    lone->SetLocalPosition(Vector3f(10.0f, 20.0f, 5.0f));
+    RectTransformTestsLocal::ExpectRect(lone->GetRect(), Rectf(-50.0f, -50.0f, 100.0f, 100.0f));
+    EXPECT_EQ(lone->GetAnchoredPosition(), Vector2f(10.0f, 20.0f));
+}
+
+TEST_F(RectTransformTest, FoldsEveryPendingMoveInTheLateLayoutStep)
+{
+    RectTransform* parent = MakeRect("Parent");
+    RectTransform* child = MakeRect("Child", parent);
+    RectTransform* other = MakeRect("Other");
+    parent->SetLocalPosition(Vector3f(5.0f, 6.0f, 0.0f));
+    child->SetLocalPosition(Vector3f(-1.0f, 2.0f, 0.0f));
+    other->SetLocalPosition(Vector3f(3.0f, 3.0f, 0.0f));
+    RectTransform::UpdateAllPendingPositions();
+    // Read through the fields the fold wrote (the getters would fold themselves).
+    EXPECT_EQ(parent->GetAnchoredPosition(), Vector2f(5.0f, 6.0f));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(-1.0f, 2.0f));
+    EXPECT_EQ(other->GetAnchoredPosition(), Vector2f(3.0f, 3.0f));
+    // A child under a moved parent: its local position is relative to the parent, so it stays.
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(-1.0f, 2.0f, 0.0f));
+}
+
+TEST_F(RectTransformTest, LaysOutChildrenWhoseParentChanged)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(300.0f, 300.0f));
+    RectTransform* child = MakeRect("Child");
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    child->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    TakeRectMessages();
+    child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+    EXPECT_EQ(TakeRectMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange:Child"}));
+    EXPECT_FLOAT_EQ(child->GetRect().width, 300.0f);
+    // A second pass finds nothing to change and says nothing.
+    Transform* const changed[] = {child};
+    RectTransform::OnParentChanged(changed, 1);
+    EXPECT_TRUE(TakeRectMessages().empty());
+}
+
+// Keeping its local values, a corner-anchored child moves with the new parent's corner; its grandchild
+// stretched over it follows.
+TEST_F(RectTransformTest, PlacesAChildAtTheNewParentsCornerWhenItKeepsItsLocalValues)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    RectTransform* child = MakeRect("Child");
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(0.0f, 0.0f));
+    child->SetAnchoredPosition(Vector2f(10.0f, 20.0f));
+    RectTransform* grandchild = MakeRect("Grandchild", child);
+    grandchild->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    grandchild->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    grandchild->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().x, -90.0f);
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().y, -30.0f);
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(10.0f, 20.0f));
+    EXPECT_FLOAT_EQ(grandchild->GetRect().width, 100.0f);
+}
+
+// A direct move made before the re-parenting belongs to the old parent: it becomes the anchored
+// position, which the new parent then lays out.
+TEST_F(RectTransformTest, FoldsAnEarlierMoveUnderTheOldParentWhenItKeepsItsLocalValues)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    RectTransform* child = MakeRect("Child");
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(0.0f, 0.0f));
+    child->SetLocalPosition(Vector3f(5.0f, 7.0f, 0.0f));
+    child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(5.0f, 7.0f));
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().x, -95.0f);
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().y, -43.0f);
+}
+
+TEST_F(RectTransformTest, TellsTheWholeHierarchyWhenTheComponentIsDestroyed)
+{
+    RectTransform* root = MakeRect("Root");
+    RectTransform* a = MakeRect("A", root);
+    MakeRect("A1", a);
+    MakeRect("B", root);
+    TakeRectMessages();
+    root->Deactivate(DeactivateOperation::Normal);
+    EXPECT_TRUE(TakeRectMessages().empty());
+    root->Deactivate(DeactivateOperation::DestroyComponent);
+    EXPECT_EQ(TakeRectMessages(),
+              (std::vector<std::string>{"OnRectTransformRemoved:Root", "OnRectTransformRemoved:A",
+                                        "OnRectTransformRemoved:A1", "OnRectTransformRemoved:B"}));
+}
+
+TEST_F(RectTransformTest, RestoresTheLayoutDefaultsWhenReset)
+{
+    RectTransform* rect = MakeRect("Rect");
+    rect->SetAnchorMin(Vector2f(0.1f, 0.2f));
+    rect->SetAnchorMax(Vector2f(0.9f, 0.8f));
+    rect->SetPivot(Vector2f(0.0f, 1.0f));
+    rect->SetSizeDelta(Vector2f(3.0f, 4.0f));
+    rect->SetAnchoredPosition(Vector2f(5.0f, 6.0f));
+    rect->Reset();
+    EXPECT_EQ(rect->GetAnchorMin(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetAnchorMax(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(100.0f, 100.0f));
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(0.0f, 0.0f));
+    EXPECT_TRUE(rect->IsRectDirty());
+}
+
+TEST_F(RectTransformTest, KeepsOnlyTheAnchoredPositionWhenItReplacesATransform)
+{
+    RectTransform* rect = Produce<RectTransform>();
+    rect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    rect->SetSizeDelta(Vector2f(1.0f, 2.0f));
+    rect->SetPivot(Vector2f(1.0f, 1.0f));
+    rect->GetRect();
+    // The replaced transform's local x and y become the anchored position, without any layout.
+    rect->SetAnchoredPositionRaw(3.0f, 4.0f);
+    EXPECT_EQ(rect->GetLocalPosition().x, 0.0f) << "the raw store moves nothing";
+    rect->OnReplacedTransform();
+    EXPECT_EQ(rect->GetAnchorMin(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetAnchorMax(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(100.0f, 100.0f));
+    EXPECT_TRUE(rect->IsRectDirty());
+    RectTransformTestsLocal::ExpectRect(rect->GetRect(), Rectf(-50.0f, -50.0f, 100.0f, 100.0f));
+    EXPECT_EQ(rect->GetLocalPosition().x, 3.0f) << "the next layout places the pivot at the kept position";
+    EXPECT_EQ(rect->GetLocalPosition().y, 4.0f);
+}
+
+TEST_F(RectTransformTest, RoundTripsItsLayoutAndMarksTheRectangleDirtyWhenRead)
+{
+    // Outside a game object, so the copies read no game-object link.
+    RectTransform* rect = Produce<RectTransform>();
+    rect->SetAnchorMin(Vector2f(0.1f, 0.2f));
+    rect->SetAnchorMax(Vector2f(0.9f, 0.8f));
+    rect->SetAnchoredPosition(Vector2f(5.0f, 6.0f));
+    rect->SetSizeDelta(Vector2f(3.0f, 4.0f));
+    rect->SetPivot(Vector2f(0.0f, 1.0f));
+    ByteBuffer bytes(kMemTest);
+    WriteObject(*rect, bytes);
+    TypeTree tree;
+    GenerateObjectTree(*rect, tree);
+    const TypeTreeIterator root = tree.Root();
+    EXPECT_STREQ(root.Type(), "RectTransform");
+    const char* const names[] = {"m_AnchorMin", "m_AnchorMax", "m_AnchoredPosition", "m_SizeDelta", "m_Pivot"};
+    TypeTreeIterator field = root.Children();
+    while (!field.IsNull() && std::string(field.Name()) != names[0])
+        field = field.Next(); // the transform's own fields come first
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(field.IsNull());
+        EXPECT_STREQ(field.Name(), name);
+        EXPECT_STREQ(field.Type(), "Vector2f");
+        field = field.Next();
+    }
+
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "SafeBinaryRead" : "StreamedBinaryRead");
+        RectTransform* copy = Produce<RectTransform>();
+        copy->GetRect();
+        EXPECT_FALSE(copy->IsRectDirty());
+        safe ? SafeReadObject(*copy, tree, bytes) : ReadObject(*copy, bytes);
+        EXPECT_TRUE(copy->IsRectDirty());
+        EXPECT_EQ(copy->GetAnchorMin(), Vector2f(0.1f, 0.2f));
+        EXPECT_EQ(copy->GetAnchorMax(), Vector2f(0.9f, 0.8f));
+        EXPECT_EQ(copy->GetSizeDelta(), Vector2f(3.0f, 4.0f));
+        EXPECT_EQ(copy->GetPivot(), Vector2f(0.0f, 1.0f));
+        EXPECT_EQ(copy->GetAnchoredPosition(), Vector2f(5.0f, 6.0f));
+    }
+}
+
+TEST_F(RectTransformTest, KeepsSizeAndWorldPositionWhenReparentedWithWorldPlacement)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f targetPosition;
+        Vector3f targetScale;
+        Vector2f targetSize;
+    };
+    const Case cases[] = {
+        {"moved parent", {100.0f, -40.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {300.0f, 80.0f}},
+        {"scaled parent", {10.0f, 20.0f, 0.0f}, {2.0f, 0.5f, 1.0f}, {50.0f, 50.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RectTransform* source = MakeRect("Source");
+        source->SetSizeDelta(Vector2f(200.0f, 100.0f));
+        source->SetAnchoredPosition(Vector2f(-30.0f, 15.0f));
+        RectTransform* target = MakeRect("Target");
+        target->SetSizeDelta(c.targetSize);
+        target->SetAnchoredPosition(Vector2f(c.targetPosition.x, c.targetPosition.y));
+        target->SetLocalScale(c.targetScale);
+        RectTransform* moved = MakeRect("Moved", source);
+        moved->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        moved->SetAnchorMax(Vector2f(1.0f, 0.5f));
+        moved->SetSizeDelta(Vector2f(-20.0f, 10.0f));
+        moved->SetAnchoredPosition(Vector2f(7.0f, 3.0f));
+
+        const RectTransform::WorldPlacement before = moved->CaptureWorldPlacement();
+        // The re-parenting runs the world-placement hooks around the move.
+        ASSERT_TRUE(moved->SetParent(target, Transform::SetParentMode::WorldPositionStays));
+        const RectTransform::WorldPlacement after = moved->CaptureWorldPlacement();
+        EXPECT_NEAR(after.size.x, before.size.x, 1e-4f);
+        EXPECT_NEAR(after.size.y, before.size.y, 1e-4f);
+        EXPECT_NEAR(after.worldPosition.x, before.worldPosition.x, 1e-3f);
+        EXPECT_NEAR(after.worldPosition.y, before.worldPosition.y, 1e-3f);
+    }
+}
+
+// Rectangles stretched to their parents a hundred thousand levels deep: resizing the top lays out every
+// level (with a stack of its own) and tells the leaf before the top.
+TEST_F(RectTransformTest, ResizingTheTopLaysOutTheLeafWhenAHundredThousandDeep)
+{
+    RectTransform* top = MakeRect("Top");
+    top->SetSizeDelta(Vector2f(100.0f, 50.0f));
+    RectTransform* last = top;
+    for (size_t i = 1; i < kDeepChainLength; ++i)
+    {
+        const bool isLeaf = i + 1 == kDeepChainLength;
+        GameObject* go = MakeBareGameObject(isLeaf ? "Leaf" : "Link");
+        RectTransform* rect = static_cast<RectTransform*>(AddComponentForTest(*go, RectTransform::GetTypeStatic()));
+        if (isLeaf)
+            Add<RecorderComponent>(*go, "Leaf");
+        ASSERT_TRUE(rect->SetParent(last, Transform::SetParentMode::LocalValuesStay));
+        rect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        rect->SetAnchorMax(Vector2f(1.0f, 1.0f));
+        rect->SetSizeDelta(Vector2f(0.0f, 0.0f));
+        go->Activate();
+        last = rect;
+    }
+    EXPECT_FLOAT_EQ(last->GetRect().width, 100.0f);
+    TakeRectMessages();
+
+    EXPECT_TRUE(top->SetSizeDelta(Vector2f(200.0f, 50.0f)));
+    EXPECT_EQ(TakeRectMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange:Leaf",
+                                                            "OnRectTransformDimensionsChange:Top"}));
+    EXPECT_FLOAT_EQ(last->GetRect().width, 200.0f);
+    EXPECT_EQ(DestroyObjectHighLevel(&top->GetGameObject()), 1);
+}

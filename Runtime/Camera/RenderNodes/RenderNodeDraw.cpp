@@ -1,0 +1,197 @@
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
+
+#include "Runtime/Camera/Batching/RenderMultipleMeshes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/GammaCurves.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+
+namespace RenderNodeDrawCpp
+{
+RenderNodePassApplier s_PassApplier = nullptr;
+void* s_PassApplierData = nullptr;
+
+bool IsTessellationActive(GfxDevice& device)
+{
+    return device.HasActiveProgramStage(ShaderStage::Hull) || device.HasActiveProgramStage(ShaderStage::Domain);
+}
+
+void IssueDraw(GfxDevice& device, const MeshDrawBuffers& buffers)
+{
+    device.DrawBuffers(buffers.streams.indexBuffer, buffers.range.topology, buffers.streams.vertexBuffers,
+                       buffers.streams.strides, buffers.streams.streamCount, &buffers.range, 1, buffers.declaration);
+}
+} // namespace RenderNodeDrawCpp
+
+const ShaderPropertySheet* GetRenderNodeCustomProps(const RenderNode& node, int32_t subMeshIndex)
+{
+    if ((node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) == 0)
+        return static_cast<const ShaderPropertySheet*>(node.customProperties);
+    const int32_t entry = subMeshIndex - node.staticBatchFirstSubMesh;
+    if (node.customProperties == nullptr || entry < 0 || entry >= node.materialCount)
+        return nullptr;
+    return static_cast<const RenderNodeCustomProperties*>(node.customProperties)[entry].sheet;
+}
+
+void SetupRenderNodeCustomProps(GfxDevice& device, const RenderNode& node, int32_t subMeshIndex)
+{
+    if (const ShaderPropertySheet* sheet = GetRenderNodeCustomProps(node, subMeshIndex))
+        device.ApplyPropertySheetShared(*sheet);
+}
+
+void MeshRenderNodeCleanup(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    RenderNode& node = queue.GetNode(nodeIndex);
+    MeshRenderNodeData* data = static_cast<MeshRenderNodeData*>(node.customData);
+    if (data == nullptr)
+        return;
+    if (data->mesh != nullptr)
+        data->mesh->Release();
+    if (data->additionalStreams != nullptr)
+        data->additionalStreams->Release();
+    if (data->sharedMesh != nullptr)
+        data->sharedMesh->Release();
+    *data = MeshRenderNodeData();
+}
+
+void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex)
+{
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    const MeshRenderNodeData* data = static_cast<const MeshRenderNodeData*>(node.customData);
+    if (data == nullptr || data->mesh == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    MeshDrawBuffers buffers;
+    if (!data->mesh->SetupDrawBuffers(device, vertexChannels, subMeshIndex, RenderNodeDrawCpp::IsTessellationActive(device),
+                                      data->additionalStreams, buffers))
+        return;
+    SetupRenderNodeCustomProps(device, node, subMeshIndex);
+    RenderNodeDrawCpp::IssueDraw(device, buffers);
+}
+
+void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
+                         MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh)
+{
+    MeshRenderNodeData* data = static_cast<MeshRenderNodeData*>(cursor.Allocate(sizeof(MeshRenderNodeData)));
+    if (mesh != nullptr)
+        mesh->AddRef();
+    if (additionalStreams != nullptr)
+        additionalStreams->AddRef();
+    data->mesh = mesh;
+    data->additionalStreams = additionalStreams;
+    data->sharedMesh = sharedMesh;
+    node.customData = data;
+    node.drawCallback = &MeshRenderNodeDraw;
+    node.batchedDrawCallback = &RenderMultipleMeshes;
+    node.cleanupCallback = &MeshRenderNodeCleanup;
+}
+
+void SetRenderNodePassApplier(RenderNodePassApplier applier, void* userData)
+{
+    RenderNodeDrawCpp::s_PassApplier = applier;
+    RenderNodeDrawCpp::s_PassApplierData = userData;
+}
+
+int32_t GetRenderNodeSubMeshForMaterial(const RenderNode& node, int32_t materialSlot)
+{
+    return node.staticBatchSubMeshCount != 0 ? node.staticBatchFirstSubMesh + materialSlot : materialSlot;
+}
+
+void DrawRenderNodeMaterials(GfxDevice& device, const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels)
+{
+    using namespace RenderNodeDrawCpp;
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    if (node.drawCallback == nullptr)
+        return;
+    int32_t slots = node.materialCount;
+    if (node.staticBatchSubMeshCount != 0)
+        slots = std::min<int32_t>(slots, node.staticBatchSubMeshCount);
+    for (int32_t slot = 0; slot < slots; ++slot)
+    {
+        if (s_PassApplier != nullptr && !s_PassApplier(device, node, slot, s_PassApplierData))
+            continue;
+        node.drawCallback(queue, nodeIndex, vertexChannels, GetRenderNodeSubMeshForMaterial(node, slot));
+    }
+}
+
+void DrawMeshSubMeshImmediate(GfxDevice& device, uint32_t vertexChannels, Mesh& mesh, int32_t subMeshIndex,
+                              Mesh* additionalStreams)
+{
+    MeshVertexStreams streams;
+    if (!mesh.GetVertexBufferStreams(device, streams, additionalStreams))
+        return;
+    uint32_t available = mesh.GetSharedMeshData().m_VertexData.GetChannelMask();
+    if (additionalStreams != nullptr)
+        available |= additionalStreams->GetSharedMeshData().m_VertexData.GetChannelMask();
+    AddDefaultStream(device, streams.vertexBuffers, streams.strides, streams.streamCount, MeshVertexStreams::kMaxStreams,
+                     static_cast<uint32_t>(mesh.GetVertexCount()), vertexChannels, available);
+    VertexDeclaration* declaration = mesh.GetVertexFormatForChannels(device, vertexChannels, additionalStreams);
+    if (streams.streamCount == 0)
+        return;
+    const int32_t last = std::max(mesh.GetSubMeshCount() - 1, 0);
+    const int32_t index = std::clamp(subMeshIndex, 0, last);
+    if (mesh.GetSubMeshCount() == 0)
+        return;
+    const SubMeshDrawRange range = mesh.GetSubMeshDrawRange(index, RenderNodeDrawCpp::IsTessellationActive(device));
+    if (range.indexCount == 0 && range.vertexCount == 0)
+        return;
+    MeshDrawBuffers buffers;
+    buffers.streams = streams;
+    buffers.declaration = declaration;
+    buffers.range = ToDrawBuffersRange(range);
+    RenderNodeDrawCpp::IssueDraw(device, buffers);
+}
+
+DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t maskInteraction)
+{
+    if (maskInteraction < 0 || maskInteraction >= kSpriteMaskInteractionCount)
+        return nullptr;
+    StencilStateDesc desc;
+    desc.readMask = 255;
+    if (maskInteraction == 0)
+    {
+        desc.stencilEnable = false;
+        desc.writeMask = 255;
+        desc.front.func = CompareFunction::Always;
+    }
+    else
+    {
+        // Drawn with reference 1: where the stored value is at least 1, or where it is 0.
+        desc.stencilEnable = true;
+        desc.writeMask = 0;
+        desc.front.func = maskInteraction == 1 ? CompareFunction::LessEqual : CompareFunction::Greater;
+    }
+    desc.back = desc.front;
+    return device.CreateStencilState(desc);
+}
+
+void ApplySpriteMaskStencilState(GfxDevice& device, const DeviceStencilState* state)
+{
+    device.SetStencilState(state, 1);
+}
+
+ColorRGBA32 ConvertSpriteColorToColor32(const ColorRGBAf& color)
+{
+    if (GetActiveColorSpace() != 1)
+        return ToColorRGBA32(color);
+    return ToColorRGBA32(
+        ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a));
+}
+
+void ResizeSpriteVertices(VertexData& vertices, uint32_t vertexCount)
+{
+    const uint32_t keep = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::UV0);
+    const uint32_t present = vertices.GetChannelMask();
+    vertices.Resize(vertexCount, keep & ~present, present & ~keep, kDefaultChannelOrder, kDefaultChannelFormats);
+}
+
+void ResizeSpriteIndices(dynamic_array<uint16_t>& indices, uint32_t indexCount)
+{
+    indices.resize_initialized(indexCount, 0);
+}

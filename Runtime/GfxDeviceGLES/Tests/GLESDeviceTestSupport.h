@@ -1,0 +1,103 @@
+#pragma once
+// Test support for the device's surfaces, targets and draws: the device started as the player
+// starts it on the GL stand-in's context, render textures made through the common layer, and GL
+// programs and reads made straight through GL for comparison.
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+
+#include <GLES3/gl32.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GLESDeviceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override
+    {
+        for (RenderSurfaceHandle& surface : surfaces)
+            device->ReleaseRenderSurfaceData(surface);
+        if (device != nullptr)
+            QUARN_DELETE(device, kMemGfxDevice);
+        device = nullptr;
+        ForgetGLES3Choice();
+    }
+
+    // A colour surface of the graphics format, released with the fixture.
+    RenderSurfaceGLES* MakeColor(int32_t width, int32_t height, int32_t format, int32_t samples = 1)
+    {
+        RenderSurfaceBase* surface = device->AllocRenderSurface(true);
+        surface->textureID = samples > 1 ? TextureID() : device->CreateOwnedTextureID();
+        surface->width = surface->scaledWidth = static_cast<uint16_t>(width);
+        surface->height = surface->scaledHeight = static_cast<uint16_t>(height);
+        surface->depth = 1;
+        surface->samples = static_cast<uint8_t>(samples);
+        surface->dim = kTexDim2D;
+        device->CreateRenderColorSurface(surface, static_cast<uint32_t>(format));
+        surfaces.push_back(RenderSurfaceHandle(surface));
+        return static_cast<RenderSurfaceGLES*>(surface);
+    }
+    RenderSurfaceGLES* MakeDepth(int32_t width, int32_t height, int32_t format = 92, int32_t samples = 1)
+    {
+        RenderSurfaceBase* surface = device->AllocRenderSurface(false);
+        surface->width = surface->scaledWidth = static_cast<uint16_t>(width);
+        surface->height = surface->scaledHeight = static_cast<uint16_t>(height);
+        surface->depth = 1;
+        surface->samples = static_cast<uint8_t>(samples);
+        surface->dim = kTexDim2D;
+        device->CreateRenderDepthSurface(surface, format);
+        surfaces.push_back(RenderSurfaceHandle(surface));
+        return static_cast<RenderSurfaceGLES*>(surface);
+    }
+    void Target(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t flags = 0)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = color != nullptr ? 1 : 0;
+        setup.depth = depth;
+        setup.flags = flags;
+        device->SetRenderTargetsImpl(setup);
+    }
+    // The bound colour 0 through the device, bottom row first, RGBA8.
+    std::vector<uint8_t> Read(int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xEE);
+        ImageReference image;
+        image.format = kTexFormatRGBA32;
+        image.width = width;
+        image.height = height;
+        image.rowPitch = width * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(device->ReadPixels(image, x, y, width, height, 0, 0));
+        return pixels;
+    }
+    uint32_t Pixel(int32_t x, int32_t y)
+    {
+        const std::vector<uint8_t> p = Read(x, y, 1, 1);
+        return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    }
+
+    GfxDeviceGLES* device = nullptr;
+    std::vector<RenderSurfaceHandle> surfaces;
+};
+
+// A GLSL text of both stages as GL takes one stage: the stage's name defined after the version line.
+inline std::string GlslStageText(const char* text, const char* stage)
+{
+    const std::string all = text;
+    const size_t line = all.find('\n') + 1;
+    return all.substr(0, line) + "#define " + stage + "\n" + all.substr(line);
+}

@@ -1,0 +1,296 @@
+#include "Runtime/GfxDeviceGLES/UniformValueCacheGLES.h"
+
+#include "Runtime/GfxDeviceGLES/ApiGLES.h"
+#include "Runtime/GfxDeviceGLES/ConstantBufferGLES.h"
+#include "Runtime/Logging/ErrorMacros.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace UniformValueCacheGLESCpp
+{
+using ValueParameter = GpuProgramParams::ValueParameter;
+
+constexpr uint32_t kTerminator = 0xFFFF;
+constexpr size_t kStackBytes = 2000;
+constexpr int32_t kComparedWords = 16;
+constexpr int32_t kBaseTypeFloat = 0;
+constexpr int32_t kBaseTypeUint = 5;
+
+int32_t ElementCount(const ValueParameter& p)
+{
+    return p.arraySize > 0 ? p.arraySize : 1;
+}
+
+// Scratch of the given size: on the stack up to kStackBytes, else from the temporary allocator.
+class Scratch
+{
+public:
+    explicit Scratch(size_t bytes)
+    {
+        if (bytes > kStackBytes)
+        {
+            m_Heap.resize_initialized((bytes + 3) / 4, 0u);
+            m_Data = m_Heap.data();
+        }
+        else
+        {
+            std::memset(m_Stack, 0, bytes);
+            m_Data = m_Stack;
+        }
+    }
+    uint32_t* Words() { return m_Data; }
+
+private:
+    uint32_t m_Stack[kStackBytes / 4];
+    dynamic_array<uint32_t> m_Heap{kMemTempAlloc};
+    uint32_t* m_Data = nullptr;
+};
+
+// Truncation toward zero; NaN is 0 and values past the range saturate.
+uint32_t ToIntegerWord(float value)
+{
+    int32_t result = 0;
+    if (std::isnan(value))
+        result = 0;
+    else if (value >= 2147483647.0f)
+        result = 2147483647;
+    else if (value <= -2147483648.0f)
+        result = static_cast<int32_t>(0x80000000u);
+    else
+        result = static_cast<int32_t>(value);
+    uint32_t word = 0;
+    std::memcpy(&word, &result, sizeof(word));
+    return word;
+}
+
+uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, source, sizeof(word));
+    if (baseType == kBaseTypeFloat)
+        return word;
+    float value = 0.0f;
+    std::memcpy(&value, &word, sizeof(value));
+    return ToIntegerWord(value);
+}
+
+void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const void* words, int32_t count)
+{
+    UniformValueCacheGLES::Entry& entry = writer.cache->entries[parameterIndex];
+    uint32_t* cached = writer.cache->values.data() + entry.valueOffset;
+    if (count <= kComparedWords && std::memcmp(cached, words, static_cast<size_t>(count) * 4) == 0)
+        return;
+    entry.stamp = writer.stamp;
+    std::memcpy(cached, words, static_cast<size_t>(count) * 4);
+}
+
+void StoreBlock(const UniformWriterGLES& writer, const ValueParameter& p, const void* data, size_t bytes)
+{
+    if (writer.constantBuffers == nullptr || writer.constantBuffer < 0)
+        return;
+    writer.constantBuffers->Update(writer.constantBuffer, static_cast<size_t>(p.index), data, bytes);
+}
+
+void WriteScalar(const UniformWriterGLES& writer, int32_t parameterIndex, const ValueParameter& p, int32_t count,
+                 const uint8_t* data)
+{
+    if (writer.constantBuffer == -1)
+    {
+        Scratch scratch(static_cast<size_t>(count) * 4);
+        for (int32_t i = 0; i < count; ++i)
+            scratch.Words()[i] = ConvertedWord(data + 4 * i, p.baseType);
+        StorePlain(writer, parameterIndex, scratch.Words(), count);
+        return;
+    }
+    if (count <= 1)
+    {
+        const uint32_t word = ConvertedWord(data, p.baseType);
+        StoreBlock(writer, p, &word, 4);
+        return;
+    }
+    Scratch scratch(static_cast<size_t>(count) * 16);
+    for (int32_t i = 0; i < count; ++i)
+        scratch.Words()[4 * i] = ConvertedWord(data + 4 * i, p.baseType);
+    StoreBlock(writer, p, scratch.Words(), static_cast<size_t>(count) * 16);
+}
+
+void WriteVector(const UniformWriterGLES& writer, int32_t parameterIndex, const ValueParameter& p, int32_t count,
+                 const uint8_t* data)
+{
+    const int32_t columns = p.columns;
+    if (writer.constantBuffer == -1)
+    {
+        if (p.baseType == kBaseTypeFloat && columns == 4)
+        {
+            StorePlain(writer, parameterIndex, data, count * 4);
+            return;
+        }
+        Scratch scratch(static_cast<size_t>(count * columns) * 4);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            for (int32_t c = 0; c < columns; ++c)
+                scratch.Words()[i * columns + c] = ConvertedWord(data + 16 * i + 4 * c, p.baseType);
+        }
+        StorePlain(writer, parameterIndex, scratch.Words(), count * columns);
+        return;
+    }
+    const size_t bytes = count == 1 ? static_cast<size_t>(columns) * 4 : static_cast<size_t>(count) * 16;
+    if (p.baseType == kBaseTypeFloat)
+    {
+        StoreBlock(writer, p, data, bytes);
+        return;
+    }
+    Scratch scratch(static_cast<size_t>(count) * 16);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        for (int32_t c = 0; c < columns; ++c)
+            scratch.Words()[4 * i + c] = ConvertedWord(data + 16 * i + 4 * c, p.baseType);
+    }
+    StoreBlock(writer, p, scratch.Words(), bytes);
+}
+
+void WriteMatrix(const UniformWriterGLES& writer, int32_t parameterIndex, const ValueParameter& p, int32_t count,
+                 const uint8_t* data)
+{
+    if (p.rows == 3 && p.columns == 3)
+    {
+        static const int32_t kUpperLeft[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+        Scratch scratch(static_cast<size_t>(count) * 36);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            for (int32_t k = 0; k < 9; ++k)
+                std::memcpy(&scratch.Words()[9 * i + k], data + 64 * i + 4 * kUpperLeft[k], 4);
+        }
+        if (writer.constantBuffer == -1)
+            StorePlain(writer, parameterIndex, scratch.Words(), count * 9);
+        else
+            StoreBlock(writer, p, scratch.Words(), static_cast<size_t>(count) * 36);
+        return;
+    }
+    if (p.rows == 4 && p.columns == 4)
+    {
+        if (writer.constantBuffer == -1)
+        {
+            StorePlain(writer, parameterIndex, data, count * 16);
+        }
+        else
+        {
+            StoreBlock(writer, p, data, static_cast<size_t>(count) * 64);
+        }
+    }
+}
+} // namespace UniformValueCacheGLESCpp
+
+void InitUniformValueCache(UniformValueCacheGLES& cache, const dynamic_array<GpuProgramParams::ValueParameter>& plain,
+                           dynamic_array<int32_t>& locations)
+{
+    using namespace UniformValueCacheGLESCpp;
+    cache.entries.resize_initialized(plain.size());
+    locations.resize_initialized(plain.size(), -1);
+    int32_t offset = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        const ValueParameter& p = plain[i];
+        cache.entries[i] = {p.nameID, offset, 0};
+        locations[i] = p.index;
+        offset += ElementCount(p) * p.rows * p.columns;
+    }
+    cache.values.clear();
+    cache.values.resize_initialized(static_cast<size_t>(offset), UniformValueCacheGLES::kUnsetWord);
+}
+
+const uint8_t* ApplyValueRecords(const UniformWriterGLES& writer,
+                                 const dynamic_array<GpuProgramParams::ValueParameter>& list, const uint8_t* position,
+                                 const uint8_t* end)
+{
+    using namespace UniformValueCacheGLESCpp;
+    while (true)
+    {
+        QUARN_FAIL_RETURN_IF(end - position < 4, nullptr, "GLSL: the parameter buffer ends inside a value section");
+        uint32_t header = 0;
+        std::memcpy(&header, position, sizeof(header));
+        position += 4;
+        const uint32_t index = header & 0xFFFFu;
+        if (index == kTerminator)
+            return position;
+        QUARN_FAIL_RETURN_IF(index >= list.size(), nullptr, "GLSL: a parameter record names no parameter");
+        const int32_t count = static_cast<int32_t>(header >> 16);
+        const ValueParameter& p = list[index];
+        const bool matrix = (p.flags & kGpuParamMatrix) != 0;
+        const size_t elementSize = matrix ? 64 : p.columns == 1 ? 4 : 16;
+        const size_t bytes = elementSize * static_cast<size_t>(count);
+        QUARN_FAIL_RETURN_IF(static_cast<size_t>(end - position) < bytes, nullptr,
+                             "GLSL: the parameter buffer ends inside a value record");
+        // The cache holds max(1, array size) elements: a longer record is cut there.
+        const int32_t stored = writer.constantBuffer == -1 ? std::min(count, ElementCount(p)) : count;
+        const int32_t parameterIndex = static_cast<int32_t>(index);
+        if (stored > 0)
+        {
+            if (matrix)
+                WriteMatrix(writer, parameterIndex, p, stored, position);
+            else if (p.columns == 1)
+                WriteScalar(writer, parameterIndex, p, stored, position);
+            else
+                WriteVector(writer, parameterIndex, p, stored, position);
+        }
+        position += bytes;
+    }
+}
+
+void CommitUniformValues(ApiGLES& api, const UniformValueCacheGLES& cache, uint32_t since,
+                         const dynamic_array<GpuProgramParams::ValueParameter>& plain,
+                         const dynamic_array<int32_t>& locations)
+{
+    using namespace UniformValueCacheGLESCpp;
+    const size_t count = std::min({cache.entries.size(), plain.size(), locations.size()});
+    for (size_t i = 0; i < count; ++i)
+    {
+        const UniformValueCacheGLES::Entry& entry = cache.entries[i];
+        if (entry.stamp < since)
+            continue;
+        const ValueParameter& p = plain[i];
+        const int32_t location = locations[i];
+        const int32_t elements = ElementCount(p);
+        const uint32_t* words = cache.values.data() + entry.valueOffset;
+        const float* floats = reinterpret_cast<const float*>(words);
+        const int32_t* ints = reinterpret_cast<const int32_t*>(words);
+        const bool vectorized = (p.flags & kGpuParamVectorizedMatrix) != 0;
+        if (p.rows == 1 && p.columns >= 1 && p.columns <= 4)
+        {
+            if (p.baseType == kBaseTypeFloat)
+            {
+                void (*const calls[4])(int32_t, int32_t, const float*) = {api.glUniform1fv, api.glUniform2fv,
+                                                                          api.glUniform3fv, api.glUniform4fv};
+                calls[p.columns - 1](location, elements, floats);
+            }
+            else if (p.baseType == kBaseTypeUint)
+            {
+                void (*const calls[4])(int32_t, int32_t, const uint32_t*) = {api.glUniform1uiv, api.glUniform2uiv,
+                                                                             api.glUniform3uiv, api.glUniform4uiv};
+                calls[p.columns - 1](location, elements, words);
+            }
+            else
+            {
+                void (*const calls[4])(int32_t, int32_t, const int32_t*) = {api.glUniform1iv, api.glUniform2iv,
+                                                                            api.glUniform3iv, api.glUniform4iv};
+                calls[p.columns - 1](location, elements, ints);
+            }
+        }
+        else if (p.rows == 3 && p.columns == 3)
+        {
+            if (vectorized)
+                api.glUniform3fv(location, elements * 3, floats);
+            else
+                api.glUniformMatrix3fv(location, elements, 0, floats);
+        }
+        else if (p.rows == 4 && p.columns == 4)
+        {
+            if (vectorized)
+                api.glUniform4fv(location, elements * 4, floats);
+            else
+                api.glUniformMatrix4fv(location, elements, 0, floats);
+        }
+    }
+}

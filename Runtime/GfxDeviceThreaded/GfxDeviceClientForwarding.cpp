@@ -1,0 +1,45 @@
+// The client's GfxDevice operations of the first half of the interface that it does not record:
+// the device level and tier, the stencil reference and instance count (no command carries them) and
+// compute skinning. Each forwards to the real device (Forward), in a
+// threaded mode by taking the device from the worker for the call; the second half's forwarded
+// operations are in GfxDeviceClientForwardingResources.cpp.
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+
+// Const operations forward too: taking the device is not a change callers can see.
+#define QUARN_CLIENT_FORWARD(family, expression)                                                                       \
+    return const_cast<GfxDeviceClient*>(this)->Forward(GfxClientFamily::family,                                        \
+                                                       [&](GfxDevice& real) -> decltype(auto)                          \
+                                                       { return real.expression; })
+
+int32_t GfxDeviceClient::GetDeviceLevel() const
+{
+    QUARN_CLIENT_FORWARD(Other, GetDeviceLevel());
+}
+
+void GfxDeviceClient::SetActiveTier(int32_t tier)
+{
+    QUARN_CLIENT_FORWARD(Other, SetActiveTier(tier));
+}
+
+void GfxDeviceClient::SetStencilReference(int32_t stencilRef)
+{
+    QUARN_CLIENT_FORWARD(Other, SetStencilReference(stencilRef));
+}
+
+void GfxDeviceClient::SetInstanceCount(uint32_t count)
+{
+    GfxDevice::SetInstanceCount(count);
+    QUARN_CLIENT_FORWARD(Other, SetInstanceCount(count));
+}
+
+void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& job)
+{
+    QUARN_CLIENT_FORWARD(Other, SkinOnGPU(job));
+}
+
+void GfxDeviceClient::ApplyBlendShapesOnGPU(const BlendShapeJob& job)
+{
+    QUARN_CLIENT_FORWARD(Other, ApplyBlendShapesOnGPU(job));
+}
+
+#undef QUARN_CLIENT_FORWARD

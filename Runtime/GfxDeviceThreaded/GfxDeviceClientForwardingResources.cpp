@@ -1,0 +1,369 @@
+// The client's GfxDevice operations of the second half of the interface that it does not record:
+// texture creation off the main thread, reserved slots, plug-in events, compute, procedural draws,
+// asynchronous uploads, built-in state hand-overs, the render-surface wrappers of plug-ins and GPU
+// fences. Each forwards to the real device (Forward), except the surfaces' texture IDs, which the
+// real device answers directly, and the render jobs, which run with the client; frames, presents, CPU
+// fences and the native pointers are in GfxDeviceClientFrames.cpp.
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+
+// Const operations forward too: taking the device is not a change callers can see.
+#define QUARN_CLIENT_FORWARD(expression)                                                                               \
+    return const_cast<GfxDeviceClient*>(this)->Forward(GfxClientFamily::Other,                                         \
+                                                       [&](GfxDevice& real) -> decltype(auto)                          \
+                                                       { return real.expression; })
+
+void GfxDeviceClient::EnsureRenderSurfaceTextureID(RenderSurfaceBase* surface)
+{
+    return m_RealDevice->EnsureRenderSurfaceTextureID(surface);
+}
+
+void GfxDeviceClient::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
+{
+    QUARN_CLIENT_FORWARD(ReplaceTexture(oldTexture, newTexture));
+}
+
+bool GfxDeviceClient::SupportsThreadedTextureCreation(TextureID texture, TextureDimension dim, int32_t width,
+                                                      int32_t height, int32_t format, bool* idInUse, bool* supported)
+{
+    QUARN_CLIENT_FORWARD(SupportsThreadedTextureCreation(texture, dim, width, height, format, idInUse, supported));
+}
+
+TextureCreationDesc* GfxDeviceClient::CreateTextureCreationDesc(TextureID texture, TextureDimension dim,
+                                                                const void* data, int32_t width, int32_t height,
+                                                                int32_t format)
+{
+    QUARN_CLIENT_FORWARD(CreateTextureCreationDesc(texture, dim, data, width, height, format));
+}
+
+bool GfxDeviceClient::CreateTextureFromDesc(TextureCreationDesc* desc, PreparedTexture** out)
+{
+    QUARN_CLIENT_FORWARD(CreateTextureFromDesc(desc, out));
+}
+
+void GfxDeviceClient::DestroyTextureCreationDesc(TextureCreationDesc* desc)
+{
+    QUARN_CLIENT_FORWARD(DestroyTextureCreationDesc(desc));
+}
+
+void GfxDeviceClient::DestroyPreparedTexture(PreparedTexture*& texture)
+{
+    QUARN_CLIENT_FORWARD(DestroyPreparedTexture(texture));
+}
+
+void GfxDeviceClient::IntegratePreparedTexture(PreparedTexture* texture)
+{
+    QUARN_CLIENT_FORWARD(IntegratePreparedTexture(texture));
+}
+
+void GfxDeviceClient::ReservedOperation1()
+{
+    QUARN_CLIENT_FORWARD(ReservedOperation1());
+}
+
+void GfxDeviceClient::ReservedOperation2()
+{
+    QUARN_CLIENT_FORWARD(ReservedOperation2());
+}
+
+int32_t GfxDeviceClient::ReservedOperation3()
+{
+    QUARN_CLIENT_FORWARD(ReservedOperation3());
+}
+
+void GfxDeviceClient::ReservedOperation4()
+{
+    QUARN_CLIENT_FORWARD(ReservedOperation4());
+}
+
+void GfxDeviceClient::ReservedOperation5()
+{
+    QUARN_CLIENT_FORWARD(ReservedOperation5());
+}
+
+void GfxDeviceClient::ReservedOperation6()
+{
+    QUARN_CLIENT_FORWARD(ReservedOperation6());
+}
+
+int32_t GfxDeviceClient::ReservedOperation7()
+{
+    QUARN_CLIENT_FORWARD(ReservedOperation7());
+}
+
+void GfxDeviceClient::IssuePluginEventAndData(GfxPluginEventFunc callback, int32_t eventID, void* data, size_t size)
+{
+    QUARN_CLIENT_FORWARD(IssuePluginEventAndData(callback, eventID, data, size));
+}
+
+void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginEventFunc callback, void* blitDescription)
+{
+    QUARN_CLIENT_FORWARD(IssuePluginCustomBlit(callback, blitDescription));
+}
+
+void GfxDeviceClient::IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription)
+{
+    QUARN_CLIENT_FORWARD(IssuePluginCustomTextureUpdate(callback, updateDescription));
+}
+
+void GfxDeviceClient::ProcessUploadCommand(int32_t value)
+{
+    QUARN_CLIENT_FORWARD(ProcessUploadCommand(value));
+}
+
+void GfxDeviceClient::IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID)
+{
+    QUARN_CLIENT_FORWARD(IssuePluginEvent(callback, eventID));
+}
+
+int32_t GfxDeviceClient::NextPluginEventID()
+{
+    QUARN_CLIENT_FORWARD(NextPluginEventID());
+}
+
+void GfxDeviceClient::OnBufferReleased(void* bufferData)
+{
+    QUARN_CLIENT_FORWARD(OnBufferReleased(bufferData));
+}
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset)
+{
+    QUARN_CLIENT_FORWARD(SetComputeBufferData(buffer, data, size, offset));
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID* buffer, void* destination, size_t size, size_t offset)
+{
+    QUARN_CLIENT_FORWARD(GetComputeBufferData(buffer, destination, size, offset));
+}
+
+void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID* buffer, uint32_t value)
+{
+    QUARN_CLIENT_FORWARD(SetComputeBufferCounterValue(buffer, value));
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination,
+                                             uint32_t destinationOffset)
+{
+    QUARN_CLIENT_FORWARD(CopyComputeBufferCount(source, destination, destinationOffset));
+}
+
+void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
+{
+    QUARN_CLIENT_FORWARD(CopyBuffer(source, destination));
+}
+
+AsyncReadbackData* GfxDeviceClient::CreateAsyncReadbackData()
+{
+    QUARN_CLIENT_FORWARD(CreateAsyncReadbackData());
+}
+
+void GfxDeviceClient::DeleteAsyncReadbackData(AsyncReadbackData*& data)
+{
+    QUARN_CLIENT_FORWARD(DeleteAsyncReadbackData(data));
+}
+
+void GfxDeviceClient::RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request)
+{
+    QUARN_CLIENT_FORWARD(RequestAsyncReadback(data, request));
+}
+
+void GfxDeviceClient::UpdateAsyncReadback(AsyncReadbackData* data, bool wait)
+{
+    QUARN_CLIENT_FORWARD(UpdateAsyncReadback(data, wait));
+}
+
+// The client keeps whether random-write targets are set (HasRandomWriteTargets answers from it).
+void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
+{
+    m_RandomWriteTargets = true;
+    QUARN_CLIENT_FORWARD(SetRandomWriteTargetTexture(index, texture));
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer)
+{
+    m_RandomWriteTargets = true;
+    QUARN_CLIENT_FORWARD(SetRandomWriteTargetBuffer(index, buffer));
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteTargets = false;
+    QUARN_CLIENT_FORWARD(ClearRandomWriteTargets());
+}
+
+ComputeProgram* GfxDeviceClient::CreateComputeProgram(const void* code, size_t size, const char* name)
+{
+    QUARN_CLIENT_FORWARD(CreateComputeProgram(code, size, name));
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
+{
+    QUARN_CLIENT_FORWARD(DestroyComputeProgram(program));
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, ComputeProgramResources* resources)
+{
+    QUARN_CLIENT_FORWARD(ResolveComputeProgramResources(program, resources));
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, uint64_t* outIDs)
+{
+    QUARN_CLIENT_FORWARD(CreateComputeConstantBuffers(count, sizes, outIDs));
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, const uint64_t* ids)
+{
+    QUARN_CLIENT_FORWARD(DestroyComputeConstantBuffers(count, ids));
+}
+
+void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int32_t parameter, size_t size, const void* data)
+{
+    QUARN_CLIENT_FORWARD(SetComputeUniform(program, parameter, size, data));
+}
+
+void GfxDeviceClient::UploadComputeConstants(int32_t count, const uint64_t* ids, const void* data)
+{
+    QUARN_CLIENT_FORWARD(UploadComputeConstants(count, ids, data));
+}
+
+void GfxDeviceClient::SetComputeResources(const ComputeProgramResources& resources)
+{
+    QUARN_CLIENT_FORWARD(SetComputeResources(resources));
+}
+
+void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
+{
+    QUARN_CLIENT_FORWARD(SetComputeProgram(program));
+}
+
+void GfxDeviceClient::DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ)
+{
+    QUARN_CLIENT_FORWARD(DispatchCompute(program, groupsX, groupsY, groupsZ));
+}
+
+void GfxDeviceClient::DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset)
+{
+    QUARN_CLIENT_FORWARD(DispatchComputeIndirect(program, arguments, offset));
+}
+
+void GfxDeviceClient::ExecuteAsyncComputeCommandBuffer(void* commandBuffer)
+{
+    QUARN_CLIENT_FORWARD(ExecuteAsyncComputeCommandBuffer(commandBuffer));
+}
+
+void GfxDeviceClient::DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount)
+{
+    QUARN_CLIENT_FORWARD(DrawProceduralNullGeometry(topology, vertexCount, instanceCount));
+}
+
+void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID* arguments, uint32_t offset)
+{
+    QUARN_CLIENT_FORWARD(DrawProceduralIndirect(topology, arguments, offset));
+}
+
+void GfxDeviceClient::DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                                            uint32_t instanceCount)
+{
+    QUARN_CLIENT_FORWARD(DrawProceduralIndexed(indexBuffer, topology, indexCount, instanceCount));
+}
+
+void GfxDeviceClient::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                                    ComputeBufferID* arguments, uint32_t offset)
+{
+    QUARN_CLIENT_FORWARD(DrawProceduralIndexedIndirect(indexBuffer, topology, arguments, offset));
+}
+
+bool GfxDeviceClient::ReservedQuery1()
+{
+    QUARN_CLIENT_FORWARD(ReservedQuery1());
+}
+
+intptr_t GfxDeviceClient::ReservedQuery2()
+{
+    QUARN_CLIENT_FORWARD(ReservedQuery2());
+}
+
+void GfxDeviceClient::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings)
+{
+    QUARN_CLIENT_FORWARD(ProcessAsyncUploads(timeSliceMilliseconds, settings));
+}
+
+void GfxDeviceClient::WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond,
+                                         const AsyncUploadSettings& settings)
+{
+    QUARN_CLIENT_FORWARD(WaitForAsyncUpload(requestFirst, requestSecond, settings));
+}
+
+void GfxDeviceClient::SaveBuiltinParamState(BuiltinParamState& state) const
+{
+    QUARN_CLIENT_FORWARD(SaveBuiltinParamState(state));
+}
+
+void GfxDeviceClient::RestoreBuiltinParamState(const BuiltinParamState& state)
+{
+    QUARN_CLIENT_FORWARD(RestoreBuiltinParamState(state));
+}
+
+void GfxDeviceClient::SetRealDeviceThread(ThreadId thread)
+{
+    QUARN_CLIENT_FORWARD(SetRealDeviceThread(thread));
+}
+
+// The jobs draw through the client itself, as the main thread does: what they are given (state
+// objects, buffers' mappings, prepared values) is the client's, never the real device's.
+void GfxDeviceClient::ExecuteRenderJobs(int32_t count, GfxRenderJobFunc function, GfxRenderJob* jobs, void* userData,
+                                        JobFence& fence)
+{
+    GfxDevice::ExecuteRenderJobs(count, function, jobs, userData, fence);
+}
+
+intptr_t GfxDeviceClient::ReservedQuery3()
+{
+    QUARN_CLIENT_FORWARD(ReservedQuery3());
+}
+
+GfxDeviceClient* GfxDeviceClient::GetPreparedThreadedDeviceClient()
+{
+    QUARN_CLIENT_FORWARD(GetPreparedThreadedDeviceClient());
+}
+
+void GfxDeviceClient::SetFrameTimingManager(FrameTimingManager* manager)
+{
+    QUARN_CLIENT_FORWARD(SetFrameTimingManager(manager));
+}
+
+void* GfxDeviceClient::AllocRenderSurfaceWrapper()
+{
+    QUARN_CLIENT_FORWARD(AllocRenderSurfaceWrapper());
+}
+
+void GfxDeviceClient::InitRenderSurfaceWrapper(void** out, RenderSurfaceBase* surface, int32_t value)
+{
+    QUARN_CLIENT_FORWARD(InitRenderSurfaceWrapper(out, surface, value));
+}
+
+void GfxDeviceClient::FreeRenderSurfaceWrapper(void*& wrapper)
+{
+    QUARN_CLIENT_FORWARD(FreeRenderSurfaceWrapper(wrapper));
+}
+
+void GfxDeviceClient::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
+{
+    QUARN_CLIENT_FORWARD(InsertGPUFence(fence, a, b));
+}
+
+void GfxDeviceClient::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
+{
+    QUARN_CLIENT_FORWARD(WaitOnGPUFence(fence, stage));
+}
+
+bool GfxDeviceClient::HasGPUFencePassed(uint64_t fence)
+{
+    QUARN_CLIENT_FORWARD(HasGPUFencePassed(fence));
+}
+
+void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)
+{
+    QUARN_CLIENT_FORWARD(ReleaseGPUFence(fence));
+}
+
+#undef QUARN_CLIENT_FORWARD

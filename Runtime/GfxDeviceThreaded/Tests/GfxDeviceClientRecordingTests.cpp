@@ -1,0 +1,283 @@
+// The client's recording of render state, programs, buffers and draws at its edges: state objects
+// made once per description, the scissor unknown at first, the setters of the current value and the
+// stencil reference bits that record nothing, empty sheets, whole-buffer and empty mappings, the
+// second wait of a geometry job, a GPU program made while a display list records; and a buffer
+// write past its buffer, which the worker refuses.
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
+#include "Runtime/GfxDeviceThreaded/Tests/ThreadedDeviceTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace GfxDeviceClientRecordingTests
+{
+constexpr uint32_t kRing = 64 * 1024;
+
+class GfxDeviceClientRecording : public ThreadedDeviceTest
+{
+public:
+    void TearDown() override
+    {
+        if (m_Client != nullptr)
+            DestroyClient(m_Client);
+        m_Client = nullptr;
+        ThreadedDeviceTest::TearDown();
+    }
+    GfxDeviceClient& Client(GfxThreadingMode mode)
+    {
+        if (m_Client == nullptr)
+            m_Client = MakeClient(mode, kRing, m_Device);
+        return *m_Client;
+    }
+    CallLogGfxDevice& Device() { return *m_Device; }
+    // The bytes the operation records, seen in the display-list context (where nothing runs them).
+    size_t RecordedBytes(const std::function<void()>& operation)
+    {
+        GfxDeviceClient& client = *m_Client;
+        client.SetCurrentRecordingContext(1);
+        ThreadedStreamBuffer& list = *client.GetRecordingContext(1).queue;
+        const size_t before = list.GetDataSize();
+        operation();
+        const size_t recorded = list.GetDataSize() - before;
+        list.ResetWriter();
+        client.SetCurrentRecordingContext(0);
+        return recorded;
+    }
+    bool Logged(const std::string& line) const
+    {
+        const std::vector<std::string>& log = m_Device->GetLog();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    GfxBuffer* Buffer(uint32_t size)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = kGfxBufferTargetVertex;
+        return m_Client->CreateBuffer(desc);
+    }
+
+private:
+    GfxDeviceClient* m_Client = nullptr;
+    CallLogGfxDevice* m_Device = nullptr;
+};
+
+TEST_F(GfxDeviceClientRecording, EdgesOfTheRecordedFamiliesHoldInEveryCase)
+{
+    TestWatchdog watchdog("edges of the recorded families");
+    struct Case
+    {
+        const char* name;
+        GfxThreadingMode mode;
+        std::function<void(GfxDeviceClientRecording&, GfxDeviceClient&)> check;
+    };
+    const Case cases[] = {
+        {"two equal CreateBlendState calls give one object and record one command", GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             BlendStateDesc desc;
+             desc.renderTargets[0].srcBlend = 5;
+             DeviceBlendState* first = nullptr;
+             DeviceBlendState* second = nullptr;
+             EXPECT_EQ(t.RecordedBytes(
+                           [&]
+                           {
+                               first = client.CreateBlendState(desc);
+                               second = client.CreateBlendState(desc);
+                           }),
+                       16u)
+                 << "one id and one address";
+             EXPECT_EQ(first, second);
+             desc.alphaToMask = true;
+             EXPECT_NE(client.CreateBlendState(desc), first) << "another description is another object";
+         }},
+        {"the scissor is not enabled after construction, while its state is unknown", GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording&, GfxDeviceClient& client)
+         {
+             EXPECT_FALSE(client.IsScissorEnabled());
+             client.SetScissorRect(RectInt{1, 2, 3, 4});
+             EXPECT_TRUE(client.IsScissorEnabled());
+             EXPECT_EQ(client.GetScissorRect(), (RectInt{1, 2, 3, 4}));
+             client.DisableScissor();
+             EXPECT_FALSE(client.IsScissorEnabled());
+         }},
+        {"setting the current projection flip or single-pass stereo mode records nothing",
+         GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             EXPECT_EQ(t.RecordedBytes([&] { client.SetInvertProjectionMatrix(false); }), 0u);
+             EXPECT_EQ(t.RecordedBytes([&] { client.SetSinglePassStereo(client.GetSinglePassStereo()); }), 0u);
+             EXPECT_GT(t.RecordedBytes([&] { client.SetInvertProjectionMatrix(true); }), 0u) << "a change records";
+             EXPECT_TRUE(client.GetInvertProjectionMatrix());
+         }},
+        {"the stencil reference bits never reach the real device, and a list's call sets them again",
+         GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             EXPECT_EQ(t.RecordedBytes([&] { client.SetStencilRefBits(5); }), 0u);
+             EXPECT_EQ(client.GetStencilRefBits(), 5u);
+             ASSERT_TRUE(client.BeginRecording());
+             client.SetStencilRefBits(6);
+             ThreadedDisplayList* list = nullptr;
+             ASSERT_TRUE(client.EndRecording(&list, nullptr));
+             client.SetStencilRefBits(1);
+             list->Call(nullptr);
+             EXPECT_EQ(client.GetStencilRefBits(), 6u);
+             EXPECT_EQ(t.Device().GetStencilRefBits(), 0u) << "the real device never had any";
+             list->Release();
+         }},
+        {"an empty sheet is neither sent nor shared: it takes no reference", GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             ShaderPropertySheet* empty = QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader);
+             EXPECT_EQ(t.RecordedBytes([&] { client.ApplyPropertySheetShared(*empty); }), 0u);
+             EXPECT_EQ(t.RecordedBytes([&] { client.ApplyPropertySheet(*empty); }), 0u);
+             EXPECT_EQ(empty->GetRefCount(), 1);
+             empty->SetFloat(3, 0, 1.0f);
+             EXPECT_GT(t.RecordedBytes([&] { client.ApplyPropertySheetShared(*empty); }), 0u);
+             EXPECT_EQ(empty->GetRefCount(), 2) << "the worker's reference";
+             empty->Release();
+             empty->Release();
+         }},
+        {"BeginBufferWrite at offset 0 with size 0 maps the whole buffer", GfxThreadingMode::Threaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             GfxBuffer* buffer = t.Buffer(256);
+             void* write = client.BeginBufferWrite(buffer, 0, 0);
+             ASSERT_NE(write, nullptr);
+             EXPECT_EQ(buffer->GetClientRecord().mappedSize, 256u);
+             std::memset(write, 0x5A, 256);
+             client.EndBufferWrite(buffer, 256);
+             Finish(client);
+             const int number = t.Device().BufferNumber(buffer);
+             EXPECT_TRUE(t.Logged("BeginBufferWrite " + std::to_string(number) + " 0 256"));
+         }},
+        {"EndBufferWrite of 0 bytes records nothing and frees the staging memory", GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             GfxBuffer* buffer = t.Buffer(64);
+             EXPECT_EQ(t.RecordedBytes(
+                           [&]
+                           {
+                               EXPECT_NE(client.BeginBufferWrite(buffer, 16, 32), nullptr);
+                               EXPECT_NE(buffer->GetClientRecord().mappedData, nullptr);
+                               client.EndBufferWrite(buffer, 0);
+                           }),
+                       0u);
+             EXPECT_EQ(buffer->GetClientRecord().mappedData, nullptr) << "staging freed, nothing mapped";
+         }},
+        {"a second WaitGeometryJob on the same slot records nothing", GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             GeometryJobFence fence = 3;
+             EXPECT_EQ(t.RecordedBytes([&] { client.WaitGeometryJob(fence); }), 8u) << "id and slot";
+             EXPECT_EQ(fence, kNoGeometryJob);
+             EXPECT_EQ(t.RecordedBytes([&] { client.WaitGeometryJob(fence); }), 0u);
+         }},
+        {"CreateGpuProgram while a display list records reaches the worker at once", GfxThreadingMode::Threaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             ASSERT_TRUE(client.BeginRecording());
+             dynamic_array<uint8_t> code(kMemTempAlloc);
+             code.resize_initialized(24, 7);
+             GpuProgramCreationRecord output;
+             GpuProgram* program = client.CreateGpuProgram(4, code, output);
+             ASSERT_NE(program, nullptr);
+             EXPECT_EQ(program->m_ProgramType, 4);
+             EXPECT_EQ(client.GetRecordingContext(1).queue->GetDataSize(), 0u) << "nothing went into the list";
+             const std::vector<std::string>& log = t.Device().GetLog();
+             ASSERT_FALSE(log.empty());
+             EXPECT_EQ(log.back(), "CreateGpuProgram 4 24");
+             EXPECT_FALSE(t.Device().GetLinesOnMainThread().back()) << "made on the worker";
+             ThreadedDisplayList* list = nullptr;
+             if (client.EndRecording(&list, nullptr))
+                 list->Release();
+         }},
+        {"a display list recorded while the main thread holds the device leaves the client forwarding",
+         GfxThreadingMode::Threaded,
+         [](GfxDeviceClientRecording& t, GfxDeviceClient& client)
+         {
+             client.AcquireThreadOwnership();
+             ASSERT_TRUE(client.BeginRecording());
+             client.SetViewport(RectInt{9, 8, 7, 6});
+             ThreadedDisplayList* list = nullptr;
+             ASSERT_TRUE(client.EndRecording(&list, nullptr));
+             EXPECT_FALSE(client.IsSerializing()) << "the device is still this thread's";
+             client.SetViewport(RectInt{1, 1, 1, 1});
+             EXPECT_TRUE(t.Device().GetLinesOnMainThread().back()) << "forwarded on this thread";
+             client.ReleaseThreadOwnership();
+             list->Release();
+         }},
+        {"a list called while another records makes that one run once and not be kept",
+         GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording&, GfxDeviceClient& client)
+         {
+             ASSERT_TRUE(client.BeginRecording());
+             client.SetViewport(RectInt{9, 8, 7, 6});
+             ThreadedDisplayList* inner = nullptr;
+             ASSERT_TRUE(client.EndRecording(&inner, nullptr));
+             ASSERT_TRUE(client.BeginRecording());
+             inner->Call(nullptr);
+             ThreadedDisplayList* outer = nullptr;
+             EXPECT_FALSE(client.EndRecording(&outer, nullptr)) << "its replay would drop the call's reference again";
+             EXPECT_EQ(inner->GetRefCount(), 1) << "the call's reference went with the one replay";
+             inner->Release();
+         }},
+        {"a shared sheet applied while a list records makes it run once and not be kept",
+         GfxThreadingMode::SingleThreaded,
+         [](GfxDeviceClientRecording&, GfxDeviceClient& client)
+         {
+             ShaderPropertySheet* sheet = QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader);
+             sheet->SetFloat(3, 0, 1.0f);
+             ASSERT_TRUE(client.BeginRecording());
+             client.ApplyPropertySheetShared(*sheet);
+             ThreadedDisplayList* list = nullptr;
+             EXPECT_FALSE(client.EndRecording(&list, nullptr));
+             EXPECT_EQ(sheet->GetRefCount(), 1) << "the reference taken once was dropped once";
+             sheet->Release();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.check(*this, Client(c.mode));
+        // Each case on a client of its own.
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GfxDeviceClientRecording, ABufferWritePastItsBufferIsRefusedOnTheWorkerAndTheStreamGoesOn)
+{
+    TestWatchdog watchdog("buffer write past its buffer");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    GfxBuffer* buffer = Buffer(64);
+    void* write = client.BeginBufferWrite(buffer, 60, 32);
+    ASSERT_NE(write, nullptr) << "the client stages it: only the worker knows the range is illegal";
+    std::memset(write, 1, 32);
+    LogCapture capture;
+    client.EndBufferWrite(buffer, 32);
+    client.SetViewport(RectInt{1, 2, 3, 4});
+    Finish(client);
+    const auto entries = capture.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, "Illegal offset/size in BeginBufferWrite()");
+    EXPECT_EQ(entries[0].file, "./Runtime/GfxDevice/threaded/GfxDeviceWorker");
+    EXPECT_FALSE(Logged("BeginBufferWrite " + std::to_string(Device().BufferNumber(buffer)) + " 60 32"))
+        << "the device never saw the write";
+    EXPECT_TRUE(Logged("SetViewport 1 2 3 4")) << "the command after it is read in step";
+    const ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
+    EXPECT_EQ(queue.GetPublishedReadCount(), queue.GetPublishedWriteCount()) << "its block was released";
+    EXPECT_EQ(buffer->GetClientRecord().mappedData, nullptr);
+}
+} // namespace GfxDeviceClientRecordingTests

@@ -1,0 +1,211 @@
+// Replay equals direct: a seeded random program of device operations leaves the same call log on a
+// device whether the operations are called on it directly (mode 0), recorded through a client and
+// replayed by the worker thread (mode 2, on a ring small enough that the writer blocks and large
+// blocks stream), recorded into a display list and replayed on the calling thread (mode 1), called
+// on a client that forwards them (mode 1), or called on a client in mode 2, which records the
+// families it owns and hands only the others over to the main thread. The programs draw
+// immediate-mode geometry without a pass, which each device reports at every end: the replay must
+// report it as often as the direct run, and the reports stay in the tests' captures.
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
+#include "Runtime/GfxDeviceThreaded/Tests/ReplayProgram.h"
+#include "Runtime/GfxDeviceThreaded/Tests/ThreadedDeviceTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace GfxDeviceReplayTests
+{
+constexpr uint32_t kSmallRing = 64 * 1024;
+constexpr uint32_t kSeeds[] = {1, 20260101};
+constexpr char kNoPass[] = "GL.End requires material.SetPass before!";
+
+// The stereo matrices of kinds the device lacks, which the program sets and gets now and then: the
+// client's own copy of the matrices reports them too, so only the missing passes are counted.
+constexpr const char* kUnsupportedStereo[] = {"Trying to set an unsupported stereo matrix.",
+                                              "Trying to get an unsupported stereo matrix.",
+                                              "Invalid param to SetStereoMatrix()"};
+
+// The captured entries: how many report the missing pass; any entry but those and the unsupported
+// stereo matrices fails the test.
+size_t CountNoPassReports(const LogCapture& capture)
+{
+    size_t count = 0;
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+    {
+        const std::string message = entry.message.c_str();
+        const bool noPass = message == kNoPass;
+        const bool stereo = std::find(std::begin(kUnsupportedStereo), std::end(kUnsupportedStereo), message) !=
+                            std::end(kUnsupportedStereo);
+        EXPECT_TRUE(noPass || stereo) << message;
+        count += noPass ? 1 : 0;
+    }
+    return count;
+}
+
+class GfxDeviceReplay : public ThreadedDeviceTest
+{
+protected:
+    // The program called directly on a device of its own: the expected log, and in m_DirectNoPass
+    // how often the device reported the missing pass.
+    std::vector<std::string> DirectLog(const ReplayProgram& program)
+    {
+        LogCapture capture;
+        CallLogGfxDevice* device = static_cast<CallLogGfxDevice*>(CreateCallLogGfxDevice(kGfxRendererNull));
+        auto target = program.MakeTarget(*device);
+        program.RunDirect(*device, *target);
+        std::vector<std::string> log = device->GetLog();
+        QUARN_DELETE(device, kMemGfxDevice);
+        m_DirectNoPass = CountNoPassReports(capture);
+        EXPECT_GT(m_DirectNoPass, 0u) << "the program draws immediate-mode geometry";
+        return log;
+    }
+    // The replay reported the missing pass as often as the direct run.
+    void ExpectSameReports(const LogCapture& replay) { EXPECT_EQ(CountNoPassReports(replay), m_DirectNoPass); }
+
+    size_t m_DirectNoPass = 0;
+};
+
+TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
+{
+    for (uint32_t seed : kSeeds)
+    {
+        SCOPED_TRACE(seed);
+        TestWatchdog watchdog("replay in mode 2");
+        const ReplayProgram program(seed, 10000, true);
+        ASSERT_GT(program.GetStreamedBlockCount(), 0u);
+        const std::vector<std::string> expected = DirectLog(program);
+
+        LogCapture capture;
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
+        ASSERT_TRUE(client->IsThreaded());
+        EXPECT_EQ(client->GetCurrentQueue()->GetMaxInPlaceSize(), static_cast<int>(kSmallRing / 2));
+        auto target = program.MakeTarget(*client);
+        // The worker waits at its first call until the writer has filled the ring and blocked.
+        device->waitForWriterBlocksAbove = static_cast<int64_t>(GfxDeviceClient::GetWriterBlockCount());
+        const uint64_t blocksBefore = GfxDeviceClient::GetWriterBlockCount();
+        program.RunRecorded(*client, *target);
+        Finish(*client);
+        EXPECT_GT(GfxDeviceClient::GetWriterBlockCount(), blocksBefore);
+        ExpectSameLog(expected, device->GetLog());
+        ExpectSameReports(capture);
+        EXPECT_EQ(device->GetCallsOnMainThread(), 0u) << "every replayed call runs on the worker";
+        DestroyClient(client);
+    }
+}
+
+TEST_F(GfxDeviceReplay, ForwardedInModeOneGivesTheDirectCallLog)
+{
+    const ReplayProgram program(kSeeds[0], 10000, true);
+    const std::vector<std::string> expected = DirectLog(program);
+    LogCapture capture;
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
+    ASSERT_FALSE(client->IsThreaded());
+    EXPECT_EQ(client->GetCurrentQueue(), nullptr) << "mode 1 has no command queue";
+    auto target = program.MakeTarget(*client);
+    program.RunDirect(*client, *target);
+    ExpectSameLog(expected, device->GetLog());
+    ExpectSameReports(capture);
+    EXPECT_EQ(device->GetCallsOnOtherThreads(), 0u);
+    DestroyClient(client);
+}
+
+TEST_F(GfxDeviceReplay, AStencilReferenceAloneReachesTheRealDevice)
+{
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
+    client->SetStencilReference(5);
+    ASSERT_FALSE(device->GetLog().empty());
+    EXPECT_EQ(device->GetLog().back(), "SetStencilReference 5");
+    DestroyClient(client);
+}
+
+TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirectCallLog)
+{
+    const ReplayProgram program(kSeeds[1], 10000, true);
+    const std::vector<std::string> expected = DirectLog(program);
+    LogCapture capture;
+    CallLogGfxDevice* device = nullptr;
+    GfxDeviceClient* client = MakeClient(GfxThreadingMode::SingleThreaded, kSmallRing, device);
+    auto target = program.MakeTarget(*client);
+    ASSERT_TRUE(client->BeginRecording());
+    EXPECT_TRUE(client->IsSerializing()) << "a display-list context records in mode 1 too";
+    program.RunRecorded(*client, *target);
+    EXPECT_TRUE(device->GetLog().size() < expected.size()) << "nothing ran while recording";
+    // The list's one call at the end of the recording replays it on this thread (kept or not: a
+    // reference handed over or memory the worker frees makes it one-shot).
+    ThreadedDisplayList* list = nullptr;
+    if (client->EndRecording(&list, ReplayProgram::GetGlobalSheet(*target)))
+        list->Release();
+    EXPECT_FALSE(client->IsSerializing());
+    ExpectSameLog(expected, device->GetLog());
+    ExpectSameReports(capture);
+    DestroyClient(client);
+}
+
+// The operations the client still forwards (compute, procedural draws), by the lines they log.
+bool IsForwardedLine(const std::string& line)
+{
+    static const char* const kForwarded[] = {"SetComputeBufferData", "DrawProceduralNullGeometry"};
+    for (const char* prefix : kForwarded)
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+TEST_F(GfxDeviceReplay, CalledThroughTheClientInModeTwoGivesTheDirectCallLogAndHandsOverOnlyForwardedFamilies)
+{
+    TestWatchdog watchdog("client operations in mode 2");
+    for (uint32_t seed : kSeeds)
+    {
+        SCOPED_TRACE(seed);
+        const ReplayProgram program(seed, 3000, true);
+        const std::vector<std::string> expected = DirectLog(program);
+        LogCapture capture;
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kSmallRing, device);
+        EXPECT_FALSE(IsRealGfxDeviceThread()) << "the worker owns the device";
+        auto target = program.MakeTarget(*client);
+        const size_t before = device->GetLog().size();
+        program.RunDirect(*client, *target);
+        Finish(*client);
+        ExpectSameLog(expected, device->GetLog());
+        ExpectSameReports(capture);
+        // The recorded families never took the device from the worker; the forwarded ones did, each
+        // call on the main thread.
+        for (GfxClientFamily family :
+             {GfxClientFamily::RenderState, GfxClientFamily::Transforms, GfxClientFamily::TexturesAndSheets,
+              GfxClientFamily::Programs, GfxClientFamily::Buffers, GfxClientFamily::Draws})
+            EXPECT_EQ(client->GetHandOverCount(family), 0u) << static_cast<int>(family);
+        size_t forwarded = 0;
+        const std::vector<std::string>& log = device->GetLog();
+        for (size_t i = before; i < log.size(); ++i)
+        {
+            const bool forwardedLine = IsForwardedLine(log[i]);
+            forwarded += forwardedLine;
+            if (device->GetLinesOnMainThread()[i] != forwardedLine)
+            {
+                ADD_FAILURE() << "line " << i << " ran on the " << (forwardedLine ? "worker" : "main thread") << ": "
+                              << log[i];
+                break;
+            }
+        }
+        EXPECT_GT(forwarded, 0u);
+        EXPECT_GT(client->GetHandOverCount(GfxClientFamily::Other), 0u);
+        EXPECT_EQ(client->GetThreadOwnershipCount(), 0);
+        EXPECT_TRUE(client->IsSerializing());
+        // The device is the worker's again: its thread is no longer the main thread.
+        EXPECT_FALSE(IsRealGfxDeviceThread());
+        DestroyClient(client);
+        EXPECT_TRUE(IsRealGfxDeviceThread()) << "after the worker ends the main thread owns the device";
+    }
+}
+} // namespace GfxDeviceReplayTests

@@ -1,0 +1,86 @@
+#include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
+
+#include "Modules/AssetBundle/AssetBundleOperationHooks.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Export/AsyncOperationHooks.h"
+#include "Runtime/Export/SceneScriptEvents.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadOperations.h"
+#include "Runtime/Misc/PreloadManager/LoadResourceOperation.h"
+#include "Runtime/Misc/PreloadManager/LoadSceneOperation.h"
+#include "Runtime/Misc/PreloadManager/SceneLoading.h"
+#include "Runtime/Misc/PreloadManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+
+namespace ScriptLoadingHooksCpp
+{
+AsyncOperation* Cast(void* operation)
+{
+    return static_cast<AsyncOperation*>(operation);
+}
+
+const AsyncOperationHooks s_Hooks = [] {
+    AsyncOperationHooks hooks;
+    hooks.loadSceneAsync = [](const char* name, int32_t buildIndex, int32_t scriptMode, int32_t localPhysicsMode,
+                              bool mustCompleteNextFrame) -> void* {
+        AsyncOperation* operation =
+            LoadSceneAsyncNameIndex(name, buildIndex, scriptMode, localPhysicsMode, mustCompleteNextFrame);
+        return operation;
+    };
+    hooks.unloadUnusedAssets = []() -> void* {
+        AsyncOperation* operation = UnloadUnusedAssetsOperation::Create(true, false);
+        return operation;
+    };
+    hooks.loadResourceAsync = [](const char* path, ScriptingClassPtr klass) -> void* {
+        // A class no native type stands for (an interface) still loads the path's first asset; the
+        // script side picks the object of the class from what is loaded.
+        const TypeRecord* type = FindNativeTypeForScriptClass(klass);
+        return LoadResourceOperation::Create(path, type != nullptr ? type : Object::GetTypeStatic());
+    };
+    hooks.isDone = [](void* operation) { return Cast(operation)->IsDone(); };
+    hooks.getProgress = [](void* operation) { return Cast(operation)->GetProgress(); };
+    hooks.attachScriptObject = [](void* operation, ScriptingObjectPtr object) {
+        Cast(operation)->SetScriptObject(object);
+    };
+    hooks.detachScriptObject = [](void* operation) { Cast(operation)->ReleaseScriptObject(); };
+    hooks.releaseReference = [](void* operation) { Cast(operation)->Release(); };
+    hooks.getBuiltinResource = [](ScriptingClassPtr klass, const char* path, ScriptingExceptionPtr* exception) {
+        return GetBuiltinResourceForScript(klass, core::string(path, kMemTempAlloc), exception);
+    };
+    return hooks;
+}();
+
+const AssetBundleOperationHooks s_BundleHooks = [] {
+    AssetBundleOperationHooks hooks;
+    hooks.queueLoad = [](MainThreadObjectLoad load, const char* text, int32_t sourceInstanceID,
+                         const TypeRecord* type) -> void* {
+        return AssetBundleLoadOperation::Create(load, text, sourceInstanceID, type);
+    };
+    hooks.loadedObject = [](void* operation) {
+        return static_cast<AssetBundleLoadOperation*>(operation)->GetLoadedObject();
+    };
+    // Bound as the other operations' script objects are, by the operation itself, so that the bundle's
+    // requests do not depend on the natives' hooks (which tests replace).
+    hooks.newRequestObject = [](void* operation, ScriptingClassPtr klass) -> ScriptingObjectPtr {
+        ScriptingObjectPtr object = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+        if (object == nullptr)
+        {
+            Cast(operation)->Release();
+            return nullptr;
+        }
+        ScriptingObjectWithIntPtrField<void>(object).SetPtr(operation);
+        Cast(operation)->SetScriptObject(object);
+        return object;
+    };
+    return hooks;
+}();
+} // namespace ScriptLoadingHooksCpp
+
+void InstallScriptLoadingHooks()
+{
+    SetAsyncOperationHooks(&ScriptLoadingHooksCpp::s_Hooks);
+    SetAssetBundleOperationHooks(&ScriptLoadingHooksCpp::s_BundleHooks);
+    RegisterSceneScriptEvents();
+}

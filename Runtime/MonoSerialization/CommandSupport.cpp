@@ -1,0 +1,55 @@
+#include "Runtime/MonoSerialization/CommandSupport.h"
+
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+
+namespace CommandSupport
+{
+void InvokeCallback(const SerializationCommand& command, const SerializationCommandContext& context)
+{
+    if (command.callbackMethod == nullptr || context.target == nullptr)
+        return;
+    ScriptingInvocation invocation(command.callbackMethod);
+    if (context.isManagedObject)
+        invocation.SetTarget(static_cast<ScriptingObjectPtr>(context.target));
+    else
+        invocation.SetValueTarget(static_cast<uint8_t*>(context.target) + context.valueOffset);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception); // a throwing callback is logged; the transfer goes on
+}
+
+ReferenceTypeName::ReferenceTypeName(ScriptingClassPtr klass)
+{
+    m_Text = "PPtr<$";
+    if (klass != nullptr)
+        m_Text += ScriptingClassGetName(klass);
+    m_Text += ">";
+}
+
+ScriptingObjectPtr StringObject(const core::string& text)
+{
+    // Strings are objects; the access layer keeps their type apart.
+    return reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewUTF16(text.c_str(), text.size()));
+}
+
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method =
+        ScriptingClassGetMethodByName(ScriptingObjectGetClass(style), "InternalOnAfterDeserialize", 0);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(style, method);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+int32_t ElementSize(ScriptingClassPtr elementClass)
+{
+    return elementClass != nullptr ? ScriptingClassGetArrayElementSize(elementClass) : 8;
+}
+} // namespace CommandSupport

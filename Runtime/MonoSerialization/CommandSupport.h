@@ -1,0 +1,106 @@
+#pragma once
+// Pieces every backend's command family shares: the rows' memory types, the callback invocation, the
+// native values behind AnimationCurve, Gradient and RectOffset objects, and the "PPtr<$Name>" type
+// names. Include only from the command files.
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/MonoSerialization/GUIStyleLayout.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/RectOffset.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/MonoSerialization/ManagedMemoryAccess.h"
+#include "Runtime/MonoSerialization/ManagedReferenceRegistry.h"
+#include "Runtime/MonoSerialization/StoredValueForms.h"
+#include "Runtime/MonoSerialization/TransferScriptingTraits.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/GradientTransfer.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+
+#include <type_traits>
+
+// The rows whose values lie in managed memory in their stored layout, with the memory type of each
+// and whether the row has a fixed-buffer command: X(row, memory type, has fixed buffer).
+#define QUARN_RAW_TRAITS_ROWS(X)                                                                                       \
+    X(Int32, int32_t, true)                                                                                            \
+    X(Boolean, uint8_t, true)                                                                                          \
+    X(Single, float, true)                                                                                             \
+    X(Vector3, Vector3f, false)                                                                                        \
+    X(Vector3Int, Int3Storage, false)                                                                                  \
+    X(Vector2, Vector2f, false)                                                                                        \
+    X(Vector2Int, Int2Storage, false)                                                                                  \
+    X(Quaternion, Quaternionf, false)                                                                                  \
+    X(Color, ColorRGBAf, false)                                                                                        \
+    X(Bounds, StoredAABB, false)                                                                                       \
+    X(BoundsInt, StoredBoundsInt, false)                                                                               \
+    X(Byte, uint8_t, true)                                                                                             \
+    X(Int16, int16_t, true)                                                                                            \
+    X(Int64, int64_t, true)                                                                                            \
+    X(Char, uint16_t, true)                                                                                            \
+    X(Vector4, Vector4f, false)                                                                                        \
+    X(Rect, Rectf, false)                                                                                              \
+    X(RectInt, StoredRectInt, false)                                                                                   \
+    X(Matrix4x4, Matrix4x4f, false)                                                                                    \
+    X(Color32, StoredColor32, false)                                                                                   \
+    X(LayerMask, StoredBitField, false)                                                                                \
+    X(PropertyName, StoredPropertyName, false)                                                                         \
+    X(SphericalHarmonicsL2, StoredSphericalHarmonicsL2, false)                                                         \
+    X(SByte, int8_t, true)                                                                                             \
+    X(UInt16, uint16_t, true)                                                                                          \
+    X(UInt32, uint32_t, true)                                                                                          \
+    X(UInt64, uint64_t, true)                                                                                          \
+    X(Double, double, true)
+
+// The rows carried by a native engine value behind a script object: X(row, native type).
+#define QUARN_NATIVE_TRAITS_ROWS(X)                                                                                    \
+    X(AnimationCurve, ::AnimationCurve)                                                                                \
+    X(Gradient, ::Gradient)                                                                                            \
+    X(RectOffset, ::RectOffset)
+
+namespace CommandSupport
+{
+// 1- and 2-byte values are followed by padding to 4 in the streamed forms.
+template <class T> constexpr bool kAlignsAfter = std::is_arithmetic_v<T> && sizeof(T) < 4;
+
+// The native value behind a wrapper object (its first field).
+template <class N> N* NativeOf(ScriptingObjectPtr wrapper)
+{
+    return ScriptingObjectWithIntPtrField<N>(wrapper).GetPtr();
+}
+
+// Calls a serialization callback on the context's target: the object, or a value's inline storage.
+void InvokeCallback(const SerializationCommand& command, const SerializationCommandContext& context);
+
+// "PPtr<$" + the class name + ">": the type name of an engine-object reference field.
+struct ReferenceTypeName
+{
+    explicit ReferenceTypeName(ScriptingClassPtr klass);
+    const char* c_str() const { return m_Text.c_str(); }
+    core::string m_Text{kMemTempAlloc};
+};
+
+// The element storage of an array info (null when there is no array).
+inline uint8_t* ElementData(const ArrayInfo& info, int32_t elementSize)
+{
+    return info.array != nullptr ? ManagedArrayElement(info.array, elementSize, 0) : nullptr;
+}
+
+// A null array of a nested-class element count: the element size for the elements' class.
+int32_t ElementSize(ScriptingClassPtr elementClass);
+
+// A new managed string from UTF-8 text (owned by the deferred-release list until stored).
+ScriptingObjectPtr StringObject(const core::string& text);
+
+// The GUI style's after-deserialize hook: its script method "InternalOnAfterDeserialize" (searched
+// along the base classes); nothing for null or when the class has none.
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style);
+
+// The registry a backend carries.
+template <class Transfer> ManagedReferenceRegistry* RegistryOf(Transfer& transfer)
+{
+    return static_cast<ManagedReferenceRegistry*>(transfer.GetManagedReferenceRegistry());
+}
+} // namespace CommandSupport

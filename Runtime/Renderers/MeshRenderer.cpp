@@ -1,0 +1,379 @@
+#include "Runtime/Renderers/MeshRenderer.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+QUARN_IMPLEMENT_OBJECT(MeshRenderer, 23, "", TypeFlags::None)
+
+template <class TransferFunction> void MeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", kMetaHidden);
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(MeshRenderer)
+
+namespace MeshRendererCpp
+{
+MeshRenderer* RendererOfTransform(Transform* transform)
+{
+    if (transform == nullptr)
+        return nullptr;
+    GameObject* gameObject = transform->GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
+}
+
+int32_t s_RegisteredCount = 0;
+// Set in the mesh key of a node with additional streams (mesh IDs are 24-bit slots and lack it).
+constexpr uint32_t kOwnStreamsKeyBit = 0x80000000u;
+
+// An update's job data: the frame, then room for every registered MeshRenderer (one for an update of
+// a single renderer) in the list of renderers left to the finishing callback.
+struct MeshRendererUpdateData
+{
+    RendererFrameUpdateData frameData;
+    std::atomic<uint32_t> deferredCount{0};
+    uint32_t capacity = 0;
+    MeshRenderer** deferred = nullptr;
+};
+
+RendererUpdateJobData* CreateUpdateData(RendererScene& scene, uint32_t capacity)
+{
+    auto* data = new MeshRendererUpdateData();
+    InitRendererUpdateJobData(data->frameData.header, &scene);
+    data->frameData.frame = GetRendererUpdateFrame();
+    data->capacity = capacity;
+    data->deferred = capacity > 0 ? new MeshRenderer*[capacity] : nullptr;
+    return &data->frameData.header;
+}
+
+RendererUpdateJobData* CreateBatchUpdateData(RendererScene& scene, MemLabelId)
+{
+    return CreateUpdateData(scene, static_cast<uint32_t>(std::max(s_RegisteredCount, 0)));
+}
+
+RendererUpdateJobData* CreateSingleUpdateData(RendererScene& scene, BaseRenderer&, MemLabelId)
+{
+    return CreateUpdateData(scene, 1);
+}
+
+// The deferred renderers follow their static-batch roots, resolved here on the main thread.
+void FinishUpdateData(RendererUpdateJobData* header, MemLabelId)
+{
+    auto* data = reinterpret_cast<MeshRendererUpdateData*>(header);
+    const uint32_t count = std::min(data->deferredCount.load(std::memory_order_acquire), data->capacity);
+    for (uint32_t i = 0; i < count; ++i)
+        UpdateRendererWorldMatrix(*data->deferred[i], data->frameData.frame);
+    delete[] data->deferred;
+    delete data;
+}
+
+// Each changed transform's MeshRenderer takes its new world matrix. A statically batched renderer
+// follows its render transform: the identity transform when it has no static-batch root, applied
+// here; a root is resolved only on the main thread, so such a renderer joins the deferred list.
+void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
+{
+    auto* data = static_cast<MeshRendererUpdateData*>(jobData);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = transforms[i];
+        Transform* transform = access.hierarchy->slotTransform[access.index];
+        MeshRenderer* renderer = RendererOfTransform(transform);
+        if (renderer == nullptr)
+            continue;
+        if (!renderer->IsPartOfStaticBatch())
+        {
+            // The render transform is the game object's own, the one that changed.
+            renderer->ApplyWorldMatrix(transform->GetLocalToWorldMatrix(), data->frameData.frame);
+            continue;
+        }
+        if (renderer->GetStaticBatchRoot().GetInstanceID() != 0)
+        {
+            const uint32_t slot = data->deferredCount.fetch_add(1, std::memory_order_relaxed);
+            if (slot < data->capacity)
+                data->deferred[slot] = renderer;
+            continue;
+        }
+        UpdateRendererWorldMatrix(*renderer, data->frameData.frame);
+    }
+}
+
+void OnMeshChanged(Object* receiver, int32_t, MessageData*)
+{
+    static_cast<MeshRenderer*>(receiver)->UpdateCachedMeshes();
+}
+
+void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? dynamic_cast<Mesh*>(data->GetObject()) : nullptr);
+}
+
+template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContext& job)
+{
+    const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
+    PrepareRenderNodeRun<MeshRenderer>(job, kOnJob, [probes](MeshRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+        return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
+                                          kOnJob);
+    });
+}
+} // namespace MeshRendererCpp
+using namespace MeshRendererCpp;
+
+MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, RendererType::MeshRenderer)
+{
+    m_MeshUser.owner = this;
+    m_StreamsUser.owner = this;
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    DropRenderingData();
+    Relink(m_MeshUser, m_CachedMesh, nullptr);
+    Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
+}
+
+void MeshRenderer::InitializeClass()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMesh, &MeshRendererCpp::OnMeshChanged,
+                                    kOnDidModifyMesh.parameterType);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshBounds, &MeshRendererCpp::OnMeshChanged,
+                                    kOnDidModifyMeshBounds.parameterType);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &MeshRendererCpp::OnMeshDeleted,
+                                    kOnDidModifyMeshDelete.parameterType);
+    RegisterRendererTypeCallbacks(RendererType::MeshRenderer, &PrepareMeshRenderers<false>, &PrepareMeshRenderers<true>);
+}
+
+void MeshRenderer::RegisterUpdateCallbacks()
+{
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    if (manager == nullptr || manager->IsRegistered(RendererType::MeshRenderer))
+        return;
+    manager->RegisterType(RendererType::MeshRenderer, 0, &MeshRendererCpp::UpdateJob, &MeshRendererCpp::CreateBatchUpdateData,
+                          &MeshRendererCpp::CreateSingleUpdateData, &MeshRendererCpp::FinishUpdateData);
+}
+
+int32_t MeshRenderer::GetRegisteredCount()
+{
+    return s_RegisteredCount;
+}
+
+void MeshRenderer::OnAddedToScene()
+{
+    Super::OnAddedToScene();
+    ++s_RegisteredCount;
+}
+
+void MeshRenderer::OnRemovedFromScene()
+{
+    --s_RegisteredCount;
+    Super::OnRemovedFromScene();
+}
+
+void MeshRenderer::PreDestroyCleanup()
+{
+    DropRenderingData();
+    Relink(m_MeshUser, m_CachedMesh, nullptr);
+    Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
+    m_CachedMesh = nullptr;
+    m_CachedAdditionalVertexStreams = nullptr;
+    Super::PreDestroyCleanup();
+}
+
+void MeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    RegisterUpdateCallbacks();
+    Super::AwakeFromLoad(mode);
+    UpdateCachedMeshes();
+}
+
+void MeshRenderer::SetMeshID(int32_t meshID)
+{
+    m_Mesh = meshID;
+    UpdateCachedMeshes();
+}
+
+void MeshRenderer::SetAdditionalVertexStreams(Mesh* mesh)
+{
+    m_AdditionalVertexStreams = PPtr<Mesh>(mesh);
+    UpdateCachedMeshes();
+}
+
+void MeshRenderer::Relink(MeshUserNode& node, Mesh* from, Mesh* to)
+{
+    if (from != nullptr && node.IsLinked())
+        from->RemoveObjectUser(node);
+    if (to != nullptr)
+        to->AddObjectUser(node);
+}
+
+void MeshRenderer::UpdateCachedMeshes()
+{
+    DropRenderingData();
+    Mesh* mesh = PPtr<Mesh>(m_Mesh).Resolve();
+    if (mesh != m_CachedMesh)
+    {
+        if (m_CachedMesh != nullptr)
+            ClearStaticBatchInfo();
+        Relink(m_MeshUser, m_CachedMesh, mesh);
+        m_CachedMesh = mesh;
+    }
+    Mesh* streams = m_AdditionalVertexStreams.Resolve();
+    if (streams != m_CachedAdditionalVertexStreams)
+    {
+        Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, streams);
+        m_CachedAdditionalVertexStreams = streams;
+    }
+    UpdateLocalBounds();
+}
+
+void MeshRenderer::OnMeshDeleted(Mesh* deleted)
+{
+    DropRenderingData();
+    // Only the deleted mesh is forgotten: the other one stays drawn (an unknown sender forgets both).
+    if (deleted == nullptr || deleted == m_CachedMesh)
+    {
+        Relink(m_MeshUser, m_CachedMesh, nullptr);
+        m_CachedMesh = nullptr;
+    }
+    if (deleted == nullptr || deleted == m_CachedAdditionalVertexStreams)
+    {
+        Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
+        m_CachedAdditionalVertexStreams = nullptr;
+    }
+    UpdateLocalBounds();
+}
+
+void MeshRenderer::UpdateLocalBounds()
+{
+    AABB bounds;
+    if (m_CachedMesh != nullptr)
+    {
+        const int32_t first = GetStaticBatchFirstSubMesh();
+        const int32_t count = GetStaticBatchSubMeshCount();
+        const int32_t subMeshes = m_CachedMesh->GetSubMeshCount();
+        if (count == 0)
+            bounds = m_CachedMesh->GetBounds();
+        else if (count == 1 && first < subMeshes)
+            bounds = m_CachedMesh->GetSubMesh(first).localAABB;
+        else
+        {
+            Vector3f low(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::infinity());
+            Vector3f high = -low;
+            for (int32_t i = first; i < first + count && i < subMeshes; ++i)
+            {
+                const AABB& box = m_CachedMesh->GetSubMesh(i).localAABB;
+                const Vector3f boxLow = box.m_Center - box.m_Extent;
+                const Vector3f boxHigh = box.m_Center + box.m_Extent;
+                low = Vector3f(std::min(low.x, boxLow.x), std::min(low.y, boxLow.y), std::min(low.z, boxLow.z));
+                high = Vector3f(std::max(high.x, boxHigh.x), std::max(high.y, boxHigh.y), std::max(high.z, boxHigh.z));
+            }
+            if (low.x <= high.x)
+                bounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+        }
+    }
+    SetLocalBounds(bounds);
+    if (!IsInScene() || GetRendererUpdateManagerPtr() == nullptr)
+        UpdateRendererWorldMatrix(*this, GetRendererUpdateFrame());
+}
+
+int32_t MeshRenderer::GetStaticBatchIndex() const
+{
+    return m_CachedMesh != nullptr && IsPartOfStaticBatch() ? m_CachedMesh->GetInstanceID() : 0;
+}
+
+void MeshRenderer::DropRenderingData()
+{
+    for (MeshRenderingData** data : {&m_MeshData, &m_StreamsData})
+    {
+        if (*data != nullptr)
+            (*data)->Release();
+        *data = nullptr;
+    }
+}
+
+MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*& cache)
+{
+    if (mesh == nullptr)
+        return nullptr;
+    // Pending edits upload first and may give the mesh new buffers; another device has other buffers.
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (cache != nullptr && (mesh->GetDirtyFlags() != 0 || device != m_DataDevice))
+    {
+        cache->Release();
+        cache = nullptr;
+    }
+    if (cache == nullptr && device != nullptr)
+    {
+        cache = MeshRenderingData::Create(*device, *mesh, kMemRenderer);
+        m_DataDevice = device;
+    }
+    return cache;
+}
+
+MeshRenderingData* MeshRenderer::GetCurrentRenderingData(const Mesh* mesh, MeshRenderingData* cache) const
+{
+    if (cache == nullptr || mesh->GetDirtyFlags() != 0 || GetUncheckedGfxDevice() != m_DataDevice)
+        return nullptr;
+    return cache;
+}
+
+RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
+                                                        uint32_t lodFade, bool computeProbes, bool onJob)
+{
+    if (m_CachedMesh == nullptr)
+        return RenderNodePrepareResult::None;
+    // The streams of a second mesh do not fit a combined static-batch mesh.
+    Mesh* streamsMesh = IsPartOfStaticBatch() ? nullptr : m_CachedAdditionalVertexStreams;
+    MeshRenderingData* mesh = nullptr;
+    MeshRenderingData* streams = nullptr;
+    if (onJob)
+    {
+        mesh = GetCurrentRenderingData(m_CachedMesh, m_MeshData);
+        streams = streamsMesh != nullptr ? GetCurrentRenderingData(streamsMesh, m_StreamsData) : nullptr;
+        if (mesh == nullptr || (streamsMesh != nullptr && streams == nullptr))
+            return RenderNodePrepareResult::Deferred;
+    }
+    else
+    {
+        mesh = GetRenderingData(m_CachedMesh, m_MeshData);
+        if (mesh == nullptr)
+            return RenderNodePrepareResult::None;
+        streams = GetRenderingData(streamsMesh, m_StreamsData);
+    }
+    if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
+        return RenderNodePrepareResult::Deferred;
+    SetupMeshRenderNode(cursor, node, mesh, streams, m_CachedMesh->AcquireSharedMeshData());
+    node.drawFlags = RenderNodeBatchFlags::kBatchable |
+                     (IsPartOfStaticBatch() ? 0u : RenderNodeBatchFlags::kNotStaticallyBatched);
+    // Nodes of one mesh may share an instanced draw; one with streams of its own shares with none.
+    node.meshWord = streams == nullptr ? m_CachedMesh->GetMeshID()
+                                       : kOwnStreamsKeyBit | (static_cast<uint32_t>(GetInstanceID()) & ~kOwnStreamsKeyBit);
+    return RenderNodePrepareResult::Written;
+}
+
+int32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
+{
+    const RenderNodePrepareResult result = PrepareRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(),
+                                                             request.lodFade, true, false);
+    return result == RenderNodePrepareResult::Written ? static_cast<int32_t>(request.outputIndex) : -1;
+}

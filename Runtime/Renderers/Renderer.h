@@ -1,0 +1,258 @@
+#pragma once
+// Renderer (class ID 25, abstract): the component base of everything that draws a game object. It is
+// a Component and a BaseRenderer: culling sees only the BaseRenderer half. While it is enabled, may
+// render and its game object is active in the hierarchy it is in the renderer scene and followed by
+// the renderer update manager; each game object with a renderer in the scene has the hierarchy
+// interest of "Renderer::kSystemParentHierarchy" set on its transform (kept while any of its
+// renderers is registered).
+//
+// It holds the material slots (one per sub-mesh), the static-batch range, the sorting layer and
+// order with the sorting key made from them, the lightmap indices and scale-offsets (stored, no
+// lightmaps are drawn), the probe and shadow settings and the rendering-layer mask. Sorting-group
+// lookups answer "none": no sorting group exists.
+//
+// Threads: main thread.
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class GameObject;
+class Material;
+class Transform;
+
+// A statically batched renderer's range in the combined mesh of its batch.
+struct StaticBatchInfo
+{
+    uint16_t firstSubMesh = 0;
+    uint16_t subMeshCount = 0; // 0: not statically batched
+
+    static const char* GetTypeString() { return "StaticBatchInfo"; }
+    static constexpr bool kMayHoldReferences = false;
+    static constexpr bool kIsMemcpyable = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// Which lightmap a lightmap index or scale-offset belongs to.
+enum class LightmapType : int32_t
+{
+    Static = 0,
+    Dynamic = 1,
+};
+
+class Renderer : public Component, public BaseRenderer
+{
+    QUARN_DECLARE_OBJECT(Renderer, Component)
+    // Component's fields, "m_Enabled", the packed settings one byte each ("m_CastShadows",
+    // "m_ReceiveShadows", "m_DynamicOccludee", "m_MotionVectors", "m_LightProbeUsage",
+    // "m_ReflectionProbeUsage"), the rendering-layer mask and priority, both lightmap indices and
+    // scale-offsets, "m_Materials", "m_StaticBatchInfo", "m_StaticBatchRoot", "m_ProbeAnchor",
+    // "m_LightProbeVolumeOverride" and the sorting layer id, value and order. A field the stored
+    // data lacks keeps its value.
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type = RendererType::Unknown);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    bool HasEnabledFlag() const override { return true; }
+    bool GetEnabled() const override { return m_Enabled; }
+    // A change enters or leaves the renderer scene as the registration rule says.
+    void SetEnabled(bool enabled) override;
+    bool GetCanRender() const { return m_CanRender; }
+    void SetCanRender(bool canRender);
+    // Enters the scene when it should be there and is not, leaves it in the opposite case.
+    void UpdateSceneRegistration();
+    bool ShouldBeInScene() const;
+
+    // --- materials ---
+    int32_t GetMaterialCount() const override { return static_cast<int32_t>(m_Materials.size()); }
+    int32_t GetMaterialInstanceID(int32_t slot) const override { return GetMaterial(slot).GetInstanceID(); }
+    // The slot's reference; none past the count or for a negative index.
+    PPtr<Material> GetMaterial(int32_t index) const;
+    // Stores the reference in the slot, growing the list (with empty slots) to reach it.
+    void SetMaterial(PPtr<Material> material, int32_t index);
+    // Cuts or grows the list (new slots empty; a negative count counts as 0); the static-batch
+    // sub-mesh count never stays above it. Per-slot overrides past the new count are released and
+    // new slots have none.
+    void SetMaterialCount(int32_t count);
+    // The whole list at once (the count becomes the array's size).
+    void SetMaterialArray(const PPtr<Material>* materials, int32_t count);
+
+    // --- per-renderer shader properties ---
+    // The renderer-wide overrides become a copy of the block's values; a block equal to them by
+    // content hash changes nothing, and null removes them. Render nodes made before keep the sheet
+    // they hold. The renderer holds one reference to its sheet.
+    void SetPropertyBlock(ShaderPropertySheet* block);
+    void ReleaseCustomProperties();
+    // The same for one material slot's overrides, which replace the renderer-wide ones on that slot
+    // only. False, changing nothing, for a slot outside the material list. The per-slot list is
+    // empty or exactly as long as the material list; once every slot is cleared it is empty again.
+    bool SetPropertyBlock(ShaderPropertySheet* block, int32_t materialIndex);
+    // The slot's own overrides (no reference taken); null when it has none.
+    ShaderPropertySheet* GetPerMaterialCustomProperties(int32_t materialIndex) const;
+    // Renderer-wide or per-slot overrides exist.
+    bool HasPropertyBlock() const;
+    void ReleasePerMaterialCustomProperties();
+    // The renderer's own overrides to write into: made when missing, copied first when a render node
+    // holds them.
+    ShaderPropertySheet& GetWritableCustomProperties();
+
+    // --- static batch ---
+    uint16_t GetStaticBatchFirstSubMesh() const { return static_cast<uint16_t>(GetDataBlock().staticBatchFirstSubMesh); }
+    uint16_t GetStaticBatchSubMeshCount() const { return GetDataBlock().staticBatchSubMeshCount; }
+    bool IsPartOfStaticBatch() const { return GetStaticBatchSubMeshCount() != 0; }
+    // Stored without checks.
+    void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount);
+    void ClearStaticBatchInfo();
+    virtual int32_t GetStaticBatchIndex() const { return 0; }
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+    void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
+    // The game object's transform; for a statically batched renderer the static-batch root, or the
+    // hidden identity transform when that is not set or not loaded.
+    Transform* GetRenderTransform() const;
+
+    // --- sorting ---
+    // The unique id of a sorting layer; only layer 0 ("Default") exists, so any other id logs
+    // "Invalid layer id. ..." and changes nothing.
+    void SetSortingLayerID(int32_t id);
+    int32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    const char* GetSortingLayerName() const;
+    void SetSortingLayerName(const char* name);
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int16_t order);
+    int16_t GetSortingLayerValue() const { return m_SortingLayer; }
+    // The layer's place in the layer list, as sorting uses it (tests and loading).
+    void SetSortingLayerValue(int16_t value);
+    // ((layer + 0x8000) mod 0x10000) << 16 | ((order + 0x8000) mod 0x10000).
+    uint32_t GetSortingKey() const { return static_cast<uint32_t>(GetSortingData()); }
+    void UpdateSortingKey(uint32_t flags);
+
+    // --- lightmaps ---
+    // -1 stores none (0xFFFF); values up to 0xFFFF are stored; others store none and log
+    // "Lightmap index must be less than 65535".
+    void SetLightmapIndex(int32_t index, LightmapType type);
+    int32_t GetLightmapIndex(LightmapType type) const { return BaseRenderer::GetLightmapIndex(static_cast<int32_t>(type)); }
+    void SetLightmapST(const Vector4f& scaleOffset, LightmapType type);
+    Vector4f GetLightmapST(LightmapType type) const;
+
+    // --- settings ---
+    void SetRendererShadowCastingMode(ShadowCastingMode mode) { SetShadowCastingMode(mode); }
+    bool GetReceiveShadows() const;
+    void SetReceiveShadows(bool receive);
+    uint32_t GetRenderingLayerMask() const { return GetDataBlock().blockWord1; }
+    void SetRenderingLayerMask(uint32_t mask) { GetDataBlock().blockWord1 = mask; }
+    int32_t GetRendererPriority() const { return m_RendererPriority; }
+    void SetRendererPriority(int32_t priority) { m_RendererPriority = priority; }
+    PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
+    void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
+    // The anchor held before the last read (0 once a registered renderer has been woken).
+    int32_t GetPreviousProbeAnchorID() const { return m_PreviousProbeAnchor; }
+    PPtr<GameObject> GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
+    void SetLightProbeVolumeOverride(PPtr<GameObject> volume) { m_LightProbeVolumeOverride = volume; }
+    int32_t GetMotionVectors() const;
+    void SetMotionVectors(int32_t mode);
+    int32_t GetLightProbeUsage() const;
+    void SetLightProbeUsage(int32_t usage);
+    int32_t GetReflectionProbeUsage() const;
+    void SetReflectionProbeUsage(int32_t usage);
+
+    // --- visibility ---
+    // The visible bit is set and the renderer is registered.
+    bool IsVisible() const;
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+
+    // --- transform information ---
+    GameObject* GetRendererGameObject() const override { return GetGameObjectPtr(); }
+    Transform* GetRendererTransform() const override { return GetRenderTransform(); }
+    uint32_t GetLayer() const override;
+    // Applies pending transform changes (through the renderer update manager) and reads the result.
+    void UpdateTransformInfo();
+    const RendererDataBlock& GetTransformInfo();
+    AABB GetWorldAABB();
+    AABB GetLocalAABB() const { return GetDataBlock().localAABB; }
+    void MarkTransformDirty();
+    // Stores a new world matrix with the frame's bookkeeping: the first update after registration
+    // (or ever) makes the previous matrix equal to the new one, a later frame rolls it over. The
+    // world bounds follow from the local bounds.
+    void ApplyWorldMatrix(const Matrix4x4f& localToWorld, int32_t frame);
+    int32_t GetLastTransformUpdateFrame() const { return m_LastTransformUpdateFrame; }
+
+    // The renderers of the game object registered in the scene (0 when none).
+    static int32_t GetRegisteredRendererCount(int32_t gameObjectInstanceID);
+    // The hierarchy-change system handle; -1 before class initialisation.
+    static int32_t GetParentHierarchySystem();
+
+protected:
+    ~Renderer() override;
+    // Subclass steps of registration.
+    virtual void OnAddedToScene() {}
+    virtual void OnRemovedFromScene() {}
+    // The common part of a render node: transform fill, custom properties, probes, materials.
+    int32_t FillCommonRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request);
+    // The same into any node from any cursor, with the LOD fade value; probes are cleared unless
+    // asked for. On a job (onJob) it gives false, holding no reference, when a material's snapshot is
+    // not current, so the entry goes to the main thread.
+    bool FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade, bool computeProbes,
+                              bool onJob);
+    void SetLocalBounds(const AABB& bounds);
+
+private:
+    // The node's overrides: one sheet per material slot (the slot's own or the renderer-wide one)
+    // when any slot has its own, else the renderer-wide sheet alone.
+    void FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const;
+    // The per-slot list as long as the material list: sheets past it released, new slots null.
+    void FitPerMaterialCustomProperties();
+    // The renderers of the game object holding its count, leaving out except.
+    static int32_t CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except);
+    void AddRendererToScene();
+    void RemoveRendererFromScene(bool quiet);
+    void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);
+
+    bool m_Enabled = true;
+    bool m_CanRender = true;
+    dynamic_array<PPtr<Material>> m_Materials{kMemRenderer};
+    // One reference each; null entries use the renderer-wide overrides.
+    dynamic_array<ShaderPropertySheet*> m_PerMaterialCustomProperties{kMemRenderer};
+    PPtr<Transform> m_StaticBatchRoot;
+    PPtr<Transform> m_ProbeAnchor;
+    int32_t m_PreviousProbeAnchor = 0;
+    PPtr<GameObject> m_LightProbeVolumeOverride;
+    int32_t m_LightProbeLookupHint = -1;
+    int32_t m_RendererPriority = 0;
+    int32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    int16_t m_SortingLayer = 0;
+    int32_t m_LastTransformUpdateFrame = -1;
+    // The game object whose count this renderer holds while registered (0 when none).
+    int32_t m_CountedGameObject = 0;
+};
+
+// The job record of a renderer type whose update jobs stamp each changed renderer with the frame,
+// and the record callbacks such a type registers with the renderer update manager.
+struct RendererFrameUpdateData
+{
+    RendererUpdateJobData header;
+    int32_t frame = 0;
+};
+// The time manager's frame count (0 without one).
+int32_t GetRendererUpdateFrame();
+RendererUpdateJobData* CreateRendererFrameUpdateData(RendererScene& scene, MemLabelId label);
+RendererUpdateJobData* CreateSingleRendererFrameUpdateData(RendererScene& scene, BaseRenderer& renderer, MemLabelId label);
+void FinishRendererFrameUpdateData(RendererUpdateJobData* data, MemLabelId label);
+// The world matrix of the renderer's render transform (identity when there is none), applied.
+void UpdateRendererWorldMatrix(Renderer& renderer, int32_t frame);

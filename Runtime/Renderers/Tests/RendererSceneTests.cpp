@@ -1,0 +1,389 @@
+// The renderer base in the renderer scene and MeshRenderer's mesh rules: material count, sorting
+// keys, lightmap indices, registration with its hierarchy interest and visibility, static-batch
+// ranges, local bounds from sub-meshes, the first transform update and mesh render nodes.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/RendererBounds.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+int s_BecameInvisible = 0;
+void CountBecameInvisible(Object*, int32_t, MessageData*)
+{
+    ++s_BecameInvisible;
+}
+
+size_t CountEntries(const LogCapture& log, const char* text)
+{
+    size_t count = 0;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        count += std::strstr(entry.message.c_str(), text) != nullptr ? 1 : 0;
+    return count;
+}
+
+class RendererSceneTest : public GraphicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        GraphicsObjectTest::TearDown();
+        SetGfxDevice(m_Previous);
+    }
+    GameObject& MakeObject(const char* name, const char* const* components)
+    {
+        GameObject& go = CreateGameObjectWithComponents(name, true, 0, components);
+        Keep(&go);
+        return go;
+    }
+    MeshRenderer& MakeRenderer(const char* name)
+    {
+        static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+        return *MakeObject(name, kComponents).QueryComponent<MeshRenderer>();
+    }
+    // Sub-mesh i is one triangle at x = 10 * i.
+    Mesh& MakeMesh(int32_t subMeshes)
+    {
+        Mesh& mesh = MakeLoose<Mesh>();
+        std::vector<Vector3f> positions;
+        for (int32_t i = 0; i < subMeshes; ++i)
+            for (const Vector3f& corner : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)})
+                positions.push_back(corner + Vector3f(10.0f * i, 0, 0));
+        mesh.SetVertices(positions.data(), positions.size());
+        mesh.SetSubMeshCount(subMeshes);
+        for (int32_t i = 0; i < subMeshes; ++i)
+        {
+            const uint32_t indices[3] = {uint32_t(3 * i), uint32_t(3 * i + 1), uint32_t(3 * i + 2)};
+            mesh.SetIndices(indices, 3, i, MeshTopology::Triangles);
+        }
+        return mesh;
+    }
+    static void Show(MeshRenderer& renderer, Mesh& mesh)
+    {
+        renderer.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+    }
+
+    GfxDeviceNull m_Device;
+    GfxDevice* m_Previous = nullptr;
+};
+} // namespace
+
+TEST_F(RendererSceneTest, MaterialCountIsZeroUntilReset)
+{
+    MeshRenderer* renderer = Object::Produce<MeshRenderer>();
+    Keep(renderer);
+    EXPECT_EQ(renderer->GetMaterialCount(), 0);
+    renderer->Reset();
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+}
+
+TEST_F(RendererSceneTest, SortingKeyPacksLayerAndOrderAsOffsetHalves)
+{
+    struct Case
+    {
+        int16_t layer;
+        int16_t order;
+        uint32_t key;
+    };
+    const Case cases[] = {
+        {0, 0, 0x80008000u},  {0, -32768, 0x80000000u}, {0, 32767, 0x8000FFFFu},
+        {-1, 0, 0x7FFF8000u}, {32767, -1, 0xFFFF7FFFu},
+    };
+    MeshRenderer& renderer = MakeLoose<MeshRenderer>();
+    EXPECT_EQ(renderer.GetSortingKey(), 0x80008000u);
+    for (const Case& c : cases)
+    {
+        renderer.SetSortingLayerValue(c.layer);
+        renderer.SetSortingOrder(c.order);
+        EXPECT_EQ(renderer.GetSortingKey(), c.key) << c.layer << ", " << c.order;
+        EXPECT_EQ(renderer.GetSortingData() >> 32, 0xFFFFF000u) << "the sorting-group half stays none";
+    }
+
+    LogCapture log;
+    renderer.SetSortingLayerID(7);
+    EXPECT_EQ(CountEntries(log, "Invalid layer id."), 1u);
+    EXPECT_EQ(renderer.GetSortingLayerValue(), 32767) << "an unknown layer changes nothing";
+}
+
+TEST_F(RendererSceneTest, LightmapIndexOutOfRangeIsStoredAsNone)
+{
+    struct Case
+    {
+        int32_t index;
+        int32_t readBack;
+        size_t errors;
+    };
+    const Case cases[] = {{3, 3, 0}, {65534, 65534, 0}, {65535, -1, 0}, {-1, -1, 0}, {65536, -1, 1}, {-5, -1, 1}};
+    MeshRenderer& renderer = MakeLoose<MeshRenderer>();
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        renderer.SetLightmapIndex(c.index, LightmapType::Static);
+        EXPECT_EQ(renderer.GetLightmapIndex(LightmapType::Static), c.readBack) << c.index;
+        EXPECT_EQ(CountEntries(log, "Lightmap index must be less than 65535"), c.errors) << c.index;
+    }
+    EXPECT_EQ(renderer.GetLightmapIndex(LightmapType::Dynamic), -1) << "the realtime index is apart";
+}
+
+TEST_F(RendererSceneTest, EnabledActiveRenderersAreInTheSceneAndDisablingLeaves)
+{
+    MeshRenderer& renderer = MakeRenderer("Deck");
+    EXPECT_TRUE(renderer.IsInScene());
+    EXPECT_EQ(GetRendererScene().GetNode(renderer.GetSceneHandle()).renderer, &renderer);
+    renderer.SetEnabled(false);
+    EXPECT_FALSE(renderer.IsInScene());
+    renderer.SetEnabled(true);
+    EXPECT_TRUE(renderer.IsInScene());
+    renderer.GetGameObject().Deactivate(DeactivateOperation::Normal);
+    EXPECT_FALSE(renderer.IsInScene()) << "an inactive game object's renderer leaves the scene";
+}
+
+TEST_F(RendererSceneTest, ALayerChangeOfTheGameObjectReachesTheSceneEntry)
+{
+    MeshRenderer& renderer = MakeRenderer("Deck");
+    ASSERT_TRUE(renderer.IsInScene());
+    for (const uint32_t layer : {5u, 31u, 0u})
+    {
+        SCOPED_TRACE(layer);
+        renderer.GetGameObject().SetLayer(layer);
+        EXPECT_EQ(GetRendererScene().GetNode(renderer.GetSceneHandle()).layer, layer);
+    }
+    renderer.SetEnabled(false);
+    renderer.GetGameObject().SetLayer(7);
+    renderer.SetEnabled(true);
+    EXPECT_EQ(GetRendererScene().GetNode(renderer.GetSceneHandle()).layer, 7u) << "taken again when it enters";
+}
+
+TEST_F(RendererSceneTest, DisablingAVisibleRendererSendsBecameInvisibleOnce)
+{
+    GetMessageHandler().RegisterMessageCallback(MeshRenderer::GetTypeStatic(), kOnBecameInvisible,
+                                                &CountBecameInvisible, nullptr);
+    GetMessageHandler().ResolveCallbacks();
+    MeshRenderer& renderer = MakeRenderer("Pylon");
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(renderer.IsVisible());
+    s_BecameInvisible = 0;
+    renderer.SetEnabled(false);
+    EXPECT_EQ(s_BecameInvisible, 1);
+    EXPECT_FALSE(renderer.IsVisible());
+    renderer.SetEnabled(true);
+    renderer.SetEnabled(false);
+    EXPECT_EQ(s_BecameInvisible, 1) << "an invisible renderer leaves without the message";
+}
+
+TEST_F(RendererSceneTest, HierarchyInterestStaysUntilTheLastRendererLeaves)
+{
+    static const char* const kComponents[] = {"Transform", "MeshRenderer", nullptr};
+    GameObject& go = MakeObject("Twin", kComponents);
+    // A second renderer of the same game object (the component rules allow one of a kind).
+    MeshRenderer* second = Object::Produce<MeshRenderer>();
+    second->Reset();
+    go.AddComponentInternal(second);
+    std::vector<MeshRenderer*> renderers = {go.QueryComponent<MeshRenderer>(), second};
+    ASSERT_TRUE(second->IsInScene());
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    ASSERT_NE(dispatch, nullptr);
+    auto interested = [&] {
+        const TransformAccess access = go.QueryTransform()->GetTransformAccess();
+        return dispatch->IsSystemInterested(*access.hierarchy, access.index, Renderer::GetParentHierarchySystem());
+    };
+    EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 2);
+    EXPECT_TRUE(interested());
+    renderers[0]->SetEnabled(false);
+    EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 1);
+    EXPECT_TRUE(interested()) << "the second renderer keeps the interest";
+    renderers[1]->SetEnabled(false);
+    EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 0);
+    EXPECT_FALSE(interested());
+}
+
+TEST_F(RendererSceneTest, LoweringTheMaterialCountLowersTheStaticBatchRange)
+{
+    MeshRenderer& renderer = MakeLoose<MeshRenderer>();
+    renderer.SetMaterialCount(4);
+    renderer.SetStaticBatchInfo(1, 4);
+    renderer.SetMaterialCount(2);
+    EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 2);
+    EXPECT_EQ(renderer.GetStaticBatchFirstSubMesh(), 1);
+    renderer.SetMaterialCount(3);
+    EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 2) << "raising the count does not raise the range";
+}
+
+TEST_F(RendererSceneTest, ChangingTheMeshClearsTheStaticBatchRange)
+{
+    MeshRenderer& renderer = MakeRenderer("Batched");
+    Show(renderer, MakeMesh(1));
+    renderer.SetStaticBatchInfo(0, 1);
+    EXPECT_TRUE(renderer.IsPartOfStaticBatch());
+    Show(renderer, MakeMesh(1));
+    EXPECT_FALSE(renderer.IsPartOfStaticBatch());
+    EXPECT_EQ(renderer.GetStaticBatchIndex(), 0);
+}
+
+TEST_F(RendererSceneTest, LocalBoundsFollowTheSubMeshRange)
+{
+    struct Case
+    {
+        uint16_t first;
+        uint16_t count;
+        float minX;
+        float maxX;
+    };
+    // Sub-mesh i spans x in [10i, 10i + 1].
+    const Case cases[] = {{0, 0, 0, 51}, {3, 1, 30, 31}, {2, 3, 20, 41}};
+    MeshRenderer& renderer = MakeRenderer("Spans");
+    Mesh& mesh = MakeMesh(6);
+    Show(renderer, mesh);
+    for (const Case& c : cases)
+    {
+        renderer.SetStaticBatchInfo(c.first, c.count);
+        renderer.UpdateLocalBounds();
+        const AABB bounds = renderer.GetLocalAABB();
+        EXPECT_FLOAT_EQ(bounds.m_Center.x - bounds.m_Extent.x, c.minX) << c.first << "+" << c.count;
+        EXPECT_FLOAT_EQ(bounds.m_Center.x + bounds.m_Extent.x, c.maxX) << c.first << "+" << c.count;
+        EXPECT_FLOAT_EQ(bounds.m_Center.y + bounds.m_Extent.y, 1.0f);
+    }
+}
+
+TEST_F(RendererSceneTest, AStaticBatchWithoutRootUsesTheIdentityTransform)
+{
+    MeshRenderer& renderer = MakeRenderer("Root");
+    renderer.GetGameObject().QueryTransform()->SetPosition(Vector3f(100, 0, 0));
+    Show(renderer, MakeMesh(1));
+    renderer.SetStaticBatchInfo(0, 1);
+    renderer.UpdateLocalBounds();
+    const AABB world = renderer.GetWorldAABB();
+    const AABB local = renderer.GetLocalAABB();
+    EXPECT_EQ(world.m_Center, local.m_Center);
+    EXPECT_EQ(world.m_Extent, local.m_Extent);
+}
+
+TEST_F(RendererSceneTest, FirstTransformUpdateGivesAnEqualPreviousMatrix)
+{
+    MeshRenderer& renderer = MakeRenderer("Mover");
+    Show(renderer, MakeMesh(1));
+    renderer.GetGameObject().QueryTransform()->SetPosition(Vector3f(5, 2, 0));
+    const RendererDataBlock& info = renderer.GetTransformInfo();
+    EXPECT_EQ(info.localToWorld.GetPosition(), Vector3f(5, 2, 0));
+    EXPECT_EQ(std::memcmp(&info.localToWorld, &info.secondMatrix, sizeof(Matrix4x4f)), 0);
+    EXPECT_FLOAT_EQ(info.worldAABB.m_Center.x, 5.5f);
+
+    // The bounds seam answers from the real renderer.
+    AABB seam;
+    ASSERT_TRUE(GetRendererLocalBounds(renderer.GetGameObject(), seam));
+    EXPECT_EQ(seam.m_Center, info.localAABB.m_Center);
+    EXPECT_FLOAT_EQ(GetRendererWorldBoundsOrZero(&renderer).m_Center.y, 2.5f);
+    renderer.GetGameObject().QueryTransform()->SetPosition(Vector3f(-3, 0, 0));
+    EXPECT_FLOAT_EQ(renderer.GetWorldAABB().m_Center.x, -2.5f) << "a move is seen by the next read";
+}
+
+TEST_F(RendererSceneTest, MeshNodesBindTheAdditionalStreamsUntilTheirMeshIsDeleted)
+{
+    MeshRenderer& renderer = MakeRenderer("Streams");
+    Show(renderer, MakeMesh(2));
+    Mesh* streams = Mesh::CreateMesh("Extra");
+    const Vector3f corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const ColorRGBAf colors[3] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1)};
+    streams->SetVertices(corners, 3);
+    streams->SetColors(colors, 3);
+    renderer.SetAdditionalVertexStreams(streams);
+
+    auto nodeData = [&](RenderNodeQueue& queue) -> const MeshRenderNodeData* {
+        RenderNodeRequest request;
+        request.outputIndex = 0;
+        if (renderer.AddAsRenderNode(queue, request) != 0)
+            return nullptr;
+        return static_cast<const MeshRenderNodeData*>(queue.GetNode(0).customData);
+    };
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        queue.GetNodeArray().resize(1);
+        const MeshRenderNodeData* data = nodeData(queue);
+        ASSERT_NE(data, nullptr);
+        EXPECT_NE(data->mesh, nullptr);
+        EXPECT_NE(data->additionalStreams, nullptr);
+        EXPECT_EQ(queue.GetNode(0).renderer, &renderer);
+    }
+    DestroySingleObject(streams);
+    EXPECT_EQ(renderer.GetCachedAdditionalVertexStreams(), nullptr);
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        queue.GetNodeArray().resize(1);
+        const MeshRenderNodeData* data = nodeData(queue);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->additionalStreams, nullptr) << "a deleted streams mesh is no longer bound";
+    }
+    renderer.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>());
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodeArray().resize(1);
+    RenderNodeRequest request;
+    EXPECT_EQ(renderer.AddAsRenderNode(queue, request), -1) << "no mesh, no node";
+}
+
+TEST_F(RendererSceneTest, MeshNodesShareRenderingDataUntilTheMeshChanges)
+{
+    MeshRenderer& renderer = MakeRenderer("Edited");
+    Mesh& mesh = MakeMesh(1);
+    Show(renderer, mesh);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodeArray().resize(3);
+    auto dataOf = [&](uint32_t index) {
+        RenderNodeRequest request;
+        request.outputIndex = index;
+        EXPECT_EQ(renderer.AddAsRenderNode(queue, request), static_cast<int32_t>(index));
+        return static_cast<const MeshRenderNodeData*>(queue.GetNode(index).customData)->mesh;
+    };
+    const MeshRenderingData* first = dataOf(0);
+    EXPECT_EQ(dataOf(1), first) << "an unchanged mesh's data is made once";
+    const Vector3f moved[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+    mesh.SetVertices(moved, 3);
+    EXPECT_NE(dataOf(2), first) << "an edited mesh gets new data";
+}
+
+TEST_F(RendererSceneTest, TheClassCounterFollowsRegistrationAndRootedStaticBatchesFollowTheirRoot)
+{
+    const int32_t before = MeshRenderer::GetRegisteredCount();
+    MeshRenderer& renderer = MakeRenderer("Batched");
+    Show(renderer, MakeMesh(1));
+    EXPECT_EQ(MeshRenderer::GetRegisteredCount(), before + 1);
+    renderer.SetEnabled(false);
+    EXPECT_EQ(MeshRenderer::GetRegisteredCount(), before);
+    renderer.SetEnabled(true);
+    EXPECT_EQ(MeshRenderer::GetRegisteredCount(), before + 1);
+
+    static const char* const kRootComponents[] = {"Transform", nullptr};
+    Transform& root = *MakeObject("Root", kRootComponents).QueryTransform();
+    root.SetPosition(Vector3f(0, 50, 0));
+    renderer.SetStaticBatchInfo(0, 1);
+    renderer.SetStaticBatchRoot(PPtr<Transform>(&root));
+    renderer.UpdateLocalBounds();
+    // Its own move reaches the update job, which leaves the renderer to the main-thread finish.
+    renderer.GetGameObject().QueryTransform()->SetPosition(Vector3f(7, 0, 0));
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    manager->UpdateAll(GetRendererScene());
+    const AABB world = renderer.GetDataBlock().worldAABB;
+    EXPECT_FLOAT_EQ(world.m_Center.x, 0.5f) << "the root's matrix, not the renderer's own";
+    EXPECT_FLOAT_EQ(world.m_Center.y, 50.5f);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Records that script code and the natives hand each other by address where the engine's own type
+// lives above the script API (in the graphics runtime): their layouts, declared here below both, so
+// that each side checks its struct against the record and neither includes the other.
+#include <cstdint>
+
+namespace ScriptBindingRecords
+{
+// A render texture's descriptor (the script RenderTextureDescriptor, the engine's
+// RenderTextureDescriptor): twelve 32-bit fields, 48 bytes, copied in and out whole.
+struct RenderTextureDescriptor
+{
+    int32_t width;
+    int32_t height;
+    int32_t antiAliasing;
+    int32_t volumeDepth;
+    int32_t mipCount;
+    int32_t colorFormat;
+    int32_t depthFormat;
+    int32_t dimension;
+    int32_t shadowSamplingMode;
+    int32_t stereoUsage;
+    uint32_t flags;
+    uint32_t memorylessMode;
+};
+
+// One surface of a render texture or of the back buffer (the script RenderBuffer, the natives'
+// ScriptingRenderBuffer): the render texture's instance ID, then the surface's address.
+struct RenderBuffer
+{
+    int32_t renderTextureInstanceID;
+    void* surface;
+};
+} // namespace ScriptBindingRecords

@@ -1,8 +1,0 @@
-#include "Runtime/Serialize/GfxDoubleCache.h"
-
-#include <xxhash.h>
-
-uint32_t ComputeGfxGenericHash(const void* data, size_t size)
-{
-    return XXH32(data, size, 0x8F37154Bu);
-}

@@ -1,0 +1,48 @@
+#include "ScriptAPI/Core/GUI.h"
+
+#include "ScriptAPI/Core/GUIRecording.h"
+
+namespace QuarnEngine
+{
+using ScriptRuntime::Ref;
+
+bool GUI::Button(Rect position, Ref<System::String> text)
+{
+    return Button(position, text, Ref<GUIStyle>());
+}
+
+bool GUI::Button(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
+{
+    return GUIRecording::RecordClickable(GUICallKind::Button, position, text, style);
+}
+
+void GUI::Label(Rect position, Ref<System::String> text)
+{
+    Label(position, text, Ref<GUIStyle>());
+}
+
+void GUI::Label(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
+{
+    GUIRecording::RecordLabel(position, text, style);
+}
+
+Ref<System::String> GUI::TextField(Rect position, Ref<System::String> text)
+{
+    return TextField(position, text, Ref<GUIStyle>());
+}
+
+Ref<System::String> GUI::TextField(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
+{
+    return GUIRecording::RecordTextField(position, text, style);
+}
+
+bool GUI::Toggle(Rect position, bool value, Ref<System::String> text)
+{
+    return Toggle(position, value, text, Ref<GUIStyle>());
+}
+
+bool GUI::Toggle(Rect position, bool value, Ref<System::String> text, Ref<GUIStyle> style)
+{
+    return GUIRecording::RecordClickable(GUICallKind::Toggle, position, text, style) ? !value : value;
+}
+} // namespace QuarnEngine

@@ -1,0 +1,28 @@
+#pragma once
+// QuarnEngine.GUI, the immediate-mode GUI: buttons, labels, text fields and toggles in a
+// rectangle, with or without a style. Nothing is drawn on this host: each call is recorded and the
+// player's input is answered by the drawn text (ScriptAPI/Core/GUIRecording.h). Main thread.
+#include "ScriptAPI/Core/GUIStyle.h"
+#include "ScriptAPI/Core/Rect.h"
+
+namespace QuarnEngine
+{
+class GUI final : public System::Object
+{
+    SCRIPT_CLASS(GUI, System::Object)
+
+public:
+    // Whether the button was clicked.
+    static bool Button(Rect position, ScriptRuntime::Ref<System::String> text);
+    static bool Button(Rect position, ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<GUIStyle> style);
+    static void Label(Rect position, ScriptRuntime::Ref<System::String> text);
+    static void Label(Rect position, ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<GUIStyle> style);
+    // The edited text (the text itself when not edited).
+    static ScriptRuntime::Ref<System::String> TextField(Rect position, ScriptRuntime::Ref<System::String> text);
+    static ScriptRuntime::Ref<System::String> TextField(Rect position, ScriptRuntime::Ref<System::String> text,
+                                                        ScriptRuntime::Ref<GUIStyle> style);
+    // The value, flipped by a click.
+    static bool Toggle(Rect position, bool value, ScriptRuntime::Ref<System::String> text);
+    static bool Toggle(Rect position, bool value, ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<GUIStyle> style);
+};
+} // namespace QuarnEngine

@@ -1,0 +1,290 @@
+#include "ScriptAPI/Core/Mesh.h"
+
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Debug.h"
+
+namespace QuarnEngine
+{
+namespace MeshCpp
+{
+using ScriptRuntime::InternalCall;
+namespace Types = ScriptBindingTypes;
+
+constinit InternalCall<Types::QuarnEngine_Mesh__Internal_Create> s_Create(
+    "QuarnEngine.Mesh::Internal_Create(QuarnEngine.Mesh)");
+constinit InternalCall<Types::QuarnEngine_Mesh__get_vertexCount> s_GetVertexCount("QuarnEngine.Mesh::get_vertexCount()");
+constinit InternalCall<Types::QuarnEngine_Mesh__get_canAccess> s_GetCanAccess("QuarnEngine.Mesh::get_canAccess()");
+constinit InternalCall<Types::QuarnEngine_Mesh__HasChannel> s_HasChannel(
+    "QuarnEngine.Mesh::HasChannel(QuarnEngine.Rendering.VertexAttribute)");
+constinit InternalCall<Types::QuarnEngine_Mesh__PrintErrorCantAccessChannel> s_PrintErrorCantAccessChannel(
+    "QuarnEngine.Mesh::PrintErrorCantAccessChannel(QuarnEngine.Rendering.VertexAttribute)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetArrayForChannelImpl> s_SetArrayForChannel(
+    "QuarnEngine.Mesh::SetArrayForChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
+    "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32,System.Array,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
+    "QuarnEngine.Mesh::GetAllocArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
+    "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__get_subMeshCount> s_GetSubMeshCount("QuarnEngine.Mesh::get_subMeshCount()");
+constinit InternalCall<Types::QuarnEngine_Mesh__set_subMeshCount> s_SetSubMeshCount(
+    "QuarnEngine.Mesh::set_subMeshCount(System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetIndicesImpl> s_SetIndices(
+    "QuarnEngine.Mesh::SetIndicesImpl(System.Int32,QuarnEngine.MeshTopology,System.Array,System.Int32,System.Boolean,"
+    "System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetIndicesImpl> s_GetIndices(
+    "QuarnEngine.Mesh::GetIndicesImpl(System.Int32,System.Boolean)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetTrianglesImpl> s_GetTriangles(
+    "QuarnEngine.Mesh::GetTrianglesImpl(System.Int32,System.Boolean)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetTopologyImpl> s_GetTopology(
+    "QuarnEngine.Mesh::GetTopologyImpl(System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__ClearImpl> s_Clear("QuarnEngine.Mesh::ClearImpl(System.Boolean)");
+constinit InternalCall<Types::QuarnEngine_Mesh__RecalculateBoundsImpl> s_RecalculateBounds(
+    "QuarnEngine.Mesh::RecalculateBoundsImpl()");
+constinit InternalCall<Types::QuarnEngine_Mesh__RecalculateNormalsImpl> s_RecalculateNormals(
+    "QuarnEngine.Mesh::RecalculateNormalsImpl()");
+
+// Texture-coordinate sets a mesh can hold.
+constexpr int32_t kTexCoordSets = 8;
+
+// The channel type argument: float components (colours as four floats).
+constexpr int32_t kFloatChannel = 0;
+
+template <class T> ScriptingArrayPtr ArrayOf(const ScriptRuntime::Ref<System::Array<T>>& values)
+{
+    return values.IsNull() ? nullptr : values->Object();
+}
+
+int32_t ChannelOf(Rendering::VertexAttribute attribute)
+{
+    return static_cast<int32_t>(attribute);
+}
+} // namespace MeshCpp
+using namespace MeshCpp;
+
+void Mesh::Ctor()
+{
+    Object::Ctor();
+    s_Create.Get()(this);
+}
+
+int32_t Mesh::get_vertexCount()
+{
+    return s_GetVertexCount.Get()(this);
+}
+
+bool Mesh::get_canAccess()
+{
+    return s_GetCanAccess.Get()(this);
+}
+
+bool Mesh::HasVertexAttribute(Rendering::VertexAttribute attribute)
+{
+    return s_HasChannel.Get()(this, ChannelOf(attribute));
+}
+
+bool Mesh::CanAccess(Rendering::VertexAttribute channel)
+{
+    if (get_canAccess())
+        return true;
+    s_PrintErrorCantAccessChannel.Get()(this, ChannelOf(channel));
+    return false;
+}
+
+ScriptRuntime::ArrayObject* Mesh::ReadChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                              ScriptRuntime::ArrayObject* empty)
+{
+    if (!CanAccess(channel) || !HasVertexAttribute(channel))
+        return empty;
+    return s_GetAllocArrayFromChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension);
+}
+
+void Mesh::WriteChannel(Rendering::VertexAttribute channel, int32_t dimension, ScriptRuntime::ArrayObject* values)
+{
+    if (CanAccess(channel))
+        s_SetArrayForChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, values,
+                                   values != nullptr ? static_cast<int32_t>(values->GetLength()) : 0);
+}
+
+ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_vertices()
+{
+    return ScriptRuntime::Ref<System::Array<Vector3>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::Position, 3, System::Array<Vector3>::New(0)->Object()));
+}
+
+void Mesh::set_vertices(ScriptRuntime::Ref<System::Array<Vector3>> vertices)
+{
+    WriteChannel(Rendering::VertexAttribute::Position, 3, ArrayOf(vertices));
+}
+
+void Mesh::GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices)
+{
+    if (vertices.IsNull())
+        ScriptRuntime::ThrowArgumentNull("vertices");
+    vertices->Clear();
+    ScriptRuntime::Ref<System::Array<Vector3>> positions = get_vertices();
+    vertices->EnsureCapacity(positions->Length());
+    for (int32_t i = 0; i < positions->Length(); ++i)
+        vertices->Add((*positions)[i]);
+}
+
+void Mesh::SetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices)
+{
+    set_vertices(vertices.IsNull() ? System::Array<Vector3>::New(0) : vertices->ToArray());
+}
+
+void Mesh::SetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uvs)
+{
+    if (channel < 0 || channel >= kTexCoordSets)
+    {
+        Debug::LogError(SCRIPT_STR("The uv index is invalid. Must be in the range 0 to 7."));
+        return;
+    }
+    WriteChannel(static_cast<Rendering::VertexAttribute>(ChannelOf(Rendering::VertexAttribute::TexCoord0) + channel), 2,
+                 ArrayOf(uvs.IsNull() ? System::Array<Vector2>::New(0) : uvs->ToArray()));
+}
+
+ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_normals()
+{
+    return ScriptRuntime::Ref<System::Array<Vector3>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::Normal, 3, System::Array<Vector3>::New(0)->Object()));
+}
+
+void Mesh::set_normals(ScriptRuntime::Ref<System::Array<Vector3>> normals)
+{
+    WriteChannel(Rendering::VertexAttribute::Normal, 3, ArrayOf(normals));
+}
+
+ScriptRuntime::Ref<System::Array<Vector4>> Mesh::get_tangents()
+{
+    return ScriptRuntime::Ref<System::Array<Vector4>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::Tangent, 4, System::Array<Vector4>::New(0)->Object()));
+}
+
+void Mesh::set_tangents(ScriptRuntime::Ref<System::Array<Vector4>> tangents)
+{
+    WriteChannel(Rendering::VertexAttribute::Tangent, 4, ArrayOf(tangents));
+}
+
+ScriptRuntime::Ref<System::Array<Color>> Mesh::get_colors()
+{
+    return ScriptRuntime::Ref<System::Array<Color>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::Color, 4, System::Array<Color>::New(0)->Object()));
+}
+
+void Mesh::set_colors(ScriptRuntime::Ref<System::Array<Color>> colors)
+{
+    WriteChannel(Rendering::VertexAttribute::Color, 4, ArrayOf(colors));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord0, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord0, 2, ArrayOf(uv));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv2()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord1, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv2(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord1, 2, ArrayOf(uv));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv3()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord2, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv3(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord2, 2, ArrayOf(uv));
+}
+
+ScriptRuntime::Ref<System::Array<Vector2>> Mesh::get_uv4()
+{
+    return ScriptRuntime::Ref<System::Array<Vector2>>::FromObject(
+        ReadChannel(Rendering::VertexAttribute::TexCoord3, 2, System::Array<Vector2>::New(0)->Object()));
+}
+
+void Mesh::set_uv4(ScriptRuntime::Ref<System::Array<Vector2>> uv)
+{
+    WriteChannel(Rendering::VertexAttribute::TexCoord3, 2, ArrayOf(uv));
+}
+
+void Mesh::Clear()
+{
+    Clear(true);
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    s_Clear.Get()(this, keepVertexLayout);
+}
+
+int32_t Mesh::get_subMeshCount()
+{
+    return s_GetSubMeshCount.Get()(this);
+}
+
+void Mesh::set_subMeshCount(int32_t value)
+{
+    s_SetSubMeshCount.Get()(this, value);
+}
+
+void Mesh::SetIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology, int32_t submesh)
+{
+    if (indices.IsNull())
+        ScriptRuntime::ThrowArgumentNull("indices");
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_SetIndices.Get()(this, submesh, static_cast<int32_t>(topology), ArrayOf(indices), indices->Length(), true, 0);
+}
+
+void Mesh::SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh)
+{
+    SetIndices(triangles, MeshTopology::Triangles, submesh);
+}
+
+ScriptRuntime::Ref<System::Array<int32_t>> Mesh::GetIndices(int32_t submesh)
+{
+    if (!CanAccess(Rendering::VertexAttribute::Position))
+        return System::Array<int32_t>::New(0);
+    return ScriptRuntime::Ref<System::Array<int32_t>>::FromObject(s_GetIndices.Get()(this, submesh, true));
+}
+
+ScriptRuntime::Ref<System::Array<int32_t>> Mesh::GetTriangles(int32_t submesh)
+{
+    if (!CanAccess(Rendering::VertexAttribute::Position))
+        return System::Array<int32_t>::New(0);
+    return ScriptRuntime::Ref<System::Array<int32_t>>::FromObject(s_GetTriangles.Get()(this, submesh, true));
+}
+
+ScriptRuntime::Ref<System::Array<int32_t>> Mesh::get_triangles()
+{
+    return GetTriangles(-1);
+}
+
+void Mesh::RecalculateBounds()
+{
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_RecalculateBounds.Get()(this);
+}
+
+void Mesh::RecalculateNormals()
+{
+    if (CanAccess(Rendering::VertexAttribute::Normal))
+        s_RecalculateNormals.Get()(this);
+}
+
+MeshTopology Mesh::GetTopology(int32_t submesh)
+{
+    return static_cast<MeshTopology>(s_GetTopology.Get()(this, submesh));
+}
+} // namespace QuarnEngine

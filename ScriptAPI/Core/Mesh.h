@@ -1,0 +1,118 @@
+#pragma once
+// QuarnEngine.Mesh: the script face of an engine mesh: a new empty mesh, its vertex count, and its vertex
+// positions, normals, tangents, colours and first four texture-coordinate sets as arrays (each read makes
+// a new one; a channel the mesh lacks reads as an empty array, and writing an empty or null array removes
+// the channel). A mesh that is not readable logs the channel it was asked for and reads empty, writes
+// nothing. A destroyed mesh raises NullReferenceException. Sub-mesh indices are set with their topology and read back as stored or as
+// triangles (sub-mesh -1: every sub-mesh's in order); a sub-mesh out of range logs and reads empty.
+// Main thread.
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
+
+#include <cstdint>
+
+namespace QuarnEngine
+{
+namespace Rendering
+{
+// The vertex channels, by the engine's channel numbers.
+enum class VertexAttribute : int32_t
+{
+    Position = 0,
+    Normal = 1,
+    Tangent = 2,
+    Color = 3,
+    TexCoord0 = 4,
+    TexCoord1 = 5,
+    TexCoord2 = 6,
+    TexCoord3 = 7,
+    TexCoord4 = 8,
+    TexCoord5 = 9,
+    TexCoord6 = 10,
+    TexCoord7 = 11,
+    BlendWeight = 12,
+    BlendIndices = 13,
+};
+} // namespace Rendering
+
+// How a sub-mesh's indices make primitives, by the engine's numbers.
+enum class MeshTopology : int32_t
+{
+    Triangles = 0,
+    Quads = 2,
+    Lines = 3,
+    LineStrip = 4,
+    Points = 5,
+};
+
+class Mesh : public Object
+{
+    SCRIPT_CLASS(Mesh, Object)
+
+public:
+    // A new, empty mesh.
+    void Ctor();
+
+    int32_t get_vertexCount();
+    bool get_canAccess();
+    bool HasVertexAttribute(Rendering::VertexAttribute attribute);
+
+    ScriptRuntime::Ref<System::Array<Vector3>> get_vertices();
+    void set_vertices(ScriptRuntime::Ref<System::Array<Vector3>> vertices);
+    // Replaces the list's contents with the positions.
+    void GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices);
+    // The list's elements as the channel; an empty (or null) list removes it, as the array setters do.
+    void SetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices);
+    // Texture-coordinate set 0..7 (channels 4..11); another index logs an error and changes nothing.
+    void SetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uvs);
+    ScriptRuntime::Ref<System::Array<Vector3>> get_normals();
+    void set_normals(ScriptRuntime::Ref<System::Array<Vector3>> normals);
+    ScriptRuntime::Ref<System::Array<Vector4>> get_tangents();
+    void set_tangents(ScriptRuntime::Ref<System::Array<Vector4>> tangents);
+    ScriptRuntime::Ref<System::Array<Color>> get_colors();
+    void set_colors(ScriptRuntime::Ref<System::Array<Color>> colors);
+    // The first to fourth texture-coordinate sets, two components each.
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv();
+    void set_uv(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv2();
+    void set_uv2(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv3();
+    void set_uv3(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    ScriptRuntime::Ref<System::Array<Vector2>> get_uv4();
+    void set_uv4(ScriptRuntime::Ref<System::Array<Vector2>> uv);
+    // Empties the geometry back to one empty sub-mesh; the layout of the channels stays when asked.
+    void Clear();
+    void Clear(bool keepVertexLayout);
+
+    int32_t get_subMeshCount();
+    // A negative count raises ArgumentException.
+    void set_subMeshCount(int32_t value);
+    // Sub-mesh -1 first leaves the mesh one sub-mesh and sets that one. Indices at or past the vertex
+    // count are refused with an error and change nothing.
+    void SetIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology, int32_t submesh);
+    void SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh);
+    ScriptRuntime::Ref<System::Array<int32_t>> GetIndices(int32_t submesh);
+    ScriptRuntime::Ref<System::Array<int32_t>> GetTriangles(int32_t submesh);
+    // Every sub-mesh's primitives as one triangle list (a quad a, b, c, d as a, b, c and a, c, d).
+    ScriptRuntime::Ref<System::Array<int32_t>> get_triangles();
+    // Bounds from the positions; normals as each vertex's sum of its triangles' area-weighted normals,
+    // normalised. A mesh that is not readable logs and keeps both.
+    void RecalculateBounds();
+    void RecalculateNormals();
+    MeshTopology GetTopology(int32_t submesh);
+
+private:
+    SCRIPT_HIDDEN bool CanAccess(Rendering::VertexAttribute channel);
+    // The channel as a new array of dimension-component elements; empty when the mesh lacks it.
+    SCRIPT_HIDDEN ScriptRuntime::ArrayObject* ReadChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                                          ScriptRuntime::ArrayObject* empty);
+    SCRIPT_HIDDEN void WriteChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                    ScriptRuntime::ArrayObject* values);
+};
+} // namespace QuarnEngine
+
+SCRIPT_ENUM(QuarnEngine::Rendering::VertexAttribute)
+SCRIPT_ENUM(QuarnEngine::MeshTopology)

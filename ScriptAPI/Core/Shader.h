@@ -1,0 +1,18 @@
+#pragma once
+// QuarnEngine.Shader: the property names' identifiers, which materials take in place of
+// names. Any thread.
+#include "ScriptAPI/Core/Object.h"
+
+#include <cstdint>
+
+namespace QuarnEngine
+{
+class Shader : public Object
+{
+    SCRIPT_CLASS(Shader, Object)
+
+public:
+    // The same name always gives the same identifier for the life of the process; null gives -1.
+    static int32_t PropertyToID(ScriptRuntime::Ref<System::String> name);
+};
+} // namespace QuarnEngine

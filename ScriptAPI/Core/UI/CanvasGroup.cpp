@@ -1,0 +1,61 @@
+#include "ScriptAPI/Core/UI/CanvasGroup.h"
+
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/UI/Selectable.h"
+
+namespace QuarnEngine::UI
+{
+namespace CanvasGroupCpp
+{
+// Whether every counting group from the component's object up lets through what `allows` asks of it.
+template <bool (CanvasGroup::*Allows)()> bool EveryGroupAbove(ScriptRuntime::Ref<Component> component)
+{
+    if (!component)
+        return true;
+    for (ScriptRuntime::Ref<Transform> at = component->get_transform(); at; at = at->get_parent())
+    {
+        ScriptRuntime::Ref<CanvasGroup> group = at->GetComponent<CanvasGroup>();
+        if (group && group->get_isActiveAndEnabled() && !(group.Get()->*Allows)())
+            return false;
+    }
+    return true;
+}
+} // namespace CanvasGroupCpp
+
+void CanvasGroup::set_interactable(bool value)
+{
+    if (m_Interactable == value)
+        return;
+    m_Interactable = value;
+    NotifyControlsBelow();
+}
+
+bool CanvasGroup::AllowsInteraction(ScriptRuntime::Ref<Component> component)
+{
+    return CanvasGroupCpp::EveryGroupAbove<&CanvasGroup::get_interactable>(component);
+}
+
+bool CanvasGroup::AllowsRaycasts(ScriptRuntime::Ref<Component> component)
+{
+    return CanvasGroupCpp::EveryGroupAbove<&CanvasGroup::get_blocksRaycasts>(component);
+}
+
+void CanvasGroup::OnEnable()
+{
+    NotifyControlsBelow();
+}
+
+void CanvasGroup::OnDisable()
+{
+    NotifyControlsBelow();
+}
+
+void CanvasGroup::NotifyControlsBelow()
+{
+    ScriptRuntime::Ref<System::Array<Selectable>> controls =
+        get_gameObject()->GetComponentsInChildren<Selectable>(true);
+    for (ScriptRuntime::Ref<Selectable>& control : *controls)
+        control->OnCanvasGroupChanged();
+}
+} // namespace QuarnEngine::UI

@@ -1,9 +1,0 @@
-#include "ScriptAPI/UI/Canvas.h"
-
-namespace QuarnEngine::UI
-{
-void Canvas::set_scaleFactor(float value)
-{
-    m_ScaleFactor = value;
-}
-} // namespace QuarnEngine::UI
