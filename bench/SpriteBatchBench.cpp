@@ -1,9 +1,9 @@
-// Preparing and drawing 10,000 small sprites (2 pixels a side) with batching on through the OpenGL ES device (each renderer
-// made into a render node, the run drawn as batches whose vertices 3 job workers write into the
-// frame's transient buffers; a third row draws nodes prepared once), against the same quads (world-space position, colour, texture
-// coordinate: 24 bytes a vertex) written by a plain loop into one mapped GL buffer and drawn with the
-// same GL program through raw GL calls (its own vertex array, uniforms and one glDrawElements). Goal:
-// the sprites at most 2 times the plain loop.
+// Preparing and drawing 10,000 small sprites (2 pixels a side) with batching on through the OpenGL ES
+// device (each renderer made into a render node, the run drawn as batches whose vertices 3 job workers
+// write into the frame's transient buffers; a third row draws nodes prepared once), against the same
+// quads (world-space position, colour, texture coordinate: 24 bytes a vertex) written by a plain loop
+// into one mapped GL buffer and drawn with the same GL program through raw GL calls (its own vertex
+// array, uniforms and one glDrawElements). Goal: the sprites at most 2 times the plain loop.
 // Runs its repetitions interleaved at random (5 by default), medians reported; `--check-goals` times
 // the two by turns and exits 1 when the goal is missed. Outside the timing: the batch writer's bytes
 // for the prepared nodes equal the plain loop's, a frame takes the expected number of draws, and both
@@ -276,11 +276,13 @@ struct Scene
         const GLint position = glGetAttribLocation(program, "_glesVertex");
         const GLint colour = glGetAttribLocation(program, "_glesColor");
         const GLint uv = glGetAttribLocation(program, "_glesMultiTexCoord0");
-        CheckResult(program != 0 && objectToWorld >= 0 && viewProjection >= 0 && position >= 0 && colour >= 0 && uv >= 0,
+        CheckResult(program != 0 && objectToWorld >= 0 && viewProjection >= 0 && position >= 0 && colour >= 0 &&
+                        uv >= 0,
                     "the peer's program has its matrices and attributes");
         glBindVertexArray(vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSprites) * 4 * kSpriteVertexStride, nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSprites) * 4 * kSpriteVertexStride, nullptr,
+                     GL_STREAM_DRAW);
         glEnableVertexAttribArray(static_cast<GLuint>(position));
         glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kSpriteVertexStride, nullptr);
         glEnableVertexAttribArray(static_cast<GLuint>(colour));
