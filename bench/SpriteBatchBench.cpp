@@ -1,11 +1,13 @@
-// Preparing and drawing 10,000 pixel-sized sprites with batching on through the OpenGL ES device (each renderer
-// made into a render node, the run drawn as batches whose vertices 3 job workers write into the
-// frame's transient buffers; a third row draws nodes prepared once), against the same quads (world-space position, colour, texture
-// coordinate: 24 bytes a vertex) written by a plain loop into one mapped GL buffer and drawn with one
-// glDrawElements. Goal: the sprites at most 2 times the plain loop.
+// Preparing and drawing 10,000 small sprites (2 pixels a side) with batching on through the OpenGL ES
+// device (each renderer made into a render node, the run drawn as batches whose vertices 3 job workers
+// write into the frame's transient buffers; a third row draws nodes prepared once), against the same
+// quads (world-space position, colour, texture coordinate: 24 bytes a vertex) written by a plain loop
+// into one mapped GL buffer and drawn with the same GL program through raw GL calls (its own vertex
+// array, uniforms and one glDrawElements). Goal: the sprites at most 2 times the plain loop.
 // Runs its repetitions interleaved at random (5 by default), medians reported; `--check-goals` times
 // the two by turns and exits 1 when the goal is missed. Outside the timing: the batch writer's bytes
-// for the prepared nodes equal the plain loop's, and a frame takes the expected number of draws.
+// for the prepared nodes equal the plain loop's, a frame takes the expected number of draws, and both
+// sides leave the same pixels in the target, every sprite among them.
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Renderers/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -45,6 +48,7 @@ namespace
 constexpr uint32_t kSprites = 10000;
 constexpr int kWorkers = 3;
 constexpr double kGoalRatio = 2.0;
+constexpr int32_t kTargetSize = 256;
 // Batches end below 32000 indices: 5333 quads a draw.
 constexpr uint32_t kExpectedDraws = (kSprites + 5332) / 5333;
 
@@ -79,13 +83,13 @@ void BindProgram()
 }
 
 // A 256 x 256 RGBA8 colour target both sides draw into (the device draws nothing into a target that
-// is not complete).
+// is not complete). The sprites' grid spreads over it, 2.5 pixels apart.
 void MakeTarget()
 {
     RenderSurfaceBase* surface = s_Device->AllocRenderSurface(true);
     surface->textureID = s_Device->CreateOwnedTextureID();
-    surface->width = surface->scaledWidth = 256;
-    surface->height = surface->scaledHeight = 256;
+    surface->width = surface->scaledWidth = kTargetSize;
+    surface->height = surface->scaledHeight = kTargetSize;
     surface->depth = 1;
     surface->samples = 1;
     surface->dim = kTexDim2D;
@@ -95,7 +99,7 @@ void MakeTarget()
     setup.color[0] = surface;
     setup.colorCount = 1;
     s_Device->SetRenderTargetsImpl(setup);
-    s_Device->SetViewport(RectInt{0, 0, 256, 256});
+    s_Device->SetViewport(RectInt{0, 0, kTargetSize, kTargetSize});
 }
 
 struct Scene
@@ -114,6 +118,10 @@ struct Scene
     std::vector<uint32_t> colours;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    GLuint vertexArray = 0;
+    GLuint program = 0;
+    GLint objectToWorld = -1;
+    GLint viewProjection = -1;
     std::vector<uint16_t> plainIndices;
 
     void Make()
@@ -124,8 +132,9 @@ struct Scene
         sprite = Object::Produce<Sprite>();
         sprite->Reset();
         sprite->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
-        // A pixel-sized quad, so the frame measures the sprites' work rather than llvmpipe's fill.
-        sprite->Initialize(sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 4000, 0, SpriteMeshType::FullRect,
+        // A quad of 2 pixels a side (0.016 units), so the frame measures the sprites' work rather than
+        // llvmpipe's fill, and each sprite covers pixel centres of its own.
+        sprite->Initialize(sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 2000, 0, SpriteMeshType::FullRect,
                            Vector4f(0, 0, 0, 0));
         material = Object::Produce<Material>();
         material->Reset();
@@ -140,6 +149,9 @@ struct Scene
             renderer.SetSprite(sprite);
             renderer.SetColor(ColorRGBAf(0.5f + 0.05f * (i % 10), 1.0f, 0.25f, 1.0f));
             renderer.SetFlipX(i % 3 == 0);
+            // The frame's renderer update pass, which follows the transforms: the nodes read the world
+            // matrix it keeps.
+            renderer.GetTransformInfo();
             objects.push_back(&gameObject);
             renderers.push_back(&renderer);
             indices.push_back(i);
@@ -147,6 +159,7 @@ struct Scene
         CheckResult(sprite->PrepareRenderData(true), "the sprite prepares");
         glGenBuffers(1, &vertexBuffer);
         glGenBuffers(1, &indexBuffer);
+        glGenVertexArrays(1, &vertexArray);
     }
     void Destroy()
     {
@@ -158,6 +171,7 @@ struct Scene
         DestroySingleObject(sheet);
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);
+        glDeleteVertexArrays(1, &vertexArray);
     }
 
     void Prepare()
@@ -231,11 +245,16 @@ struct Scene
             }
         }
     }
-    // The peer: the same quads into one buffer, one indexed draw (indices written once, as a plain
-    // renderer of fixed quads keeps them).
+    // The peer: the same quads into one buffer, drawn by the same GL program with one indexed draw
+    // (indices written once and the vertex layout kept in a vertex array, as a plain renderer of fixed
+    // quads keeps them; the matrices are the identity the device's side draws with).
     void RunPlain()
     {
-        BindProgram();
+        glUseProgram(program);
+        const Matrix4x4f& identity = Matrix4x4f::Identity;
+        glUniformMatrix4fv(objectToWorld, 1, GL_FALSE, identity.m_Data);
+        glUniformMatrix4fv(viewProjection, 1, GL_FALSE, identity.m_Data);
+        glBindVertexArray(vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(kSprites) * 4 * kSpriteVertexStride;
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
@@ -243,19 +262,68 @@ struct Scene
         if (mapped != nullptr)
             WritePlain(static_cast<uint8_t*>(mapped));
         glUnmapBuffer(GL_ARRAY_BUFFER);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kSpriteVertexStride, nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(plainIndices.size()), GL_UNSIGNED_SHORT, nullptr);
-        glDisableVertexAttribArray(0);
+        glBindVertexArray(0);
         s_Device->InvalidateState();
     }
-    void UploadPlainIndices()
+    // The peer's program, its uniforms' locations and its vertex array (position, colour, coordinate
+    // at the offsets the sprite batches use) with the indices.
+    void MakePlainDrawing()
     {
+        program = s_Program->GetVariant(0).program;
+        objectToWorld = glGetUniformLocation(program, "quarn_ObjectToWorld");
+        viewProjection = glGetUniformLocation(program, "quarn_MatrixVP");
+        const GLint position = glGetAttribLocation(program, "_glesVertex");
+        const GLint colour = glGetAttribLocation(program, "_glesColor");
+        const GLint uv = glGetAttribLocation(program, "_glesMultiTexCoord0");
+        CheckResult(program != 0 && objectToWorld >= 0 && viewProjection >= 0 && position >= 0 && colour >= 0 &&
+                        uv >= 0,
+                    "the peer's program has its matrices and attributes");
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSprites) * 4 * kSpriteVertexStride, nullptr,
+                     GL_STREAM_DRAW);
+        glEnableVertexAttribArray(static_cast<GLuint>(position));
+        glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kSpriteVertexStride, nullptr);
+        glEnableVertexAttribArray(static_cast<GLuint>(colour));
+        glVertexAttribPointer(static_cast<GLuint>(colour), 4, GL_UNSIGNED_BYTE, GL_TRUE, kSpriteVertexStride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(12)));
+        glEnableVertexAttribArray(static_cast<GLuint>(uv));
+        glVertexAttribPointer(static_cast<GLuint>(uv), 2, GL_FLOAT, GL_FALSE, kSpriteVertexStride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(16)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(plainIndices.size() * 2), plainIndices.data(),
                      GL_STATIC_DRAW);
+        glBindVertexArray(0);
         s_Device->InvalidateState();
+    }
+
+    // What a side left in the target, drawn on cleared black.
+    std::vector<uint8_t> Drawn(void (Scene::*side)())
+    {
+        s_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        (this->*side)();
+        std::vector<uint8_t> pixels(static_cast<size_t>(kTargetSize) * kTargetSize * 4);
+        ImageReference image{kTexFormatRGBA32, kTargetSize, kTargetSize, kTargetSize * 4, pixels.data()};
+        CheckResult(s_Device->ReadPixels(image, 0, 0, kTargetSize, kTargetSize, 0, 0), "the target reads back");
+        return pixels;
+    }
+    // Both sides left the same pixels, and each sprite lit one of its own (the grid's sprites lie 2.5
+    // pixels apart, so a sprite drawn elsewhere or not at all leaves fewer).
+    bool SamePixels()
+    {
+        const std::vector<uint8_t> sprites = Drawn(&Scene::RunSprites);
+        const std::vector<uint8_t> plain = Drawn(&Scene::RunPlain);
+        uint32_t lit = 0;
+        for (size_t i = 0; i < sprites.size(); i += 4)
+            lit += (sprites[i] | sprites[i + 1] | sprites[i + 2]) != 0 ? 1 : 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < sprites.size(); ++i)
+            differing += sprites[i] != plain[i] ? 1 : 0;
+        if (lit < kSprites || differing != 0)
+            std::fprintf(stderr, "%u sprites lit %u pixels; %zu bytes differ from the plain loop's\n", kSprites, lit,
+                         differing);
+        return sprites == plain && lit >= kSprites;
     }
 
     // The batch writer's bytes for the prepared nodes equal the plain loop's.
@@ -300,7 +368,7 @@ Scene& GetScene()
         s_Scene = new Scene();
         s_Scene->Make();
         s_Scene->TakePlainInputs();
-        s_Scene->UploadPlainIndices();
+        s_Scene->MakePlainDrawing();
     }
     return *s_Scene;
 }
@@ -343,6 +411,7 @@ void BM_PlainLoopQuads(benchmark::State& state)
     for (auto _ : state)
         scene.RunPlain();
     CheckResult(scene.SameVertices(), "the plain loop's quads differ from the batch writer's");
+    CheckResult(scene.SamePixels(), "the sprites and the plain loop drew other pixels");
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_PlainLoopQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -369,6 +438,7 @@ int main(int argc, char** argv)
     Scene& scene = GetScene();
     CheckResult(scene.SameVertices(), "the plain loop's quads differ from the batch writer's");
     CheckResult(scene.DrawsAsExpected(), "a frame of sprites took another number of draws");
+    CheckResult(scene.SamePixels(), "the sprites and the plain loop drew other pixels");
     const int result = argc == 2 && std::strcmp(argv[1], "--check-goals") == 0 ? CheckGoals()
                                                                                : RunInterleavedRepetitions(argc, argv, 5);
     scene.Destroy();

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -573,6 +574,16 @@ private:
     bool m_IsStereoRendering = false;
     bool m_HasNonJitteredProjection = false;
     Matrix4x4f m_NonJitteredProjection;
+    // The last camera-to-world and the world-to-camera it inverts: a frame asks for the inverse of an
+    // unchanged view several times per camera, and the full inverse is the dearest matrix step.
+    mutable Matrix4x4f m_CameraToWorld;
+    mutable Matrix4x4f m_CameraToWorldSource;
+    mutable bool m_HasCameraToWorld = false;
+    // The implicit world-to-camera and the transform pose it was built from, for the same reason.
+    mutable Matrix4x4f m_ImplicitWorldToCamera;
+    mutable Vector3f m_ImplicitWorldToCameraPosition{0.0f, 0.0f, 0.0f};
+    mutable Quaternionf m_ImplicitWorldToCameraRotation;
+    mutable bool m_HasImplicitWorldToCamera = false;
     Matrix4x4f m_PreviousViewProjection = Matrix4x4f::Identity;
     Matrix4x4f m_CurrentViewProjection = Matrix4x4f::Identity;
     RenderTexture* m_CurrentTargetTexture = nullptr;

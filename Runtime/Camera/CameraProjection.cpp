@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace CameraProjectionCpp
 {
@@ -102,21 +103,41 @@ Matrix4x4f Camera::GetWorldToCameraMatrix() const
     if (m_State.implicitWorldToCamera)
     {
         Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
-        Matrix4x4f worldToLocal;
+        Vector3f position(0.0f, 0.0f, 0.0f);
+        Quaternionf rotation;
         if (transform != nullptr)
-            worldToLocal = transform->GetWorldToLocalMatrixNoScale();
-        Matrix4x4f flip;
-        flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-        MultiplyMatrices4x4(flip, worldToLocal, &m_State.worldToCamera);
+            transform->GetPositionAndRotation(position, rotation);
+        const bool samePose = m_HasImplicitWorldToCamera &&
+                              std::memcmp(&position, &m_ImplicitWorldToCameraPosition, sizeof(Vector3f)) == 0 &&
+                              std::memcmp(&rotation, &m_ImplicitWorldToCameraRotation, sizeof(Quaternionf)) == 0;
+        if (!samePose)
+        {
+            Matrix4x4f worldToLocal;
+            if (transform != nullptr)
+                worldToLocal.SetTRInverse(position, rotation);
+            Matrix4x4f flip;
+            flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+            MultiplyMatrices4x4(flip, worldToLocal, &m_ImplicitWorldToCamera);
+            m_ImplicitWorldToCameraPosition = position;
+            m_ImplicitWorldToCameraRotation = rotation;
+            m_HasImplicitWorldToCamera = true;
+        }
+        m_State.worldToCamera = m_ImplicitWorldToCamera;
     }
     return m_State.worldToCamera;
 }
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    Matrix4x4f inverse;
-    InvertMatrix4x4Full(GetWorldToCameraMatrix(), &inverse);
-    return inverse;
+    const Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
+    // Compared bit for bit: the cached inverse is then exactly the one a new inversion would give.
+    if (!m_HasCameraToWorld || std::memcmp(&worldToCamera, &m_CameraToWorldSource, sizeof(Matrix4x4f)) != 0)
+    {
+        InvertMatrix4x4Full(worldToCamera, &m_CameraToWorld);
+        m_CameraToWorldSource = worldToCamera;
+        m_HasCameraToWorld = true;
+    }
+    return m_CameraToWorld;
 }
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)

@@ -108,7 +108,7 @@ public:
     bool HasPropertyBlock() const;
     void ReleasePerMaterialCustomProperties();
     // The renderer's own overrides to write into: made when missing, copied first when a render node
-    // holds them.
+    // or another renderer holds them.
     ShaderPropertySheet& GetWritableCustomProperties();
 
     // --- static batch ---

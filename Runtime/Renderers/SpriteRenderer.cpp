@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 #include <new>
 
 QUARN_IMPLEMENT_OBJECT(SpriteRenderer, 212, "", TypeFlags::None)
@@ -115,6 +117,69 @@ ShaderPropertySheet* NewSheet()
     return new (memory) ShaderPropertySheet(kMemShader);
 }
 
+// Renderers of one texture and mask setting hold one sheet of their material values: a frame's nodes
+// then take references on a few sheets rather than touching one sheet per renderer. A write to a
+// renderer's own values copies a sheet that others hold (Renderer::GetWritableCustomProperties,
+// SetPropertyBlock). The list keeps a reference on each of its sheets and drops a sheet only it holds.
+constexpr size_t kMaxSharedSheets = 32;
+std::mutex s_SharedSheetsMutex;
+dynamic_array<ShaderPropertySheet*>* s_SharedSheets = nullptr;
+
+bool SameValues(const ShaderPropertySheet& a, const ShaderPropertySheet& b)
+{
+    if (a.GetFullHash() != b.GetFullHash() || a.GetPropertyCount() != b.GetPropertyCount() ||
+        a.GetValueBytes() != b.GetValueBytes())
+        return false;
+    for (int32_t i = 0; i < a.GetPropertyCount(); ++i)
+        if (a.GetName(i) != b.GetName(i) || a.GetDescriptor(i) != b.GetDescriptor(i))
+            return false;
+    return a.GetValueBytes() == 0 || std::memcmp(a.GetValues(), b.GetValues(), a.GetValueBytes()) == 0;
+}
+
+// The shared sheet of the same values as `made` (whose reference the caller hands over), or `made`.
+ShaderPropertySheet* ShareSheet(ShaderPropertySheet* made)
+{
+    std::lock_guard<std::mutex> lock(s_SharedSheetsMutex);
+    if (s_SharedSheets == nullptr)
+        s_SharedSheets = QUARN_NEW_ARGS(dynamic_array<ShaderPropertySheet*>, kMemShader, kMemShader);
+    dynamic_array<ShaderPropertySheet*>& sheets = *s_SharedSheets;
+    for (size_t i = 0; i < sheets.size();)
+    {
+        if (sheets[i]->GetRefCount() == 1)
+        {
+            sheets[i]->Release();
+            sheets[i] = sheets.back();
+            sheets.pop_back();
+        }
+        else
+            ++i;
+    }
+    for (ShaderPropertySheet* sheet : sheets)
+        if (SameValues(*sheet, *made))
+        {
+            made->Release();
+            sheet->AddRef();
+            return sheet;
+        }
+    if (sheets.size() < kMaxSharedSheets)
+    {
+        made->AddRef();
+        sheets.push_back(made);
+    }
+    return made;
+}
+
+void ReleaseSharedSheets()
+{
+    std::lock_guard<std::mutex> lock(s_SharedSheetsMutex);
+    if (s_SharedSheets == nullptr)
+        return;
+    for (ShaderPropertySheet* sheet : *s_SharedSheets)
+        sheet->Release();
+    QUARN_DELETE(s_SharedSheets, kMemShader);
+    s_SharedSheets = nullptr;
+}
+
 // Extents per axis of a box, 0 read as "no size".
 bool HasExtent(const AABB& box)
 {
@@ -172,6 +237,7 @@ void SpriteRenderer::CleanupClass()
     if (GetSpriteRendererSource() == &SpriteRendererCpp::s_Source)
         SetSpriteRendererSource(nullptr);
     SetInstancedSpriteSource(InstancedSpriteSource());
+    SpriteRendererCpp::ReleaseSharedSheets();
 }
 
 void SpriteRenderer::RegisterUpdateCallbacks()
@@ -327,7 +393,7 @@ void SpriteRenderer::SetupMaterialProperties()
     sheet->SetFloat(maskEnabled, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
     sheet->ComputeHash();
     ReleaseCustomProperties();
-    SetCustomProperties(sheet);
+    SetCustomProperties(SpriteRendererCpp::ShareSheet(sheet));
     SetupSecondaryTextures();
 }
 

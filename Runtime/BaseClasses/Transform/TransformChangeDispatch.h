@@ -92,6 +92,11 @@ public:
     size_t GetAndClearChangedTransformsAndMasks(uint64_t systems, dynamic_array<TransformAccess>& out,
                                                 dynamic_array<uint64_t>& outMasks);
     bool AnyChangedAndClear(uint64_t systems);
+    // A change is queued for one of the systems (what CollectChanges would find any of).
+    bool HasPendingChanges(uint64_t systems) const
+    {
+        return (m_SystemsWithPendingChanges & systems) != 0 && !m_HierarchiesWithChanges.empty();
+    }
     // Behind the three above: one job per block of queued hierarchies; within a block the output
     // keeps hierarchy order and depth-first slot order.
     void CollectChanges(uint64_t systems, CollectCallback callback, void* userData);

@@ -71,6 +71,14 @@ void RendererUpdateManager::RunTypes(RendererScene& scene, int first, int last)
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     if (dispatch == nullptr)
         return;
+    // A pass over unchanged transforms (a frame runs several per camera) makes no job data: the types'
+    // job data serves only the changes collected.
+    uint64_t systems = 0;
+    for (int type = first; type <= last; ++type)
+        if (m_Entries[type].registered)
+            systems |= m_Entries[type].interestMask;
+    if (!dispatch->HasPendingChanges(systems))
+        return;
     RendererUpdateJobData* data[kRendererTypeCount] = {};
     for (int type = first; type <= last; ++type)
     {

@@ -62,6 +62,33 @@ TEST_F(CameraTest, WorldToCameraLooksDownMinusZAndIgnoresScaleWhenImplicit)
     EXPECT_TRUE(camera.IsWorldToCameraImplicit());
 }
 
+TEST_F(CameraTest, CameraToWorldFollowsTheViewWhenTheTransformOrTheMatrixChangesAfterARead)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(5, 0, 0), kTurnedLeft);
+    Transform& transform = *GameObjectOf(camera).QueryTransform();
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(5, 0, 0));
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(5, 0, 0));
+    transform.SetPosition(Vector3f(-2, 3, 1));
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(-2, 3, 1));
+    transform.SetRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    ExpectNear(camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, -10)), Vector3f(-2, 3, 11));
+    Matrix4x4f fixed;
+    fixed.SetTranslate(Vector3f(0, 0, -2));
+    camera.SetWorldToCameraMatrix(fixed);
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(0, 0, 2));
+    camera.ResetWorldToCameraMatrix();
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(-2, 3, 1));
+    ExpectNear(camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(-2, 3, 1)), Vector3f(0, 0, 0));
+
+    // A father's move changes the camera's view though its own local values stay.
+    Transform& father = *GameObjectOf(MakeCamera("Father")).QueryTransform();
+    ASSERT_TRUE(transform.SetParent(&father, Transform::SetParentMode::LocalValuesStay));
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(-2, 3, 1));
+    father.SetPosition(Vector3f(10, 0, 0));
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(8, 3, 1));
+    ExpectNear(camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(8, 3, 1)), Vector3f(0, 0, 0));
+}
+
 TEST_F(CameraTest, ConversionsGiveKnownPointsWhenViewingFromAnyPlace)
 {
     struct Case

@@ -37,6 +37,14 @@ void UpdateBoundsJob(void*, uint32_t, const TransformAccess* transforms, const u
     }
 }
 
+// How many batch job data records the passes made.
+std::atomic<int> s_Created{0};
+RendererUpdateJobData* CreateCountedJobData(RendererScene& scene, MemLabelId label)
+{
+    s_Created.fetch_add(1);
+    return CreateSharedRendererUpdateJobData(scene, label);
+}
+
 class RendererUpdateManagerTest : public CameraTest
 {
 protected:
@@ -62,7 +70,7 @@ protected:
     }
     static bool Register(RendererUpdateManager& manager, RendererType type)
     {
-        return manager.RegisterType(type, 0, &UpdateBoundsJob, &CreateSharedRendererUpdateJobData,
+        return manager.RegisterType(type, 0, &UpdateBoundsJob, &CreateCountedJobData,
                                     &CreateSharedSingleRendererUpdateJobData, &FinishSharedRendererUpdateJobData);
     }
 
@@ -112,6 +120,35 @@ TEST_F(RendererUpdateManagerTest, OnlyMovedRenderersAreVisitedWhenAllAreUpdated)
     EXPECT_EQ(s_Visited.load(), 0);
     EXPECT_EQ(scene.GetBounds(c.GetSceneHandle()).m_Center, Vector3f(3, 0, 0));
     DestroyJobQueue();
+}
+
+TEST_F(RendererUpdateManagerTest, APassMakesNoJobDataWhenNoTransformChangedSinceTheLast)
+{
+    RendererScene& scene = GetRendererScene();
+    RendererUpdateManager manager;
+    ASSERT_TRUE(Register(manager, RendererType::SpriteRenderer));
+    ASSERT_TRUE(Register(manager, RendererType::MeshRenderer));
+    TestRenderer& a = MakeRenderer("a", Vector3f(1, 0, 0), RendererType::SpriteRenderer);
+    TestRenderer& b = MakeRenderer("b", Vector3f(2, 0, 0), RendererType::MeshRenderer);
+    manager.AddRenderer(a);
+    manager.AddRenderer(b);
+    s_Created = 0;
+    s_Visited = 0;
+    manager.UpdateAll(scene);
+    EXPECT_EQ(s_Created.load(), 2) << "one record per registered type";
+    EXPECT_EQ(s_Visited.load(), 2);
+    for (int pass = 0; pass < 3; ++pass)
+        manager.UpdateAll(scene);
+    EXPECT_EQ(s_Created.load(), 2) << "passes over unchanged transforms";
+
+    b.m_Transform->SetPosition(Vector3f(5, 0, 0));
+    s_Visited = 0;
+    manager.UpdateAll(scene);
+    EXPECT_EQ(s_Created.load(), 4);
+    EXPECT_EQ(s_Visited.load(), 1);
+    EXPECT_EQ(scene.GetBounds(b.GetSceneHandle()).m_Center, Vector3f(5, 0, 0));
+    manager.UpdateType(scene, RendererType::SpriteRenderer);
+    EXPECT_EQ(s_Created.load(), 4);
 }
 
 TEST_F(RendererUpdateManagerTest, SingleUpdateRunsOnlyWhenTheRendererIsNotUpToDate)

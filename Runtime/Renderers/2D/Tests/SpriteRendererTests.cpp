@@ -308,18 +308,63 @@ TEST_F(SpriteRendererTest, NodesCarryTheSpritesTextureAndMaskSwitchInTheRenderer
     SpriteRenderer& renderer = MakeRenderer();
     renderer.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32));
     renderer.SetMaskInteraction(1);
+    ASSERT_NE(renderer.GetCustomProperties(), nullptr);
+    const int32_t held = renderer.GetCustomProperties()->GetRefCount();
     RenderNodeQueue queue(kMemRenderer);
     ASSERT_EQ(Prepare(renderer, queue), 0);
     const ShaderPropertySheet* properties = static_cast<const ShaderPropertySheet*>(queue.GetNode(0).customProperties);
     ASSERT_NE(properties, nullptr);
     EXPECT_EQ(properties, renderer.GetCustomProperties());
-    EXPECT_EQ(properties->GetRefCount(), 2) << "the node holds the sheet too";
+    EXPECT_EQ(properties->GetRefCount(), held + 1) << "the node holds the sheet too";
     ShaderPropertyFound found;
     EXPECT_TRUE(properties->FindValues(ShaderValueKind::Float, FastPropertyName::ToID("_MaskInteractionEnabled"), found));
     renderer.SetMaskInteraction(0);
     EXPECT_NE(renderer.GetCustomProperties(), properties) << "a change makes a new sheet; the node keeps its own";
-    EXPECT_EQ(properties->GetRefCount(), 1);
+    EXPECT_EQ(properties->GetRefCount(), held) << "the renderer let its reference go";
     queue.Clear();
+}
+
+TEST_F(SpriteRendererTest, RenderersShareOneSheetWhenTextureAndMaskAgreeAndAWriteCopiesIt)
+{
+    Texture2D& texture = MakeSheet();
+    Texture2D& other = MakeSheet();
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32);
+    Sprite& sameTexture = MakeSprite(&texture, Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 32);
+    Sprite& otherTexture = MakeSprite(&other, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32);
+    SpriteRenderer* renderers[6];
+    for (SpriteRenderer*& renderer : renderers)
+    {
+        renderer = &MakeRenderer();
+        renderer->SetSprite(&sprite);
+    }
+    renderers[1]->SetSprite(&sameTexture);
+    renderers[2]->SetSprite(&otherTexture);
+    renderers[3]->SetMaskInteraction(1);
+    const ShaderPropertySheet* shared = renderers[0]->GetCustomProperties();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(renderers[1]->GetCustomProperties(), shared) << "another sprite of the same texture";
+    EXPECT_NE(renderers[2]->GetCustomProperties(), shared) << "another texture";
+    EXPECT_NE(renderers[3]->GetCustomProperties(), shared) << "another mask setting";
+    renderers[3]->SetMaskInteraction(0);
+    EXPECT_EQ(renderers[3]->GetCustomProperties(), shared) << "the mask setting back";
+
+    // A renderer's own values go to a copy; the others keep theirs.
+    const int32_t extra = FastPropertyName::ToID("_SharedSheetTestValue");
+    ShaderPropertySheet& written = renderers[4]->GetWritableCustomProperties();
+    EXPECT_NE(&written, shared);
+    written.SetFloat(extra, 0, 2.0f);
+    ShaderPropertySheet block(kMemShader);
+    block.SetFloat(extra, 0, 3.0f);
+    renderers[5]->SetPropertyBlock(&block);
+    EXPECT_NE(renderers[5]->GetCustomProperties(), shared);
+    ShaderPropertyFound found;
+    for (SpriteRenderer* renderer : {renderers[0], renderers[1], renderers[3]})
+    {
+        EXPECT_EQ(renderer->GetCustomProperties(), shared);
+        EXPECT_FALSE(renderer->GetCustomProperties()->FindValues(ShaderValueKind::Float, extra, found));
+    }
+    EXPECT_TRUE(renderers[4]->GetCustomProperties()->FindValues(ShaderValueKind::Float, extra, found));
+    EXPECT_TRUE(renderers[5]->GetCustomProperties()->FindValues(ShaderValueKind::Float, extra, found));
 }
 
 TEST_F(SpriteRendererTest, APivotSortPointCentresTheNodesBoundsOnThePivotAndStillHoldsTheSprite)
