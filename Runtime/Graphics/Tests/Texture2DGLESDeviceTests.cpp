@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <vector>
 
 class Texture2DGLESDeviceTest : public GraphicsObjectTest
@@ -120,4 +122,49 @@ TEST_F(Texture2DGLESDeviceTest, PVRTCTextureLogsOnceAndGetsNoDeviceTexture)
         failures += entry.message.find("Unable to decompress") != core::string::npos ? 1 : 0;
     EXPECT_EQ(failures, 1u);
     EXPECT_EQ(NameOf(texture), 0u);
+}
+
+TEST_F(Texture2DGLESDeviceTest, RandomETCAndEACBlocksReadBackAsTheCPUDecoderDecodesThem)
+{
+    const int32_t formats[] = {kTexFormatETC_RGB4,   kTexFormatETC2_RGB, kTexFormatETC2_RGBA1,
+                               kTexFormatETC2_RGBA8, kTexFormatEAC_R,    kTexFormatEAC_RG};
+    const int32_t width = 64, height = 32;
+    std::mt19937 random(164);
+    for (int32_t format : formats)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        ASSERT_TRUE(GetGraphicsCaps().IsFormatSupported(GetGraphicsFormatOfTextureFormat(format, false),
+                                                        kFormatUsageSample, kFormatNoFallback))
+            << "llvmpipe samples the ETC family";
+        // Every bit pattern is a valid block.
+        std::vector<uint8_t> blocks(CalculateImageSize(width, height, format));
+        for (uint8_t& b : blocks)
+            b = static_cast<uint8_t>(random() & 0xFF);
+        if (format == kTexFormatEAC_R || format == kTexFormatEAC_RG)
+        {
+            // GL decodes EAC to 11 bits, where a zero multiplier means one eighth; the engine's
+            // 8-bit decode takes the base there, so only blocks with a multiplier are compared.
+            for (size_t half = 0; half < blocks.size(); half += 8)
+                if ((blocks[half + 1] & 0xF0) == 0)
+                    blocks[half + 1] |= 0x10;
+        }
+        Texture2D& texture = MakeLoose<Texture2D>();
+        ASSERT_TRUE(texture.InitTexture(width, height, format, 0, 1, 1));
+        memcpy(texture.GetTextureDataForWrite()->GetData(), blocks.data(), blocks.size());
+        texture.UploadTexture();
+        const GLuint name = NameOf(texture);
+        ASSERT_NE(name, 0u);
+        std::vector<uint8_t> expected(static_cast<size_t>(width) * height * 4);
+        ASSERT_TRUE(DecompressNativeTextureFormat(format, kTexFormatRGBA32, width, height, blocks.data(), width, height,
+                                                  expected.data()));
+        const std::vector<uint8_t> read = m_Readback->Read(name, 0, width, height);
+        ASSERT_EQ(read.size(), expected.size());
+        size_t firstDifference = read.size();
+        for (size_t i = 0; i < read.size() && firstDifference == read.size(); ++i)
+            if (read[i] != expected[i])
+                firstDifference = i;
+        EXPECT_EQ(firstDifference, read.size())
+            << "pixel " << firstDifference / 4 << " channel " << firstDifference % 4 << ": GL "
+            << int(read[firstDifference % read.size()]) << ", CPU " << int(expected[firstDifference % read.size()]);
+    }
 }
