@@ -163,4 +163,5 @@ private:
     int32_t m_StreamingIndex = -1;
     bool m_IgnoreMasterTextureLimit = false;
     bool m_UnpackFailureReported = false; // a format without a decoder is reported once per texture
+    bool m_DecompressionWarned = false;   // so is a format the device lacks, decoded on upload
 };

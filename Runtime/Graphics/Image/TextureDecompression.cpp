@@ -108,3 +108,11 @@ bool DecompressNativeTextureFormat(int32_t srcFormat, int32_t dstFormat, int32_t
                     .c_str());
     return false;
 }
+
+void LogFormatDecompressionWarning(int32_t graphicsFormat, int32_t instanceID)
+{
+    WarningStringObject(Format("WARNING: %s format is not supported, decompressing texture\n",
+                               GetFormatString(graphicsFormat))
+                            .c_str(),
+                        instanceID);
+}

@@ -11,3 +11,7 @@
 // dstWidth pixels and at least dstHeight rows (both not below width and height). False, writing nothing, for formats it does not decode and bad arguments.
 bool DecompressNativeTextureFormat(int32_t srcFormat, int32_t dstFormat, int32_t width, int32_t height,
                                    const uint8_t* src, int32_t dstWidth, int32_t dstHeight, uint8_t* dst);
+
+// The warning of an upload that decodes a compressed format the device cannot sample:
+// "WARNING: <display name> format is not supported, decompressing texture".
+void LogFormatDecompressionWarning(int32_t graphicsFormat, int32_t instanceID);
