@@ -119,7 +119,9 @@ TEST_F(BuiltinTexturesTest, EveryBuiltinHasItsNameSizeFormatAndBytes)
         EXPECT_EQ(texture->GetHideFlags(), c.hideFlags);
         EXPECT_TRUE(texture->IsUploadedToGfxDevice());
         if (!c.bytes.empty())
+        {
             EXPECT_EQ(Level0(*texture), c.bytes);
+        }
     }
 
     // The random rotation of seed 0: the first draw of the xorshift generator seeded with 0.

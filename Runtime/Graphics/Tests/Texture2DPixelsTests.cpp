@@ -135,12 +135,18 @@ TEST_F(Texture2DPixelsTest, EdgeCasesReportWhatTheyShouldWhenPixelsAreAddressed)
         const int32_t updates = texture.GetUpdateCount();
         EXPECT_EQ(c.run(texture), c.expected);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(CountEntries(capture, c.message, texture.GetInstanceID()), 1u)
                 << (capture.GetEntries().empty() ? "" : capture.GetEntries()[0].message.c_str());
+        }
         else
+        {
             EXPECT_TRUE(capture.GetEntries().empty()) << capture.GetEntries()[0].message.c_str();
+        }
         if (c.format == kTexFormatETC2_RGBA8)
+        {
             EXPECT_EQ(texture.GetUpdateCount(), updates + 1) << "counted after the image check";
+        }
     }
 }
 
