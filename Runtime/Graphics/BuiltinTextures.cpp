@@ -343,7 +343,7 @@ void BindBuiltinTextures()
         set.grayscaleRamp, set.normalMap,     nullptr /* blackCube */, set.black,
         set.black,         set.black,         set.white,         set.black,
         set.black,         set.black,         set.ditherMask,    nullptr /* 3D dither mask */,
-        set.ditherMask2D,  set.randomRotation, set.nhxRoughness, nullptr /* spec cube */};
+        set.ditherMask2D,  set.randomRotation, set.nhxRoughness, nullptr /* reflection cube */};
     for (int32_t slot = 0; slot < kBuiltinSlotCount; ++slot)
         BindSlot(slot, slots[slot]);
 }
