@@ -2651,9 +2651,59 @@ void Register_QuarnEngine_Texture2D__Internal_CreateImpl()
     ScriptingRegisterBinding("QuarnEngine.Texture2D::Internal_CreateImpl", reinterpret_cast<const void*>(&Texture2DBindings::Internal_CreateImpl));
 }
 
+void Register_QuarnEngine_Texture2D__ResizeImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::ResizeImpl", reinterpret_cast<const void*>(&Texture2DBindings::ResizeImpl));
+}
+
+void Register_QuarnEngine_Texture2D__get_isReadable()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::get_isReadable", reinterpret_cast<const void*>(&Texture2DBindings::get_isReadable));
+}
+
+void Register_QuarnEngine_Texture2D__ApplyImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::ApplyImpl", reinterpret_cast<const void*>(&Texture2DBindings::ApplyImpl));
+}
+
+void Register_QuarnEngine_Texture2D__GetPixelBilinearImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::GetPixelBilinearImpl_Injected", reinterpret_cast<const void*>(&Texture2DBindings::GetPixelBilinearImpl_Injected));
+}
+
 void Register_QuarnEngine_Texture2D__ReadPixelsImpl_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Texture2D::ReadPixelsImpl_Injected", reinterpret_cast<const void*>(&Texture2DBindings::ReadPixelsImpl_Injected));
+}
+
+void Register_QuarnEngine_Texture2D__SetAllPixels32()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::SetAllPixels32", reinterpret_cast<const void*>(&Texture2DBindings::SetAllPixels32));
+}
+
+void Register_QuarnEngine_Texture2D__SetPixelImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::SetPixelImpl_Injected", reinterpret_cast<const void*>(&Texture2DBindings::SetPixelImpl_Injected));
+}
+
+void Register_QuarnEngine_Texture2D__SetPixelsImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::SetPixelsImpl", reinterpret_cast<const void*>(&Texture2DBindings::SetPixelsImpl));
+}
+
+void Register_QuarnEngine_Texture2D__GetPixels32()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::GetPixels32", reinterpret_cast<const void*>(&Texture2DBindings::GetPixels32));
+}
+
+void Register_QuarnEngine_Texture2D__GetPixels()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::GetPixels", reinterpret_cast<const void*>(&Texture2DBindings::GetPixels));
+}
+
+void Register_QuarnEngine_Texture2D__get_whiteTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::get_whiteTexture", reinterpret_cast<const void*>(&Texture2DBindings::get_whiteTexture));
 }
 
 void Register_QuarnEngine_Texture2D__get_format()
@@ -3449,7 +3499,17 @@ void RegisterAllBindings()
     Register_QuarnEngine_Texture__GetDataHeight();
     Register_QuarnEngine_Texture__GetDataWidth();
     Register_QuarnEngine_Texture2D__Internal_CreateImpl();
+    Register_QuarnEngine_Texture2D__ResizeImpl();
+    Register_QuarnEngine_Texture2D__get_isReadable();
+    Register_QuarnEngine_Texture2D__ApplyImpl();
+    Register_QuarnEngine_Texture2D__GetPixelBilinearImpl_Injected();
     Register_QuarnEngine_Texture2D__ReadPixelsImpl_Injected();
+    Register_QuarnEngine_Texture2D__SetAllPixels32();
+    Register_QuarnEngine_Texture2D__SetPixelImpl_Injected();
+    Register_QuarnEngine_Texture2D__SetPixelsImpl();
+    Register_QuarnEngine_Texture2D__GetPixels32();
+    Register_QuarnEngine_Texture2D__GetPixels();
+    Register_QuarnEngine_Texture2D__get_whiteTexture();
     Register_QuarnEngine_Texture2D__get_format();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();

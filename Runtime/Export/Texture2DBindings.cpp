@@ -1,21 +1,30 @@
 // The natives of the script classes QuarnEngine.Texture and QuarnEngine.Texture2D: a texture's data
 // size, a new readable 2D texture for its script object (one image, with or without its mip chain),
-// its format, and the read of a rectangle of the active render target into image 0. A null receiver
-// or a destroyed texture raises NullReferenceException. Main thread.
+// its format, its pixel access (the "not readable" exception for GetPixels, GetPixels32 and
+// SetPixels32), Apply, Resize, the read of a rectangle of the active render target into image 0 and
+// the built-in white texture. A null receiver or a destroyed texture raises NullReferenceException.
+// Main thread.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TextureBindings
@@ -54,49 +63,142 @@ int32_t get_format(ScriptingObjectPtr self)
     return GetNativeOfScriptObject<Texture2D>(self).GetTextureFormat();
 }
 
-// The rectangle is in the active target's pixels, rows counted from the bottom; it must lie inside the
-// target, and its destination inside the texture. The pixels land in the CPU copy; Apply uploads them.
+// The rectangle is in the active target's pixels, rows counted from the bottom, read into image 0 at
+// (destX, destY) and clipped to the texture. The device's readback rows already run as the
+// texture's, so nothing is flipped. The pixels land in the CPU copy; Apply uploads them.
 void ReadPixelsImpl_Injected(ScriptingObjectPtr self, const Rectf* source, int32_t destX, int32_t destY,
                              bool recalculateMipMaps)
 {
     Texture2D& texture = GetNativeOfScriptObject<Texture2D>(self);
-    const int32_t x = static_cast<int32_t>(std::lround(source->x));
-    const int32_t y = static_cast<int32_t>(std::lround(source->y));
-    const int32_t width = static_cast<int32_t>(std::lround(source->width));
-    const int32_t height = static_cast<int32_t>(std::lround(source->height));
-    RenderTexture* active = RenderTexture::GetActive();
-    int32_t targetWidth = 0;
-    int32_t targetHeight = 0;
-    if (active != nullptr)
+    texture.ReadPixels(0, static_cast<int32_t>(source->x), static_cast<int32_t>(source->y),
+                       static_cast<int32_t>(source->width), static_cast<int32_t>(source->height), destX, destY,
+                       recalculateMipMaps ? 0x100u : 0u);
+}
+
+namespace
+{
+// Scripts may not touch the memory of a texture that keeps none.
+Texture2D& ReadableTexture(ScriptingObjectPtr self)
+{
+    Texture2D& texture = GetNativeOfScriptObject<Texture2D>(self);
+    if (!texture.GetIsReadable())
     {
-        targetWidth = active->GetWidth();
-        targetHeight = active->GetHeight();
+        const core::string message =
+            Format("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the "
+                   "texture readable in the Texture Import Settings.",
+                   texture.GetName());
+        ScriptingExceptionPtr exception = ScriptingCreateEngineException("%s", message.c_str());
+        ScriptingRaiseException(exception != nullptr ? exception : ScriptingCreateArgumentException("%s", message.c_str()));
     }
-    else
+    return texture;
+}
+
+ScriptingArrayPtr NewColorArray(bool thirtyTwoBit, int32_t count)
+{
+    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    ScriptingClassPtr element = classes != nullptr ? (thirtyTwoBit ? classes->color32 : classes->color) : nullptr;
+    if (element == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentException("Cannot unmarshal. No scripting class type for element!"));
+    return ScriptingArrayNew(element, thirtyTwoBit ? sizeof(ColorRGBA32) : sizeof(ColorRGBAf), count);
+}
+} // namespace
+
+bool get_isReadable(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Texture2D>(self).GetIsReadable();
+}
+
+void ApplyImpl(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    GetNativeOfScriptObject<Texture2D>(self).Apply(updateMipmaps, makeNoLongerReadable);
+}
+
+void SetPixelImpl_Injected(ScriptingObjectPtr self, int32_t image, int32_t x, int32_t y, const ColorRGBAf* color)
+{
+    GetNativeOfScriptObject<Texture2D>(self).SetPixel(image, x, y, *color);
+}
+
+void GetPixelBilinearImpl_Injected(ScriptingObjectPtr self, int32_t image, float u, float v, ColorRGBAf* ret)
+{
+    *ret = GetNativeOfScriptObject<Texture2D>(self).GetPixelBilinear(image, u, v);
+}
+
+// Null, without a message, when width x height does not fit a count.
+ScriptingArrayPtr GetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height,
+                            int32_t mipLevel)
+{
+    Texture2D& texture = ReadableTexture(self);
+    const int64_t count = static_cast<int64_t>(width) * height;
+    if (width < 0 || height < 0 || count > INT32_MAX)
+        return nullptr;
+    ScriptingArrayPtr array = NewColorArray(false, static_cast<int32_t>(count));
+    texture.GetPixels(x, y, width, height, mipLevel,
+                      static_cast<ColorRGBAf*>(ScriptingArrayGetElementAddress(array, sizeof(ColorRGBAf), 0)), 0);
+    return array;
+}
+
+// Sized max(width >> level, m) x max(height >> level, m), m the format's minimum extent.
+ScriptingArrayPtr GetPixels32(ScriptingObjectPtr self, int32_t mipLevel)
+{
+    Texture2D& texture = ReadableTexture(self);
+    const int32_t levels = texture.GetMipmapCount();
+    if (mipLevel < 0 || mipLevel >= levels)
     {
-        targetWidth = GetGfxDevice().GetActiveRenderSurfaceWidth();
-        targetHeight = GetGfxDevice().GetActiveRenderSurfaceHeight();
+        ErrorStringObject(
+            Format("GetPixels32 failed: invalid miplevel, must be between 0 and %d", levels - 1).c_str(),
+            texture.GetInstanceID());
+        return nullptr;
     }
-    // A device that keeps no record of its targets (the null device) reports no size: only the
-    // destination is checked then.
-    const bool sizeKnown = targetWidth > 0 && targetHeight > 0;
-    QUARN_FAIL_RETURN_VOID_IF(width <= 0 || height <= 0 || x < 0 || y < 0 ||
-                                  (sizeKnown && (x + width > targetWidth || y + height > targetHeight)),
-                              Format("Trying to read pixels out of bounds: (%d, %d, %d, %d) of a %d x %d target", x, y,
-                                     width, height, targetWidth, targetHeight)
-                                  .c_str(),
-                              texture.GetInstanceID());
-    ImageReference image;
-    QUARN_FAIL_RETURN_VOID_IF(!texture.GetImageReference(0, 0, image), "ReadPixels: the texture is not readable",
-                              texture.GetInstanceID());
-    QUARN_FAIL_RETURN_VOID_IF(destX < 0 || destY < 0 || destX + width > image.width || destY + height > image.height,
-                              Format("ReadPixels: (%d, %d) x (%d, %d) does not fit a %d x %d texture", destX, destY,
-                                     width, height, image.width, image.height)
-                                  .c_str(),
-                              texture.GetInstanceID());
-    QUARN_FAIL_RETURN_VOID_IF(!GetGfxDevice().ReadPixels(image, x, y, width, height, destX, destY),
-                              "ReadPixels: the device could not read the target", texture.GetInstanceID());
-    if (recalculateMipMaps)
-        texture.RebuildMipMap();
+    const int32_t minimum = GetTextureFormatMinimumExtent(texture.GetTextureFormat());
+    const int32_t width = std::max(texture.GetDataWidth() >> mipLevel, minimum);
+    const int32_t height = std::max(texture.GetDataHeight() >> mipLevel, minimum);
+    ScriptingArrayPtr array = NewColorArray(true, width * height);
+    texture.GetPixels32(mipLevel,
+                        static_cast<ColorRGBA32*>(ScriptingArrayGetElementAddress(array, sizeof(ColorRGBA32), 0)),
+                        width * height);
+    return array;
+}
+
+void SetAllPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int32_t mipLevel)
+{
+    Texture2D& texture = ReadableTexture(self);
+    const int32_t levels = texture.GetMipmapCount();
+    if (mipLevel < 0 || mipLevel >= levels)
+    {
+        ErrorStringObject(
+            Format("SetPixels32 failed: invalid miplevel, must be between 0 and %d", levels - 1).c_str(),
+            texture.GetInstanceID());
+        return;
+    }
+    const int32_t count = colors != nullptr ? ScriptingArrayLength(colors) : 0;
+    texture.SetPixels32(mipLevel,
+                        count > 0 ? static_cast<const ColorRGBA32*>(
+                                        ScriptingArrayGetElementAddress(colors, sizeof(ColorRGBA32), 0))
+                                  : nullptr,
+                        count);
+}
+
+void SetPixelsImpl(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height,
+                   ScriptingArrayPtr colors, int32_t mipLevel, int32_t image)
+{
+    Texture2D& texture = GetNativeOfScriptObject<Texture2D>(self);
+    const int32_t count = colors != nullptr ? ScriptingArrayLength(colors) : 0;
+    texture.SetPixels(x, y, width, height,
+                      count > 0 ? static_cast<const ColorRGBAf*>(
+                                      ScriptingArrayGetElementAddress(colors, sizeof(ColorRGBAf), 0))
+                                : nullptr,
+                      count, mipLevel, image);
+}
+
+// The current format and mipmap flag.
+bool ResizeImpl(ScriptingObjectPtr self, int32_t width, int32_t height)
+{
+    Texture2D& texture = GetNativeOfScriptObject<Texture2D>(self);
+    return texture.Resize(width, height, texture.GetTextureFormat(), texture.GetMipmapCount() > 1);
+}
+
+ScriptingObjectPtr get_whiteTexture()
+{
+    return GetOrCreateScriptingWrapper(GetWhiteTexture());
 }
 } // namespace Texture2DBindings

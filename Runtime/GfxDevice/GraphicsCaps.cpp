@@ -32,6 +32,7 @@ bool HasMask(uint32_t bits, uint32_t mask)
 void GraphicsCaps::Reset()
 {
     m_RendererType = kGfxRendererUnknown;
+    m_AttenuationFormat = 0;
     m_ShaderCaps = 0;
     m_SupportedRenderTargetCount = 1;
     m_HasBlendMinMax = false;

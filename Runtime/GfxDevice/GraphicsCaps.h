@@ -244,6 +244,9 @@ public:
     bool m_SupportsDeferredShading;
     // Texture format 69 (ASTC HDR 8x8) joins the device-decodable list.
     bool m_HasDecodableASTCHDR;
+    // The graphics format the device wants the light attenuation ramp in; 0 leaves the choice to
+    // the built-in textures (16-bit where R16_UNorm can be sampled, else 8-bit).
+    int32_t m_AttenuationFormat;
     RenderTextureCaps m_RenderTextures;
 };
 

@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Graphics/Image/CrunchUnpack.h"
 #include "Runtime/Graphics/Image/ScaleImage.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/SharedTextureData.h"
@@ -445,11 +447,27 @@ void Texture2D::SubmitUpload(TextureID id, const SharedTextureData& data, int32_
     if (device == nullptr)
         return;
     int32_t format = data.GetFormat();
-    QUARN_FAIL_RETURN_VOID_IF(IsCrunchedTextureFormat(format) || (uploadFlags & kUploadTextureCrunched) != 0,
-                              Format("Failed to decompress Crunch texture data (size %dx%d format %d mips %d)", width,
-                                     height, format, mipCount)
-                                  .c_str(),
-                              GetInstanceID());
+    if (IsCrunchedTextureFormat(format) || (uploadFlags & kUploadTextureCrunched) != 0)
+    {
+        // Crunched data goes up as the blocks it unpacks to; a container that cannot be unpacked
+        // (logged by the unpacker) uploads nothing.
+        uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(data.GetDataSize(), UINT32_MAX));
+        int32_t unpackedFormat = GetUncrunchedTextureFormat(format);
+        uint8_t* unpacked = UnpackCrunchTexture(data.GetData(), size, unpackedFormat, mipCount, width, height, 1,
+                                                kMemTempAlloc, 0);
+        if (unpacked == nullptr)
+            return;
+        SharedTextureData* blocks = SharedTextureData::Create(kMemTempAlloc, width, height, unpackedFormat, size, 1,
+                                                              mipCount, true, false);
+        if (blocks != nullptr)
+        {
+            memcpy(blocks->GetData(), unpacked, size);
+            SubmitUpload(id, *blocks, width, height, mipCount, uploadFlags & ~uint64_t(kUploadTextureCrunched));
+            blocks->Release();
+        }
+        QUARN_FREE(kMemTempAlloc, unpacked);
+        return;
+    }
     const uint8_t* pixels = data.GetData();
     const int32_t levelsToSkip = m_IgnoreMasterTextureLimit ? 0 : GetMasterTextureLimit();
     int32_t skip = std::clamp(levelsToSkip, 0, std::max(0, mipCount - 1));
@@ -487,6 +505,9 @@ void Texture2D::SubmitUpload(TextureID id, const SharedTextureData& data, int32_
             m_UnpackFailureReported = true;
             return;
         }
+        if (!m_DecompressionWarned)
+            LogFormatDecompressionWarning(graphicsFormat, GetInstanceID());
+        m_DecompressionWarned = true;
         device->UploadTexture2D(id, kTexDim2D, unpacked.data(), static_cast<uint32_t>(unpacked.size()), uploadWidth,
                                 uploadHeight, GetGraphicsFormatOfTextureFormat(kTexFormatRGBA32, srgb), uploadMips,
                                 uploadFlags, m_LightmapFormat);

@@ -14,6 +14,8 @@
 #include <cstdint>
 
 class SharedTextureData;
+struct ColorRGBA32;
+struct ColorRGBAf;
 
 // Creation flags of InitTexture.
 enum TextureCreationFlags : int32_t
@@ -113,6 +115,36 @@ public:
     // Pixel writes count here.
     int32_t GetUpdateCount() const { return m_UpdateCount; }
 
+    // --- pixel access (Texture2DPixels.cpp) ---
+    // ReadPixels flags: any bit of 0 to 7 flips the written rectangle vertically, any bit of 8 to 15
+    // rebuilds the mip chain afterwards.
+    static constexpr uint32_t kReadPixelsFlipMask = 0xFF;
+    static constexpr uint32_t kReadPixelsRebuildMipsMask = 0xFF00;
+    // True when the CPU pixels can be read; otherwise one of four errors (degenerate, no data, not
+    // readable), each reported once per texture.
+    bool CheckReadable();
+    // Level 0 of the image, the coordinates wrapped by the texture's U and V modes.
+    void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& color);
+    // Writes width x height colours (rows from y) into the level; the data is unshared first.
+    void SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ColorRGBAf* colors, int32_t colorCount,
+                   int32_t mip, int32_t image);
+    // A bilinear sample of level 0 with the wrap modes; white when the pixels cannot be read.
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v);
+    bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBAf* colors, int32_t image);
+    bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBA32* colors,
+                   int32_t image);
+    // The level of image 0 as RGBA32 rows; compressed levels are decoded at least at the format's
+    // minimum extent, so the destination must hold that many pixels.
+    bool GetPixels32(int32_t mip, ColorRGBA32* colors, int32_t colorCount);
+    // The 8-bit RGBA, BGRA, ARGB, RGB, R and alpha formats only; count must be the level's pixels.
+    void SetPixels32(int32_t mip, const ColorRGBA32* colors, int32_t colorCount);
+    // Copies a rectangle of the active render target into the image's level 0 at (dx, dy), clipped
+    // to the texture.
+    void ReadPixels(int32_t image, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy,
+                    uint32_t flags);
+    // New storage (filled with 205) of the size and an uncompressed format; the caller writes and applies.
+    bool Resize(int32_t width, int32_t height, int32_t format, bool mipmaps);
+
 protected:
     ~Texture2D() override;
 
@@ -163,4 +195,6 @@ private:
     int32_t m_StreamingIndex = -1;
     bool m_IgnoreMasterTextureLimit = false;
     bool m_UnpackFailureReported = false; // a format without a decoder is reported once per texture
+    bool m_DecompressionWarned = false;   // so is a format the device lacks, decoded on upload
+    uint8_t m_ReadableReports = 0;        // the readability errors already reported, one bit each
 };

@@ -47,6 +47,7 @@
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"
@@ -588,6 +589,8 @@ bool InitializeEngineGraphics()
     InstallRenderLoopFunctions();
     InitializeGraphicsSettingsForDevice(GetGraphicsCaps().m_RendererType);
     // The vertex formats and the error shader come with the renderer.
+    // Shaders and materials find the built-in textures before any camera renders.
+    CreateBuiltinTextures();
     s_GraphicsInitialized = true;
     // The device would be told to write sRGB when the active colour space is linear; the device is
     // a null one, which writes nothing.
@@ -597,6 +600,8 @@ bool InitializeEngineGraphics()
 
 bool CleanupEngineGraphics()
 {
+    // The objects went with every other object; only the references are left to forget.
+    ResetBuiltinTextures();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
     ClearBuiltinResources();

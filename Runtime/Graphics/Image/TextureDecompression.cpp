@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/Image/ETCDecoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
@@ -100,8 +101,18 @@ bool DecompressNativeTextureFormat(int32_t srcFormat, int32_t dstFormat, int32_t
         return false;
     if (IsASTCTextureFormat(srcFormat))
         return TextureDecompressionCpp::DecompressASTC(srcFormat, dstFormat, width, height, src, dstWidth, dst);
+    if (CanDecodeETC(srcFormat, kTexFormatRGBA32))
+        return DecodeETCImage(srcFormat, dstFormat, width, height, src, dstWidth, dstHeight, dst);
     ErrorString(Format("Unable to decompress %s texture data",
                        GetFormatString(GetGraphicsFormatOfTextureFormat(GetUncrunchedTextureFormat(srcFormat), false)))
                     .c_str());
     return false;
+}
+
+void LogFormatDecompressionWarning(int32_t graphicsFormat, int32_t instanceID)
+{
+    WarningStringObject(Format("WARNING: %s format is not supported, decompressing texture\n",
+                               GetFormatString(graphicsFormat))
+                            .c_str(),
+                        instanceID);
 }

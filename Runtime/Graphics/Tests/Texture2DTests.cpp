@@ -1,9 +1,14 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Image/CrunchUnpack.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Tests/TestFolders.h"
@@ -322,8 +327,8 @@ TEST_F(Texture2DTest, PVRTCUploadIsRefusedWithoutAGLTextureForCrunchedData)
     Texture2D& texture = Make();
     ASSERT_TRUE(texture.InitTexture(16, 16, kTexFormatDXT1Crunched, 0, 1, 1));
     texture.UploadTexture();
-    EXPECT_TRUE(Texture2DTestsCpp::HasEntryFor(capture, "Failed to decompress Crunch texture data",
-                                               texture.GetInstanceID()));
+    // The product decoder opens no container.
+    EXPECT_TRUE(capture.HasEntryContaining("Failed getting crunch texture info."));
     EXPECT_TRUE(Calls(Call::Kind::UploadTexture2D).empty());
 }
 
@@ -380,4 +385,114 @@ TEST(Image, MipChainOfAnEmptyImageWarnsAndWritesNothing)
     CreateMipMap(pixels, 0, 1, 1, kTexFormatRGBA32, 2);
     EXPECT_TRUE(capture.HasEntryContaining("Invalid width (0) or height (1) used for creating mipmaps."));
     EXPECT_EQ(pixels[4], 5);
+}
+
+TEST_F(Texture2DTest, ETC2TextureIsDecodedUploadedAsRGBA32AndWarnedOnceWhenTheDeviceLacksETC2)
+{
+    const int32_t etc2 = GetGraphicsFormatOfTextureFormat(kTexFormatETC2_RGBA8, false);
+    GetGraphicsCaps().m_FormatUsages[etc2] = 0;
+    LogCapture capture;
+    Texture2D& texture = Make();
+    ASSERT_TRUE(texture.InitTexture(8, 8, kTexFormatETC2_RGBA8, 0, 1, 1));
+    uint8_t* blocks = texture.GetTextureDataForWrite()->GetData();
+    Texture2DTestsCpp::FillPattern(blocks, CalculateImageSize(8, 8, kTexFormatETC2_RGBA8));
+    std::vector<uint8_t> expected(8 * 8 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGBA8, kTexFormatRGBA32, 8, 8, blocks, 8, 8,
+                                              expected.data()));
+    texture.UploadTexture();
+    texture.UploadTexture();
+    const std::vector<Call> uploads = Calls(Call::Kind::UploadTexture2D);
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].format, GetGraphicsFormatOfTextureFormat(kTexFormatRGBA32, false));
+    EXPECT_EQ(uploads[0].bytes, expected);
+    size_t warnings = 0;
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+        warnings += entry.message.find(Format("WARNING: %s format is not supported, decompressing texture",
+                                              GetFormatString(etc2))
+                                           .c_str()) != core::string::npos
+                        ? 1
+                        : 0;
+    EXPECT_EQ(warnings, 1u);
+}
+
+namespace Texture2DTestsCpp
+{
+// Unpacks a container that is its block bytes after one version word; refuses shorter data.
+class PassThroughCrunchDecoder final : public CrunchDecoder
+{
+public:
+    uint32_t blockBytes = 0;
+    void* BeginUnpack(const uint8_t* data, uint32_t size) override
+    {
+        return size >= 4 ? new std::pair<const uint8_t*, uint32_t>(data, size) : nullptr;
+    }
+    bool GetTextureInfo(const uint8_t* data, uint32_t size, CrunchTextureInfo& info) override
+    {
+        if (size < 4)
+            return false;
+        info.userData0 = data[0];
+        info.format = 0; // DXT1
+        return true;
+    }
+    bool UnpackLevel(void* context, uint8_t* const* destinations, uint32_t, uint32_t, uint32_t rowPitch,
+                     uint32_t level) override
+    {
+        auto* c = static_cast<std::pair<const uint8_t*, uint32_t>*>(context);
+        if (level != 0 || c->second < 4 + blockBytes)
+            return false; // cut short
+        memcpy(destinations[0], c->first + 4, blockBytes);
+        return rowPitch > 0;
+    }
+    bool EndUnpack(void* context) override
+    {
+        delete static_cast<std::pair<const uint8_t*, uint32_t>*>(context);
+        return true;
+    }
+};
+} // namespace Texture2DTestsCpp
+
+TEST_F(Texture2DTest, CrunchedTextureUploadsItsUnpackedBlocksOrNothingWhenTheContainerIsCutShort)
+{
+    Texture2DTestsCpp::PassThroughCrunchDecoder decoder;
+    decoder.blockBytes = CalculateImageSize(8, 8, kTexFormatDXT1);
+    SetCrunchDecoder(&decoder);
+    for (bool cut : {false, true})
+    {
+        SCOPED_TRACE(cut ? "cut short" : "whole");
+        LogCapture capture;
+        const size_t before = Calls(Call::Kind::UploadTexture2D).size();
+        Texture2D& texture = Make();
+        ASSERT_TRUE(texture.InitTexture(8, 8, kTexFormatDXT1Crunched, 0, 1, 1));
+        ASSERT_EQ(texture.GetTextureFormat(), kTexFormatDXT1Crunched);
+        // A crunched texture made in code holds no bytes of its own: give it a container.
+        const std::vector<uint8_t> container = [&] {
+            std::vector<uint8_t> bytes(4 + decoder.blockBytes, 0);
+            bytes[0] = 1;
+            for (uint32_t i = 0; i < decoder.blockBytes; ++i)
+                bytes[4 + i] = static_cast<uint8_t>(i * 5 + 3);
+            return bytes;
+        }();
+        SharedTextureData* packed = SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatDXT1Crunched,
+                                                              cut ? 8 : container.size(), 1, 1, true, false);
+        ASSERT_NE(packed, nullptr);
+        memcpy(packed->GetData(), container.data(), std::min(packed->GetDataSize(), container.size()));
+        texture.ReleaseTextureData();
+        ASSERT_TRUE(texture.ShareTextureData(packed));
+        packed->Release();
+        texture.UploadTexture();
+        std::vector<Call> uploads = Calls(Call::Kind::UploadTexture2D);
+        uploads.erase(uploads.begin(), uploads.begin() + static_cast<std::ptrdiff_t>(before));
+        if (cut)
+        {
+            EXPECT_TRUE(uploads.empty());
+            EXPECT_TRUE(capture.HasEntryContaining("Failed unpacking crunch mip level."));
+            continue;
+        }
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0].format, GetGraphicsFormatOfTextureFormat(kTexFormatDXT1, false));
+        // The unpacked buffer holds the whole chain from level 0; the one level uploaded comes first.
+        ASSERT_GE(uploads[0].bytes.size(), decoder.blockBytes);
+        EXPECT_TRUE(std::equal(container.begin() + 4, container.end(), uploads[0].bytes.begin()));
+    }
+    SetCrunchDecoder(nullptr);
 }

@@ -1097,8 +1097,28 @@ using QuarnEngine_Texture__GetDataHeight = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_Texture__GetDataWidth = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Texture2D::Internal_CreateImpl
 using QuarnEngine_Texture2D__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format, bool mipChain);
+// QuarnEngine.Texture2D::ResizeImpl
+using QuarnEngine_Texture2D__ResizeImpl = bool(ScriptingObjectPtr self, int32_t width, int32_t height);
+// QuarnEngine.Texture2D::get_isReadable
+using QuarnEngine_Texture2D__get_isReadable = bool(ScriptingObjectPtr self);
+// QuarnEngine.Texture2D::ApplyImpl
+using QuarnEngine_Texture2D__ApplyImpl = void(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable);
+// QuarnEngine.Texture2D::GetPixelBilinearImpl_Injected
+using QuarnEngine_Texture2D__GetPixelBilinearImpl_Injected = void(ScriptingObjectPtr self, int32_t image, float u, float v, ColorRGBAf* ret);
 // QuarnEngine.Texture2D::ReadPixelsImpl_Injected
 using QuarnEngine_Texture2D__ReadPixelsImpl_Injected = void(ScriptingObjectPtr self, const Rectf* source, int32_t destX, int32_t destY, bool recalculateMipMaps);
+// QuarnEngine.Texture2D::SetAllPixels32
+using QuarnEngine_Texture2D__SetAllPixels32 = void(ScriptingObjectPtr self, ScriptingArrayPtr colors, int32_t mipLevel);
+// QuarnEngine.Texture2D::SetPixelImpl_Injected
+using QuarnEngine_Texture2D__SetPixelImpl_Injected = void(ScriptingObjectPtr self, int32_t image, int32_t x, int32_t y, const ColorRGBAf* color);
+// QuarnEngine.Texture2D::SetPixelsImpl
+using QuarnEngine_Texture2D__SetPixelsImpl = void(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height, ScriptingArrayPtr colors, int32_t mipLevel, int32_t image);
+// QuarnEngine.Texture2D::GetPixels32
+using QuarnEngine_Texture2D__GetPixels32 = ScriptingArrayPtr(ScriptingObjectPtr self, int32_t mipLevel);
+// QuarnEngine.Texture2D::GetPixels
+using QuarnEngine_Texture2D__GetPixels = ScriptingArrayPtr(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mipLevel);
+// QuarnEngine.Texture2D::get_whiteTexture
+using QuarnEngine_Texture2D__get_whiteTexture = ScriptingObjectPtr();
 // QuarnEngine.Texture2D::get_format
 using QuarnEngine_Texture2D__get_format = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Time::get_frameCount
@@ -2029,7 +2049,17 @@ ScriptBindingTypes::QuarnEngine_Texture__GetDataWidth GetDataWidth;
 namespace Texture2DBindings
 {
 ScriptBindingTypes::QuarnEngine_Texture2D__Internal_CreateImpl Internal_CreateImpl;
+ScriptBindingTypes::QuarnEngine_Texture2D__ResizeImpl ResizeImpl;
+ScriptBindingTypes::QuarnEngine_Texture2D__get_isReadable get_isReadable;
+ScriptBindingTypes::QuarnEngine_Texture2D__ApplyImpl ApplyImpl;
+ScriptBindingTypes::QuarnEngine_Texture2D__GetPixelBilinearImpl_Injected GetPixelBilinearImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Texture2D__ReadPixelsImpl_Injected ReadPixelsImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Texture2D__SetAllPixels32 SetAllPixels32;
+ScriptBindingTypes::QuarnEngine_Texture2D__SetPixelImpl_Injected SetPixelImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Texture2D__SetPixelsImpl SetPixelsImpl;
+ScriptBindingTypes::QuarnEngine_Texture2D__GetPixels32 GetPixels32;
+ScriptBindingTypes::QuarnEngine_Texture2D__GetPixels GetPixels;
+ScriptBindingTypes::QuarnEngine_Texture2D__get_whiteTexture get_whiteTexture;
 ScriptBindingTypes::QuarnEngine_Texture2D__get_format get_format;
 } // namespace Texture2DBindings
 

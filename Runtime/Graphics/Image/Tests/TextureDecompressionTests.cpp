@@ -83,7 +83,7 @@ TEST(TextureDecompression, FormatsWithoutADecoderAreRefusedWithTheirName)
         const char* name;
     };
     const Case cases[] = {{kTexFormatPVRTC_RGBA4, "PVRTC 4BPP"},
-                          {kTexFormatETC2_RGBA8, "ETC2"},
+                          {kTexFormatBC7, "BC7"},
                           {kTexFormatDXT5Crunched, "DXT5"},
                           {kTexFormatEAC_R_SIGNED, "EAC"}};
     std::vector<uint8_t> src(1024, 0), dst(16 * 16 * 4, 0x11);

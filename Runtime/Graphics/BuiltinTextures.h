@@ -1,0 +1,40 @@
+#pragma once
+// The textures no asset provides: plain colours, a flat normal map, the default texture of each
+// dimension, dither masks, light attenuation and halo ramps, a specular lookup and random rotations.
+// CreateBuiltinTextures makes them once at graphics start-up (hidden engine objects with fixed names,
+// sizes, formats and contents), binds them to the device's built-in texture slots 0 to 23, installs
+// the material default-texture lookup and gives missing lightmaps the black texture;
+// ResetBuiltinTextures forgets them at shutdown (their objects are not destroyed here). Textures of
+// kinds 2D textures cannot be (cubemaps, 3D, 2D arrays, cube arrays) are not made: their slots and
+// defaults bind texture ID 0.
+//
+// Threads: main thread, during graphics start-up and shutdown.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstdint>
+
+class Texture;
+class Texture2D;
+
+// The shared xorshift generator of the random-rotation texture, seeded as at start-up (seed 0);
+// every creation draws on from where the last stopped.
+void SeedBuiltinTextureRandom(uint32_t seed);
+
+void CreateBuiltinTextures();
+void ResetBuiltinTextures();
+// Slots 0 to 23: each its texture's ID and dimension, 0 and 0 for a texture that does not exist.
+void BindBuiltinTextures();
+
+Texture2D* GetWhiteTexture();
+Texture2D* GetBlackTexture();
+Texture2D* GetAttenuationTexture();
+Texture2D* GetHaloTexture();
+Texture* GetBlackCubeTexture();
+TextureID GetBlackTextureID();
+TextureID GetBlackCubeTextureID();
+// The default of dimension 2 to 6 (1 answers with the 2D default); TextureID() when it does not exist.
+TextureID GetDefaultTextureID(int32_t dimension);
+// With second set, the slots of the 2D and 2D-array defaults kept for multisampled samplers.
+TextureID GetDefaultTexEnv(int32_t dimension, bool second);
+// A built-in by its name ("QuarnWhite" ...); null when it was not made.
+Texture2D* FindBuiltinTexture(const char* name);
