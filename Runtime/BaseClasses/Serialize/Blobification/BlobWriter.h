@@ -136,6 +136,8 @@ template <class T> void BlobWriter::TransferPointer(const T* pointee, uint32_t c
             size_t elementSize;
             if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
                 elementSize = sizeof(T);
+            else if constexpr (IsOffsetPtr<T>::value)
+                elementSize = pointerSize; // an array of pointers, each to a section of its own
             else
                 elementSize = SizeOf(const_cast<T&>(*pointee), HasPointerDebugWord(), m_Use64BitPointers);
             PushSection(elementSize * count, pointee, pointeeAlignment);
