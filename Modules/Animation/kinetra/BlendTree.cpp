@@ -1,5 +1,7 @@
 #include "Modules/Animation/kinetra/BlendTree.h"
 
+#include "Modules/Animation/kinetra/memory/RecordAllocation.h"
+
 #include <cmath>
 #include <new>
 
@@ -272,22 +274,13 @@ uint32_t CountLeaves(const BlendTreeConstant& tree, uint32_t index)
     return count;
 }
 
-template <class T> T* AllocateArray(RuntimeBaseAllocator& allocator, uint32_t count)
-{
-    if (count == 0)
-        return nullptr;
-    T* values = static_cast<T*>(allocator.Allocate(uint64_t(count) * sizeof(T), alignof(T)));
-    for (uint32_t i = 0; i < count; ++i)
-        new (&values[i]) T();
-    return values;
-}
 } // namespace BlendTreeDetail
 
 using namespace BlendTreeDetail;
 
 BlendTreeInput* CreateBlendTreeInput(RuntimeBaseAllocator& allocator)
 {
-    return new (allocator.Allocate(sizeof(BlendTreeInput), alignof(BlendTreeInput))) BlendTreeInput;
+    return memory::NewRecord<BlendTreeInput>(allocator);
 }
 
 void DestroyBlendTreeInput(BlendTreeInput* input, RuntimeBaseAllocator& allocator)
@@ -298,10 +291,9 @@ void DestroyBlendTreeInput(BlendTreeInput* input, RuntimeBaseAllocator& allocato
 
 BlendTreeOutput* CreateBlendTreeOutput(uint32_t leafCount, RuntimeBaseAllocator& allocator)
 {
-    BlendTreeOutput* output = new (allocator.Allocate(sizeof(BlendTreeOutput), alignof(BlendTreeOutput)))
-        BlendTreeOutput;
+    BlendTreeOutput* output = memory::NewRecord<BlendTreeOutput>(allocator);
     output->m_LeafCount = leafCount;
-    output->m_Leaves = AllocateArray<BlendTreeLeaf>(allocator, leafCount);
+    output->m_Leaves = memory::NewArray<BlendTreeLeaf>(allocator, leafCount);
     return output;
 }
 
@@ -315,13 +307,12 @@ void DestroyBlendTreeOutput(BlendTreeOutput* output, RuntimeBaseAllocator& alloc
 
 BlendTreeWorkspace* CreateBlendTreeWorkspace(uint32_t nodeCount, RuntimeBaseAllocator& allocator)
 {
-    BlendTreeWorkspace* workspace =
-        new (allocator.Allocate(sizeof(BlendTreeWorkspace), alignof(BlendTreeWorkspace))) BlendTreeWorkspace;
+    BlendTreeWorkspace* workspace = memory::NewRecord<BlendTreeWorkspace>(allocator);
     workspace->m_NodeCount = nodeCount;
-    workspace->m_NodeWeights = AllocateArray<float>(allocator, nodeCount);
-    workspace->m_ChildWeights = AllocateArray<float>(allocator, nodeCount);
-    workspace->m_NodeFlags = AllocateArray<int32_t>(allocator, nodeCount);
-    workspace->m_ChildPolar = AllocateArray<float2>(allocator, nodeCount);
+    workspace->m_NodeWeights = memory::NewArray<float>(allocator, nodeCount);
+    workspace->m_ChildWeights = memory::NewArray<float>(allocator, nodeCount);
+    workspace->m_NodeFlags = memory::NewArray<int32_t>(allocator, nodeCount);
+    workspace->m_ChildPolar = memory::NewArray<float2>(allocator, nodeCount);
     return workspace;
 }
 

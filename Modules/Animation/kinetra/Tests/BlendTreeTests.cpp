@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
+#include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,142 +15,30 @@ namespace BlendTreeTestsDetail
 {
 using namespace kinetra;
 
-template <class T> T* NewArray(RuntimeBaseAllocator& allocator, const std::vector<T>& values)
+memory::HeapAllocator& TestHeap()
 {
-    if (values.empty())
-        return nullptr;
-    T* array = static_cast<T*>(allocator.Allocate(values.size() * sizeof(T), alignof(T)));
-    for (size_t i = 0; i < values.size(); ++i)
-        new (&array[i]) T(values[i]);
-    return array;
+    static memory::HeapAllocator heap(kMemAnimation);
+    return heap;
 }
 
-template <class T> T* New(RuntimeBaseAllocator& allocator)
-{
-    return new (allocator.Allocate(sizeof(T), alignof(T))) T;
-}
-
-// Builds a tree at run time through a heap allocator, and frees it with DestroyBlendTreeConstant.
-class TreeBuilder
+// A tree written at run time, freed with DestroyBlendTreeConstant.
+class TreeBuilder : public AnimationDataWriter::BlendTreeWriter
 {
 public:
-    TreeBuilder() : m_Heap(kMemAnimation) {}
-    ~TreeBuilder()
-    {
-        if (m_Tree == nullptr)
-        {
-            for (BlendTreeNodeConstant* node : m_Nodes)
-                m_Heap.Deallocate(node);
-            return;
-        }
-        DestroyBlendTreeConstant(m_Tree, m_Heap);
-    }
-
-    BlendTreeNodeConstant& AddNode(BlendTreeType type, std::vector<uint32_t> children, uint32_t eventX = 1,
+    TreeBuilder() : BlendTreeWriter(TestHeap()) {}
+    ~TreeBuilder() { DestroyBlendTreeConstant(m_Tree, TestHeap()); }
+    BlendTreeNodeConstant& AddNode(BlendTreeType type, const std::vector<uint32_t>& children, uint32_t eventX = 1,
                                    uint32_t eventY = 2)
     {
-        BlendTreeNodeConstant* node = New<BlendTreeNodeConstant>(m_Heap);
-        node->m_BlendType = static_cast<uint32_t>(type);
-        node->m_BlendEventID = eventX;
-        node->m_BlendEventYID = eventY;
-        node->m_ChildCount = static_cast<uint32_t>(children.size());
-        node->m_ChildIndices.Set(NewArray(m_Heap, children));
-        m_Nodes.push_back(node);
-        return *node;
-    }
-    BlendTreeNodeConstant& AddLeaf(uint32_t clip, float duration = 1)
-    {
-        BlendTreeNodeConstant& leaf = AddNode(BlendTreeType::kSimple1D, {});
-        leaf.m_ClipID = clip;
-        leaf.m_Duration = duration;
-        return leaf;
-    }
-    void Set1D(BlendTreeNodeConstant& node, std::vector<float> thresholds)
-    {
-        Blend1dDataConstant* data = New<Blend1dDataConstant>(m_Heap);
-        data->m_ChildCount = static_cast<uint32_t>(thresholds.size());
-        data->m_ChildThresholdArray.Set(NewArray(m_Heap, thresholds));
-        node.m_Blend1dData.Set(data);
-    }
-    // Positions only, with every other child as neighbour; pair data as the asset builder derives it
-    // for the directional rule (angle difference, magnitude difference) and the cartesian rule.
-    void Set2D(BlendTreeNodeConstant& node, std::vector<kinetra::float2> positions, bool polar)
-    {
-        const uint32_t n = static_cast<uint32_t>(positions.size());
-        Blend2dDataConstant* data = New<Blend2dDataConstant>(m_Heap);
-        std::vector<float> magnitudes;
-        for (const kinetra::float2& p : positions)
-            magnitudes.push_back(std::sqrt(p.x * p.x + p.y * p.y));
-        std::vector<kinetra::float2> pairs(n * n);
-        std::vector<float> inverse(n * n, 0.0f);
-        for (uint32_t j = 0; j < n; ++j)
-            for (uint32_t i = 0; i < n; ++i)
-            {
-                const uint32_t k = j * n + i;
-                if (polar)
-                {
-                    const float angleI = std::atan2(positions[i].y, positions[i].x);
-                    const float angleJ = std::atan2(positions[j].y, positions[j].x);
-                    pairs[k] = {angleJ - angleI, magnitudes[j] - magnitudes[i]};
-                    const float average = (magnitudes[i] + magnitudes[j]) / 2;
-                    inverse[k] = average > 0 ? 1 / average : 0;
-                }
-                else
-                {
-                    pairs[k] = {positions[j].x - positions[i].x, positions[j].y - positions[i].y};
-                    const float lengthSquared = pairs[k].x * pairs[k].x + pairs[k].y * pairs[k].y;
-                    inverse[k] = lengthSquared > 0 ? 1 / lengthSquared : 0;
-                }
-            }
-        data->m_ChildPositionCount = n;
-        data->m_ChildPositionArray.Set(NewArray(m_Heap, positions));
-        data->m_ChildMagnitudeCount = n;
-        data->m_ChildMagnitudeArray.Set(NewArray(m_Heap, magnitudes));
-        data->m_ChildPairVectorCount = n * n;
-        data->m_ChildPairVectorArray.Set(NewArray(m_Heap, pairs));
-        data->m_ChildPairAvgMagInvCount = n * n;
-        data->m_ChildPairAvgMagInvArray.Set(NewArray(m_Heap, inverse));
-        MotionNeighborList* lists = static_cast<MotionNeighborList*>(
-            m_Heap.Allocate(n * sizeof(MotionNeighborList), alignof(MotionNeighborList)));
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            new (&lists[i]) MotionNeighborList;
-            std::vector<uint32_t> others;
-            for (uint32_t j = 0; j < n; ++j)
-                if (j != i)
-                    others.push_back(j);
-            lists[i].m_NeighborCount = static_cast<uint32_t>(others.size());
-            lists[i].m_NeighborArray.Set(NewArray(m_Heap, others));
-        }
-        data->m_ChildNeighborListCount = n;
-        data->m_ChildNeighborListArray.Set(lists);
-        node.m_Blend2dData.Set(data);
-    }
-    void SetDirect(BlendTreeNodeConstant& node, std::vector<uint32_t> ids, bool normalised)
-    {
-        BlendDirectDataConstant* data = New<BlendDirectDataConstant>(m_Heap);
-        data->m_ChildBlendEventIDCount = static_cast<uint32_t>(ids.size());
-        data->m_ChildBlendEventIDArray.Set(NewArray(m_Heap, ids));
-        data->m_NormalizedBlendValues = normalised;
-        node.m_BlendDirectData.Set(data);
+        return BlendTreeWriter::AddNode(type, children, eventX, eventY);
     }
     BlendTreeConstant& Build()
     {
-        m_Tree = New<BlendTreeConstant>(m_Heap);
-        m_Tree->m_NodeCount = static_cast<uint32_t>(m_Nodes.size());
-        OffsetPtr<BlendTreeNodeConstant>* nodes = static_cast<OffsetPtr<BlendTreeNodeConstant>*>(
-            m_Heap.Allocate(m_Nodes.size() * sizeof(OffsetPtr<BlendTreeNodeConstant>), 8));
-        for (size_t i = 0; i < m_Nodes.size(); ++i)
-            new (&nodes[i]) OffsetPtr<BlendTreeNodeConstant>;
-        for (size_t i = 0; i < m_Nodes.size(); ++i)
-            nodes[i].Set(m_Nodes[i]);
-        m_Tree->m_NodeArray.Set(nodes);
+        m_Tree = BlendTreeWriter::Build();
         return *m_Tree;
     }
 
 private:
-    memory::HeapAllocator m_Heap;
-    std::vector<BlendTreeNodeConstant*> m_Nodes;
     BlendTreeConstant* m_Tree = nullptr;
 };
 
