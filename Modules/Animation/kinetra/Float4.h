@@ -62,6 +62,14 @@ inline float4 Normalize(const float4& q)
     return ReciprocalSquareRoot(lengthSquared) * q;
 }
 
+// The translation, rotation and scale of a transform.
+struct xform
+{
+    float4 t;
+    float4 q = QuaternionIdentity();
+    float4 s{1, 1, 1, 0};
+};
+
 // A rotation pulled toward identity by w.
 inline float4 WeightedQuaternion(const float4& q, float w) { return Normalize({w * q.x, w * q.y, w * q.z, q.w}); }
 } // namespace kinetra

@@ -122,14 +122,6 @@ struct ValueTransformIndices
     int32_t scale = -1;
 };
 
-// The translation, rotation and scale of a transform.
-struct xform
-{
-    float4 t;
-    float4 q = QuaternionIdentity();
-    float4 s{1, 1, 1, 0};
-};
-
 ValueArrayConstant* CreateValueArrayConstant(uint32_t count, ValueType type, RuntimeBaseAllocator& allocator);
 ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& constant, uint32_t count,
                                            RuntimeBaseAllocator& allocator);
