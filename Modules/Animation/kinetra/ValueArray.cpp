@@ -391,6 +391,39 @@ void CopyMappedValue(const ValueConstant& from, const ValueArray& source, const 
     default: break;
     }
 }
+// A mask or weight record: a header and one zeroed block of its five groups, laid out positions,
+// quaternions, scales, floats, ints. Every group points into the block, empty ones included, so the
+// first group's pointer is always the block to free.
+template <class Record, class Element>
+Record* CreateGroupRecord(const ValueArrayConstant* constant, RuntimeBaseAllocator& allocator)
+{
+    const ValueCounts counts = CountValues(constant);
+    Record* record = new (allocator.Allocate(sizeof(Record), 8)) Record;
+    record->m_PositionCount = counts.positions;
+    record->m_QuaternionCount = counts.quaternions;
+    record->m_ScaleCount = counts.scales;
+    record->m_FloatCount = counts.floats;
+    record->m_IntCount = counts.ints;
+    const uint32_t total = counts.positions + counts.quaternions + counts.scales + counts.floats + counts.ints;
+    if (total == 0)
+        return record;
+    Element* block = static_cast<Element*>(allocator.Allocate(uint64_t(total) * sizeof(Element), alignof(Element)));
+    Fill(block, total, Element{});
+    record->m_PositionValues.Set(block);
+    record->m_QuaternionValues.Set(block + counts.positions);
+    record->m_ScaleValues.Set(block + counts.positions + counts.quaternions);
+    record->m_FloatValues.Set(block + counts.positions + counts.quaternions + counts.scales);
+    record->m_IntValues.Set(block + counts.positions + counts.quaternions + counts.scales + counts.floats);
+    return record;
+}
+
+template <class Record> void DestroyGroupRecord(Record* record, RuntimeBaseAllocator& allocator)
+{
+    if (record == nullptr)
+        return;
+    allocator.Deallocate(record->m_PositionValues.Get());
+    allocator.Deallocate(record);
+}
 } // namespace ValueArrayDetail
 
 using namespace ValueArrayDetail;
@@ -494,64 +527,22 @@ void DestroyValueArray(ValueArray* array, RuntimeBaseAllocator& allocator)
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, RuntimeBaseAllocator& allocator)
 {
-    const ValueCounts counts = CountValues(constant);
-    ValueArrayMask* mask = new (allocator.Allocate(sizeof(ValueArrayMask), 8)) ValueArrayMask;
-    const uint32_t total = counts.positions + counts.quaternions + counts.scales + counts.floats + counts.ints;
-    mask->m_PositionCount = counts.positions;
-    mask->m_QuaternionCount = counts.quaternions;
-    mask->m_ScaleCount = counts.scales;
-    mask->m_FloatCount = counts.floats;
-    mask->m_IntCount = counts.ints;
-    if (total == 0)
-        return mask;
-    // Every group points into the block, empty ones included, so the first group's pointer is always
-    // the block to free.
-    bool* flags = static_cast<bool*>(allocator.Allocate(total, 1));
-    Fill(flags, total, false);
-    mask->m_PositionValues.Set(flags);
-    mask->m_QuaternionValues.Set(flags + counts.positions);
-    mask->m_ScaleValues.Set(flags + counts.positions + counts.quaternions);
-    mask->m_FloatValues.Set(flags + counts.positions + counts.quaternions + counts.scales);
-    mask->m_IntValues.Set(flags + counts.positions + counts.quaternions + counts.scales + counts.floats);
-    return mask;
+    return CreateGroupRecord<ValueArrayMask, bool>(constant, allocator);
 }
 
 void DestroyValueArrayMask(ValueArrayMask* mask, RuntimeBaseAllocator& allocator)
 {
-    if (mask == nullptr)
-        return;
-    allocator.Deallocate(mask->m_PositionValues.Get());
-    allocator.Deallocate(mask);
+    DestroyGroupRecord(mask, allocator);
 }
 
 ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant* constant, RuntimeBaseAllocator& allocator)
 {
-    const ValueCounts counts = CountValues(constant);
-    ValueArrayWeight* weight = new (allocator.Allocate(sizeof(ValueArrayWeight), 8)) ValueArrayWeight;
-    const uint32_t total = counts.positions + counts.quaternions + counts.scales + counts.floats + counts.ints;
-    weight->m_PositionCount = counts.positions;
-    weight->m_QuaternionCount = counts.quaternions;
-    weight->m_ScaleCount = counts.scales;
-    weight->m_IntCount = counts.ints;
-    weight->m_FloatCount = counts.floats;
-    if (total == 0)
-        return weight;
-    float* weights = static_cast<float*>(allocator.Allocate(uint64_t(total) * sizeof(float), alignof(float)));
-    Fill(weights, total, 0.0f);
-    weight->m_PositionValues.Set(weights);
-    weight->m_QuaternionValues.Set(weights + counts.positions);
-    weight->m_ScaleValues.Set(weights + counts.positions + counts.quaternions);
-    weight->m_FloatValues.Set(weights + counts.positions + counts.quaternions + counts.scales);
-    weight->m_IntValues.Set(weights + counts.positions + counts.quaternions + counts.scales + counts.floats);
-    return weight;
+    return CreateGroupRecord<ValueArrayWeight, float>(constant, allocator);
 }
 
 void DestroyValueArrayWeight(ValueArrayWeight* weight, RuntimeBaseAllocator& allocator)
 {
-    if (weight == nullptr)
-        return;
-    allocator.Deallocate(weight->m_PositionValues.Get());
-    allocator.Deallocate(weight);
+    DestroyGroupRecord(weight, allocator);
 }
 
 void ClearValueArrayWeight(ValueArrayWeight& weight)

@@ -38,7 +38,9 @@ TEST(InPlaceAllocator, FitsUpToTheBufferEndWhenRequestsAreBumped)
         alignas(64) uint8_t buffer[64];
         InPlaceAllocator allocator(buffer, sizeof(buffer));
         if (c.offset != 0)
+        {
             ASSERT_EQ(allocator.Allocate(c.offset, 1), buffer);
+        }
         void* result = allocator.Allocate(c.size, c.alignment);
         if (c.succeeds)
         {
