@@ -230,4 +230,36 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
     controller->m_LayerArray.Set(NewPointerArray(allocator, std::vector{layer}));
     return controller;
 }
+AvatarConstant* WriteAvatar(const AvatarDescription& description, RuntimeBaseAllocator& allocator)
+{
+    AvatarConstant* avatar = New<AvatarConstant>(allocator);
+    const uint32_t nodes = static_cast<uint32_t>(description.nodeNames.size());
+    if (nodes != 0)
+    {
+        Skeleton* skeleton = CreateSkeleton(nodes, 1, allocator);
+        SkeletonPose* pose = CreateSkeletonPose(nodes, allocator);
+        std::vector<uint32_t> ids;
+        for (uint32_t i = 0; i < nodes; ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = static_cast<int32_t>(i) - 1;
+            skeleton->m_ID[i] = NameID(description.nodeNames[i]);
+            ids.push_back(skeleton->m_ID[i]);
+            pose->m_X[i].t = {float(i), 0, 0, 0};
+        }
+        avatar->m_AvatarSkeleton.Set(skeleton);
+        avatar->m_AvatarSkeletonPose.Set(pose);
+        avatar->m_SkeletonNameIDCount = nodes;
+        avatar->m_SkeletonNameIDArray.Set(NewArray(allocator, ids));
+    }
+    avatar->m_RootMotionBoneIndex = description.rootMotionBone;
+    if (!description.humanToAvatar.empty())
+    {
+        Human* human = CreateHuman(allocator);
+        human->m_Skeleton.Set(CreateSkeleton(static_cast<uint32_t>(description.humanToAvatar.size()), 0, allocator));
+        avatar->m_Human.Set(human);
+        avatar->m_HumanSkeletonIndexCount = static_cast<uint32_t>(description.humanToAvatar.size());
+        avatar->m_HumanSkeletonIndexArray.Set(NewArray(allocator, description.humanToAvatar));
+    }
+    return avatar;
+}
 } // namespace AnimationDataWriter

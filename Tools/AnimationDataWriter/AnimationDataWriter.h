@@ -1,9 +1,11 @@
 #pragma once
 // Builds the animation runtime's constant records in memory, as an asset would load them: blend
 // trees node by node, and controllers from parameters, a layer, its state machine and states. The
-// identifiers come from the same names (CRC-32), so a name table and the records agree. Everything
+// identifiers come from the same names (CRC-32), so a name table and the records agree; avatars
+// from a chain of named nodes with an optional human mapping. Everything
 // is taken from the allocator given and freed with the runtime's own destroy functions
 // (DestroyBlendTreeConstant, DestroyControllerConstant). Test-side; one thread.
+#include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/BlendTree.h"
 #include "Modules/Animation/kinetra/Controller.h"
 
@@ -70,4 +72,16 @@ struct ControllerDescription
 // kinetra::DestroyControllerConstant and the same allocator.
 kinetra::ControllerConstant* WriteController(const ControllerDescription& description,
                                              kinetra::RuntimeBaseAllocator& allocator);
+struct AvatarDescription
+{
+    // The avatar skeleton as a chain: node i's parent is i - 1, its identifier NameID of its name.
+    std::vector<std::string> nodeNames;
+    // Node i's translation in the avatar pose is (i, 0, 0).
+    int32_t rootMotionBone = -1;
+    // Humanoid when not empty: for each human-skeleton node, its avatar node or -1.
+    std::vector<int32_t> humanToAvatar;
+};
+
+// An avatar constant; free it with kinetra::DestroyAvatarConstant and the same allocator.
+kinetra::AvatarConstant* WriteAvatar(const AvatarDescription& description, kinetra::RuntimeBaseAllocator& allocator);
 } // namespace AnimationDataWriter

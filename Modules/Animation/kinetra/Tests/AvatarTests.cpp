@@ -1,52 +1,33 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Hand.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
+#include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace AvatarTestsDetail
 {
 using namespace kinetra;
 
-// An avatar constant built in memory, freed with DestroyAvatarConstant.
+// An avatar constant written in memory, freed with DestroyAvatarConstant.
 class OwnedAvatar
 {
 public:
-    OwnedAvatar() : m_Heap(kMemAnimation), m_Avatar(memory::NewRecord<AvatarConstant>(m_Heap)) {}
+    explicit OwnedAvatar(const AnimationDataWriter::AvatarDescription& description = {})
+        : m_Heap(kMemAnimation), m_Avatar(AnimationDataWriter::WriteAvatar(description, m_Heap))
+    {
+        if (Skeleton* skeleton = m_Avatar->m_AvatarSkeleton.Get())
+            skeleton->m_AxesArray[0].m_Length = 2.5f;
+    }
     ~OwnedAvatar() { DestroyAvatarConstant(m_Avatar, m_Heap); }
     OwnedAvatar(const OwnedAvatar&) = delete;
     OwnedAvatar& operator=(const OwnedAvatar&) = delete;
 
     AvatarConstant& avatar() { return *m_Avatar; }
     memory::HeapAllocator& heap() { return m_Heap; }
-    void SetSkeleton(uint32_t nodes)
-    {
-        Skeleton* skeleton = CreateSkeleton(nodes, 1, m_Heap);
-        for (uint32_t i = 0; i < nodes; ++i)
-        {
-            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
-            skeleton->m_ID[i] = 1000 + i;
-        }
-        skeleton->m_AxesArray[0].m_Length = 2.5f;
-        m_Avatar->m_AvatarSkeleton.Set(skeleton);
-        SkeletonPose* pose = CreateSkeletonPose(nodes, m_Heap);
-        for (uint32_t i = 0; i < nodes; ++i)
-            pose->m_X[i].t = {float(i), 0, 0, 0};
-        m_Avatar->m_AvatarSkeletonPose.Set(pose);
-    }
-    void SetHuman(const std::vector<int32_t>& humanToAvatar)
-    {
-        Human* human = CreateHuman(m_Heap);
-        human->m_Skeleton.Set(CreateSkeleton(uint32_t(humanToAvatar.size()), 0, m_Heap));
-        m_Avatar->m_Human.Set(human);
-        int32_t* indices = static_cast<int32_t*>(m_Heap.Allocate(humanToAvatar.size() * 4, 4));
-        for (size_t i = 0; i < humanToAvatar.size(); ++i)
-            indices[i] = humanToAvatar[i];
-        m_Avatar->m_HumanSkeletonIndexCount = uint32_t(humanToAvatar.size());
-        m_Avatar->m_HumanSkeletonIndexArray.Set(indices);
-    }
 
 private:
     memory::HeapAllocator m_Heap;
@@ -86,13 +67,13 @@ TEST(AvatarConstant, BuildsWhatOlderVersionsLackedWhenConverted)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        OwnedAvatar owned;
+        AnimationDataWriter::AvatarDescription description;
+        for (uint32_t i = 0; i < c.skeletonNodes; ++i)
+            description.nodeNames.push_back("Bone" + std::to_string(i));
+        description.rootMotionBone = c.rootMotionBone;
+        description.humanToAvatar = c.humanToAvatar;
+        OwnedAvatar owned(description);
         AvatarConstant& avatar = owned.avatar();
-        if (c.skeletonNodes != 0)
-            owned.SetSkeleton(c.skeletonNodes);
-        if (!c.humanToAvatar.empty())
-            owned.SetHuman(c.humanToAvatar);
-        avatar.m_RootMotionBoneIndex = c.rootMotionBone;
         ConvertAvatarConstantFromOldVersion(avatar, c.storedVersion, owned.heap());
 
         EXPECT_EQ(!avatar.m_RootMotionSkeleton.IsNull(), c.expectRootMotion);
@@ -100,7 +81,7 @@ TEST(AvatarConstant, BuildsWhatOlderVersionsLackedWhenConverted)
         {
             const Skeleton& rootMotion = *avatar.m_RootMotionSkeleton;
             ASSERT_EQ(rootMotion.m_Count, c.skeletonNodes);
-            EXPECT_EQ(rootMotion.m_ID[4], 1004u);
+            EXPECT_EQ(rootMotion.m_ID[4], AnimationDataWriter::NameID("Bone4"));
             EXPECT_EQ(rootMotion.m_Node[3].m_ParentId, 2);
             EXPECT_FLOAT_EQ(rootMotion.m_AxesArray[0].m_Length, 2.5f);
             EXPECT_EQ(avatar.m_RootMotionSkeletonPose->m_X[3].t.x, 3.0f);
