@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
 #include <cstdint>
+#include <new>
 
 namespace kinetra
 {
@@ -212,4 +213,82 @@ void ValueArrayTransformAddWeightedDelta(const ValueTransformIndices& indices, c
                                          float weight);
 // position -= t; rotation = normalise(conjugate(q) * rotation); scale -= s.
 void ValueArrayTransformSubtract(const ValueTransformIndices& indices, const xform& transform, ValueArray& values);
+
+// The streamed stored form (StreamedBinaryWrite, StreamedBinaryRead): per group a 32-bit count and
+// its elements (positions and scales as three floats, the fourth lane not stored; bools one byte),
+// then padding to 4 bytes. Reading sizes every group afresh from allocator: an asset's chained
+// allocator, which frees what was read all at once.
+template <class TransferFunction>
+void TransferValueArrayStreamed(ValueArray& array, TransferFunction& transfer, RuntimeBaseAllocator& allocator);
+// The same for the pointer that holds the array: a null one first gets a header of six empty groups.
+template <class TransferFunction>
+void TransferValueArrayStreamed(OffsetPtr<ValueArray>& pointer, TransferFunction& transfer,
+                                RuntimeBaseAllocator& allocator);
+
+namespace ValueArrayStreamDetail
+{
+// Resizes a group for reading: count elements at alignment, each the fill value.
+template <class T>
+void ResizeGroup(uint32_t& count, OffsetPtr<T>& values, uint32_t newCount, const T& fill, uint64_t alignment,
+                 RuntimeBaseAllocator& allocator)
+{
+    count = newCount;
+    if (newCount == 0)
+    {
+        values.Set(nullptr);
+        return;
+    }
+    T* elements = static_cast<T*>(allocator.Allocate(uint64_t(newCount) * sizeof(T), alignment));
+    for (uint32_t i = 0; i < newCount; ++i)
+        elements[i] = fill;
+    values.Set(elements);
+}
+
+template <class TransferFunction, class T, class Element>
+void TransferGroup(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& values, const T& fill,
+                   uint64_t alignment, RuntimeBaseAllocator& allocator, Element element)
+{
+    uint32_t stored = count;
+    transfer.Transfer(stored, "size");
+    if constexpr (TransferFunction::IsReading())
+        ResizeGroup(count, values, stored, fill, alignment, allocator);
+    for (uint32_t i = 0; i < count; ++i)
+        element(values[i]);
+}
+} // namespace ValueArrayStreamDetail
+
+template <class TransferFunction>
+void TransferValueArrayStreamed(ValueArray& array, TransferFunction& transfer, RuntimeBaseAllocator& allocator)
+{
+    static_assert(TransferFunction::IsReading() || TransferFunction::IsWriting(), "the streamed backends only");
+    using ValueArrayStreamDetail::TransferGroup;
+    const auto three = [&](float4& v) {
+        transfer.Transfer(v.x, "x");
+        transfer.Transfer(v.y, "y");
+        transfer.Transfer(v.z, "z");
+    };
+    const auto four = [&](float4& v) {
+        three(v);
+        transfer.Transfer(v.w, "w");
+    };
+    const auto scalar = [&](auto& v) { transfer.Transfer(v, "data"); };
+    // A group grown by reading holds zero quaternions until its elements are read.
+    TransferGroup(transfer, array.m_PositionCount, array.m_PositionValues, float4{}, 16, allocator, three);
+    TransferGroup(transfer, array.m_QuaternionCount, array.m_QuaternionValues, float4{}, 16, allocator, four);
+    TransferGroup(transfer, array.m_ScaleCount, array.m_ScaleValues, float4{}, 16, allocator, three);
+    TransferGroup(transfer, array.m_FloatCount, array.m_FloatValues, 0.0f, 4, allocator, scalar);
+    TransferGroup(transfer, array.m_IntCount, array.m_IntValues, int32_t(0), 4, allocator, scalar);
+    TransferGroup(transfer, array.m_BoolCount, array.m_BoolValues, false, 1, allocator, scalar);
+    transfer.Align();
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void TransferValueArrayStreamed(OffsetPtr<ValueArray>& pointer, TransferFunction& transfer,
+                                RuntimeBaseAllocator& allocator)
+{
+    if (pointer.IsNull())
+        pointer.Set(new (allocator.Allocate(sizeof(ValueArray), 8)) ValueArray);
+    TransferValueArrayStreamed(*pointer, transfer, allocator);
+}
 } // namespace kinetra

@@ -2,6 +2,10 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -478,4 +482,66 @@ TEST(ValueArray, FitsItsBlockExactlyWhenCarvedInPlace)
     EXPECT_EQ(floats->m_PositionCount + floats->m_BoolCount, 0u);
     EXPECT_TRUE(floats->m_PositionValues.IsNull());
     DestroyValueArray(floats, heap);
+}
+
+namespace ValueArrayTestsDetail
+{
+// A record holding a value array as an asset would, read into a chained allocator.
+struct StoredValues
+{
+    OffsetPtr<ValueArray> m_Values;
+    memory::ChainedAllocator* m_Allocator = nullptr;
+    static const char* GetTypeString() { return "StoredValues"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferValueArrayStreamed(m_Values, transfer, *m_Allocator);
+    }
+};
+} // namespace ValueArrayTestsDetail
+
+TEST(ValueArray, ReadsBackEqualWhenWrittenInTheStreamedForm)
+{
+    Values values({ValueType::kPosition, ValueType::kQuaternion, ValueType::kScale, ValueType::kFloat,
+                   ValueType::kInt, ValueType::kBool, ValueType::kTrigger});
+    values.array().m_PositionValues[0] = {1, 2, 3, 9}; // the fourth lane is not stored
+    values.array().m_QuaternionValues[0] = {0.5f, 0.5f, 0.5f, 0.5f};
+    values.array().m_FloatValues[0] = 4.5f;
+    values.array().m_IntValues[0] = -7;
+    values.array().m_BoolValues[1] = true;
+
+    memory::ChainedAllocator chain(kMemAnimation);
+    StoredValues written;
+    written.m_Values.Set(&values.array());
+    written.m_Allocator = &chain;
+    dynamic_array<uint8_t> bytes(kMemTest);
+    {
+        StreamedBinaryWrite write;
+        MemoryCacheWriter sink(bytes);
+        write.GetCachedWriter().InitWrite(sink);
+        write.Transfer(written, "Base");
+        write.GetCachedWriter().CompleteWriting();
+    }
+    // Six counts, 3 + 4 + 3 floats, a float, an int, two bools and two bytes of padding.
+    EXPECT_EQ(bytes.size(), 6 * 4 + 10 * 4 + 4 + 4 + 2 + 2u);
+
+    StoredValues read;
+    read.m_Allocator = &chain;
+    {
+        StreamedBinaryRead reader(0, kMemTest);
+        MemoryCacheReader source(bytes);
+        reader.GetCachedReader().InitRead(source, 0, bytes.size());
+        reader.Transfer(read, "Base");
+        EXPECT_EQ(reader.GetCachedReader().End(), bytes.size());
+    }
+    ASSERT_FALSE(read.m_Values.IsNull());
+    const ValueArray& array = *read.m_Values;
+    ASSERT_EQ(array.m_PositionCount, 1u);
+    EXPECT_EQ(array.m_PositionValues[0], (float4{1, 2, 3, 0}));
+    EXPECT_EQ(array.m_QuaternionValues[0], (float4{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(array.m_ScaleValues[0], (float4{1, 1, 1, 0}));
+    EXPECT_EQ(array.m_FloatValues[0], 4.5f);
+    EXPECT_EQ(array.m_IntValues[0], -7);
+    ASSERT_EQ(array.m_BoolCount, 2u);
+    EXPECT_TRUE(array.m_BoolValues[1]);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(array.m_ScaleValues.Get()) % 16, 0u);
 }
