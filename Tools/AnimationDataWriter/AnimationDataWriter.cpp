@@ -140,8 +140,7 @@ void BlendTreeWriter::Set2D(BlendTreeNodeConstant& node, const std::vector<float
     node.m_Blend2dData.Set(data);
 }
 
-void BlendTreeWriter::SetDirect(BlendTreeNodeConstant& node, const std::vector<uint32_t>& parameterIDs,
-                                bool normalised)
+void BlendTreeWriter::SetDirect(BlendTreeNodeConstant& node, const std::vector<uint32_t>& parameterIDs, bool normalised)
 {
     BlendDirectDataConstant* data = New<BlendDirectDataConstant>(m_Allocator);
     data->m_ChildBlendEventIDCount = static_cast<uint32_t>(parameterIDs.size());
@@ -175,11 +174,18 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
         entry.m_Type = static_cast<uint32_t>(parameter.type);
         switch (parameter.type)
         {
-        case ValueType::kFloat: entry.m_Index = floats++; break;
-        case ValueType::kInt: entry.m_Index = ints++; break;
+        case ValueType::kFloat:
+            entry.m_Index = floats++;
+            break;
+        case ValueType::kInt:
+            entry.m_Index = ints++;
+            break;
         case ValueType::kBool:
-        case ValueType::kTrigger: entry.m_Index = bools++; break;
-        default: break;
+        case ValueType::kTrigger:
+            entry.m_Index = bools++;
+            break;
+        default:
+            break;
         }
     }
     ValueArray* defaults = CreateValueArray(values, allocator);
@@ -189,11 +195,18 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
         const uint32_t index = values->m_ValueArray[i].m_Index;
         switch (parameter.type)
         {
-        case ValueType::kFloat: defaults->m_FloatValues[index] = parameter.defaultValue; break;
-        case ValueType::kInt: defaults->m_IntValues[index] = static_cast<int32_t>(parameter.defaultValue); break;
+        case ValueType::kFloat:
+            defaults->m_FloatValues[index] = parameter.defaultValue;
+            break;
+        case ValueType::kInt:
+            defaults->m_IntValues[index] = static_cast<int32_t>(parameter.defaultValue);
+            break;
         case ValueType::kBool:
-        case ValueType::kTrigger: defaults->m_BoolValues[index] = parameter.defaultValue != 0; break;
-        default: break;
+        case ValueType::kTrigger:
+            defaults->m_BoolValues[index] = parameter.defaultValue != 0;
+            break;
+        default:
+            break;
         }
     }
     controller->m_Values.Set(values);

@@ -9,10 +9,11 @@ namespace kinetra
 namespace AvatarDetail
 {
 // Relative masses of the human bones, in bone order; divided by their sum (82.5) on creation.
-constexpr float kHumanBoneMass[kHumanBoneCount] = {12, 10,  10,  4,   4,   0.8f, 0.8f, 2.5f, 12,  12,  1,   4, 0.5f,
-                                                   0.5f, 2, 2, 1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0, 0, 0};
+constexpr float kHumanBoneMass[kHumanBoneCount] = {12,   10, 10, 4,    4,    0.8f, 0.8f, 2.5f, 12,   12, 1, 4, 0.5f,
+                                                   0.5f, 2,  2,  1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0,  0, 0};
 
-template <class T> T* NewFilledArray(RuntimeBaseAllocator& allocator, uint32_t count, const T& value, uint64_t alignment)
+template <class T>
+T* NewFilledArray(RuntimeBaseAllocator& allocator, uint32_t count, const T& value, uint64_t alignment)
 {
     if (count == 0)
         return nullptr;
@@ -126,8 +127,7 @@ void DestroyAvatarConstant(AvatarConstant* avatar, RuntimeBaseAllocator& allocat
     allocator.Deallocate(avatar);
 }
 
-void ConvertAvatarConstantFromOldVersion(AvatarConstant& avatar, int32_t storedVersion,
-                                         RuntimeBaseAllocator& allocator)
+void ConvertAvatarConstantFromOldVersion(AvatarConstant& avatar, int32_t storedVersion, RuntimeBaseAllocator& allocator)
 {
     const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
     if (storedVersion <= 1 && avatar.m_RootMotionBoneIndex != -1 && skeleton != nullptr)
@@ -183,11 +183,13 @@ void ConvertHumanFromVersion1(Human& human, int32_t storedVersion, uint32_t stor
 
 void AddDefaultAvatarTargets(AvatarConstant& avatar, RuntimeBaseAllocator& allocator)
 {
-    const auto addSkeleton = [&](OffsetPtr<Skeleton>& pointer) {
+    const auto addSkeleton = [&](OffsetPtr<Skeleton>& pointer)
+    {
         if (pointer.IsNull())
             pointer.Set(CreateSkeleton(0, 0, allocator));
     };
-    const auto addPose = [&](OffsetPtr<SkeletonPose>& pointer) {
+    const auto addPose = [&](OffsetPtr<SkeletonPose>& pointer)
+    {
         if (pointer.IsNull())
             pointer.Set(CreateSkeletonPose(0, allocator));
     };

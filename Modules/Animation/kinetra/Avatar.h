@@ -159,7 +159,8 @@ OffsetPtr<T>* ConstructOffsetPtrArray(RuntimeBaseAllocator& allocator, uint32_t 
 {
     if (count == 0)
         return nullptr;
-    OffsetPtr<T>* slots = static_cast<OffsetPtr<T>*>(allocator.Allocate(uint64_t(count) * sizeof(OffsetPtr<T>), alignment));
+    OffsetPtr<T>* slots =
+        static_cast<OffsetPtr<T>*>(allocator.Allocate(uint64_t(count) * sizeof(OffsetPtr<T>), alignment));
     T* target = prototype != nullptr ? prototype->Get() : nullptr;
     for (uint32_t i = 0; i < count; ++i)
     {

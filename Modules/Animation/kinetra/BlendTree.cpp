@@ -158,8 +158,7 @@ void NormaliseOrSpread(float* weights, uint32_t n)
         weights[i] = sum > 0 ? weights[i] / sum : 1.0f / n;
 }
 
-void FreeformDirectional(const Blend2dDataConstant& data, uint32_t n, float2* polar, float* weights, float x,
-                         float y)
+void FreeformDirectional(const Blend2dDataConstant& data, uint32_t n, float2* polar, float* weights, float x, float y)
 {
     const float2* p = data.m_ChildPositionArray.Get();
     const float m = std::sqrt(x * x + y * y);
@@ -250,7 +249,7 @@ void DirectWeights(const BlendTreeNodeConstant& node, const BlendTreeInput& inpu
     for (uint32_t k = 0; k < node.m_ChildCount; ++k)
     {
         const uint32_t id = data != nullptr && k < data->m_ChildBlendEventIDCount ? data->m_ChildBlendEventIDArray[k]
-                                                                                    : kBlendTreeNoIndex;
+                                                                                  : kBlendTreeNoIndex;
         const float f = ReadFloatParameter(input, id);
         weights[k] = f > 0 ? f : 0;
         total += f;
@@ -369,8 +368,8 @@ uint32_t GetBlendTreeLeafCount(const BlendTreeConstant& tree)
     return tree.m_NodeCount == 0 ? 0 : CountLeaves(tree, 0);
 }
 
-void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights,
-                         float x, float y)
+void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights, float x,
+                         float y)
 {
     const uint32_t n = node.m_ChildCount;
     switch (static_cast<BlendTreeType>(node.m_BlendType))
@@ -380,18 +379,22 @@ void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& 
             Blend1D(*data, n, childWeights, x);
         break;
     case BlendTreeType::kSimpleDirectional2D:
-        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data != nullptr && data->m_ChildPositionCount >= n)
+        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+            data != nullptr && data->m_ChildPositionCount >= n)
             SimpleDirectional(data->m_ChildPositionArray.Get(), n, childWeights, x, y);
         break;
     case BlendTreeType::kFreeformDirectional2D:
-        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data != nullptr && data->m_ChildPositionCount >= n)
+        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+            data != nullptr && data->m_ChildPositionCount >= n)
             FreeformDirectional(*data, n, workspace.m_ChildPolar, childWeights, x, y);
         break;
     case BlendTreeType::kFreeformCartesian2D:
-        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data != nullptr && data->m_ChildPositionCount >= n)
+        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+            data != nullptr && data->m_ChildPositionCount >= n)
             FreeformCartesian(*data, n, childWeights, x, y);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -199,8 +199,8 @@ void DestroyBlendTreeConstant(BlendTreeConstant* tree, RuntimeBaseAllocator& all
 
 uint32_t GetBlendTreeLeafCount(const BlendTreeConstant& tree);
 // The child weights of one inner node of the four parameter-driven types.
-void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights,
-                         float x, float y);
+void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights, float x,
+                         float y);
 void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output,
                        BlendTreeWorkspace& workspace, const BlendTreeClipLengths& clips);
 } // namespace kinetra

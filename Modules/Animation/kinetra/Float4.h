@@ -24,14 +24,35 @@ struct alignas(16) float4
     friend bool operator==(const float4&, const float4&) = default;
 };
 
-inline float4 operator+(const float4& a, const float4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-inline float4 operator-(const float4& a, const float4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-inline float4 operator*(float s, const float4& a) { return {s * a.x, s * a.y, s * a.z, s * a.w}; }
-inline float Dot(const float4& a, const float4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-inline bool SignBitSet(float value) { return std::signbit(value); }
+inline float4 operator+(const float4& a, const float4& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+inline float4 operator-(const float4& a, const float4& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+}
+inline float4 operator*(float s, const float4& a)
+{
+    return {s * a.x, s * a.y, s * a.z, s * a.w};
+}
+inline float Dot(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline bool SignBitSet(float value)
+{
+    return std::signbit(value);
+}
 
-inline float4 QuaternionIdentity() { return {0, 0, 0, 1}; }
-inline float4 Conjugate(const float4& q) { return {-q.x, -q.y, -q.z, q.w}; }
+inline float4 QuaternionIdentity()
+{
+    return {0, 0, 0, 1};
+}
+inline float4 Conjugate(const float4& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
 // The Hamilton product a * b.
 inline float4 QuaternionMultiply(const float4& a, const float4& b)
 {
@@ -71,5 +92,8 @@ struct xform
 };
 
 // A rotation pulled toward identity by w.
-inline float4 WeightedQuaternion(const float4& q, float w) { return Normalize({w * q.x, w * q.y, w * q.z, q.w}); }
+inline float4 WeightedQuaternion(const float4& q, float w)
+{
+    return Normalize({w * q.x, w * q.y, w * q.z, q.w});
+}
 } // namespace kinetra

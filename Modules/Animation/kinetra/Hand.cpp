@@ -8,8 +8,7 @@ namespace HandDetail
 {
 constexpr const char* kFingerNames[kFingerCount] = {"Thumb", "Index", "Middle", "Ring", "Little"};
 constexpr const char* kPhalangeNames[kPhalangeCount] = {"Proximal", "Intermediate", "Distal"};
-constexpr const char* kFingerMuscleNames[kFingerMuscleCount] = {"1 Stretched", "Spread", "2 Stretched",
-                                                                "3 Stretched"};
+constexpr const char* kFingerMuscleNames[kFingerMuscleCount] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
 
 constexpr float4 kFingerReference{0, 0, 1, 0};
 constexpr float4 kThumbReference{0, 1, 0, 0};
@@ -92,7 +91,8 @@ HandAxesReference ChooseHandAxesReference(const int32_t* handBoneIndex, uint32_t
     const auto node = [&](Phalange which) { return handBoneIndex[HandBoneNumber(finger, uint32_t(which))]; };
     switch (static_cast<Phalange>(phalange))
     {
-    case Phalange::kProximal: return {node(Phalange::kIntermediate) >= 0 ? node(Phalange::kIntermediate) : -1, 1.0f};
+    case Phalange::kProximal:
+        return {node(Phalange::kIntermediate) >= 0 ? node(Phalange::kIntermediate) : -1, 1.0f};
     case Phalange::kIntermediate:
         if (node(Phalange::kDistal) >= 0)
             return {node(Phalange::kDistal), 1.0f};

@@ -23,8 +23,8 @@ enum class Phalange : uint32_t
 
 enum class FingerMuscle : uint32_t
 {
-    kFirstStretched = 0, // proximal, z
-    kSpread = 1,         // proximal, y
+    kFirstStretched = 0,  // proximal, z
+    kSpread = 1,          // proximal, y
     kSecondStretched = 2, // intermediate, z
     kThirdStretched = 3,  // distal, z
 };

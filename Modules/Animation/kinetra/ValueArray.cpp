@@ -21,14 +21,27 @@ ValueCounts CountValues(const ValueArrayConstant* constant)
     {
         switch (static_cast<ValueType>(constant->m_ValueArray[i].m_Type))
         {
-        case ValueType::kFloat: ++counts.floats; break;
-        case ValueType::kInt: ++counts.ints; break;
+        case ValueType::kFloat:
+            ++counts.floats;
+            break;
+        case ValueType::kInt:
+            ++counts.ints;
+            break;
         case ValueType::kBool:
-        case ValueType::kTrigger: ++counts.bools; break;
-        case ValueType::kPosition: ++counts.positions; break;
-        case ValueType::kQuaternion: ++counts.quaternions; break;
-        case ValueType::kScale: ++counts.scales; break;
-        default: break;
+        case ValueType::kTrigger:
+            ++counts.bools;
+            break;
+        case ValueType::kPosition:
+            ++counts.positions;
+            break;
+        case ValueType::kQuaternion:
+            ++counts.quaternions;
+            break;
+        case ValueType::kScale:
+            ++counts.scales;
+            break;
+        default:
+            break;
         }
     }
     return counts;
@@ -67,13 +80,18 @@ float HemisphereSign(const float4& a, const float4& b)
     return SignBitSet(Dot(a, b)) ? -1.0f : 1.0f;
 }
 
-float4 Zero(const float4&) { return {}; }
-float Zero(float) { return 0.0f; }
+float4 Zero(const float4&)
+{
+    return {};
+}
+float Zero(float)
+{
+    return 0.0f;
+}
 
 // --- one value of each kind; the whole-array and single-transform forms share these ---
 
-template <class T>
-void AccumulateLinear(const T& input, T& sum, bool& sumFlag, float& sumWeight, float weight)
+template <class T> void AccumulateLinear(const T& input, T& sum, bool& sumFlag, float& sumWeight, float weight)
 {
     if (!sumFlag)
     {
@@ -202,8 +220,8 @@ void Accumulate(const ValueArray& input, const ValueArrayMask& inputMask, ValueA
                                  weights.m_ScaleValues[i], weight);
         for (uint32_t i = 0; i < sum.m_IntCount; ++i)
             if (inputMask.m_IntValues[i])
-                AccumulateInt(input.m_IntValues[i], sum.m_IntValues[i], sumMask.m_IntValues[i],
-                              weights.m_IntValues[i], weight);
+                AccumulateInt(input.m_IntValues[i], sum.m_IntValues[i], sumMask.m_IntValues[i], weights.m_IntValues[i],
+                              weight);
     }
     for (uint32_t i = 0; i < sum.m_FloatCount; ++i)
         if (inputMask.m_FloatValues[i])
@@ -238,12 +256,10 @@ void Complete(const ValueArray* defaults, const ValueArrayMask& sumMask, const V
 void LayerBlend(const ValueArray& base, const ValueArray& layer, const ValueArrayMask& layerMask, bool additive,
                 ValueArray& output, ValueArrayMask& outputMask, float weight, Groups groups)
 {
-    const auto linear4 = [&](const float4& source, const float4& value) {
-        return BlendLinear(source, value, additive, weight);
-    };
-    const auto rotation = [&](const float4& source, const float4& value) {
-        return BlendQuaternion(source, value, additive, weight);
-    };
+    const auto linear4 = [&](const float4& source, const float4& value)
+    { return BlendLinear(source, value, additive, weight); };
+    const auto rotation = [&](const float4& source, const float4& value)
+    { return BlendQuaternion(source, value, additive, weight); };
     const auto linear1 = [&](float source, float value) { return BlendLinear(source, value, additive, weight); };
     if (groups == Groups::kAll)
     {
@@ -275,7 +291,8 @@ void SubtractReference(const ValueArray& reference, const ValueArrayMask& mask, 
                 values.m_PositionValues[i] = values.m_PositionValues[i] - reference.m_PositionValues[i];
         for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
             if (mask.m_QuaternionValues[i])
-                values.m_QuaternionValues[i] = QuaternionDelta(reference.m_QuaternionValues[i], values.m_QuaternionValues[i]);
+                values.m_QuaternionValues[i] =
+                    QuaternionDelta(reference.m_QuaternionValues[i], values.m_QuaternionValues[i]);
         for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
             if (mask.m_ScaleValues[i])
                 values.m_ScaleValues[i] = values.m_ScaleValues[i] - reference.m_ScaleValues[i];
@@ -287,7 +304,8 @@ void SubtractReference(const ValueArray& reference, const ValueArrayMask& mask, 
 
 float4 AddWeightedRotationDelta(const float4& output, const float4& value, const float4& reference, float weight)
 {
-    return Normalize(QuaternionMultiply(output, WeightedQuaternion(QuaternionMultiply(Conjugate(reference), value), weight)));
+    return Normalize(
+        QuaternionMultiply(output, WeightedQuaternion(QuaternionMultiply(Conjugate(reference), value), weight)));
 }
 
 void AddWeightedDelta(const ValueArray& values, const ValueArray& reference, const ValueArrayMask& mask,
@@ -297,12 +315,13 @@ void AddWeightedDelta(const ValueArray& values, const ValueArray& reference, con
     {
         for (uint32_t i = 0; i < output.m_PositionCount; ++i)
             if (mask.m_PositionValues[i])
-                output.m_PositionValues[i] = output.m_PositionValues[i] +
-                                             weight * (values.m_PositionValues[i] - reference.m_PositionValues[i]);
+                output.m_PositionValues[i] =
+                    output.m_PositionValues[i] + weight * (values.m_PositionValues[i] - reference.m_PositionValues[i]);
         for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
             if (mask.m_QuaternionValues[i])
-                output.m_QuaternionValues[i] = AddWeightedRotationDelta(
-                    output.m_QuaternionValues[i], values.m_QuaternionValues[i], reference.m_QuaternionValues[i], weight);
+                output.m_QuaternionValues[i] =
+                    AddWeightedRotationDelta(output.m_QuaternionValues[i], values.m_QuaternionValues[i],
+                                             reference.m_QuaternionValues[i], weight);
         for (uint32_t i = 0; i < output.m_ScaleCount; ++i)
             if (mask.m_ScaleValues[i])
                 output.m_ScaleValues[i] =
@@ -329,19 +348,20 @@ template <class Op> void ForEachMaskGroup(ValueArrayMask& mask, Groups groups, O
 const bool* MaskGroup(const ValueArrayMask& mask, int group)
 {
     const bool* const groupsInOrder[] = {mask.m_PositionValues.Get(), mask.m_QuaternionValues.Get(),
-                                         mask.m_ScaleValues.Get(), mask.m_FloatValues.Get(),
-                                         mask.m_IntValues.Get()};
+                                         mask.m_ScaleValues.Get(), mask.m_FloatValues.Get(), mask.m_IntValues.Get()};
     return groupsInOrder[group];
 }
 
 template <class Combine>
 void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Groups groups, Combine combine)
 {
-    ForEachMaskGroup(destination, groups, [&](bool* flags, uint32_t count, int group) {
-        const bool* from = MaskGroup(source, group);
-        for (uint32_t i = 0; i < count; ++i)
-            flags[i] = combine(flags[i], from[i]);
-    });
+    ForEachMaskGroup(destination, groups,
+                     [&](bool* flags, uint32_t count, int group)
+                     {
+                         const bool* from = MaskGroup(source, group);
+                         for (uint32_t i = 0; i < count; ++i)
+                             flags[i] = combine(flags[i], from[i]);
+                     });
 }
 
 void SetMask(ValueArrayMask& mask, bool flag, Groups groups)
@@ -351,7 +371,8 @@ void SetMask(ValueArrayMask& mask, bool flag, Groups groups)
 
 void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask, Groups groups)
 {
-    const auto copy = [](const auto* from, auto* to, const bool* flags, uint32_t count) {
+    const auto copy = [](const auto* from, auto* to, const bool* flags, uint32_t count)
+    {
         for (uint32_t i = 0; i < count; ++i)
             if (flags[i])
                 to[i] = from[i];
@@ -377,18 +398,27 @@ void CopyMappedValue(const ValueConstant& from, const ValueArray& source, const 
         return;
     switch (static_cast<ValueType>(from.m_Type))
     {
-    case ValueType::kFloat: destination.m_FloatValues[to.m_Index] = source.m_FloatValues[from.m_Index]; break;
-    case ValueType::kInt: destination.m_IntValues[to.m_Index] = source.m_IntValues[from.m_Index]; break;
+    case ValueType::kFloat:
+        destination.m_FloatValues[to.m_Index] = source.m_FloatValues[from.m_Index];
+        break;
+    case ValueType::kInt:
+        destination.m_IntValues[to.m_Index] = source.m_IntValues[from.m_Index];
+        break;
     case ValueType::kBool:
-    case ValueType::kTrigger: destination.m_BoolValues[to.m_Index] = source.m_BoolValues[from.m_Index]; break;
+    case ValueType::kTrigger:
+        destination.m_BoolValues[to.m_Index] = source.m_BoolValues[from.m_Index];
+        break;
     case ValueType::kPosition:
         destination.m_PositionValues[to.m_Index] = source.m_PositionValues[from.m_Index];
         break;
     case ValueType::kQuaternion:
         destination.m_QuaternionValues[to.m_Index] = source.m_QuaternionValues[from.m_Index];
         break;
-    case ValueType::kScale: destination.m_ScaleValues[to.m_Index] = source.m_ScaleValues[from.m_Index]; break;
-    default: break;
+    case ValueType::kScale:
+        destination.m_ScaleValues[to.m_Index] = source.m_ScaleValues[from.m_Index];
+        break;
+    default:
+        break;
     }
 }
 // A mask or weight record: a header and one zeroed block of its five groups, laid out positions,
@@ -554,8 +584,14 @@ void ClearValueArrayWeight(ValueArrayWeight& weight)
     Fill(weight.m_FloatValues.Get(), weight.m_FloatCount, 0.0f);
 }
 
-void SetValueArrayMask(ValueArrayMask& mask, bool flag) { SetMask(mask, flag, Groups::kAll); }
-void SetFloatValueArrayMask(ValueArrayMask& mask, bool flag) { SetMask(mask, flag, Groups::kFloatsOnly); }
+void SetValueArrayMask(ValueArrayMask& mask, bool flag)
+{
+    SetMask(mask, flag, Groups::kAll);
+}
+void SetFloatValueArrayMask(ValueArrayMask& mask, bool flag)
+{
+    SetMask(mask, flag, Groups::kFloatsOnly);
+}
 void CopyValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
     CombineMasks(source, destination, Groups::kAll, [](bool, bool from) { return from; });
@@ -578,10 +614,12 @@ void AndValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination
 }
 void InvertValueArrayMask(ValueArrayMask& mask)
 {
-    ForEachMaskGroup(mask, Groups::kAll, [](bool* flags, uint32_t count, int) {
-        for (uint32_t i = 0; i < count; ++i)
-            flags[i] = !flags[i];
-    });
+    ForEachMaskGroup(mask, Groups::kAll,
+                     [](bool* flags, uint32_t count, int)
+                     {
+                         for (uint32_t i = 0; i < count; ++i)
+                             flags[i] = !flags[i];
+                     });
 }
 
 void ValueArrayCopy(const ValueArray& source, ValueArray& destination)
@@ -595,8 +633,7 @@ void ValueArrayCopy(const ValueArray& source, ValueArray& destination)
     CopyPrefix(source.m_FloatValues.Get(), source.m_FloatCount, destination.m_FloatValues.Get(),
                destination.m_FloatCount);
     CopyPrefix(source.m_IntValues.Get(), source.m_IntCount, destination.m_IntValues.Get(), destination.m_IntCount);
-    CopyPrefix(source.m_BoolValues.Get(), source.m_BoolCount, destination.m_BoolValues.Get(),
-               destination.m_BoolCount);
+    CopyPrefix(source.m_BoolValues.Get(), source.m_BoolCount, destination.m_BoolValues.Get(), destination.m_BoolCount);
 }
 
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
@@ -671,8 +708,8 @@ void ValueArrayAddWeightedDelta(const ValueArray& values, const ValueArray& refe
 {
     AddWeightedDelta(values, reference, mask, output, weight, Groups::kAll);
 }
-void FloatValueArrayAddWeightedDelta(const ValueArray& values, const ValueArray& reference,
-                                     const ValueArrayMask& mask, ValueArray& output, float weight)
+void FloatValueArrayAddWeightedDelta(const ValueArray& values, const ValueArray& reference, const ValueArrayMask& mask,
+                                     ValueArray& output, float weight)
 {
     AddWeightedDelta(values, reference, mask, output, weight, Groups::kFloatsOnly);
 }
@@ -737,8 +774,8 @@ void ValueArrayTransformCompleteWithDefaults(const ValueTransformIndices& indice
 {
     const int32_t p = indices.position, r = indices.rotation, s = indices.scale;
     if (p != -1 && sumMask.m_PositionValues[p])
-        CompleteLinear(defaults != nullptr ? defaults->m_PositionValues.Get() : nullptr, p,
-                       weights.m_PositionValues[p], sum.m_PositionValues[p]);
+        CompleteLinear(defaults != nullptr ? defaults->m_PositionValues.Get() : nullptr, p, weights.m_PositionValues[p],
+                       sum.m_PositionValues[p]);
     if (r != -1 && sumMask.m_QuaternionValues[r])
         CompleteQuaternion(defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr, r,
                            weights.m_QuaternionValues[r], sum.m_QuaternionValues[r]);
@@ -751,12 +788,10 @@ void ValueArrayTransformLayerBlend(const ValueTransformIndices& indices, const V
                                    const ValueArray& layer, const ValueArrayMask& layerMask, bool additive,
                                    ValueArray& output, ValueArrayMask& outputMask, float weight)
 {
-    const auto linear = [&](const float4& source, const float4& value) {
-        return BlendLinear(source, value, additive, weight);
-    };
-    const auto rotation = [&](const float4& source, const float4& value) {
-        return BlendQuaternion(source, value, additive, weight);
-    };
+    const auto linear = [&](const float4& source, const float4& value)
+    { return BlendLinear(source, value, additive, weight); };
+    const auto rotation = [&](const float4& source, const float4& value)
+    { return BlendQuaternion(source, value, additive, weight); };
     if (indices.position != -1)
         LayerBlendAt(base.m_PositionValues.Get(), layer.m_PositionValues.Get(), layerMask.m_PositionValues.Get(),
                      output.m_PositionValues.Get(), outputMask.m_PositionValues.Get(), indices.position, linear);
@@ -777,8 +812,8 @@ void ValueArrayTransformAddWeightedDelta(const ValueTransformIndices& indices, c
         output.m_PositionValues[p] =
             output.m_PositionValues[p] + weight * (values.m_PositionValues[p] - reference.m_PositionValues[p]);
     if (r != -1 && mask.m_QuaternionValues[r])
-        output.m_QuaternionValues[r] = AddWeightedRotationDelta(output.m_QuaternionValues[r], values.m_QuaternionValues[r],
-                                                                reference.m_QuaternionValues[r], weight);
+        output.m_QuaternionValues[r] = AddWeightedRotationDelta(
+            output.m_QuaternionValues[r], values.m_QuaternionValues[r], reference.m_QuaternionValues[r], weight);
     if (s != -1 && mask.m_ScaleValues[s])
         output.m_ScaleValues[s] =
             output.m_ScaleValues[s] + weight * (values.m_ScaleValues[s] - reference.m_ScaleValues[s]);

@@ -190,8 +190,8 @@ void FloatValueArraySubtractReference(const ValueArray& reference, const ValueAr
 // output gains weight times the difference of values from reference where mask is set.
 void ValueArrayAddWeightedDelta(const ValueArray& values, const ValueArray& reference, const ValueArrayMask& mask,
                                 ValueArray& output, float weight);
-void FloatValueArrayAddWeightedDelta(const ValueArray& values, const ValueArray& reference,
-                                     const ValueArrayMask& mask, ValueArray& output, float weight);
+void FloatValueArrayAddWeightedDelta(const ValueArray& values, const ValueArray& reference, const ValueArrayMask& mask,
+                                     ValueArray& output, float weight);
 
 // One transform's values by themselves; members of -1 are skipped.
 void ValueArrayTransformCopy(const ValueTransformIndices& indices, const ValueArray& source, ValueArray& destination);
@@ -245,8 +245,8 @@ void ResizeGroup(uint32_t& count, OffsetPtr<T>& values, uint32_t newCount, const
 }
 
 template <class TransferFunction, class T, class Element>
-void TransferGroup(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& values, const T& fill,
-                   uint64_t alignment, RuntimeBaseAllocator& allocator, Element element)
+void TransferGroup(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& values, const T& fill, uint64_t alignment,
+                   RuntimeBaseAllocator& allocator, Element element)
 {
     uint32_t stored = count;
     transfer.Transfer(stored, "size");
@@ -262,12 +262,14 @@ void TransferValueArrayStreamed(ValueArray& array, TransferFunction& transfer, R
 {
     static_assert(TransferFunction::IsReading() || TransferFunction::IsWriting(), "the streamed backends only");
     using ValueArrayStreamDetail::TransferGroup;
-    const auto three = [&](float4& v) {
+    const auto three = [&](float4& v)
+    {
         transfer.Transfer(v.x, "x");
         transfer.Transfer(v.y, "y");
         transfer.Transfer(v.z, "z");
     };
-    const auto four = [&](float4& v) {
+    const auto four = [&](float4& v)
+    {
         three(v);
         transfer.Transfer(v.w, "w");
     };

@@ -60,8 +60,13 @@ TEST(AvatarConstant, BuildsWhatOlderVersionsLackedWhenConverted)
         {"version 1 with a root-motion bone but no skeleton", 1, 0, 2, {}, false, {}},
         {"version 3 with a root-motion bone", 3, 5, 2, {}, false, {}},
         {"version 2 humanoid", 2, 8, -1, {4, -1, 7}, false, {-1, -1, -1, -1, 0, -1, -1, 2}},
-        {"version 2 humanoid, a later node overwrites, out of range left out", 2, 4, -1, {1, 1, 9},
-         false, {-1, 1, -1, -1}},
+        {"version 2 humanoid, a later node overwrites, out of range left out",
+         2,
+         4,
+         -1,
+         {1, 1, 9},
+         false,
+         {-1, 1, -1, -1}},
         {"version 3 humanoid", 3, 8, -1, {4, -1, 7}, false, {}},
     };
     for (const Case& c : cases)

@@ -19,8 +19,7 @@ using kinetra::ValueType;
 class WrittenController
 {
 public:
-    explicit WrittenController(ControllerDescription description, bool withBlendTree = true)
-        : m_Heap(kMemAnimation)
+    explicit WrittenController(ControllerDescription description, bool withBlendTree = true) : m_Heap(kMemAnimation)
     {
         if (withBlendTree)
         {
@@ -95,8 +94,8 @@ TEST(ControllerWorkspace, SizesItsRecordsFromTheConstantWhenCreated)
     };
     const Case cases[] = {
         {"bools and triggers get reset flags",
-         Description({{"Jump", ValueType::kTrigger}, {"Speed", ValueType::kFloat}, {"On", ValueType::kBool}}), true,
-         2, 2},
+         Description({{"Jump", ValueType::kTrigger}, {"Speed", ValueType::kFloat}, {"On", ValueType::kBool}}), true, 2,
+         2},
         {"no bools or triggers: null reset array", Description({{"Speed", ValueType::kFloat}}), true, 0, 2},
         {"no parameters and no motion", Description({}), false, 0, 0},
     };
@@ -128,8 +127,8 @@ TEST(ControllerWorkspace, SizesItsRecordsFromTheConstantWhenCreated)
 
 TEST(ControllerMemory, ReadsBackTheSameWhenASnapshotIsCopiedToANewBlock)
 {
-    WrittenController controller(
-        Description({{"Speed", ValueType::kFloat, 0.5f}, {"Jump", ValueType::kTrigger}, {"Lives", ValueType::kInt, 2}}));
+    WrittenController controller(Description(
+        {{"Speed", ValueType::kFloat, 0.5f}, {"Jump", ValueType::kTrigger}, {"Lives", ValueType::kInt, 2}}));
     kinetra::ControllerMemory* memory = kinetra::CreateControllerMemory(controller.constant(), controller.heap());
     memory->m_LayerWeights[0] = 0.25f;
     memory->m_Values->m_FloatValues[0] = 1.5f;
@@ -190,11 +189,10 @@ TEST(ControllerConstant, AcceptsOldFieldNamesWhenRenamesAreRegistered)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.oldName);
-        EXPECT_TRUE(TransferNameConversions::Contains(TransferNameConversions::Find(&table, c.type, c.currentName),
-                                                      c.oldName));
+        EXPECT_TRUE(
+            TransferNameConversions::Contains(TransferNameConversions::Find(&table, c.type, c.currentName), c.oldName));
     }
     // A rename belongs to its type alone.
-    EXPECT_FALSE(
-        TransferNameConversions::Contains(TransferNameConversions::Find(&table, "LayerConstant", "m_LayerArray"),
-                                          "m_HumanLayerArray"));
+    EXPECT_FALSE(TransferNameConversions::Contains(
+        TransferNameConversions::Find(&table, "LayerConstant", "m_LayerArray"), "m_HumanLayerArray"));
 }

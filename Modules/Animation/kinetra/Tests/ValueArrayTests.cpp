@@ -85,11 +85,21 @@ TEST(ValueArray, CountsOnlyKnownTypesWhenCreatedFromAConstant)
         {"empty", {}, 0, 0, 0, 0, 0, 0},
         {"codes 2, 5 and 10 get no slot",
          {ValueType(2), ValueType(5), ValueType::kUnset, ValueType::kFloat},
-         0, 0, 0, 1, 0, 0},
+         0,
+         0,
+         0,
+         1,
+         0,
+         0},
         {"every group",
          {ValueType::kPosition, ValueType::kQuaternion, ValueType::kScale, ValueType::kFloat, ValueType::kInt,
           ValueType::kBool, ValueType::kTrigger, ValueType::kPosition},
-         2, 1, 1, 1, 1, 2},
+         2,
+         1,
+         1,
+         1,
+         1,
+         2},
     };
     memory::HeapAllocator heap(kMemAnimation);
     for (const Case& c : cases)
@@ -204,10 +214,7 @@ TEST(ValueArray, AddsQuaternionsInOneHemisphereWhenAccumulating)
     const float4 q{0.2f, 0.2f, 0.4f, 0.87f};
     const Case cases[] = {
         {"all-negative input into a cleared sum goes in negated", {{-0.2f, -0.2f, -0.4f, -0.87f}}, {1}, q},
-        {"opposite signs of one rotation do not cancel",
-         {q, {-0.2f, -0.2f, -0.4f, -0.87f}},
-         {0.5f, 0.5f},
-         q},
+        {"opposite signs of one rotation do not cancel", {q, {-0.2f, -0.2f, -0.4f, -0.87f}}, {0.5f, 0.5f}, q},
         {"positive input into a cleared sum", {q}, {0.25f}, 0.25f * q},
     };
     for (const Case& c : cases)
@@ -423,7 +430,8 @@ TEST(ValueArray, ReadsBackEqualWhenStoredAndWhenTheBlockIsCopied)
     array.m_IntValues[0] = -3;
     array.m_BoolValues[1] = true;
 
-    const auto expectEqual = [&](const ValueArray& read) {
+    const auto expectEqual = [&](const ValueArray& read)
+    {
         ASSERT_EQ(read.m_PositionCount, 2u);
         ASSERT_EQ(read.m_BoolCount, 2u);
         EXPECT_EQ(read.m_PositionValues[1], (float4{1, 2, 3, 4}));
@@ -472,7 +480,6 @@ TEST(ValueArray, FitsItsBlockExactlyWhenCarvedInPlace)
     memory::InPlaceAllocator shortBuffer(buffer, size - 1);
     EXPECT_EQ(CreateValueArray(&values.constant(), shortBuffer), nullptr);
 
-
     // The float-only form holds the float group alone.
     memory::HeapAllocator heap(kMemAnimation);
     ValueArray* floats = CreateFloatValueArray(&values.constant(), heap);
@@ -501,8 +508,8 @@ struct StoredValues
 
 TEST(ValueArray, ReadsBackEqualWhenWrittenInTheStreamedForm)
 {
-    Values values({ValueType::kPosition, ValueType::kQuaternion, ValueType::kScale, ValueType::kFloat,
-                   ValueType::kInt, ValueType::kBool, ValueType::kTrigger});
+    Values values({ValueType::kPosition, ValueType::kQuaternion, ValueType::kScale, ValueType::kFloat, ValueType::kInt,
+                   ValueType::kBool, ValueType::kTrigger});
     values.array().m_PositionValues[0] = {1, 2, 3, 9}; // the fourth lane is not stored
     values.array().m_QuaternionValues[0] = {0.5f, 0.5f, 0.5f, 0.5f};
     values.array().m_FloatValues[0] = 4.5f;

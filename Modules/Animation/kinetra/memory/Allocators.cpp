@@ -52,7 +52,8 @@ ChainedAllocator::Block* ChainedAllocator::OpenBlock(uint64_t size, uint64_t ali
     Block* block = static_cast<Block*>(memory);
     block->next = nullptr;
     block->payloadSize = payload;
-    block->payloadBegin = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(memory) + sizeof(Block), alignment));
+    block->payloadBegin =
+        reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(memory) + sizeof(Block), alignment));
     return block;
 }
 
