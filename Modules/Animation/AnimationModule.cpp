@@ -2,6 +2,8 @@
 
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
+#include "Modules/Animation/kinetra/Controller.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace AnimationModuleDetail
@@ -15,6 +17,9 @@ void Initialize()
     s_Loaded = true;
     StartAnimatorManager();
     RegisterStateMachineBehaviourMessages();
+    // Older controller data stored some fields under other names; registering twice changes nothing.
+    if (TransferNameConversions* renames = TransferNameConversions::Get())
+        kinetra::RegisterControllerNameConversions(*renames);
 }
 
 void Cleanup()

@@ -119,13 +119,15 @@ template <class T> void BlobWriter::TransferBlobArray(OffsetPtr<T>& data, uint32
 
 template <class T> void BlobWriter::TransferPointer(const T* pointee, uint32_t count)
 {
+    // Pointees start at 8, or at their own alignment where it is larger (four-lane vectors at 16).
+    constexpr size_t pointeeAlignment = alignof(T) > 8 ? alignof(T) : 8;
     const size_t pointerSize = GetPointerSize() + (HasPointerDebugWord() ? 8 : 0);
     const bool ownSection = m_PushNext;
     if (ownSection)
         PushSection(pointerSize, pointee, 8);
     Align(8);
     OffsetPointerRecord record;
-    WriteOffsetPointer(pointee != nullptr, &record, 8);
+    WriteOffsetPointer(pointee != nullptr, &record, pointeeAlignment);
     if (pointee != nullptr)
     {
         const bool pointeeSection = m_PushNext;
@@ -134,17 +136,19 @@ template <class T> void BlobWriter::TransferPointer(const T* pointee, uint32_t c
             size_t elementSize;
             if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
                 elementSize = sizeof(T);
+            else if constexpr (IsOffsetPtr<T>::value)
+                elementSize = pointerSize; // an array of pointers, each to a section of its own
             else
                 elementSize = SizeOf(const_cast<T&>(*pointee), HasPointerDebugWord(), m_Use64BitPointers);
-            PushSection(elementSize * count, pointee, 8);
+            PushSection(elementSize * count, pointee, pointeeAlignment);
         }
-        Align(8);
+        Align(pointeeAlignment);
         for (uint32_t i = 0; i < count; ++i)
             Transfer(const_cast<T&>(pointee[i]), "data");
         if (pointeeSection)
             PopSection();
     }
-    FoldDuplicate(record, 8);
+    FoldDuplicate(record, pointeeAlignment);
     if (ownSection)
         PopSection();
 }

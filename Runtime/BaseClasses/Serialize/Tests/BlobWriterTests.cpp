@@ -332,3 +332,55 @@ TEST(BlobWriter, ReportsNoPointerDebugWord)
 {
     EXPECT_FALSE(BlobWriter::HasPointerDebugWord());
 }
+
+namespace BlobWriterTestsDetail
+{
+struct alignas(16) Lanes
+{
+    float x = 0, y = 0, z = 0, w = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+
+// A 4-byte array ahead of a 16-aligned one: the second pointee would start 8 past a 16 boundary.
+struct MixedRoot
+{
+    uint32_t intCount = 0;
+    OffsetPtr<int32_t> ints;
+    uint32_t laneCount = 0;
+    OffsetPtr<Lanes> lanes;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(intCount, "intCount");
+        transfer.TransferBlobArray(ints, intCount, "ints");
+        transfer.Transfer(laneCount, "laneCount");
+        transfer.TransferBlobArray(lanes, laneCount, "lanes");
+    }
+};
+} // namespace BlobWriterTestsDetail
+
+TEST(BlobWriter, PlacesPointeesAtTheirOwnAlignmentWhenItExceedsEight)
+{
+    int32_t ints[] = {5};
+    Lanes lanes[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    MixedRoot root;
+    root.intCount = 1;
+    root.ints.Set(ints);
+    root.laneCount = 2;
+    root.lanes.Set(lanes);
+    size_t size = 0;
+    void* block = BuildBlob(root, kMemTest, size);
+    const MixedRoot& read = *static_cast<MixedRoot*>(block);
+    EXPECT_EQ(read.ints[0], 5);
+    ASSERT_NE(read.lanes.Get(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(read.lanes.Get()) % 16, 0u);
+    EXPECT_EQ(read.lanes[1].x, 5.0f);
+    EXPECT_EQ(read.lanes[1].w, 8.0f);
+    EXPECT_LE(reinterpret_cast<const uint8_t*>(read.lanes.Get() + 2), static_cast<uint8_t*>(block) + size);
+    QUARN_FREE(kMemTest, block);
+}

@@ -1,0 +1,211 @@
+#include "Modules/Animation/kinetra/Avatar.h"
+
+#include "Modules/Animation/kinetra/memory/RecordAllocation.h"
+
+#include <new>
+
+namespace kinetra
+{
+namespace AvatarDetail
+{
+// Relative masses of the human bones, in bone order; divided by their sum (82.5) on creation.
+constexpr float kHumanBoneMass[kHumanBoneCount] = {12,   10, 10, 4,    4,    0.8f, 0.8f, 2.5f, 12,   12, 1, 4, 0.5f,
+                                                   0.5f, 2,  2,  1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0,  0, 0};
+
+template <class T>
+T* NewFilledArray(RuntimeBaseAllocator& allocator, uint32_t count, const T& value, uint64_t alignment)
+{
+    if (count == 0)
+        return nullptr;
+    T* values = static_cast<T*>(allocator.Allocate(uint64_t(count) * sizeof(T), alignment));
+    for (uint32_t i = 0; i < count; ++i)
+        new (&values[i]) T(value);
+    return values;
+}
+} // namespace AvatarDetail
+
+using namespace AvatarDetail;
+
+Hand::Hand()
+{
+    for (int32_t& index : m_HandBoneIndex)
+        index = -1;
+}
+
+Human::Human()
+{
+    float sum = 0;
+    for (float mass : kHumanBoneMass)
+        sum += mass;
+    for (uint32_t i = 0; i < kHumanBoneCount; ++i)
+    {
+        m_HumanBoneIndex[i] = -1;
+        m_HumanBoneMass[i] = kHumanBoneMass[i] / sum;
+    }
+}
+
+Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, RuntimeBaseAllocator& allocator)
+{
+    Skeleton* skeleton = memory::NewRecord<Skeleton>(allocator);
+    skeleton->m_Count = nodeCount;
+    skeleton->m_Node.Set(NewFilledArray(allocator, nodeCount, Node{}, 4));
+    skeleton->m_ID.Set(NewFilledArray<uint32_t>(allocator, nodeCount, 0, 4));
+    skeleton->m_AxesCount = axesCount;
+    skeleton->m_AxesArray.Set(NewFilledArray(allocator, axesCount, Axes{}, 16));
+    return skeleton;
+}
+
+void DestroySkeleton(Skeleton* skeleton, RuntimeBaseAllocator& allocator)
+{
+    if (skeleton == nullptr)
+        return;
+    allocator.Deallocate(skeleton->m_AxesArray.Get());
+    allocator.Deallocate(skeleton->m_ID.Get());
+    allocator.Deallocate(skeleton->m_Node.Get());
+    allocator.Deallocate(skeleton);
+}
+
+void CopySkeleton(const Skeleton& source, Skeleton& destination)
+{
+    const uint32_t nodes = source.m_Count < destination.m_Count ? source.m_Count : destination.m_Count;
+    for (uint32_t i = 0; i < nodes; ++i)
+    {
+        destination.m_Node[i] = source.m_Node[i];
+        destination.m_ID[i] = source.m_ID[i];
+    }
+    const uint32_t axes = source.m_AxesCount < destination.m_AxesCount ? source.m_AxesCount : destination.m_AxesCount;
+    for (uint32_t i = 0; i < axes; ++i)
+        destination.m_AxesArray[i] = source.m_AxesArray[i];
+}
+
+SkeletonPose* CreateSkeletonPose(uint32_t count, RuntimeBaseAllocator& allocator)
+{
+    SkeletonPose* pose = memory::NewRecord<SkeletonPose>(allocator);
+    pose->m_Count = count;
+    pose->m_X.Set(NewFilledArray(allocator, count, xform{}, 16));
+    return pose;
+}
+
+void DestroySkeletonPose(SkeletonPose* pose, RuntimeBaseAllocator& allocator)
+{
+    if (pose == nullptr)
+        return;
+    allocator.Deallocate(pose->m_X.Get());
+    allocator.Deallocate(pose);
+}
+
+Human* CreateHuman(RuntimeBaseAllocator& allocator)
+{
+    return memory::NewRecord<Human>(allocator);
+}
+
+void DestroyHuman(Human* human, RuntimeBaseAllocator& allocator)
+{
+    if (human == nullptr)
+        return;
+    DestroySkeleton(human->m_Skeleton.Get(), allocator);
+    DestroySkeletonPose(human->m_SkeletonPose.Get(), allocator);
+    allocator.Deallocate(human->m_LeftHand.Get());
+    allocator.Deallocate(human->m_RightHand.Get());
+    allocator.Deallocate(human);
+}
+
+void DestroyAvatarConstant(AvatarConstant* avatar, RuntimeBaseAllocator& allocator)
+{
+    if (avatar == nullptr)
+        return;
+    DestroySkeleton(avatar->m_AvatarSkeleton.Get(), allocator);
+    DestroySkeletonPose(avatar->m_AvatarSkeletonPose.Get(), allocator);
+    DestroySkeletonPose(avatar->m_DefaultPose.Get(), allocator);
+    allocator.Deallocate(avatar->m_SkeletonNameIDArray.Get());
+    DestroyHuman(avatar->m_Human.Get(), allocator);
+    allocator.Deallocate(avatar->m_HumanSkeletonIndexArray.Get());
+    allocator.Deallocate(avatar->m_HumanSkeletonReverseIndexArray.Get());
+    DestroySkeleton(avatar->m_RootMotionSkeleton.Get(), allocator);
+    DestroySkeletonPose(avatar->m_RootMotionSkeletonPose.Get(), allocator);
+    allocator.Deallocate(avatar->m_RootMotionSkeletonIndexArray.Get());
+    allocator.Deallocate(avatar);
+}
+
+void ConvertAvatarConstantFromOldVersion(AvatarConstant& avatar, int32_t storedVersion, RuntimeBaseAllocator& allocator)
+{
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    if (storedVersion <= 1 && avatar.m_RootMotionBoneIndex != -1 && skeleton != nullptr)
+    {
+        Skeleton* rootMotion = CreateSkeleton(skeleton->m_Count, skeleton->m_AxesCount, allocator);
+        CopySkeleton(*skeleton, *rootMotion);
+        avatar.m_RootMotionSkeleton.Set(rootMotion);
+        SkeletonPose* pose = CreateSkeletonPose(rootMotion->m_Count, allocator);
+        if (const SkeletonPose* source = avatar.m_AvatarSkeletonPose.Get())
+        {
+            const uint32_t count = source->m_Count < pose->m_Count ? source->m_Count : pose->m_Count;
+            for (uint32_t i = 0; i < count; ++i)
+                pose->m_X[i] = source->m_X[i];
+        }
+        avatar.m_RootMotionSkeletonPose.Set(pose);
+        int32_t* indices = memory::NewZeroedArray<int32_t>(allocator, skeleton->m_Count, 4);
+        for (uint32_t i = 0; i < skeleton->m_Count; ++i)
+            indices[i] = static_cast<int32_t>(i);
+        avatar.m_RootMotionSkeletonIndexCount = skeleton->m_Count;
+        avatar.m_RootMotionSkeletonIndexArray.Set(indices);
+    }
+
+    const Human* human = avatar.m_Human.Get();
+    const Skeleton* humanSkeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    if (storedVersion <= 2 && humanSkeleton != nullptr && humanSkeleton->m_Count > 0)
+    {
+        const uint32_t avatarNodes = skeleton != nullptr ? skeleton->m_Count : 0;
+        int32_t* reverse = NewFilledArray<int32_t>(allocator, avatarNodes, -1, 4);
+        const uint32_t mapped = humanSkeleton->m_Count < avatar.m_HumanSkeletonIndexCount
+                                    ? humanSkeleton->m_Count
+                                    : avatar.m_HumanSkeletonIndexCount;
+        for (uint32_t i = 0; i < mapped; ++i)
+        {
+            const int32_t v = avatar.m_HumanSkeletonIndexArray[i];
+            // Entries that name no avatar node are bad data and are left out.
+            if (v >= 0 && static_cast<uint32_t>(v) < avatarNodes)
+                reverse[v] = static_cast<int32_t>(i);
+        }
+        avatar.m_HumanSkeletonReverseIndexCount = avatarNodes;
+        avatar.m_HumanSkeletonReverseIndexArray.Set(reverse);
+    }
+}
+
+void ConvertHumanFromVersion1(Human& human, int32_t storedVersion, uint32_t storedBoneIndexCount)
+{
+    if (storedVersion > 1 || storedBoneIndexCount > kHumanBoneCount - 1)
+        return;
+    const uint32_t upperChest = static_cast<uint32_t>(HumanBone::kUpperChest);
+    for (uint32_t i = kHumanBoneCount - 1; i > upperChest; --i)
+        human.m_HumanBoneIndex[i] = human.m_HumanBoneIndex[i - 1];
+    human.m_HumanBoneIndex[upperChest] = -1;
+}
+
+void AddDefaultAvatarTargets(AvatarConstant& avatar, RuntimeBaseAllocator& allocator)
+{
+    const auto addSkeleton = [&](OffsetPtr<Skeleton>& pointer)
+    {
+        if (pointer.IsNull())
+            pointer.Set(CreateSkeleton(0, 0, allocator));
+    };
+    const auto addPose = [&](OffsetPtr<SkeletonPose>& pointer)
+    {
+        if (pointer.IsNull())
+            pointer.Set(CreateSkeletonPose(0, allocator));
+    };
+    addSkeleton(avatar.m_AvatarSkeleton);
+    addPose(avatar.m_AvatarSkeletonPose);
+    addPose(avatar.m_DefaultPose);
+    addSkeleton(avatar.m_RootMotionSkeleton);
+    addPose(avatar.m_RootMotionSkeletonPose);
+    if (avatar.m_Human.IsNull())
+        avatar.m_Human.Set(CreateHuman(allocator));
+    Human& human = *avatar.m_Human;
+    addSkeleton(human.m_Skeleton);
+    addPose(human.m_SkeletonPose);
+    if (human.m_LeftHand.IsNull())
+        human.m_LeftHand.Set(memory::NewRecord<Hand>(allocator));
+    if (human.m_RightHand.IsNull())
+        human.m_RightHand.Set(memory::NewRecord<Hand>(allocator));
+}
+} // namespace kinetra

@@ -1,0 +1,171 @@
+#include "Modules/Animation/kinetra/Controller.h"
+
+#include "Modules/Animation/kinetra/memory/RecordAllocation.h"
+
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
+
+#include <cstring>
+#include <new>
+
+namespace kinetra
+{
+namespace ControllerDetail
+{
+const StateMachineConstant* StateMachineAt(const ControllerConstant& constant, uint32_t index)
+{
+    return constant.m_StateMachineArray[index].Get();
+}
+} // namespace ControllerDetail
+
+using namespace ControllerDetail;
+using memory::NewRecord;
+using memory::NewZeroedArray;
+
+ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, RuntimeBaseAllocator& allocator)
+{
+    ControllerMemory* memory = NewRecord<ControllerMemory>(allocator);
+    memory->m_StateMachineCount = constant.m_StateMachineCount;
+    memory->m_LayerCount = constant.m_LayerCount;
+    // Zeroed offsets are null pointers.
+    memory->m_StateMachineMemory.Set(
+        NewZeroedArray<OffsetPtr<StateMachineMemory>>(allocator, constant.m_StateMachineCount, 8));
+    float* weights = NewZeroedArray<float>(allocator, constant.m_LayerCount, 4);
+    for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
+    {
+        const LayerConstant* layer = constant.m_LayerArray[i].Get();
+        weights[i] = layer != nullptr ? layer->m_DefaultWeight : 0.0f;
+    }
+    memory->m_LayerWeights.Set(weights);
+    ValueArray* values = CreateValueArray(constant.m_Values.Get(), allocator);
+    if (values != nullptr && !constant.m_DefaultValues.IsNull())
+        ValueArrayCopy(*constant.m_DefaultValues, *values);
+    memory->m_Values.Set(values);
+    for (uint32_t i = 0; i < constant.m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant* stateMachine = StateMachineAt(constant, i);
+        if (stateMachine != nullptr)
+            memory->m_StateMachineMemory[i].Set(CreateStateMachineMemory(*stateMachine, allocator));
+    }
+    return memory;
+}
+
+void DestroyControllerMemory(ControllerMemory* memory, RuntimeBaseAllocator& allocator)
+{
+    if (memory == nullptr)
+        return;
+    for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
+        DestroyStateMachineMemory(memory->m_StateMachineMemory[i].Get(), allocator);
+    DestroyValueArray(memory->m_Values.Get(), allocator);
+    allocator.Deallocate(memory->m_LayerWeights.Get());
+    allocator.Deallocate(memory->m_StateMachineMemory.Get());
+    allocator.Deallocate(memory);
+}
+
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, RuntimeBaseAllocator& allocator)
+{
+    ControllerWorkspace* workspace = NewRecord<ControllerWorkspace>(allocator);
+    const uint32_t count = constant.m_StateMachineCount;
+    workspace->m_StateMachineCount = count;
+    workspace->m_StateMachineWorkspace = NewZeroedArray<StateMachineWorkspace*>(allocator, count, 8);
+    workspace->m_StateMachineOutput = NewZeroedArray<StateMachineOutput*>(allocator, count, 8);
+
+    uint32_t synchronizedLayers = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (const StateMachineConstant* stateMachine = StateMachineAt(constant, i))
+            synchronizedLayers = stateMachine->m_SynchronizedLayerCount > synchronizedLayers
+                                     ? stateMachine->m_SynchronizedLayerCount
+                                     : synchronizedLayers;
+    workspace->m_SynchronizedLayerTimingWeightCount = synchronizedLayers;
+    workspace->m_SynchronizedLayerTimingWeights = NewZeroedArray<float>(allocator, synchronizedLayers, 4);
+
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const StateMachineConstant* stateMachine = StateMachineAt(constant, i);
+        if (stateMachine == nullptr)
+            continue;
+        workspace->m_StateMachineOutput[i] = CreateStateMachineOutput(allocator);
+        workspace->m_StateMachineWorkspace[i] =
+            CreateStateMachineWorkspace(*stateMachine, GetStateMachineLeafCapacity(*stateMachine), allocator);
+    }
+
+    uint32_t flags = 0;
+    if (const ValueArrayConstant* values = constant.m_Values.Get())
+        for (uint32_t i = 0; i < values->m_Count; ++i)
+        {
+            const ValueType type = static_cast<ValueType>(values->m_ValueArray[i].m_Type);
+            if (type == ValueType::kBool || type == ValueType::kTrigger)
+                ++flags;
+        }
+    workspace->m_TriggerResetCount = flags;
+    workspace->m_TriggerResetArray = NewZeroedArray<bool>(allocator, flags, 1);
+    return workspace;
+}
+
+void DestroyControllerWorkspace(ControllerWorkspace* workspace, RuntimeBaseAllocator& allocator)
+{
+    if (workspace == nullptr)
+        return;
+    for (uint32_t i = 0; i < workspace->m_StateMachineCount; ++i)
+    {
+        DestroyStateMachineOutput(workspace->m_StateMachineOutput[i], allocator);
+        DestroyStateMachineWorkspace(workspace->m_StateMachineWorkspace[i], allocator);
+    }
+    allocator.Deallocate(workspace->m_SynchronizedLayerTimingWeights);
+    allocator.Deallocate(workspace->m_TriggerResetArray);
+    allocator.Deallocate(workspace->m_StateMachineOutput);
+    allocator.Deallocate(workspace->m_StateMachineWorkspace);
+    allocator.Deallocate(workspace);
+}
+
+ControllerStateRequests* CreateControllerStateRequests(const ControllerConstant& constant,
+                                                       RuntimeBaseAllocator& allocator)
+{
+    ControllerStateRequests* requests = NewRecord<ControllerStateRequests>(allocator);
+    requests->m_LayerCount = constant.m_LayerCount;
+    requests->m_Requests = NewZeroedArray<StateRequest>(allocator, constant.m_LayerCount, 4);
+    return requests;
+}
+
+void DestroyControllerStateRequests(ControllerStateRequests* requests, RuntimeBaseAllocator& allocator)
+{
+    if (requests == nullptr)
+        return;
+    allocator.Deallocate(requests->m_Requests);
+    allocator.Deallocate(requests);
+}
+
+void DestroyControllerConstant(ControllerConstant* constant, RuntimeBaseAllocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    if (constant->m_StateMachineCount != 0)
+    {
+        StateMachineConstant* stateMachine = constant->m_StateMachineArray[0].Get();
+        if (stateMachine != nullptr && stateMachine->m_StateConstantCount != 0)
+        {
+            StateConstant* state = stateMachine->m_StateConstantArray[0].Get();
+            if (state != nullptr && state->m_BlendTreeConstantCount != 0)
+                DestroyBlendTreeConstant(state->m_BlendTreeConstantArray[0].Get(), allocator);
+            DestroyStateConstant(state, allocator);
+        }
+        DestroyStateMachineConstant(stateMachine, allocator);
+    }
+    if (constant->m_LayerCount != 0)
+        allocator.Deallocate(constant->m_LayerArray[0].Get());
+    DestroyValueArray(constant->m_DefaultValues.Get(), allocator);
+    DestroyValueArrayConstant(constant->m_Values.Get(), allocator);
+    allocator.Deallocate(constant->m_LayerArray.Get());
+    allocator.Deallocate(constant->m_StateMachineArray.Get());
+    allocator.Deallocate(constant);
+}
+
+void RegisterControllerNameConversions(TransferNameConversions& table)
+{
+    table.Add("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+    table.Add("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    table.Add("LayerConstant", "m_StateMachineMotionSetIndex", "m_StateMachineSynchronizedLayerIndex");
+    table.Add("StateConstant", "m_ID", "m_PathID");
+    table.Add("StateConstant", "m_MotionSetCount", "m_SynchronizedLayerCount");
+    table.Add("StateMachineConstant", "m_MotionSetCount", "m_SynchronizedLayerCount");
+}
+} // namespace kinetra
