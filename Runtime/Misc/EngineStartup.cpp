@@ -47,6 +47,7 @@
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"
@@ -474,6 +475,9 @@ bool StartEngineGraphics(const StartupOptions&)
 // The engine's clean-up starts with every object, while graphics still run.
 void StopEngineGraphics()
 {
+    // Temporary textures go while the pool can still find them.
+    if (RenderBufferManager* buffers = GetRenderBufferManager())
+        buffers->Cleanup();
     CleanupAllObjects();
     CleanupEngineGraphics();
 }

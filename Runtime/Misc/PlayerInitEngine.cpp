@@ -28,6 +28,7 @@
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/ShaderStatics.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -78,6 +79,7 @@ void RegisterRuntimeStatics()
     RegisterSparseTextureStatics();
     RegisterCRC32Table();
     RegisterShaderStatics();
+    RegisterRenderBufferManagerStatics();
     // The instanced built-ins' names are resolved at order 1, after the property names start.
     RegisterInstancingStatics();
     RegisterReportedOnceEntries();
