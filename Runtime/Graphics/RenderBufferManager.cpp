@@ -276,6 +276,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc)
         }
         entry->lastUsedFrame = m_Textures.frame;
         entry->textureID = texture->GetInstanceID();
+        entry->owner = this;
         entry->key = desc;
         texture->SetTemporaryEntry(entry);
     }

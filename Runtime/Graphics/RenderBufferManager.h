@@ -15,6 +15,7 @@
 
 class GfxBuffer;
 class MemoryPool;
+class RenderBufferManager;
 
 // Bits of RenderTextureDescriptor::flags with a meaning to the pool.
 enum RenderBufferManagerDescFlags : uint32_t
@@ -47,6 +48,7 @@ struct TemporaryTextureEntry
     int32_t lastUsedFrame;
     int32_t textureID;
     bool isFree; // in its free list, else in the in-use list
+    RenderBufferManager* owner;
     // The descriptor the texture was made from: its free list's key.
     RenderTextureDescriptor key;
 };

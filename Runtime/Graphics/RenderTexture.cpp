@@ -212,11 +212,7 @@ void RenderTexture::PreDestroyCleanup()
         RenderTextureCpp::s_DestroyHook(this);
     // A temporary texture destroyed by its user leaves the pool's lists.
     if (m_TemporaryEntry != nullptr)
-    {
-        if (RenderBufferManager* manager = GetRenderBufferManager())
-            manager->ForgetTexture(*this);
-        m_TemporaryEntry = nullptr;
-    }
+        m_TemporaryEntry->owner->ForgetTexture(*this);
     Release();
     if (m_Live)
     {
