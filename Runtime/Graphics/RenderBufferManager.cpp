@@ -125,11 +125,55 @@ RenderBufferManager::CurrentCameraSizeHook RenderBufferManager::SetCurrentCamera
 RenderBufferManager::RenderBufferManager(MemoryPool& texturePool, MemoryPool& bufferPool) : m_TexturePool(texturePool)
 {
     m_Buffers.entryPool = &bufferPool;
+    m_Buffers.owner = this;
 }
 
 RenderBufferManager::~RenderBufferManager()
 {
     Cleanup();
+    for (GfxDevice* device : m_WatchedDevices)
+        device->GetShutdownCallbacks().Unregister(&RenderBufferManager::OnDeviceShutdown, this);
+}
+
+void RenderBufferManager::WatchCurrentDevice()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr || std::find(m_WatchedDevices.begin(), m_WatchedDevices.end(), device) != m_WatchedDevices.end())
+        return;
+    device->GetShutdownCallbacks().Register(&RenderBufferManager::OnDeviceShutdown, this);
+    m_WatchedDevices.push_back(device);
+}
+
+void RenderBufferManager::OnDeviceShutdown(void* manager, GfxDevice& device)
+{
+    auto* self = static_cast<RenderBufferManager*>(manager);
+    auto at = std::find(self->m_WatchedDevices.begin(), self->m_WatchedDevices.end(), &device);
+    if (at != self->m_WatchedDevices.end())
+        self->m_WatchedDevices.erase(at);
+    // Surfaces go back to the device that made them, which need not be the current one any more.
+    GfxDevice* current = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    self->DestroyFreeObjects(device);
+    SetGfxDevice(current);
+}
+
+void RenderBufferManager::DestroyFreeObjects(GfxDevice& device)
+{
+    DestroyFreeTextures();
+    m_Buffers.ReleaseFree(&device);
+}
+
+void RenderBufferManager::DestroyFreeTextures()
+{
+    using namespace RenderBufferManagerCpp;
+    for (auto& bucket : m_Textures.freeLists)
+        while (bucket.second != nullptr)
+        {
+            TemporaryTextureEntry* entry = bucket.second;
+            bucket.second = Unlink(entry, entry);
+            DestroyTextureEntry(entry);
+        }
+    m_Textures.freeLists.clear();
 }
 
 RenderTextureDescriptor RenderBufferManager::MakeLegacyDesc(int32_t width, int32_t height, int32_t depthFormat,
@@ -190,11 +234,19 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
 
 RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc)
 {
+    return GetTempBuffer(desc, SRGBFlag::FromColorFormat);
+}
+
+RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc, SRGBFlag srgb)
+{
     using namespace RenderBufferManagerCpp;
-    if (IsSRGBFormat(desc.colorFormat))
-        desc.flags |= kTempBufferFlagSRGB;
-    else
-        desc.flags &= ~static_cast<uint32_t>(kTempBufferFlagSRGB);
+    if (srgb == SRGBFlag::FromColorFormat)
+    {
+        if (IsSRGBFormat(desc.colorFormat))
+            desc.flags |= kTempBufferFlagSRGB;
+        else
+            desc.flags &= ~static_cast<uint32_t>(kTempBufferFlagSRGB);
+    }
 
     if (desc.width < 1 || desc.height < 1)
     {
@@ -254,6 +306,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc)
     else
     {
         ++m_Textures.creationCount;
+        WatchCurrentDevice();
         texture = Object::Produce<RenderTexture>();
         if (texture == nullptr)
             return nullptr;
@@ -344,14 +397,7 @@ void RenderBufferManager::GarbageCollect(int32_t frameThreshold)
 void RenderBufferManager::Cleanup()
 {
     using namespace RenderBufferManagerCpp;
-    for (auto& bucket : m_Textures.freeLists)
-        while (bucket.second != nullptr)
-        {
-            TemporaryTextureEntry* entry = bucket.second;
-            bucket.second = Unlink(entry, entry);
-            DestroyTextureEntry(entry);
-        }
-    m_Textures.freeLists.clear();
+    DestroyFreeTextures();
     while (m_Textures.inUse != nullptr)
     {
         TemporaryTextureEntry* entry = m_Textures.inUse;
@@ -419,6 +465,7 @@ GfxBuffer* RenderBufferManager::Buffers::GetTempBuffer(uint64_t size, uint32_t t
                              .c_str());
     if (!IsGfxDevice())
         return nullptr;
+    owner->WatchCurrentDevice();
     GfxDevice& device = GetGfxDevice();
     GfxBufferDesc desc;
     desc.size = static_cast<uint32_t>(size);
@@ -474,14 +521,19 @@ void RenderBufferManager::Buffers::GarbageCollect(int32_t frameThreshold)
 
 void RenderBufferManager::Buffers::Cleanup()
 {
+    ReleaseFree(GetUncheckedGfxDevice());
+}
+
+void RenderBufferManager::Buffers::ReleaseFree(GfxDevice* device)
+{
     using namespace RenderBufferManagerCpp;
     for (auto& bucket : freeLists)
         while (bucket.second != nullptr)
         {
             BufferEntry* entry = bucket.second;
             bucket.second = Unlink(entry, entry);
-            if (IsGfxDevice())
-                GetGfxDevice().ReleaseBuffer(entry->buffer);
+            if (device != nullptr)
+                device->ReleaseBuffer(entry->buffer);
             entryPool->Deallocate(entry);
         }
     freeLists.clear();
@@ -573,8 +625,11 @@ RenderTexture* GetTemporaryRenderTexture(const RenderTextureDescriptor& desc)
 {
     RenderBufferManager* manager = GetRenderBufferManager();
     QUARN_FAIL_RETURN_IF(manager == nullptr, nullptr, "GetTemporaryRenderTexture: the render buffer manager is not running");
+    // Here the sRGB flag picks the colour format's variant (the pool itself sets the flag from the format).
     RenderTextureDescriptor request = desc;
-    RenderTexture* texture = manager->GetTempBuffer(request);
+    request.colorFormat = (desc.flags & kRTFlagSRGB) != 0 ? GetSRGBFormat(desc.colorFormat)
+                                                          : GetLinearFormat(desc.colorFormat);
+    RenderTexture* texture = manager->GetTempBuffer(request, RenderBufferManager::SRGBFlag::AsGiven);
     if (texture == nullptr)
         return nullptr;
     // Surfaces missing where they were due: the descriptor failed validation or the device refused

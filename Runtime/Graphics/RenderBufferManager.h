@@ -10,10 +10,12 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class GfxBuffer;
+class GfxDevice;
 class MemoryPool;
 class RenderBufferManager;
 
@@ -109,11 +111,14 @@ public:
         void ReleaseTempBuffer(GfxBuffer* buffer);
         void GarbageCollect(int32_t frameThreshold);
         void Cleanup();
+        // Every free buffer, released through the device given (forgotten without one).
+        void ReleaseFree(GfxDevice* device);
         size_t GetFreeCount() const;
 
         Map freeLists{kMemGfxDevice};
         int32_t frame = 0;
         MemoryPool* entryPool = nullptr;
+        RenderBufferManager* owner = nullptr;
     };
 
     // Answers the current camera's rounded pixel size; false without a current camera.
@@ -131,6 +136,14 @@ public:
     // two, a sample count below 1. A descriptor the device cannot make still gives a texture, without
     // surfaces (validation logs why).
     RenderTexture* GetTempBuffer(RenderTextureDescriptor& desc);
+    // Where the sRGB flag comes from: the colour format (the pool's rule), or the caller, whose
+    // flag has already picked the format's variant (the camera stack's explicit form).
+    enum class SRGBFlag
+    {
+        FromColorFormat,
+        AsGiven,
+    };
+    RenderTexture* GetTempBuffer(RenderTextureDescriptor& desc, SRGBFlag srgb);
     RenderTexture* GetTempBuffer(int32_t width, int32_t height, int32_t depthFormat, int32_t colorFormat,
                                  uint32_t legacyFlags, int32_t antiAliasing, uint32_t memorylessMode);
     // The descriptor the legacy entry builds (dimension 2 unless cube or volume).
@@ -151,12 +164,20 @@ public:
     size_t GetInUseTextureCount() const;
     size_t GetFreeTextureCount() const;
 
+    // Free textures and buffers go with the device that made their surfaces: the manager watches
+    // the shutdown of every device it made objects on.
+    void WatchCurrentDevice();
+    void DestroyFreeObjects(GfxDevice& device);
+
 private:
+    static void OnDeviceShutdown(void* manager, GfxDevice& device);
+    void DestroyFreeTextures();
     void DestroyTextureEntry(TemporaryTextureEntry* entry);
 
     Textures m_Textures;
     Buffers m_Buffers;
     MemoryPool& m_TexturePool;
+    dynamic_array<GfxDevice*> m_WatchedDevices{kMemTexture};
 };
 
 // Start-up creates the entry pools and the manager, shutdown destroys them (through the start-up
