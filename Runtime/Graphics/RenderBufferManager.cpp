@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <cstdio>
+int g_TempCountRequests = 0;
 namespace RenderBufferManagerCpp
 {
 constexpr uint32_t kTextureEntryBubble = 1536;
@@ -240,6 +242,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc)
 RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc, SRGBFlag srgb)
 {
     using namespace RenderBufferManagerCpp;
+    ++g_TempCountRequests;
     if (srgb == SRGBFlag::FromColorFormat)
     {
         if (IsSRGBFormat(desc.colorFormat))
@@ -397,6 +400,7 @@ void RenderBufferManager::GarbageCollect(int32_t frameThreshold)
 void RenderBufferManager::Cleanup()
 {
     using namespace RenderBufferManagerCpp;
+    fprintf(stderr, "TEMPCOUNT requests=%d created=%u\n", g_TempCountRequests, m_Textures.creationCount);
     DestroyFreeTextures();
     while (m_Textures.inUse != nullptr)
     {

@@ -486,8 +486,8 @@ void StopEngineGraphics()
 // the engine's own start-up without graphics (InitializeEngine): the main thread recorded again,
 // the job system, the classes, the asynchronous reads, the message tables, the manager table, the
 // engine modules, the class initialisers and the batch-deletion thread; the execution-order and
-// attribute managers, the render-buffer and screen managers and the player-loop callbacks that
-// sequence also names have no counterpart in this engine. Then the player's: the data folder as
+// attribute managers, the screen manager and the player-loop callbacks that sequence also names
+// have no counterpart in this engine (the render buffer manager starts with the runtime statics). Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
 // archive it reads through, so it closes its files before either goes), the built-in resource
 // paths, and the managers the start-up needs from its first data file "globalgamemanagers". The
