@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <cstdio>
-int g_TempCountRequests = 0;
 namespace RenderBufferManagerCpp
 {
 constexpr uint32_t kTextureEntryBubble = 1536;
@@ -242,7 +240,6 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc)
 RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc, SRGBFlag srgb)
 {
     using namespace RenderBufferManagerCpp;
-    ++g_TempCountRequests;
     if (srgb == SRGBFlag::FromColorFormat)
     {
         if (IsSRGBFormat(desc.colorFormat))
@@ -400,7 +397,6 @@ void RenderBufferManager::GarbageCollect(int32_t frameThreshold)
 void RenderBufferManager::Cleanup()
 {
     using namespace RenderBufferManagerCpp;
-    fprintf(stderr, "TEMPCOUNT requests=%d created=%u\n", g_TempCountRequests, m_Textures.creationCount);
     DestroyFreeTextures();
     while (m_Textures.inUse != nullptr)
     {
