@@ -55,9 +55,9 @@ void HookWaitForUpload(GfxDevice& device, uint64_t first, uint64_t second, const
 {
     if (s_Manager == nullptr)
         return;
-    AsyncUploadHandle handle;
+    AsyncUploadRequestHandle handle;
     handle.command = reinterpret_cast<AsyncUploadCommand*>(static_cast<uintptr_t>(first));
-    handle.version = static_cast<int32_t>(second);
+    handle.version = second;
     s_Manager->WaitForUpload(device, handle, settings);
 }
 void HookAddWakeUp(AsyncUploadWakeUpCallback callback, void* userData)
@@ -78,6 +78,7 @@ void HookSignalWakeUp()
 const AsyncUploadHooks kHooks = {&HookTimeSlicedUpdate, &HookWaitForUpload, &HookAddWakeUp, &HookRemoveWakeUp,
                                  &HookSignalWakeUp};
 } // namespace AsyncUploadManagerCpp
+using namespace AsyncUploadManagerCpp;
 
 AsyncUploadManager::AsyncUploadManager(AsyncUploadReader* reader, MemLabelId label)
     : m_Reader(reader != nullptr ? reader : &AsyncUploadManagerCpp::s_EngineReader), m_Label(label)
@@ -157,7 +158,7 @@ AsyncUploadCallbackData AsyncUploadManager::DataOf(const AsyncUploadCommand& com
     return data;
 }
 
-AsyncUploadHandle AsyncUploadManager::QueueUploadCommand(const char* path, uint32_t fileOffset, uint32_t readSize,
+AsyncUploadRequestHandle AsyncUploadManager::QueueUploadCommand(const char* path, uint32_t fileOffset, uint32_t readSize,
                                                          uint32_t extraSize, const AsyncUploadCallbacks& callbacks)
 {
     AsyncUploadCommand* command = TakeCommand();
@@ -170,20 +171,20 @@ AsyncUploadHandle AsyncUploadManager::QueueUploadCommand(const char* path, uint3
     command->buffer = nullptr;
     command->extra = nullptr;
     AtomicNode* node = TakeNode(*command);
-    int32_t expected = 0;
-    command->version.compare_exchange_strong(expected, 1, std::memory_order_acq_rel);
-    AsyncUploadHandle handle;
+    uint64_t expected = 0;
+    command->state.version.compare_exchange_strong(expected, 1, std::memory_order_acq_rel);
+    AsyncUploadRequestHandle handle;
     handle.command = command;
-    handle.version = command->version.load(std::memory_order_acquire);
+    handle.version = command->state.version.load(std::memory_order_acquire);
     m_PendingCount.fetch_add(1, std::memory_order_acq_rel);
     m_CommandQueue->Enqueue(node);
     IssueCommands();
     return handle;
 }
 
-bool AsyncUploadManager::IsDone(const AsyncUploadHandle& handle)
+bool AsyncUploadManager::IsDone(const AsyncUploadRequestHandle& handle)
 {
-    return handle.command == nullptr || handle.command->version.load(std::memory_order_acquire) != handle.version;
+    return handle.command == nullptr || handle.command->state.version.load(std::memory_order_acquire) != handle.version;
 }
 
 void AsyncUploadManager::IssueCommands()
@@ -326,18 +327,19 @@ void AsyncUploadManager::PrepareUpload(AsyncUploadCommand& command)
         MakeReady(node);
     else
     {
+        node->SetData(1, this);
         JobFence after;
         ScheduleJobDepends(after, &AsyncUploadManager::FinishPreparedJob, node, fence);
     }
     m_PendingCount.fetch_sub(1, std::memory_order_acq_rel);
 }
 
-void AsyncUploadManager::FinishPreparedJob(void* node)
+void AsyncUploadManager::FinishPreparedJob(void* userData)
 {
-    // The node's command carries no pointer back to its manager: the process-wide one owns every
-    // command whose read callback starts jobs.
-    if (AsyncUploadManagerCpp::s_Manager != nullptr)
-        AsyncUploadManagerCpp::s_Manager->MakeReady(static_cast<AtomicNode*>(node));
+    auto* node = static_cast<AtomicNode*>(userData);
+    auto* self = static_cast<AsyncUploadManager*>(node->GetData(1));
+    node->SetData(1, nullptr);
+    self->MakeReady(node);
 }
 
 void AsyncUploadManager::MakeReady(AtomicNode* node)
@@ -359,7 +361,7 @@ void AsyncUploadManager::FreeBlock(AsyncUploadCommand& command)
 
 void AsyncUploadManager::FinishCommand(AsyncUploadCommand& command)
 {
-    command.version.fetch_add(1, std::memory_order_acq_rel);
+    command.state.version.fetch_add(1, std::memory_order_acq_rel);
     m_CommandFreeList.Push(&command.freeNode);
 }
 
@@ -401,7 +403,7 @@ void AsyncUploadManager::AsyncUploadTimeSlicedUpdate(GfxDevice& device, int32_t 
     IssueCommands();
 }
 
-void AsyncUploadManager::WaitForUpload(GfxDevice& device, const AsyncUploadHandle& handle,
+void AsyncUploadManager::WaitForUpload(GfxDevice& device, const AsyncUploadRequestHandle& handle,
                                        const AsyncUploadSettings& settings)
 {
     while (!IsDone(handle))

@@ -11,6 +11,7 @@
 // update and the upload callbacks. Queues and free lists are lock-free; the slot mutex guards the
 // read slots and the ring mutex the ring buffer.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/BaseClasses/Serialize/TimeSliceAwakeFromLoadQueue.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadRequest.h"
@@ -61,7 +62,7 @@ struct AsyncUploadCallbacks
 struct AsyncUploadCommand
 {
     AtomicNode freeNode;
-    std::atomic<int32_t> version{0}; // 0 only before the first use
+    AsyncUploadHandle state; // its version: 0 only before the first use; moves on when finished
     const char* path = nullptr;      // the caller's, kept alive until the command is done
     uint32_t fileOffset = 0;
     uint32_t readSize = 0;
@@ -72,10 +73,11 @@ struct AsyncUploadCommand
     AsyncUploadCallbacks callbacks;
 };
 
-struct AsyncUploadHandle
+// A queued command as its client sees it: done once the command's version moved past this one.
+struct AsyncUploadRequestHandle
 {
     AsyncUploadCommand* command = nullptr;
-    int32_t version = 0;
+    uint64_t version = 0;
     bool IsValid() const { return command != nullptr; }
 };
 
@@ -106,12 +108,12 @@ public:
     AsyncUploadManager& operator=(const AsyncUploadManager&) = delete;
 
     // Main thread. path must stay valid until the handle is done.
-    AsyncUploadHandle QueueUploadCommand(const char* path, uint32_t fileOffset, uint32_t readSize, uint32_t extraSize,
+    AsyncUploadRequestHandle QueueUploadCommand(const char* path, uint32_t fileOffset, uint32_t readSize, uint32_t extraSize,
                                          const AsyncUploadCallbacks& callbacks);
-    static bool IsDone(const AsyncUploadHandle& handle);
+    static bool IsDone(const AsyncUploadRequestHandle& handle);
     void AsyncUploadTimeSlicedUpdate(GfxDevice& device, int32_t timeSliceMilliseconds,
                                      const AsyncUploadSettings& settings);
-    void WaitForUpload(GfxDevice& device, const AsyncUploadHandle& handle, const AsyncUploadSettings& settings);
+    void WaitForUpload(GfxDevice& device, const AsyncUploadRequestHandle& handle, const AsyncUploadSettings& settings);
     // Refused with an error while a read of that path is in flight.
     void CloseFile(const char* path);
     void SignalWakeUp();

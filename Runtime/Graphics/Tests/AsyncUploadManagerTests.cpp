@@ -149,7 +149,7 @@ protected:
         settings.persistentBuffer = persistent;
         m_Manager.AsyncUploadTimeSlicedUpdate(m_Device, slice, settings);
     }
-    AsyncUploadHandle Queue(Client& client, const char* path, uint32_t offset, uint32_t size, uint32_t extra = 0)
+    AsyncUploadRequestHandle Queue(Client& client, const char* path, uint32_t offset, uint32_t size, uint32_t extra = 0)
     {
         return m_Manager.QueueUploadCommand(path, offset, size, extra, client.Callbacks());
     }
@@ -162,7 +162,7 @@ protected:
 TEST_F(AsyncUploadManagerTest, ReadsNothingBeforeTheFirstUpdateWhenQueued)
 {
     Client client;
-    const AsyncUploadHandle handle = Queue(client, "a.bundle", 16, 64);
+    const AsyncUploadRequestHandle handle = Queue(client, "a.bundle", 16, 64);
     EXPECT_EQ(m_Reader.requests, 0);
     EXPECT_EQ(m_Manager.GetBufferSizeMegabytes(), AsyncUploadManager::kBufferSizeUnset);
     EXPECT_EQ(m_Manager.GetPendingCount(), 1);
@@ -183,7 +183,7 @@ TEST_F(AsyncUploadManagerTest, SkipsTheReadWhenTheReadSizeIsZero)
 {
     Update();
     Client client;
-    const AsyncUploadHandle handle = Queue(client, "a.bundle", 0, 0, 32);
+    const AsyncUploadRequestHandle handle = Queue(client, "a.bundle", 0, 0, 32);
     EXPECT_EQ(m_Reader.requests, 0);
     EXPECT_EQ(client.reads, 1) << "the read callback runs at once, from the issue loop";
     EXPECT_EQ(m_Manager.GetPendingCount(), 0);
@@ -214,7 +214,7 @@ TEST_F(AsyncUploadManagerTest, RunsUploadCallbacksByTheirAnswerWhenNotFinished)
         SCOPED_TRACE(c.name);
         Client client;
         client.answers = c.answers;
-        const AsyncUploadHandle handle = Queue(client, "a.bundle", 0, 128);
+        const AsyncUploadRequestHandle handle = Queue(client, "a.bundle", 0, 128);
         m_Reader.CompleteAll();
         for (size_t u = 0; u < c.callsAfterEachUpdate.size(); ++u)
         {
@@ -251,7 +251,7 @@ TEST_F(AsyncUploadManagerTest, ReleasesOrKeepsTheEmptyRingByThePersistentSetting
         manager.AsyncUploadTimeSlicedUpdate(m_Device, kLongSlice, settings);
         EXPECT_EQ(manager.GetRingCapacity(), 0u) << "made on demand";
         Client client;
-        const AsyncUploadHandle handle = manager.QueueUploadCommand("big.bundle", 0, c.readSize, 0, client.Callbacks());
+        const AsyncUploadRequestHandle handle = manager.QueueUploadCommand("big.bundle", 0, c.readSize, 0, client.Callbacks());
         EXPECT_EQ(manager.GetRingCapacity(), c.ringWhileReading);
         m_Reader.CompleteAll();
         manager.AsyncUploadTimeSlicedUpdate(m_Device, kLongSlice, settings);
@@ -264,26 +264,26 @@ TEST_F(AsyncUploadManagerTest, KeepsAHandleDoneWhenItsCommandIsRecycled)
 {
     Update();
     Client first;
-    const AsyncUploadHandle old = Queue(first, "a.bundle", 0, 64);
+    const AsyncUploadRequestHandle old = Queue(first, "a.bundle", 0, 64);
     m_Reader.CompleteAll();
     Update();
     ASSERT_TRUE(AsyncUploadManager::IsDone(old));
     Client second;
-    const AsyncUploadHandle recycled = Queue(second, "a.bundle", 64, 64);
+    const AsyncUploadRequestHandle recycled = Queue(second, "a.bundle", 64, 64);
     EXPECT_EQ(recycled.command, old.command) << "the finished command is taken again";
     EXPECT_TRUE(AsyncUploadManager::IsDone(old));
     EXPECT_FALSE(AsyncUploadManager::IsDone(recycled));
     m_Reader.CompleteAll();
     Update();
     EXPECT_TRUE(AsyncUploadManager::IsDone(recycled));
-    EXPECT_TRUE(AsyncUploadManager::IsDone(AsyncUploadHandle{})) << "an empty handle has nothing to wait for";
+    EXPECT_TRUE(AsyncUploadManager::IsDone(AsyncUploadRequestHandle{})) << "an empty handle has nothing to wait for";
 }
 
 TEST_F(AsyncUploadManagerTest, RefusesToCloseAFileWhenOneOfItsReadsIsInFlight)
 {
     Update();
     Client client;
-    const AsyncUploadHandle handle = Queue(client, "a.bundle", 0, 64);
+    const AsyncUploadRequestHandle handle = Queue(client, "a.bundle", 0, 64);
     LogCapture log;
     m_Manager.CloseFile("a.bundle");
     EXPECT_TRUE(log.HasEntryContaining("AsyncUploadManager: Failed to close file a.bundle. Ensure all async operations "
@@ -317,7 +317,7 @@ TEST_F(AsyncUploadManagerTest, FinishesCleanlyWhenTheReadFailsOrTheCommandOutgro
     {
         SCOPED_TRACE(c.name);
         Client client;
-        const AsyncUploadHandle handle = Queue(client, c.path, c.offset, c.size);
+        const AsyncUploadRequestHandle handle = Queue(client, c.path, c.offset, c.size);
         m_Reader.CompleteAll();
         EXPECT_TRUE(AsyncUploadManager::IsDone(handle));
         EXPECT_EQ(client.failedReads, 1);
@@ -330,8 +330,8 @@ TEST_F(AsyncUploadManagerTest, FinishesCleanlyWhenTheReadFailsOrTheCommandOutgro
     // Larger than the 1 MiB ring while another command holds it: it waits, then gets a ring of its own size.
     Client small;
     Client big;
-    const AsyncUploadHandle smallHandle = Queue(small, "a.bundle", 0, 1024);
-    const AsyncUploadHandle bigHandle = Queue(big, "big.bundle", 0, 2 * 1024 * 1024);
+    const AsyncUploadRequestHandle smallHandle = Queue(small, "a.bundle", 0, 1024);
+    const AsyncUploadRequestHandle bigHandle = Queue(big, "big.bundle", 0, 2 * 1024 * 1024);
     EXPECT_EQ(m_Reader.requests, 3) << "the big command waits for the ring to empty";
     m_Reader.CompleteAll();
     Update();
@@ -349,7 +349,7 @@ TEST_F(AsyncUploadManagerTest, WaitsForAHandleWhenTheReaderCompletesOnAnotherThr
 {
     Update();
     Client client;
-    const AsyncUploadHandle handle = Queue(client, "a.bundle", 0, 64);
+    const AsyncUploadRequestHandle handle = Queue(client, "a.bundle", 0, 64);
     std::thread reader([this] { m_Reader.CompleteAll(); });
     reader.join();
     AsyncUploadSettings settings;
