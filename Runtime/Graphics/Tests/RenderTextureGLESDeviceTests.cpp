@@ -107,7 +107,9 @@ TEST_F(RenderTextureGLESDeviceTest, ClearReadBackReleaseAndCreateAgainAtANewSize
     EXPECT_FALSE(texture.IsCreated());
     EXPECT_FALSE(glIsTexture(colorName));
     if (depthBuffer != 0)
+    {
         EXPECT_FALSE(glIsRenderbuffer(depthBuffer));
+    }
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
 
     texture.SetWidth(128);
@@ -210,6 +212,8 @@ TEST_F(RenderTextureGLESDeviceTest, PooledTemporaryKeepsItsSurfacesWhenTakenAndR
     EXPECT_EQ(RenderTexture::GetLiveCount(), liveBefore);
     EXPECT_FALSE(glIsTexture(colorName));
     if (depthBuffer != 0)
+    {
         EXPECT_FALSE(glIsRenderbuffer(depthBuffer));
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
