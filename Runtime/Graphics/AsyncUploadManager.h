@@ -123,6 +123,7 @@ public:
     // For tests and reports.
     int32_t GetPendingCount() const { return m_PendingCount.load(std::memory_order_acquire); }
     int32_t GetBufferSizeMegabytes() const { return m_BufferSize; }
+    uint32_t GetWakeUpCallbackCount() const { return m_WakeUpCallbacks.GetCount(); }
     // 0 without a ring.
     uint32_t GetRingCapacity();
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/QueueAllocator.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -357,4 +358,19 @@ TEST_F(AsyncUploadManagerTest, WaitsForAHandleWhenTheReaderCompletesOnAnotherThr
     m_Manager.WaitForUpload(m_Device, handle, settings);
     EXPECT_TRUE(AsyncUploadManager::IsDone(handle));
     EXPECT_EQ(client.uploads, 1);
+}
+
+// The process-wide manager hears of the graphics worker: its wake-up callback is registered while
+// the worker lives, and the device's upload operations reach the manager through the hook record.
+TEST(AsyncUploadManagerGlobal, RegistersTheWorkersWakeUpCallbackWhileTheWorkerLives)
+{
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    ASSERT_NE(manager, nullptr) << "started with the runtime statics";
+    ASSERT_NE(GetAsyncUploadHooks(), nullptr);
+    const uint32_t before = manager->GetWakeUpCallbackCount();
+    {
+        GfxDeviceWorker worker(nullptr);
+        EXPECT_EQ(manager->GetWakeUpCallbackCount(), before + 1);
+    }
+    EXPECT_EQ(manager->GetWakeUpCallbackCount(), before);
 }
