@@ -273,7 +273,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc,
     RenderTexture* texture = nullptr;
     TemporaryTextureEntry* entry = nullptr;
     Textures::Map::iterator bucket = m_Textures.freeLists.find(desc);
-    while (bucket != m_Textures.freeLists.end() && texture == nullptr)
+    while (texture == nullptr && bucket != m_Textures.freeLists.end())
     {
         entry = bucket->second;
         bucket->second = Unlink(entry, entry);
