@@ -423,23 +423,26 @@ void AsyncUploadManager::WaitForUpload(GfxDevice& device, const AsyncUploadReque
     }
 }
 
+bool AsyncUploadManager::IsReadingPath(const char* path)
+{
+    if (m_PendingCount.load(std::memory_order_acquire) <= 0)
+        return false;
+    Mutex::AutoLock lock(m_SlotMutex);
+    for (const ReadSlot& slot : m_Slots)
+        if (!slot.idle && std::strcmp(slot.m_Path.c_str(), path) == 0)
+            return true;
+    return false;
+}
+
 void AsyncUploadManager::CloseFile(const char* path)
 {
     if (path == nullptr)
         return;
-    if (m_PendingCount.load(std::memory_order_acquire) > 0)
-    {
-        Mutex::AutoLock lock(m_SlotMutex);
-        for (const ReadSlot& slot : m_Slots)
-            if (!slot.idle && std::strcmp(slot.m_Path.c_str(), path) == 0)
-            {
-                ErrorString(Format("AsyncUploadManager: Failed to close file %s. Ensure all async operations are "
-                                   "complete before unloading bundles.",
-                                   path)
-                                .c_str());
-                return;
-            }
-    }
+    QUARN_FAIL_RETURN_VOID_IF(IsReadingPath(path),
+                              Format("AsyncUploadManager: Failed to close file %s. Ensure all async operations are "
+                                     "complete before unloading bundles.",
+                                     path)
+                                  .c_str());
     m_Reader->CloseCachedFile(core::string(path));
 }
 

@@ -1,15 +1,11 @@
 #pragma once
-// Brings texture and mesh data from files to the graphics device without stalling the main thread.
-// A client queues a command naming a file range and two callbacks; the manager reads the range with
-// the asynchronous reader into its ring buffer (a QueueAllocator made on demand), lets the read
-// callback process the bytes (it may start jobs), then runs the upload callback on the thread that
-// owns the graphics device, within a per-frame time budget. A handle tells the client when its
-// command has finished; it stays done after the command is recycled.
+// Brings texture and mesh data from files to the graphics device without stalling the main thread:
+// a command names a file range and two callbacks; the range is read by the asynchronous reader into
+// the ring, the read callback processes it (it may start jobs), the upload callback runs on the
+// thread that owns the device within a per-frame budget, and a handle tells when it finished.
 //
-// Threads: the main thread queues and waits; the reader thread completes reads and runs read
-// callbacks; job threads finish prepared commands; the device-owning thread runs the time-sliced
-// update and the upload callbacks. Queues and free lists are lock-free; the slot mutex guards the
-// read slots and the ring mutex the ring buffer.
+// Threads: producers queue, the reader thread completes reads, the device thread updates and waits;
+// queues and free lists are lock-free, the slot and ring mutexes guard the slots and the ring.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/Serialize/TimeSliceAwakeFromLoadQueue.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -135,6 +131,8 @@ private:
         bool idle = true;
     };
 
+    // A read of the path is in flight.
+    bool IsReadingPath(const char* path);
     void IssueCommands();
     void IssueLoop();
     bool IssueRead(AsyncUploadCommand& command);

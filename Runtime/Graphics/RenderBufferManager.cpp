@@ -349,12 +349,9 @@ void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
     if (texture == nullptr)
         return;
     TemporaryTextureEntry* entry = texture->GetTemporaryEntry();
-    if (entry == nullptr)
-    {
-        ErrorStringObject("Attempting to release a non-temporary RenderTexture as a temporary texture.",
-                          texture->GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(entry == nullptr,
+                              "Attempting to release a non-temporary RenderTexture as a temporary texture.",
+                              texture->GetInstanceID());
     entry->lastUsedFrame = m_Textures.frame;
     TemporaryTextureEntry*& head = m_Textures.freeLists[entry->key];
     if (head == entry)
