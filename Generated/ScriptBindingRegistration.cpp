@@ -2206,6 +2206,11 @@ void Register_QuarnEngine_RenderTexture__Release()
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::Release", reinterpret_cast<const void*>(&RenderTextureBindings::Release));
 }
 
+void Register_QuarnEngine_RenderTexture__ReleaseTemporary()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::ReleaseTemporary", reinterpret_cast<const void*>(&RenderTextureBindings::ReleaseTemporary));
+}
+
 void Register_QuarnEngine_RenderTexture__SetActive()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::SetActive", reinterpret_cast<const void*>(&RenderTextureBindings::SetActive));
@@ -2259,6 +2264,11 @@ void Register_QuarnEngine_RenderTexture__get_graphicsFormat()
 void Register_QuarnEngine_RenderTexture__GetActive()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::GetActive", reinterpret_cast<const void*>(&RenderTextureBindings::GetActive));
+}
+
+void Register_QuarnEngine_RenderTexture__GetTemporary_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::GetTemporary_Internal_Injected", reinterpret_cast<const void*>(&RenderTextureBindings::GetTemporary_Internal_Injected));
 }
 
 void Register_QuarnEngine_Resources__UnloadAsset()
@@ -3410,6 +3420,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RenderTexture__GetDescriptor_Injected();
     Register_QuarnEngine_RenderTexture__Internal_Create();
     Register_QuarnEngine_RenderTexture__Release();
+    Register_QuarnEngine_RenderTexture__ReleaseTemporary();
     Register_QuarnEngine_RenderTexture__SetActive();
     Register_QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected();
     Register_QuarnEngine_RenderTexture__SetSRGBReadWrite();
@@ -3421,6 +3432,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RenderTexture__set_width();
     Register_QuarnEngine_RenderTexture__get_graphicsFormat();
     Register_QuarnEngine_RenderTexture__GetActive();
+    Register_QuarnEngine_RenderTexture__GetTemporary_Internal_Injected();
     Register_QuarnEngine_Resources__UnloadAsset();
     Register_QuarnEngine_Resources__UnloadUnusedAssets();
     Register_QuarnEngine_Resources__GetBuiltinResource();

@@ -15,7 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
-#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"

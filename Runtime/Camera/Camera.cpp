@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
@@ -51,6 +52,19 @@ CameraScreenSizeSource s_ScreenSizeSource = &NoScreen;
 // Meta flags the stored form gives the lens vectors and five of the scalar fields.
 constexpr FieldMetaFlags kLensFieldFlags = 0x200000;
 constexpr FieldMetaFlags kDetailFieldFlags = 0x800000;
+
+// The temporary-texture pool's size for non-positive requests: the current camera's pixel size.
+bool CurrentCameraPixelSize(int32_t& width, int32_t& height)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const Rectf rect = camera->GetRoundedPixelRect();
+    width = static_cast<int32_t>(rect.width);
+    height = static_cast<int32_t>(rect.height);
+    return true;
+}
 } // namespace CameraCpp
 
 CameraScreenSizeSource SetCameraScreenSizeSource(CameraScreenSizeSource source)
@@ -121,12 +135,14 @@ void Camera::InitializeClass()
     RegisterCullingStatics();
     GetGlobalCallbacks().screenSizeChanged.Register(&ResetAspectOfOnScreenCameras);
     RenderTexture::SetDestroyHook(&DropDestroyedStackTarget);
+    RenderBufferManager::SetCurrentCameraSizeHook(&CameraCpp::CurrentCameraPixelSize);
     InstallCameraGrabPassHost();
 }
 
 void Camera::CleanupClass()
 {
     UninstallCameraGrabPassHost();
+    RenderBufferManager::SetCurrentCameraSizeHook(nullptr);
     RenderTexture::SetDestroyHook(nullptr);
     GetGlobalCallbacks().screenSizeChanged.Unregister(&ResetAspectOfOnScreenCameras);
     UnregisterCullingStatics();

@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -1,9 +1,11 @@
 // The natives of the script class QuarnEngine.RenderTexture: a new render texture for its script
 // object, creation and release of its surfaces, its size, colour format, mipmap, sample-count and
 // sRGB settings, its 48-byte descriptor copied in and out whole, the active render texture
-// (RenderTexture.active; null is the back buffer), and its colour and depth buffers (the texture
+// (RenderTexture.active; null is the back buffer), temporary textures from the render buffer manager
+// and back (null answers and arguments pass through), and its colour and depth buffers (the texture
 // created first). A null receiver or a destroyed texture raises NullReferenceException, except for
 // the buffers, which are empty then. Main thread.
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
@@ -125,6 +127,24 @@ ScriptingObjectPtr GetActive()
 void SetActive(ScriptingObjectPtr rt)
 {
     RenderTexture::SetActive(rt != nullptr ? &GetNativeOfScriptObject<RenderTexture>(rt) : nullptr);
+}
+
+ScriptingObjectPtr GetTemporary_Internal_Injected(RenderTextureDescriptor* desc)
+{
+    RenderBufferManager* manager = GetRenderBufferManager();
+    if (manager == nullptr || desc == nullptr)
+        return nullptr;
+    RenderTextureDescriptor request = *desc;
+    RenderTexture* texture = manager->GetTempBuffer(request);
+    return texture != nullptr ? GetOrCreateScriptingWrapper(texture) : nullptr;
+}
+
+void ReleaseTemporary(ScriptingObjectPtr temp)
+{
+    RenderBufferManager* manager = GetRenderBufferManager();
+    if (manager == nullptr)
+        return;
+    manager->ReleaseTempBuffer(temp != nullptr ? ScriptingObjectWithIntPtrField<RenderTexture>(temp).GetPtr() : nullptr);
 }
 
 void GetColorBuffer_Injected(ScriptingObjectPtr self, ScriptingRenderBuffer* result)

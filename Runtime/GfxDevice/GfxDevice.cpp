@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/AsyncUploadHooks.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
@@ -840,8 +841,32 @@ bool GfxDevice::SetActiveDisplay(int32_t)
 
 // The asynchronous upload manager drains its queue through the device it is given; it is reached
 // through the texture subsystem, which runs its uploads on the main thread on this host.
-void GfxDevice::ProcessAsyncUploads(int32_t, const AsyncUploadSettings&) {}
-void GfxDevice::WaitForAsyncUpload(uint64_t, uint64_t, const AsyncUploadSettings&) {}
+namespace GfxDeviceCpp
+{
+const AsyncUploadHooks* s_AsyncUploadHooks = nullptr;
+} // namespace GfxDeviceCpp
+
+void SetAsyncUploadHooks(const AsyncUploadHooks* hooks)
+{
+    GfxDeviceCpp::s_AsyncUploadHooks = hooks;
+}
+
+const AsyncUploadHooks* GetAsyncUploadHooks()
+{
+    return GfxDeviceCpp::s_AsyncUploadHooks;
+}
+
+void GfxDevice::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings)
+{
+    if (const AsyncUploadHooks* hooks = GfxDeviceCpp::s_AsyncUploadHooks)
+        hooks->timeSlicedUpdate(*this, timeSliceMilliseconds, settings);
+}
+
+void GfxDevice::WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond, const AsyncUploadSettings& settings)
+{
+    if (const AsyncUploadHooks* hooks = GfxDeviceCpp::s_AsyncUploadHooks)
+        hooks->waitForUpload(*this, requestFirst, requestSecond, settings);
+}
 
 void GfxDevice::SaveBuiltinParamState(BuiltinParamState& state) const
 {

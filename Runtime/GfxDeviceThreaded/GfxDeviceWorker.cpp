@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlatformClock.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/AsyncUploadHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
@@ -49,10 +50,14 @@ constexpr int kUnhandledCommandLine = 2538;
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* commandQueue)
     : m_TempData(kMemTempAlloc), m_CommandQueue(commandQueue)
 {
+    if (const AsyncUploadHooks* hooks = GetAsyncUploadHooks())
+        hooks->addWakeUpCallback(&GfxDeviceWorker::AsyncUploadWakeUp, this);
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    if (const AsyncUploadHooks* hooks = GetAsyncUploadHooks())
+        hooks->removeWakeUpCallback(&GfxDeviceWorker::AsyncUploadWakeUp, this);
     StopThread();
     if (m_RealDevice != nullptr)
     {
@@ -68,6 +73,14 @@ GfxDeviceWorker::~GfxDeviceWorker()
 int GfxDeviceWorker::GetThreadProcessor() const
 {
     return -1;
+}
+
+void GfxDeviceWorker::AsyncUploadWakeUp(void*)
+{
+    // The worker's command stream hands its data over as it is written, so nothing waits for a
+    // release here: only the manager's event is signalled.
+    if (const AsyncUploadHooks* hooks = GetAsyncUploadHooks())
+        hooks->signalWakeUp();
 }
 
 ThreadPriority GfxDeviceWorker::GetThreadPriority() const

@@ -48,6 +48,9 @@ public:
     explicit GfxDeviceWorker(ThreadedStreamBuffer* commandQueue);
     // Joins a thread that still runs, then destroys the real device.
     virtual ~GfxDeviceWorker();
+    // The upload manager's wake-up callback (registered while the worker lives): a thread about to
+    // sleep on the manager's wake-up event wakes whoever waits for ready uploads first.
+    static void AsyncUploadWakeUp(void* worker);
 
     // Runs commands from the queue until one ends the run (quit, the end of a recorded list).
     virtual void Run(ThreadedStreamBuffer& queue);

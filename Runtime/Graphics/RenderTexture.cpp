@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/IntermediateRendererLists.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -209,6 +210,9 @@ void RenderTexture::PreDestroyCleanup()
 {
     if (RenderTextureCpp::s_DestroyHook != nullptr)
         RenderTextureCpp::s_DestroyHook(this);
+    // A temporary texture destroyed by its user leaves the pool's lists.
+    if (m_TemporaryEntry != nullptr)
+        m_TemporaryEntry->owner->ForgetTexture(*this);
     Release();
     if (m_Live)
     {

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class GraphicsCaps;
+struct TemporaryTextureEntry;
 
 // Bits of RenderTextureDescriptor::flags.
 enum RenderTextureFlags : uint32_t
@@ -227,6 +228,10 @@ public:
     static void ReleaseAll();
     static size_t GetLiveCount();
 
+    // The render buffer manager's entry of a temporary texture; null for any other texture.
+    TemporaryTextureEntry* GetTemporaryEntry() const { return m_TemporaryEntry; }
+    void SetTemporaryEntry(TemporaryTextureEntry* entry) { m_TemporaryEntry = entry; }
+
 protected:
     ~RenderTexture() override;
 
@@ -249,4 +254,5 @@ private:
     bool m_DepthHasTextureID = false;
     bool m_OrientationFlag = false;
     bool m_Live = false; // in the list of live render textures
+    TemporaryTextureEntry* m_TemporaryEntry = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/StereoRenderTexture.h"
 
-#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 
 namespace StereoRenderTextureCpp

@@ -48,6 +48,7 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"
@@ -475,6 +476,9 @@ bool StartEngineGraphics(const StartupOptions&)
 // The engine's clean-up starts with every object, while graphics still run.
 void StopEngineGraphics()
 {
+    // Temporary textures go while the pool can still find them.
+    if (RenderBufferManager* buffers = GetRenderBufferManager())
+        buffers->Cleanup();
     CleanupAllObjects();
     CleanupEngineGraphics();
 }
@@ -483,8 +487,8 @@ void StopEngineGraphics()
 // the engine's own start-up without graphics (InitializeEngine): the main thread recorded again,
 // the job system, the classes, the asynchronous reads, the message tables, the manager table, the
 // engine modules, the class initialisers and the batch-deletion thread; the execution-order and
-// attribute managers, the render-buffer and screen managers and the player-loop callbacks that
-// sequence also names have no counterpart in this engine. Then the player's: the data folder as
+// attribute managers, the screen manager and the player-loop callbacks that sequence also names
+// have no counterpart in this engine (the render buffer manager starts with the runtime statics). Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
 // archive it reads through, so it closes its files before either goes), the built-in resource
 // paths, and the managers the start-up needs from its first data file "globalgamemanagers". The

@@ -28,6 +28,8 @@
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/ShaderStatics.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -78,6 +80,8 @@ void RegisterRuntimeStatics()
     RegisterSparseTextureStatics();
     RegisterCRC32Table();
     RegisterShaderStatics();
+    RegisterRenderBufferManagerStatics();
+    RegisterAsyncUploadManagerStatics();
     // The instanced built-ins' names are resolved at order 1, after the property names start.
     RegisterInstancingStatics();
     RegisterReportedOnceEntries();

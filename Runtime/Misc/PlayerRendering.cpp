@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -21,6 +22,9 @@ constexpr int32_t kDisplayCount = 1; // this platform has one display
 void PlayerFinishFrameRendering()
 {
     using namespace PlayerRenderingCpp;
+    // Once per frame, rendering or not: temporaries unused for 15 frames go.
+    if (RenderBufferManager* buffers = GetRenderBufferManager())
+        buffers->GarbageCollect(RenderBufferManager::kFrameCollectionThreshold);
     RenderManager* manager = GetRenderManagerPtr();
     if (!IsGfxDevice() || manager == nullptr)
         return;

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 
 #include <string>
 #include <vector>

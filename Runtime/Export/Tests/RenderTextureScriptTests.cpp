@@ -1,11 +1,13 @@
 // Render textures from script code over their natives: the descriptor's bytes in and out, creation
 // and release on the recording device, a setter refused while created, RenderTexture.active,
-// Graphics.SetRenderTarget with its buffer checks, and GL.Clear.
+// Graphics.SetRenderTarget with its buffer checks, GL.Clear, and temporary textures through the render
+// buffer manager's natives.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -13,6 +15,8 @@
 #include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/RenderTexture.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "StandIns/ScriptRuntime/InternalCalls.h"
 
 #include <cstring>
 #include <functional>
@@ -225,5 +229,38 @@ TEST_F(RenderTextureScriptTest, GLClearClearsDepthWithStencil)
     EXPECT_EQ(device.CallsOf(Kind::Clear).back().clearDepth, 0.25f);
     EXPECT_EQ(device.CallsOf(Kind::Clear).back().clearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     SetGfxDevice(&m_Device);
+}
+
+// The script's temporary textures come from the render buffer manager through the two natives: the
+// one given back is handed out again for the same descriptor, and null passes through both.
+TEST_F(RenderTextureScriptTest, TemporaryNativesHandOutPooledTexturesWhenGivenBack)
+{
+    auto* get = &RenderTextureBindings::GetTemporary_Internal_Injected;
+    auto* release = &RenderTextureBindings::ReleaseTemporary;
+    EXPECT_EQ(ScriptRuntime::FindInternalCall("QuarnEngine.RenderTexture::GetTemporary_Internal_Injected"),
+              reinterpret_cast<const void*>(get));
+    EXPECT_EQ(ScriptRuntime::FindInternalCall("QuarnEngine.RenderTexture::ReleaseTemporary"),
+              reinterpret_cast<const void*>(release));
+    RenderBufferManager* manager = GetRenderBufferManager();
+    ASSERT_NE(manager, nullptr);
+    ::RenderTextureDescriptor desc;
+    desc.width = 64;
+    desc.height = 32;
+    ScriptingObjectPtr first = get(&desc);
+    ASSERT_NE(first, nullptr);
+    ::RenderTexture& native = GetNativeOfScriptObject<::RenderTexture>(first);
+    EXPECT_NE(native.GetTemporaryEntry(), nullptr);
+    EXPECT_TRUE(native.IsCreated());
+    release(first);
+    ScriptingObjectPtr again = get(&desc);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(&GetNativeOfScriptObject<::RenderTexture>(again), &native);
+    release(again);
+    release(nullptr);
+    ::RenderTextureDescriptor cube = desc;
+    cube.dimension = kTexDimCube;
+    cube.width = cube.height = 100;
+    EXPECT_EQ(get(&cube), nullptr) << "a cube that is not a power of two";
+    manager->GarbageCollect(0);
 }
 } // namespace RenderTextureScriptTests

@@ -131,7 +131,9 @@ TEST_F(MeshDataTest, DynamicBufferIsUpdatedInPlaceAndStaticOneIsRecreated)
         mesh.UploadBuffers(device);
         EXPECT_EQ(device.createdBuffers - created, dynamic ? 0 : 1);
         if (dynamic)
+        {
             EXPECT_EQ(mesh.GetBuffers().GetVertexBuffer(0), first);
+        }
         float x;
         std::memcpy(&x, BufferBytes(mesh.GetBuffers().GetVertexBuffer(0)).data(), 4);
         EXPECT_EQ(x, 2.0f);

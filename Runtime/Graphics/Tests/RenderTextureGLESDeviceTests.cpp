@@ -1,6 +1,7 @@
 // Render textures on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a clear
 // rendered into one and read back through the device, its GL objects gone after release, a second
-// creation at a new size, and the clear of the current target after SetActive.
+// creation at a new size, the clear of the current target after SetActive, and a pooled temporary
+// texture keeping its surfaces across hand-outs.
 #include "Runtime/Graphics/RenderTexture.h"
 
 #include "Runtime/Graphics/RenderTargets.h"
@@ -13,10 +14,12 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/MemoryPool.h"
 
 #include <GLES3/gl32.h>
 
@@ -104,7 +107,9 @@ TEST_F(RenderTextureGLESDeviceTest, ClearReadBackReleaseAndCreateAgainAtANewSize
     EXPECT_FALSE(texture.IsCreated());
     EXPECT_FALSE(glIsTexture(colorName));
     if (depthBuffer != 0)
+    {
         EXPECT_FALSE(glIsRenderbuffer(depthBuffer));
+    }
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
 
     texture.SetWidth(128);
@@ -156,4 +161,59 @@ TEST_F(RenderTextureGLESDeviceTest, BlitToCurrentTargetClearsTheActiveTextureCol
     // Back to the back buffer: nothing active, the texture stays as it was.
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+}
+
+// A pooled temporary texture keeps its GL surfaces across hand-outs: 100 frames of take, draw, read
+// back and release keep the same GL texture and depth renderbuffer and no further render texture,
+// and a collection with threshold 0 deletes both and takes the live count back to the start.
+TEST_F(RenderTextureGLESDeviceTest, PooledTemporaryKeepsItsSurfacesWhenTakenAndReleasedEveryFrame)
+{
+    MemoryPool texturePool(kMemTexture, "test texture entries", sizeof(TemporaryTextureEntry), 1536);
+    MemoryPool bufferPool(kMemGfxDevice, "test buffer entries", sizeof(RenderBufferManager::Buffers::BufferEntry),
+                          2048);
+    RenderBufferManager pool(texturePool, bufferPool);
+    const size_t liveBefore = RenderTexture::GetLiveCount();
+    RenderTexture* first = nullptr;
+    GLuint colorName = 0;
+    GLuint depthBuffer = 0;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        RenderTextureDescriptor desc;
+        desc.width = 32;
+        desc.height = 16;
+        RenderTexture* texture = pool.GetTempBuffer(desc);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->IsCreated());
+        if (frame == 0)
+        {
+            first = texture;
+            colorName = NameOf(*texture);
+            depthBuffer = static_cast<RenderSurfaceGLES*>(texture->GetDepthSurface().object)->renderbuffer;
+            ASSERT_NE(colorName, 0u);
+        }
+        ASSERT_EQ(texture, first) << "frame " << frame;
+        ASSERT_EQ(NameOf(*texture), colorName) << "frame " << frame;
+        ASSERT_EQ(static_cast<RenderSurfaceGLES*>(texture->GetDepthSurface().object)->renderbuffer, depthBuffer);
+        ASSERT_EQ(RenderTexture::GetLiveCount(), liveBefore + 1) << "frame " << frame;
+        Bind(*texture);
+        const float shade = static_cast<float>(frame % 2);
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(shade, 0.0f, 1.0f - shade, 1.0f), 1.0f, 0);
+        const std::vector<uint8_t> pixels = Read(32, 16);
+        ASSERT_EQ(pixels[0], frame % 2 == 0 ? 0x00 : 0xFF) << "frame " << frame;
+        ASSERT_EQ(pixels[2], frame % 2 == 0 ? 0xFF : 0x00) << "frame " << frame;
+        RenderTexture::SetActive(nullptr);
+        pool.ReleaseTempBuffer(texture);
+        pool.GarbageCollect(RenderBufferManager::kFrameCollectionThreshold);
+    }
+    EXPECT_EQ(pool.GetCreatedTextureCount(), 1u);
+    EXPECT_TRUE(glIsTexture(colorName));
+    pool.GarbageCollect(0);
+    EXPECT_EQ(pool.GetFreeTextureCount(), 0u);
+    EXPECT_EQ(RenderTexture::GetLiveCount(), liveBefore);
+    EXPECT_FALSE(glIsTexture(colorName));
+    if (depthBuffer != 0)
+    {
+        EXPECT_FALSE(glIsRenderbuffer(depthBuffer));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

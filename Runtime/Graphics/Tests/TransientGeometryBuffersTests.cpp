@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace TransientGeometryBuffersTestsCpp
 {
 // The null device counting the buffers it made and released.
 class CountingDevice : public GfxDeviceNull
@@ -60,7 +60,8 @@ void FillRange(void* userData)
     current.target = kGfxBufferTargetVertex;
     writer.workerOffset = GetThreadTransientOffset(current);
 }
-} // namespace
+} // namespace TransientGeometryBuffersTestsCpp
+using namespace TransientGeometryBuffersTestsCpp;
 
 TEST_F(TransientGeometryTest, ChunksOfAFrameAppendInOneBufferAlignedToTheirStride)
 {

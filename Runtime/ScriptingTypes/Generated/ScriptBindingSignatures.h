@@ -919,6 +919,8 @@ using QuarnEngine_RenderTexture__GetDescriptor_Injected = void(ScriptingObjectPt
 using QuarnEngine_RenderTexture__Internal_Create = void(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::Release
 using QuarnEngine_RenderTexture__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::ReleaseTemporary
+using QuarnEngine_RenderTexture__ReleaseTemporary = void(ScriptingObjectPtr temp);
 // QuarnEngine.RenderTexture::SetActive
 using QuarnEngine_RenderTexture__SetActive = void(ScriptingObjectPtr rt);
 // QuarnEngine.RenderTexture::SetRenderTextureDescriptor_Injected
@@ -941,6 +943,8 @@ using QuarnEngine_RenderTexture__set_width = void(ScriptingObjectPtr self, int32
 using QuarnEngine_RenderTexture__get_graphicsFormat = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::GetActive
 using QuarnEngine_RenderTexture__GetActive = ScriptingObjectPtr();
+// QuarnEngine.RenderTexture::GetTemporary_Internal_Injected
+using QuarnEngine_RenderTexture__GetTemporary_Internal_Injected = ScriptingObjectPtr(RenderTextureDescriptor* desc);
 // QuarnEngine.Resources::UnloadAsset
 using QuarnEngine_Resources__UnloadAsset = void(ScriptingObjectPtr assetToUnload);
 // QuarnEngine.Resources::UnloadUnusedAssets
@@ -1904,6 +1908,7 @@ ScriptBindingTypes::QuarnEngine_RenderTexture__GetDepthBuffer_Injected GetDepthB
 ScriptBindingTypes::QuarnEngine_RenderTexture__GetDescriptor_Injected GetDescriptor_Injected;
 ScriptBindingTypes::QuarnEngine_RenderTexture__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_RenderTexture__Release Release;
+ScriptBindingTypes::QuarnEngine_RenderTexture__ReleaseTemporary ReleaseTemporary;
 ScriptBindingTypes::QuarnEngine_RenderTexture__SetActive SetActive;
 ScriptBindingTypes::QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Injected SetRenderTextureDescriptor_Injected;
 ScriptBindingTypes::QuarnEngine_RenderTexture__SetSRGBReadWrite SetSRGBReadWrite;
@@ -1915,6 +1920,7 @@ ScriptBindingTypes::QuarnEngine_RenderTexture__set_useMipMap set_useMipMap;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_width set_width;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_graphicsFormat get_graphicsFormat;
 ScriptBindingTypes::QuarnEngine_RenderTexture__GetActive GetActive;
+ScriptBindingTypes::QuarnEngine_RenderTexture__GetTemporary_Internal_Injected GetTemporary_Internal_Injected;
 } // namespace RenderTextureBindings
 
 namespace ResourcesBindings

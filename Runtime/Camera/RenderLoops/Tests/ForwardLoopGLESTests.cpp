@@ -6,7 +6,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/ShaderImpl/GrabPasses.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
