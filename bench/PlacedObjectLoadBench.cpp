@@ -14,7 +14,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectPlacementTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelRuntime/Portal.h"
+#include "Game/Portals/Portal.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

@@ -3,7 +3,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelRuntime/Portal.h"
+#include "Game/Portals/Portal.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -1,6 +1,6 @@
 #include "Game/Menus/BridgeSaveSlot.h"
 
-#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/Bridge/BridgeController.h"
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/LevelState/LevelSource.h"

@@ -4,8 +4,8 @@
 // buffer are kept between refreshes so an edit allocates only the finished string. Main thread.
 #include "Game/App/BoundLabel.h"
 #include "Game/App/TextBuilder.h"
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/LinkTypeCounter.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/LinkTypeCounter.h"
 
 namespace Brenvik
 {

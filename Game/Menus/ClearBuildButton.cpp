@@ -1,7 +1,7 @@
 #include "Game/Menus/ClearBuildButton.h"
 
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelKinds.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/PlacedObjectAccess.h"

@@ -2,7 +2,7 @@
 
 #include "Game/App/MenuHistory.h"
 #include "Game/App/RecordTable.h"
-#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/Bridge/BridgeController.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/AudioToolkit/AudioController.h"

@@ -4,9 +4,9 @@
 // bridge store that do not decode leave the level its own bridge.
 #include "Game/LevelEditor/LevelProgress.h"
 #include "Game/LevelPresentation/SceneStartSequencer.h"
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/NamedBridgeStore.h"
-#include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"

@@ -4,7 +4,7 @@
 #include "Game/App/KeyedSettings.h"
 #include "Game/App/PolylinePath.h"
 #include "Game/LevelEditor/SmallLevelComponents.h"
-#include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
+#include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests

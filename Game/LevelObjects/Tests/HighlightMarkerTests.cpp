@@ -4,7 +4,7 @@
 #include "Game/LevelEditor/EditorObjectMarkerList.h"
 #include "Game/LevelEditor/HighlightMarkerList.h"
 #include "Game/LevelEditor/HighlightValueHolders.h"
-#include "Game/LevelObjects/Tests/ConnectionScene.h"
+#include "Game/EditorHandles/Tests/ConnectionScene.h"
 #include "ScriptAPI/Core/RectTransform.h"
 
 #include <vector>

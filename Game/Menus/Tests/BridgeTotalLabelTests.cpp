@@ -1,6 +1,6 @@
 // The building screen's cost label: the placed bridge's cost after each edit, the preview left out, and
 // no more updates once the label is gone.
-#include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
+#include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/Menus/BridgeTotalLabel.h"
 #include "ScriptAPI/Core/UI/Text.h"
 

@@ -10,8 +10,8 @@
 #include "Game/LevelEditor/ObjectDeleteTool.h"
 #include "Game/LevelEditor/ObjectPlacementTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
-#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Session/SaveGameStore.h"
 
