@@ -7,7 +7,9 @@ matches within one file name); a new path ending in "/" is a folder, where a fol
 below it and a file or group keeps its file names. A path passes through every row in turn, so a
 file moved twice reaches its last place, and no row moves a path that the table already put in
 place: running the tool again changes nothing. The table "| old library | new library |" lists the
-libraries renamed with the folder moves.
+libraries renamed with the folder moves of the move tables before it; a move table after it (a later
+round of moves, no library renamed) moves paths only, so a tree that holds files only such rows move
+has the renames already and keeps its names.
 
   --apply                    the one command: in a merge under way of a tree with the moves and one
                              without (either side HEAD), resolves the unmerged files (the side
