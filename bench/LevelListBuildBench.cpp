@@ -8,7 +8,7 @@
 #include "Game/LevelState/LevelCatalog.h"
 #include "Game/LevelState/LevelGroup.h"
 #include "Game/LevelState/EntryView.h"
-#include "Game/Menus/LevelListBuilder.h"
+#include "Game/LevelList/LevelListBuilder.h"
 #include "Game/Menus/ObjectPairList.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/Transform.h"

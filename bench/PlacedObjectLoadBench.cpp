@@ -12,7 +12,7 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/ObjectPlacementTool.h"
+#include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
 #include "Game/Portals/Portal.h"
 #include "Game/LevelState/StateBroadcaster.h"

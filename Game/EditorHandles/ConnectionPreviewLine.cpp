@@ -1,6 +1,6 @@
 #include "Game/EditorHandles/ConnectionPreviewLine.h"
 
-#include "Game/LevelEditor/ConnectionTargetLines.h"
+#include "Game/Highlights/ConnectionTargetLines.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"

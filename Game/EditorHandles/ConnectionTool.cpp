@@ -1,10 +1,10 @@
 #include "Game/EditorHandles/ConnectionTool.h"
 
 #include "Game/Input/EditorInputGate.h"
-#include "Game/LevelEditor/HighlightRegistry.h"
+#include "Game/Highlights/HighlightRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/PairHighlight.h"
+#include "Game/Highlights/PairHighlight.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
 #include "Game/Switches/Switch.h"
 #include "Game/Switches/SwitchChannel.h"

@@ -8,9 +8,9 @@
 // end it. It acts only while the level is edited (state 8) in the editor's object mode; while connecting,
 // the interaction mode is 3 and the pointer is followed every frame. One a scene; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
-#include "Game/LevelEditor/IHighlightElement.h"
+#include "Game/Highlights/IHighlightElement.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
-#include "Game/LevelEditor/HighlightValueHolders.h"
+#include "Game/Highlights/HighlightValueHolders.h"
 #include "Game/Session/EditorToolMode.h"
 
 #include <cstdint>

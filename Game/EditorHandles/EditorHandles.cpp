@@ -1,10 +1,10 @@
 #include "Game/EditorHandles/EditorHandles.h"
 
-#include "Game/LevelEditor/EditorDragTools.h"
+#include "Game/EditorTools/EditorDragTools.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/LevelEditor/ResizeTool.h"
+#include "Game/EditorTools/ResizeTool.h"
 #include "Game/Hazards/LaunchPad.h"
 #include "Game/Timelines/RotationMover.h"
 #include "Game/PhysicsComponents/PolylineShape.h"

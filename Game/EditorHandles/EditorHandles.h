@@ -16,7 +16,7 @@
 // SnapAnchorHandle: the owner's position through one of its snap anchors (the move tool).
 // ResizeHandle: one edge of the owner's rectangle (its position is the bottom-left corner, its scale the
 // size), on a grid of 3 units (1.5 for the top edge), never smaller than 3 units.
-#include "Game/LevelEditor/IScreenOverlay.h"
+#include "Game/EditorTools/IScreenOverlay.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/UI/EventHandlers.h"
 #include "ScriptAPI/Core/Vector2.h"

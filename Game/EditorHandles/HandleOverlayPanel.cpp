@@ -2,7 +2,7 @@
 
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
-#include "Game/LevelEditor/IScreenOverlay.h"
+#include "Game/EditorTools/IScreenOverlay.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/EditorHandles/EditorHandles.h"
 #include "Game/LevelPresentation/GeometryEvents.h"

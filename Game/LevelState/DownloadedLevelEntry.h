@@ -4,7 +4,7 @@
 // the download is ready (state 4); a download in another state, a failed read or a file that does not
 // decode is logged and the callback is not called. Every mode is open; kind 0. Main thread.
 #include "Game/LevelState/PlayableEntry.h"
-#include "Game/Session/DownloadRecord.h"
+#include "Game/Saves/DownloadRecord.h"
 #include "Libraries/FileSystem/Backends/FileOperationResult.h"
 #include "StandIns/ScriptRuntime/Task.h"
 

@@ -7,8 +7,8 @@
 // the completion (from the completion source the catalogue sets) to the saved statistics. Catalogue entries
 // reach the store through Instance. Main thread.
 #include "Game/LevelState/CatalogInterfaces.h"
-#include "Game/Session/SaveGameStore.h"
-#include "Game/Session/SavedStatistics.h"
+#include "Game/Saves/SaveGameStore.h"
+#include "Game/Saves/SavedStatistics.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -4,7 +4,7 @@
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/LevelState/LevelStatuses.h"
-#include "Game/Session/PlayModeSetting.h"
+#include "Game/Settings/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
 
 namespace Brenvik

@@ -6,7 +6,7 @@
 // replaced atomically: a failed write keeps the previous level), and exports a copy under a name the
 // player chose into its companion directory. Every mode is open; kind 0. Main thread.
 #include "Game/LevelState/PlayableEntry.h"
-#include "Game/Session/UserLevelRecord.h"
+#include "Game/Saves/UserLevelRecord.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik

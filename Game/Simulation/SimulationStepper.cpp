@@ -7,7 +7,7 @@
 #include "Game/LevelState/UserLevelEntry.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Session/LevelFlow.h"
+#include "Game/SceneLoading/LevelFlow.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationWaits.h"

@@ -5,7 +5,7 @@
 // else shown. bothLists: objects connected to this switch listen on both lists of its channel. Its
 // marker is the level editor's switch marker. The highlight elements of each driven object are looked
 // up once in its children and kept for the class. Main thread.
-#include "Game/LevelEditor/HighlightElement.h"
+#include "Game/Highlights/HighlightElement.h"
 
 namespace Brenvik
 {

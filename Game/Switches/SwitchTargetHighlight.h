@@ -5,7 +5,7 @@
 // connection starts from another switch target it is dimmed, from anything else shown. Its marker is the
 // level editor's switch-target marker. The switch element of each channel is looked up once in the
 // owner's children and kept for the class. Main thread.
-#include "Game/LevelEditor/HighlightElement.h"
+#include "Game/Highlights/HighlightElement.h"
 
 namespace Brenvik
 {

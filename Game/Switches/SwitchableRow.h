@@ -4,7 +4,7 @@
 // on, and an empty row is on. New items go left to right, 2 units apart, the first 1.5 above where it
 // starts. The level editor deletes an item through the row (its entry list). Main thread.
 #include "Game/Switches/ISwitchState.h"
-#include "Game/LevelEditor/IEditorEntryList.h"
+#include "Game/EditorTools/IEditorEntryList.h"
 #include "Game/Switches/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/UserLevelEntry.h"
-#include "Game/Session/LevelFlow.h"
+#include "Game/SceneLoading/LevelFlow.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 

@@ -8,7 +8,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/App/PolylinePath.h"
-#include "Game/LevelEditor/EditorObjectFlag.h"
+#include "Game/LevelObjectLinks/EditorObjectFlag.h"
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/Validation/ISwitchLinkSource.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"

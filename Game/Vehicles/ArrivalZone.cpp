@@ -5,7 +5,7 @@
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
-#include "Game/Session/ArrivalStatistics.h"
+#include "Game/Saves/ArrivalStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/Debug.h"

@@ -4,7 +4,7 @@
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Session/LossStatistics.h"
+#include "Game/Saves/LossStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -21,7 +21,7 @@
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelData/LevelObjectKey.h"
-#include "Game/Session/SaveGameStore.h"
+#include "Game/Saves/SaveGameStore.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
 #include "SampleGame/Scripts/RunHost.h"

@@ -2,7 +2,7 @@
 
 #include "Game/LevelState/LevelList.h"
 #include "Game/LevelState/LevelProgressStore.h"
-#include "Game/Session/SaveGameStore.h"
+#include "Game/Saves/SaveGameStore.h"
 #include "ScriptAPI/Core/Debug.h"
 
 namespace SampleGame

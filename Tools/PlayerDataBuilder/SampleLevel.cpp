@@ -23,7 +23,7 @@
 #include "Game/Bridge/BuildingSettings.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/Bridge/LinkBuilder.h"
-#include "Game/Menus/GameStateButtons.h"
+#include "Game/BuildButtons/GameStateButtons.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/PhysicsPauseLink.h"

@@ -7,7 +7,7 @@
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/ArrivalStatistics.h"
+#include "Game/Saves/ArrivalStatistics.h"
 #include "Game/Simulation/WorldHash.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"

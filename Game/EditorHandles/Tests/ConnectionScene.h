@@ -3,8 +3,8 @@
 // switch registry, and connectable objects made in code (portals in pairs, switches, switch-driven
 // objects), each an editor object carrying its highlight element. The level is the player's own, in the
 // editing state.
-#include "Game/LevelEditor/HighlightRegistry.h"
-#include "Game/LevelEditor/PairHighlight.h"
+#include "Game/Highlights/HighlightRegistry.h"
+#include "Game/Highlights/PairHighlight.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Switches/Switch.h"
 #include "Game/Switches/SwitchHighlight.h"

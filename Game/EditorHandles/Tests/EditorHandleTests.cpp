@@ -32,18 +32,18 @@ namespace LevelStates = Brenvik::LevelStates;
 
 namespace
 {
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 
 // The point at distance r from the origin whose signed angle from up is degrees (counter-clockwise).
 Vector2 FromUp(float degrees, float r)
 {
-    return Vector2{-std::sin(degrees * kDegrees) * r, std::cos(degrees * kDegrees) * r};
+    return Vector2{-std::sin(degrees * kRadiansPerDegree) * r, std::cos(degrees * kRadiansPerDegree) * r};
 }
 
 // The point at distance r whose signed angle from the x axis is degrees.
 Vector2 FromRight(float degrees, float r)
 {
-    return Vector2{std::cos(degrees * kDegrees) * r, std::sin(degrees * kDegrees) * r};
+    return Vector2{std::cos(degrees * kRadiansPerDegree) * r, std::sin(degrees * kRadiansPerDegree) * r};
 }
 
 class EditorHandleTest : public HandleToolScene

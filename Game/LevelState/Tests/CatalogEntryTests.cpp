@@ -5,7 +5,7 @@
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/SideEntry.h"
 #include "Game/LevelState/LevelProgressStore.h"
-#include "Game/Session/PlayModeSetting.h"
+#include "Game/Settings/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
 #include "Game/Tests/SaveStoreFixture.h"
 

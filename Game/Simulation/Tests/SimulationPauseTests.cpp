@@ -7,7 +7,7 @@
 #include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Simulation/SimulationPauseRule.h"
-#include "Game/Session/TimeScaleController.h"
+#include "Game/Settings/TimeScaleController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Time.h"

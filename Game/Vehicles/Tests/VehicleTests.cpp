@@ -7,7 +7,7 @@
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
-#include "Game/Session/LossStatistics.h"
+#include "Game/Saves/LossStatistics.h"
 #include "Game/Tests/LogCounting.h"
 
 #include <cmath>
