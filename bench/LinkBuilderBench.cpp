@@ -12,7 +12,7 @@
 #include "Game/Bridge/LinkBuilder.h"
 #include "Game/Bridge/SelectionController.h"
 #include "Game/Bridge/SelectionMode.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

@@ -10,7 +10,7 @@
 #include "Game/Switches/SwitchableObject.h"
 #include "Game/Switches/SwitchedTimelineGroup.h"
 #include "Game/Switches/PressureSwitch.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"

@@ -1,8 +1,8 @@
 #include "Game/BuildButtons/BridgeSaveSlot.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/LevelState/CatalogTexts.h"
-#include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelCatalog/CatalogTexts.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Menus/PlacedObjectAccess.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/UndoHistory.h"
-#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

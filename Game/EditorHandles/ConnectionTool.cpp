@@ -12,7 +12,7 @@
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Switches/SwitchTargetHighlight.h"
 #include "Game/Switches/SwitchableObject.h"
-#include "Game/LevelPresentation/LevelContainer.h"
+#include "Game/LevelLoading/LevelContainer.h"
 #include "Game/Portals/Portal.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

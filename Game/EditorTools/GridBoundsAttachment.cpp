@@ -5,7 +5,7 @@
 #include "Game/LevelEditor/TerrainCells.h"
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -3,7 +3,7 @@
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"
 #include "Game/LevelData/LevelThumbnail.h"
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelRuntime/CameraZoomLimits.h"
 #include "Game/Session/LevelObjectSpawner.h"
 #include "ScriptAPI/Core/Debug.h"

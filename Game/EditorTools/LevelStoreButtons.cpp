@@ -3,7 +3,7 @@
 #include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelState/PlayableEntry.h"
+#include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/Menus/LevelStartTexts.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"

@@ -1,6 +1,6 @@
 #include "Game/LevelList/LevelGroupStepButton.h"
 
-#include "Game/LevelState/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelList/LevelItemQueries.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

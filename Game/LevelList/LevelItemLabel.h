@@ -4,7 +4,7 @@
 // separator and the title; 1 and every other mode: no text. A level's title is its id looked up in the
 // text table; any other item's title is its id unchanged. No item: no text. Main thread.
 #include "Game/App/BoundLabel.h"
-#include "Game/LevelState/EntryView.h"
+#include "Game/LevelCatalog/EntryView.h"
 
 #include <cstdint>
 

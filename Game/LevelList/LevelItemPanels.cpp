@@ -1,8 +1,8 @@
 #include "Game/LevelList/LevelItemPanels.h"
 
-#include "Game/LevelState/EntryView.h"
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelList/LevelItemQueries.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

@@ -2,8 +2,8 @@
 // The level-only questions the selection screen asks of an item: a level is a LevelEntry; its number is
 // its sequence number, and it is playable while unlocked. Anything else counts as playable. The group
 // steps: kNextGroup goes only to an available group, kPreviousGroup to any. Main thread.
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 
 #include <cstdint>
 

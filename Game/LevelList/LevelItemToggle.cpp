@@ -1,8 +1,8 @@
 #include "Game/LevelList/LevelItemToggle.h"
 
-#include "Game/LevelState/EntryView.h"
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelList/LevelItemQueries.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -6,7 +6,7 @@
 // activation is made inside one initialisation batch, so their views are bound before any of them
 // initialises. A level is built once, under the first group listing it; a second activation builds only
 // what is new. Nothing built is destroyed here. Main thread.
-#include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/LevelLoading/SequencedBehaviour.h"
 
 namespace Brenvik
 {

@@ -1,9 +1,9 @@
 #include "Game/LevelList/StartLevelButton.h"
 
-#include "Game/LevelState/EntryView.h"
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelGroup.h"
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelGroup.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelList/LevelItemQueries.h"
 #include "Game/Menus/LevelStartTexts.h"
 #include "Game/Menus/SceneLoader.h"

@@ -1,10 +1,10 @@
 #include "Game/Simulation/SimulationStepper.h"
 
-#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/LevelState/UserLevelEntry.h"
+#include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/SceneLoading/LevelFlow.h"

@@ -8,7 +8,7 @@
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/LevelPresentation/IPrefabSource.h"
+#include "Game/LevelLoading/IPrefabSource.h"
 #include "Game/Session/ILevelProvider.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

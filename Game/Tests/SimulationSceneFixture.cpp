@@ -1,7 +1,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include "Game/LevelState/LevelStateScene.h"
-#include "Game/LevelState/UserLevelEntry.h"
+#include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/SceneLoading/LevelFlow.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"

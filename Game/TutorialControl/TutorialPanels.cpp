@@ -1,7 +1,7 @@
 #include "Game/TutorialControl/TutorialPanels.h"
 
 #include "Game/LevelState/LevelSource.h"
-#include "Game/LevelState/PlayableEntry.h"
+#include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/TutorialControl/TutorialController.h"
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Tutorials/TutorialPermissions.h"

@@ -19,7 +19,7 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Validation/ValidationIgnored.h"
 #include "Game/Bridge/NamedBridgeStore.h"
-#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"

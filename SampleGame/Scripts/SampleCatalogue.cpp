@@ -1,7 +1,7 @@
 #include "SampleGame/Scripts/SampleCatalogue.h"
 
-#include "Game/LevelState/LevelList.h"
-#include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelCatalog/LevelList.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "ScriptAPI/Core/Debug.h"
 

@@ -34,7 +34,7 @@
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // a pause and resume while building keep the bridge.
 #include "Game/App/MenuHistory.h"
 #include "Game/App/RecordTable.h"
-#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/BuildButtons/ClearBuildButton.h"
 #include "Game/BuildButtons/GameStateButtons.h"

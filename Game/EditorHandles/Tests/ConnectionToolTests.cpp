@@ -5,7 +5,7 @@
 #include "Game/Highlights/HighlightValueHolders.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
-#include "Game/LevelPresentation/LevelContainer.h"
+#include "Game/LevelLoading/LevelContainer.h"
 #include "Runtime/Input/InputManager.h"
 
 #include <vector>

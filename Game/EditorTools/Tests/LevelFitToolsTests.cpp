@@ -6,7 +6,7 @@
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelRuntime/CameraZoomLimits.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LogCounting.h"

@@ -3,11 +3,11 @@
 // already loads at once, and a level left and entered again gets the same bridge back; bytes in the
 // bridge store that do not decode leave the level its own bridge.
 #include "Game/EditorTools/LevelProgress.h"
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Menus/StartChoice.h"

@@ -3,7 +3,7 @@
 // button stores and runs once at a time.
 #include "Game/EditorTools/LevelStoreButtons.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/Session/CloneOrigin.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

@@ -3,11 +3,11 @@
 // the first, toggles (inactive ones too) put into their header's group, nothing built twice by a second
 // run, every binding set before any clone initialises, and a header without its container failing with
 // the batch closed and what was made before kept.
-#include "Game/LevelState/CatalogEntry.h"
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelEntry.h"
-#include "Game/LevelState/LevelGroup.h"
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelCatalog/CatalogEntry.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelEntry.h"
+#include "Game/LevelCatalog/LevelGroup.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelList/LevelListBuilder.h"
 #include "Game/Menus/ObjectPairList.h"
 #include "Game/Tests/MenuSceneFixture.h"

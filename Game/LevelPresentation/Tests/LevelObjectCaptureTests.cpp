@@ -14,7 +14,7 @@
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/Session/LevelObjectSpawner.h"
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -12,7 +12,7 @@
 #include "Game/LevelEditor/PortalPairRegistry.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/Bridge/UndoHistory.h"
-#include "Game/LevelState/LevelProgressStore.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/Saves/SaveGameStore.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // notifications (the joint mover's modes among them), and the failing steps that end the tutorial.
 #include "Game/App/LevelResult.h"
 #include "Game/App/UiStateModel.h"
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/TutorialControl/TutorialController.h"
