@@ -4,9 +4,9 @@
 // --probe` loads the model 40 times and prints each load's time with the world's body and collider
 // counts and the scene's objects, which must stay the same from load to load; `--count N` runs N
 // loads of each side and 100 N checks of each side outside Google Benchmark, for callgrind.
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/BridgeJoint.h"
-#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/BridgeJoint.h"
+#include "Game/Bridge/BridgeLink.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"

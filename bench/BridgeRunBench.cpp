@@ -4,11 +4,11 @@
 // `--check-goals` times the two interleaved and exits 1 when a goal is missed. `BridgeRunBench
 // --count-steps N` runs N steps of each side outside Google Benchmark, for callgrind (toggle-collect
 // SubjectStep / PeerStep); `--report-worlds` prints what each side's b2World holds.
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/BridgeJoint.h"
-#include "Game/LevelRuntime/LevelSceneBuilder.h"
-#include "Game/LevelRuntime/Vehicle.h"
-#include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/BridgeJoint.h"
+#include "Game/LevelScene/LevelSceneBuilder.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"

@@ -4,9 +4,9 @@
 // timed steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of
 // each side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep);
 // `--report-worlds` counts both worlds' bodies by type and wakefulness, fixtures, joints and contacts.
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/BridgeJoint.h"
-#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/BridgeJoint.h"
+#include "Game/Bridge/BridgeLink.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"

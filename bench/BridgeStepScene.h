@@ -2,9 +2,9 @@
 // The game's side of the bridge step benchmarks: a bridge of 200 type 2 links on a pillar joint every four
 // links (BridgeStepPeer's constants), built through the game's bridge controller with links that cannot
 // break (the bridge sags a little; a timed step must not change its shape) and started; the caller settles it.
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/BridgeJoint.h"
-#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/BridgeJoint.h"
+#include "Game/Bridge/BridgeLink.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -3,7 +3,7 @@
 // also times the collector's share of freeing earlier builds. `--check-goals` times both sides
 // interleaved and exits 1 when a goal is missed. `LevelCatalogBench --count N` runs N builds of each
 // side outside Google Benchmark, for callgrind (toggle-collect SubjectBuild, PeerBuild).
-#include "Game/LevelState/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"

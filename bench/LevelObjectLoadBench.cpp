@@ -18,7 +18,7 @@
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/ModelFileCodec.h"
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"

@@ -4,7 +4,7 @@
 // bundle is loaded does. The module "LevelObjectLoadBench.dll" is generated from this header
 // (Generated/LevelObjectLoadBench.cpp).
 #include "Game/LevelData/SaveableAttributes.h"
-#include "Game/LevelPresentation/IPrefabSource.h"
+#include "Game/LevelLoading/IPrefabSource.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Vector3.h"
 

@@ -5,14 +5,14 @@
 // pairs new fixtures, the safe point frees what was released), on both sides. `--check-goals` times
 // the sides interleaved and exits 1 when a goal is missed; `--count-steps N` runs N of each side
 // (subject drag, peer drag, subject step, peer step) for callgrind.
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/BridgeJoint.h"
-#include "Game/LevelRuntime/BridgeLink.h"
-#include "Game/LevelRuntime/BuildingSettings.h"
-#include "Game/LevelRuntime/LinkBuilder.h"
-#include "Game/LevelRuntime/SelectionController.h"
-#include "Game/LevelRuntime/SelectionMode.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/BridgeJoint.h"
+#include "Game/Bridge/BridgeLink.h"
+#include "Game/Bridge/BuildingSettings.h"
+#include "Game/Bridge/LinkBuilder.h"
+#include "Game/Bridge/SelectionController.h"
+#include "Game/Bridge/SelectionMode.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

@@ -7,10 +7,10 @@
 // most twice its plain loop; Load and Store together under 16 ms (one 60 Hz frame), CheckPath under 4 ms
 // (a quarter frame: the validator runs it beside every other check). `--check-goals` times the sides by
 // turns and exits 1 when a goal is missed.
-#include "Game/LevelEditor/LevelObjectIdentity.h"
-#include "Game/LevelEditor/LevelObjectLink.h"
-#include "Game/LevelEditor/LevelObjectRoot.h"
-#include "Game/LevelEditor/LevelRegistry.h"
+#include "Game/LevelObjectLinks/LevelObjectIdentity.h"
+#include "Game/LevelObjectLinks/LevelObjectLink.h"
+#include "Game/LevelObjectLinks/LevelObjectRoot.h"
+#include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"

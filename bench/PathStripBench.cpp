@@ -11,7 +11,7 @@
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/PathDecorator.h"
 #include "Game/LevelPresentation/PathStripMesh.h"
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -10,10 +10,10 @@
 //   QUARN_BENCH_PLAYER: the player (build/release/Classes/quarn-player by default)
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
 #include "SampleGame/Scripts/BuildScript.h"
-#include "Game/LevelRuntime/ArrivalZone.h"
-#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/Vehicles/ArrivalZone.h"
+#include "Game/Bridge/BridgeController.h"
 #include "Game/Simulation/ContainerRegistry.h"
-#include "Game/LevelRuntime/LevelSceneBuilder.h"
+#include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"

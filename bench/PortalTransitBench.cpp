@@ -2,9 +2,9 @@
 // three bodies' pose and velocity carried to the clone through the pair's mappings, the centre of mass
 // and the crossing test), Box2D not stepped, against the same sync and mapping written as plain C++ over
 // the engine's native transforms. Goal: under 10 us per step.
-#include "Game/LevelRuntime/Portal.h"
-#include "Game/LevelRuntime/Vehicle.h"
-#include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/Portals/Portal.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"

@@ -3,7 +3,7 @@
 // data of 100 level records with 3 saved bridges of 200 segments each. Goal: within 2x each way.
 // - BM_WriteSaveOurs / BM_WriteSavePeer: the root to the file's bytes.
 // - BM_ReadSaveOurs / BM_ReadSavePeer: the file's bytes to a new root (all checks included).
-#include "Game/Session/SaveDataSerializer.h"
+#include "Game/Saves/SaveDataSerializer.h"
 #include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"

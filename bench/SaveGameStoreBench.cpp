@@ -3,8 +3,8 @@
 // SaveDataSerializer.Serialize plus WriteFileAtomically of the same bytes; loading it through
 // SaveGameStore.Load, beside reading the file plainly plus SaveDataSerializer.Deserialize. Goals: within
 // 1.3x of the peer each way and under 50 ms.
-#include "Game/Session/SaveDataSerializer.h"
-#include "Game/Session/SaveGameStore.h"
+#include "Game/Saves/SaveDataSerializer.h"
+#include "Game/Saves/SaveGameStore.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 #include "bench/CheckResult.h"

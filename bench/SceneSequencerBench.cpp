@@ -4,7 +4,7 @@
 // per frame of the cycle. Goal: the sequencer under 0.1 ms a frame. `--count-steps N` runs N cycles
 // of each outside Google Benchmark, for callgrind (toggle-collect SubjectCycle / PeerCycle; the
 // sequencer's own share is the inclusive count of SceneStartSequencer's functions in SubjectCycle).
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"

@@ -3,7 +3,7 @@
 // a frame at a time, for the shared gate to open (so every step finishes at once), and a behaviour with
 // an empty Update. The module "SceneSequencerBench.dll" is generated from this header
 // (Generated/SceneSequencerBench.cpp).
-#include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/LevelLoading/SequencedBehaviour.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace SceneSequencerBench

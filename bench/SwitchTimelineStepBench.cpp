@@ -4,13 +4,13 @@
 // objects' own work. Goals: under 100 us a step and at most 3x the peer; `--check-goals` times both
 // interleaved and exits 1 when a goal is missed or the two disagree. `--count-steps N` runs N of each
 // outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
-#include "Game/LevelObjects/AnimationTimeline.h"
-#include "Game/LevelObjects/SwitchRegistry.h"
-#include "Game/LevelObjects/SwitchStateFollower.h"
-#include "Game/LevelObjects/SwitchableObject.h"
-#include "Game/LevelObjects/SwitchedTimelineGroup.h"
-#include "Game/LevelObjects/PressureSwitch.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/Timelines/AnimationTimeline.h"
+#include "Game/Switches/SwitchRegistry.h"
+#include "Game/Switches/SwitchStateFollower.h"
+#include "Game/Switches/SwitchableObject.h"
+#include "Game/Switches/SwitchedTimelineGroup.h"
+#include "Game/Switches/PressureSwitch.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"

@@ -6,7 +6,7 @@
 // under 5 ms, the paint under 8 ms (half a 60 Hz frame). `--check-goals` times the sides interleaved,
 // reports the shape rebuild's share of the paint and exits 1 when a goal is missed.
 #include "Game/LevelEditor/LevelArea.h"
-#include "Game/LevelEditor/TerrainBrush.h"
+#include "Game/EditorTools/TerrainBrush.h"
 #include "Game/LevelEditor/TerrainCells.h"
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainOutlineBuilder.h"

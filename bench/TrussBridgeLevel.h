@@ -4,9 +4,9 @@
 // link prefabs (a link carries a deck collider as a level's links do), 50 ground colliders along the
 // bottom and up the two banks, and the 200-segment truss model of 50 bays, two model units wide and high
 // (chords, posts, one diagonal a bay). Main thread.
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/BridgeJoint.h"
-#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/BridgeJoint.h"
+#include "Game/Bridge/BridgeLink.h"
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

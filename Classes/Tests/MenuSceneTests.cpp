@@ -7,7 +7,7 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/LogSink/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "Game/BuildingInput/BuildPointerInput.h"
 
-#include "Game/Building/LinkModeToggle.h"
+#include "Game/Bridge/LinkModeToggle.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/ControllerCursor.h"
 #include "Game/BuildingInput/OverlayState.h"
@@ -9,7 +9,7 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/LevelRuntime/BridgeElement.h"
+#include "Game/Bridge/BridgeElement.h"
 #include "Game/LevelPresentation/PointerHistory.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Tutorials/TutorialPermissions.h"

@@ -5,8 +5,8 @@
 // quality settings when it differs, again at every refresh. Changes of the current preset are announced
 // through the change listeners. Main thread.
 #include "Game/Camera/AntiAliasingPreset.h"
-#include "Game/Session/GameSettings.h"
-#include "Game/Session/PlatformPresetChoice.h"
+#include "Game/Settings/GameSettings.h"
+#include "Game/Settings/PlatformPresetChoice.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 namespace Brenvik

@@ -11,7 +11,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/Bridge/BridgeController.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/Rect.h"

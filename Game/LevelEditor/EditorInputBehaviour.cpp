@@ -6,7 +6,7 @@
 #include "Game/LevelEditor/IValidationSource.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

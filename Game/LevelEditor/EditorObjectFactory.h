@@ -7,7 +7,7 @@
 // editor, of the portal kind only in any other level, and ends once every answer came back; two kinds
 // sharing a prefab key fail it. Without a prefab source the prefabs are scene data. A key without a
 // prefab raises KeyNotFoundException. Creating needs the game to be playing. One a scene; main thread.
-#include "Game/LevelPresentation/IPrefabSource.h"
+#include "Game/LevelLoading/IPrefabSource.h"
 #include "Game/Menus/PlacedObjectAccess.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/GameObject.h"

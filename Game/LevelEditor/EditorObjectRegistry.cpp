@@ -5,7 +5,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/SingleIntSetting.h"
-#include "Game/LevelRuntime/Portal.h"
+#include "Game/Portals/Portal.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"

@@ -7,8 +7,8 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelRuntime/Portal.h"
-#include "Game/LevelRuntime/PortalVisual.h"
+#include "Game/Portals/Portal.h"
+#include "Game/Portals/PortalVisual.h"
 #include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik

@@ -14,7 +14,7 @@
 #include "Game/LevelEditor/SnapAnchor.h"
 #include "Game/LevelEditor/TerrainGrid.h"
 #include "Game/LevelEditor/TerrainGridRegistry.h"
-#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"

@@ -1,8 +1,8 @@
 #include "Game/LevelEditor/PortalPairRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 
-#include "Game/LevelRuntime/Portal.h"
-#include "Game/LevelRuntime/PortalVisual.h"
+#include "Game/Portals/Portal.h"
+#include "Game/Portals/PortalVisual.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

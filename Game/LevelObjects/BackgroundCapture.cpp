@@ -1,6 +1,6 @@
 #include "Game/LevelObjects/BackgroundCapture.h"
 
-#include "Game/LevelPresentation/LevelRoot.h"
+#include "Game/LevelLoading/LevelRoot.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

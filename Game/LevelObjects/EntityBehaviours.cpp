@@ -3,7 +3,7 @@
 #include "Game/App/StatisticsCounter.h"
 #include "Game/App/TrackingReporter.h"
 #include "Game/LevelRuntime/LevelObjectSignals.h"
-#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

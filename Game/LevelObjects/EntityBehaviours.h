@@ -13,7 +13,7 @@
 // - StartValueReporter: logs a counter's value once its sources are resolved and tracks it.
 // Main thread.
 #include "Game/LevelObjects/TimedSpawner.h"
-#include "Game/LevelRuntime/DestroyInfo.h"
+#include "Game/Vehicles/DestroyInfo.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 

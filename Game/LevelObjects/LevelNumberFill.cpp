@@ -1,6 +1,6 @@
 #include "Game/LevelObjects/LevelNumberFill.h"
 
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

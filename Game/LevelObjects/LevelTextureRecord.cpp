@@ -1,6 +1,6 @@
 #include "Game/LevelObjects/LevelTextureRecord.h"
 
-#include "Game/LevelState/PlayableEntry.h"
+#include "Game/LevelCatalog/PlayableEntry.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Material.h"
 

@@ -1,7 +1,7 @@
 #include "Game/LevelObjects/MaterialFader.h"
 
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelObjects/SwitchableObject.h"
+#include "Game/Switches/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

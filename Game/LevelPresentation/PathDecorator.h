@@ -10,7 +10,7 @@
 #include "Game/App/PathSegments.h"
 #include "Game/App/PolylinePath.h"
 #include "Game/LevelPresentation/DecorationCatalogue.h"
-#include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/LevelLoading/SequencedBehaviour.h"
 
 #include <cstdint>
 

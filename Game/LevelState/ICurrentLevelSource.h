@@ -2,7 +2,7 @@
 // ICurrentLevelSource: what gives the level being played or edited (the scene's level source), for the
 // screens above the level state that change something the level is made from and tell it so. Main
 // thread.
-#include "Game/LevelState/PlayableEntry.h"
+#include "Game/LevelCatalog/PlayableEntry.h"
 
 namespace Brenvik
 {

@@ -1,6 +1,6 @@
 #include "Game/LevelState/LevelSource.h"
 
-#include "Game/LevelState/UserLevelEntry.h"
+#include "Game/LevelCatalog/UserLevelEntry.h"
 
 namespace Brenvik
 {

@@ -3,7 +3,7 @@
 // in; the level state and the simulation read it (a level of kind 1 builds in its own state and closes its
 // run outside it); the session below reads it through ILevelProvider. Main thread only.
 #include "Game/LevelState/ICurrentLevelSource.h"
-#include "Game/LevelState/PlayableEntry.h"
+#include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 

@@ -1,12 +1,12 @@
 #include "Game/LevelState/LevelStateScene.h"
 
 #include "Game/LevelState/RunFinishDetector.h"
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelGroup.h"
-#include "Game/LevelState/LevelList.h"
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelGroup.h"
+#include "Game/LevelCatalog/LevelList.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/LevelState/HighestLevelTracker.h"
+#include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Game/LevelState/LevelSource.h"
 
 namespace Brenvik

@@ -1,8 +1,8 @@
 #include "Game/LevelState/StateBroadcaster.h"
 
-#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelState/RunFinishDetector.h"
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

@@ -4,7 +4,7 @@
 // locale codes to the game's language names, and draws one developer-panel button a loaded language.
 // Works through the scene's TextAssetLocalization. Main thread.
 #include "Game/Localization/LocalizationService.h"
-#include "Game/Session/GameSettings.h"
+#include "Game/Settings/GameSettings.h"
 #include "Libraries/Diagnostics/DebugGuiLayout.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #include "Game/Menus/SceneLoader.h"
 
-#include "Game/Session/SceneLoadGate.h"
+#include "Game/SceneLoading/SceneLoadGate.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Core/Time.h"
 

@@ -1,6 +1,6 @@
 #include "Game/Menus/SceneReturnSource.h"
 
-#include "Game/LevelPresentation/SceneReturn.h"
+#include "Game/LevelLoading/SceneReturn.h"
 #include "Game/Menus/SceneLoader.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #pragma once
 // The scene loader as the level presentation's way back to another scene
-// (Game/LevelPresentation/SceneReturn.h): installs the hook. Called once when the game module registers.
+// (Game/LevelLoading/SceneReturn.h): installs the hook. Called once when the game module registers.
 // Main thread.
 
 namespace Brenvik

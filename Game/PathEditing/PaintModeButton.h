@@ -3,7 +3,7 @@
 // makes its mode the tool's current one; its highlight is shown in every frame whose update finds its mode
 // current, whoever set it. A modeNumber outside 1 and 2 names no mode: the button then does nothing and
 // says so once when it initialises. Main thread.
-#include "Game/LevelEditor/PaintMode.h"
+#include "Game/EditorTools/PaintMode.h"
 #include "Game/Menus/ButtonClickHandler.h"
 #include "ScriptAPI/Core/GameObject.h"
 

@@ -1,7 +1,7 @@
 #include "Game/PathEditing/PathCellStore.h"
 
-#include "Game/LevelEditor/LevelObjectLink.h"
-#include "Game/LevelEditor/LevelObjectRoot.h"
+#include "Game/LevelObjectLinks/LevelObjectLink.h"
+#include "Game/LevelObjectLinks/LevelObjectRoot.h"
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Libraries/Plugins/ShapeComponent.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

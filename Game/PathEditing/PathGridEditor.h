@@ -8,7 +8,7 @@
 // one chain from object to object. The tool is live while the level is stopped (8) and the level editor
 // is in its path mode (2). One per scene; main thread.
 #include "Game/Input/InputTypes.h"
-#include "Game/LevelEditor/PaintMode.h"
+#include "Game/EditorTools/PaintMode.h"
 #include "Game/PathEditing/PathGridMarker.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Collections/Grid.h"

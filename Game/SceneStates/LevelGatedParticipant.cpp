@@ -1,6 +1,6 @@
 #include "Game/SceneStates/LevelGatedParticipant.h"
 
-#include "Game/LevelState/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
 
 namespace Brenvik
 {

@@ -1,9 +1,9 @@
 #include "Game/SceneStates/SceneStateReactions.h"
 
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelEntry.h"
-#include "Game/LevelState/LevelGroup.h"
-#include "Game/LevelState/SideEntry.h"
+#include "Game/LevelCatalog/LevelCatalog.h"
+#include "Game/LevelCatalog/LevelEntry.h"
+#include "Game/LevelCatalog/LevelGroup.h"
+#include "Game/LevelCatalog/SideEntry.h"
 #include "Game/SceneStates/SceneStateDirector.h"
 #include "Game/SceneStates/ScreenFlash.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

@@ -7,7 +7,7 @@
 // and moves the scene on. Requests of equal lowest position keep their array order. A catalogue source
 // text that is not a decimal number ends the handler with FormatException, logged once. Main thread.
 #include "Game/App/UiStateModel.h"
-#include "Game/LevelState/CatalogEntry.h"
+#include "Game/LevelCatalog/CatalogEntry.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/SceneStates/SceneStateRequest.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"

@@ -2,7 +2,7 @@
 // SelectionRelay: exposes the scene's level selection (looked up at start, an error when missing) to
 // what is bound to it: the selected entry, and a change notification on Refresh once the selection has
 // initialised. Main thread.
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Libraries/StandardScripts/Threading/FrameCallbackBehaviour.h"
 
 namespace Brenvik

@@ -2,7 +2,7 @@
 // SizeValuesPanel: a developer panel over a playable entry's layout: two text fields edit its width and
 // height (a text that is not a number is refused with an error and the value keeps its number) and a
 // button writes both into the layout, which must be loaded. Drawn through the developer GUI. Main thread.
-#include "Game/LevelState/PlayableEntry.h"
+#include "Game/LevelCatalog/PlayableEntry.h"
 #include "Libraries/Diagnostics/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Models/ModelView.h"
 

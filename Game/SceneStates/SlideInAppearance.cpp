@@ -1,6 +1,6 @@
 #include "Game/SceneStates/SlideInAppearance.h"
 
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/GameObject.h"

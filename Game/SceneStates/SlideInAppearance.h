@@ -4,7 +4,7 @@
 // slideDelay seconds passed, it shows the renderers when the selected level entry's sequence number lies in
 // [visibleFrom, visibleTo] and slides the target home along a curve. It runs once per initialisation.
 // Main thread.
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Renderer.h"

@@ -5,8 +5,8 @@
 // chooses through SetCurrent, which stores the name. Every change is announced through the change
 // listeners. Main thread.
 #include "Game/Screens/Preset.h"
-#include "Game/Session/GameSettings.h"
-#include "Game/Session/PlatformPresetChoice.h"
+#include "Game/Settings/GameSettings.h"
+#include "Game/Settings/PlatformPresetChoice.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 namespace Brenvik

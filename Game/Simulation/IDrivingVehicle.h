@@ -1,5 +1,5 @@
 #pragma once
-// IDrivingVehicle: the driving vehicle (Game/LevelRuntime, above this area) as the simulation's
+// IDrivingVehicle: the driving vehicle (Game/Vehicles, above this area) as the simulation's
 // components reach it: its state (a number of the vehicle's own) and its handling of events. Main
 // thread.
 #include "Game/Simulation/VehicleEvent.h"

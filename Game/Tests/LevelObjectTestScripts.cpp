@@ -1,6 +1,6 @@
 #include "Game/Tests/LevelObjectTestScripts.h"
 
-#include "Game/LevelObjects/AnimationTimeline.h"
+#include "Game/Timelines/AnimationTimeline.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 

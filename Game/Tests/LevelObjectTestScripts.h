@@ -3,10 +3,10 @@
 // resets, a timeline probe (a target recording the times it hears, with a duration) and a timeline target
 // that turns a body by its timeline's time.
 #include "Game/LevelEditor/IEditorResettable.h"
-#include "Game/LevelObjects/AnimationTimeline.h"
-#include "Game/LevelObjects/ISwitchState.h"
-#include "Game/LevelObjects/ITimelineDuration.h"
-#include "Game/LevelObjects/ITimelineTarget.h"
+#include "Game/Timelines/AnimationTimeline.h"
+#include "Game/Switches/ISwitchState.h"
+#include "Game/Timelines/ITimelineDuration.h"
+#include "Game/Timelines/ITimelineTarget.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

@@ -1,6 +1,6 @@
 #include "Game/Tests/LevelPresentationSceneFixture.h"
 
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"

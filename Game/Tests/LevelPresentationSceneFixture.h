@@ -5,7 +5,7 @@
 // streaming-assets folder is its Data/Raw), and bundle files written there from prefabs made in code
 // (written, then destroyed, so that what a test finds was read from the file). The loaders and the
 // loader's statics are cleared after each test.
-#include "Game/LevelPresentation/AssetBundleManager.h"
+#include "Game/LevelLoading/AssetBundleManager.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 

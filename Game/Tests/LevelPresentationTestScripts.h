@@ -4,8 +4,8 @@
 // marker, one whose discriminator is no string, a load listener recording what it hears in one shared
 // list, a prefab source over a list of prefabs, and a listener that raises when it is spawned.
 #include "Game/LevelData/SaveableAttributes.h"
-#include "Game/LevelPresentation/ILevelObjectLoadListener.h"
-#include "Game/LevelPresentation/IPrefabSource.h"
+#include "Game/LevelLoading/ILevelObjectLoadListener.h"
+#include "Game/LevelLoading/IPrefabSource.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -6,9 +6,9 @@
 // runs until the test releases it.
 #include "Game/App/BoundLabel.h"
 #include "Game/App/UiStateModel.h"
-#include "Game/LevelState/EntryView.h"
-#include "Game/LevelState/PlayableEntry.h"
-#include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/PlayableEntry.h"
+#include "Game/LevelLoading/SequencedBehaviour.h"
 #include "Game/Menus/SelectableComponent.h"
 #include "Game/Menus/TargetedButton.h"
 #include "Game/Menus/TextDisplay.h"

@@ -2,9 +2,9 @@
 // A scene for the preset components' tests: the save game store and the game settings, initialised; the
 // engine's quality settings with their built-in levels; and platform records for the running platform or
 // another one. The script platform override is cleared after each test.
-#include "Game/Session/AudioVolumeApplier.h"
-#include "Game/Session/GameSettings.h"
-#include "Game/Session/PlatformPresetChoice.h"
+#include "Game/Settings/AudioVolumeApplier.h"
+#include "Game/Settings/GameSettings.h"
+#include "Game/Settings/PlatformPresetChoice.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

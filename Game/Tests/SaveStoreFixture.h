@@ -2,7 +2,7 @@
 // A scene with a temporary folder for save files, and save game stores on objects of their own: inactive
 // ones that the test loads itself (no initialisation runs), or active ones that initialise when frames run.
 // What the test made is destroyed after it, the folder removed and the pending image cleared.
-#include "Game/Session/SaveGameStore.h"
+#include "Game/Saves/SaveGameStore.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Tests/TestFolders.h"
 

@@ -1,8 +1,8 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include "Game/LevelState/LevelStateScene.h"
-#include "Game/LevelState/UserLevelEntry.h"
-#include "Game/Session/LevelFlow.h"
+#include "Game/LevelCatalog/UserLevelEntry.h"
+#include "Game/SceneLoading/LevelFlow.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 

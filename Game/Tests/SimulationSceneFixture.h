@@ -3,8 +3,8 @@
 // 2D gravity (0, -10), a fixed step of 0.02 s, and whole player-loop frames under a clock the test moves.
 // What a test made is destroyed after it.
 #include "Game/LevelState/RunFinishDetector.h"
-#include "Game/LevelState/LevelEntry.h"
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelCatalog/LevelEntry.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"

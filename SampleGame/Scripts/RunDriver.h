@@ -11,13 +11,13 @@
 // moved at most dragStep pixels a frame, that the pointer input and the link builder turn into a link.
 // Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
 // line) and quits with status 1 without an outcome. Main thread.
-#include "Game/Building/LinkDragInput.h"
+#include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
-#include "Game/LevelPresentation/LevelObjectLoader.h"
-#include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/BridgeJoint.h"
-#include "Game/LevelState/LevelEntry.h"
-#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
+#include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/BridgeJoint.h"
+#include "Game/LevelCatalog/LevelEntry.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/LevelState/LevelSource.h"

@@ -1,8 +1,8 @@
 #include "SampleGame/Scripts/SampleCatalogue.h"
 
-#include "Game/LevelState/LevelList.h"
-#include "Game/LevelState/LevelProgressStore.h"
-#include "Game/Session/SaveGameStore.h"
+#include "Game/LevelCatalog/LevelList.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/Saves/SaveGameStore.h"
 #include "ScriptAPI/Core/Debug.h"
 
 namespace SampleGame

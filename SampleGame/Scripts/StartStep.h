@@ -2,7 +2,7 @@
 // StartStep: a step of the sample menu's second scene that its start sequence activates: it works for
 // `frames` frames, then finishes, and says so in the log ("Start step <name> finished after <n> frames").
 // Main thread.
-#include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/LevelLoading/SequencedBehaviour.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 // again to the same bytes. A sequence of meshes may hold absent ones, which no writer takes (a null
 // element raises NullReferenceException by design): such a value is not written back.
 #include "Game/LevelData/FieldValueStream.h"
-#include "Game/LevelRuntime/FieldValueGameRows.h"
+#include "Game/LevelScene/FieldValueGameRows.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"

@@ -14,7 +14,7 @@
 // "/GameTests.SavedDialVariant", or a String of up to 16 bytes), the field count (a byte, mod 5) and each
 // field: its id (a byte, mod 12), its bytes (a String of up to 24) and its flag (a bool); last the child
 // count (a byte, mod 3; read but taken as 0 at the fourth level). At most 32 records are decoded.
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"

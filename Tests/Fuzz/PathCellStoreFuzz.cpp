@@ -8,10 +8,10 @@
 // cell count (a byte, taken times 4, so up to 1,020), then each cell: a flag byte (bit 0: a raw 32-bit
 // index; else a cell near the objects: a column byte and a row byte added to (96, 56) and turned into an
 // index with the stored width's integer part when it is positive, else with the tool's width).
-#include "Game/LevelEditor/LevelObjectIdentity.h"
-#include "Game/LevelEditor/LevelObjectLink.h"
-#include "Game/LevelEditor/LevelObjectRoot.h"
-#include "Game/LevelEditor/LevelRegistry.h"
+#include "Game/LevelObjectLinks/LevelObjectIdentity.h"
+#include "Game/LevelObjectLinks/LevelObjectLink.h"
+#include "Game/LevelObjectLinks/LevelObjectRoot.h"
+#include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Runtime/LogSink/LogCapture.h"

@@ -5,7 +5,7 @@
 // back and reads again with the same level records and the same sharing of saved bridges; and that
 // the older bridge reader gives a bridge exactly when it answers true, with one error otherwise.
 #include "Game/Session/LegacyBridgeReader.h"
-#include "Game/Session/SaveDataSerializer.h"
+#include "Game/Saves/SaveDataSerializer.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

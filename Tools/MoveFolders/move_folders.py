@@ -7,7 +7,9 @@ matches within one file name); a new path ending in "/" is a folder, where a fol
 below it and a file or group keeps its file names. A path passes through every row in turn, so a
 file moved twice reaches its last place, and no row moves a path that the table already put in
 place: running the tool again changes nothing. The table "| old library | new library |" lists the
-libraries renamed with the folder moves.
+libraries renamed with the folder moves of the move tables before it; a move table after it (a later
+round of moves, no library renamed) moves paths only, so a tree that holds files only such rows move
+has the renames already and keeps its names.
 
   --apply                    the one command: in a merge under way of a tree with the moves and one
                              without (either side HEAD), resolves the unmerged files (the side
@@ -97,8 +99,9 @@ def pattern_regex(pattern):
 
 
 class Move:
-    def __init__(self, old, new):
+    def __init__(self, old, new, renames=True):
         self.old, self.new = old, new
+        self.renames = renames  # made with the library renames (a move table that a rename table follows)
         self.folder = old.endswith("/")
         if self.folder and not new.endswith("/"):
             raise ValueError(f"the folder {old} moves to {new}, which is no folder (end it in /)")
@@ -137,6 +140,13 @@ class Tables:
             path = move.apply(path)
         return path
 
+    def renamed_path(self, path):
+        """The path after the moves made with the library renames (later tables left out)."""
+        for move in self.moves:
+            if move.renames:
+                path = move.apply(path)
+        return path
+
     def map_folder(self, path):
         for move in self.moves:
             path = move.apply_to_folder(path)
@@ -151,14 +161,18 @@ class Tables:
 
 def read_tables(path, only=None):
     moves, renames, kind = [], {}, None
+    table, table_of = 0, []  # the move table of each move; the renames go with the move tables before them
+    renamed_up_to = 0
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
             if MOVE_HEADER.match(line):
                 kind = "moves"
+                table += 1
                 continue
             if RENAME_HEADER.match(line):
                 kind = "renames"
+                renamed_up_to = table
                 continue
             if not line.startswith("|"):
                 kind = None
@@ -174,8 +188,11 @@ def read_tables(path, only=None):
                     moves.append(Move(old, new))
                 except ValueError as error:
                     raise SystemExit(f"{path}:{number}: {error}")
+                table_of.append(table)
             else:
                 renames[old] = new
+    for move, number in zip(moves, table_of):
+        move.renames = number <= renamed_up_to
     return Tables(moves, renames)
 
 
@@ -460,6 +477,13 @@ def is_moved_tree(root, tables, rev):
     return not any(tables.map_path(name) != name for name in names if name)
 
 
+def is_renamed_tree(root, tables, rev):
+    """Whether the commit's tree holds no file that a move made with the library renames places: the
+    renames have reached it, though a later table's moves may not have."""
+    names = git(root, "ls-tree", "-r", "--name-only", "-z", rev).stdout.split("\0")
+    return not any(tables.renamed_path(name) != name for name in names if name)
+
+
 def read_blob(root, sha):
     data = subprocess.run(["git", "-C", root, "cat-file", "blob", sha], check=True, capture_output=True).stdout
     try:
@@ -499,7 +523,9 @@ def resolve_conflicts(root, tables, pre, out):
     2 for HEAD or 3 for MERGE_HEAD, is the side without): that side's file and the base are moved and
     rewritten as the table says, then merged with the other side's file in its new place. Returns
     (resolved paths, entries left unresolved)."""
-    moving = Rewriter(root, tables, "all")
+    other = git(root, "rev-parse", "MERGE_HEAD" if pre == 3 else "HEAD").stdout.strip()
+    # A side the library renames reached keeps its names: only its paths are moved.
+    moving = Rewriter(root, tables if not is_renamed_tree(root, tables, other) else Tables(tables.moves, {}), "all")
     moved, moved_rev = (3, "MERGE_HEAD") if pre == 2 else (2, "HEAD")
     resolved, left = [], []
     for path, stages in sorted(unmerged_entries(root).items()):
@@ -573,6 +599,8 @@ def apply(root, tables, table, out):
             resolved, left = resolve_conflicts(root, tables, 3 if head_moved else 2, out)
             status = 1 if left else 0
             rewriter = Rewriter(root, tables, "since-tree", "HEAD" if head_moved else merge_head)
+            if is_renamed_tree(root, tables, merge_head if head_moved else "HEAD"):
+                rewriter.tables = Tables(tables.moves, {})  # its names are the new ones already
             marker = git(root, "rev-parse", "--git-path", "MOVED_FOLDERS_MERGE").stdout.strip()
             marker = marker if os.path.isabs(marker) else os.path.join(root, marker)
             if os.path.exists(marker):
@@ -583,10 +611,13 @@ def apply(root, tables, table, out):
         moved = [parent for parent in parents if is_moved_tree(root, tables, parent)]
         if len(parents) == 2 and len(moved) == 1:
             rewriter = Rewriter(root, tables, "since", moved[0])
+            other = [parent for parent in parents if parent != moved[0]][0]
+            if is_renamed_tree(root, tables, other):
+                rewriter.tables = Tables(tables.moves, {})  # its names are the new ones already
         else:
             names, _ = tree_files(root)
-            to_place = any(tables.map_path(name) != name for name in names)
-            rewriter = Rewriter(root, tables, "all" if to_place else "marked")
+            to_rename = any(tables.renamed_path(name) != name for name in names)
+            rewriter = Rewriter(root, tables, "all" if to_rename else "marked")
     rewriter.names_done = set(resolved)
     status |= place_files(root, tables, out)
     if names_renamed:

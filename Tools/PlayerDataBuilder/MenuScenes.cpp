@@ -1,6 +1,6 @@
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
 
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Menus/SceneLoadOverlay.h"
 #include "Game/Menus/SceneLoader.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"

@@ -2,8 +2,8 @@
 
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelRuntime/LevelNames.h"
-#include "Game/Session/BootSceneLoader.h"
-#include "Game/Session/SaveGameStore.h"
+#include "Game/SceneLoading/BootSceneLoader.h"
+#include "Game/Saves/SaveGameStore.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -34,7 +34,7 @@
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
-#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
 #include <algorithm>

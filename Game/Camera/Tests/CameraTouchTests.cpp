@@ -2,7 +2,7 @@
 // camera input controller, whose two-finger pans and pinches move and zoom the game camera inside its
 // bounds; two touches zoom about their midpoint unless the zoom is forced.
 #include "Game/Camera/Tests/CameraSceneFixture.h"
-#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/Bridge/BridgeController.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The pad's pointer speed comes from the player's settings in the scene: their scroll speed scales the
 // left stick's step; without settings the factor is 1.
-#include "Game/Session/GameSettings.h"
+#include "Game/Settings/GameSettings.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Tests/TestFolders.h"

@@ -2,7 +2,7 @@
 // with its result, nothing decompressed before the body was checked, and the log entry the result
 // calls for. Each check runs over both codecs.
 #include "Game/LevelData/ModelFileCodec.h"
-#include "Game/Session/SaveDataSerializer.h"
+#include "Game/Saves/SaveDataSerializer.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"

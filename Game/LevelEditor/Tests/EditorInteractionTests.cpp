@@ -6,7 +6,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Tests/LevelEditorTestScripts.h"

@@ -19,7 +19,7 @@ namespace GameTests
 namespace
 {
 using Brenvik::EditorObjectKinds::kPortal;
-constexpr int32_t kRock = 7;
+constexpr int32_t kRockKind = 7;
 
 class EditorObjectFactoryTest : public SimulationSceneFixture
 {
@@ -38,13 +38,13 @@ public:
         m_Tools->SetActive(false);
         m_Editor = m_Tools->AddComponent<Brenvik::LevelEditor>();
         AddKind(kPortal, "portal");
-        AddKind(kRock, rockKey);
+        AddKind(kRockKind, rockKey);
         m_Tools->AddComponent<FixedLevelProvider>()->levelType = levelType;
         m_Source = m_Tools->AddComponent<LaterPrefabSource>();
         m_Source->hold = hold;
         Ref<QuarnEngine::GameObject> prefabs = Make("Prefabs");
         prefabs->SetActive(false);
-        for (const auto& [key, kind] : {std::pair{"portal", kPortal}, std::pair{"rock", kRock}})
+        for (const auto& [key, kind] : {std::pair{"portal", kPortal}, std::pair{"rock", kRockKind}})
         {
             Ref<QuarnEngine::GameObject> prefab = Make(key, prefabs);
             prefab->AddComponent<Brenvik::LevelEditorObject>()->kind = kind;
@@ -96,7 +96,7 @@ TEST_F(EditorObjectFactoryTest, AnEditorLevelLoadsEveryKindsPrefabsAndEndsOnlyOn
     EXPECT_EQ(m_Factory->prefabs->Count(), 2);
     Ref<Brenvik::LevelEditorObject> rock = m_Factory->Create(System::String::FromUtf8("rock"));
     ASSERT_TRUE(rock);
-    EXPECT_EQ(rock->kind, kRock);
+    EXPECT_EQ(rock->kind, kRockKind);
 }
 
 TEST_F(EditorObjectFactoryTest, AnyOtherLevelLoadsOnlyThePortalPrefabs)

@@ -2,8 +2,8 @@
 // number, partners, relinking two pairs into two others, and the look of each end rebuilt from the
 // mapping of its pair number.
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelRuntime/Portal.h"
-#include "Game/LevelRuntime/PortalVisual.h"
+#include "Game/Portals/Portal.h"
+#include "Game/Portals/PortalVisual.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -1,7 +1,7 @@
 // Highlight elements of connectable objects: the states a connection's source gives every element, the
 // relations each kind finds through the switch and portal registries, and the registry's counts and
 // announcements.
-#include "Game/LevelObjects/Tests/ConnectionScene.h"
+#include "Game/EditorHandles/Tests/ConnectionScene.h"
 #include "Game/Tests/LogCounting.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // the current level's number (a bad id of an own level logs once and falls back to 1/60).
 #include "Game/LevelObjects/LevelNumberFill.h"
 #include "Game/LevelObjects/StateValidationSources.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Validation/LevelValidator.h"

@@ -8,7 +8,7 @@
 #include "Game/LevelPresentation/DecorationCatalogue.h"
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/PathDecorator.h"
-#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"

@@ -3,7 +3,7 @@
 // shows the setting and writes nothing back; and the setting toggle of an unavailable setting.
 #include "Game/LevelPresentation/NumericField.h"
 #include "Game/LevelPresentation/SettingBinders.h"
-#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -3,7 +3,7 @@
 // those with a mesh renderer) collected under a new root and their count logged; a tag the project does
 // not define batches nothing, with one error.
 #include "Game/App/StaticBatching.h"
-#include "Game/LevelPresentation/LevelRoot.h"
+#include "Game/LevelLoading/LevelRoot.h"
 #include "Game/LevelPresentation/StaticBatchTrigger.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/LogCounting.h"

@@ -1,8 +1,8 @@
 // The level selection's developer panel, drawn through the recording GUI whose clicks are answered by the
 // drawn text: paging round both ways, the status button's cycle, the bulk buttons (the set keeps a higher
 // status), the collapsed panel and the empty catalogue.
-#include "Game/LevelState/CatalogTexts.h"
-#include "Game/LevelState/Tests/CatalogSceneFixture.h"
+#include "Game/LevelCatalog/CatalogTexts.h"
+#include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Game/Tests/DebugPanelTestScripts.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"

@@ -1,7 +1,7 @@
 // The level selection across a real scene load: a selection parked before the load (as the catalogue's
 // PrepareSelection parks it) becomes the selection once the scene, read from its data files by the
 // preload manager, has loaded, and is then cleared; a load with nothing parked keeps the selection.
-#include "Game/LevelState/Tests/CatalogSceneFixture.h"
+#include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"

@@ -5,7 +5,7 @@
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/LevelRuntime/Portal.h"
+#include "Game/Portals/Portal.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Tests/SaveStoreFixture.h"

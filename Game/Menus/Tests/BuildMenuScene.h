@@ -7,13 +7,13 @@
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/ObjectDeleteTool.h"
-#include "Game/LevelEditor/ObjectPlacementTool.h"
+#include "Game/EditorTools/ObjectDeleteTool.h"
+#include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
-#include "Game/LevelRuntime/UndoHistory.h"
-#include "Game/LevelState/LevelProgressStore.h"
-#include "Game/Session/SaveGameStore.h"
+#include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/Bridge/UndoHistory.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/Saves/SaveGameStore.h"
 
 #include <cstdint>
 #include <string>

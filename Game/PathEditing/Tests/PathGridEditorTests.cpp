@@ -1,8 +1,8 @@
 // The path grid's model: coordinates and their clamping, snapping onto the cell WorldToCell gives, the
 // unbounded marker neighbours, the walk's depths, markers and open ends, and the connector cells of the
 // linked objects by their turn and of objects other paths already use.
-#include "Game/LevelEditor/LevelObjectIdentity.h"
-#include "Game/LevelEditor/LevelRegistry.h"
+#include "Game/LevelObjectLinks/LevelObjectIdentity.h"
+#include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "ScriptAPI/Core/Quaternion.h"

@@ -4,9 +4,9 @@
 // state leaves the tool. (The interaction state closes its menu on any change of the editor as well.)
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelEditor/LevelObjectIdentity.h"
-#include "Game/LevelEditor/LevelObjectLink.h"
-#include "Game/LevelEditor/LevelRegistry.h"
+#include "Game/LevelObjectLinks/LevelObjectIdentity.h"
+#include "Game/LevelObjectLinks/LevelObjectLink.h"
+#include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "Game/Session/SelectionController.h"

@@ -2,7 +2,7 @@
 // wins, the base state, hidden and instant states, no record), the level-gated participant against the
 // catalogue, and the move itself: clamped progress, the vertical and horizontal distances and curves, an
 // instant state without the arrival pause, and the world x scale.
-#include "Game/LevelState/Tests/CatalogSceneFixture.h"
+#include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Game/SceneStates/LevelGatedParticipant.h"
 #include "Game/SceneStates/StagedMoveAnimation.h"
 #include "ScriptAPI/Core/GameObject.h"

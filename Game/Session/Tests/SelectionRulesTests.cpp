@@ -7,7 +7,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/Bridge/BridgeLink.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionController.h"

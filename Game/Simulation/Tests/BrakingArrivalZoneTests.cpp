@@ -2,9 +2,9 @@
 // once; braking down and sideways; a slow vehicle reported after every step; the event kind per vehicle
 // state; a main state forgets everything; once disabled, neither contacts nor steps reach it again; the
 // level runtime's arrival zone beside it keeps its own name and state.
-#include "Game/LevelRuntime/ArrivalCandidate.h"
-#include "Game/LevelRuntime/ArrivalZone.h"
-#include "Game/LevelRuntime/DrivingVehicle.h"
+#include "Game/Vehicles/ArrivalCandidate.h"
+#include "Game/Vehicles/ArrivalZone.h"
+#include "Game/Vehicles/DrivingVehicle.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/ArrivalZone.h"

@@ -2,12 +2,12 @@
 // the engine clock runs (1) or nearly stands (the float nearest 1e-6) and whether the stepper is paused;
 // the flag is written only on moves into or out of the running states; destroying the clock's controller
 // or quitting leaves nothing paused.
-#include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
+#include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Simulation/SimulationPauseRule.h"
-#include "Game/Session/TimeScaleController.h"
+#include "Game/Settings/TimeScaleController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Time.h"

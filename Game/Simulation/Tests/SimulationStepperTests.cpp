@@ -4,7 +4,7 @@
 #include "Game/Simulation/GameUtility.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
-#include "Game/Session/LevelFlow.h"
+#include "Game/SceneLoading/LevelFlow.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "StandIns/GamePhysics2D/Shapes.h"

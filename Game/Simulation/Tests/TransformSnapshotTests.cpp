@@ -1,7 +1,7 @@
 // The transform snapshot: the level-state transition table (what saves, what restores, what does
 // nothing), a destroyed object skipped, an inactive one neither recorded nor moved, the first Update's
 // snapshot, and the bridge controller's change event (false marks the snapshot stale, true does not).
-#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/Bridge/BridgeController.h"
 #include "Game/Simulation/ResettableObject.h"
 #include "Game/Simulation/TransformSnapshot.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -8,7 +8,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/App/PolylinePath.h"
 #include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
-#include "Game/LevelRuntime/NamedBridgeStore.h"
+#include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

@@ -188,12 +188,19 @@ class LayerCheckTests(unittest.TestCase):
     GAME_LAYERS = [("QuarnGame", ["Game/Module.h", "Game/Low/a.h", "Game/High/b.h", "Game/Other/c.h",
                                   "Game/Generated/Registration.h"])]
 
-    def game_check(self, includes, areas=("Low", "High", "Other")):
-        """The game's files, each including what includes names; the generated file includes every area."""
+    @staticmethod
+    def area_table(rows):
+        return ("# Game\n\n| area | what it holds | start with |\n|---|---|---|\n"
+                + "".join(f"| {row} | things | |\n" for row in rows) + "\nMore text.\n")
+
+    def game_check(self, includes, areas=("Low", "High", "Other"), readme=None):
+        """The game's files, each including what includes names; the generated file includes every area. The
+        README's area table lists the areas in their order unless readme gives its text."""
         files = {name: "#pragma once\n" + "".join(f'#include "{i}"\n' for i in includes.get(name, []))
                  for _, owned in self.GAME_LAYERS for name in owned}
         files["Game/Generated/Registration.h"] = (GENERATED + "#pragma once\n#include \"Game/Low/a.h\"\n"
                                                   "#include \"Game/High/b.h\"\n#include \"Game/Module.h\"\n")
+        files["Game/README.md"] = readme if readme is not None else self.area_table(f"`{a}/`" for a in areas)
         root = self.make_tree(files, self.GAME_LAYERS, {"QuarnGame": ["Game"]}, areas={"QuarnGame": list(areas)})
         return self.run_check(root)
 
@@ -219,6 +226,26 @@ class LayerCheckTests(unittest.TestCase):
         status, out = self.game_check({}, areas=("Low", "High"))
         self.assertEqual(status, 1)
         self.assertIn("Game/Other/c.h: Other is not in QuarnGame's area order (Low High)", out)
+
+    def test_readme_area_table_follows_the_area_order(self):
+        cases = [
+            (["`Low/`", "`High/`", "`Other/`", "`Tests/`"], 0, ""),
+            (["`Low/`", "`Other/`"], 1, "Game/README.md: the area table has no row for QuarnGame's area High/"),
+            (["`Low/`", "`Other/`", "`High/`"], 1,
+             "Game/README.md:6: the area table lists Other/ where QuarnGame's area order has High/"),
+            (["`Low/`", "`High/`, `Other/`"], 1,
+             "Game/README.md:6: the area table's row names 2 areas (High, Other): one row an area"),
+            (["`Low/`", "`High/`", "`Other/`", "`Gone/`"], 1,
+             "Game/README.md:8: the area table names Gone/, which is not in QuarnGame's area order"),
+        ]
+        for rows, expected, text in cases:
+            with self.subTest(rows=rows):
+                status, out = self.game_check({}, readme=self.area_table(rows))
+                self.assertEqual(status, expected, out)
+                self.assertIn(text, out)
+        status, out = self.game_check({}, readme="# Game\n\nNo table.\n")
+        self.assertEqual(status, 1)
+        self.assertIn("Game/README.md: no area table", out)
 
     def test_folder_level_cycle_is_counted_and_fails(self):
         # One library in a top folder: its sub-folders are areas, and two that include each other make a cycle.

@@ -310,6 +310,46 @@ class MoveFoldersTests(unittest.TestCase):
             self.git(root, "add", "-A")
             self.git(root, "commit", "-qm", "moved", "--allow-empty")
 
+    LATER_TABLE = TABLE + """
+Later moves, with no library renamed:
+
+| old path | new path |
+|---|---|
+| `Game/Old/` | `Game/New/` |
+"""
+
+    def test_a_later_table_moves_a_tree_the_renames_reached_and_keeps_its_names(self):
+        # The first table's moves are in place, so its library names are the new ones: a later table's
+        # rows move files and paths only, on a tree, in a merge under way and after a merge commit.
+        cmake = ("quarn_area(QuarnInner Engine/Outer DEPS QuarnCore)\n"
+                 "quarn_area(QuarnGame Game DEPS QuarnInner)\n")
+        user = '#include "Game/Old/g.h"\n#include "Engine/Inner/a.h"\n'
+        root = self.make_repo({"Engine/Inner/a.h": "#pragma once\n", "Game/Old/g.h": "#pragma once\n",
+                               "CMakeLists.txt": cmake, "User/user.cpp": user}, table=self.LATER_TABLE)
+        for _ in range(2):
+            status, out = run(["--apply"], root)
+            self.assertEqual(status, 0, out)
+            self.assertEqual(self.read(root, "CMakeLists.txt"), cmake)
+            self.assertEqual(self.read(root, "User/user.cpp"), '#include "Game/New/g.h"\n#include "Engine/Inner/a.h"\n')
+            self.assertTrue(os.path.exists(os.path.join(root, "Game/New/g.h")))
+        self.git(root, "add", "-A")
+        self.git(root, "commit", "-qm", "later moves")
+        # A branch written before the later moves, naming the inner library by its name of today.
+        moved = self.git(root, "rev-parse", "HEAD").strip()
+        self.git(root, "checkout", "-qb", "branch", "HEAD~1")
+        self.write(root, {"Game/Old/h.h": '#pragma once\n#include "Game/Old/g.h"\n',
+                          "CMakeLists.txt": cmake + "quarn_area(QuarnBranch Branch DEPS QuarnInner)\n"})
+        self.git(root, "add", "-A")
+        self.git(root, "commit", "-qm", "branch")
+        self.git(root, "checkout", "-q", moved)
+        # git may place the branch's new file in the moved folder itself ("CONFLICT (file location)").
+        subprocess.run(["git", "-C", root, "merge", "-q", "--no-commit", "branch"], capture_output=True, text=True)
+        for _ in range(2):
+            status, out = run(["--apply"], root)
+            self.assertEqual(status, 0, out)
+            self.assertEqual(self.read(root, "CMakeLists.txt"), cmake + "quarn_area(QuarnBranch Branch DEPS QuarnInner)\n")
+            self.assertEqual(self.read(root, "Game/New/h.h"), '#pragma once\n#include "Game/New/g.h"\n')
+
     def test_only_limits_the_rows_and_renames(self):
         root = self.make_repo({"Engine/Outer/Inner/a.h": "", "Engine/Loose.h": "",
                                "CMakeLists.txt": "set(x QuarnTopAPI QuarnOuterBase)\n"})

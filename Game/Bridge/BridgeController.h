@@ -1,0 +1,334 @@
+#pragma once
+// BridgeController: the one component of a level scene that owns the player's bridge at run time. It holds
+// the tuning of the three link types and of the bridge simulation, the registries of real and preview
+// joints and links, their prefabs and the saved bridge model; it sets the level scene up once at start
+// (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
+// and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
+#include "Game/Bridge/ContactBroadPhase.h"
+#include "Game/Bridge/IBridgeSite.h"
+#include "Game/Events/GameEvent.h"
+#include "Game/Bridge/LinkTypeSettings.h"
+#include "Game/Bridge/LinkTypes.h"
+#include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/Vector2.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace KolvaneProtocolBuffersModel
+{
+class BridgeModelMessage;
+class PackedSegment;
+} // namespace KolvaneProtocolBuffersModel
+
+namespace Brenvik
+{
+using QuarnEngine::Vector2;
+class BridgeElement;
+class BridgeJoint;
+class BridgeLink;
+class BuildOverlay;
+class FarseerCollider;
+class FarseerRigidbody;
+class LevelData;
+class LinkTypeCounter;
+class SelectionController;
+class SelectionMode;
+class SimulatedObject;
+class SimulationStepper;
+class StateBroadcaster;
+class UndoHistory;
+
+// Two floats handed over by the link builder: the slope and bend limits of drivable links (degrees).
+class SlopeSettings final : public System::Object
+{
+    SCRIPT_CLASS(SlopeSettings, System::Object)
+
+public:
+    float slopeLimit = 45.0f;
+    float bendLimit = 20.0f;
+};
+
+class BridgeController final : public Ostrevan::Singleton<BridgeController>, public IBridgeSite
+{
+    SCRIPT_CLASS(BridgeController, Ostrevan::Singleton<BridgeController>)
+
+public:
+    using Joints = System::Collections::Generic::List<BridgeJoint>;
+    using Links = System::Collections::Generic::List<BridgeLink>;
+    using ObjectCallback = System::Action<Ref<System::Object>>;
+
+    static constexpr int32_t kLinkPrefabsPerSet = 7;
+
+    void Ctor();
+
+    // Engine messages and the behaviour base's hooks.
+    Ref<System::Object> OnInitialize() override;
+    void OnActivate() override;
+    void Update();
+    void OnDestroy();
+
+    // The level set-up (once; the activation after initialisation runs it).
+    void SetUpLevel();
+    void RecordTimeScale();
+    // The detail level from the quality tier: tier 3 draws most (0), tier 2 gives 1, lower tiers 2.
+    void ApplyDetailLevel();
+    void OnStateEvent1(int32_t previous, int32_t next);
+    void OnStateEvent2(int32_t previous, int32_t next);
+    void TearDown();
+    void SimulationStep();
+
+    // Events.
+    void RaiseBridgeChanged(bool loaded);
+
+    bool get_IsSimulating() { return simulating; }
+    void set_IsSimulating(bool value) { simulating = value; }
+    bool get_UnchangedSinceRebuild() { return unchangedSinceRebuild; }
+    void set_UnchangedSinceRebuild(bool value) { unchangedSinceRebuild = value; }
+    Ref<Joints> GetJoints(bool preview) { return preview ? previewJoints : joints; }
+    Ref<Links> GetLinks(bool preview) { return preview ? previewLinks : links; }
+    int32_t get_LinkCount();
+    int32_t get_PreviewLinkCount();
+    Vector2 GetGravity() { return Vector2{0.0f, -gravity}; }
+    Vector2 GetJointGravity() { return Vector2{0.0f, -gravity / gravityDivisor}; }
+    void RegisterSimulatedObject(Ref<SimulatedObject> simulated);
+    void UnregisterSimulatedObject(Ref<SimulatedObject> simulated);
+    bool LinksMayBreak() { return simulating && linksCanBreak; }
+
+    // The type's block: type 2 and 3 their own, every other type the first.
+    Ref<LinkTypeSettings> GetTypeSettings(int32_t type);
+    float GetStiffness(int32_t type) { return GetTypeSettings(type)->stiffness; }
+    float GetMaxForce(int32_t type) { return GetTypeSettings(type)->maxForce; }
+    float GetMassPerLength(int32_t type) { return GetTypeSettings(type)->massPerLength; }
+    float GetMaxLength(int32_t type) { return GetTypeSettings(type)->maxLength; }
+    // Type 1 the first block's price, 2 and 3 their own, type 0 (and others) nothing.
+    float GetPricePerLength(int32_t type);
+
+    // Quality: the tier is the current level's index among the four tier names (0 when it is none).
+    static int32_t GetQualityTier();
+    static void SetQualityByName(Ref<System::String> name);
+    static void SetCameraNearPlane();
+    static void PreloadPool(Ref<QuarnEngine::GameObject> prefab);
+    // Switches the object's renderer off; nothing when the object or its renderer is missing.
+    static void DisableRenderer(Ref<QuarnEngine::GameObject> gameObject);
+    // The marker's own material gets its forward property: 1 for forward, 0 otherwise, the flag
+    // inverted on the desktop platforms (codes 0, 1 and 13). Nothing without a marker or its renderer.
+    void SetForwardMarker(bool forward);
+
+    // Editing: joints.
+    static bool PointsCoincide(Vector2 a, Vector2 b);
+    Ref<BridgeJoint> FindJointAt(bool create, bool preview, Ref<BridgeJoint> exclude, Vector2 point);
+    bool JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude);
+    Ref<BridgeJoint> FindRealJointAt(Vector2 point);
+    Ref<BridgeJoint> CreateJoint(bool preview, Vector2 point);
+    // Editing: links.
+    Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
+                               bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode, bool invalid,
+                              Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    // CreateLink's and PlaceLink's flags by name: a preview link, an undo record, the segment mode taken as
+    // given (else decided from the slope), a preview that starts invalid.
+    struct LinkFlags
+    {
+        bool preview = false;
+        bool record = false;
+        bool takeMode = false;
+        bool invalid = false;
+    };
+    SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
+                                             Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    {
+        return CreateLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
+                          tagValue, tagExtra);
+    }
+    SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
+                                            Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    {
+        return PlaceLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
+                         tagValue, tagExtra);
+    }
+    Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    // The joint effect at the model point (nothing without its prefab).
+    void SpawnJointEffect(Vector2 point);
+    // Undo records into the open group (or as steps of their own): a link removed (undo makes it again
+    // with its type and mode) and a link created (undo removes the link between its points).
+    void RecordLinkRemoved(int32_t type, int32_t segmentMode, Vector2 start, Vector2 end);
+    void RecordLinkCreated(int32_t segmentMode, Vector2 start, Vector2 end, int64_t tagValue, int32_t tagExtra);
+    Ref<QuarnEngine::GameObject> SelectLinkPrefab(int32_t type, bool drivable, bool continues);
+    bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    // The depth of a link from its two points: a fixed draw of the engine's generator, which is left as it was.
+    static float DepthOffset(Vector2 start, Vector2 end);
+    void RemoveLink(Ref<BridgeLink> link, bool record);
+    bool RemoveLinkBetween(bool record, Vector2 a, Vector2 b);
+    Ref<BridgeLink> FindLinkBetween(Vector2 a, Vector2 b);
+    // Registries (the elements call them).
+    void RegisterJoint(Ref<BridgeJoint> joint);
+    void UnregisterJoint(Ref<BridgeJoint> joint);
+    void RegisterLink(Ref<BridgeLink> link);
+    void UnregisterLink(Ref<BridgeLink> link);
+    void OnLinkBroken(Ref<BridgeLink> link);
+    void NotifyElementChanged(Ref<System::Object> element);
+
+    // Simulation.
+    void StartSimulation();
+    void StopSimulation();
+    // Real links and joints (without preview); frozen while simulating.
+    int32_t ComputeCost();
+    float LinkForce(int32_t type, float restLength, float currentLength);
+    void LimitBodySpeed(Ref<FarseerRigidbody> body);
+    void Blast(Vector2 center, float radius);
+
+    // Editing: validation (BridgeValidation.cpp). Result codes of ValidateLink.
+    static constexpr int32_t kLinkValid = 0;
+    static constexpr int32_t kLinkBadLength = 1;
+    static constexpr int32_t kLinkLimitReached = 3;
+    static constexpr int32_t kLinkCrosses = 5;
+    int32_t ValidateLink(int32_t type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA, Vector2 pointB);
+    bool IsWithinLength(int32_t type, float length);
+    bool LinkLimitReached();
+    static bool SegmentCrossesLevel(Vector2 a, Vector2 b);
+    static bool IsLevelCollider(Ref<FarseerCollider> collider);
+    static bool CanDelete(Ref<System::Object> element);
+    // Whether a joint is being moved by hand (the scene's selection mode, false without one).
+    bool IsJointMoveActive();
+    Ref<SelectionMode> get_SceneObjectB();
+    // The scene's joint movement (found on first use; null without one).
+    Ref<SelectionController> get_SceneObjectA();
+    // Nearest real elements; a maxDistance above 0 excludes farther ones; ties keep list order.
+    Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> jointPoint);
+    Ref<BridgeLink> FindNearestLink(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> linkPoint);
+    // IBridgeSite: the nearest joint, and the nearest point on any link, at any distance.
+    Ref<System::Object> FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint) override;
+    Ref<System::Object> FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint) override;
+    static Vector2 ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point);
+    // Editing: removal and undo (BridgeRemoval.cpp).
+    void RemoveElement(Ref<BridgeElement> element, bool record, bool continuePrevious);
+    void RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record);
+    void RemoveJointLinks(Ref<BridgeJoint> joint, bool record, bool continuePrevious);
+    void RemoveLinkGrouped(Ref<BridgeLink> link, bool record, bool continuePrevious);
+    void ClearPreview();
+    void ClearBridge();
+    void BeginUndoGroup(bool continuePrevious);
+    void EndUndoGroup();
+    void Undo();
+    bool CanUndo();
+    // Real joints (anchored ones when asked), then real links, as one new list.
+    Ref<System::Collections::Generic::List<BridgeElement>> GetElements(bool includeAnchored);
+    // Bridge model (BridgeModel.cpp).
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BuildBridgeModel();
+    void SaveBridgeModel();
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> GetBridgeModel();
+    void RestoreBridge();
+    void LoadBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model);
+    void ShiftBridgeModel(Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model);
+    bool IsBridgeEmpty();
+    static int32_t CompareSegments(Ref<KolvaneProtocolBuffersModel::PackedSegment> a,
+                                   Ref<KolvaneProtocolBuffersModel::PackedSegment> b);
+    static bool SegmentOnBaseline(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    static bool IsType1Or2(int32_t type) { return LinkTypes::IsRigid(type); }
+    // Cost of the real elements (and the preview ones), each link counted by type; frozen while simulating.
+    int32_t ComputeCost(Ref<LinkTypeCounter> counter);
+    int32_t ComputeCostWithPreview(Ref<LinkTypeCounter> counter);
+    // The model point under a screen point, on the plane of planeReference.
+    Vector2 ScreenToModel(QuarnEngine::Vector3 screenPoint);
+    static bool RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::Ray ray, float distance);
+    static QuarnEngine::Bounds GetColliderBounds(Ref<QuarnEngine::GameObject> gameObject);
+
+    SCRIPT_EVENT(BridgeReset, System::Action<>)
+    SCRIPT_EVENT(BridgeChanged, System::Action<bool>)
+    // Raised after BridgeChanged, for listeners that only re-read the bridge (labels, goals).
+    SCRIPT_EVENT(BridgeEdited, System::Action<>)
+    SCRIPT_EVENT(LinksRemoved, System::Action<>)
+    SCRIPT_EVENT(ElementChanged, ObjectCallback)
+    float ambientIntensity = 0.8f;
+    float gravity = 1.0f;
+    float gravityDivisor = 1.0f;
+    int32_t jointPrice = 200;
+    int32_t maxLinkCount = 100;
+    float jointMass = 1.0f;
+    Ref<LinkTypeSettings> type1Settings;
+    Ref<LinkTypeSettings> type2Settings;
+    Ref<LinkTypeSettings> type3Settings;
+    float jointDamping = 1.0f;
+    float elementLinearDamping = 0.0f;
+    float jointForceScale = 1.0f;
+    float jointMaxStep = 0.1f;
+    float stressSmoothing = 3.0f;
+    float tintSmoothing = 20.0f;
+    float maxLinearSpeed = 5.0f;
+    float maxAngularSpeed = 500.0f;
+    float forceDeadZone = 0.001f;
+    bool pushOutEnabled = true;
+    float pushOutFraction = 0.5f;
+    float settingD = 1.0f;
+    float impactFactor = 1.0f;
+    float crossingAngleLimit = 10.0f;
+    float crossingDistance = 0.35f;
+    float settingH = 1.0f;
+    bool linksCanBreak = true;
+    QuarnEngine::Color lowLoadColor{0.0f, 1.0f, 0.0f, 1.0f};
+    QuarnEngine::Color highLoadColor{1.0f, 0.0f, 0.0f, 1.0f};
+    // The stress tint's alpha (keys (0, 0.5) and (1, 0.5)) and colour ((0, 0) and (1, 1)) curves.
+    Ref<QuarnEngine::AnimationCurve> tintAlphaCurve;
+    Ref<QuarnEngine::AnimationCurve> tintColorCurve;
+    Ref<Joints> joints;
+    Ref<Links> links;
+    Ref<Joints> previewJoints;
+    Ref<Links> previewLinks;
+    Ref<System::Collections::Generic::List<SimulatedObject>> simulatedObjects;
+    Ref<QuarnEngine::GameObject> jointPrefab;
+    Ref<System::Array<QuarnEngine::GameObject>> linkPrefabs;
+    float contactSkin = 0.2f;
+    float minPlacementMove = 0.05f;
+    bool chainLinks = true;
+    float explosionStrength = 100.0f;
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> bridgeModel;
+    int32_t savedCost = 0;
+    bool unchangedSinceRebuild = false;
+    Ref<QuarnEngine::GameObject> forwardMarker;
+    int32_t detailLevel = 0;
+    bool useSecondPrefabSet = false;
+    Ref<QuarnEngine::Transform> planeReference;
+    Ref<LevelData> level;
+    Ref<SimulationStepper> stepper;
+    Ref<StateBroadcaster> stateBroadcaster;
+    Ref<OstrevanAudio::CameraProjectionController> rayCamera;
+    Ref<UndoHistory> undoHistory;
+    Ref<BuildOverlay> overlay;
+    bool dragging = false;
+    Ref<SlopeSettings> slopeSettings;
+    float storedTimeScale = 0.0f;
+    Ref<QuarnEngine::GameObject> jointEffectPrefab;
+    Vector2 lastLinkEnd{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    bool rebuilding = false;
+    bool simulating = false;
+    Ref<Links> scratchLinks;
+    Ref<SelectionController> sceneObjectA;
+    Ref<SelectionMode> selectionMode;
+    bool m_SetUpDone = false;
+    // The vehicle contacts' bodies during the pass over the links (drivable links pass over far contacts).
+    SCRIPT_HIDDEN const ContactBroadPhase& GetContactBroadPhase() const { return m_ContactBroadPhase; }
+
+private:
+    SCRIPT_HIDDEN ContactBroadPhase m_ContactBroadPhase;
+    // Whether a link of the list other than exclude crosses the segment (ValidateLink's link test).
+    SCRIPT_HIDDEN bool AnyLinkCrosses(Links& list, const BridgeLink* exclude, Vector2 pointA, Vector2 pointB);
+    SCRIPT_HIDDEN int32_t SumCost(Ref<LinkTypeCounter> counter, bool includePreview);
+    // The touch position of the removal in progress, given to the undo group it opens.
+    Vector2 m_GroupPosition{};
+    bool m_HasGroupPosition = false;
+    void SetJointsDynamic(bool dynamic);
+    void ShowOverlay();
+
+    Ref<System::Action<>> m_SimulationStep;
+    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent1;
+    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent2;
+};
+} // namespace Brenvik

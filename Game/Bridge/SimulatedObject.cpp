@@ -1,0 +1,26 @@
+#include "Game/Bridge/SimulatedObject.h"
+
+#include "Game/Bridge/BridgeController.h"
+
+namespace Brenvik
+{
+void SimulatedObject::OnEnable()
+{
+    Ostrevan::ExtendedBehaviour::OnEnable();
+    if (BridgeController::DoesInstanceExist())
+        BridgeController::get_Instance()->RegisterSimulatedObject(Ref<SimulatedObject>(this));
+}
+
+void SimulatedObject::OnDisable()
+{
+    if (BridgeController::DoesInstanceExist())
+        BridgeController::get_Instance()->UnregisterSimulatedObject(Ref<SimulatedObject>(this));
+    Ostrevan::ExtendedBehaviour::OnDisable();
+}
+
+QuarnEngine::Vector2 SimulatedObject::GetGravity()
+{
+    return BridgeController::DoesInstanceExist() ? BridgeController::get_Instance()->GetGravity()
+                                                 : QuarnEngine::Vector2{};
+}
+} // namespace Brenvik

@@ -1,0 +1,135 @@
+// The link mode toggle: a tapped beam or road switches between drivable and structural as one undo step;
+// ropes, taps outside the building states and held-back input switch nothing; the type counters reset.
+#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/GestureSource.h"
+#include "Game/Bridge/LinkModeToggle.h"
+#include "Game/Bridge/LinkTypeCounter.h"
+#include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/Session/GlobalInputFlag.h"
+#include "Game/Session/SelectionController.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+
+namespace GameTests
+{
+using Brenvik::BridgeLink;
+using QuarnEngine::Vector2;
+
+namespace
+{
+class LinkModeToggleTest : public LinkBuilderFixture
+{
+public:
+    void MakeToggleScene()
+    {
+        MakeBuilderScene();
+        Ref<QuarnEngine::GameObject> host = Make("toggle");
+        m_Gestures = host->AddComponent<Brenvik::GestureSource>();
+        AddModelCursor(*host);
+        m_Flag = host->AddComponent<Brenvik::GlobalInputFlag>();
+        m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
+        host->AddComponent<Brenvik::Session::SelectionController>();
+        m_Toggle = host->AddComponent<Brenvik::LinkModeToggle>();
+        m_Toggle->add_ModeToggled(System::Action<>::FromLambda([this] { ++m_Toggled; }));
+        RunFrame();
+    }
+    // The one real link's drivable flag.
+    bool OnlyLinkDrivable()
+    {
+        EXPECT_EQ(m_Controller->get_LinkCount(), 1);
+        return (*m_Controller->links)[0]->IsDrivable;
+    }
+
+    Ref<Brenvik::GestureSource> m_Gestures;
+    Ref<Brenvik::GlobalInputFlag> m_Flag;
+    Ref<Brenvik::EditorInteractionState> m_Gate;
+    Ref<Brenvik::LinkModeToggle> m_Toggle;
+    int m_Toggled = 0;
+};
+
+Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, int32_t type, int32_t mode)
+{
+    return controller.CreateLink(type, mode, false, false, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
+}
+} // namespace
+
+TEST_F(LinkModeToggleTest, TappedBeamSwitchesModeAndOneUndoSwitchesItBack)
+{
+    MakeToggleScene();
+    Placed(*m_Controller, 2, 2);
+    ASSERT_FALSE(OnlyLinkDrivable());
+    m_Gestures->RaiseTapped(false, ScreenOf(Vector2{1, 0}));
+    EXPECT_TRUE(OnlyLinkDrivable());
+    EXPECT_EQ(m_Toggled, 1);
+    m_Gestures->RaiseTapped(false, ScreenOf(Vector2{1, 0.1f}));
+    EXPECT_FALSE(OnlyLinkDrivable()) << "a second tap switches it back";
+    m_Controller->Undo();
+    EXPECT_TRUE(OnlyLinkDrivable()) << "one undo restores the link as it was before the last tap";
+    EXPECT_EQ(OstrevanAudio::AudioController::get_PlayedItems()->Count(), 2);
+}
+
+TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
+{
+    MakeToggleScene();
+    struct Case
+    {
+        const char* what;
+        int32_t type, state;
+        bool handled, flag, gateClosed;
+    };
+    const Case cases[] = {{"rope", 3, 2, false, false, false},     {"running", 2, 1, false, false, false},
+                          {"secondary", 2, 3, false, false, false}, {"handled", 2, 2, true, false, false},
+                          {"held back", 2, 2, false, true, false},  {"gate closed", 2, 2, false, false, true},
+                          {"state 9 switches", 2, 9, false, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Controller->ClearBridge();
+        Placed(*m_Controller, c.type, 2);
+        m_Broadcaster->ChangeState(c.state, true);
+        m_Flag->isSet = c.flag;
+        if (c.gateClosed)
+            m_Gate->SetMode(Brenvik::EditorModes::kMoving);
+        const int before = m_Toggled;
+        m_Gestures->RaiseTapped(c.handled, ScreenOf(Vector2{1, 0}));
+        EXPECT_EQ(m_Toggled - before, c.state == 9 ? 1 : 0);
+        if (c.gateClosed)
+        {
+            m_Gate->SetMode(Brenvik::EditorModes::kIdle);
+            for (int frame = 0; frame < Brenvik::EditorInteractionState::kSettleFrames; ++frame)
+                RunFrame(); // the gate settles
+        }
+        m_Broadcaster->ChangeState(2, true);
+    }
+}
+
+TEST_F(LinkModeToggleTest, TapsInAnyStateOutsideTwoAndNineSwitchNothing)
+{
+    MakeToggleScene();
+    for (const int32_t state : {0, 1, 3, 4, 5, 6, 7, 8})
+    {
+        SCOPED_TRACE(state);
+        m_Broadcaster->ChangeState(2, true);
+        m_Controller->ClearBridge();
+        Placed(*m_Controller, 2, 2);
+        m_Broadcaster->ChangeState(state, true);
+        const int before = m_Toggled;
+        const int32_t links = m_Controller->get_LinkCount();
+        m_Gestures->RaiseTapped(false, ScreenOf(Vector2{1, 0}));
+        EXPECT_EQ(m_Toggled, before);
+        EXPECT_EQ(m_Controller->get_LinkCount(), links);
+        if (links == 1)
+            EXPECT_FALSE(OnlyLinkDrivable()) << "the link keeps its mode";
+    }
+}
+
+TEST_F(LinkModeToggleTest, ResetTypeCountersLeavesOneZeroPerType)
+{
+    Ref<Brenvik::LinkTypeCounter> counter = ScriptRuntime::New<Brenvik::LinkTypeCounter>();
+    for (int32_t type = 0; type < Brenvik::LinkTypeCounter::kTypeCount; ++type)
+        counter->Set(type, 5 + type);
+    Brenvik::LinkModeToggle::ResetTypeCounters(counter);
+    ASSERT_EQ(counter->counts->Length(), Brenvik::LinkTypeCounter::kTypeCount);
+    for (int32_t type = 0; type < Brenvik::LinkTypeCounter::kTypeCount; ++type)
+        EXPECT_EQ(counter->Get(type), 0) << type;
+}
+} // namespace GameTests

@@ -1,0 +1,275 @@
+// The building menus' one-operation buttons, one table each: the state buttons (resume back to the state
+// the pause left, state 8 forced, the building state chosen at the click, pause, state 3), undo of the
+// last group, back with and without history (the sound plays either way), the section button refusing a
+// section the level does not allow, and the clear button by level kind (kind 1 takes the player's kind-4
+// objects with their partners, in the same undo group as the bridge; another kind logs and clears nothing);
+// a pause and resume while building keep the bridge.
+#include "Game/App/MenuHistory.h"
+#include "Game/App/RecordTable.h"
+#include "Game/LevelCatalog/LevelKinds.h"
+#include "Game/LevelState/LevelStates.h"
+#include "Game/BuildButtons/ClearBuildButton.h"
+#include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/Menus/Tests/BuildMenuScene.h"
+#include "Game/Tests/LogCounting.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "ScriptAPI/Core/UI/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+namespace BuildMenuButtonTests
+{
+using QuarnEngine::Vector2;
+namespace LevelStates = Brenvik::LevelStates;
+namespace Kinds = Brenvik::EditorObjectKinds;
+
+class BuildMenuButtonTest : public BuildMenuScene
+{
+public:
+    // The button with the canvas button it answers, initialised, on an object below the parent (by
+    // default the editor tools, whose components its lookups then find).
+    template <class T> Ref<T> MakeButton(Ref<QuarnEngine::GameObject> parent = {})
+    {
+        Ref<QuarnEngine::GameObject> holder = Make("button", parent ? parent : m_Tools);
+        holder->AddComponent<QuarnEngine::UI::Button>();
+        Ref<T> button = holder->AddComponent<T>();
+        Settle();
+        return button;
+    }
+    void SetKind(int32_t kind) { m_LevelSource->get_CurrentLevel()->kind = kind; }
+    int32_t State() { return m_Broadcaster->get_State(); }
+    // The changes the broadcaster announced: "forced a>b" (Event1) and "unforced a>b" (Event3).
+    std::vector<std::string> m_Heard;
+    Ref<Brenvik::StateChange> Note(const char* how)
+    {
+        return Brenvik::StateChange::FromLambda(
+            [this, how](int32_t previous, int32_t state)
+            { m_Heard.push_back(std::string(how) + " " + Change(previous, state)); });
+    }
+    static std::string Change(int32_t from, int32_t to) { return std::to_string(from) + ">" + std::to_string(to); }
+    void Listen()
+    {
+        m_Broadcaster->add_Event1(Note("forced"));
+        m_Broadcaster->add_Event3(Note("unforced"));
+    }
+};
+
+TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        int32_t from;
+        std::function<void(BuildMenuButtonTest&)> click;
+        int32_t to;
+        bool resumes = false;
+    };
+    auto pauseThenResume = [](BuildMenuButtonTest& test)
+    {
+        test.MakeButton<Brenvik::PauseButton>()->button->Press();
+        EXPECT_EQ(test.State(), LevelStates::kPaused);
+        test.MakeButton<Brenvik::ResumeButton>()->button->Press();
+    };
+    auto press = [](auto button) { button->button->Press(); };
+    const Case cases[] = {
+        {"resume after a pause from 1", Brenvik::LevelKinds::kMain, LevelStates::kSimulation, pauseThenResume,
+         LevelStates::kSimulation, true},
+        {"resume after a pause from 2", Brenvik::LevelKinds::kMain, LevelStates::kBuilding, pauseThenResume,
+         LevelStates::kBuilding, true},
+        {"resume after a pause from 7, kind 1", Brenvik::LevelKinds::kAlternate, LevelStates::kFinished,
+         pauseThenResume, LevelStates::kAltBuilding, true},
+        {"state 8", Brenvik::LevelKinds::kMain, LevelStates::kBuilding,
+         [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::ForceStateEightButton>()); },
+         LevelStates::kStopped},
+        {"building in kind 0", Brenvik::LevelKinds::kMain, LevelStates::kSimulation,
+         [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::BuildStateButton>()); },
+         LevelStates::kBuilding},
+        {"building in kind 1", Brenvik::LevelKinds::kAlternate, LevelStates::kSimulation,
+         [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::BuildStateButton>()); },
+         LevelStates::kAltBuilding},
+        {"state 3", Brenvik::LevelKinds::kMain, LevelStates::kBuilding,
+         [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::StateThreeButton>()); },
+         LevelStates::kSecondary},
+    };
+    Listen();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetKind(Brenvik::LevelKinds::kMain);
+        m_Broadcaster->ChangeState(c.from, true);
+        // The level's kind at the click decides, not the one when the state was entered.
+        SetKind(c.kind);
+        m_Heard.clear();
+        c.click(*this);
+        EXPECT_EQ(State(), c.to);
+        // A resume does not enter its state anew: only the unforced change is announced.
+        const std::vector<std::string> heard =
+            c.resumes ? std::vector<std::string>{"forced " + Change(c.from, LevelStates::kPaused),
+                                                 "unforced " + Change(LevelStates::kPaused, c.to)}
+                      : std::vector<std::string>{"forced " + Change(c.from, c.to)};
+        EXPECT_EQ(m_Heard, heard);
+    }
+}
+
+// The resume is no entry into the building state: the bridge is neither torn down nor rebuilt.
+TEST_F(BuildMenuButtonTest, PauseAndResumeWhileBuildingKeepTheBridgeBuiltSoFar)
+{
+    m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+    Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+    Link(1, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<Brenvik::PauseButton> pause = MakeButton<Brenvik::PauseButton>();
+    Ref<Brenvik::ResumeButton> resume = MakeButton<Brenvik::ResumeButton>();
+    pause->button->Press();
+    resume->button->Press();
+    Settle();
+    EXPECT_EQ(State(), LevelStates::kBuilding);
+    EXPECT_EQ(m_Controller->links->Count(), 2);
+    EXPECT_EQ(Segments(), 2);
+}
+
+TEST_F(BuildMenuButtonTest, UndoTakesBackTheLastGroupOfBuildingSteps)
+{
+    m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+    RecordedLink(Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+    m_Controller->BeginUndoGroup(false);
+    RecordedLink(Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    RecordedLink(Vector2{4.0f, 0.0f}, Vector2{6.0f, 0.0f});
+    m_Controller->EndUndoGroup();
+    ASSERT_EQ(Segments(), 3);
+    Ref<Brenvik::UndoButton> undo = MakeButton<Brenvik::UndoButton>();
+    ASSERT_EQ(undo->construction.Get(), m_Controller.Get());
+    undo->button->Press();
+    EXPECT_EQ(Segments(), 1);
+    undo->button->Press();
+    EXPECT_EQ(Segments(), 0);
+}
+
+TEST_F(BuildMenuButtonTest, BackStepsTheHistoryAndPlaysItsSoundAlsoWithAnEmptyHistory)
+{
+    Ref<Brenvik::MenuHistory> history = Make("history")->AddComponent<Brenvik::MenuHistory>();
+    Ref<System::Object> first = System::String::FromUtf8("first"), second = System::String::FromUtf8("second");
+    history->Push(first);
+    history->Push(second);
+    Ref<Brenvik::BackButton> back = MakeButton<Brenvik::BackButton>(history->get_gameObject());
+    back->clickSound = System::String::FromUtf8("click");
+    struct Step
+    {
+        Ref<System::Object> current;
+        int32_t count;
+    };
+    for (const Step& step : {Step{first, 1}, Step{nullptr, 0}, Step{nullptr, 0}})
+    {
+        OstrevanAudio::AudioController::ClearPlayed();
+        back->button->Press();
+        EXPECT_EQ(history->get_Current().Get(), step.current.Get());
+        EXPECT_EQ(history->get_Count(), step.count);
+        ASSERT_EQ(OstrevanAudio::AudioController::get_PlayedItems()->Count(), 1);
+        EXPECT_EQ((*OstrevanAudio::AudioController::get_PlayedItems())[0]->ToUtf8(), "click");
+    }
+}
+
+TEST_F(BuildMenuButtonTest, ASectionTheLevelDoesNotAllowChangesNeitherTheSelectionNorTheState)
+{
+    Ref<Brenvik::RecordTable> sections = Make("sections")->AddComponent<Brenvik::RecordTable>();
+    int changes = 0;
+    Settle();
+    struct Case
+    {
+        int32_t section;
+        bool solved;
+        int32_t index;
+        int32_t state;
+        int changes;
+    };
+    // Mode 1 is always open, mode 2 once the level is solved, no other.
+    const Case cases[] = {
+        {2, false, 1, LevelStates::kBuilding, 0},
+        {3, true, 1, LevelStates::kBuilding, 0},
+        {1, false, 1, LevelStates::kSimulation, 0},
+        {2, true, 2, LevelStates::kSimulation, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.section);
+        Ref<Brenvik::SectionButton> button = MakeButton<Brenvik::SectionButton>(sections->get_gameObject());
+        button->sectionIndex = c.section;
+        sections->set_CurrentIndex(Brenvik::RecordTable::kDefaultIndex);
+        sections->AddChangeListener(
+            Ostrevan::ChangeCallback::FromLambda([&changes](Ostrevan::IChangeSource*) { ++changes; }));
+        changes = 0;
+        if (c.solved)
+            m_Progress->SetStatus(System::String::FromUtf8("level"), 1, true);
+        else
+            m_Progress->ClearStatus(System::String::FromUtf8("level"));
+        m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+        button->button->Press();
+        EXPECT_EQ(sections->get_CurrentIndex(), c.index);
+        EXPECT_EQ(State(), c.state);
+        EXPECT_EQ(changes, c.changes);
+        QuarnEngine::Object::DestroyImmediate(sections->get_gameObject());
+        sections = Make("sections")->AddComponent<Brenvik::RecordTable>();
+        Settle();
+    }
+}
+
+TEST_F(BuildMenuButtonTest, ClearTakesTheBridgeAndByLevelKindThePlayersPortalsInOneUndoGroup)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t segments;
+        int32_t objects;
+        int32_t errors;
+        int32_t steps;
+    };
+    // The build: two links, a rock and a portal pair of the player's, and a portal of the level's own.
+    const Case cases[] = {
+        {Brenvik::LevelKinds::kMain, 0, 4, 0, 1},
+        {Brenvik::LevelKinds::kAlternate, 0, 2, 0, 1},
+        {5, 2, 4, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+        Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+        Link(1, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
+        Place(kRock, 1.0f);
+        Place(Kinds::kPortal, 2.0f, 1);
+        Place(Kinds::kPortal, 3.0f, 1);
+        PlaceLevelObject(Kinds::kPortal, 5.0f, 2);
+        m_Undo->Clear();
+        Ref<Brenvik::ClearBuildButton> clear = MakeButton<Brenvik::ClearBuildButton>();
+        ASSERT_TRUE(clear->placedObjects && clear->partnerLookup && clear->remover && clear->undoRecorder);
+        SetKind(c.kind);
+        LogCapture log;
+        clear->button->Press();
+        Settle();
+        EXPECT_EQ(CountOf(log, LogType::Error), c.errors);
+        EXPECT_EQ(Segments(), c.segments);
+        EXPECT_EQ(Objects(), c.objects);
+        EXPECT_EQ(m_Registry->Count(kRock), 1) << "the rock stays";
+        EXPECT_EQ(m_Undo->get_StepCount(), c.steps);
+        if (c.steps > 0)
+        {
+            m_Controller->Undo();
+            Settle();
+            EXPECT_EQ(Segments(), 2) << "one undo gives everything back";
+            EXPECT_EQ(Objects(), 4);
+        }
+        SetKind(Brenvik::LevelKinds::kMain);
+        m_Controller->ClearBridge();
+        while (Objects() > 0)
+            m_Factory->Destroy(m_Registry->Get(0));
+        Settle();
+    }
+}
+} // namespace BuildMenuButtonTests
+} // namespace GameTests

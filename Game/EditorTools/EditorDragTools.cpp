@@ -1,0 +1,184 @@
+#include "Game/EditorTools/EditorDragTools.h"
+
+#include "Game/Input/EditorInputGate.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/ObjectMoveTool.h"
+#include "Game/PhysicsComponents/PolylineShape.h"
+#include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace EditorDragToolsDetail
+{
+bool Approximately(Vector2 a, Vector2 b)
+{
+    return QuarnEngine::Mathf::Approximately(a.x, b.x) && QuarnEngine::Mathf::Approximately(a.y, b.y);
+}
+} // namespace EditorDragToolsDetail
+using namespace EditorDragToolsDetail;
+
+void EditorObjectDragTool::set_DragTarget(Ref<LevelEditorObject> value)
+{
+    if (dragTarget.Get() == value.Get())
+        return;
+    dragTarget = value;
+    NotifyChanged();
+}
+
+void EditorObjectDragTool::BeginDrag(Ref<LevelEditorObject> target, Vector2, Vector3 handlePosition)
+{
+    if (!GateOpen() || editorState->get_Mode() == EditorModes::kMoving)
+        return;
+    set_DragTarget(target);
+    startPosition = Vector3{handlePosition.x, handlePosition.y, 0.0f};
+    StartDragMode();
+}
+
+Vector2 EditorObjectDragTool::Drag(Vector2 pointer)
+{
+    if (!IsDragging())
+        return Vector2{};
+    const Vector3 world = WorldPoint(pointer);
+    return Vector2{world.x, world.y};
+}
+
+void EditorObjectDragTool::EndDrag()
+{
+    if (!IsDragging() || !dragTarget)
+        return;
+    dragTarget->RefreshPhysics();
+    set_DragTarget(nullptr);
+    FinishDragMode();
+}
+
+void EditorObjectDragTool::CancelDrag()
+{
+    if (!dragTarget || !editorState || editorState->get_Mode() != EditorModes::kMoving)
+        return;
+    if (Ref<System::Action<Vector3>> handlers = cancelled)
+        handlers->Invoke(startPosition);
+    if (dragTarget)
+        dragTarget->RefreshPhysics();
+    set_DragTarget(nullptr);
+    FinishDragMode();
+}
+
+void EditorPointDragTool::set_Target(Ref<LevelEditorObject> value)
+{
+    if (target.Get() == value.Get())
+        return;
+    target = value;
+    NotifyChanged();
+}
+
+Ref<PolylineShape> EditorPointDragTool::ShapeOf(Ref<LevelEditorObject> object)
+{
+    return object ? object->GetComponent<PolylineShape>() : nullptr;
+}
+
+Vector3 EditorPointDragTool::RoundToUnit(Vector3 value)
+{
+    return Ostrevan::VectorExtensions::RoundToStep(value, 1.0f);
+}
+
+void EditorPointDragTool::RebuildShape(Ref<LevelEditorObject> object)
+{
+    if (!object || (object->kind != kPathKind && object->kind != kRailKind))
+        return;
+    if (Ref<PolylineShape> shape = ShapeOf(object))
+        shape->Rebuild();
+}
+
+void EditorPointDragTool::RemovePoint(Ref<LevelEditorObject> object, Ref<ShapePoint> point, bool notify)
+{
+    Ref<PolylineShape> shape = ShapeOf(object);
+    if (!shape || shape->points->Count() < 3)
+        return;
+    const int32_t index = shape->points->IndexOf(point);
+    if (index < 0)
+        return;
+    shape->points->RemoveAt(index);
+    RebuildShape(object);
+    if (notify)
+        object->NotifyChanged();
+}
+
+void EditorPointDragTool::BeginDrag(Ref<LevelEditorObject> object, Ref<ShapePoint> point, Vector2 pointer)
+{
+    if (!GateOpen() || editorState->get_Mode() == EditorModes::kMoving || !point)
+        return;
+    activePoint = point;
+    set_Target(object);
+    startPosition = Vector3{point->position.x, point->position.y, 0.0f};
+    grabPosition = WorldPoint(pointer);
+    StartDragMode();
+}
+
+void EditorPointDragTool::Drag(Ref<ShapePoint> point, Vector2 pointer)
+{
+    Ref<PolylineShape> shape = ShapeOf(target);
+    if (!IsDragging() || !shape || !point || !moveTool)
+        return;
+    const Vector3 wanted = startPosition + (WorldPoint(pointer) - grabPosition);
+    Ref<QuarnEngine::Transform> space = shape->get_transform();
+    const Vector3 clamped = moveTool->ClampToBounds(space->TransformPoint(wanted));
+    const Vector3 local = RoundToUnit(space->InverseTransformPoint(clamped));
+    const Vector2 moved{local.x, local.y};
+    if (moved == point->position)
+        return;
+    point->position = moved;
+    Ref<System::Collections::Generic::List<ShapePoint>> points = shape->points;
+    if (points->Count() != 2 || Vector2::Distance((*points)[0]->position, (*points)[1]->position) >= minLength)
+    {
+        RebuildShape(target);
+        return;
+    }
+    Ref<ShapePoint> other = (*points)[0].Get() == point.Get() ? (*points)[1] : (*points)[0];
+    Vector2 from = point->position;
+    if (Approximately(from, other->position))
+        from = Vector2{startPosition.x, startPosition.y};
+    const Vector2 kept = other->position + (from - other->position).get_normalized() * minLength;
+    const Vector3 snapped = RoundToUnit(Vector3{kept.x, kept.y, 0.0f});
+    point->position = Vector2{snapped.x, snapped.y};
+    RebuildShape(target);
+}
+
+void EditorPointDragTool::EndDrag()
+{
+    Ref<PolylineShape> shape = ShapeOf(target);
+    if (!IsDragging() || !target)
+        return;
+    if (shape && activePoint)
+    {
+        Ref<System::Collections::Generic::List<ShapePoint>> points = shape->points;
+        for (int32_t i = 0; i < points->Count(); ++i)
+        {
+            Ref<ShapePoint> candidate = (*points)[i];
+            if (candidate.Get() == activePoint.Get() || !Approximately(candidate->position, activePoint->position))
+                continue;
+            points->RemoveAt(points->IndexOf(activePoint));
+            target->NotifyChanged();
+            break;
+        }
+    }
+    RebuildShape(target);
+    set_Target(nullptr);
+    FinishDragMode();
+}
+
+void EditorPointDragTool::CancelDrag()
+{
+    if (!target || !editorState || editorState->get_Mode() != EditorModes::kMoving)
+        return;
+    if (activePoint)
+        activePoint->position = Vector2{startPosition.x, startPosition.y};
+    RebuildShape(target);
+    set_Target(nullptr);
+    FinishDragMode();
+}
+} // namespace Brenvik

@@ -1,0 +1,62 @@
+#pragma once
+// RotationMover: turns the bodies of its children from startAngle by angle degrees (either sign) at speed
+// degrees a second, from the mover's time plus startOffset plus each child's phase, and holds them at the
+// end; before the start, and always with angle 0, they stay at startAngle. A body without its physics
+// body, or on an inactive object, is turned through its transform. Its duration is one full move.
+// RotationRangeFill shows the range as a radial fill, RotationStartMarker turns to the start angle.
+// Main thread.
+#include "Game/Timelines/ITimelineDuration.h"
+#include "Game/Timelines/TimelineMover.h"
+#include "ScriptAPI/Core/UI/Graphic.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class RotationMover final : public TimelineMover, public ITimelineDuration
+{
+    SCRIPT_CLASS(RotationMover, TimelineMover)
+
+public:
+    void Ctor();
+
+    void Evaluate(float time) override;
+    float GetDuration() override;
+    float Duration() { return GetDuration(); }
+    // Takes a z rotation given to the own transform as startAngle (rounded, 0 to 359) and resets the
+    // transform, so that the bodies carry the rotation.
+    void CaptureStartAngle();
+
+    int32_t startAngle = 0;
+    int32_t angle = 90;
+    uint32_t speed = 180;
+};
+
+class RotationRangeFill final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(RotationRangeFill, Ostrevan::ExtendedBehaviour)
+
+public:
+    Ref<System::Object> OnInitialize() override;
+    // A fill of |angle| / 360, clockwise exactly for a negative angle.
+    void OnRefresh() override;
+
+    Ref<RotationMover> rotationMover;
+    Ref<QuarnEngine::UI::Image> image;
+
+private:
+    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
+};
+
+class RotationStartMarker final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(RotationStartMarker, Ostrevan::ExtendedBehaviour)
+
+public:
+    Ref<System::Object> OnInitialize() override;
+    // The local rotation of startAngle about z.
+    void OnRefresh() override;
+
+    Ref<RotationMover> rotationMover;
+};
+} // namespace Brenvik
