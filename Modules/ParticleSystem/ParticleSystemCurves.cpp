@@ -353,7 +353,7 @@ std::pair<float, float> MinMaxCurve::FindMinMaxDoubleIntegrated() const
 
 bool MinMaxCurve::SetFromScript(const QuarnEngine::ParticleSystem::MinMaxCurve& value)
 {
-    m_State = static_cast<MinMaxCurveState>(value.m_Mode);
+    m_State = MinMaxCurveStateFromStored(static_cast<uint16_t>(value.m_Mode));
     if (m_State == MinMaxCurveState::TwoCurves)
         CopyScriptCurve(EnsureMinCurve().curve, value.m_CurveMin);
     if (m_State == MinMaxCurveState::Curve || m_State == MinMaxCurveState::TwoCurves)
@@ -393,6 +393,12 @@ QuarnEngine::ParticleSystem::MinMaxCurve MinMaxCurve::ToScript() const
             break;
     }
     return result;
+}
+
+MinMaxCurveState MinMaxCurveStateFromStored(uint16_t stored)
+{
+    return stored <= static_cast<uint16_t>(MinMaxCurveState::TwoConstants) ? static_cast<MinMaxCurveState>(stored)
+                                                                             : MinMaxCurveState::Constant;
 }
 
 const MinMaxCurve& MinMaxCurve::SharedDefault()

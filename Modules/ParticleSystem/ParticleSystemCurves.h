@@ -9,6 +9,8 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/PolynomialCurve.h"
 #include "Runtime/Math/PolynomialCurve8.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
 #include <cstdint>
@@ -120,7 +122,13 @@ public:
     // Constant 1 under the particle label, for script getters of a module with no system behind it.
     static const MinMaxCurve& SharedDefault();
 
+    // Version 2: "minMaxState" ("UInt16", then padding to 4), "scalar", "minScalar", "maxCurve" and
+    // "minCurve". Curves the mode leaves unused are read into temporaries and written empty, so a
+    // value's own unused curves never reach or come from stored data.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
 private:
+    template <class TransferFunction> void TransferOldTwoConstants(TransferFunction& transfer);
     ParticleCurveData* CreateCurve(const char* file, int line);
     void DestroyCurve(ParticleCurveData*& curve);
     static void Flatten(ParticleCurveData& data, float constant);
@@ -141,3 +149,63 @@ std::pair<float, float> CalculateCurveValueRange(std::pair<float, float> range, 
 // (scale, offset) with v * scale + offset == (v - min) / (max - min); for an empty range the scale
 // is min itself.
 std::pair<float, float> CalculateInverseLerpParams(float min, float max);
+
+template <> struct TransferValueTraits<MinMaxCurve> : DefaultTransferTraits<MinMaxCurve>
+{
+    static constexpr bool kMayHoldReferences = false;
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+    template <class TransferFunction> static void Transfer(MinMaxCurve& value, TransferFunction& transfer)
+    {
+        value.Transfer(transfer);
+    }
+};
+
+// A stored mode past the known ones (damaged data) reads as Constant.
+MinMaxCurveState MinMaxCurveStateFromStored(uint16_t stored);
+
+template <class TransferFunction> void MinMaxCurve::TransferOldTwoConstants(TransferFunction& transfer)
+{
+    // Version 1 kept the two constants as the first keys of two curves scaled by scalar.
+    AnimationCurve maxCurve(m_Label);
+    AnimationCurve minCurve(m_Label);
+    transfer.Transfer(maxCurve, "maxCurve");
+    transfer.Transfer(minCurve, "minCurve");
+    const float oldScalar = m_Scalar;
+    m_MinScalar = minCurve.GetKeyCount() > 0 ? minCurve.GetKey(0).value * oldScalar : 0.0f;
+    m_Scalar = maxCurve.GetKeyCount() > 0 ? maxCurve.GetKey(0).value * oldScalar : 0.0f;
+}
+
+template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    uint16_t state = static_cast<uint16_t>(m_State);
+    transfer.Transfer(state, "minMaxState");
+    transfer.Align();
+    transfer.Transfer(m_Scalar, "scalar");
+    transfer.Transfer(m_MinScalar, "minScalar");
+    if constexpr (TransferFunction::IsReadingAny())
+    {
+        m_State = MinMaxCurveStateFromStored(state);
+        if (transfer.IsVersionAtMost(1) && m_State == MinMaxCurveState::TwoConstants)
+            TransferOldTwoConstants(transfer);
+    }
+    const bool usesMax = m_State == MinMaxCurveState::Curve || m_State == MinMaxCurveState::TwoCurves;
+    const bool usesMin = m_State == MinMaxCurveState::TwoCurves;
+    if constexpr (TransferFunction::IsWriting())
+    {
+        // Unused curves are written empty whatever the value holds.
+        AnimationCurve emptyMax(m_Label);
+        AnimationCurve emptyMin(m_Label);
+        transfer.Transfer(usesMax && m_MaxCurve != nullptr ? m_MaxCurve->curve : emptyMax, "maxCurve");
+        transfer.Transfer(usesMin && m_MinCurve != nullptr ? m_MinCurve->curve : emptyMin, "minCurve");
+    }
+    else
+    {
+        AnimationCurve scratchMax(m_Label);
+        AnimationCurve scratchMin(m_Label);
+        transfer.Transfer(usesMax ? EnsureMaxCurve().curve : scratchMax, "maxCurve");
+        transfer.Transfer(usesMin ? EnsureMinCurve().curve : scratchMin, "minCurve");
+    }
+    if constexpr (TransferFunction::IsReadingAny())
+        SetPolynomialValid(RebuildOptimizedCurves());
+}

@@ -26,6 +26,12 @@ ColorRGBA32 EvaluateGradient(const ::Gradient& gradient, float t)
     return out[0];
 }
 
+MinMaxGradientState MinMaxGradientStateFromStored(uint16_t stored)
+{
+    return stored <= static_cast<uint16_t>(MinMaxGradientState::RandomColor) ? static_cast<MinMaxGradientState>(stored)
+                                                                             : MinMaxGradientState::Color;
+}
+
 MinMaxGradient::MinMaxGradient(MemLabelId label) : m_Label(label)
 {
     Reset(MinMaxGradientState::Color);

@@ -1,4 +1,5 @@
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
+#include "Modules/ParticleSystem/Tests/ParticleCurveTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@
 
 namespace ParticleSystemCurvesTestsDetail
 {
-Keyframe Key(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
-{
-    Keyframe key(time, value);
-    key.inSlope = inSlope;
-    key.outSlope = outSlope;
-    return key;
-}
+using ParticleCurveTestSupport::Key;
 
 void SetMaxKeys(MinMaxCurve& value, std::vector<Keyframe> keys)
 {
