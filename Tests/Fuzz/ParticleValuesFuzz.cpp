@@ -1,12 +1,13 @@
-// The particle values' stored forms (MinMaxCurve, MinMaxGradient) inside components and assets from
+// The particle values' stored forms (MinMaxCurve, MinMaxGradient, the emission data) inside components and assets from
 // the data files: read through the converting reader from a stored type tree and data that both come
 // from outside, then through the streamed reader on the same bytes. Checks that nothing crashes,
 // hangs or reads outside the data, that a read value keeps its invariants (a known mode, the curves
 // or gradients the mode uses, polynomialValid equal to a rebuild), and that it writes again.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h; the first byte after the data picks the value (bit 0:
-// gradient).
+// gradient, else bit 1: emission data, else curve).
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
+#include "Modules/ParticleSystem/ParticleSystemEmission.h"
 #include "Modules/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
@@ -27,6 +28,20 @@ void InitializeOnce()
 }
 
 // One value as the stored-object helpers take it, its root field "Base".
+// The emission module's stored form around its data (the "enabled" flag is the module base's).
+struct EmissionValue
+{
+    explicit EmissionValue(MemLabelId label) : data(label) {}
+    ParticleSystemEmissionData data;
+
+    static const char* GetTypeString() { return "EmissionModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(4);
+        data.Transfer(transfer);
+    }
+};
+
 template <class Value> struct Holder
 {
     Value value{kMemTest};
@@ -70,6 +85,27 @@ void CheckValue(MinMaxGradient& gradient)
     gradient.BuildPrecomputed(&first, &second);
 }
 
+void CheckValue(EmissionValue& emission)
+{
+    ParticleSystemEmissionData& data = emission.data;
+    FUZZ_CHECK(data.burstCount >= 0 && data.burstCount <= ParticleSystemEmissionData::kMaxBursts);
+    CheckValue(data.rateOverTime);
+    CheckValue(data.rateOverDistance);
+    FUZZ_CHECK(!(data.rateOverTime.GetScalar() < 0.0f) && !(data.rateOverTime.GetScalar() > 10000000.0f));
+    for (int i = 0; i < data.burstCount; ++i)
+    {
+        const ParticleSystemEmissionBurst& burst = data.bursts[i];
+        FUZZ_CHECK(!(burst.repeatInterval < ParticleSystemEmissionBurst::kMinRepeatInterval));
+        FUZZ_CHECK(burst.cycleCount >= 0);
+        FUZZ_CHECK(!(burst.probability < 0.0f) && !(burst.probability > 1.0f));
+    }
+    ParticleSystemEmissionState state;
+    uint32_t rate = 0;
+    data.EmitOverTime(state, rate, 0.0f, 0.5f, 5.0f);
+    data.EmitOverTime(state, rate, 4.9f, 0.1f, 5.0f);
+    data.CheckConsistency(5.0f);
+}
+
 template <class Value> void ReadBoth(const StoredObjectFuzz::StoredInput& input)
 {
     using namespace StoredObjectFuzz;
@@ -110,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t kind = input.restSize > 0 ? input.rest[0] : 0;
     if ((kind & 1) != 0)
         ReadBoth<MinMaxGradient>(input);
+    else if ((kind & 2) != 0)
+        ReadBoth<EmissionValue>(input);
     else
         ReadBoth<MinMaxCurve>(input);
     return 0;
@@ -148,6 +186,16 @@ int main(int argc, char** argv)
                                                                v.SetMinColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
                                                            },
                                                            1)) &&
+         ok;
+    ok = WriteSeed(folder, "seed-emission-bursts", SeedOf<EmissionValue>(
+                                                       [](EmissionValue& v) {
+                                                           v.data.burstCount = 3;
+                                                           v.data.bursts[1].cycleCount = 0;
+                                                           v.data.bursts[2].countCurve.Reset(
+                                                               MinMaxCurveState::TwoConstants, 2.0f);
+                                                           v.data.rateOverTime.Reset(MinMaxCurveState::Curve, 4.0f);
+                                                       },
+                                                       2)) &&
          ok;
     return ok ? 0 : 1;
 }

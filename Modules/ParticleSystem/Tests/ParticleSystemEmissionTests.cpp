@@ -331,7 +331,9 @@ TEST(ParticleSystemEmissionBurst, VersionOneCountsBecomeTheCountCurveWhenRead)
         EXPECT_EQ(burst.countCurve.GetState(), c.mode);
         EXPECT_EQ(burst.countCurve.GetScalar(), static_cast<float>(c.maxCount));
         if (c.mode == MinMaxCurveState::TwoConstants)
+        {
             EXPECT_EQ(burst.countCurve.GetMinScalar(), static_cast<float>(c.minCount));
+        }
     }
 }
 

@@ -53,7 +53,9 @@ TEST(MinMaxGradient, ModesMakeTheGradientsTheyUseAndKeepThemWhenSwitchedBack)
         EXPECT_EQ(value.GetMaxGradient() != nullptr, c.max);
         EXPECT_EQ(value.GetMinGradient() != nullptr, c.min);
         if (c.max)
+        {
             EXPECT_EQ(*value.GetMaxGradient(), ::Gradient()) << "default white";
+        }
         EXPECT_EQ(value.Evaluate(0.3f, 0.6f), kWhite32);
     }
 
