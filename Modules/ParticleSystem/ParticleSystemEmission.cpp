@@ -79,6 +79,18 @@ void ClampEmissionRateCurve(MinMaxCurve& curve)
     curve.SetMinScalar(ClampRate(curve.GetMinScalar()));
 }
 
+void SetCountFromStoredRange(MinMaxCurve& count, float minCount, float maxCount)
+{
+    if (minCount == maxCount)
+    {
+        count.Reset(MinMaxCurveState::Constant, minCount);
+        return;
+    }
+    count.Reset(MinMaxCurveState::TwoConstants, 1.0f);
+    count.SetMinScalar(minCount);
+    count.SetScalar(maxCount);
+}
+
 ParticleSystemEmissionData::ParticleSystemEmissionData(MemLabelId label) : rateOverTime(label), rateOverDistance(label)
 {
     ResetToDefaults();

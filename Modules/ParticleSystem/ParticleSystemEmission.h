@@ -51,6 +51,10 @@ private:
 // The rate clamp: scalar and minScalar to [0, 10000000], the polynomial form rebuilt in between.
 void ClampEmissionRateCurve(MinMaxCurve& curve);
 
+// A count stored by older data as a range: Constant when both ends agree, else TwoConstants with the
+// ends as stored (unordered; the count draw orders them).
+void SetCountFromStoredRange(MinMaxCurve& count, float minCount, float maxCount);
+
 struct ParticleSystemEmissionData
 {
     static constexpr int kMaxBursts = 8;
@@ -95,14 +99,7 @@ template <class TransferFunction> void ParticleSystemEmissionBurst::TransferOldC
     uint32_t maxCount = 0;
     transfer.Transfer(minCount, "minCount");
     transfer.Transfer(maxCount, "maxCount");
-    if (minCount == maxCount)
-    {
-        countCurve.Reset(MinMaxCurveState::Constant, static_cast<float>(minCount));
-        return;
-    }
-    countCurve.Reset(MinMaxCurveState::TwoConstants, 1.0f);
-    countCurve.SetMinScalar(static_cast<float>(minCount));
-    countCurve.SetScalar(static_cast<float>(maxCount));
+    SetCountFromStoredRange(countCurve, static_cast<float>(minCount), static_cast<float>(maxCount));
 }
 
 template <class TransferFunction> void ParticleSystemEmissionBurst::Transfer(TransferFunction& transfer)
@@ -163,16 +160,7 @@ template <class TransferFunction> void ParticleSystemEmissionData::TransferOldVe
             transfer.Transfer(burst.time, kTimes[i]);
             if (burst.time < 0.0f)
                 burst.time = 0.0f;
-            if (count == maxCount)
-            {
-                burst.countCurve.Reset(MinMaxCurveState::Constant, static_cast<float>(count));
-            }
-            else
-            {
-                burst.countCurve.Reset(MinMaxCurveState::TwoConstants, 1.0f);
-                burst.countCurve.SetMinScalar(static_cast<float>(count));
-                burst.countCurve.SetScalar(static_cast<float>(maxCount));
-            }
+            SetCountFromStoredRange(burst.countCurve, static_cast<float>(count), static_cast<float>(maxCount));
         }
     }
     if (transfer.IsVersionAtMost(1))
