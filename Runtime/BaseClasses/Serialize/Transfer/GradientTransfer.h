@@ -1,13 +1,26 @@
 #pragma once
 // Transfer of gradients (version 2): "key0" to "key7" as "ColorRGBA", "ctime0" to "ctime7" and
 // "atime0" to "atime7" as "UInt16", "m_Mode" as "int", "m_NumColorKeys" and "m_NumAlphaKeys" as
-// "UInt8", then padding to 4. After reading, key counts are kept within the eight stored keys and
-// fewer than two keys become two.
+// "UInt8", then padding to 4. Version 1 stored the keys as byte colours. After reading, key counts
+// are kept within the eight stored keys and fewer than two keys become two.
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 
 #include <iterator>
+
+// A colour stored as four bytes (the data of version 1 gradients and colour values), read into its
+// float form by dividing each byte by 255; absent, the colour stays as it was.
+template <class TransferFunction>
+void TransferByteColor(ColorRGBAf& color, const char* name, TransferFunction& transfer)
+{
+    ColorRGBA32 stored = ToColorRGBA32(color);
+    transfer.Transfer(stored, name, kMetaHidden);
+    if constexpr (TransferFunction::IsSafeReading())
+        if (!transfer.DidReadLastField())
+            return;
+    color = ColorRGBAf(stored.r / 255.0f, stored.g / 255.0f, stored.b / 255.0f, stored.a / 255.0f);
+}
 
 template <> struct TransferValueTraits<Gradient> : DefaultTransferTraits<Gradient>
 {
@@ -23,8 +36,17 @@ template <> struct TransferValueTraits<Gradient> : DefaultTransferTraits<Gradien
         static_assert(std::size(kKeyNames) == Gradient::kMaxKeys);
 
         transfer.SetVersion(2);
-        for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(gradient.m_Keys[i], kKeyNames[i], kMetaHidden);
+        if (transfer.IsVersionAtMost(1))
+        {
+            // Version 1 stored the keys as bytes; an absent key keeps its current colour.
+            for (int i = 0; i < Gradient::kMaxKeys; ++i)
+                TransferByteColor(gradient.m_Keys[i], kKeyNames[i], transfer);
+        }
+        else
+        {
+            for (int i = 0; i < Gradient::kMaxKeys; ++i)
+                transfer.Transfer(gradient.m_Keys[i], kKeyNames[i], kMetaHidden);
+        }
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
             transfer.Transfer(gradient.m_ColorKeyTimes[i], kColorTimeNames[i], kMetaHidden);
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
