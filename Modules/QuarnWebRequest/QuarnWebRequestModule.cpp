@@ -1,5 +1,6 @@
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 
+#include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace QuarnWebRequestModuleCpp
@@ -16,7 +17,18 @@ void RegisterModule_QuarnWebRequest()
 {
     ModuleDescription module;
     module.name = "QuarnWebRequest";
-    module.initialize = [] { QuarnWebRequestModuleCpp::s_Loaded = true; };
-    module.cleanup = [] { QuarnWebRequestModuleCpp::s_Loaded = false; };
+    module.initialize = [] {
+        if (QuarnWebRequestModuleCpp::s_Loaded)
+            return;
+        QuarnWebRequestModuleCpp::s_Loaded = true;
+        QuarnWebRequestManager::Get().Initialise();
+    };
+    // Requests still running when the engine stops are aborted, so none waits on a transport.
+    module.cleanup = [] {
+        if (!QuarnWebRequestModuleCpp::s_Loaded)
+            return;
+        QuarnWebRequestModuleCpp::s_Loaded = false;
+        QuarnWebRequestManager::Get().Shutdown();
+    };
     RegisterModule(module);
 }
