@@ -156,6 +156,10 @@ QuarnWebRequestError QuarnWebRequestProto::SetRequestHeader(const core::string& 
 QuarnWebRequestError QuarnWebRequestProto::MergeResult(QuarnWebRequestError code)
 {
     QuarnWebRequestError current = m_Result.load(std::memory_order_acquire);
+    // A plain success never overwrites what is stored: merging a handler's final 0 must not turn a
+    // cached answer (1) back into 0.
+    if (code == QuarnWebRequestError::OK)
+        return current;
     while (IsWebRequestSuccess(current))
     {
         if (m_Result.compare_exchange_weak(current, code, std::memory_order_acq_rel))

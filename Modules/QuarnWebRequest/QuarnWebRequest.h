@@ -110,7 +110,8 @@ public:
     size_t GetResponseCount() const { return m_Responses.size(); }
     const StatusHelper& GetResponse(size_t index) const { return m_Responses[index]; }
 
-    // Records the first failure: replaces the stored result only while it is a success.
+    // Records the first failure: replaces the stored result only while it is a success; 0 changes
+    // nothing. Answers the result now stored.
     QuarnWebRequestError MergeResult(QuarnWebRequestError code);
 
     // An asynchronous transport's hop has ended (any thread).
