@@ -426,9 +426,11 @@ TEST_F(QuarnWebRequestPipeline, CompletionWaitsForTheMainThreadJobsWhenThePipeli
     request->SetAsyncOperation(&completion);
     EXPECT_EQ(request->GetOperationProgress(), 0.0f);
     request->SendRequest();
-    // Without ExecuteMainThreadJobs the request finishes but its operation is not completed.
-    for (int round = 0; round < 2000000 && !request->IsDone(); ++round)
+    // Without ExecuteMainThreadJobs the pipeline ends (and drops its reference) but the operation
+    // is not completed.
+    for (int round = 0; round < 2000000 && request->GetRefCount() > 1; ++round)
         std::this_thread::yield();
+    ASSERT_EQ(request->GetRefCount(), 1);
     ASSERT_TRUE(request->IsDone());
     EXPECT_EQ(completion.completions, 0);
     EXPECT_EQ(request->GetOperationProgress(), 1.0f);

@@ -168,7 +168,7 @@ private:
 };
 
 // A completion that counts what the pipeline does with it.
-class CountingCompletion : public WebRequestCompletion
+class CountingCompletion final : public WebRequestCompletion
 {
 public:
     void Retain() override { ++references; }
