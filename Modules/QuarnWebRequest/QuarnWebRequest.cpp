@@ -2,6 +2,7 @@
 
 #include "Modules/QuarnWebRequest/WebRequestHandlers.h"
 #include "Modules/QuarnWebRequest/WebRequestMemory.h"
+#include "Modules/QuarnWebRequest/WebRequestUrl.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -438,10 +439,8 @@ void QuarnWebRequestProto::ResolveRedirectJob(void* self)
         std::lock_guard<std::recursive_mutex> lock(request.m_StepMutex);
         const core::string* location = request.m_Responses.back().GetHeaders().FindHeader("Location");
         const WebRequestRedirectResolver resolver = QuarnWebRequestCpp::s_RedirectResolver.load(std::memory_order_acquire);
-        if (resolver == nullptr)
-            ErrorString("QuarnWebRequest redirect failed: no redirect resolver is installed");
-        else if (location != nullptr)
-            target = resolver(request.m_Url, *location);
+        if (location != nullptr)
+            target = resolver != nullptr ? resolver(request.m_Url, *location) : ResolveUrlReference(request.m_Url, *location);
         request.m_Url.assign(target.data(), target.size());
     }
     request.ScheduleRunSteps();

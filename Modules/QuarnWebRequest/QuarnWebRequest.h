@@ -47,9 +47,9 @@ enum class WebRequestState : uint32_t
     DoneWithHttpError = 5,
 };
 
-// Resolves a redirect's "Location" against the current URL; installed by the script side, which
-// resolves it as script code does. Runs on a background worker; an empty result fails the next hop.
-// Any text the resolver wants logged goes through its own exception logger.
+// Resolves a redirect's "Location" against the current URL; the script side installs one that calls
+// its redirect method (logging what it throws and answering an empty text, which fails the next
+// hop). Runs on a background worker. Without one, ResolveUrlReference (WebRequestUrl.h) answers.
 using WebRequestRedirectResolver = core::string (*)(const core::string& currentUrl, const core::string& location);
 void SetWebRequestRedirectResolver(WebRequestRedirectResolver resolver);
 

@@ -452,3 +452,37 @@ TEST_F(QuarnWebRequestPipeline, NetworkUrlFailsWithNotImplementedWhenNoNetworkTr
     EXPECT_EQ(request->GetState(), WebRequestState::DoneWithNetworkError);
     request->Release();
 }
+
+namespace
+{
+core::string FailingResolver(const core::string&, const core::string&)
+{
+    return core::string(); // what the script side answers after logging a thrown exception
+}
+} // namespace
+
+TEST_F(QuarnWebRequestPipeline, RedirectTargetResolvesAgainstTheCurrentUrlWhenTheLocationIsRelative)
+{
+    ScriptedRequest* request = ScriptedRequest::Create({Redirect(302, "../a"), Answer(200, "")}, true);
+    request->SetUrl("http://h/x/y");
+    CountingCompletion completion;
+    request->SetAsyncOperation(&completion);
+    request->SendRequest();
+    ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+    ASSERT_EQ(request->sent.size(), 2u);
+    EXPECT_EQ(request->sent[1].url, "http://h/a");
+    EXPECT_STREQ(request->GetUrl().c_str(), "http://h/a");
+    request->Release();
+
+    SetWebRequestRedirectResolver(&FailingResolver);
+    ScriptedRequest* failing = ScriptedRequest::Create({Redirect(302, "../a")}, false);
+    failing->SetUrl("http://h/x/y");
+    CountingCompletion failed;
+    failing->SetAsyncOperation(&failed);
+    failing->SendRequest();
+    ASSERT_TRUE(RunUntil([&] { return failed.completions == 1; }));
+    ASSERT_EQ(failing->sent.size(), 2u);
+    EXPECT_EQ(failing->sent[1].url, "");
+    EXPECT_EQ(failing->GetState(), WebRequestState::DoneWithNetworkError);
+    failing->Release();
+}
