@@ -304,7 +304,9 @@ TEST_F(QuarnWebRequestPipeline, RedirectsKeepOrChangeMethodAndBodyWhenTheStatusS
             EXPECT_EQ(request->sent[1].method, test.secondMethod);
             EXPECT_EQ(request->sent[1].hasUpload, test.secondHasBody);
             if (test.secondHasBody)
+            {
                 EXPECT_EQ(request->sent[1].uploadBytes, "body!");
+            }
             const bool warned = log.HasEntryContaining("Redirect to http://h/next expects a GET, but DownloadHandler is not set");
             EXPECT_EQ(warned, test.secondMethod == 0 && !test.withDownloadHandler);
             EXPECT_EQ(request->GetRequestHeaders().FindHeader("Content-Type")->c_str(),

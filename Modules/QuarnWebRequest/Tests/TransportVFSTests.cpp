@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace
+namespace TransportVFSTestsCpp
 {
 // A folder of its own under the system's temporary folder, removed at the end.
 class TemporaryFolder
@@ -56,7 +56,6 @@ struct Finished
     uint64_t responseCode;
     std::string body;
 };
-} // namespace
 
 class TransportVFSFixture : public WebRequestFixture
 {
@@ -85,6 +84,9 @@ protected:
     }
     TemporaryFolder folder;
 };
+} // namespace TransportVFSTestsCpp
+
+using namespace TransportVFSTestsCpp;
 
 TEST(TransportVFS, IsLocalFileUrlPicksThisMachineWhenTheHostIsEmptyOrLocal)
 {
@@ -114,7 +116,9 @@ TEST(TransportVFS, IsLocalFileUrlPicksThisMachineWhenTheHostIsEmptyOrLocal)
         SCOPED_TRACE(test.url);
         EXPECT_EQ(IsLocalFileUrl(test.url), test.local);
         if (test.path != nullptr)
+        {
             EXPECT_STREQ(LocalFilePath(test.url).c_str(), test.path);
+        }
     }
     EXPECT_FALSE(IsLocalFileUrl(core::string("file:///a\0/b", 12)));
     EXPECT_STREQ(LocalFilePath("relative/p").c_str(), "relative/p");
