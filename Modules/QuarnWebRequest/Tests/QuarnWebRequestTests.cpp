@@ -292,9 +292,7 @@ TEST_F(QuarnWebRequestPipeline, RedirectsKeepOrChangeMethodAndBodyWhenTheStatusS
                 request->SetDownloadHandler(download);
             }
             CountingCompletion completion;
-            request->SetAsyncOperation(&completion);
-            ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
-            ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+            ASSERT_TRUE(SendAndWait(*request, completion));
             EXPECT_EQ(request->GetState(), WebRequestState::Done);
             EXPECT_EQ(request->GetResponseCode(), 200u);
             ASSERT_EQ(request->sent.size(), 2u);
@@ -333,9 +331,7 @@ TEST_F(QuarnWebRequestPipeline, RedirectLimitEndsTheRequestWhenTheThirtyThirdRed
         ScriptedRequest* request = ScriptedRequest::Create(hops, false);
         request->SetUrl("http://h/");
         CountingCompletion completion;
-        request->SetAsyncOperation(&completion);
-        request->SendRequest();
-        ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+        ASSERT_TRUE(SendAndWait(*request, completion));
         if (redirects == 32)
         {
             EXPECT_EQ(request->GetError(), QuarnWebRequestError::OK);
@@ -368,9 +364,7 @@ TEST_F(QuarnWebRequestPipeline, RedirectWithoutLocationEndsByStatusWhenNothingTo
         ScriptedRequest* request = ScriptedRequest::Create({Redirect(test.status, nullptr)}, false);
         request->SetUrl("http://h/");
         CountingCompletion completion;
-        request->SetAsyncOperation(&completion);
-        request->SendRequest();
-        ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+        ASSERT_TRUE(SendAndWait(*request, completion));
         EXPECT_EQ(request->GetError(), test.result);
         EXPECT_EQ(request->GetState(), test.state);
         EXPECT_EQ(request->GetResponseCode(), test.status);
@@ -394,9 +388,7 @@ TEST_F(QuarnWebRequestPipeline, NoTransportIsMadeWhenTheDownloadHandlerAnswersAt
     request->SetDownloadHandler(handler);
     handler->Release();
     CountingCompletion completion;
-    request->SetAsyncOperation(&completion);
-    request->SendRequest();
-    ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+    ASSERT_TRUE(SendAndWait(*request, completion));
     EXPECT_EQ(request->transport, nullptr);
     EXPECT_EQ(request->GetState(), WebRequestState::Done);
     EXPECT_EQ(request->GetError(), QuarnWebRequestError::OKCached);
@@ -411,9 +403,7 @@ TEST_F(QuarnWebRequestPipeline, AbortMidPipelineStopsFurtherHopsWhenRequested)
     request->onDeliver = [request] { request->Abort(); };
     request->SetUrl("http://h/a");
     CountingCompletion completion;
-    request->SetAsyncOperation(&completion);
-    request->SendRequest();
-    ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+    ASSERT_TRUE(SendAndWait(*request, completion));
     EXPECT_EQ(request->GetError(), QuarnWebRequestError::Aborted);
     EXPECT_EQ(request->GetState(), WebRequestState::DoneWithNetworkError);
     EXPECT_EQ(request->sent.size(), 1u);
@@ -447,9 +437,7 @@ TEST_F(QuarnWebRequestPipeline, NetworkUrlFailsWithNotImplementedWhenNoNetworkTr
     QuarnWebRequest* request = QuarnWebRequest::Create();
     request->SetUrl("http://example.invalid/");
     CountingCompletion completion;
-    request->SetAsyncOperation(&completion);
-    request->SendRequest();
-    ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+    ASSERT_TRUE(SendAndWait(*request, completion));
     EXPECT_EQ(request->GetError(), QuarnWebRequestError::NotImplemented);
     EXPECT_EQ(request->GetState(), WebRequestState::DoneWithNetworkError);
     request->Release();
@@ -468,9 +456,7 @@ TEST_F(QuarnWebRequestPipeline, RedirectTargetResolvesAgainstTheCurrentUrlWhenTh
     ScriptedRequest* request = ScriptedRequest::Create({Redirect(302, "../a"), Answer(200, "")}, true);
     request->SetUrl("http://h/x/y");
     CountingCompletion completion;
-    request->SetAsyncOperation(&completion);
-    request->SendRequest();
-    ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+    ASSERT_TRUE(SendAndWait(*request, completion));
     ASSERT_EQ(request->sent.size(), 2u);
     EXPECT_EQ(request->sent[1].url, "http://h/a");
     EXPECT_STREQ(request->GetUrl().c_str(), "http://h/a");
@@ -480,9 +466,7 @@ TEST_F(QuarnWebRequestPipeline, RedirectTargetResolvesAgainstTheCurrentUrlWhenTh
     ScriptedRequest* failing = ScriptedRequest::Create({Redirect(302, "../a")}, false);
     failing->SetUrl("http://h/x/y");
     CountingCompletion failed;
-    failing->SetAsyncOperation(&failed);
-    failing->SendRequest();
-    ASSERT_TRUE(RunUntil([&] { return failed.completions == 1; }));
+    ASSERT_TRUE(SendAndWait(*failing, failed));
     ASSERT_EQ(failing->sent.size(), 2u);
     EXPECT_EQ(failing->sent[1].url, "");
     EXPECT_EQ(failing->GetState(), WebRequestState::DoneWithNetworkError);

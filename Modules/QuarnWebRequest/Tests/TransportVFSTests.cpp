@@ -74,9 +74,7 @@ protected:
         request->SetDownloadHandler(handler);
         handler->Release();
         CountingCompletion completion;
-        request->SetAsyncOperation(&completion);
-        request->SendRequest();
-        EXPECT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+        EXPECT_TRUE(SendAndWait(*request, completion));
         Finished finished{request->GetError(), request->GetState(), request->GetResponseCode(),
                           std::string(reinterpret_cast<const char*>(handler->GetData()), handler->GetDataLength())};
         request->Release();
@@ -188,9 +186,7 @@ TEST_F(TransportVFSFixture, AbortDuringTheReadEndsWithAbortedWhenBlocksRemain)
     handler->onBlock = [request] { request->Abort(); };
     request->SetDownloadHandler(handler);
     CountingCompletion completion;
-    request->SetAsyncOperation(&completion);
-    request->SendRequest();
-    ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+    ASSERT_TRUE(SendAndWait(*request, completion));
     EXPECT_EQ(request->GetError(), QuarnWebRequestError::Aborted);
     EXPECT_EQ(request->GetState(), WebRequestState::DoneWithNetworkError);
     EXPECT_EQ(handler->blocks.size(), 1u);

@@ -15,6 +15,17 @@
 #include <thread>
 #include <vector>
 
+// A completion that counts what the pipeline does with it.
+class CountingCompletion final : public WebRequestCompletion
+{
+public:
+    void Retain() override { ++references; }
+    void Release() override { --references; }
+    void Complete() override { ++completions; }
+    std::atomic<int> references{1};
+    std::atomic<int> completions{0};
+};
+
 class WebRequestFixture : public ::testing::Test
 {
 protected:
@@ -27,6 +38,16 @@ protected:
     {
         DestroyBackgroundJobQueue();
         SetWebRequestRedirectResolver(nullptr);
+    }
+
+    // Sends the request with the completion attached and runs the main-thread jobs until it is
+    // completed; false when sending is refused or it never completes.
+    static bool SendAndWait(QuarnWebRequestProto& request, CountingCompletion& completion)
+    {
+        request.SetAsyncOperation(&completion);
+        if (request.SendRequest() != QuarnWebRequestError::OK)
+            return false;
+        return RunUntil([&] { return completion.completions == 1; });
     }
 
     // Runs the main-thread jobs until done holds; false when it never does (no clock involved: a
@@ -167,13 +188,3 @@ private:
     bool m_Asynchronous;
 };
 
-// A completion that counts what the pipeline does with it.
-class CountingCompletion final : public WebRequestCompletion
-{
-public:
-    void Retain() override { ++references; }
-    void Release() override { --references; }
-    void Complete() override { ++completions; }
-    std::atomic<int> references{1};
-    std::atomic<int> completions{0};
-};
