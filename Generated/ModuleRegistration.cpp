@@ -9,6 +9,7 @@
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 
 namespace ModuleRegistrationCpp
 {
@@ -23,7 +24,6 @@ bool s_QuarnConnectLoaded = false;
 bool s_QuarnAnalyticsLoaded = false;
 bool s_AndroidJNILoaded = false;
 bool s_InputLegacyLoaded = false;
-bool s_QuarnWebRequestLoaded = false;
 bool s_QuarnWebRequestAssetBundleLoaded = false;
 bool s_GameCenterLoaded = false;
 bool s_UIElementsLoaded = false;
@@ -169,20 +169,6 @@ void RegisterModule_InputLegacy()
     module.name = "InputLegacy";
     module.initialize = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_QuarnWebRequest()
-{
-    return ModuleRegistrationCpp::s_QuarnWebRequestLoaded;
-}
-
-void RegisterModule_QuarnWebRequest()
-{
-    ModuleDescription module;
-    module.name = "QuarnWebRequest";
-    module.initialize = [] { ModuleRegistrationCpp::s_QuarnWebRequestLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_QuarnWebRequestLoaded = false; };
     RegisterModule(module);
 }
 

@@ -4,6 +4,8 @@
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Modules/QuarnWebRequest/QuarnWebRequest.h"
+#include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -274,18 +276,25 @@ TEST(ModuleList, LoadsEveryModuleAndUnloadsItWhenInitialisedAndCleanedUp)
                           {"Core", &IsModuleLoaded_Core},
                           {"ParticleSystem", &IsModuleLoaded_ParticleSystem},
                           {"JSONSerialize", &IsModuleLoaded_JSONSerialize},
+                          {"QuarnWebRequest", &IsModuleLoaded_QuarnWebRequest},
                           {"Grid", &IsModuleLoaded_Grid},
                           {"PerformanceReporting", &IsModuleLoaded_PerformanceReporting}};
     RegisterModulesAsTheStartUpDoes();
     for (const Flag& flag : flags)
         EXPECT_FALSE(flag.loaded()) << flag.name;
+    const bool managerBefore = QuarnWebRequestManager::Get().IsInitialised();
     InitializeModules();
     for (const Flag& flag : flags)
         EXPECT_TRUE(flag.loaded()) << flag.name;
+    // The web request module's hooks start and stop its manager (stopping aborts running requests).
+    EXPECT_TRUE(QuarnWebRequestManager::Get().IsInitialised());
     // TLS's second pair of entries ran after the first and found the flag set; the clean-up list runs
     // top to bottom, so its second clean-up finds the flag already cleared and leaves it so.
     CleanupModules();
     for (const Flag& flag : flags)
         EXPECT_FALSE(flag.loaded()) << flag.name;
+    EXPECT_FALSE(QuarnWebRequestManager::Get().IsInitialised());
     EXPECT_EQ(GetRegisteredModuleCount(), 0u);
+    if (managerBefore)
+        QuarnWebRequestManager::Get().Initialise();
 }

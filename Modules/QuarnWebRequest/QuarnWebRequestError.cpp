@@ -1,0 +1,56 @@
+#include "Modules/QuarnWebRequest/QuarnWebRequestError.h"
+
+#include <iterator>
+
+namespace QuarnWebRequestErrorCpp
+{
+// Indexed by code; the successes have no text.
+const char* const kTexts[] = {
+    nullptr,
+    nullptr,
+    "Unknown Error",
+    "Backend Initialization Error",
+    "Unsupported Protocol",
+    "Malformed URL",
+    "Cannot resolve proxy",
+    "Cannot resolve destination host",
+    "Cannot connect to destination host",
+    "Access denied",
+    "Generic/unknown HTTP error",
+    "Unable to write data",
+    "Unable to read data",
+    "Out of memory",
+    "Request timeout",
+    "Error during HTTP POST transmission",
+    "Unable to complete SSL connection",
+    "Request aborted",
+    "Redirect limit exceeded",
+    "Received no data in response",
+    "Destination host does not support SSL",
+    "Failed to transmit data",
+    "Failed to receive data",
+    "Destination host has an erroneous SSL certificate",
+    "Unable to load SSL Cipher for verification",
+    "SSL CA certificate error",
+    "Unrecognized content-encoding",
+    "Login failed",
+    "SSL shutdown failed",
+    "Redirect limit is invalid",
+    "Encountered invalid redirect (missing Location header?)",
+    "Cannot modify request at this time",
+    "Header name contains invalid characters",
+    "Header value contains invalid characters",
+    "Cannot override system-specified headers",
+    "Request already transmitted",
+    "Invalid HTTP Method",
+    "Not implemented",
+    "No Internet Connection",
+};
+static_assert(std::size(kTexts) == static_cast<size_t>(QuarnWebRequestError::NoInternetConnection) + 1);
+} // namespace QuarnWebRequestErrorCpp
+
+const char* GetWebErrorString(QuarnWebRequestError code)
+{
+    const auto index = static_cast<size_t>(code);
+    return index < std::size(QuarnWebRequestErrorCpp::kTexts) ? QuarnWebRequestErrorCpp::kTexts[index] : nullptr;
+}

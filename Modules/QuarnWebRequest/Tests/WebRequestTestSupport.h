@@ -1,0 +1,190 @@
+#pragma once
+// What the web request tests share: the background job queue and an initialised manager, a wait
+// that runs the main-thread jobs until a condition holds, and a transport answering hops from a
+// table (at once, or from a background job as a network transport would).
+#include "Modules/QuarnWebRequest/QuarnWebRequest.h"
+#include "Modules/QuarnWebRequest/WebRequestHandlers.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A completion that counts what the pipeline does with it.
+class CountingCompletion final : public WebRequestCompletion
+{
+public:
+    void Retain() override { ++references; }
+    void Release() override { --references; }
+    void Complete() override { ++completions; }
+    std::atomic<int> references{1};
+    std::atomic<int> completions{0};
+};
+
+class WebRequestFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateBackgroundJobQueue();
+        QuarnWebRequestManager::Get().Initialise();
+    }
+    void TearDown() override
+    {
+        DestroyBackgroundJobQueue();
+        SetWebRequestRedirectResolver(nullptr);
+    }
+
+    // Sends the request with the completion attached and runs the main-thread jobs until it is
+    // completed; false when sending is refused or it never completes.
+    static bool SendAndWait(QuarnWebRequestProto& request, CountingCompletion& completion)
+    {
+        request.SetAsyncOperation(&completion);
+        if (request.SendRequest() != QuarnWebRequestError::OK)
+            return false;
+        return RunUntil([&] { return completion.completions == 1; });
+    }
+
+    // Runs the main-thread jobs until done holds; false when it never does (no clock involved: a
+    // bounded number of rounds, each yielding to the workers).
+    static bool RunUntil(const std::function<bool()>& done)
+    {
+        for (int round = 0; round < 2000000; ++round)
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            if (done())
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+};
+
+struct ScriptedHop
+{
+    uint64_t status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+// One hop as the transport saw it.
+struct SentHop
+{
+    std::string url;
+    uint32_t method = 0;
+    bool hasUpload = false;
+    std::string uploadBytes;
+};
+
+class ScriptedTransport : public QuarnWebRequestTransport
+{
+public:
+    ScriptedTransport(std::vector<ScriptedHop> hops, bool asynchronous, std::vector<SentHop>* sent)
+        : m_Hops(std::move(hops)), m_Asynchronous(asynchronous), m_Sent(sent)
+    {
+    }
+
+    void Abort() override { m_Aborted = true; }
+    void ReleaseNative() override {}
+    void CancelNative() override {}
+    QuarnWebRequestError GetTransportResult() override
+    {
+        return m_Aborted ? QuarnWebRequestError::Aborted : QuarnWebRequestError::OK;
+    }
+    QuarnWebRequestError Send(const TransportRequest& request) override
+    {
+        SentHop hop;
+        hop.url = request.url.c_str();
+        hop.method = request.method;
+        hop.hasUpload = request.uploadHandler != nullptr;
+        if (request.uploadHandler != nullptr)
+        {
+            char buffer[256];
+            uint32_t n = 0;
+            while ((n = request.uploadHandler->Read(buffer, 1, sizeof(buffer))) != 0 && n != UploadHandler::kReadNoData)
+                hop.uploadBytes.append(buffer, n);
+        }
+        m_Sent->push_back(hop);
+        if (m_Aborted)
+            return QuarnWebRequestError::Aborted;
+        if (m_Next >= m_Hops.size())
+            return QuarnWebRequestError::Unknown;
+        m_Current = m_Hops[m_Next++];
+        m_Request = request;
+        if (!m_Asynchronous)
+            return Deliver();
+        GetBackgroundJobQueue()->ScheduleJob(
+            [](void* self) {
+                auto* transport = static_cast<ScriptedTransport*>(self);
+                transport->m_Request.request->TransportFinished(transport->Deliver());
+            },
+            this);
+        return QuarnWebRequestError::OK;
+    }
+    QuarnWebRequestError GetFinalError() override { return QuarnWebRequestError::OK; }
+    uint64_t GetResponseCode() override { return m_Current.status; }
+    bool IsSynchronous() override { return !m_Asynchronous; }
+
+    // Set by the test to run while the next hop is delivered (an abort mid-pipeline).
+    std::function<void()> onDeliver;
+
+private:
+    QuarnWebRequestError Deliver()
+    {
+        for (const auto& [name, value] : m_Current.headers)
+            m_Request.response->GetHeaders().SetHeader(core::string(name.c_str()), core::string(value.c_str()), false);
+        if (m_Request.downloadHandler != nullptr)
+        {
+            m_Request.downloadHandler->ReceiveResponseHeaders(m_Request.response->GetHeaders());
+            m_Request.downloadHandler->ReceiveData(m_Current.body.data(), m_Current.body.size());
+        }
+        if (onDeliver)
+            onDeliver();
+        return m_Current.status >= 400 ? QuarnWebRequestError::GenericHttpError : QuarnWebRequestError::OK;
+    }
+
+    std::vector<ScriptedHop> m_Hops;
+    size_t m_Next = 0;
+    ScriptedHop m_Current;
+    bool m_Asynchronous;
+    std::vector<SentHop>* m_Sent;
+    std::atomic<bool> m_Aborted{false};
+    TransportRequest m_Request;
+};
+
+// A registered request whose hops come from the table.
+class ScriptedRequest : public QuarnWebRequestProto
+{
+public:
+    static ScriptedRequest* Create(std::vector<ScriptedHop> hops, bool asynchronous)
+    {
+        return NewWebRequestObject<ScriptedRequest>(std::move(hops), asynchronous);
+    }
+    ScriptedRequest(std::vector<ScriptedHop> hops, bool asynchronous) : m_Hops(std::move(hops)), m_Asynchronous(asynchronous)
+    {
+        QuarnWebRequestManager::Get().RegisterRequest(this);
+    }
+
+    std::vector<SentHop> sent;
+    ScriptedTransport* transport = nullptr;
+    std::function<void()> onDeliver;
+
+protected:
+    ~ScriptedRequest() override { QuarnWebRequestManager::Get().UnregisterRequest(this); }
+    QuarnWebRequestTransport* CreateTransport() override
+    {
+        transport = NewWebRequestObject<ScriptedTransport>(m_Hops, m_Asynchronous, &sent);
+        transport->onDeliver = onDeliver;
+        return transport;
+    }
+
+private:
+    std::vector<ScriptedHop> m_Hops;
+    bool m_Asynchronous;
+};
+

@@ -1,0 +1,59 @@
+#include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using WebRequestThreads = WebRequestFixture;
+
+TEST_F(WebRequestThreads, SixtyFourFileRequestsEachGetTheirOwnBytesWhenInFlightAtOnce)
+{
+    constexpr int kRequests = 64;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("QuarnWebRequestThreads-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const size_t liveBefore = QuarnWebRequestManager::Get().GetLiveRequestCount();
+
+    std::vector<std::string> contents;
+    std::vector<QuarnWebRequest*> requests;
+    std::vector<DownloadHandlerBuffer*> handlers;
+    std::vector<CountingCompletion> completions(kRequests);
+    for (int i = 0; i < kRequests; ++i)
+    {
+        // Sizes around the block size, so some files take several blocks.
+        std::string bytes(static_cast<size_t>(1000 + i * 997), static_cast<char>('A' + i % 26));
+        bytes += std::to_string(i);
+        const std::filesystem::path file = folder / ("f" + std::to_string(i));
+        std::ofstream(file, std::ios::binary) << bytes;
+        contents.push_back(bytes);
+
+        QuarnWebRequest* request = QuarnWebRequest::Create();
+        request->SetUrl(core::string(("file://" + file.string()).c_str()));
+        auto* handler = NewWebRequestObject<DownloadHandlerBuffer>();
+        request->SetDownloadHandler(handler);
+        request->SetAsyncOperation(&completions[i]);
+        requests.push_back(request);
+        handlers.push_back(handler);
+    }
+    for (QuarnWebRequest* request : requests)
+        ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    ASSERT_TRUE(RunUntil([&] {
+        for (const CountingCompletion& completion : completions)
+            if (completion.completions != 1)
+                return false;
+        return true;
+    }));
+    for (int i = 0; i < kRequests; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i]->GetError(), QuarnWebRequestError::OK);
+        EXPECT_EQ(requests[i]->GetResponseCode(), 200u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(handlers[i]->GetData()), handlers[i]->GetDataLength()),
+                  contents[i]);
+        requests[i]->Release();
+        handlers[i]->Release();
+    }
+    // The pipelines drop their references on the workers: wait until the last is gone.
+    EXPECT_TRUE(RunUntil([&] { return QuarnWebRequestManager::Get().GetLiveRequestCount() == liveBefore; }));
+    std::filesystem::remove_all(folder);
+}
