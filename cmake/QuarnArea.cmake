@@ -144,9 +144,10 @@ endfunction()
 #            [AREAS folders...]   the library's areas, sub-folders of <folder> in their order, lowest
 #                                 first: a file includes only files of its own area or an earlier one,
 #                                 and the files at the folder's top sit above them (Tools/LayerCheck)
-#            [DEPS targets...] [TEST_DEPS targets...] [NO_UNITY] [NO_TESTS])
+#            [DEPS targets...] [TEST_DEPS targets...] [TEST_SHARDS n] [NO_UNITY] [NO_TESTS])
 # Builds the files of <folder>, outside its Tests/ folders, into a library, and every .cpp of its
-# Tests/ folders into <target>Tests, registered with ctest as <target>. A library's generated sources
+# Tests/ folders into <target>Tests, registered with ctest as <target> (or as TEST_SHARDS shards, see
+# quarn_add_test). A library's generated sources
 # sit in a Generated/ sub-folder of its folder.
 # The library is static, or shared with QUARN_SHARED_LIBRARIES (the sanitizer build: a static link
 # copied most of the engine's -O0 sanitizer code into each of about 70 test executables, some 430 MB
@@ -154,7 +155,7 @@ endfunction()
 # static link leaves out: the libraries' registrations run from the generated lists' plain calls.
 # NO_UNITY keeps one object file per source, so a static link pulls in only the files it uses.
 function(quarn_area TARGET DIR)
-    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "" "DEPS;TEST_DEPS;AREAS" ${ARGN})
+    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "TEST_SHARDS" "DEPS;TEST_DEPS;AREAS" ${ARGN})
     if(A_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quarn_area(${TARGET}): unknown arguments ${A_UNPARSED_ARGUMENTS} (a library is one "
                             "folder, holding no other library's folder)")
@@ -214,9 +215,31 @@ function(quarn_area TARGET DIR)
         target_link_libraries(${TARGET}Tests PRIVATE ${TARGET} ${A_TEST_DEPS} QuarnTestMain GTest::gtest GTest::gmock)
         quarn_test_options(${TARGET}Tests)
         set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
-        add_test(NAME ${TARGET} COMMAND ${TARGET}Tests --gtest_brief=1)
-        set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900)
+        quarn_add_test(${TARGET} ${TARGET}Tests SHARDS ${A_TEST_SHARDS})
     endif()
+endfunction()
+
+# quarn_add_test(<name> <executable> [SHARDS <n>] [ENVIRONMENT <NAME=value>...]): registers the
+# executable's tests with ctest as <name>, or with SHARDS as <name>/1 to <name>/<n>, each running every
+# n-th test (GoogleTest's sharding variables). The few executables whose tests take most of a run are
+# cut this way so that two cores share them, and ctest starts their shards first (COST): on two cores
+# the player's tests alone were two thirds of the tests' wall time.
+function(quarn_add_test NAME EXECUTABLE)
+    cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT" ${ARGN})
+    if(NOT A_SHARDS OR A_SHARDS LESS 2)
+        add_test(NAME ${NAME} COMMAND ${EXECUTABLE} --gtest_brief=1)
+        set_tests_properties(${NAME} PROPERTIES TIMEOUT 900)
+        if(A_ENVIRONMENT)
+            set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+        endif()
+        return()
+    endif()
+    foreach(shard RANGE 1 ${A_SHARDS})
+        math(EXPR index "${shard} - 1")
+        set(environment ${A_ENVIRONMENT} GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index})
+        add_test(NAME ${NAME}/${shard} COMMAND ${EXECUTABLE} --gtest_brief=1)
+        set_tests_properties(${NAME}/${shard} PROPERTIES TIMEOUT 900 COST 1000 ENVIRONMENT "${environment}")
+    endforeach()
 endfunction()
 
 # The player executable and other programs sit above every library.

@@ -24,6 +24,7 @@ MARKERS = re.compile(
     r"|sleep_for|sleep_until|usleep|nanosleep|Thread::Sleep|steady_clock|system_clock|high_resolution_clock"
     r"|clock_gettime|gettimeofday|\btime\(nullptr\)|Stopwatch|WaitOne|WaitUntil|TimeSinceStartup"
     r"|JobQueue|ScheduleJob|JobFence|BackgroundJob|AsyncRead")
+SHARD_VARIABLES = ("GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=")
 TEST_MACRO = re.compile(r"^\s*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*(\w+)\s*,", re.M)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 OBJECT = re.compile(r"(?:^|\s)-o\s+(\S+)")
@@ -115,8 +116,9 @@ def ctest_runs(build, json_file):
             continue
         properties = {item["name"]: item["value"] for item in test.get("properties", [])}
         executable = os.path.relpath(command[0], os.path.abspath(build))
-        runs[executable] = (properties.get("WORKING_DIRECTORY", os.path.abspath(build)),
-                            list(properties.get("ENVIRONMENT", [])))
+        # A sharded executable is several ctest entries; a stress copy runs all of its tests.
+        environment = [word for word in properties.get("ENVIRONMENT", []) if not word.startswith(SHARD_VARIABLES)]
+        runs[executable] = (properties.get("WORKING_DIRECTORY", os.path.abspath(build)), environment)
     return runs
 
 

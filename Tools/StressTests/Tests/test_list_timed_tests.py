@@ -90,6 +90,21 @@ class ListTimedTestsTest(unittest.TestCase):
         for pattern in ("Worker.*", "*/PollParam.*", "PollParam/*"):
             self.assertIn(pattern, test_filter)
 
+    def test_a_sharded_executable_is_listed_once_with_every_test(self):
+        with open(self.ctest) as f:
+            tests = json.load(f)["tests"]
+        shards = []
+        for index in range(3):
+            shard = json.loads(json.dumps(tests[0]))
+            shard["name"] = f"QuarnLib/{index + 1}"
+            shard["properties"][1]["value"] += ["GTEST_TOTAL_SHARDS=3", f"GTEST_SHARD_INDEX={index}"]
+            shards.append(shard)
+        with open(self.ctest, "w") as f:
+            json.dump({"tests": shards + tests[1:]}, f)
+        lines = self.listed()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertEqual(lines[0][3:], ["QUARN_DATA=/data folder", "MODE=1"])
+
 
 if __name__ == "__main__":
     unittest.main()
