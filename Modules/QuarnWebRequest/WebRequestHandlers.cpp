@@ -64,7 +64,7 @@ double DownloadHandler::EstimateSecondsRemaining()
     const double length = static_cast<uint32_t>(GetDataLength());
     const double elapsed = std::max(GetTimeSinceStartup() - m_StartTime, 0.1);
     if (received <= 0.0)
-        return 0.0; // no rate yet: nothing to estimate from
+        return 0.0; // no byte received: no rate to estimate from
     return std::max(length - received, 0.0) / (received / elapsed);
 }
 

@@ -152,8 +152,8 @@ private:
     uint64_t m_ReadPosition = 0;
 };
 
-// Judges a server's certificate chain; nothing here sets one on a request yet, so the platform's
-// default trust applies.
+// Judges a server's certificate chain; a request without one takes the platform's
+// default trust.
 class CertificateHandler : public NonCopyable
 {
 public:

@@ -82,7 +82,7 @@ public:
     ChainedAllocator(const ChainedAllocator&) = delete;
     ChainedAllocator& operator=(const ChainedAllocator&) = delete;
 
-    // Null when a new block is needed and the engine gives none; the chain so far stays.
+    // Null when a new block is needed and the engine gives none; the blocks already in the chain stay.
     void* Allocate(uint64_t size, uint64_t alignment) override;
     // Memory comes back only with the whole chain.
     void Deallocate(void*) override {}
