@@ -108,6 +108,7 @@ void BM_ETC2DecodeCPU(benchmark::State& state)
     for (auto _ : state)
         CPUDecode();
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s_Pixels.size()));
+    CheckResult(Agrees(), "Mesa's texels equal the CPU's decode after the timed loop");
 }
 BENCHMARK(BM_ETC2DecodeCPU)->Unit(benchmark::kMillisecond);
 
@@ -116,6 +117,7 @@ void BM_ETC2UploadMesa(benchmark::State& state)
     for (auto _ : state)
         MesaUpload();
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s_Pixels.size()));
+    CheckResult(Agrees(), "Mesa's texels equal the CPU's decode after the timed loop");
 }
 BENCHMARK(BM_ETC2UploadMesa)->Unit(benchmark::kMillisecond);
 

@@ -189,7 +189,7 @@ QuarnWebRequestError QuarnWebRequestProto::SendRequest()
             m_AsyncOperation->Release();
         m_AsyncOperation = nullptr;
         m_State.store(stored == QuarnWebRequestError::GenericHttpError ? WebRequestState::DoneWithHttpError
-                                                                        : WebRequestState::DoneWithNetworkError,
+                                                                       : WebRequestState::DoneWithNetworkError,
                       std::memory_order_release);
         return stored;
     }
@@ -438,9 +438,11 @@ void QuarnWebRequestProto::ResolveRedirectJob(void* self)
     {
         std::lock_guard<std::recursive_mutex> lock(request.m_StepMutex);
         const core::string* location = request.m_Responses.back().GetHeaders().FindHeader("Location");
-        const WebRequestRedirectResolver resolver = QuarnWebRequestCpp::s_RedirectResolver.load(std::memory_order_acquire);
+        const WebRequestRedirectResolver resolver =
+            QuarnWebRequestCpp::s_RedirectResolver.load(std::memory_order_acquire);
         if (location != nullptr)
-            target = resolver != nullptr ? resolver(request.m_Url, *location) : ResolveUrlReference(request.m_Url, *location);
+            target = resolver != nullptr ? resolver(request.m_Url, *location)
+                                         : ResolveUrlReference(request.m_Url, *location);
         request.m_Url.assign(target.data(), target.size());
     }
     request.ScheduleRunSteps();
@@ -454,7 +456,8 @@ void QuarnWebRequestProto::RedirectStep(QuarnWebRequestProto& request)
         request.m_Method = static_cast<uint32_t>(WebRequestMethod::Get);
         request.m_CustomMethod.clear();
         if (request.m_DownloadHandler == nullptr)
-            WarningString(Format("Redirect to %s expects a GET, but DownloadHandler is not set", request.m_Url.c_str()).c_str());
+            WarningString(
+                Format("Redirect to %s expects a GET, but DownloadHandler is not set", request.m_Url.c_str()).c_str());
     }
     request.MergeResult(request.LoadTransport()->GetFinalError());
 }
@@ -481,7 +484,8 @@ void QuarnWebRequestProto::CompleteStep(QuarnWebRequestProto& request)
                 request.m_Steps.push_back(&QuarnWebRequestProto::FinishStep);
                 request.m_Steps.push_back(nullptr);
                 GetBackgroundJobQueue()->ScheduleMainThreadJob(
-                    [](void* self) {
+                    [](void* self)
+                    {
                         auto& r = *static_cast<QuarnWebRequestProto*>(self);
                         r.m_DownloadHandler->CompleteContent();
                         r.ScheduleRunSteps();
@@ -500,7 +504,7 @@ void QuarnWebRequestProto::FinishStep(QuarnWebRequestProto& request)
     if (request.m_DownloadHandler != nullptr)
         request.MergeResult(request.m_DownloadHandler->GetFinalResult());
     const QuarnWebRequestError result = request.GetError();
-    request.m_State.store(IsWebRequestSuccess(result)                             ? WebRequestState::Done
+    request.m_State.store(IsWebRequestSuccess(result)                        ? WebRequestState::Done
                           : result == QuarnWebRequestError::GenericHttpError ? WebRequestState::DoneWithHttpError
                                                                              : WebRequestState::DoneWithNetworkError,
                           std::memory_order_release);
@@ -555,11 +559,7 @@ QuarnWebRequestManager& QuarnWebRequestManager::Get()
 
 void QuarnWebRequestManager::RegisterRequest(QuarnWebRequestProto* request)
 {
-    if (!IsInitialised())
-    {
-        ErrorString("Cannot create web request without initializing the system");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!IsInitialised(), "Cannot create web request without initializing the system");
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_LiveRequests.push_back(request);
 }

@@ -83,12 +83,13 @@ Texture2D& ReadableTexture(ScriptingObjectPtr self)
     Texture2D& texture = GetNativeOfScriptObject<Texture2D>(self);
     if (!texture.GetIsReadable())
     {
-        const core::string message =
-            Format("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the "
-                   "texture readable in the Texture Import Settings.",
-                   texture.GetName());
+        const core::string message = Format(
+            "Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the "
+            "texture readable in the Texture Import Settings.",
+            texture.GetName());
         ScriptingExceptionPtr exception = ScriptingCreateEngineException("%s", message.c_str());
-        ScriptingRaiseException(exception != nullptr ? exception : ScriptingCreateArgumentException("%s", message.c_str()));
+        ScriptingRaiseException(exception != nullptr ? exception
+                                                     : ScriptingCreateArgumentException("%s", message.c_str()));
     }
     return texture;
 }
@@ -98,7 +99,8 @@ ScriptingArrayPtr NewColorArray(bool thirtyTwoBit, int32_t count)
     const CoreScriptingClasses* classes = GetCoreScriptingClasses();
     ScriptingClassPtr element = classes != nullptr ? (thirtyTwoBit ? classes->color32 : classes->color) : nullptr;
     if (element == nullptr)
-        ScriptingRaiseException(ScriptingCreateArgumentException("Cannot unmarshal. No scripting class type for element!"));
+        ScriptingRaiseException(
+            ScriptingCreateArgumentException("Cannot unmarshal. No scripting class type for element!"));
     return ScriptingArrayNew(element, thirtyTwoBit ? sizeof(ColorRGBA32) : sizeof(ColorRGBAf), count);
 }
 } // namespace
@@ -142,13 +144,9 @@ ScriptingArrayPtr GetPixels32(ScriptingObjectPtr self, int32_t mipLevel)
 {
     Texture2D& texture = ReadableTexture(self);
     const int32_t levels = texture.GetMipmapCount();
-    if (mipLevel < 0 || mipLevel >= levels)
-    {
-        ErrorStringObject(
-            Format("GetPixels32 failed: invalid miplevel, must be between 0 and %d", levels - 1).c_str(),
-            texture.GetInstanceID());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(mipLevel < 0 || mipLevel >= levels, nullptr,
+                         Format("GetPixels32 failed: invalid miplevel, must be between 0 and %d", levels - 1).c_str(),
+                         texture.GetInstanceID());
     const int32_t minimum = GetTextureFormatMinimumExtent(texture.GetTextureFormat());
     const int32_t width = std::max(texture.GetDataWidth() >> mipLevel, minimum);
     const int32_t height = std::max(texture.GetDataHeight() >> mipLevel, minimum);
@@ -163,19 +161,16 @@ void SetAllPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int32_t m
 {
     Texture2D& texture = ReadableTexture(self);
     const int32_t levels = texture.GetMipmapCount();
-    if (mipLevel < 0 || mipLevel >= levels)
-    {
-        ErrorStringObject(
-            Format("SetPixels32 failed: invalid miplevel, must be between 0 and %d", levels - 1).c_str(),
-            texture.GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        mipLevel < 0 || mipLevel >= levels,
+        Format("SetPixels32 failed: invalid miplevel, must be between 0 and %d", levels - 1).c_str(),
+        texture.GetInstanceID());
     const int32_t count = colors != nullptr ? ScriptingArrayLength(colors) : 0;
-    texture.SetPixels32(mipLevel,
-                        count > 0 ? static_cast<const ColorRGBA32*>(
-                                        ScriptingArrayGetElementAddress(colors, sizeof(ColorRGBA32), 0))
-                                  : nullptr,
-                        count);
+    texture.SetPixels32(
+        mipLevel,
+        count > 0 ? static_cast<const ColorRGBA32*>(ScriptingArrayGetElementAddress(colors, sizeof(ColorRGBA32), 0))
+                  : nullptr,
+        count);
 }
 
 void SetPixelsImpl(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -183,11 +178,11 @@ void SetPixelsImpl(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width,
 {
     Texture2D& texture = GetNativeOfScriptObject<Texture2D>(self);
     const int32_t count = colors != nullptr ? ScriptingArrayLength(colors) : 0;
-    texture.SetPixels(x, y, width, height,
-                      count > 0 ? static_cast<const ColorRGBAf*>(
-                                      ScriptingArrayGetElementAddress(colors, sizeof(ColorRGBAf), 0))
-                                : nullptr,
-                      count, mipLevel, image);
+    texture.SetPixels(
+        x, y, width, height,
+        count > 0 ? static_cast<const ColorRGBAf*>(ScriptingArrayGetElementAddress(colors, sizeof(ColorRGBAf), 0))
+                  : nullptr,
+        count, mipLevel, image);
 }
 
 // The current format and mipmap flag.

@@ -2,13 +2,10 @@
 // The textures no asset provides: plain colours, a flat normal map, the default texture of each
 // dimension, dither masks, light attenuation and halo ramps, a specular lookup and random rotations.
 // CreateBuiltinTextures makes them once at graphics start-up (hidden engine objects with fixed names,
-// sizes, formats and contents), binds them to the device's built-in texture slots 0 to 23, installs
-// the material default-texture lookup and gives missing lightmaps the black texture;
-// ResetBuiltinTextures forgets them at shutdown (their objects are not destroyed here). Textures of
-// kinds 2D textures cannot be (cubemaps, 3D, 2D arrays, cube arrays) are not made: their slots and
-// defaults bind texture ID 0.
-//
-// Threads: main thread, during graphics start-up and shutdown.
+// sizes, formats and contents), binds them to the built-in texture slots 0 to 23, installs the
+// material default-texture lookup and gives missing lightmaps the black texture; ResetBuiltinTextures
+// forgets them at shutdown. Kinds that are not 2D (cubemaps, 3D, arrays) are not made: their slots and
+// defaults bind texture ID 0. Main thread only, during graphics start-up and shutdown.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>

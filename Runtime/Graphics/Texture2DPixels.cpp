@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/ImagePixels.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -40,26 +41,26 @@ int32_t Wrap(int32_t value, int32_t size, int32_t mode)
 {
     switch (mode)
     {
-        case kTexWrapClamp:
-            return std::clamp(value, 0, size - 1);
-        case kTexWrapMirror:
-        {
-            const int32_t period = size * 2;
-            int32_t m = value % period;
-            if (m < 0)
-                m += period;
-            return m < size ? m : period - 1 - m;
-        }
-        case kTexWrapMirrorOnce:
-        {
-            const int32_t m = value < 0 ? -value - 1 : value;
-            return std::min(m, size - 1);
-        }
-        default:
-        {
-            const int32_t m = value % size;
-            return m < 0 ? m + size : m;
-        }
+    case kTexWrapClamp:
+        return std::clamp(value, 0, size - 1);
+    case kTexWrapMirror:
+    {
+        const int32_t period = size * 2;
+        int32_t m = value % period;
+        if (m < 0)
+            m += period;
+        return m < size ? m : period - 1 - m;
+    }
+    case kTexWrapMirrorOnce:
+    {
+        const int32_t m = value < 0 ? -value - 1 : value;
+        return std::min(m, size - 1);
+    }
+    default:
+    {
+        const int32_t m = value % size;
+        return m < 0 ? m + size : m;
+    }
     }
 }
 
@@ -141,13 +142,10 @@ void Texture2D::SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& 
 {
     if (!CheckReadable())
         return;
-    if (image < 0 || image >= m_ImageCount)
-    {
-        ErrorStringObject(
-            Format("SetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1).c_str(),
-            GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        image < 0 || image >= m_ImageCount,
+        Format("SetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1).c_str(),
+        GetInstanceID());
     ImageReference level;
     if (!GetImageReference(image, 0, level))
     {
@@ -171,42 +169,26 @@ void Texture2D::SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, c
         return;
     if (!CheckReadable())
         return;
-    if (mip < 0 || mip >= m_MipCount)
-    {
-        ErrorStringObject("Invalid mip level", GetInstanceID());
-        return;
-    }
-    if (image < 0 || image >= m_ImageCount)
-    {
-        ErrorStringObject(
-            Format("SetPixels called on an undefined image (valid values are 0 - %d", m_ImageCount - 1).c_str(),
-            GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(mip < 0 || mip >= m_MipCount, "Invalid mip level", GetInstanceID());
+    QUARN_FAIL_RETURN_VOID_IF(
+        image < 0 || image >= m_ImageCount,
+        Format("SetPixels called on an undefined image (valid values are 0 - %d", m_ImageCount - 1).c_str(),
+        GetInstanceID());
     ImageReference view;
-    if (!Texture2DPixelsCpp::LevelView(m_TexData, image, mip, view) || !IsPixelAccessFormat(view.format))
-    {
-        ErrorStringObject(Format("Unsupported TextureFormat(%d) for SetPixel operations.", GetTextureFormat()).c_str(),
-                          GetInstanceID());
-        return;
-    }
-    if (!Texture2DPixelsCpp::RectangleInside(view, x, y, width, height))
-    {
-        ErrorStringObject(Format("SetPixels: the rectangle (%d, %d) %d x %d lies outside the %d x %d mip level", x, y,
-                                 width, height, view.width, view.height)
-                              .c_str(),
-                          GetInstanceID());
-        return;
-    }
-    if (colors == nullptr || colorCount < 0 || static_cast<int64_t>(colorCount) < static_cast<int64_t>(width) * height)
-    {
-        ErrorStringObject(
-            Format("SetPixels called with %d colours; the %d x %d rectangle needs %lld", colorCount, width, height,
-                   static_cast<long long>(width) * height)
-                .c_str(),
-            GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        !Texture2DPixelsCpp::LevelView(m_TexData, image, mip, view) || !IsPixelAccessFormat(view.format),
+        Format("Unsupported TextureFormat(%d) for SetPixel operations.", GetTextureFormat()).c_str(), GetInstanceID());
+    QUARN_FAIL_RETURN_VOID_IF(!Texture2DPixelsCpp::RectangleInside(view, x, y, width, height),
+                              Format("SetPixels: the rectangle (%d, %d) %d x %d lies outside the %d x %d mip level", x,
+                                     y, width, height, view.width, view.height)
+                                  .c_str(),
+                              GetInstanceID());
+    QUARN_FAIL_RETURN_VOID_IF(colors == nullptr || colorCount < 0 ||
+                                  static_cast<int64_t>(colorCount) < static_cast<int64_t>(width) * height,
+                              Format("SetPixels called with %d colours; the %d x %d rectangle needs %lld", colorCount,
+                                     width, height, static_cast<long long>(width) * height)
+                                  .c_str(),
+                              GetInstanceID());
     ImageReference level;
     if (!GetImageReference(image, mip, level))
         return;
@@ -220,13 +202,10 @@ ColorRGBAf Texture2D::GetPixelBilinear(int32_t image, float u, float v)
     const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
     if (!CheckReadable())
         return white;
-    if (image < 0 || image >= m_ImageCount)
-    {
-        ErrorStringObject(
-            Format("GetPixelBilinear called on an undefined image (valid values are 0 - %d", m_ImageCount - 1).c_str(),
-            GetInstanceID());
-        return white;
-    }
+    QUARN_FAIL_RETURN_IF(
+        image < 0 || image >= m_ImageCount, white,
+        Format("GetPixelBilinear called on an undefined image (valid values are 0 - %d", m_ImageCount - 1).c_str(),
+        GetInstanceID());
     ImageReference level;
     if (!Texture2DPixelsCpp::LevelView(m_TexData, image, 0, level) || !IsPixelAccessFormat(level.format))
     {
@@ -264,33 +243,20 @@ bool ReadRectangle(Texture2D& texture, const SharedTextureData* data, int32_t mi
         return true;
     if (!texture.CheckReadable())
         return false;
-    if (mip < 0 || mip >= mipCount)
-    {
-        ErrorStringObject("Invalid mip level", texture.GetInstanceID());
-        return false;
-    }
-    if (image < 0 || image >= imageCount)
-    {
-        ErrorStringObject(
-            Format("GetPixels called on an undefined image (valid values are 0 - %d", imageCount - 1).c_str(),
-            texture.GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(mip < 0 || mip >= mipCount, false, "Invalid mip level", texture.GetInstanceID());
+    QUARN_FAIL_RETURN_IF(
+        image < 0 || image >= imageCount, false,
+        Format("GetPixels called on an undefined image (valid values are 0 - %d", imageCount - 1).c_str(),
+        texture.GetInstanceID());
     ImageReference level;
-    if (!LevelView(data, image, mip, level) || !IsPixelAccessFormat(level.format))
-    {
-        ErrorStringObject(Format("Unsupported TextureFormat(%d) for GetPixel operations.", data->GetFormat()).c_str(),
-                          texture.GetInstanceID());
-        return false;
-    }
-    if (!RectangleInside(level, x, y, width, height))
-    {
-        ErrorStringObject(Format("GetPixels: the rectangle (%d, %d) %d x %d lies outside the %d x %d mip level", x, y,
-                                 width, height, level.width, level.height)
-                              .c_str(),
-                          texture.GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!LevelView(data, image, mip, level) || !IsPixelAccessFormat(level.format), false,
+                         Format("Unsupported TextureFormat(%d) for GetPixel operations.", data->GetFormat()).c_str(),
+                         texture.GetInstanceID());
+    QUARN_FAIL_RETURN_IF(!RectangleInside(level, x, y, width, height), false,
+                         Format("GetPixels: the rectangle (%d, %d) %d x %d lies outside the %d x %d mip level", x, y,
+                                width, height, level.width, level.height)
+                             .c_str(),
+                         texture.GetInstanceID());
     for (int32_t row = 0; row < height; ++row)
         for (int32_t column = 0; column < width; ++column)
             write(static_cast<size_t>(row) * width + column, GetPixelRGBAf(level, x + column, y + row));
@@ -319,28 +285,22 @@ bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* colors, int32_t colorCount
     if (m_TexData == nullptr)
         return false;
     const int32_t width = m_TexData->GetWidth(), height = m_TexData->GetHeight();
-    if (width == 0 || height == 0)
+    QUARN_FAIL_RETURN_IF(width == 0 || height == 0, false,
+                         Format("GetPixels32 called on a degenerate image (dimensions %dx%d)", width, height).c_str(),
+                         GetInstanceID());
+    QUARN_FAIL_RETURN_IF(mip < 0 || mip >= std::max(m_TexData->GetMipCount(), 1), false,
+                         Format("GetPixels32 failed: invalid miplevel, must be between 0 and %d",
+                                std::max(m_TexData->GetMipCount(), 1) - 1)
+                             .c_str(),
+                         GetInstanceID());
+    auto tooSmall = [&](int32_t w, int32_t h)
     {
-        ErrorStringObject(
-            Format("GetPixels32 called on a degenerate image (dimensions %dx%d)", width, height).c_str(),
-            GetInstanceID());
-        return false;
-    }
-    if (mip < 0 || mip >= std::max(m_TexData->GetMipCount(), 1))
-    {
-        ErrorStringObject(Format("GetPixels32 failed: invalid miplevel, must be between 0 and %d",
-                                 std::max(m_TexData->GetMipCount(), 1) - 1)
-                              .c_str(),
-                          GetInstanceID());
-        return false;
-    }
-    auto tooSmall = [&](int32_t w, int32_t h) {
         if (colors != nullptr && static_cast<int64_t>(colorCount) >= static_cast<int64_t>(w) * h)
             return false;
-        ErrorStringObject(Format("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d",
-                                 colorCount, w, h)
-                              .c_str(),
-                          GetInstanceID());
+        ErrorStringObject(
+            Format("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", colorCount, w, h)
+                .c_str(),
+            GetInstanceID());
         return true;
     };
     ImageReference level;
@@ -351,8 +311,8 @@ bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* colors, int32_t colorCount
         if (level.format == kTexFormatRGBA32)
         {
             for (int32_t y = 0; y < level.height; ++y)
-                memcpy(colors + static_cast<size_t>(y) * level.width, level.data + static_cast<size_t>(y) * level.rowPitch,
-                       static_cast<size_t>(level.width) * 4);
+                memcpy(colors + static_cast<size_t>(y) * level.width,
+                       level.data + static_cast<size_t>(y) * level.rowPitch, static_cast<size_t>(level.width) * 4);
             return true;
         }
         if (!IsPixelAccessFormat(level.format))
@@ -406,36 +366,26 @@ void Texture2D::SetPixels32(int32_t mip, const ColorRGBA32* colors, int32_t colo
     using namespace Texture2DPixelsCpp;
     const int32_t graphicsFormat =
         GetGraphicsFormatOfTextureFormat(GetTextureFormat(), GetActiveTextureColorSpace() == 1);
-    if (std::find(std::begin(kSetPixels32Formats), std::end(kSetPixels32Formats), graphicsFormat) ==
-        std::end(kSetPixels32Formats))
-    {
-        ErrorStringObject(Format("SetPixels32 can only be called on a RGBA32 or BGRA32 texture but is being called on "
-                                 "GraphicsFormat %s (%d)",
-                                 GetFormatString(graphicsFormat), graphicsFormat)
-                              .c_str(),
-                          GetInstanceID());
-        return;
-    }
-    if (m_TexData != nullptr && (mip < 0 || mip >= std::max(m_TexData->GetMipCount(), 1)))
-    {
-        ErrorStringObject(Format("SetPixels32 failed: invalid miplevel, must be between 0 and %d",
-                                 std::max(m_TexData->GetMipCount(), 1) - 1)
-                              .c_str(),
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        std::find(std::begin(kSetPixels32Formats), std::end(kSetPixels32Formats), graphicsFormat) ==
+            std::end(kSetPixels32Formats),
+        Format("SetPixels32 can only be called on a RGBA32 or BGRA32 texture but is being called on "
+               "GraphicsFormat %s (%d)",
+               GetFormatString(graphicsFormat), graphicsFormat)
+            .c_str(),
+        GetInstanceID());
+    QUARN_FAIL_RETURN_VOID_IF(m_TexData != nullptr && (mip < 0 || mip >= std::max(m_TexData->GetMipCount(), 1)),
+                              Format("SetPixels32 failed: invalid miplevel, must be between 0 and %d",
+                                     std::max(m_TexData->GetMipCount(), 1) - 1)
+                                  .c_str(),
+                              GetInstanceID());
     ImageReference view;
-    if (!LevelView(m_TexData, 0, mip, view))
-    {
-        ErrorStringObject(Format("Invalid texture format (%d) for Texture2D::SetPixels32", GetTextureFormat()).c_str(),
-                          GetInstanceID());
-        return;
-    }
-    if (colors == nullptr || static_cast<int64_t>(colorCount) != static_cast<int64_t>(view.width) * view.height)
-    {
-        ErrorStringObject("SetPixels32 called with invalid number of pixels in the array", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        !LevelView(m_TexData, 0, mip, view),
+        Format("Invalid texture format (%d) for Texture2D::SetPixels32", GetTextureFormat()).c_str(), GetInstanceID());
+    QUARN_FAIL_RETURN_VOID_IF(colors == nullptr ||
+                                  static_cast<int64_t>(colorCount) != static_cast<int64_t>(view.width) * view.height,
+                              "SetPixels32 called with invalid number of pixels in the array", GetInstanceID());
     ImageReference level;
     if (!GetImageReference(0, mip, level))
         return;
@@ -456,48 +406,35 @@ void Texture2D::ReadPixels(int32_t image, int32_t sx, int32_t sy, int32_t width,
                            uint32_t flags)
 {
     using namespace Texture2DPixelsCpp;
-    if (dx < 0 || dy < 0 || dx >= m_Width || dy >= m_Height)
-    {
-        ErrorStringObject("Trying to read pixels out of bounds", GetInstanceID());
-        return;
-    }
-    if (width < 0 || height < 0)
-    {
-        ErrorStringObject(width < 0 ? "Negative read pixels rectangle width" : "Negative read pixels rectangle height",
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(dx < 0 || dy < 0 || dx >= m_Width || dy >= m_Height,
+                              "Trying to read pixels out of bounds", GetInstanceID());
+    QUARN_FAIL_RETURN_VOID_IF(
+        width < 0 || height < 0,
+        width < 0 ? "Negative read pixels rectangle width" : "Negative read pixels rectangle height", GetInstanceID());
     GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame() && RenderTexture::GetActive() == nullptr)
-        ErrorStringObject("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.",
-                          GetInstanceID());
-    if (image < 0 || image >= m_ImageCount)
-    {
         ErrorStringObject(
-            Format("ReadPixels called on undefined image %d (valid values are 0 - %d", image, m_ImageCount - 1).c_str(),
+            "ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.",
             GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        image < 0 || image >= m_ImageCount,
+        Format("ReadPixels called on undefined image %d (valid values are 0 - %d", image, m_ImageCount - 1).c_str(),
+        GetInstanceID());
     const int32_t graphicsFormat =
         GetGraphicsFormatOfTextureFormat(GetTextureFormat(), GetActiveTextureColorSpace() == 1);
     const GraphicsCaps& caps = GetGraphicsCaps();
     // The record's usage bit, and the device's own answer for a target it reads from.
-    if (!caps.IsFormatSupported(graphicsFormat, kFormatUsageReadPixels, kFormatNoFallback) ||
-        !caps.IsFormatUsable(graphicsFormat, kFormatUsageReadPixels))
-    {
-        ErrorStringObject(Format("Texture2D: Unsupported texture format for ReadPixels (%s, %d). Use "
-                                 "SystemInfo.IsFormatSupported(format, FormatUsage.ReadPixels) to check supported formats",
-                                 GetFormatString(graphicsFormat), GetTextureFormat())
-                              .c_str(),
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        !caps.IsFormatSupported(graphicsFormat, kFormatUsageReadPixels, kFormatNoFallback) ||
+            !caps.IsFormatUsable(graphicsFormat, kFormatUsageReadPixels),
+        Format("Texture2D: Unsupported texture format for ReadPixels (%s, %d). Use "
+               "SystemInfo.IsFormatSupported(format, FormatUsage.ReadPixels) to check supported formats",
+               GetFormatString(graphicsFormat), GetTextureFormat())
+            .c_str(),
+        GetInstanceID());
     ImageReference level;
-    if (!GetImageReference(image, 0, level))
-    {
-        ErrorStringObject("Unable to retrieve image reference", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!GetImageReference(image, 0, level), "Unable to retrieve image reference",
+                              GetInstanceID());
     if (sx < 0)
     {
         width += sx;
@@ -521,15 +458,8 @@ void Texture2D::ReadPixels(int32_t image, int32_t sx, int32_t sy, int32_t width,
 
 bool Texture2D::Resize(int32_t width, int32_t height, int32_t format, bool mipmaps)
 {
-    if (!m_IsReadable)
-    {
-        ErrorStringObject("Texture is not readable.", GetInstanceID());
-        return false;
-    }
-    if (IsCompressedTextureFormat(format))
-    {
-        ErrorStringObject("Can't resize to a compressed texture format", GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!m_IsReadable, false, "Texture is not readable.", GetInstanceID());
+    QUARN_FAIL_RETURN_IF(IsCompressedTextureFormat(format), false, "Can't resize to a compressed texture format",
+                         GetInstanceID());
     return InitTexture(width, height, format, mipmaps ? kTextureCreateMipmaps : 0, 1, -1);
 }
