@@ -70,6 +70,8 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t, uint32_t queueSize)
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // Owners of objects made through the client release them while the worker and the real device run.
+    NotifyShutdown();
     if (m_Threaded && m_RealDevice != nullptr)
         WriteQueueCommandAndWait(GfxCommand::Quit);
     // The worker thread ended with the quit command; it is joined before its queue goes.

@@ -189,4 +189,34 @@ TEST_F(GfxDeviceClientShaders, ProgramsSetThroughTheClientReachAThreadableDevice
         DestroyClient(client);
     }
 }
+// Whoever keeps objects made through the client (pooled render textures) hears that it goes while its
+// real device still runs them, and never holds the gone client after.
+TEST_F(ThreadedDeviceTest, ClientRunsItsShutdownCallbacksOnceWhenDestroyed)
+{
+    TestWatchdog watchdog("client shutdown callbacks");
+    for (GfxThreadingMode mode : {GfxThreadingMode::SingleThreaded, GfxThreadingMode::Threaded})
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(mode, 64 * 1024, device);
+        struct Heard
+        {
+            int calls = 0;
+            GfxDevice* device = nullptr;
+        } heard;
+        client->GetShutdownCallbacks().Register(
+            [](void* user, GfxDevice& gone)
+            {
+                auto& h = *static_cast<Heard*>(user);
+                ++h.calls;
+                h.device = &gone;
+            },
+            &heard);
+        GfxDevice* const expected = client;
+        DestroyClient(client);
+        EXPECT_EQ(heard.calls, 1);
+        EXPECT_EQ(heard.device, expected);
+    }
+}
+
 } // namespace GfxDeviceClientTests
