@@ -170,7 +170,21 @@ public:
     // write; else copied in place. Submits.
     void WriteBufferData(const void* data, size_t size, bool byAddress);
     // Publishes what was written and wakes the worker if it sleeps.
-    void SubmitCommands() { m_CurrentQueue->SubmitWrite(); }
+    void SubmitCommands()
+    {
+        m_DrawsSinceSubmission = 0;
+        m_CurrentQueue->SubmitWrite();
+    }
+    // After a draw: the command queue publishes every kDrawsPerSubmission draws. Each publication
+    // takes the cache line the spinning worker reads from its core, which costs more than recording
+    // a draw; the draws in between go out with the next publication, which every operation that
+    // waits for the worker makes first.
+    void SubmitDraw()
+    {
+        if (m_CurrentQueue != m_RecordingContexts[0].queue || ++m_DrawsSinceSubmission >= kDrawsPerSubmission)
+            SubmitCommands();
+    }
+    static constexpr uint32_t kDrawsPerSubmission = 16;
 
     // Platform ticks the main thread spent blocked on a full command queue since the last reset,
     // and how many times it blocked (process-wide; the frame statistics read and reset them).
@@ -651,6 +665,7 @@ private:
     ClientRecordingContext* m_CurrentContext = nullptr;
     ThreadedStreamBuffer* m_CurrentQueue = nullptr;
     int32_t m_RecordingDepth = 0;
+    uint32_t m_DrawsSinceSubmission = 0; // draws on the command queue not yet published
     int32_t m_ThreadOwnershipCount = 0;
     uint32_t m_RenderTargetCacheKey = 0;
     StateCaches* m_StateCaches = nullptr;

@@ -537,7 +537,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topol
     if (strides != nullptr)
         WriteArray(strides, streams, sizeof(uint32_t));
     WriteArray(ranges, draws, sizeof(DrawBuffersRange));
-    SubmitCommands();
+    SubmitDraw();
 }
 
 void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,

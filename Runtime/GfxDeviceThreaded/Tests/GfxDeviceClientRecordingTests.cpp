@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace GfxDeviceClientRecordingTests
 {
@@ -279,5 +281,33 @@ TEST_F(GfxDeviceClientRecording, ABufferWritePastItsBufferIsRefusedOnTheWorkerAn
     const ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
     EXPECT_EQ(queue.GetPublishedReadCount(), queue.GetPublishedWriteCount()) << "its block was released";
     EXPECT_EQ(buffer->GetClientRecord().mappedData, nullptr);
+}
+
+// A publication per draw takes the cache line the worker spins on, so the command queue publishes a
+// batch of draws at once; the draws of a batch not yet full still reach the device before a wait.
+TEST_F(GfxDeviceClientRecording, DrawsArePublishedInBatchesAndAllRunWhenTheClientWaits)
+{
+    TestWatchdog watchdog("draws published in batches");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    GfxBuffer* buffer = Buffer(24 * 32);
+    const DrawBuffersRange range{GfxPrimitiveType::Triangles, 0, 36, 0, 0, 24, 1, 0};
+    Finish(client);
+    const ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
+    const uint32_t published = queue.GetPublishedWriteCount();
+    const uint32_t batch = GfxDeviceClient::kDrawsPerSubmission;
+    for (uint32_t i = 0; i + 1 < batch; ++i)
+    {
+        client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &buffer, nullptr, 1, &range, 1, nullptr);
+        ASSERT_EQ(queue.GetPublishedWriteCount(), published) << "draw " << i << " of a batch not yet full";
+    }
+    client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &buffer, nullptr, 1, &range, 1, nullptr);
+    EXPECT_NE(queue.GetPublishedWriteCount(), published) << "the batch's last draw publishes it";
+    for (int i = 0; i < 3; ++i)
+        client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &buffer, nullptr, 1, &range, 1, nullptr);
+    Finish(client);
+    const std::vector<std::string>& log = Device().GetLog();
+    const auto draws = std::count_if(log.begin(), log.end(),
+                                     [](const std::string& line) { return line.rfind("DrawBuffers ", 0) == 0; });
+    EXPECT_EQ(draws, static_cast<std::ptrdiff_t>(batch + 3)) << "every draw ran, the unpublished ones too";
 }
 } // namespace GfxDeviceClientRecordingTests
