@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
@@ -103,14 +104,21 @@ protected:
         return shader;
     }
     using StageVariants = std::vector<std::pair<std::string, std::vector<std::string>>>;
-    // A shader of one pass whose two stages each hold a variant per (code, keywords) pair.
-    Shader& LoadVariants(const StageVariants& variants) { return LoadStageVariants(variants, variants); }
+    // A shader of one pass whose two stages each hold a variant per (code, keywords) pair, declaring
+    // the properties given.
+    Shader& LoadVariants(const StageVariants& variants, const std::vector<SerializedProperty>& properties = {})
+    {
+        return LoadStageVariants(variants, variants, properties);
+    }
     // The same with variants of each stage's own.
-    Shader& LoadStageVariants(const StageVariants& vertex, const StageVariants& fragment)
+    Shader& LoadStageVariants(const StageVariants& vertex, const StageVariants& fragment,
+                              const std::vector<SerializedProperty>& properties = {})
     {
         Shader& shader = NewShader();
         SerializedShader& form = *shader.GetParsedForm();
         form.m_Name = "Test/Variants";
+        for (const SerializedProperty& property : properties)
+            form.m_PropInfo.m_Props.push_back(property);
         SerializedPass pass;
         pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
         std::vector<std::vector<uint8_t>> entries;
@@ -650,6 +658,44 @@ TEST_F(ShaderDrawTest, ATexturedMaterialDrawsEachTexelOfAPointFilteredTexture)
         EXPECT_EQ(Pixel(drawn, 10, 10), (std::vector<uint8_t>{255, 255, 255, 255}));
         EXPECT_EQ(Pixel(drawn, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the quad";
     }
+}
+
+// A sampler whose texture the material never sets reads the built-in default of its dimension: the
+// 16 x 16 grey of 2D textures, over every pixel of the quad.
+TEST_F(ShaderDrawTest, AMaterialWithNoTextureForASamplerDrawsTheDefaultTextureOfItsDimension)
+{
+    ProcessDeviceScope scope(device);
+    CreateBuiltinTextures();
+    for (const char* name : {"QuarnNormalMap", "QuarnWhite", "QuarnBlack", "QuarnRandomRotation", "QuarnRed",
+                             "QuarnGrey", "QuarnLinearGrey", "QuarnGrayscaleRamp", "QuarnHalo", "QuarnAttenuation",
+                             "QuarnDefault2D", "QuarnDitherMask", "QuarnDitherMask2D", "QuarnNHxRoughness"})
+        if (Texture2D* texture = FindBuiltinTexture(name))
+            scope.textures.push_back(texture->GetInstanceID());
+    SerializedProperty unset;
+    unset.m_Name = "_ShaderDrawUnset";
+    unset.m_Type = static_cast<int32_t>(SerializedPropertyType::Texture);
+    unset.m_DefTexture.m_TexDim = kTexDim2D;
+    Shader& shader = LoadVariants({{std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\n"
+                                                "in highp vec2 _glesMultiTexCoord0;\nout highp vec2 uv;\n"
+                                                "void main() { uv = _glesMultiTexCoord0; gl_Position = _glesVertex; }\n"
+                                                "#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _ShaderDrawUnset;\n"
+                                                "in highp vec2 uv;\nout mediump vec4 c;\n"
+                                                "void main() { c = texture(_ShaderDrawUnset, uv); }\n#endif\n"),
+                                    {}}},
+                                  {unset});
+    ASSERT_TRUE(shader.IsSupported());
+    Material* material = Material::CreateMaterial("Unset", &shader);
+    made.push_back(material->GetInstanceID());
+    ShaderPassContext context;
+    const std::vector<uint8_t> drawn = DrawMaterialQuad(*material, context);
+    ResetBuiltinTextures();
+    for (int32_t y = 4; y < 12; ++y)
+        for (int32_t x = 4; x < 12; ++x)
+        {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            EXPECT_EQ(Pixel(drawn, x, y), (std::vector<uint8_t>{128, 128, 128, 128}));
+        }
+    EXPECT_EQ(Pixel(drawn, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the quad";
 }
 
 // The sprites' built-in shader: texel times the material's and the renderer's colours, premultiplied by
