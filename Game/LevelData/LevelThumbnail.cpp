@@ -6,6 +6,7 @@
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/Core/RenderTexture.h"
 #include "ScriptAPI/Core/Renderer.h"
+#include "ScriptAPI/Core/SystemInfo.h"
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/Directory.h"
@@ -162,7 +163,13 @@ void LevelThumbnail::RenderThumbnail(Ref<System::String> path, Ref<GameObject> r
 
     QuarnEngine::RenderTexture::set_active(made.target);
     made.pixels = ScriptRuntime::New<QuarnEngine::Texture2D>(pixelWidth, pixelHeight, QuarnEngine::TextureFormat::RGB24, false);
-    made.pixels->ReadPixels(QuarnEngine::Rect{0.0f, 0.0f, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)}, 0, 0);
+    // A device that keeps no pixels (the null device) cannot read its target back: the picture is then
+    // the camera's black background, not a refused read.
+    if (QuarnEngine::SystemInfo::IsFormatSupported(QuarnEngine::Experimental::Rendering::GraphicsFormat::R8G8B8_UNorm,
+                                                   QuarnEngine::Experimental::Rendering::FormatUsage::ReadPixels))
+        made.pixels->ReadPixels(QuarnEngine::Rect{0.0f, 0.0f, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)}, 0, 0);
+    else
+        made.pixels->SetPixels32(System::Array<QuarnEngine::Color32>::New(pixelWidth * pixelHeight));
     QuarnEngine::RenderTexture::set_active(Ref<QuarnEngine::RenderTexture>());
     camera->set_targetTexture(Ref<QuarnEngine::RenderTexture>());
 

@@ -510,7 +510,10 @@ void RegisterAsyncUploadManagerStatics()
 void AsyncUploadTimeSlicedUpdateStep()
 {
     QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || !IsGfxDevice())
+    // Without a queued command there is nothing to slice: a frame asks nothing of the device (the
+    // threaded client would hand the call to the main thread every frame).
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (quality == nullptr || !IsGfxDevice() || manager == nullptr || manager->GetPendingCount() <= 0)
         return;
     const QualitySetting& current = quality->GetCurrent();
     AsyncUploadSettings settings;
