@@ -665,7 +665,7 @@ private:
     ClientRecordingContext* m_CurrentContext = nullptr;
     ThreadedStreamBuffer* m_CurrentQueue = nullptr;
     int32_t m_RecordingDepth = 0;
-    uint32_t m_DrawsSinceSubmission = 0; // draws on the command queue not yet published
+    uint32_t m_DrawsSinceSubmission = 0; // draws on the command queue since its last publish
     int32_t m_ThreadOwnershipCount = 0;
     uint32_t m_RenderTargetCacheKey = 0;
     StateCaches* m_StateCaches = nullptr;

@@ -284,7 +284,7 @@ TEST_F(GfxDeviceClientRecording, ABufferWritePastItsBufferIsRefusedOnTheWorkerAn
 }
 
 // A publication per draw takes the cache line the worker spins on, so the command queue publishes a
-// batch of draws at once; the draws of a batch not yet full still reach the device before a wait.
+// batch of draws at once; the draws of a partial batch still reach the device before a wait.
 TEST_F(GfxDeviceClientRecording, DrawsArePublishedInBatchesAndAllRunWhenTheClientWaits)
 {
     TestWatchdog watchdog("draws published in batches");
