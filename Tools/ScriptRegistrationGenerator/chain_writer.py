@@ -152,7 +152,7 @@ def split_parts(models, part_weight=PART_WEIGHT):
 
 
 def part_output(module, number):
-    """The file of one part of a module's registration, beside its output: BrenvikGame.cpp -> BrenvikGamePart2.cpp."""
+    """The file of one part of a module's registration, beside its output: BrenvikGame.cpp -> BrenvikGameUnit2.cpp."""
     path = PurePosixPath(module.output)
     return str(path.with_name(f"{path.stem}Unit{number}{path.suffix}"))
 
