@@ -3,6 +3,7 @@
 // structural: the link is replaced by one of the same type between the same points with the other mode,
 // as one undo step, with a sound for each direction. Ropes never switch. It also prepares the per-type
 // link counters of the cost count. Main thread only.
+#include "Game/Session/InputDevice.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -30,8 +31,8 @@ class LinkModeToggle final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(LinkModeToggle, Ostrevan::ExtendedBehaviour)
 
 public:
-    // The input mode in which building input is ignored.
-    static constexpr int32_t kIgnoredInputMode = 3;
+    // The input mode in which building input is ignored: one no device reports, set by other code.
+    static constexpr InputDevice kIgnoredInputMode = static_cast<InputDevice>(3);
     SCRIPT_HIDDEN static constexpr const char* kToDrivableSound = "link_to_road";
     SCRIPT_HIDDEN static constexpr const char* kToStructuralSound = "link_to_beam";
 

@@ -9,6 +9,7 @@
 // joint mover's site: the building pointer handlers pick up, move, place and remove through it. (Not the level
 // session's selection manager, Session::SelectionController, which holds the selected element.)
 // Main thread only; the gesture callbacks arrive in the gesture source's update.
+#include "Game/Session/InputDevice.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/IJointMoveSite.h"
 #include "Game/Bridge/JointMove.h"
@@ -46,8 +47,8 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kReservedGesture = "reserved";
     SCRIPT_HIDDEN static constexpr const char* kMoveStartSound = "joint_pick_up";
     SCRIPT_HIDDEN static constexpr const char* kMoveCommitSound = "joint_put_down";
-    // The input mode in which building input is ignored.
-    static constexpr int32_t kIgnoredInputMode = 3;
+    // The input mode in which building input is ignored: one no device reports, set by other code.
+    static constexpr InputDevice kIgnoredInputMode = static_cast<InputDevice>(3);
 
     void Ctor();
     // The eight references, the input mode and the tutorial permissions where unset, then the wait for

@@ -100,7 +100,7 @@ float ControllerCursor::SnapRadiusFor(float centimetres, float factor, float dot
 
 bool ControllerCursor::IsPadMode()
 {
-    return inputMode->get_Mode() == InputModes::kGamepad;
+    return inputMode->get_Mode() == InputDevice::Gamepad;
 }
 
 float ControllerCursor::get_SnapRadiusPixels()

@@ -63,9 +63,9 @@ void LinkDragInput::SetBusy(bool busy)
         return;
     // The end of a drag leaves another tool's mode alone.
     if (busy)
-        interaction->SetMode(EditorModes::kMoving);
-    else if (interaction->get_Mode() == EditorModes::kMoving)
-        interaction->SetMode(EditorModes::kIdle);
+        interaction->SetMode(EditorMode::Moving);
+    else if (interaction->get_Mode() == EditorMode::Moving)
+        interaction->SetMode(EditorMode::Idle);
     interaction->SetIdle(!busy);
 }
 

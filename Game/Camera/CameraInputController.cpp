@@ -211,7 +211,7 @@ bool CameraInputController::IsBuildingIdle()
 
 bool CameraInputController::IsTouchInput()
 {
-    return deviceTracker && deviceTracker->get_Mode() == static_cast<int32_t>(InputDevice::Touch);
+    return deviceTracker && deviceTracker->get_Mode() == InputDevice::Touch;
 }
 
 bool CameraInputController::IsInputBlocked()

@@ -118,7 +118,7 @@ void ConnectionTool::OnRefresh()
 
 bool ConnectionTool::IsConnecting()
 {
-    return editorState && editorState->get_Mode() == EditorModes::kConnecting;
+    return editorState && editorState->get_Mode() == EditorMode::Connecting;
 }
 
 bool ConnectionTool::CanAct(bool connecting)
@@ -138,7 +138,7 @@ void ConnectionTool::BeginConnect(Ref<IHighlightElement> source)
         return;
     if (sourceHolder)
         sourceHolder->Hold(source);
-    editorState->SetMode(EditorModes::kConnecting);
+    editorState->SetMode(EditorMode::Connecting);
     if (Ref<ConnectionSourceHandler> started = connectStarted)
         started->Invoke(source);
 }
@@ -233,7 +233,7 @@ void ConnectionTool::EndConnect()
     if (sourceHolder)
         sourceHolder->Hold(nullptr);
     if (editorState)
-        editorState->SetMode(EditorModes::kIdle);
+        editorState->SetMode(EditorMode::Idle);
     if (Ref<System::Action<>> ended = connectEnded)
         ended->Invoke();
 }

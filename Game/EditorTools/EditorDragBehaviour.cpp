@@ -57,14 +57,14 @@ void EditorDragBehaviour::OnDestroy()
 void EditorDragBehaviour::OnGesture(Ref<System::Object>, int32_t code, bool flag)
 {
     if (code == EditorPointerInput::kCancelGesture && !flag && editorState &&
-        editorState->get_Mode() == EditorModes::kMoving)
+        editorState->get_Mode() == EditorMode::Moving)
         CancelInteraction();
 }
 
 void EditorDragBehaviour::OnTap(int32_t button)
 {
     if (button == EditorPointerInput::kCancelTapButton && editorState &&
-        editorState->get_Mode() == EditorModes::kMoving)
+        editorState->get_Mode() == EditorMode::Moving)
         CancelInteraction();
 }
 
@@ -77,7 +77,7 @@ bool EditorDragBehaviour::GateOpen()
 
 bool EditorDragBehaviour::IsDragging()
 {
-    return GateOpen() && editorState->get_Mode() == EditorModes::kMoving;
+    return GateOpen() && editorState->get_Mode() == EditorMode::Moving;
 }
 
 Vector3 EditorDragBehaviour::WorldPoint(Vector2 screenPoint)
@@ -90,12 +90,12 @@ Vector3 EditorDragBehaviour::WorldPoint(Vector2 screenPoint)
 void EditorDragBehaviour::StartDragMode()
 {
     editorState->SetIdle(false);
-    editorState->SetMode(EditorModes::kMoving);
+    editorState->SetMode(EditorMode::Moving);
 }
 
 void EditorDragBehaviour::FinishDragMode()
 {
     editorState->SetIdle(true);
-    editorState->SetMode(EditorModes::kIdle);
+    editorState->SetMode(EditorMode::Idle);
 }
 } // namespace Brenvik

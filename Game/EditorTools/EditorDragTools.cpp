@@ -32,7 +32,7 @@ void EditorObjectDragTool::set_DragTarget(Ref<LevelEditorObject> value)
 
 void EditorObjectDragTool::BeginDrag(Ref<LevelEditorObject> target, Vector2, Vector3 handlePosition)
 {
-    if (!GateOpen() || editorState->get_Mode() == EditorModes::kMoving)
+    if (!GateOpen() || editorState->get_Mode() == EditorMode::Moving)
         return;
     set_DragTarget(target);
     startPosition = Vector3{handlePosition.x, handlePosition.y, 0.0f};
@@ -58,7 +58,7 @@ void EditorObjectDragTool::EndDrag()
 
 void EditorObjectDragTool::CancelDrag()
 {
-    if (!dragTarget || !editorState || editorState->get_Mode() != EditorModes::kMoving)
+    if (!dragTarget || !editorState || editorState->get_Mode() != EditorMode::Moving)
         return;
     if (Ref<System::Action<Vector3>> handlers = cancelled)
         handlers->Invoke(startPosition);
@@ -110,7 +110,7 @@ void EditorPointDragTool::RemovePoint(Ref<LevelEditorObject> object, Ref<ShapePo
 
 void EditorPointDragTool::BeginDrag(Ref<LevelEditorObject> object, Ref<ShapePoint> point, Vector2 pointer)
 {
-    if (!GateOpen() || editorState->get_Mode() == EditorModes::kMoving || !point)
+    if (!GateOpen() || editorState->get_Mode() == EditorMode::Moving || !point)
         return;
     activePoint = point;
     set_Target(object);
@@ -173,7 +173,7 @@ void EditorPointDragTool::EndDrag()
 
 void EditorPointDragTool::CancelDrag()
 {
-    if (!target || !editorState || editorState->get_Mode() != EditorModes::kMoving)
+    if (!target || !editorState || editorState->get_Mode() != EditorMode::Moving)
         return;
     if (activePoint)
         activePoint->position = Vector2{startPosition.x, startPosition.y};

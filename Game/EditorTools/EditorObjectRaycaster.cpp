@@ -64,7 +64,7 @@ bool EditorObjectRaycaster::ReportsHits()
     const EditorToolMode mode = levelEditor->get_Mode();
     return (state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState) &&
            (mode == EditorToolMode::Objects || mode == EditorToolMode::Validated) &&
-           editorState->get_Mode() != EditorModes::kPlacing;
+           editorState->get_Mode() != EditorMode::Placing;
 }
 
 void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> eventData, Ref<QuarnEngine::UI::RaycastResults> resultAppendList)

@@ -80,7 +80,7 @@ Ref<LevelEditorObject> ObjectDeleteTool::SelectedObject()
 
 void ObjectDeleteTool::Update()
 {
-    if (!editorState || editorState->get_Mode() != EditorModes::kIdle)
+    if (!editorState || editorState->get_Mode() != EditorMode::Idle)
         return;
     Ref<LevelEditorObject> selected = SelectedObject();
     if (selected && QuarnEngine::Input::GetKeyDown(static_cast<QuarnEngine::KeyCode>(kDeleteKey)))

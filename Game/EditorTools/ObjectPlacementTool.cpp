@@ -42,7 +42,6 @@ using Objects = System::Collections::Generic::List<LevelEditorObject>;
 
 namespace
 {
-constexpr int32_t kTouchInput = 0;
 constexpr int32_t kCancelTapButton = 1;
 
 Ref<System::String> FirstPrefabKey(const Ref<EditorObjectKind>& kind)
@@ -142,12 +141,12 @@ bool ObjectPlacementTool::InBuildingState()
 
 bool ObjectPlacementTool::UsesTouch()
 {
-    return !inputMode || inputMode->get_Mode() == kTouchInput;
+    return !inputMode || inputMode->get_Mode() == InputDevice::Touch;
 }
 
 void ObjectPlacementTool::SetIdle()
 {
-    editorState->SetMode(EditorModes::kIdle);
+    editorState->SetMode(EditorMode::Idle);
     editorState->SetIdle(true);
 }
 
@@ -159,7 +158,7 @@ void ObjectPlacementTool::RaiseChanged()
 
 void ObjectPlacementTool::Update()
 {
-    if (editorState && editorState->get_Mode() == EditorModes::kPlacing && QuarnEngine::Time::get_frameCount() != beginFrame)
+    if (editorState && editorState->get_Mode() == EditorMode::Placing && QuarnEngine::Time::get_frameCount() != beginFrame)
     {
         const Vector2 pointer = GetPointerPosition();
         Drag(pointer.x, pointer.y);
@@ -168,7 +167,7 @@ void ObjectPlacementTool::Update()
 
 void ObjectPlacementTool::OnGesture(Ref<System::Object>, int32_t code, bool flag)
 {
-    if (!heldObject || !editorState || editorState->get_Mode() != EditorModes::kPlacing || flag)
+    if (!heldObject || !editorState || editorState->get_Mode() != EditorMode::Placing || flag)
         return;
     if (code == EditorPointerInput::kCancelGesture)
         CancelInteraction();
@@ -198,7 +197,7 @@ void ObjectPlacementTool::BeginPlacement(Ref<EditorObjectKind> kind, bool withPa
         ObjectPlacementTool* tool;
         ~RaiseAtEnd() { tool->RaiseChanged(); }
     } raise{this};
-    if (!GateOpen() || editorState->get_Mode() == EditorModes::kPlacing || !kind)
+    if (!GateOpen() || editorState->get_Mode() == EditorMode::Placing || !kind)
         return;
     if (remainingToPlace == 0)
     {
@@ -216,7 +215,7 @@ void ObjectPlacementTool::BeginPlacement(Ref<EditorObjectKind> kind, bool withPa
         selection->SetSelected(nullptr);
         selection->SetFocused(nullptr);
     }
-    editorState->SetMode(EditorModes::kPlacing);
+    editorState->SetMode(EditorMode::Placing);
     if (!UsesTouch())
         CreateAndGrab(x, y);
     else
@@ -276,7 +275,7 @@ void ObjectPlacementTool::CreateAndGrab(float x, float y)
         transform->set_localPosition(Vector3{transform->get_localPosition().x, transform->get_localPosition().y, 0.0f});
         if (moveTool)
             moveTool->BeginMove(made, made->snapAnchor, Vector2{x, y});
-        editorState->SetMode(EditorModes::kPlacing);
+        editorState->SetMode(EditorMode::Placing);
         batch.Dispose();
     }
     if (!UsesTouch() && selection)
@@ -285,7 +284,7 @@ void ObjectPlacementTool::CreateAndGrab(float x, float y)
 
 void ObjectPlacementTool::Drag(float x, float y)
 {
-    if (!GateOpen() || editorState->get_Mode() != EditorModes::kPlacing || !heldObject || !moveTool)
+    if (!GateOpen() || editorState->get_Mode() != EditorMode::Placing || !heldObject || !moveTool)
         return;
     moveTool->Move(Vector2{x, y}, heldObject->snapAnchor);
 }
@@ -297,7 +296,7 @@ void ObjectPlacementTool::Release()
         ObjectPlacementTool* tool;
         ~RaiseAtEnd() { tool->RaiseChanged(); }
     } raise{this};
-    if (!GateOpen() || editorState->get_Mode() != EditorModes::kPlacing)
+    if (!GateOpen() || editorState->get_Mode() != EditorMode::Placing)
         return;
     Ref<LevelEditorObject> dropped = heldObject;
     if (dropped)
@@ -339,7 +338,7 @@ void ObjectPlacementTool::Release()
 
 void ObjectPlacementTool::CancelInteraction()
 {
-    if (!editorState || editorState->get_Mode() != EditorModes::kPlacing)
+    if (!editorState || editorState->get_Mode() != EditorMode::Placing)
         return;
     remainingToPlace = 0;
     createPending = false;

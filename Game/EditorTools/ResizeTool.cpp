@@ -20,7 +20,7 @@ void ResizeTool::set_Target(Ref<LevelEditorObject> value)
 
 void ResizeTool::BeginResize(Ref<LevelEditorObject> object, float x, float y, float edgeX, float edgeY)
 {
-    if (!GateOpen() || editorState->get_Mode() == EditorModes::kMoving)
+    if (!GateOpen() || editorState->get_Mode() == EditorMode::Moving)
         return;
     set_Target(object);
     startPosition = Vector3{edgeX, edgeY, 0.0f};
@@ -50,7 +50,7 @@ void ResizeTool::EndResize()
 
 void ResizeTool::CancelInteraction()
 {
-    if (!target || !editorState || editorState->get_Mode() != EditorModes::kMoving)
+    if (!target || !editorState || editorState->get_Mode() != EditorMode::Moving)
         return;
     if (Ref<System::Action<Vector3>> handlers = cancelled)
         handlers->Invoke(startPosition);

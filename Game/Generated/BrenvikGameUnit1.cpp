@@ -408,6 +408,7 @@
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
 #include "Game/Session/IPickable.h"
+#include "Game/Session/InputDevice.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/LevelObjectSpawner.h"
@@ -1419,6 +1420,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LinkBuilder::remove_LinksPlaced>("remove_LinksPlaced")
             .Method<&::Brenvik::LinkBuilder::RefillEndCandidates>("RefillEndCandidates", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_Brenvik_InputDevice(Image* image)
+    {
+        DefineClass<::Brenvik::InputDevice>(image, "Brenvik", "InputDevice")
+            .EnumValue("Touch", ::Brenvik::InputDevice::Touch)
+            .EnumValue("MouseKeyboard", ::Brenvik::InputDevice::MouseKeyboard)
+            .EnumValue("Gamepad", ::Brenvik::InputDevice::Gamepad);
+    }
     [[gnu::noinline]] static void Define_Brenvik_LinkModeToggle(Image* image)
     {
         DefineClass<::Brenvik::LinkModeToggle>(image, "Brenvik", "LinkModeToggle")
@@ -1550,6 +1558,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_StateBroadcaster(image);
         Define_Brenvik_StateListenerBehaviour(image);
         Define_Brenvik_LinkBuilder(image);
+        Define_Brenvik_InputDevice(image);
         Define_Brenvik_LinkModeToggle(image);
         Define_Brenvik_LinkStressTint(image);
         Define_Brenvik_LinkTypeCounter(image);

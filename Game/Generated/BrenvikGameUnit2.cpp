@@ -408,6 +408,7 @@
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
 #include "Game/Session/IPickable.h"
+#include "Game/Session/InputDevice.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/LevelObjectSpawner.h"
@@ -763,13 +764,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .EnumValue("Pressed", ::Brenvik::InputPhase::Pressed)
             .EnumValue("Held", ::Brenvik::InputPhase::Held)
             .EnumValue("Released", ::Brenvik::InputPhase::Released);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_InputDevice(Image* image)
-    {
-        DefineClass<::Brenvik::InputDevice>(image, "Brenvik", "InputDevice")
-            .EnumValue("Touch", ::Brenvik::InputDevice::Touch)
-            .EnumValue("MouseKeyboard", ::Brenvik::InputDevice::MouseKeyboard)
-            .EnumValue("Gamepad", ::Brenvik::InputDevice::Gamepad);
     }
     [[gnu::noinline]] static void Define_Brenvik_ButtonMapping(Image* image)
     {
@@ -1401,6 +1395,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::FrameRateController::NotifyActivity>("NotifyActivity");
     }
+    [[gnu::noinline]] static void Define_Brenvik_EditorMode(Image* image)
+    {
+        DefineClass<::Brenvik::EditorMode>(image, "Brenvik", "EditorMode")
+            .EnumValue("Idle", ::Brenvik::EditorMode::Idle)
+            .EnumValue("Placing", ::Brenvik::EditorMode::Placing)
+            .EnumValue("Connecting", ::Brenvik::EditorMode::Connecting)
+            .EnumValue("Moving", ::Brenvik::EditorMode::Moving)
+            .EnumValue("ContextMenu", ::Brenvik::EditorMode::ContextMenu);
+    }
     [[gnu::noinline]] static void Define_Brenvik_IEditorModeState(Image* image)
     {
         DefineClass<::Brenvik::IEditorModeState>(image, "Brenvik", "IEditorModeState")
@@ -1469,7 +1472,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_VehicleSurfaceSettings(image);
         Define_Brenvik_InputAction(image);
         Define_Brenvik_InputPhase(image);
-        Define_Brenvik_InputDevice(image);
         Define_Brenvik_ButtonMapping(image);
         Define_Brenvik_ButtonClickHandler(image);
         Define_Brenvik_BridgeSaveSlot(image);
@@ -1516,6 +1518,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_CameraInputGate(image);
         Define_Brenvik_CameraInputOverride(image);
         Define_Brenvik_FrameRateController(image);
+        Define_Brenvik_EditorMode(image);
         Define_Brenvik_IEditorModeState(image);
         Define_Brenvik_EditorInputGate(image);
         Define_Brenvik_EditorInteractionState(image);

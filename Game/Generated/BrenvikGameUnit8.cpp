@@ -408,6 +408,7 @@
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
 #include "Game/Session/IPickable.h"
+#include "Game/Session/InputDevice.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/LevelObjectSpawner.h"

@@ -76,8 +76,8 @@ void EditorObjectMarkerList::OnRemoved(Ref<LevelEditorObject> editorObject)
             Ostrevan::PoolExtensions::DestroyImmediate(entry->markerRoot->get_gameObject());
         if (EditorInteractionState::DoesInstanceExist())
             if (Ref<EditorInteractionState> interaction = EditorInteractionState::get_Instance();
-                interaction && interaction->get_Mode() == EditorModes::kContextMenu)
-                interaction->SetMode(EditorModes::kIdle);
+                interaction && interaction->get_Mode() == EditorMode::ContextMenu)
+                interaction->SetMode(EditorMode::Idle);
         return;
     }
 }

@@ -48,7 +48,7 @@ void EditorInteractionState::OnRefresh()
     Ostrevan::Singleton<EditorInteractionState>::OnRefresh();
     const bool editorChanged = Ostrevan::DependencyReadiness::IsDependencyReady(this, levelEditor);
     const bool statesChanged = Ostrevan::DependencyReadiness::IsDependencyReady(this, stateBroadcaster);
-    if ((editorChanged || statesChanged) && mode == EditorModes::kContextMenu)
+    if ((editorChanged || statesChanged) && mode == EditorMode::ContextMenu)
         CloseContextMenu();
     if (statesChanged || Ostrevan::DependencyReadiness::IsDependencyReady(this, levelProvider))
         NotifyChanged();
@@ -62,7 +62,7 @@ void EditorInteractionState::SetIdle(bool value)
     NotifyChanged();
 }
 
-void EditorInteractionState::SetMode(int32_t value)
+void EditorInteractionState::SetMode(EditorMode value)
 {
     if (value == mode)
         return;
@@ -74,7 +74,7 @@ void EditorInteractionState::SetMode(int32_t value)
 
 bool EditorInteractionState::IsIdleSettled() const
 {
-    return mode == EditorModes::kIdle && QuarnEngine::Time::get_frameCount() >= modeChangedFrame + kSettleFrames;
+    return mode == EditorMode::Idle && QuarnEngine::Time::get_frameCount() >= modeChangedFrame + kSettleFrames;
 }
 
 bool EditorInteractionState::IsBuildState() const
@@ -84,14 +84,14 @@ bool EditorInteractionState::IsBuildState() const
 
 void EditorInteractionState::OpenContextMenu(QuarnEngine::Vector2 point)
 {
-    SetMode(EditorModes::kContextMenu);
+    SetMode(EditorMode::ContextMenu);
     contextMenuPosition = QuarnEngine::Vector3{point.x, point.y, 0.0f};
 }
 
 void EditorInteractionState::CloseContextMenu()
 {
-    if (mode == EditorModes::kContextMenu)
-        SetMode(EditorModes::kIdle);
+    if (mode == EditorMode::ContextMenu)
+        SetMode(EditorMode::Idle);
 }
 
 bool EditorInteractionState::get_IsInputAllowed() const

@@ -50,9 +50,9 @@ public:
     bool get_IsIdle() const { return idle; }
     // A different value is stored and notified.
     void SetIdle(bool value);
-    int32_t get_Mode() const override { return mode; }
+    EditorMode get_Mode() const override { return mode; }
     // A different mode is stored with the frame of the change, recorded as an interruption and notified.
-    void SetMode(int32_t value) override;
+    void SetMode(EditorMode value) override;
     // Idle, and the last mode change at least two frames back: a tool that finished in this frame or the
     // one before still blocks a new action.
     bool IsIdleSettled() const;
@@ -67,7 +67,7 @@ public:
     void RecordInterruption();
 
     bool idle = true;
-    int32_t mode = EditorModes::kIdle;
+    EditorMode mode = EditorMode::Idle;
     QuarnEngine::Vector3 contextMenuPosition{};
     Ref<Ostrevan::ExtendedBehaviour> levelEditor;
     Ref<StateBroadcaster> stateBroadcaster;

@@ -53,13 +53,13 @@ InputDevice InputReceiver::get_CurrentInputDevice()
 {
     if (!InputModeController::DoesInstanceExist())
         return InputDevice::Touch;
-    return static_cast<InputDevice>(InputModeController::get_Instance()->get_Mode());
+    return InputModeController::get_Instance()->get_Mode();
 }
 
 void InputReceiver::ReportInputDevice(InputDevice device)
 {
     if (InputModeController::DoesInstanceExist())
-        InputModeController::get_Instance()->SetMode(static_cast<int32_t>(device));
+        InputModeController::get_Instance()->SetMode(device);
 }
 
 void InputReceiver::ActivateReceiver()

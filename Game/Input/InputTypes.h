@@ -2,6 +2,7 @@
 // The numbered actions the input receivers raise, the phase they are raised in (the same numbers as
 // the input-state layer's ButtonPhase: pressed 0, held 1, released 2), the kind of device input came
 // from, and one mapping of a named keyboard button to an action.
+#include "Game/Session/InputDevice.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -32,13 +33,6 @@ enum class InputPhase : int32_t
     Released = 2,
 };
 
-enum class InputDevice : int32_t
-{
-    Touch = 0,
-    MouseKeyboard = 1,
-    Gamepad = 2,
-};
-
 // Which named button (the input layer's button name) raises which action; entries that require a
 // modifier are left to the pointer input controller, which raises them while its modifier is held.
 class ButtonMapping : public System::Object
@@ -54,4 +48,3 @@ public:
 
 SCRIPT_ENUM(Brenvik::InputAction)
 SCRIPT_ENUM(Brenvik::InputPhase)
-SCRIPT_ENUM(Brenvik::InputDevice)

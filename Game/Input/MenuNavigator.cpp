@@ -121,7 +121,7 @@ void MenuNavigator::CollectSelectables()
 
 bool MenuNavigator::UsesGamepad()
 {
-    return deviceTracker && deviceTracker->get_Mode() == InputModes::kGamepad;
+    return deviceTracker && deviceTracker->get_Mode() == InputDevice::Gamepad;
 }
 
 bool MenuNavigator::IsSelectionValid()

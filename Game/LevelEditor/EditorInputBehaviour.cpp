@@ -103,13 +103,13 @@ void EditorInputBehaviour::OnStateEvent3(int32_t previous, int32_t state)
 
 QuarnEngine::Vector2 EditorInputBehaviour::GetPointerPosition()
 {
-    const int32_t mode = inputMode ? inputMode->get_Mode() : InputModes::kTouch;
-    if (mode == InputModes::kTouch || mode == InputModes::kMouseKeyboard)
+    const InputDevice mode = inputMode ? inputMode->get_Mode() : InputDevice::Touch;
+    if (mode == InputDevice::Touch || mode == InputDevice::MouseKeyboard)
     {
         const QuarnEngine::Vector3 mouse = QuarnEngine::Input::get_mousePosition();
         return QuarnEngine::Vector2{mouse.x, mouse.y};
     }
-    if (mode == InputModes::kGamepad && cursor)
+    if (mode == InputDevice::Gamepad && cursor)
         return cursor->get_ScreenPosition();
     ScriptRuntime::ThrowInvalidOperation("EditorInputBehaviour: no pointer position in this input mode.");
 }

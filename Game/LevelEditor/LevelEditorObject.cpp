@@ -180,8 +180,8 @@ void LevelEditorObject::OnPointerExit(Ref<PointerEventData> eventData)
     }
     if (State() == LevelStates::kAltBuilding)
     {
-        const int32_t mode = editorState ? editorState->get_Mode() : EditorModes::kIdle;
-        if (mode != EditorModes::kPlacing && mode != EditorModes::kMoving && IsSelected())
+        const EditorMode mode = editorState ? editorState->get_Mode() : EditorMode::Idle;
+        if (mode != EditorMode::Placing && mode != EditorMode::Moving && IsSelected())
             selection->SetSelected(nullptr);
     }
     else if (selection->get_Focused().Get() == static_cast<System::Object*>(this))

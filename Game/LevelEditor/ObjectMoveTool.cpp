@@ -199,7 +199,7 @@ Vector3 ObjectMoveTool::GrabDirection(const Ref<QuarnEngine::Transform>& pivot)
 
 void ObjectMoveTool::BeginMove(Ref<LevelEditorObject> object, Ref<SnapAnchor> anchor, Vector2 pressPosition)
 {
-    if (!object || (editorState && editorState->get_Mode() == EditorModes::kMoving) || !GateOpen())
+    if (!object || (editorState && editorState->get_Mode() == EditorMode::Moving) || !GateOpen())
         return;
     if (!anchor)
         anchor = object->snapAnchor;
@@ -215,7 +215,7 @@ void ObjectMoveTool::BeginMove(Ref<LevelEditorObject> object, Ref<SnapAnchor> an
     startHolder = object->attachedTo;
     startScreenPosition = pressPosition;
     const Vector3 anchorPoint = pivot->get_position() + anchor->GetWorldOffset();
-    const bool touch = inputMode && inputMode->get_Mode() == InputModes::kTouch;
+    const bool touch = inputMode && inputMode->get_Mode() == InputDevice::Touch;
     const Vector3 grab = pivot->InverseTransformDirection(WorldPoint(pressPosition) - anchorPoint);
     grabOffset = touch ? Vector2{} : Vector2{grab.x, grab.y};
     shapeBuilder = object->GetComponentInChildren<OstrevanPlugins::ShapeBuilder>();
@@ -223,7 +223,7 @@ void ObjectMoveTool::BeginMove(Ref<LevelEditorObject> object, Ref<SnapAnchor> an
     if (editorState)
     {
         editorState->SetIdle(false);
-        editorState->SetMode(EditorModes::kMoving);
+        editorState->SetMode(EditorMode::Moving);
     }
 }
 
@@ -282,8 +282,8 @@ Vector3 ObjectMoveTool::KeepInside(const Ref<SnapAnchor>& anchor, const Ref<Quar
 
 void ObjectMoveTool::Move(Vector2 pointerPosition, Ref<SnapAnchor> anchor)
 {
-    const int32_t mode = editorState ? editorState->get_Mode() : EditorModes::kMoving;
-    if ((mode != EditorModes::kMoving && mode != EditorModes::kPlacing) || !GateOpen() || !anchor || !anchor->movable)
+    const EditorMode mode = editorState ? editorState->get_Mode() : EditorMode::Moving;
+    if ((mode != EditorMode::Moving && mode != EditorMode::Placing) || !GateOpen() || !anchor || !anchor->movable)
         return;
     if (!currentObject)
     {
@@ -361,15 +361,15 @@ void ObjectMoveTool::RefreshObject()
 
 void ObjectMoveTool::EndMove()
 {
-    const int32_t mode = editorState ? editorState->get_Mode() : EditorModes::kMoving;
-    if ((mode != EditorModes::kMoving && mode != EditorModes::kPlacing) || !GateOpen() || !activeAnchor ||
+    const EditorMode mode = editorState ? editorState->get_Mode() : EditorMode::Moving;
+    if ((mode != EditorMode::Moving && mode != EditorMode::Placing) || !GateOpen() || !activeAnchor ||
         !activeAnchor->movable || !currentObject)
         return;
     Ref<LevelEditorObject> object = currentObject;
     object->RefreshPhysics();
     // Idle first: the history's change cancels the operation of every editor tool, this one's included.
     Finish();
-    if (State() == LevelStates::kAltBuilding && mode == EditorModes::kMoving)
+    if (State() == LevelStates::kAltBuilding && mode == EditorMode::Moving)
         WriteUndo(object);
 }
 
@@ -408,7 +408,7 @@ void ObjectMoveTool::WriteUndo(const Ref<LevelEditorObject>& object)
 void ObjectMoveTool::CancelInteraction()
 {
     // Without an interaction state a move runs on its own, and a cancel still ends it.
-    if (!currentObject || (editorState && editorState->get_Mode() != EditorModes::kMoving))
+    if (!currentObject || (editorState && editorState->get_Mode() != EditorMode::Moving))
         return;
     Ref<LevelEditorObject> object = currentObject;
     Ref<SnapAnchor> anchor = activeAnchor ? activeAnchor : object->snapAnchor;
@@ -438,19 +438,19 @@ void ObjectMoveTool::Finish()
     if (!editorState)
         return;
     editorState->SetIdle(true);
-    editorState->SetMode(EditorModes::kIdle);
+    editorState->SetMode(EditorMode::Idle);
 }
 
 void ObjectMoveTool::OnGesture(Ref<System::Object>, int32_t code, bool overInterface)
 {
     if (code == EditorPointerInput::kCancelGesture && !overInterface && editorState &&
-        editorState->get_Mode() == EditorModes::kMoving)
+        editorState->get_Mode() == EditorMode::Moving)
         CancelInteraction();
 }
 
 void ObjectMoveTool::OnTap(int32_t button)
 {
-    if (button == EditorPointerInput::kCancelTapButton && editorState && editorState->get_Mode() == EditorModes::kMoving)
+    if (button == EditorPointerInput::kCancelTapButton && editorState && editorState->get_Mode() == EditorMode::Moving)
         CancelInteraction();
 }
 
@@ -472,13 +472,13 @@ void ObjectMoveTool::OnPressed(int32_t, float x, float y)
 
 void ObjectMoveTool::OnDragged(float x, float y)
 {
-    if (State() == LevelStates::kAltBuilding && editorState && editorState->get_Mode() == EditorModes::kMoving)
+    if (State() == LevelStates::kAltBuilding && editorState && editorState->get_Mode() == EditorMode::Moving)
         Move(Vector2{x, y}, activeAnchor);
 }
 
 void ObjectMoveTool::OnReleased(float, float)
 {
-    if (State() == LevelStates::kAltBuilding && editorState && editorState->get_Mode() == EditorModes::kMoving)
+    if (State() == LevelStates::kAltBuilding && editorState && editorState->get_Mode() == EditorMode::Moving)
         EndMove();
 }
 } // namespace Brenvik

@@ -61,7 +61,7 @@ bool VirtualPointer::SetPoint(float x, float y)
 
 void VirtualPointer::OnInputModeChanged()
 {
-    if (InputModeController::get_Instance()->get_Mode() == InputModes::kGamepad)
+    if (InputModeController::get_Instance()->get_Mode() == InputDevice::Gamepad)
         SetPoint(static_cast<float>(Screen::get_width() / 2), static_cast<float>(Screen::get_height() / 2));
 }
 } // namespace Brenvik

@@ -1,29 +1,32 @@
 #pragma once
-// IEditorModeState: the level editor's pointer mode (what the pointer is doing: 0 nothing, 2 placing,
-// 3 connecting, 4 moving or dragging, 5 an object's context menu is open) as the session reads and
-// writes it; implemented by the editor's interaction state, above the session. Main thread.
+// IEditorModeState: the level editor's pointer mode (EditorMode: what the pointer is doing, stored as
+// 0 nothing, 2 placing, 3 connecting, 4 moving or dragging, 5 an object's context menu is open) as the
+// session reads and writes it; implemented by the editor's interaction state, above the session. Main
+// thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
-namespace EditorModes
+enum class EditorMode : int32_t
 {
-constexpr int32_t kIdle = 0;
-constexpr int32_t kPlacing = 2;
-constexpr int32_t kConnecting = 3;
-constexpr int32_t kMoving = 4;
-constexpr int32_t kContextMenu = 5;
-} // namespace EditorModes
+    Idle = 0,
+    Placing = 2,
+    Connecting = 3,
+    Moving = 4,
+    ContextMenu = 5,
+};
 
 class IEditorModeState
 {
     SCRIPT_INTERFACE(IEditorModeState)
 
 public:
-    virtual int32_t get_Mode() const = 0;
+    virtual EditorMode get_Mode() const = 0;
     // A different value is stored and announced; an equal one changes nothing.
-    virtual void SetMode(int32_t value) = 0;
+    virtual void SetMode(EditorMode value) = 0;
 };
 } // namespace Brenvik
+
+SCRIPT_ENUM(Brenvik::EditorMode)

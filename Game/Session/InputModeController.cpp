@@ -11,21 +11,21 @@ namespace Brenvik
 {
 namespace InputModeControllerDetail
 {
-std::string ModeName(int32_t mode)
+std::string ModeName(InputDevice mode)
 {
     switch (mode)
     {
-    case InputModes::kTouch: return "Touch";
-    case InputModes::kMouseKeyboard: return "MouseKeyboard";
-    case InputModes::kGamepad: return "Gamepad";
-    default: return std::to_string(mode);
+    case InputDevice::Touch: return "Touch";
+    case InputDevice::MouseKeyboard: return "MouseKeyboard";
+    case InputDevice::Gamepad: return "Gamepad";
+    default: return std::to_string(static_cast<int32_t>(mode));
     }
 }
 } // namespace InputModeControllerDetail
 
-void InputModeController::SetMode(int32_t mode)
+void InputModeController::SetMode(InputDevice mode)
 {
-    QuarnEngine::Cursor::set_visible(mode == InputModes::kMouseKeyboard);
+    QuarnEngine::Cursor::set_visible(mode == InputDevice::MouseKeyboard);
     if (mode == Mode)
         return;
     using InputModeControllerDetail::ModeName;
@@ -39,13 +39,13 @@ void InputModeController::SetMode(int32_t mode)
 
 Ref<System::Object> InputModeController::OnInitialize()
 {
-    SetMode(OstrevanAudio::InputSettings::get_PlatformSupported() ? 2 : 0);
+    SetMode(OstrevanAudio::InputSettings::get_PlatformSupported() ? InputDevice::Gamepad : InputDevice::Touch);
     return Ostrevan::Singleton<InputModeController>::OnInitialize();
 }
 
 void InputModeController::Update()
 {
     if (QuarnEngine::Input::get_touchCount() > 0)
-        SetMode(0);
+        SetMode(InputDevice::Touch);
 }
 } // namespace Brenvik

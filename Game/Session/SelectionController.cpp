@@ -123,8 +123,8 @@ void SelectionController::SetSelected(Ref<System::Object> object)
     if (!Store(selected, object))
         return;
     // Any new selection closes the context menu opened on an object.
-    if (editorState && editorState->get_Mode() == EditorModes::kContextMenu)
-        editorState->SetMode(EditorModes::kIdle);
+    if (editorState && editorState->get_Mode() == EditorMode::ContextMenu)
+        editorState->SetMode(EditorMode::Idle);
     ClearPickFor(object);
 }
 

@@ -67,7 +67,7 @@ void PointerSceneFixture::TearDown()
 void PointerSceneFixture::Build(bool desktop)
 {
     SetDesktop(desktop);
-    m_Mode->SetMode(desktop ? 1 : 0);
+    m_Mode->SetMode(desktop ? Brenvik::InputDevice::MouseKeyboard : Brenvik::InputDevice::Touch);
     Make("gestures")->AddComponent<GestureKit::GestureDriver>();
     Make("pointer position")->AddComponent<VirtualPointer>();
     m_Mover = Make("joint mover")->AddComponent<JointMover>();

@@ -88,13 +88,13 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
         m_Broadcaster->ChangeState(c.state, true);
         m_Flag->isSet = c.flag;
         if (c.gateClosed)
-            m_Gate->SetMode(Brenvik::EditorModes::kMoving);
+            m_Gate->SetMode(Brenvik::EditorMode::Moving);
         const int before = m_Toggled;
         m_Gestures->RaiseTapped(c.handled, ScreenOf(Vector2{1, 0}));
         EXPECT_EQ(m_Toggled - before, c.state == 9 ? 1 : 0);
         if (c.gateClosed)
         {
-            m_Gate->SetMode(Brenvik::EditorModes::kIdle);
+            m_Gate->SetMode(Brenvik::EditorMode::Idle);
             for (int frame = 0; frame < Brenvik::EditorInteractionState::kSettleFrames; ++frame)
                 RunFrame(); // the gate settles
         }

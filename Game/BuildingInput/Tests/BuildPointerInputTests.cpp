@@ -445,7 +445,7 @@ public:
         InputSceneFixture::SetDesktop(desktop);
         SetTouchScreenGeometry(800.0f, 800.0f, 800.0f, 800.0f);
         InputSceneFixture::MakeInputLayer(*this);
-        Brenvik::InputModeController::get_Instance()->SetMode(desktop ? 1 : 0);
+        Brenvik::InputModeController::get_Instance()->SetMode(desktop ? Brenvik::InputDevice::MouseKeyboard : Brenvik::InputDevice::Touch);
         Make("gestures")->AddComponent<GestureKit::GestureDriver>();
         Make("pointer position")->AddComponent<Brenvik::VirtualPointer>();
         Make("secondary mode")->AddComponent<Brenvik::SecondaryModeSource>();

@@ -107,9 +107,9 @@ TEST(ControllerCursorRadius, IsTheCentimetresTimesTheFactorInDotsWithATenPixelFl
 
 TEST_F(ControllerCursorTest, ThePadModeWidensTheRadiusByItsFactor)
 {
-    m_Mode->SetMode(Brenvik::InputModes::kMouseKeyboard);
+    m_Mode->SetMode(Brenvik::InputDevice::MouseKeyboard);
     const float mouse = m_Cursor->get_SnapRadiusPixels();
-    m_Mode->SetMode(Brenvik::InputModes::kGamepad);
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     EXPECT_NEAR(m_Cursor->get_SnapRadiusPixels(), std::max(mouse * 1.1f, 10.0f), 1e-3f);
 }
 
@@ -217,19 +217,19 @@ TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOf
     // The cursor offers the object to the selection in both building states; the selection takes a
     // portal only in the editor level's building state (9).
     m_States->ChangeState(Brenvik::LevelStates::kAltBuilding, true);
-    m_Mode->SetMode(Brenvik::InputModes::kGamepad);
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     Point(kPointer);
     EXPECT_EQ(m_Cursor->NearestObject(kPointer).Get(), second.Get());
     m_Cursor->UpdateCursor(false, 1.0f);
     EXPECT_EQ(PointerSceneFixture::m_Selection->selected.Get(), static_cast<System::Object*>(second.Get()));
 
     PointerSceneFixture::m_Selection->SetSelected(nullptr);
-    m_Mode->SetMode(Brenvik::InputModes::kMouseKeyboard);
+    m_Mode->SetMode(Brenvik::InputDevice::MouseKeyboard);
     Point(kPointer);
     m_Cursor->UpdateCursor(false, 1.0f);
     EXPECT_FALSE(PointerSceneFixture::m_Selection->selected) << "objects are the pad's";
 
-    m_Mode->SetMode(Brenvik::InputModes::kGamepad);
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     m_Cursor->UpdateCursor(false, 1.0f);
     ASSERT_TRUE(PointerSceneFixture::m_Selection->selected);
     Point(Vector2{100.0f, 100.0f});

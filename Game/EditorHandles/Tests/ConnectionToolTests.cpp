@@ -16,7 +16,7 @@ using Brenvik::ConnectionTool;
 using Brenvik::IHighlightElement;
 using Brenvik::SwitchHighlight;
 using Brenvik::SwitchTargetHighlight;
-namespace EditorModes = Brenvik::EditorModes;
+using Brenvik::EditorMode;
 namespace LevelStates = Brenvik::LevelStates;
 
 namespace
@@ -44,7 +44,7 @@ public:
         m_Container = nullptr;
         ConnectionScene::TearDown();
     }
-    bool Connecting() { return m_Interaction->get_Mode() == EditorModes::kConnecting; }
+    bool Connecting() { return m_Interaction->get_Mode() == EditorMode::Connecting; }
     void Connect(const Ref<IHighlightElement>& source, const Ref<IHighlightElement>& target)
     {
         m_Tool->BeginConnect(source);
@@ -253,7 +253,7 @@ TEST_F(ConnectionToolTest, NothingHappensOutsideTheEditingStateOrTheObjectMode)
     m_Tool->BeginConnect(s);
     ASSERT_TRUE(Connecting());
     m_States->ChangeState(LevelStates::kAltBuilding, false);
-    m_Interaction->SetMode(EditorModes::kConnecting);
+    m_Interaction->SetMode(EditorMode::Connecting);
     m_Tool->CompleteConnect(target);
     EXPECT_EQ(Sides(target), (std::pair{-1, -1}));
     EXPECT_TRUE(m_Started.size() == 1);

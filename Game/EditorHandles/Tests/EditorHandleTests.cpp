@@ -150,9 +150,9 @@ TEST_F(EditorHandleTest, LaunchPadHandleCancelRestoresAndRefusedOrUnbegunDragsEd
     Ref<Brenvik::TurnHandle> turn = AddHandle<Brenvik::TurnHandle>("turn handle");
     turn->OnBeginDrag(Event(Vector2{}));
     handle->OnEndDrag(Event(Vector2{}));
-    EXPECT_EQ(Mode(), Brenvik::EditorModes::kMoving) << "an end without a begin on the same handle";
+    EXPECT_EQ(Mode(), Brenvik::EditorMode::Moving) << "an end without a begin on the same handle";
     turn->OnEndDrag(Event(Vector2{}));
-    EXPECT_EQ(Mode(), Brenvik::EditorModes::kIdle);
+    EXPECT_EQ(Mode(), Brenvik::EditorMode::Idle);
 
     SetState(LevelStates::kAltBuilding);
     DragTo(handle, Vector2{}, Vector2{0.0f, 20.0f});
@@ -326,7 +326,7 @@ TEST_F(EditorHandleTest, SnapAnchorHandleMovesItsOwnerThroughTheMoveTool)
     DragTo(handle, Vector2{1.0f, 0.0f}, Vector2{5.4f, 2.6f});
     EXPECT_EQ(m_Owner->get_transform()->get_position(), (Vector3{4.0f, 3.0f, 0.0f})) << "the anchor on the grid";
     EXPECT_EQ(m_Selection->get_Selected().Get(), static_cast<System::Object*>(m_Owner.Get()));
-    EXPECT_EQ(Mode(), Brenvik::EditorModes::kIdle);
+    EXPECT_EQ(Mode(), Brenvik::EditorMode::Idle);
 }
 
 TEST_F(EditorHandleTest, LeavingAHandleMovesTheFocusUnlessOntoItsOwner)

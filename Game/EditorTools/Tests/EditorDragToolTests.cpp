@@ -14,7 +14,7 @@ using Brenvik::EditorPointDragTool;
 using Brenvik::LevelEditorObject;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-namespace EditorModes = Brenvik::EditorModes;
+using Brenvik::EditorMode;
 namespace LevelStates = Brenvik::LevelStates;
 
 namespace
@@ -38,7 +38,7 @@ TEST_F(EditorDragToolTest, ObjectDragReportsThePointerAndEndsIdle)
 {
     Ref<LevelEditorObject> pad = Place(kRock, Vector3{});
     m_DragTool->BeginDrag(pad, Vector2{1.0f, 2.0f}, Vector3{3.0f, 4.0f, 7.0f});
-    ASSERT_EQ(Mode(), EditorModes::kMoving);
+    ASSERT_EQ(Mode(), EditorMode::Moving);
     EXPECT_FALSE(m_Interaction->get_Idle());
     EXPECT_EQ(m_DragTool->startPosition, (Vector3{3.0f, 4.0f, 0.0f})) << "z dropped";
     EXPECT_EQ(m_DragTool->Drag(Vector2{5.5f, -6.0f}), (Vector2{5.5f, -6.0f}));
@@ -48,7 +48,7 @@ TEST_F(EditorDragToolTest, ObjectDragReportsThePointerAndEndsIdle)
     EXPECT_EQ(m_DragTool->get_DragTarget().Get(), pad.Get()) << "a running drag is not taken over";
 
     m_DragTool->EndDrag();
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
     EXPECT_TRUE(m_Interaction->get_Idle());
     EXPECT_FALSE(m_DragTool->get_DragTarget());
     EXPECT_EQ(m_DragTool->Drag(Vector2{5.0f, 5.0f}), (Vector2{})) << "no drag, no point";
@@ -76,7 +76,7 @@ TEST_F(EditorDragToolTest, TheGateKeepsEveryToolStillOutsideEditing)
         m_DragTool->BeginDrag(line, Vector2{}, Vector3{});
         m_PointTool->BeginDrag(line, PointOf(line, 0), Vector2{});
         m_ResizeTool->BeginResize(line, 0.0f, 0.0f, 1.0f, 1.0f);
-        EXPECT_EQ(Mode(), EditorModes::kIdle) << c.name;
+        EXPECT_EQ(Mode(), EditorMode::Idle) << c.name;
         EXPECT_FALSE(m_DragTool->get_DragTarget()) << c.name;
         EXPECT_FALSE(m_PointTool->get_Target()) << c.name;
         EXPECT_FALSE(m_ResizeTool->get_Target()) << c.name;
@@ -109,14 +109,14 @@ TEST_F(EditorDragToolTest, CancelsHandTheStartPointOverOnce)
         {
             ASSERT_EQ(m_Cancels.size(), 1u) << c.name;
             EXPECT_EQ(m_Cancels[0], (Vector3{2.0f, 3.0f, 0.0f})) << c.name;
-            EXPECT_EQ(Mode(), EditorModes::kIdle) << c.name;
+            EXPECT_EQ(Mode(), EditorMode::Idle) << c.name;
             EXPECT_TRUE(m_Interaction->get_Idle()) << c.name;
             EXPECT_FALSE(m_DragTool->get_DragTarget()) << c.name;
         }
         else
         {
             EXPECT_TRUE(m_Cancels.empty()) << c.name;
-            EXPECT_EQ(Mode(), EditorModes::kMoving) << c.name;
+            EXPECT_EQ(Mode(), EditorMode::Moving) << c.name;
             m_DragTool->EndDrag();
         }
     }
@@ -128,7 +128,7 @@ TEST_F(EditorDragToolTest, CancelsHandTheStartPointOverOnce)
     CancelByGesture();
     ASSERT_EQ(m_Cancels.size(), 1u) << "the resize is cancelled the same way";
     EXPECT_EQ(m_Cancels[0], (Vector3{4.0f, 1.5f, 0.0f}));
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
 }
 
 TEST_F(EditorDragToolTest, TwoPointShapesKeepTheirMinimumLength)
@@ -156,7 +156,7 @@ TEST_F(EditorDragToolTest, TwoPointShapesKeepTheirMinimumLength)
         EXPECT_EQ(PointOf(line, 0)->position, (Vector2{})) << c.name;
         m_PointTool->EndDrag();
         EXPECT_EQ(ShapeOf(line)->points->Count(), 2) << c.name;
-        EXPECT_EQ(Mode(), EditorModes::kIdle) << c.name;
+        EXPECT_EQ(Mode(), EditorMode::Idle) << c.name;
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(EditorDragToolTest, RemovalNeedsThreePointsAndStepsInPlaceRebuildNothing)
 
     CancelByTap();
     EXPECT_EQ(PointOf(three, 1)->position, (Vector2{10.0f, 10.0f})) << "a cancel puts the point back";
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
     m_PointTool->Drag(PointOf(three, 1), Vector2{30.0f, 30.0f});
     EXPECT_EQ(PointOf(three, 1)->position, (Vector2{10.0f, 10.0f})) << "no step after the cancel";
 }
@@ -208,13 +208,13 @@ TEST_F(EditorDragToolTest, ResizePointsAreClampedBeforeTheyAreRounded)
 {
     Ref<LevelEditorObject> box = Place(kRock, Vector3{});
     m_ResizeTool->BeginResize(box, 10.0f, 10.0f, 4.0f, 2.0f);
-    ASSERT_EQ(Mode(), EditorModes::kMoving);
+    ASSERT_EQ(Mode(), EditorMode::Moving);
     // The edge follows the pointer's displacement from the grab.
     EXPECT_EQ(m_ResizeTool->SnappedPoint(12.9f, 10.0f, 3.0f, Vector3{}), (Vector2{6.0f, 3.0f}));
     // 200 + 0.5 rounded first would be 201, clamped 138; clamped first it is 138.5, rounded 138, less 0.5.
     EXPECT_EQ(m_ResizeTool->SnappedPoint(206.0f, 10.0f, 3.0f, Vector3{0.5f, 0.0f, 0.0f}), (Vector2{137.5f, 3.0f}));
     m_ResizeTool->EndResize();
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
     EXPECT_FALSE(m_ResizeTool->get_Target());
     EXPECT_EQ(m_ResizeTool->SnappedPoint(12.9f, 10.0f, 3.0f, Vector3{}), (Vector2{})) << "outside a resize";
 }

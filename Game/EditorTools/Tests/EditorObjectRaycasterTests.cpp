@@ -15,7 +15,7 @@ namespace GameTests
 using Brenvik::LevelEditorObject;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-namespace EditorModes = Brenvik::EditorModes;
+using Brenvik::EditorMode;
 namespace LevelStates = Brenvik::LevelStates;
 
 namespace
@@ -77,9 +77,9 @@ TEST_F(EditorObjectRaycasterTest, NothingIsHitWhilePlacingWithTheGateClosedOrOut
     Ref<LevelEditorObject> rock = Solid(kRock, Vector2{2.0f, 0.0f});
     ASSERT_EQ(Hits(Vector2{2.0f, 0.0f}), (std::vector<QuarnEngine::GameObject*>{rock->get_gameObject().Get()}));
     EXPECT_TRUE(Hits(Vector2{6.0f, 0.0f}).empty()) << "nothing under the pointer";
-    m_Interaction->SetMode(EditorModes::kPlacing);
+    m_Interaction->SetMode(EditorMode::Placing);
     EXPECT_TRUE(Hits(Vector2{2.0f, 0.0f}).empty()) << "placing";
-    m_Interaction->SetMode(EditorModes::kIdle);
+    m_Interaction->SetMode(EditorMode::Idle);
     m_Gate->open = false;
     EXPECT_TRUE(Hits(Vector2{2.0f, 0.0f}).empty()) << "the gate is closed";
     m_Gate->open = true;

@@ -12,7 +12,7 @@ namespace GameTests
 {
 using Brenvik::LevelEditorObject;
 using QuarnEngine::Vector3;
-namespace EditorModes = Brenvik::EditorModes;
+using Brenvik::EditorMode;
 namespace LevelStates = Brenvik::LevelStates;
 
 namespace
@@ -45,16 +45,16 @@ TEST_F(ObjectDeleteToolTest, TheDeleteKeyRemovesTheSelectedObjectWhileIdleInTheE
     struct Case
     {
         int32_t state;
-        int32_t mode;
+        EditorMode mode;
         bool removed;
     };
-    const Case cases[] = {{LevelStates::kStopped, EditorModes::kIdle, true},
-                          {LevelStates::kAltBuilding, EditorModes::kIdle, true},
-                          {LevelStates::kStopped, EditorModes::kMoving, false},
-                          {LevelStates::kBuilding, EditorModes::kIdle, false}};
+    const Case cases[] = {{LevelStates::kStopped, EditorMode::Idle, true},
+                          {LevelStates::kAltBuilding, EditorMode::Idle, true},
+                          {LevelStates::kStopped, EditorMode::Moving, false},
+                          {LevelStates::kBuilding, EditorMode::Idle, false}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << c.mode);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << static_cast<int32_t>(c.mode));
         SetState(c.state);
         // In the building state only portals can be selected.
         Ref<LevelEditorObject> rock = Place(Brenvik::EditorObjectKinds::kPortal, Vector3{1.0f, 2.0f, 0.0f}, 5);
@@ -62,7 +62,7 @@ TEST_F(ObjectDeleteToolTest, TheDeleteKeyRemovesTheSelectedObjectWhileIdleInTheE
         m_Interaction->SetMode(c.mode);
         PressDelete();
         EXPECT_EQ(!Exists(rock), c.removed);
-        m_Interaction->SetMode(EditorModes::kIdle);
+        m_Interaction->SetMode(EditorMode::Idle);
         if (Exists(rock))
             m_Factory->Destroy(rock);
     }
@@ -75,8 +75,8 @@ TEST_F(ObjectDeleteToolTest, TheDeleteCommandCountsOnlyInTheBuildingStateOnceThe
     m_Pointer->CommandEvent->Invoke(0);
     EXPECT_TRUE(Exists(portal)) << "not in the editing state";
     SetState(LevelStates::kAltBuilding);
-    m_Interaction->SetMode(EditorModes::kMoving);
-    m_Interaction->SetMode(EditorModes::kIdle);
+    m_Interaction->SetMode(EditorMode::Moving);
+    m_Interaction->SetMode(EditorMode::Idle);
     m_Selection->SetSelected(portal);
     m_Pointer->CommandEvent->Invoke(0);
     RunFrame();

@@ -19,14 +19,14 @@ using Brenvik::LevelEditorObject;
 using Brenvik::ObjectPlacementTool;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-namespace EditorModes = Brenvik::EditorModes;
+using Brenvik::EditorMode;
 namespace LevelStates = Brenvik::LevelStates;
 namespace Kinds = Brenvik::EditorObjectKinds;
 
 namespace
 {
-constexpr int32_t kMouse = 1;
-constexpr int32_t kTouch = 0;
+constexpr Brenvik::InputDevice kMouse = Brenvik::InputDevice::MouseKeyboard;
+constexpr Brenvik::InputDevice kTouch = Brenvik::InputDevice::Touch;
 
 class ObjectPlacementToolTest : public EditorToolScene
 {
@@ -49,7 +49,7 @@ public:
     Ref<Brenvik::EditorObjectKind> Kind(int32_t id) { return m_Editor->FindObjectKind(id); }
     void Begin(int32_t kind, float x = 10.0f, float y = 20.0f) { m_Tool->BeginPlacement(Kind(kind), false, 0, x, y); }
     void Drop() { m_Pointer->GestureEvent->Invoke(nullptr, Brenvik::EditorPointerInput::kDropGesture, false); }
-    int32_t Mode() { return m_Interaction->get_Mode(); }
+    EditorMode Mode() { return m_Interaction->get_Mode(); }
     int32_t Count(int32_t kind) { return m_Registry->Count(kind); }
 
     Ref<ObjectPlacementTool> m_Tool;
@@ -60,7 +60,7 @@ public:
 TEST_F(ObjectPlacementToolTest, OnePlacementAtATimeAndNoDragInTheFrameItBegan)
 {
     Begin(kRock);
-    ASSERT_EQ(Mode(), EditorModes::kPlacing);
+    ASSERT_EQ(Mode(), EditorMode::Placing);
     Ref<LevelEditorObject> held = m_Tool->heldObject;
     ASSERT_TRUE(held);
     EXPECT_EQ(held->get_transform()->get_position(), (Vector3{10.0f, 20.0f, 0.0f}));
@@ -76,7 +76,7 @@ TEST_F(ObjectPlacementToolTest, OnePlacementAtATimeAndNoDragInTheFrameItBegan)
     RunFrame();
     EXPECT_EQ(held->get_transform()->get_position(), (Vector3{30.0f, 40.0f, 0.0f}));
     Drop();
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
     EXPECT_TRUE(m_Interaction->get_Idle());
     EXPECT_FALSE(m_Tool->heldObject);
     EXPECT_EQ(m_Selection->get_Selected().Get(), static_cast<System::Object*>(held.Get()));
@@ -89,13 +89,13 @@ TEST_F(ObjectPlacementToolTest, WithTouchNothingIsMadeUntilThePointerLeavesTheIn
     EXPECT_TRUE(m_Tool->createPending);
     EXPECT_EQ(Count(kRock), 0);
     Drop();
-    EXPECT_EQ(Mode(), EditorModes::kPlacing) << "a drop with nothing held does nothing";
+    EXPECT_EQ(Mode(), EditorMode::Placing) << "a drop with nothing held does nothing";
     m_Pointer->PointerMoved->Invoke(5.0f, 6.0f);
     ASSERT_TRUE(m_Tool->heldObject);
     EXPECT_EQ(Count(kRock), 1);
     EXPECT_EQ(m_Tool->heldObject->get_transform()->get_position(), (Vector3{5.0f, 6.0f, 0.0f}));
     Drop();
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
     EXPECT_FALSE(m_Selection->get_Selected()) << "touch leaves nothing selected";
 }
 
@@ -108,7 +108,7 @@ TEST_F(ObjectPlacementToolTest, APortalPairSharesItsIndexAndACancelRemovesBoth)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetComponent<Brenvik::Portal>()->pairNumber, 1) << "the first free index";
     Drop();
-    ASSERT_EQ(Mode(), EditorModes::kPlacing) << "the second portal follows at once";
+    ASSERT_EQ(Mode(), EditorMode::Placing) << "the second portal follows at once";
     Ref<LevelEditorObject> second = m_Tool->heldObject;
     ASSERT_TRUE(second && second.Get() != first.Get());
     EXPECT_EQ(second->GetComponent<Brenvik::Portal>()->pairNumber, 1);
@@ -117,7 +117,7 @@ TEST_F(ObjectPlacementToolTest, APortalPairSharesItsIndexAndACancelRemovesBoth)
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
     EXPECT_EQ(Count(Kinds::kPortal), 2);
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
 }
 
 TEST_F(ObjectPlacementToolTest, LeftControlRepeatsTheKindUpToItsLimit)
@@ -127,7 +127,7 @@ TEST_F(ObjectPlacementToolTest, LeftControlRepeatsTheKindUpToItsLimit)
     for (int32_t drop = 0; drop < 3; ++drop)
         Drop();
     EXPECT_EQ(Count(kRock), 3) << "the limit";
-    EXPECT_EQ(Mode(), EditorModes::kIdle);
+    EXPECT_EQ(Mode(), EditorMode::Idle);
 }
 
 TEST_F(ObjectPlacementToolTest, UndoStepsAreWrittenOnlyInTheBuildingStateOnePerGroup)
@@ -210,7 +210,7 @@ TEST_F(ObjectPlacementToolTest, AnEleventhPairEndsThePlacementWithNothingLeftHal
     EXPECT_THROW(Begin(Kinds::kPortal), ScriptRuntime::ManagedException);
     EXPECT_EQ(m_Changes, changes + 1) << "still raised";
     EXPECT_EQ(Count(Kinds::kPortal), Brenvik::PortalPairRegistry::kPairIdCount);
-    EXPECT_EQ(Mode(), EditorModes::kIdle) << "the placement ended";
+    EXPECT_EQ(Mode(), EditorMode::Idle) << "the placement ended";
     EXPECT_FALSE(m_Tool->heldObject);
     EXPECT_EQ(m_Tool->remainingToPlace, 0);
 }

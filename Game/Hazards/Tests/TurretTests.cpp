@@ -14,6 +14,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/TypedEnumChecks.h"
 #include "ScriptAPI/Core/Quaternion.h"
 
 #include <cmath>
@@ -144,17 +145,11 @@ TEST_F(TurretTest, TheFieldOfViewEndsAtRangeAndHalfTheViewAngle)
 
 // The surface kind is its enum in the surface's and the placement's fields: a bare number neither converts
 // to it nor compares with it, and the numbers are the ones scene data stores.
-template <typename T>
-concept ComparesWithNumber = requires(T kind)
-{
-    kind == 1;
-};
 static_assert(std::is_same_v<decltype(Brenvik::Surface::surfaceKind), Brenvik::SurfaceKind>);
 static_assert(std::is_same_v<decltype(Brenvik::PlacementState::surfaceKind), Brenvik::SurfaceKind>);
 static_assert(std::is_same_v<decltype(Brenvik::PlacementState::mode), Brenvik::PlacementMode>);
 static_assert(static_cast<int32_t>(Brenvik::PlacementMode::Placing) == 1);
-static_assert(!std::is_assignable_v<Brenvik::SurfaceKind&, int32_t> && !ComparesWithNumber<Brenvik::SurfaceKind>);
-static_assert(std::is_same_v<std::underlying_type_t<Brenvik::SurfaceKind>, int32_t>);
+static_assert(TypedEnum<Brenvik::SurfaceKind> && TypedEnum<Brenvik::PlacementMode>);
 static_assert(static_cast<int32_t>(Brenvik::SurfaceKind::None) == 0 &&
               static_cast<int32_t>(Brenvik::SurfaceKind::First) == 1 &&
               static_cast<int32_t>(Brenvik::SurfaceKind::Second) == 2 &&

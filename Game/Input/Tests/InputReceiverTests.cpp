@@ -130,11 +130,11 @@ TEST_F(InputReceiverTest, PadButtonsRaiseTheirActionsWithTheirPhaseAndButtonTwoN
     for (int32_t button = 1; button <= 10; ++button)
     {
         SCOPED_TRACE(button);
-        m_Mode->SetMode(0);
+        m_Mode->SetMode(Brenvik::InputDevice::Touch);
         receiver->HandlePadButton(button, 2, InputPhase::Held);
         const Lines heard = receiver->Take();
         EXPECT_EQ(heard, expected[button - 1][0] == '\0' ? Lines{} : Lines{expected[button - 1]});
-        EXPECT_EQ(m_Mode->get_Mode(), 2) << "every pad button reports the pad";
+        EXPECT_EQ(m_Mode->get_Mode(), Brenvik::InputDevice::Gamepad) << "every pad button reports the pad";
     }
 }
 
@@ -159,10 +159,10 @@ TEST_F(InputReceiverTest, AReceiverThatClaimsAPadButtonHearsItInPlaceOfItsAction
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.button);
-        m_Mode->SetMode(0);
+        m_Mode->SetMode(Brenvik::InputDevice::Touch);
         receiver->HandlePadButton(c.button, 1, c.phase);
         EXPECT_EQ(receiver->Take(), c.heard);
-        EXPECT_EQ(m_Mode->get_Mode(), 2) << "the pad is reported whoever takes the button";
+        EXPECT_EQ(m_Mode->get_Mode(), Brenvik::InputDevice::Gamepad) << "the pad is reported whoever takes the button";
     }
 }
 

@@ -29,7 +29,7 @@ using QuarnEngine::UI::Button;
 using QuarnEngine::UI::Selectable;
 using QuarnEngine::UI::Slider;
 using QuarnEngine::UI::Toggle;
-namespace InputModes = Brenvik::InputModes;
+using Brenvik::InputDevice;
 
 class MenuNavigatorTest : public InputSceneFixture
 {
@@ -38,7 +38,7 @@ public:
     {
         InputSceneFixture::SetUp();
         m_Events = Make("event system")->AddComponent<QuarnEngine::UI::EventSystem>();
-        m_Mode->SetMode(InputModes::kGamepad);
+        m_Mode->SetMode(InputDevice::Gamepad);
     }
     template <class T> Ref<T> Control(const char* name, float x, float y)
     {
@@ -124,7 +124,7 @@ TEST_F(MenuNavigatorTest, UpAndDownSkipNonInteractableAndInactiveControls)
 
 TEST_F(MenuNavigatorTest, WithTheMouseNothingShowsSelectedAndSwitchingToThePadSelectsTheDefaultAtOnce)
 {
-    m_Mode->SetMode(InputModes::kMouseKeyboard);
+    m_Mode->SetMode(InputDevice::MouseKeyboard);
     Control<Button>("first", 0.0f, 100.0f);
     Control<Button>("second", 0.0f, 0.0f);
     Ref<MenuNavigator> navigator = MakeNavigator();
@@ -132,9 +132,9 @@ TEST_F(MenuNavigatorTest, WithTheMouseNothingShowsSelectedAndSwitchingToThePadSe
     EXPECT_EQ(Selected(), "none");
     ASSERT_TRUE(navigator->currentSelection);
     EXPECT_EQ(navigator->currentSelection->get_gameObject()->get_name()->ToUtf8(), "first") << "remembered";
-    m_Mode->SetMode(InputModes::kGamepad);
+    m_Mode->SetMode(InputDevice::Gamepad);
     EXPECT_EQ(Selected(), "first");
-    m_Mode->SetMode(InputModes::kTouch);
+    m_Mode->SetMode(InputDevice::Touch);
     EXPECT_EQ(Selected(), "none");
 }
 
@@ -246,9 +246,9 @@ TEST_F(MenuNavigatorTest, ANavigatorNotReadyLeavesTheSelectionOthersMadeAlone)
 {
     Ref<Button> chosen = Control<Button>("chosen elsewhere", 0.0f, 0.0f);
     Control<Button>("first", 0.0f, 100.0f);
-    for (const int32_t mode : {InputModes::kGamepad, InputModes::kMouseKeyboard})
+    for (const InputDevice mode : {InputDevice::Gamepad, InputDevice::MouseKeyboard})
     {
-        SCOPED_TRACE(mode);
+        SCOPED_TRACE(static_cast<int32_t>(mode));
         m_Mode->SetMode(mode);
         Ref<MenuNavigator> navigator = MakeUncollectedNavigator();
         m_Events->SetSelectedGameObject(chosen->get_gameObject());
@@ -260,7 +260,7 @@ TEST_F(MenuNavigatorTest, ANavigatorNotReadyLeavesTheSelectionOthersMadeAlone)
         navigator->OnAction(0, InputAction::Down, InputPhase::Pressed);
         EXPECT_EQ(Selected(), "chosen elsewhere") << "an action before the collection";
         EXPECT_FALSE(navigator->ready);
-        if (mode == InputModes::kGamepad)
+        if (mode == InputDevice::Gamepad)
         {
             navigator->RestartCollection();
             RunFrame();

@@ -76,7 +76,7 @@ TEST_F(PointerDesktopTest, MouseLinesGiveTheirEventsInOrderWhenPlayedThroughTheI
 TEST_F(PointerDesktopTest, TheLeftStickStopsAndRestartsItsBuildUpWhenAtTheScreenEdge)
 {
     UseScreen(1280, 720);
-    m_Mode->SetMode(2); // recentres the pointer, so the edge point comes after
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad); // recentres the pointer, so the edge point comes after
     VirtualPointer::get_Instance()->SetPoint(1276.0f, 360.0f);
     float lastX = 0.0f;
     int framesAtEdge = 0;
@@ -180,14 +180,14 @@ TEST_F(PointerDesktopTest, HandlerSelectionFollowsTheDeviceWhenTheModeChanges)
     EXPECT_EQ(m_Controller->GetHandlerDescription()->ToString()->ToUtf8(), "mouse and pad pointer");
     int notified = 0;
     m_Controller->add_HandlerNotified(System::Action<>::FromLambda([&notified] { ++notified; }));
-    m_Mode->SetMode(0);
+    m_Mode->SetMode(Brenvik::InputDevice::Touch);
     EXPECT_EQ(m_Controller->currentHandler.GetObject(), ScriptRuntime::ObjectOf(m_TouchHandler.Get()));
     EXPECT_TRUE(m_TouchHandler->IsEngaged());
     EXPECT_FALSE(m_DeviceHandler->IsEngaged());
     m_TouchHandler->Notify();
     EXPECT_EQ(notified, 1);
     m_Controller->modifierHeld = true;
-    m_Mode->SetMode(2);
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     EXPECT_EQ(m_Controller->currentHandler.GetObject(), ScriptRuntime::ObjectOf(m_DeviceHandler.Get()));
     EXPECT_FALSE(m_Controller->modifierHeld);
     m_TouchHandler->Notify();
@@ -216,17 +216,17 @@ TEST_F(PointerDesktopTest, DeviceChangesNoLongerReachTheControllerOnceItIsDestro
         m_Controller->set_enabled(false);
         m_Controller->set_enabled(true);
     }
-    m_Mode->SetMode(0);
+    m_Mode->SetMode(Brenvik::InputDevice::Touch);
     EXPECT_EQ(m_Controller->currentHandler.GetObject(), ScriptRuntime::ObjectOf(m_TouchHandler.Get()));
     QuarnEngine::Object::DestroyImmediate(m_Controller);
-    m_Mode->SetMode(1);
+    m_Mode->SetMode(Brenvik::InputDevice::MouseKeyboard);
     EXPECT_TRUE(m_DeviceHandler->attached.IsNull()) << "no handler is attached to a destroyed controller";
 }
 
 TEST_F(PointerDesktopTest, TheKitsEventsReachTheControllerOnlyWhenItIsTheActiveReceiver)
 {
     SetDesktop(false);
-    m_Mode->SetMode(0);
+    m_Mode->SetMode(Brenvik::InputDevice::Touch);
     const char* tap = "0.00 1 0 100 360\n0.06 1 3 100 360\n";
     Ref<RecordingReceiver> other = MakeReceiver("other receiver");
     other->set_enabled(true);

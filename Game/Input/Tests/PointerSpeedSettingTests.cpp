@@ -43,7 +43,7 @@ public:
     {
         UseScreen(1280, 720);
         Brenvik::VirtualPointer::get_Instance()->SetPoint(640.0f, 360.0f);
-        m_Mode->SetMode(2);
+        m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
         RunFrame();
         m_Controller->HandleLeftStick(0, Vector2{-1.0f, 0.0f});
         return 640.0f - Brenvik::PointerInputController::get_SharedPointerPosition().x;

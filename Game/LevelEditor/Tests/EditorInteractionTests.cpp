@@ -11,18 +11,38 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Tests/TypedEnumChecks.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Runtime/Input/InputManager.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/Time.h"
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace GameTests
 {
 using Brenvik::EditorInteractionState;
+using Brenvik::EditorMode;
+using Brenvik::InputDevice;
+using Brenvik::InputModeController;
 using QuarnEngine::Vector2;
-namespace EditorModes = Brenvik::EditorModes;
+
+// The pointer mode and the input mode are their enums in the fields, the accessors and the interface: a
+// bare number neither converts to them nor compares with them, and the stored numbers stay.
+static_assert(std::is_same_v<decltype(std::declval<Brenvik::IEditorModeState&>().get_Mode()), EditorMode>);
+static_assert(std::is_same_v<decltype(EditorInteractionState::mode), EditorMode>);
+static_assert(!std::is_invocable_v<decltype(&EditorInteractionState::SetMode), EditorInteractionState&, int32_t>);
+static_assert(std::is_same_v<decltype(std::declval<InputModeController&>().get_Mode()), InputDevice>);
+static_assert(std::is_same_v<decltype(InputModeController::Mode), InputDevice>);
+static_assert(!std::is_invocable_v<decltype(&InputModeController::SetMode), InputModeController&, int32_t>);
+static_assert(TypedEnum<EditorMode> && TypedEnum<InputDevice>);
+static_assert(static_cast<int32_t>(EditorMode::Idle) == 0 && static_cast<int32_t>(EditorMode::Placing) == 2 &&
+              static_cast<int32_t>(EditorMode::Connecting) == 3 && static_cast<int32_t>(EditorMode::Moving) == 4 &&
+              static_cast<int32_t>(EditorMode::ContextMenu) == 5);
+static_assert(static_cast<int32_t>(InputDevice::Touch) == 0 && static_cast<int32_t>(InputDevice::MouseKeyboard) == 1 &&
+              static_cast<int32_t>(InputDevice::Gamepad) == 2);
 
 namespace
 {
@@ -75,21 +95,21 @@ TEST_F(EditorInteractionTest, TheSameModeKeepsItsFrameAndNotifiesNothingAndANewO
     MakeState();
     EXPECT_EQ(m_State->modeChangedFrame, -1);
     EXPECT_TRUE(m_State->IsIdleSettled());
-    m_State->SetMode(EditorModes::kMoving);
+    m_State->SetMode(EditorMode::Moving);
     const int32_t changed = Frame();
     EXPECT_EQ(m_State->modeChangedFrame, changed);
     EXPECT_EQ(m_Notified, 1);
     RunFrame();
-    m_State->SetMode(EditorModes::kMoving);
+    m_State->SetMode(EditorMode::Moving);
     EXPECT_EQ(m_State->modeChangedFrame, changed) << "the same value keeps the frame";
     EXPECT_EQ(m_Notified, 1) << "and notifies nothing";
-    m_State->SetMode(EditorModes::kIdle);
+    m_State->SetMode(EditorMode::Idle);
     EXPECT_FALSE(m_State->IsIdleSettled()) << "the frame of the change";
     RunFrame();
     EXPECT_FALSE(m_State->IsIdleSettled()) << "the next frame";
     RunFrame();
     EXPECT_TRUE(m_State->IsIdleSettled()) << "the frame after";
-    m_State->SetMode(EditorModes::kPlacing);
+    m_State->SetMode(EditorMode::Placing);
     RunFrame();
     RunFrame();
     EXPECT_FALSE(m_State->IsIdleSettled()) << "settled only in mode 0";
@@ -99,13 +119,13 @@ TEST_F(EditorInteractionTest, TheContextMenuOpensAtItsPointAndOnlyAnOpenMenuClos
 {
     MakeState();
     m_State->OpenContextMenu(Vector2{120.0f, 80.0f});
-    EXPECT_EQ(m_State->get_Mode(), EditorModes::kContextMenu);
+    EXPECT_EQ(m_State->get_Mode(), EditorMode::ContextMenu);
     EXPECT_EQ(m_State->contextMenuPosition, (QuarnEngine::Vector3{120.0f, 80.0f, 0.0f}));
     m_State->CloseContextMenu();
-    EXPECT_EQ(m_State->get_Mode(), EditorModes::kIdle);
-    m_State->SetMode(EditorModes::kMoving);
+    EXPECT_EQ(m_State->get_Mode(), EditorMode::Idle);
+    m_State->SetMode(EditorMode::Moving);
     m_State->CloseContextMenu();
-    EXPECT_EQ(m_State->get_Mode(), EditorModes::kMoving) << "a move is no menu";
+    EXPECT_EQ(m_State->get_Mode(), EditorMode::Moving) << "a move is no menu";
     m_State->SetIdle(false);
     m_State->SetIdle(false);
     EXPECT_FALSE(m_State->get_Idle());
@@ -121,7 +141,7 @@ TEST_F(EditorInteractionTest, ALevelStateChangeClosesAnOpenMenuAndTellsTheStates
     const int32_t before = m_Notified;
     m_Broadcaster->ChangeState(9, true);
     RunFrame();
-    EXPECT_EQ(m_State->get_Mode(), EditorModes::kIdle);
+    EXPECT_EQ(m_State->get_Mode(), EditorMode::Idle);
     EXPECT_TRUE(m_State->IsBuildState());
     EXPECT_GE(m_Notified - before, 2) << "the close, then the state's own notification";
 }
@@ -152,7 +172,9 @@ TEST_F(EditorInteractionTest, EveryWatchedSourceCancelsTheToolsOperationOnceUnti
         {"the watched source", [](EditorInteractionTest& t) { t.m_Source->ReportChange(); }},
         {"an undo step", [](EditorInteractionTest& t) { t.m_Undo->Push(ScriptRuntime::New<Brenvik::UndoRecord>()); }},
         {"the input mode",
-         [](EditorInteractionTest& t) { t.m_InputMode->SetMode(t.m_InputMode->get_Mode() == 1 ? 0 : 1); }},
+         [](EditorInteractionTest& t) { t.m_InputMode->SetMode(t.m_InputMode->get_Mode() == Brenvik::InputDevice::MouseKeyboard
+                                             ? Brenvik::InputDevice::Touch
+                                             : Brenvik::InputDevice::MouseKeyboard); }},
         {"the level state", [](EditorInteractionTest& t) { t.m_Broadcaster->ChangeState(8, true); }},
     };
     for (const Case& c : cases)
@@ -175,15 +197,17 @@ TEST_F(EditorInteractionTest, ThePointerIsTheMouseForTouchAndMouseThePadCursorIn
     m_Cursor->position = Vector2{300.0f, 200.0f};
     struct Case
     {
-        int32_t mode;
+        Brenvik::InputDevice mode;
         Vector2 expected;
     };
-    for (const Case& c : {Case{0, {30.0f, 40.0f}}, Case{1, {30.0f, 40.0f}}, Case{2, {300.0f, 200.0f}}})
+    using Brenvik::InputDevice;
+    for (const Case& c : {Case{InputDevice::Touch, {30.0f, 40.0f}}, Case{InputDevice::MouseKeyboard, {30.0f, 40.0f}},
+                          Case{InputDevice::Gamepad, {300.0f, 200.0f}}})
     {
         m_InputMode->Mode = c.mode;
-        EXPECT_EQ(m_Tool->GetPointerPosition(), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(m_Tool->GetPointerPosition(), c.expected) << "mode " << static_cast<int32_t>(c.mode);
     }
-    m_InputMode->Mode = 3;
+    m_InputMode->Mode = static_cast<InputDevice>(3);
     EXPECT_THROW(m_Tool->GetPointerPosition(), ScriptRuntime::ManagedException);
 }
 } // namespace GameTests

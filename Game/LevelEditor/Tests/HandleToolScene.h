@@ -60,7 +60,7 @@ public:
     {
         m_Pointer->TapEvent->Invoke(button);
     }
-    int32_t Mode() { return m_Interaction->get_Mode(); }
+    Brenvik::EditorMode Mode() { return m_Interaction->get_Mode(); }
 
     Ref<Brenvik::EditorObjectDragTool> m_DragTool;
     Ref<Brenvik::EditorPointDragTool> m_PointTool;

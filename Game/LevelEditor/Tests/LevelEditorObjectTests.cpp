@@ -139,8 +139,8 @@ TEST_F(LevelEditorObjectTest, AClickOnTheSelectedPortalFlipsItOnlyWithinTheDragT
 
 TEST_F(LevelEditorObjectTest, ClicksInTheFrameOfAModeChangeOrTheNextAreIgnored)
 {
-    m_Interaction->SetMode(Brenvik::EditorModes::kMoving);
-    m_Interaction->SetMode(Brenvik::EditorModes::kIdle);
+    m_Interaction->SetMode(Brenvik::EditorMode::Moving);
+    m_Interaction->SetMode(Brenvik::EditorMode::Idle);
     const Ref<PointerEventData> tap = Tap(Vector2{}, Vector2{});
     m_Other->OnPointerClick(tap);
     EXPECT_EQ(Selected(), nullptr) << "the frame of the change";
@@ -156,7 +156,7 @@ TEST_F(LevelEditorObjectTest, ARightClickSelectsAndOpensTheMenuAtTheClick)
 {
     m_Other->OnPointerClick(Event(PointerEventData::InputButton::Right, Vector2{40.0f, 50.0f}, Vector2{41.0f, 52.0f}));
     EXPECT_EQ(Selected(), m_Other.Get());
-    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kContextMenu);
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::ContextMenu);
     EXPECT_EQ(m_Interaction->contextMenuPosition, (Vector3{41.0f, 52.0f, 0.0f}));
 }
 
@@ -264,7 +264,7 @@ TEST_F(LevelEditorObjectTest, AMoveKeepsTheAnchorInTheLevelAreaAndACancelPutsThe
     int32_t anchorChanges = 0;
     m_Other->snapAnchor->add_changed(System::Action<>::FromLambda([&anchorChanges] { ++anchorChanges; }));
     m_Other->OnBeginDrag(Tap(Vector2{-5.0f, 1.0f}, Vector2{-5.0f, 1.0f}));
-    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kMoving);
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Moving);
     m_Other->OnDrag(Tap(Vector2{-5.0f, 1.0f}, Vector2{-400.0f, 2.2f}));
     EXPECT_EQ(m_Other->get_transform()->get_position(), (Vector3{-138.0f, 2.0f, 0.0f}));
     EXPECT_EQ(changes, 1);
@@ -274,7 +274,7 @@ TEST_F(LevelEditorObjectTest, AMoveKeepsTheAnchorInTheLevelAreaAndACancelPutsThe
     m_Move->CancelInteraction();
     EXPECT_EQ(m_Other->get_transform()->get_position(), (Vector3{-5.0f, 1.0f, 0.0f}));
     EXPECT_EQ(anchorChanges, 2) << "and of the way back";
-    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle);
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Idle);
     EXPECT_TRUE(m_Interaction->get_Idle());
 }
 } // namespace GameTests

@@ -6,6 +6,7 @@
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Tests/TypedEnumChecks.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -21,18 +22,11 @@ using Brenvik::LevelEditor;
 // The tool mode is its enum in the field, the accessors and the event: a bare number neither converts to it
 // nor compares with it (`get_Mode() != 0` and `set_Mode(3)` do not compile), and the stored number is the
 // one the transfer has always written.
-template <typename T>
-concept ComparesWithNumber = requires(T mode)
-{
-    mode != 0;
-};
 static_assert(std::is_same_v<decltype(std::declval<LevelEditor&>().get_Mode()), EditorToolMode>);
 static_assert(std::is_same_v<decltype(LevelEditor::mode), EditorToolMode>);
 static_assert(!std::is_invocable_v<decltype(&LevelEditor::set_Mode), LevelEditor&, int32_t>);
-static_assert(!std::is_convertible_v<int32_t, EditorToolMode>);
-static_assert(!ComparesWithNumber<EditorToolMode>);
+static_assert(TypedEnum<EditorToolMode>);
 static_assert(std::is_same_v<Brenvik::ModeChange, System::Action<EditorToolMode, EditorToolMode>>);
-static_assert(std::is_same_v<std::underlying_type_t<EditorToolMode>, int32_t>);
 static_assert(static_cast<int32_t>(EditorToolMode::Terrain) == 0 &&
               static_cast<int32_t>(EditorToolMode::Objects) == 1 && static_cast<int32_t>(EditorToolMode::Paths) == 2 &&
               static_cast<int32_t>(EditorToolMode::Validated) == 3);

@@ -34,7 +34,7 @@ public:
         m_Stepper->StartStepping();
         m_Snapper = Make("Snapper")->AddComponent<Brenvik::PlacementSnapper>();
         MakeScene();
-        m_InputMode->SetMode(Brenvik::InputModes::kMouseKeyboard);
+        m_InputMode->SetMode(Brenvik::InputDevice::MouseKeyboard);
         Settle();
     }
     // A rock at the point, its anchor counting its changed events.
@@ -72,11 +72,11 @@ TEST_F(ObjectMoveToolTest, AMouseKeepsItsGrabAndATouchPutsTheAnchorUnderTheFinge
     const struct
     {
         const char* what;
-        int32_t inputMode;
+        Brenvik::InputDevice inputMode;
         Vector3 end;
     } cases[] = {
-        {"mouse", Brenvik::InputModes::kMouseKeyboard, Vector3{5.0f, 3.0f, 0.0f}},
-        {"touch", Brenvik::InputModes::kTouch, Vector3{5.4f, 3.3f, 0.0f}},
+        {"mouse", Brenvik::InputDevice::MouseKeyboard, Vector3{5.0f, 3.0f, 0.0f}},
+        {"touch", Brenvik::InputDevice::Touch, Vector3{5.4f, 3.3f, 0.0f}},
     };
     for (const auto& c : cases)
     {
@@ -90,7 +90,7 @@ TEST_F(ObjectMoveToolTest, AMouseKeepsItsGrabAndATouchPutsTheAnchorUnderTheFinge
         EXPECT_NEAR(end.x, c.end.x, 1e-4f);
         EXPECT_NEAR(end.y, c.end.y, 1e-4f);
         m_Move->EndMove();
-        EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle);
+        EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Idle);
         m_Factory->Destroy(rock);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(ObjectMoveToolTest, ACancelPutsTheObjectBackWithoutAnUndoStep)
     m_Move->CancelInteraction();
     EXPECT_EQ(At(rock), (Vector3{3.0f, 4.0f, 0.0f}));
     EXPECT_EQ(m_Undo->get_StepCount(), 0);
-    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle);
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Idle);
     EXPECT_TRUE(m_Interaction->get_Idle());
 }
 

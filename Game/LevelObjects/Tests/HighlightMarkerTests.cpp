@@ -129,12 +129,12 @@ TEST_F(HighlightMarkerTest, RemovingAnObjectMarkerClosesAnOpenContextMenuOnly)
     Ref<Brenvik::LevelEditorObject> b = Place(kRock, QuarnEngine::Vector3{});
     Ref<Brenvik::LevelEditorObject> c = Place(kRock, QuarnEngine::Vector3{});
     ASSERT_EQ(list->entries->Count(), 3);
-    m_Interaction->SetMode(Brenvik::EditorModes::kMoving);
+    m_Interaction->SetMode(Brenvik::EditorMode::Moving);
     QuarnEngine::Object::DestroyImmediate(a->get_gameObject());
-    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kMoving);
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Moving);
     m_Interaction->OpenContextMenu(QuarnEngine::Vector2{});
     QuarnEngine::Object::DestroyImmediate(b->get_gameObject());
-    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle);
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Idle);
     EXPECT_EQ(list->entries->Count(), 1);
     EXPECT_EQ(list->get_transform()->get_childCount(), 1);
     EXPECT_EQ((*list->entries)[0]->editorObject.Get(), c.Get());

@@ -61,10 +61,10 @@ TEST_F(VirtualPointerTest, ThePadModeRecentresOnTheLowerHalfPixel)
     Start(101, 51);
     EXPECT_EQ(m_Pointer->get_Point(), (Vector2{50, 25}));
     m_Pointer->SetPoint(3, 4);
-    m_Mode->SetMode(Brenvik::InputModes::kMouseKeyboard);
-    m_Mode->SetMode(Brenvik::InputModes::kTouch);
+    m_Mode->SetMode(Brenvik::InputDevice::MouseKeyboard);
+    m_Mode->SetMode(Brenvik::InputDevice::Touch);
     EXPECT_EQ(m_Pointer->get_Point(), (Vector2{3, 4})) << "other modes leave it";
-    m_Mode->SetMode(Brenvik::InputModes::kGamepad);
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     EXPECT_EQ(m_Pointer->get_Point(), (Vector2{50, 25}));
 }
 
@@ -73,7 +73,7 @@ TEST_F(VirtualPointerTest, ADestroyedPointerLeavesTheModesEvent)
     Start(100, 100);
     QuarnEngine::Object::DestroyImmediate(m_Pointer->get_gameObject());
     m_Pointer = nullptr;
-    m_Mode->SetMode(Brenvik::InputModes::kGamepad); // would reach the destroyed pointer
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad); // would reach the destroyed pointer
     EXPECT_EQ(m_Notifications, 0);
 }
 } // namespace VirtualPointerTests

@@ -113,7 +113,7 @@ TEST_F(PathGridModeTest, EnteringThePathModeWithASelectionLoadsAndLeavingItStore
     EXPECT_FALSE(m_Editor->paintedCells);
     EXPECT_EQ(m_Editor->markers->Count(), 0);
     EXPECT_EQ(m_Editor->tiles->Count(), 0);
-    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorModes::kIdle) << "the context menu is closed";
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Idle) << "the context menu is closed";
 
     // Another change of mode neither loads nor stores.
     Select();

@@ -23,14 +23,14 @@ public:
 
 TEST_F(InputModeControllerTest, ChangesAreLoggedAndAnnouncedOnceAndARepeatedModeAnnouncesNothing)
 {
-    EXPECT_EQ(m_Mode->get_Mode(), 2) << "the start mode on a desktop";
+    EXPECT_EQ(m_Mode->get_Mode(), Brenvik::InputDevice::Gamepad) << "the start mode on a desktop";
     int32_t notified = 0;
     m_Mode->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([&notified](Ostrevan::IChangeSource*) { ++notified; }));
-    m_Mode->SetMode(2);
+    m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     EXPECT_EQ(m_Announced, 0);
     EXPECT_EQ(notified, 0);
-    m_Mode->SetMode(1);
-    m_Mode->SetMode(1);
+    m_Mode->SetMode(Brenvik::InputDevice::MouseKeyboard);
+    m_Mode->SetMode(Brenvik::InputDevice::MouseKeyboard);
     EXPECT_EQ(m_Announced, 1);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(CountLogged("Input mode Gamepad -> MouseKeyboard"), 1);
@@ -39,7 +39,7 @@ TEST_F(InputModeControllerTest, ChangesAreLoggedAndAnnouncedOnceAndARepeatedMode
 TEST_F(InputModeControllerTest, ATouchReturnsTheModeToTouchInTheNextFrame)
 {
     StartInput(false);
-    m_Mode->SetMode(1);
+    m_Mode->SetMode(Brenvik::InputDevice::MouseKeyboard);
     m_Announced = 0;
     PlatformTouch touch;
     touch.identity = 7;
@@ -47,7 +47,7 @@ TEST_F(InputModeControllerTest, ATouchReturnsTheModeToTouchInTheNextFrame)
     QuarnTouchesBegan(&touch, 1, &touch, 1);
     ProcessTouchesForFrame();
     RunFrame();
-    EXPECT_EQ(m_Mode->get_Mode(), 0);
+    EXPECT_EQ(m_Mode->get_Mode(), Brenvik::InputDevice::Touch);
     EXPECT_EQ(m_Announced, 1);
     StopInput();
 }

@@ -223,22 +223,23 @@ TEST_F(SelectionRulesTest, ALevelEditorOrLevelStateChangeDropsTheSelectionThenTh
 TEST_F(SelectionRulesTest, ANewSelectionClosesTheContextMenuAndNothingElseTouchesTheMode)
 {
     using namespace Brenvik::LevelStates;
+    using Brenvik::EditorMode;
     struct Case
     {
         const char* what;
         int32_t state;
-        int32_t modeBefore;
+        EditorMode modeBefore;
         bool selectPortalFirst;
         int which; // 0 the portal, 1 the other object, 2 none
-        int32_t modeAfter;
+        EditorMode modeAfter;
     };
     const Case cases[] = {
-        {"portal selected, menu open", kStopped, 5, false, 0, 0},
-        {"portal selected while moving", kStopped, 4, false, 0, 4},
-        {"selection cleared, menu open", kStopped, 5, true, 2, 0},
-        {"the same object again", kStopped, 5, true, 0, 5},
-        {"refused in the building state", kAltBuilding, 5, false, 1, 5},
-        {"clearing nothing", kStopped, 5, false, 2, 5},
+        {"portal selected, menu open", kStopped, EditorMode::ContextMenu, false, 0, EditorMode::Idle},
+        {"portal selected while moving", kStopped, EditorMode::Moving, false, 0, EditorMode::Moving},
+        {"selection cleared, menu open", kStopped, EditorMode::ContextMenu, true, 2, EditorMode::Idle},
+        {"the same object again", kStopped, EditorMode::ContextMenu, true, 0, EditorMode::ContextMenu},
+        {"refused in the building state", kAltBuilding, EditorMode::ContextMenu, false, 1, EditorMode::ContextMenu},
+        {"clearing nothing", kStopped, EditorMode::ContextMenu, false, 2, EditorMode::ContextMenu},
     };
     for (const Case& c : cases)
     {
@@ -253,10 +254,10 @@ TEST_F(SelectionRulesTest, ANewSelectionClosesTheContextMenuAndNothingElseTouche
     }
     // Focusing never closes the menu.
     m_States->ChangeState(kStopped, true);
-    m_Interaction->SetMode(5);
+    m_Interaction->SetMode(Brenvik::EditorMode::ContextMenu);
     m_Selection->SetFocused(m_Other);
     EXPECT_EQ(m_Selection->get_Focused().Get(), Of(m_Other));
-    EXPECT_EQ(m_Interaction->get_Mode(), 5);
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::ContextMenu);
 }
 
 TEST_F(SelectionRulesTest, APickRaisesTheSelectionEventOfTheOldPartThenOfTheNewOne)

@@ -2,6 +2,7 @@
 // them: the cell patterns of each kind (issue bits, state and overlay markers), the state and Finish, the
 // issue lists and texts, sampled-cell marking, and level data that would reach outside a grid.
 #include "Game/Validation/Tests/LevelValidatorFixture.h"
+#include "Game/Tests/TypedEnumChecks.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +22,7 @@ using QuarnEngine::Vector3;
 // nor is taken for it, and the numbers are the ones the rules have always held.
 static_assert(std::is_same_v<decltype(Brenvik::CellRule::expected), Brenvik::CellExpect>);
 static_assert(!std::is_invocable_v<decltype(&LevelValidator::ExpectedMatches), int32_t, int32_t>);
-static_assert(!std::is_convertible_v<int32_t, Brenvik::CellExpect>);
+static_assert(TypedEnum<Brenvik::CellExpect>);
 static_assert(static_cast<int32_t>(Brenvik::CellExpect::Ignore) == -1 &&
               static_cast<int32_t>(Brenvik::CellExpect::Solid) == 3);
 
