@@ -1,0 +1,42 @@
+#pragma once
+// QuarnEngine.Networking.UploadHandler: what supplies a web request's body, and UploadHandlerRaw, a
+// copy of a byte array taken when it is made. The native handler lives in nativeHandle (0 once
+// disposed). Main thread, except the finaliser.
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace QuarnEngine::Networking
+{
+class UploadHandler : public System::Object, public System::IDisposable
+{
+    SCRIPT_CLASS(UploadHandler, System::Object)
+
+public:
+    ~UploadHandler() override;
+
+    // Releases the native handler once; later calls do nothing.
+    void Dispose() override;
+    // The body's media type as sent in "Content-Type".
+    void set_contentType(ScriptRuntime::Ref<System::String> value) { SetContentType(value); }
+
+    void* nativeHandle = nullptr;
+
+protected:
+    // The base keeps no type.
+    virtual void SetContentType(ScriptRuntime::Ref<System::String> newContentType) {}
+
+private:
+    void ReleaseNative();
+};
+
+class UploadHandlerRaw final : public UploadHandler
+{
+    SCRIPT_CLASS(UploadHandlerRaw, UploadHandler)
+
+public:
+    // An empty array raises ArgumentException; null gives a handler without a body.
+    void Ctor(ScriptRuntime::Ref<System::Array<uint8_t>> data);
+
+protected:
+    void SetContentType(ScriptRuntime::Ref<System::String> newContentType) override;
+};
+} // namespace QuarnEngine::Networking
