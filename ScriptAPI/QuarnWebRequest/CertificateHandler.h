@@ -5,7 +5,7 @@
 
 namespace QuarnEngine::Networking
 {
-class CertificateHandler : public System::Object, public System::IDisposable
+class CertificateHandler : public System::Object
 {
     SCRIPT_CLASS(CertificateHandler, System::Object)
 
@@ -13,8 +13,9 @@ public:
     ~CertificateHandler() override;
 
     // Releases the native handler once; later calls do nothing.
-    void Dispose() override;
+    void Dispose();
 
+    // The first field, where the natives read it: the class takes no interface, whose table would come first.
     void* nativeHandle = nullptr;
 
 protected:

@@ -7,7 +7,7 @@
 
 namespace QuarnEngine::Networking
 {
-class DownloadHandler : public System::Object, public System::IDisposable
+class DownloadHandler : public System::Object
 {
     SCRIPT_CLASS(DownloadHandler, System::Object)
 
@@ -15,12 +15,13 @@ public:
     ~DownloadHandler() override;
 
     // Releases the native handler once; later calls do nothing.
-    void Dispose() override;
+    void Dispose();
     ScriptRuntime::Ref<System::Array<uint8_t>> get_data() { return GetData(); }
     ScriptRuntime::Ref<System::String> get_text() { return GetText(); }
     // The response's "Content-Type", empty before the headers arrived.
     ScriptRuntime::Ref<System::String> GetContentType();
 
+    // The first field, where the natives read it: the class takes no interface, whose table would come first.
     void* nativeHandle = nullptr;
 
 protected:

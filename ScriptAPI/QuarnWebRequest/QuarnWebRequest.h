@@ -17,7 +17,7 @@ namespace QuarnEngine::Networking
 {
 class QuarnWebRequestAsyncOperation;
 
-class QuarnWebRequest final : public System::Object, public System::IDisposable
+class QuarnWebRequest final : public System::Object
 {
     SCRIPT_CLASS(QuarnWebRequest, System::Object)
 
@@ -71,8 +71,9 @@ public:
     // code's text.
     ScriptRuntime::Ref<System::String> get_error();
 
-    void Dispose() override;
+    void Dispose();
 
+    // The first field, where the natives read it: the class takes no interface, whose table would come first.
     void* nativeHandle = nullptr;
     ScriptRuntime::Ref<DownloadHandler> downloadHandler;
     ScriptRuntime::Ref<UploadHandler> uploadHandler;

@@ -6,7 +6,7 @@
 
 namespace QuarnEngine::Networking
 {
-class UploadHandler : public System::Object, public System::IDisposable
+class UploadHandler : public System::Object
 {
     SCRIPT_CLASS(UploadHandler, System::Object)
 
@@ -14,10 +14,11 @@ public:
     ~UploadHandler() override;
 
     // Releases the native handler once; later calls do nothing.
-    void Dispose() override;
+    void Dispose();
     // The body's media type as sent in "Content-Type".
     void set_contentType(ScriptRuntime::Ref<System::String> value) { SetContentType(value); }
 
+    // The first field, where the natives read it: the class takes no interface, whose table would come first.
     void* nativeHandle = nullptr;
 
 protected:

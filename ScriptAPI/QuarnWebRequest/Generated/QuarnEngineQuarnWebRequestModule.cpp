@@ -20,10 +20,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
     [[gnu::noinline]] static void Define_QuarnEngine_Networking_CertificateHandler(Image* image)
     {
         DefineClass<::QuarnEngine::Networking::CertificateHandler>(image, "QuarnEngine.Networking", "CertificateHandler")
-            .Interface<::System::IDisposable>()
             .Field("nativeHandle", &::QuarnEngine::Networking::CertificateHandler::nativeHandle)
             .Constructor()
-            .Method<&::QuarnEngine::Networking::CertificateHandler::Dispose>("Dispose", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::QuarnEngine::Networking::CertificateHandler::Dispose>("Dispose")
             .Method<&::QuarnEngine::Networking::CertificateHandler::ValidateCertificate>("ValidateCertificate", kMethodFamily | kMethodVirtual)
             .Method<&::QuarnEngine::Networking::CertificateHandler::ValidateCertificateNative>("ValidateCertificateNative", kMethodPrivate)
             .Method<&::QuarnEngine::Networking::CertificateHandler::ReleaseNative>("ReleaseNative", kMethodPrivate);
@@ -31,10 +30,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
     [[gnu::noinline]] static void Define_QuarnEngine_Networking_DownloadHandler(Image* image)
     {
         DefineClass<::QuarnEngine::Networking::DownloadHandler>(image, "QuarnEngine.Networking", "DownloadHandler")
-            .Interface<::System::IDisposable>()
             .Field("nativeHandle", &::QuarnEngine::Networking::DownloadHandler::nativeHandle)
             .Constructor()
-            .Method<&::QuarnEngine::Networking::DownloadHandler::Dispose>("Dispose", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::QuarnEngine::Networking::DownloadHandler::Dispose>("Dispose")
             .Method<&::QuarnEngine::Networking::DownloadHandler::get_data>("get_data")
             .Method<&::QuarnEngine::Networking::DownloadHandler::get_text>("get_text")
             .Method<&::QuarnEngine::Networking::DownloadHandler::GetContentType>("GetContentType")
@@ -52,10 +50,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
     [[gnu::noinline]] static void Define_QuarnEngine_Networking_UploadHandler(Image* image)
     {
         DefineClass<::QuarnEngine::Networking::UploadHandler>(image, "QuarnEngine.Networking", "UploadHandler")
-            .Interface<::System::IDisposable>()
             .Field("nativeHandle", &::QuarnEngine::Networking::UploadHandler::nativeHandle)
             .Constructor()
-            .Method<&::QuarnEngine::Networking::UploadHandler::Dispose>("Dispose", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::QuarnEngine::Networking::UploadHandler::Dispose>("Dispose")
             .Method<&::QuarnEngine::Networking::UploadHandler::set_contentType>("set_contentType")
             .Method<&::QuarnEngine::Networking::UploadHandler::SetContentType>("SetContentType", kMethodFamily | kMethodVirtual)
             .Method<&::QuarnEngine::Networking::UploadHandler::ReleaseNative>("ReleaseNative", kMethodPrivate);
@@ -69,7 +66,6 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
     [[gnu::noinline]] static void Define_QuarnEngine_Networking_QuarnWebRequest(Image* image)
     {
         DefineClass<::QuarnEngine::Networking::QuarnWebRequest>(image, "QuarnEngine.Networking", "QuarnWebRequest")
-            .Interface<::System::IDisposable>()
             .Field("nativeHandle", &::QuarnEngine::Networking::QuarnWebRequest::nativeHandle)
             .Field("downloadHandler", &::QuarnEngine::Networking::QuarnWebRequest::downloadHandler)
             .Field("uploadHandler", &::QuarnEngine::Networking::QuarnWebRequest::uploadHandler)
@@ -104,7 +100,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
             .Method<&::QuarnEngine::Networking::QuarnWebRequest::get_responseCode>("get_responseCode")
             .Method<&::QuarnEngine::Networking::QuarnWebRequest::get_downloadProgress>("get_downloadProgress")
             .Method<&::QuarnEngine::Networking::QuarnWebRequest::get_error>("get_error")
-            .Method<&::QuarnEngine::Networking::QuarnWebRequest::Dispose>("Dispose", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::QuarnEngine::Networking::QuarnWebRequest::Dispose>("Dispose")
             .Method<&::QuarnEngine::Networking::QuarnWebRequest::CheckModifiable>("CheckModifiable", kMethodPrivate)
             .Method<&::QuarnEngine::Networking::QuarnWebRequest::CheckResult>("CheckResult", kMethodPrivate)
             .Method<&::QuarnEngine::Networking::QuarnWebRequest::DisposeHandlers>("DisposeHandlers", kMethodPrivate)
