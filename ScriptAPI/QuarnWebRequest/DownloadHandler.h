@@ -25,7 +25,7 @@ public:
     void* nativeHandle = nullptr;
 
 protected:
-    // The bytes received so far; the base has none.
+    // The bytes the handler holds; the base holds none.
     virtual ScriptRuntime::Ref<System::Array<uint8_t>> GetData() { return nullptr; }
     // The data as UTF-8; empty without data.
     virtual ScriptRuntime::Ref<System::String> GetText();
