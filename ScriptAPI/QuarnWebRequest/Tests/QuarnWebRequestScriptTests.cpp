@@ -230,7 +230,9 @@ TEST_F(QuarnWebRequestScriptTest, SendingAndSettingRaiseWhenTheRequestCannotTake
         const Raised raised = RaisedBy(test.call);
         EXPECT_EQ(raised.className, test.exception);
         if (test.message != nullptr)
+        {
             EXPECT_EQ(raised.message, test.message);
+        }
     }
     EXPECT_EQ(Utf8(sent->get_url()), url) << "a refused setter changes nothing";
     EXPECT_EQ(sent->get_downloadHandler().Get(), handler.Get());
@@ -477,7 +479,9 @@ TEST_F(QuarnWebRequestScriptTest, RedirectToGivesTheAbsoluteTargetOrRaisesWhenGi
         Ref<System::String> target;
         EXPECT_EQ(RaisedBy([&] { target = WebRequestUtils::RedirectTo(base, redirect); }).className, test.exception);
         if (test.target != nullptr)
+        {
             EXPECT_EQ(Utf8(target), test.target);
+        }
     }
 }
 
