@@ -62,11 +62,11 @@ ScriptingObjectPtr NewScriptObject(WebRequestCompletion* completion, ScriptingCl
     return object;
 }
 
-const WebRequestOperationHooks s_Hooks = [] {
+const WebRequestOperationHooks s_Hooks = []
+{
     WebRequestOperationHooks hooks;
-    hooks.newOperation = [](QuarnWebRequestProto& request) -> WebRequestCompletion* {
-        return QuarnWebRequestAsyncOperation::Create(request);
-    };
+    hooks.newOperation = [](QuarnWebRequestProto& request) -> WebRequestCompletion*
+    { return QuarnWebRequestAsyncOperation::Create(request); };
     hooks.newScriptObject = &NewScriptObject;
     return hooks;
 }();

@@ -138,7 +138,8 @@ core::string ResolveUrlReference(const core::string& baseText, const core::strin
             }
             else
             {
-                path = RemoveDotSegments(reference.path[0] == '/' ? std::string(reference.path) : Merge(base, reference.path));
+                path = RemoveDotSegments(reference.path[0] == '/' ? std::string(reference.path)
+                                                                  : Merge(base, reference.path));
                 target.hasQuery = reference.hasQuery;
                 target.query = reference.query;
             }

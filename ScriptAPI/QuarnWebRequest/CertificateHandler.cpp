@@ -1,9 +1,7 @@
 #include "ScriptAPI/QuarnWebRequest/CertificateHandler.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Logging/LogAssert.h"
-
-#include <string>
+#include "ScriptAPI/QuarnWebRequest/NativeHandles.h"
 
 namespace QuarnEngine::Networking
 {
@@ -13,19 +11,9 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking
     s_Release("QuarnEngine.Networking.CertificateHandler::Release()");
 } // namespace CertificateHandlerCpp
 
-// A finaliser may not throw: a failed release is logged instead of raised.
 CertificateHandler::~CertificateHandler()
 {
-    try
-    {
-        ReleaseNative();
-    }
-    catch (const ScriptRuntime::ManagedException& exception)
-    {
-        const std::string message =
-            "A certificate handler could not be released: " + exception.Get()->ToString()->ToUtf8();
-        ErrorString(message.c_str());
-    }
+    NativeHandles::ReleaseFromFinaliser("A certificate handler", [this] { ReleaseNative(); });
 }
 
 void CertificateHandler::Dispose()
@@ -35,9 +23,6 @@ void CertificateHandler::Dispose()
 
 void CertificateHandler::ReleaseNative()
 {
-    if (nativeHandle == nullptr)
-        return;
-    CertificateHandlerCpp::s_Release(this);
-    nativeHandle = nullptr;
+    NativeHandles::ReleaseOnce(this, nativeHandle, CertificateHandlerCpp::s_Release);
 }
 } // namespace QuarnEngine::Networking

@@ -1,9 +1,7 @@
 #include "ScriptAPI/QuarnWebRequest/DownloadHandler.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Logging/LogAssert.h"
-
-#include <string>
+#include "ScriptAPI/QuarnWebRequest/NativeHandles.h"
 
 namespace QuarnEngine::Networking
 {
@@ -14,23 +12,16 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__GetContentType>
     s_GetContentType("QuarnEngine.Networking.DownloadHandler::GetContentType()");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__InternalGetByteArray>
-    s_InternalGetByteArray("QuarnEngine.Networking.DownloadHandler::InternalGetByteArray(QuarnEngine.Networking.DownloadHandler)");
+    s_InternalGetByteArray(
+        "QuarnEngine.Networking.DownloadHandler::InternalGetByteArray(QuarnEngine.Networking.DownloadHandler)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking_DownloadHandlerBuffer__Create>
-    s_CreateBuffer("QuarnEngine.Networking.DownloadHandlerBuffer::Create(QuarnEngine.Networking.DownloadHandlerBuffer)");
+    s_CreateBuffer(
+        "QuarnEngine.Networking.DownloadHandlerBuffer::Create(QuarnEngine.Networking.DownloadHandlerBuffer)");
 } // namespace DownloadHandlerCpp
 
-// A finaliser may not throw: a failed release is logged instead of raised.
 DownloadHandler::~DownloadHandler()
 {
-    try
-    {
-        ReleaseNative();
-    }
-    catch (const ScriptRuntime::ManagedException& exception)
-    {
-        const std::string message = "A download handler could not be released: " + exception.Get()->ToString()->ToUtf8();
-        ErrorString(message.c_str());
-    }
+    NativeHandles::ReleaseFromFinaliser("A download handler", [this] { ReleaseNative(); });
 }
 
 void DownloadHandler::Dispose()
@@ -40,10 +31,7 @@ void DownloadHandler::Dispose()
 
 void DownloadHandler::ReleaseNative()
 {
-    if (nativeHandle == nullptr)
-        return;
-    DownloadHandlerCpp::s_Release(this);
-    nativeHandle = nullptr;
+    NativeHandles::ReleaseOnce(this, nativeHandle, DownloadHandlerCpp::s_Release);
 }
 
 ScriptRuntime::Ref<System::String> DownloadHandler::GetContentType()
@@ -59,7 +47,8 @@ ScriptRuntime::Ref<System::String> DownloadHandler::GetText()
     return System::Text::Encoding::get_UTF8()->GetString(data);
 }
 
-ScriptRuntime::Ref<System::Array<uint8_t>> DownloadHandler::InternalGetByteArray(ScriptRuntime::Ref<DownloadHandler> handler)
+ScriptRuntime::Ref<System::Array<uint8_t>>
+DownloadHandler::InternalGetByteArray(ScriptRuntime::Ref<DownloadHandler> handler)
 {
     return ScriptRuntime::Ref<System::Array<uint8_t>>::FromObject(
         reinterpret_cast<System::Object*>(DownloadHandlerCpp::s_InternalGetByteArray(handler.Get())));

@@ -19,8 +19,8 @@ constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequ
     s_BeginWebRequest("QuarnEngine.Networking.QuarnWebRequest::BeginWebRequest()");
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__Abort>
     s_Abort("QuarnEngine.Networking.QuarnWebRequest::Abort()");
-constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetMethod>
-    s_SetMethod("QuarnEngine.Networking.QuarnWebRequest::SetMethod(QuarnEngine.Networking.QuarnWebRequest/QuarnWebRequestMethod)");
+constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetMethod> s_SetMethod(
+    "QuarnEngine.Networking.QuarnWebRequest::SetMethod(QuarnEngine.Networking.QuarnWebRequest/QuarnWebRequestMethod)");
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetCustomMethod>
     s_SetCustomMethod("QuarnEngine.Networking.QuarnWebRequest::SetCustomMethod(System.String)");
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__GetError>
@@ -46,11 +46,14 @@ constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequ
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetChunked>
     s_SetChunked("QuarnEngine.Networking.QuarnWebRequest::SetChunked(System.Boolean)");
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetUploadHandler>
-    s_SetUploadHandler("QuarnEngine.Networking.QuarnWebRequest::SetUploadHandler(QuarnEngine.Networking.UploadHandler)");
+    s_SetUploadHandler(
+        "QuarnEngine.Networking.QuarnWebRequest::SetUploadHandler(QuarnEngine.Networking.UploadHandler)");
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetDownloadHandler>
-    s_SetDownloadHandler("QuarnEngine.Networking.QuarnWebRequest::SetDownloadHandler(QuarnEngine.Networking.DownloadHandler)");
+    s_SetDownloadHandler(
+        "QuarnEngine.Networking.QuarnWebRequest::SetDownloadHandler(QuarnEngine.Networking.DownloadHandler)");
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__GetWebErrorString>
-    s_GetWebErrorString("QuarnEngine.Networking.QuarnWebRequest::GetWebErrorString(QuarnEngine.Networking.QuarnWebRequest/QuarnWebRequestError)");
+    s_GetWebErrorString("QuarnEngine.Networking.QuarnWebRequest::GetWebErrorString(QuarnEngine.Networking."
+                        "QuarnWebRequest/QuarnWebRequestError)");
 constinit ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__GetHTTPStatusString>
     s_GetHTTPStatusString("QuarnEngine.Networking.QuarnWebRequest::GetHTTPStatusString(System.Int64)");
 
@@ -86,19 +89,14 @@ void QuarnWebRequest::Ctor(ScriptRuntime::Ref<System::String> url, ScriptRuntime
     set_uploadHandler(upload);
 }
 
-// A finaliser may not throw: a failed release is logged instead of raised.
 QuarnWebRequest::~QuarnWebRequest()
 {
-    try
-    {
-        DisposeHandlers();
-        ReleaseNative();
-    }
-    catch (const ScriptRuntime::ManagedException& exception)
-    {
-        const std::string message = "A web request could not be released: " + exception.Get()->ToString()->ToUtf8();
-        ErrorString(message.c_str());
-    }
+    NativeHandles::ReleaseFromFinaliser("A web request",
+                                        [this]
+                                        {
+                                            DisposeHandlers();
+                                            ReleaseNative();
+                                        });
 }
 
 ScriptRuntime::Ref<QuarnWebRequest> QuarnWebRequest::Get(ScriptRuntime::Ref<System::String> uri)

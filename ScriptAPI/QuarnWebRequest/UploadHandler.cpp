@@ -1,9 +1,7 @@
 #include "ScriptAPI/QuarnWebRequest/UploadHandler.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Logging/LogAssert.h"
-
-#include <string>
+#include "ScriptAPI/QuarnWebRequest/NativeHandles.h"
 
 namespace QuarnEngine::Networking
 {
@@ -11,24 +9,16 @@ namespace UploadHandlerCpp
 {
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking_UploadHandler__Release>
     s_Release("QuarnEngine.Networking.UploadHandler::Release()");
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking_UploadHandlerRaw__Create>
-    s_CreateRaw("QuarnEngine.Networking.UploadHandlerRaw::Create(QuarnEngine.Networking.UploadHandlerRaw,System.Byte[])");
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking_UploadHandlerRaw__InternalSetContentType>
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Networking_UploadHandlerRaw__Create> s_CreateRaw(
+    "QuarnEngine.Networking.UploadHandlerRaw::Create(QuarnEngine.Networking.UploadHandlerRaw,System.Byte[])");
+constinit ScriptRuntime::InternalCall<
+    ScriptBindingTypes::QuarnEngine_Networking_UploadHandlerRaw__InternalSetContentType>
     s_SetContentType("QuarnEngine.Networking.UploadHandlerRaw::InternalSetContentType(System.String)");
 } // namespace UploadHandlerCpp
 
-// A finaliser may not throw: a failed release is logged instead of raised.
 UploadHandler::~UploadHandler()
 {
-    try
-    {
-        ReleaseNative();
-    }
-    catch (const ScriptRuntime::ManagedException& exception)
-    {
-        const std::string message = "An upload handler could not be released: " + exception.Get()->ToString()->ToUtf8();
-        ErrorString(message.c_str());
-    }
+    NativeHandles::ReleaseFromFinaliser("An upload handler", [this] { ReleaseNative(); });
 }
 
 void UploadHandler::Dispose()
@@ -38,10 +28,7 @@ void UploadHandler::Dispose()
 
 void UploadHandler::ReleaseNative()
 {
-    if (nativeHandle == nullptr)
-        return;
-    UploadHandlerCpp::s_Release(this);
-    nativeHandle = nullptr;
+    NativeHandles::ReleaseOnce(this, nativeHandle, UploadHandlerCpp::s_Release);
 }
 
 void UploadHandlerRaw::Ctor(ScriptRuntime::Ref<System::Array<uint8_t>> data)

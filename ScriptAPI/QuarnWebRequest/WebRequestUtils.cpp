@@ -16,7 +16,7 @@ core::string TextOf(const ScriptRuntime::Ref<System::String>& text)
 } // namespace WebRequestUtilsCpp
 
 ScriptRuntime::Ref<System::String> WebRequestUtils::RedirectTo(ScriptRuntime::Ref<System::String> baseUri,
-                                                              ScriptRuntime::Ref<System::String> redirectUri)
+                                                               ScriptRuntime::Ref<System::String> redirectUri)
 {
     if (redirectUri.IsNull())
         ScriptRuntime::ThrowArgumentNull("redirectUri");
@@ -28,8 +28,8 @@ ScriptRuntime::Ref<System::String> WebRequestUtils::RedirectTo(ScriptRuntime::Re
         ScriptRuntime::ThrowArgumentNull("baseUri");
     const core::string base = WebRequestUtilsCpp::TextOf(baseUri);
     if (!HasUrlScheme(base))
-        ScriptRuntime::RaiseNew<System::FormatException>("Invalid URI: the base of a redirect is not an absolute URI: " +
-                                                         baseUri->ToUtf8());
+        ScriptRuntime::RaiseNew<System::FormatException>(
+            "Invalid URI: the base of a redirect is not an absolute URI: " + baseUri->ToUtf8());
     return System::String::FromUtf8(ResolveUrlReference(base, redirect).c_str());
 }
 } // namespace QuarnEngineInternal

@@ -1,5 +1,5 @@
 // The web request script API over the module's natives: a local file fetched from script code
-// completing (its operation linked to its script object) only when the main-thread jobs run, a missing
+// completing (its operation linked to its script object until then) only when the main-thread jobs run, a missing
 // file as an HTTP error, the exceptions of sending and of the setters, the method names, Dispose, the
 // natives' receiver checks and refused setters, and redirects resolved by the script side's
 // WebRequestUtils.RedirectTo on the pipeline's worker, its failure logged.
@@ -10,6 +10,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
+#include "Runtime/Misc/WebRequestAsyncOperation.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
@@ -106,28 +107,19 @@ protected:
     {
         // A finished request lives until its completion job ran and its script objects are gone.
         ScriptRuntime::CollectGarbage();
-        EXPECT_TRUE(RunUntil([] {
-            ScriptRuntime::DrainDeferredReleases();
-            return QuarnWebRequestManager::Get().GetLiveRequestCount() == 0;
-        })) << "a request outlived its script object";
+        EXPECT_TRUE(RunUntil(
+            []
+            {
+                ScriptRuntime::DrainDeferredReleases();
+                return QuarnWebRequestManager::Get().GetLiveRequestCount() == 0;
+            }))
+            << "a request outlived its script object";
         SetWebRequestRedirectResolver(nullptr);
         DestroyBackgroundJobQueue();
         ScriptAPIFixture::TearDown();
     }
 
-    // Runs the main-thread jobs until done holds; false when it never does (a bounded number of
-    // rounds, each yielding to the workers; no clock involved).
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        for (int round = 0; round < 2000000; ++round)
-        {
-            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
-            if (done())
-                return true;
-            std::this_thread::yield();
-        }
-        return false;
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return RunMainThreadJobsUntil(done); }
 
     std::string FileUrl(const char* name) const { return "file://" + (m_Folder / name); }
 
@@ -148,12 +140,27 @@ TEST_F(QuarnWebRequestScriptTest, FileRequestCompletesWithTheFileBytesWhenSentFr
     EXPECT_STREQ(operation.Get()->GetClass()->GetImage()->GetFileName(), "QuarnEngine.QuarnWebRequestModule.dll");
     EXPECT_EQ(operation->get_webRequest().Get(), request.Get());
     EXPECT_FALSE(request->get_isModifiable());
+    // The script object reaches the native operation (the async operations' base) through its field;
+    // the operation holds the request and the script object until its completion.
+    auto* native = static_cast<::QuarnWebRequestAsyncOperation*>(static_cast<::AsyncOperation*>(operation->m_Ptr));
+    EXPECT_EQ(native->GetRequest(), &NativeOf(request));
+    EXPECT_TRUE(native->HasScriptObject());
+    // The workers finish the read; the main thread runs none of its jobs meanwhile.
+    bool done = false;
+    for (int round = 0; round < 2000000 && !done; ++round)
+    {
+        done = request->get_isDone();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(done);
+    EXPECT_NE(native->GetRequest(), nullptr) << "the completion waits for the main-thread jobs";
+    EXPECT_TRUE(native->HasScriptObject());
+    ASSERT_TRUE(RunUntil([&] { return native->GetRequest() == nullptr; }));
+    EXPECT_FALSE(native->HasScriptObject()) << "the completion lets the script object go";
     int completions = 0;
     operation->add_completed(System::Action<Ref<QuarnEngine::AsyncOperation>>::FromLambda(
         [&completions](Ref<QuarnEngine::AsyncOperation>) { ++completions; }));
-    ASSERT_TRUE(RunUntil([&] { return request->get_isDone(); }));
-    EXPECT_EQ(completions, 0) << "the completion waits for the main-thread jobs";
-    ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
+    EXPECT_EQ(completions, 1) << "a handler added once done runs at once";
 
     EXPECT_TRUE(operation->get_isDone());
     EXPECT_EQ(operation->get_progress(), 1.0f);
@@ -221,8 +228,7 @@ TEST_F(QuarnWebRequestScriptTest, SendingAndSettingRaiseWhenTheRequestCannotTake
          "ArgumentException", nullptr},
         {"an empty method", [&] { ScriptRuntime::New<ScriptRequest>(Text(url), Text("")); }, "ArgumentException",
          nullptr},
-        {"an empty upload", [&] { ScriptRuntime::New<UploadHandlerRaw>(ByteArray("")); }, "ArgumentException",
-         nullptr},
+        {"an empty upload", [&] { ScriptRuntime::New<UploadHandlerRaw>(ByteArray("")); }, "ArgumentException", nullptr},
     };
     for (const Case& test : cases)
     {
@@ -243,7 +249,8 @@ TEST_F(QuarnWebRequestScriptTest, SendingAndSettingRaiseWhenTheRequestCannotTake
     // A null upload is a request without a body; a handler takes its content type.
     Ref<UploadHandlerRaw> empty = ScriptRuntime::New<UploadHandlerRaw>(Ref<System::Array<uint8_t>>());
     empty->set_contentType(Text("application/octet-stream"));
-    EXPECT_STREQ(static_cast<::UploadHandler*>(empty->nativeHandle)->GetContentType().c_str(), "application/octet-stream");
+    EXPECT_STREQ(static_cast<::UploadHandler*>(empty->nativeHandle)->GetContentType().c_str(),
+                 "application/octet-stream");
     EXPECT_EQ(static_cast<::UploadHandler*>(empty->nativeHandle)->GetRemainingBytes(), 0u);
     empty->Dispose();
 }
@@ -257,8 +264,8 @@ TEST_F(QuarnWebRequestScriptTest, MethodSelectsTheNumberedMethodOrSendsTheUpperC
         const char* custom;
     };
     const Case cases[] = {
-        {"get", WebRequestMethod::Get, ""},   {"Post", WebRequestMethod::Post, ""},
-        {"PUT", WebRequestMethod::Put, ""},   {"head", WebRequestMethod::Head, ""},
+        {"get", WebRequestMethod::Get, ""},           {"Post", WebRequestMethod::Post, ""},
+        {"PUT", WebRequestMethod::Put, ""},           {"head", WebRequestMethod::Head, ""},
         {"patch", WebRequestMethod::Custom, "PATCH"}, {"Delete", WebRequestMethod::Custom, "DELETE"},
     };
     for (const Case& test : cases)
@@ -315,8 +322,8 @@ TEST_F(QuarnWebRequestScriptTest, InstanceNativesRaiseArgumentNullWhenTheNativeO
     gone.certificate = ScriptRuntime::New<CertificateHandler>();
     System::Object* request = gone.request.Get();
 
-#define QUARN_NATIVE(Class, Method, Signature)                                                                  \
-    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_##Class##__##Method> s_##Class##Method(       \
+#define QUARN_NATIVE(Class, Method, Signature)                                                                         \
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_##Class##__##Method> s_##Class##Method(           \
         "QuarnEngine.Networking." #Class "::" #Method Signature)
     QUARN_NATIVE(QuarnWebRequest, Release, "()");
     QUARN_NATIVE(QuarnWebRequest, BeginWebRequest, "()");
@@ -392,7 +399,8 @@ TEST_F(QuarnWebRequestScriptTest, SettersAnswerCannotModifyWithoutRaisingWhenThe
     static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetUrl> s_SetUrl(
         "QuarnEngine.Networking.QuarnWebRequest::SetUrl(System.String)");
     static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetMethod> s_SetMethod(
-        "QuarnEngine.Networking.QuarnWebRequest::SetMethod(QuarnEngine.Networking.QuarnWebRequest/QuarnWebRequestMethod)");
+        "QuarnEngine.Networking.QuarnWebRequest::SetMethod(QuarnEngine.Networking.QuarnWebRequest/"
+        "QuarnWebRequestMethod)");
     static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetCustomMethod> s_SetCustom(
         "QuarnEngine.Networking.QuarnWebRequest::SetCustomMethod(System.String)");
     static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetChunked> s_SetChunked(
@@ -402,7 +410,8 @@ TEST_F(QuarnWebRequestScriptTest, SettersAnswerCannotModifyWithoutRaisingWhenThe
     static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetDownloadHandler> s_SetDownload(
         "QuarnEngine.Networking.QuarnWebRequest::SetDownloadHandler(QuarnEngine.Networking.DownloadHandler)");
     static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__GetWebErrorString> s_ErrorText(
-        "QuarnEngine.Networking.QuarnWebRequest::GetWebErrorString(QuarnEngine.Networking.QuarnWebRequest/QuarnWebRequestError)");
+        "QuarnEngine.Networking.QuarnWebRequest::GetWebErrorString(QuarnEngine.Networking.QuarnWebRequest/"
+        "QuarnWebRequestError)");
     static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__GetHTTPStatusString> s_StatusText(
         "QuarnEngine.Networking.QuarnWebRequest::GetHTTPStatusString(System.Int64)");
 
@@ -461,19 +470,15 @@ TEST_F(QuarnWebRequestScriptTest, RedirectToGivesTheAbsoluteTargetOrRaisesWhenGi
         const char* exception;
     };
     const Case cases[] = {
-        {"http://h/x/y", "../a", "http://h/a", ""},
-        {"http://h/x/y", "/root?q=1", "http://h/root?q=1", ""},
-        {"http://h/x/y", "//other/p", "http://other/p", ""},
-        {"https://h/x", "http://o/p/./q/../r", "http://o/p/r", ""},
-        {nullptr, "http://o/p", "http://o/p", ""},
-        {"not/absolute", "../a", nullptr, "FormatException"},
-        {nullptr, "../a", nullptr, "ArgumentNullException"},
-        {"http://h/x", nullptr, nullptr, "ArgumentNullException"},
+        {"http://h/x/y", "../a", "http://h/a", ""},          {"http://h/x/y", "/root?q=1", "http://h/root?q=1", ""},
+        {"http://h/x/y", "//other/p", "http://other/p", ""}, {"https://h/x", "http://o/p/./q/../r", "http://o/p/r", ""},
+        {nullptr, "http://o/p", "http://o/p", ""},           {"not/absolute", "../a", nullptr, "FormatException"},
+        {nullptr, "../a", nullptr, "ArgumentNullException"}, {"http://h/x", nullptr, nullptr, "ArgumentNullException"},
     };
     for (const Case& test : cases)
     {
-        SCOPED_TRACE(::testing::Message() << (test.base ? test.base : "<null>") << " + "
-                                          << (test.redirect ? test.redirect : "<null>"));
+        SCOPED_TRACE(::testing::Message()
+                     << (test.base ? test.base : "<null>") << " + " << (test.redirect ? test.redirect : "<null>"));
         Ref<System::String> base = test.base != nullptr ? Text(test.base) : Ref<System::String>();
         Ref<System::String> redirect = test.redirect != nullptr ? Text(test.redirect) : Ref<System::String>();
         Ref<System::String> target;
