@@ -1,7 +1,7 @@
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "ScriptAPI/QuarnWebRequest/NativeHandles.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
 
 #include <string>
