@@ -1371,6 +1371,151 @@ void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2()
     ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged2));
 }
 
+void Register_QuarnEngine_Networking_CertificateHandler__Release()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.CertificateHandler::Release", reinterpret_cast<const void*>(&CertificateHandlerBindings::Release));
+}
+
+void Register_QuarnEngine_Networking_DownloadHandler__InternalGetByteArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandler::InternalGetByteArray", reinterpret_cast<const void*>(&DownloadHandlerBindings::InternalGetByteArray));
+}
+
+void Register_QuarnEngine_Networking_DownloadHandler__GetContentType()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandler::GetContentType", reinterpret_cast<const void*>(&DownloadHandlerBindings::GetContentType));
+}
+
+void Register_QuarnEngine_Networking_DownloadHandler__Release()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandler::Release", reinterpret_cast<const void*>(&DownloadHandlerBindings::Release));
+}
+
+void Register_QuarnEngine_Networking_DownloadHandlerBuffer__Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandlerBuffer::Create", reinterpret_cast<const void*>(&DownloadHandlerBufferBindings::Create));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__IsExecuting()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::IsExecuting", reinterpret_cast<const void*>(&QuarnWebRequestBindings::IsExecuting));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__get_isDone()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::get_isDone", reinterpret_cast<const void*>(&QuarnWebRequestBindings::get_isDone));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__get_isHttpError()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::get_isHttpError", reinterpret_cast<const void*>(&QuarnWebRequestBindings::get_isHttpError));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__get_isModifiable()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::get_isModifiable", reinterpret_cast<const void*>(&QuarnWebRequestBindings::get_isModifiable));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__get_isNetworkError()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::get_isNetworkError", reinterpret_cast<const void*>(&QuarnWebRequestBindings::get_isNetworkError));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__get_responseCode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::get_responseCode", reinterpret_cast<const void*>(&QuarnWebRequestBindings::get_responseCode));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::Create", reinterpret_cast<const void*>(&QuarnWebRequestBindings::Create));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__GetDownloadProgress()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::GetDownloadProgress", reinterpret_cast<const void*>(&QuarnWebRequestBindings::GetDownloadProgress));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__GetHTTPStatusString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::GetHTTPStatusString", reinterpret_cast<const void*>(&QuarnWebRequestBindings::GetHTTPStatusString));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__GetUrl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::GetUrl", reinterpret_cast<const void*>(&QuarnWebRequestBindings::GetUrl));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__GetWebErrorString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::GetWebErrorString", reinterpret_cast<const void*>(&QuarnWebRequestBindings::GetWebErrorString));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__Abort()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::Abort", reinterpret_cast<const void*>(&QuarnWebRequestBindings::Abort));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__Release()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::Release", reinterpret_cast<const void*>(&QuarnWebRequestBindings::Release));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__GetError()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::GetError", reinterpret_cast<const void*>(&QuarnWebRequestBindings::GetError));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__SetChunked()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::SetChunked", reinterpret_cast<const void*>(&QuarnWebRequestBindings::SetChunked));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__SetCustomMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::SetCustomMethod", reinterpret_cast<const void*>(&QuarnWebRequestBindings::SetCustomMethod));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__SetDownloadHandler()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::SetDownloadHandler", reinterpret_cast<const void*>(&QuarnWebRequestBindings::SetDownloadHandler));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__SetMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::SetMethod", reinterpret_cast<const void*>(&QuarnWebRequestBindings::SetMethod));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__SetUploadHandler()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::SetUploadHandler", reinterpret_cast<const void*>(&QuarnWebRequestBindings::SetUploadHandler));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__SetUrl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::SetUrl", reinterpret_cast<const void*>(&QuarnWebRequestBindings::SetUrl));
+}
+
+void Register_QuarnEngine_Networking_QuarnWebRequest__BeginWebRequest()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.QuarnWebRequest::BeginWebRequest", reinterpret_cast<const void*>(&QuarnWebRequestBindings::BeginWebRequest));
+}
+
+void Register_QuarnEngine_Networking_UploadHandler__Release()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.UploadHandler::Release", reinterpret_cast<const void*>(&UploadHandlerBindings::Release));
+}
+
+void Register_QuarnEngine_Networking_UploadHandlerRaw__Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.UploadHandlerRaw::Create", reinterpret_cast<const void*>(&UploadHandlerRawBindings::Create));
+}
+
+void Register_QuarnEngine_Networking_UploadHandlerRaw__InternalSetContentType()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.UploadHandlerRaw::InternalSetContentType", reinterpret_cast<const void*>(&UploadHandlerRawBindings::InternalSetContentType));
+}
+
 void Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList()
 {
     ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::ExtractArrayFromList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::ExtractArrayFromList));
@@ -3253,6 +3398,35 @@ void RegisterAllBindings()
     Register_QuarnEngine_MonoBehaviour__set_useGUILayout();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2();
+    Register_QuarnEngine_Networking_CertificateHandler__Release();
+    Register_QuarnEngine_Networking_DownloadHandler__InternalGetByteArray();
+    Register_QuarnEngine_Networking_DownloadHandler__GetContentType();
+    Register_QuarnEngine_Networking_DownloadHandler__Release();
+    Register_QuarnEngine_Networking_DownloadHandlerBuffer__Create();
+    Register_QuarnEngine_Networking_QuarnWebRequest__IsExecuting();
+    Register_QuarnEngine_Networking_QuarnWebRequest__get_isDone();
+    Register_QuarnEngine_Networking_QuarnWebRequest__get_isHttpError();
+    Register_QuarnEngine_Networking_QuarnWebRequest__get_isModifiable();
+    Register_QuarnEngine_Networking_QuarnWebRequest__get_isNetworkError();
+    Register_QuarnEngine_Networking_QuarnWebRequest__get_responseCode();
+    Register_QuarnEngine_Networking_QuarnWebRequest__Create();
+    Register_QuarnEngine_Networking_QuarnWebRequest__GetDownloadProgress();
+    Register_QuarnEngine_Networking_QuarnWebRequest__GetHTTPStatusString();
+    Register_QuarnEngine_Networking_QuarnWebRequest__GetUrl();
+    Register_QuarnEngine_Networking_QuarnWebRequest__GetWebErrorString();
+    Register_QuarnEngine_Networking_QuarnWebRequest__Abort();
+    Register_QuarnEngine_Networking_QuarnWebRequest__Release();
+    Register_QuarnEngine_Networking_QuarnWebRequest__GetError();
+    Register_QuarnEngine_Networking_QuarnWebRequest__SetChunked();
+    Register_QuarnEngine_Networking_QuarnWebRequest__SetCustomMethod();
+    Register_QuarnEngine_Networking_QuarnWebRequest__SetDownloadHandler();
+    Register_QuarnEngine_Networking_QuarnWebRequest__SetMethod();
+    Register_QuarnEngine_Networking_QuarnWebRequest__SetUploadHandler();
+    Register_QuarnEngine_Networking_QuarnWebRequest__SetUrl();
+    Register_QuarnEngine_Networking_QuarnWebRequest__BeginWebRequest();
+    Register_QuarnEngine_Networking_UploadHandler__Release();
+    Register_QuarnEngine_Networking_UploadHandlerRaw__Create();
+    Register_QuarnEngine_Networking_UploadHandlerRaw__InternalSetContentType();
     Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList();
     Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList();
     Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject();

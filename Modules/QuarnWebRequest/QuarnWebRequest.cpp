@@ -2,7 +2,7 @@
 
 #include "Modules/QuarnWebRequest/WebRequestHandlers.h"
 #include "Modules/QuarnWebRequest/WebRequestMemory.h"
-#include "Modules/QuarnWebRequest/WebRequestUrl.h"
+#include "Runtime/Utilities/UrlReference.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"

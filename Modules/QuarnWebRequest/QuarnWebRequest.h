@@ -49,7 +49,7 @@ enum class WebRequestState : uint32_t
 
 // Resolves a redirect's "Location" against the current URL; the script side installs one that calls
 // its redirect method (logging what it throws and answering an empty text, which fails the next
-// hop). Runs on a background worker. Without one, ResolveUrlReference (WebRequestUrl.h) answers.
+// hop). Runs on a background worker. Without one, ResolveUrlReference (Runtime/Utilities/UrlReference.h) answers.
 using WebRequestRedirectResolver = core::string (*)(const core::string& currentUrl, const core::string& location);
 void SetWebRequestRedirectResolver(WebRequestRedirectResolver resolver);
 

@@ -1,6 +1,7 @@
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 
 #include "Modules/QuarnWebRequest/QuarnWebRequest.h"
+#include "Modules/QuarnWebRequest/ScriptBindings/WebRequestScriptRedirect.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace QuarnWebRequestModuleCpp
@@ -22,6 +23,7 @@ void RegisterModule_QuarnWebRequest()
             return;
         QuarnWebRequestModuleCpp::s_Loaded = true;
         QuarnWebRequestManager::Get().Initialise();
+        SetWebRequestRedirectResolver(&ResolveWebRequestRedirectThroughScript);
     };
     // Requests still running when the engine stops are aborted, so none waits on a transport.
     module.cleanup = [] {
@@ -29,6 +31,7 @@ void RegisterModule_QuarnWebRequest()
             return;
         QuarnWebRequestModuleCpp::s_Loaded = false;
         QuarnWebRequestManager::Get().Shutdown();
+        SetWebRequestRedirectResolver(nullptr);
     };
     RegisterModule(module);
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/WebRequestAsyncOperation.h"
 
+#include "Modules/QuarnWebRequest/WebRequestOperationHooks.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <new>
 
@@ -41,4 +43,36 @@ void QuarnWebRequestAsyncOperation::InvokeCoroutine()
         m_Request = nullptr;
         request->Release();
     }
+}
+
+namespace WebRequestAsyncOperationCpp
+{
+ScriptingObjectPtr NewScriptObject(WebRequestCompletion* completion, ScriptingClassPtr klass)
+{
+    auto* operation = static_cast<QuarnWebRequestAsyncOperation*>(completion);
+    ScriptingObjectPtr object = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    if (object == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    // The script object reads its operation as the base every async operation's natives take.
+    ScriptingObjectWithIntPtrField<AsyncOperation>(object).SetPtr(operation);
+    operation->SetScriptObject(object);
+    return object;
+}
+
+const WebRequestOperationHooks s_Hooks = []
+{
+    WebRequestOperationHooks hooks;
+    hooks.newOperation = [](QuarnWebRequestProto& request) -> WebRequestCompletion*
+    { return QuarnWebRequestAsyncOperation::Create(request); };
+    hooks.newScriptObject = &NewScriptObject;
+    return hooks;
+}();
+} // namespace WebRequestAsyncOperationCpp
+
+void InstallWebRequestOperationHooks()
+{
+    SetWebRequestOperationHooks(&WebRequestAsyncOperationCpp::s_Hooks);
 }

@@ -33,3 +33,6 @@ private:
 
     QuarnWebRequestProto* m_Request;
 };
+
+// Lets the request's BeginWebRequest binding make these operations and their script objects.
+void InstallWebRequestOperationHooks();

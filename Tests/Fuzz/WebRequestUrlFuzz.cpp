@@ -4,7 +4,7 @@
 // to the working folder), resolution never leaves a "." or ".." segment in a path it rebuilt, and an
 // absolute reference keeps its own scheme.
 #include "Modules/QuarnWebRequest/WebRequestTransport.h"
-#include "Modules/QuarnWebRequest/WebRequestUrl.h"
+#include "Runtime/Utilities/UrlReference.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstring>

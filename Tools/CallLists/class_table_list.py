@@ -31,7 +31,9 @@ class TableSpec:
 CORE = TableSpec("Tools/CallLists/Tables/CoreScriptingClasses.txt", "Core", "core module", "Runtime/Scripting/Generated")
 PHYSICS2D = TableSpec("Tools/CallLists/Tables/Physics2DScriptingClasses.txt", "Physics2D", "2D physics module",
                       "Modules/Physics2D/Generated")
-TABLES = [CORE, PHYSICS2D]
+WEBREQUEST = TableSpec("Tools/CallLists/Tables/QuarnWebRequestScriptingClasses.txt", "QuarnWebRequest",
+                       "web request module", "Modules/QuarnWebRequest/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST]
 # The core table, which most checks use.
 TABLE = CORE.path
 

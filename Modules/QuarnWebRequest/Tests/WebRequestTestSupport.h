@@ -26,6 +26,20 @@ public:
     std::atomic<int> completions{0};
 };
 
+// Runs the main-thread jobs until done holds; false when it never does (no clock involved: a bounded
+// number of rounds, each yielding to the workers).
+inline bool RunMainThreadJobsUntil(const std::function<bool()>& done)
+{
+    for (int round = 0; round < 2000000; ++round)
+    {
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        if (done())
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
 class WebRequestFixture : public ::testing::Test
 {
 protected:
@@ -50,19 +64,7 @@ protected:
         return RunUntil([&] { return completion.completions == 1; });
     }
 
-    // Runs the main-thread jobs until done holds; false when it never does (no clock involved: a
-    // bounded number of rounds, each yielding to the workers).
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        for (int round = 0; round < 2000000; ++round)
-        {
-            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
-            if (done())
-                return true;
-            std::this_thread::yield();
-        }
-        return false;
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return RunMainThreadJobsUntil(done); }
 };
 
 struct ScriptedHop
@@ -119,7 +121,8 @@ public:
         if (!m_Asynchronous)
             return Deliver();
         GetBackgroundJobQueue()->ScheduleJob(
-            [](void* self) {
+            [](void* self)
+            {
                 auto* transport = static_cast<ScriptedTransport*>(self);
                 transport->m_Request.request->TransportFinished(transport->Deliver());
             },
@@ -165,7 +168,8 @@ public:
     {
         return NewWebRequestObject<ScriptedRequest>(std::move(hops), asynchronous);
     }
-    ScriptedRequest(std::vector<ScriptedHop> hops, bool asynchronous) : m_Hops(std::move(hops)), m_Asynchronous(asynchronous)
+    ScriptedRequest(std::vector<ScriptedHop> hops, bool asynchronous)
+        : m_Hops(std::move(hops)), m_Asynchronous(asynchronous)
     {
         QuarnWebRequestManager::Get().RegisterRequest(this);
     }
@@ -187,4 +191,3 @@ private:
     std::vector<ScriptedHop> m_Hops;
     bool m_Asynchronous;
 };
-

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager/SceneLoading.h"
 #include "Runtime/Misc/PreloadManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Misc/WebRequestAsyncOperation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 
@@ -82,5 +83,6 @@ void InstallScriptLoadingHooks()
 {
     SetAsyncOperationHooks(&ScriptLoadingHooksCpp::s_Hooks);
     SetAssetBundleOperationHooks(&ScriptLoadingHooksCpp::s_BundleHooks);
+    InstallWebRequestOperationHooks();
     RegisterSceneScriptEvents();
 }

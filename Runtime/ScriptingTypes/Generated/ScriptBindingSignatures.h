@@ -585,6 +585,64 @@ using QuarnEngine_MonoBehaviour__set_useGUILayout = void(ScriptingObjectPtr self
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // QuarnEngine.MonoBehaviour::StartCoroutineManaged2
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged2 = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.Networking.CertificateHandler::Release
+using QuarnEngine_Networking_CertificateHandler__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.Networking.DownloadHandler::InternalGetByteArray
+using QuarnEngine_Networking_DownloadHandler__InternalGetByteArray = ScriptingArrayPtr(ScriptingObjectPtr handler);
+// QuarnEngine.Networking.DownloadHandler::GetContentType
+using QuarnEngine_Networking_DownloadHandler__GetContentType = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.Networking.DownloadHandler::Release
+using QuarnEngine_Networking_DownloadHandler__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.Networking.DownloadHandlerBuffer::Create
+using QuarnEngine_Networking_DownloadHandlerBuffer__Create = void*(ScriptingObjectPtr object);
+// QuarnEngine.Networking.QuarnWebRequest::IsExecuting
+using QuarnEngine_Networking_QuarnWebRequest__IsExecuting = bool(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::get_isDone
+using QuarnEngine_Networking_QuarnWebRequest__get_isDone = bool(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::get_isHttpError
+using QuarnEngine_Networking_QuarnWebRequest__get_isHttpError = bool(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::get_isModifiable
+using QuarnEngine_Networking_QuarnWebRequest__get_isModifiable = bool(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::get_isNetworkError
+using QuarnEngine_Networking_QuarnWebRequest__get_isNetworkError = bool(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::get_responseCode
+using QuarnEngine_Networking_QuarnWebRequest__get_responseCode = int64_t(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::Create
+using QuarnEngine_Networking_QuarnWebRequest__Create = void*();
+// QuarnEngine.Networking.QuarnWebRequest::GetDownloadProgress
+using QuarnEngine_Networking_QuarnWebRequest__GetDownloadProgress = float(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::GetHTTPStatusString
+using QuarnEngine_Networking_QuarnWebRequest__GetHTTPStatusString = ScriptingStringPtr(int64_t status);
+// QuarnEngine.Networking.QuarnWebRequest::GetUrl
+using QuarnEngine_Networking_QuarnWebRequest__GetUrl = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::GetWebErrorString
+using QuarnEngine_Networking_QuarnWebRequest__GetWebErrorString = ScriptingStringPtr(int32_t code);
+// QuarnEngine.Networking.QuarnWebRequest::Abort
+using QuarnEngine_Networking_QuarnWebRequest__Abort = void(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::Release
+using QuarnEngine_Networking_QuarnWebRequest__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::GetError
+using QuarnEngine_Networking_QuarnWebRequest__GetError = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Networking.QuarnWebRequest::SetChunked
+using QuarnEngine_Networking_QuarnWebRequest__SetChunked = int32_t(ScriptingObjectPtr self, bool chunked);
+// QuarnEngine.Networking.QuarnWebRequest::SetCustomMethod
+using QuarnEngine_Networking_QuarnWebRequest__SetCustomMethod = int32_t(ScriptingObjectPtr self, ScriptingStringPtr method);
+// QuarnEngine.Networking.QuarnWebRequest::SetDownloadHandler
+using QuarnEngine_Networking_QuarnWebRequest__SetDownloadHandler = int32_t(ScriptingObjectPtr self, ScriptingObjectPtr handler);
+// QuarnEngine.Networking.QuarnWebRequest::SetMethod
+using QuarnEngine_Networking_QuarnWebRequest__SetMethod = int32_t(ScriptingObjectPtr self, int32_t method);
+// QuarnEngine.Networking.QuarnWebRequest::SetUploadHandler
+using QuarnEngine_Networking_QuarnWebRequest__SetUploadHandler = int32_t(ScriptingObjectPtr self, ScriptingObjectPtr handler);
+// QuarnEngine.Networking.QuarnWebRequest::SetUrl
+using QuarnEngine_Networking_QuarnWebRequest__SetUrl = int32_t(ScriptingObjectPtr self, ScriptingStringPtr url);
+// QuarnEngine.Networking.QuarnWebRequest::BeginWebRequest
+using QuarnEngine_Networking_QuarnWebRequest__BeginWebRequest = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Networking.UploadHandler::Release
+using QuarnEngine_Networking_UploadHandler__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.Networking.UploadHandlerRaw::Create
+using QuarnEngine_Networking_UploadHandlerRaw__Create = void*(ScriptingObjectPtr object, ScriptingArrayPtr data);
+// QuarnEngine.Networking.UploadHandlerRaw::InternalSetContentType
+using QuarnEngine_Networking_UploadHandlerRaw__InternalSetContentType = void(ScriptingObjectPtr self, ScriptingStringPtr contentType);
 // QuarnEngine.NoAllocHelpers::ExtractArrayFromList
 using QuarnEngine_NoAllocHelpers__ExtractArrayFromList = ScriptingArrayPtr(ScriptingObjectPtr list);
 // QuarnEngine.NoAllocHelpers::Internal_ResizeList
@@ -1654,6 +1712,59 @@ ScriptBindingTypes::QuarnEngine_MonoBehaviour__set_useGUILayout set_useGUILayout
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged StartCoroutineManaged;
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged2 StartCoroutineManaged2;
 } // namespace MonoBehaviourBindings
+
+namespace CertificateHandlerBindings
+{
+ScriptBindingTypes::QuarnEngine_Networking_CertificateHandler__Release Release;
+} // namespace CertificateHandlerBindings
+
+namespace DownloadHandlerBindings
+{
+ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__InternalGetByteArray InternalGetByteArray;
+ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__GetContentType GetContentType;
+ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__Release Release;
+} // namespace DownloadHandlerBindings
+
+namespace DownloadHandlerBufferBindings
+{
+ScriptBindingTypes::QuarnEngine_Networking_DownloadHandlerBuffer__Create Create;
+} // namespace DownloadHandlerBufferBindings
+
+namespace QuarnWebRequestBindings
+{
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__IsExecuting IsExecuting;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__get_isDone get_isDone;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__get_isHttpError get_isHttpError;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__get_isModifiable get_isModifiable;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__get_isNetworkError get_isNetworkError;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__get_responseCode get_responseCode;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__Create Create;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__GetDownloadProgress GetDownloadProgress;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__GetHTTPStatusString GetHTTPStatusString;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__GetUrl GetUrl;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__GetWebErrorString GetWebErrorString;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__Abort Abort;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__Release Release;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__GetError GetError;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__SetChunked SetChunked;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__SetCustomMethod SetCustomMethod;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__SetDownloadHandler SetDownloadHandler;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__SetMethod SetMethod;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__SetUploadHandler SetUploadHandler;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__SetUrl SetUrl;
+ScriptBindingTypes::QuarnEngine_Networking_QuarnWebRequest__BeginWebRequest BeginWebRequest;
+} // namespace QuarnWebRequestBindings
+
+namespace UploadHandlerBindings
+{
+ScriptBindingTypes::QuarnEngine_Networking_UploadHandler__Release Release;
+} // namespace UploadHandlerBindings
+
+namespace UploadHandlerRawBindings
+{
+ScriptBindingTypes::QuarnEngine_Networking_UploadHandlerRaw__Create Create;
+ScriptBindingTypes::QuarnEngine_Networking_UploadHandlerRaw__InternalSetContentType InternalSetContentType;
+} // namespace UploadHandlerRawBindings
 
 namespace NoAllocHelpersBindings
 {

@@ -31,6 +31,14 @@ run Ns.RaycastHit2D
 class raycastHit2D optional
 """
 
+WEBREQUEST_TABLE = """assembly WebRequest.dll
+invoker object Ns.Utils Resolve string:base string:location
+run Ns.Operation
+class operation required
+run Ns.Utils
+Resolve utilsResolve required
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -52,7 +60,8 @@ class ScriptTablesTest(unittest.TestCase):
         """The class tables besides the one under test, so that every table of the list is there."""
         if module is not class_table_list:
             return {}
-        tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE}
+        tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE,
+                  class_table_list.WEBREQUEST.path: WEBREQUEST_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -77,6 +86,15 @@ class ScriptTablesTest(unittest.TestCase):
         self.assertIn("static bool Tick(ScriptingObjectPtr target, bool& flag, ScriptingExceptionPtr* exception = nullptr);",
                       header)
         self.assertIn("flag = invocation.GetBooleanValue(0);", source)
+
+    def test_a_module_table_gets_its_invokers_on_its_own_table(self):
+        files = self.class_outputs(WEBREQUEST_TABLE, class_table_list.WEBREQUEST.path)
+        header = files["Modules/QuarnWebRequest/Generated/QuarnWebRequestScriptingClasses.h"]
+        self.assertIn("struct UtilsProxy", header)
+        self.assertIn("static ScriptingObjectPtr Resolve(const char* base, const char* location, "
+                      "ScriptingExceptionPtr* exception = nullptr);", header)
+        source = files["Modules/QuarnWebRequest/Generated/QuarnWebRequestScriptingClasses.cpp"]
+        self.assertIn("ScriptingMethodPtr method = GetQuarnWebRequestScriptingClasses()->utilsResolve;", source)
 
     def test_each_module_gets_its_own_table_accessor_and_rows(self):
         files = self.class_outputs(PHYSICS2D_TABLE, class_table_list.PHYSICS2D.path)

@@ -1,8 +1,8 @@
-#include "Modules/QuarnWebRequest/WebRequestUrl.h"
+#include "Runtime/Utilities/UrlReference.h"
 
 #include <gtest/gtest.h>
 
-TEST(WebRequestUrl, ResolveUrlReferenceGivesTheTargetWhenGivenEachReference)
+TEST(UrlReference, ResolveUrlReferenceGivesTheTargetWhenGivenEachReference)
 {
     struct Case
     {
@@ -30,5 +30,24 @@ TEST(WebRequestUrl, ResolveUrlReferenceGivesTheTargetWhenGivenEachReference)
     {
         SCOPED_TRACE(::testing::Message() << test.base << " + " << test.reference);
         EXPECT_STREQ(ResolveUrlReference(test.base, test.reference).c_str(), test.target);
+    }
+}
+
+TEST(UrlReference, HasUrlSchemeHoldsOnlyWhenTheTextStartsWithAScheme)
+{
+    struct Case
+    {
+        const char* text;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {"http://h/x", true}, {"file:///p", true}, {"g:h", true}, {"a+b-c.d:x", true},
+        {"/x/y", false},      {"../a", false},     {"", false},  {"1http://h", false},
+        {"?q:1", false},      {"//h/p", false},    {":x", false}, {"a/b:c", false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(HasUrlScheme(test.text), test.absolute);
     }
 }

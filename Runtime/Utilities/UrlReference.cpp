@@ -1,11 +1,11 @@
-#include "Modules/QuarnWebRequest/WebRequestUrl.h"
+#include "Runtime/Utilities/UrlReference.h"
 
 #include "Runtime/Allocator/MemLabelId.h"
 
 #include <string>
 #include <string_view>
 
-namespace WebRequestUrlCpp
+namespace UrlReferenceCpp
 {
 struct UrlParts
 {
@@ -100,11 +100,11 @@ std::string Merge(const UrlParts& base, std::string_view path)
         return std::string(path);
     return std::string(base.path.substr(0, slash + 1)) + std::string(path);
 }
-} // namespace WebRequestUrlCpp
+} // namespace UrlReferenceCpp
 
 core::string ResolveUrlReference(const core::string& baseText, const core::string& referenceText)
 {
-    using namespace WebRequestUrlCpp;
+    using namespace UrlReferenceCpp;
     const UrlParts base = Split(std::string_view(baseText.c_str(), baseText.size()));
     const UrlParts reference = Split(std::string_view(referenceText.c_str(), referenceText.size()));
     UrlParts target;
@@ -138,7 +138,8 @@ core::string ResolveUrlReference(const core::string& baseText, const core::strin
             }
             else
             {
-                path = RemoveDotSegments(reference.path[0] == '/' ? std::string(reference.path) : Merge(base, reference.path));
+                path = RemoveDotSegments(reference.path[0] == '/' ? std::string(reference.path)
+                                                                  : Merge(base, reference.path));
                 target.hasQuery = reference.hasQuery;
                 target.query = reference.query;
             }
@@ -157,5 +158,10 @@ core::string ResolveUrlReference(const core::string& baseText, const core::strin
         text.append("?").append(target.query);
     if (target.hasFragment)
         text.append("#").append(target.fragment);
-    return core::string(text.data(), text.size(), kMemWebRequest);
+    return core::string(text.data(), text.size(), kMemString);
+}
+
+bool HasUrlScheme(const core::string& text)
+{
+    return UrlReferenceCpp::Split(std::string_view(text.c_str(), text.size())).hasScheme;
 }

@@ -1,0 +1,544 @@
+// The web request script API over the module's natives: a local file fetched from script code
+// completing (its operation linked to its script object until then) only when the main-thread jobs run, a missing
+// file as an HTTP error, the exceptions of sending and of the setters, the method names, Dispose, the
+// natives' receiver checks and refused setters, and redirects resolved by the script side's
+// WebRequestUtils.RedirectTo on the pipeline's worker, its failure logged.
+#include "Generated/QuarnWebRequestScriptingClassRows.h"
+#include "Generated/ScriptBindingRegistration.h"
+#include "Modules/QuarnWebRequest/ScriptBindings/WebRequestScriptRedirect.h"
+#include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
+#include "Runtime/Misc/WebRequestAsyncOperation.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
+#include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
+#include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
+#include "ScriptAPI/QuarnWebRequest/WebRequestUtils.h"
+#include "StandIns/ScriptRuntime/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace QuarnWebRequestScriptTests
+{
+using QuarnEngine::Networking::CertificateHandler;
+using QuarnEngine::Networking::DownloadHandler;
+using QuarnEngine::Networking::DownloadHandlerBuffer;
+using QuarnEngine::Networking::QuarnWebRequestAsyncOperation;
+using QuarnEngine::Networking::UploadHandler;
+using QuarnEngine::Networking::UploadHandlerRaw;
+using QuarnEngineInternal::WebRequestUtils;
+using ScriptAPIFixtures::Raised;
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+using ScriptRequest = QuarnEngine::Networking::QuarnWebRequest;
+namespace Types = ScriptBindingTypes;
+
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterQuarnWebRequestModuleScripts();
+        RegisterAllBindings();
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+constexpr const char* kAlreadySent = "QuarnWebRequest has already been sent; cannot begin sending the request again";
+
+Ref<System::String> Text(const std::string& text)
+{
+    return System::String::FromUtf8(text);
+}
+
+std::string Utf8(const Ref<System::String>& text)
+{
+    return text.IsNull() ? std::string("<null>") : text->ToUtf8();
+}
+
+std::string Bytes(const Ref<System::Array<uint8_t>>& bytes)
+{
+    if (bytes.IsNull())
+        return "<null>";
+    return std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Length()));
+}
+
+Ref<System::Array<uint8_t>> ByteArray(const std::string& bytes)
+{
+    Ref<System::Array<uint8_t>> array = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(array->Data(), bytes.data(), bytes.size());
+    return array;
+}
+
+QuarnWebRequestProto& NativeOf(const Ref<ScriptRequest>& request)
+{
+    return *static_cast<QuarnWebRequestProto*>(request->nativeHandle);
+}
+
+class QuarnWebRequestScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    QuarnWebRequestScriptTest() : ScriptAPIFixture({"QuarnEngine.QuarnWebRequestModule.dll"}) {}
+
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        CreateBackgroundJobQueue();
+        QuarnWebRequestManager::Get().Initialise();
+        InstallScriptLoadingHooks();
+        SetWebRequestRedirectResolver(&ResolveWebRequestRedirectThroughScript);
+    }
+    void TearDown() override
+    {
+        // A finished request lives until its completion job ran and its script objects are gone.
+        ScriptRuntime::CollectGarbage();
+        EXPECT_TRUE(RunUntil(
+            []
+            {
+                ScriptRuntime::DrainDeferredReleases();
+                return QuarnWebRequestManager::Get().GetLiveRequestCount() == 0;
+            }))
+            << "a request outlived its script object";
+        SetWebRequestRedirectResolver(nullptr);
+        DestroyBackgroundJobQueue();
+        ScriptAPIFixture::TearDown();
+    }
+
+    static bool RunUntil(const std::function<bool()>& done) { return RunMainThreadJobsUntil(done); }
+
+    std::string FileUrl(const char* name) const { return "file://" + (m_Folder / name); }
+
+    FileSystemTestSupport::TemporaryFolder m_Folder;
+};
+
+TEST_F(QuarnWebRequestScriptTest, FileRequestCompletesWithTheFileBytesWhenSentFromScriptCode)
+{
+    const std::string contents = "caf\xc3\xa9 \x01\x02 bridge";
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(m_Folder / "data.txt", contents));
+    Ref<ScriptRequest> request = ScriptRequest::Get(Text(FileUrl("data.txt")));
+    EXPECT_EQ(Utf8(request->get_url()), FileUrl("data.txt"));
+    EXPECT_EQ(request->get_downloadProgress(), -1.0f) << "neither running nor done";
+    EXPECT_TRUE(request->get_isModifiable());
+
+    Ref<QuarnWebRequestAsyncOperation> operation = request->SendWebRequest();
+    ASSERT_FALSE(operation.IsNull());
+    EXPECT_STREQ(operation.Get()->GetClass()->GetImage()->GetFileName(), "QuarnEngine.QuarnWebRequestModule.dll");
+    EXPECT_EQ(operation->get_webRequest().Get(), request.Get());
+    EXPECT_FALSE(request->get_isModifiable());
+    // The script object reaches the native operation (the async operations' base) through its field;
+    // the operation holds the request and the script object until its completion.
+    auto* native = static_cast<::QuarnWebRequestAsyncOperation*>(static_cast<::AsyncOperation*>(operation->m_Ptr));
+    EXPECT_EQ(native->GetRequest(), &NativeOf(request));
+    EXPECT_TRUE(native->HasScriptObject());
+    // The workers finish the read; the main thread runs none of its jobs meanwhile.
+    bool done = false;
+    for (int round = 0; round < 2000000 && !done; ++round)
+    {
+        done = request->get_isDone();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(done);
+    EXPECT_NE(native->GetRequest(), nullptr) << "the completion waits for the main-thread jobs";
+    EXPECT_TRUE(native->HasScriptObject());
+    ASSERT_TRUE(RunUntil([&] { return native->GetRequest() == nullptr; }));
+    EXPECT_FALSE(native->HasScriptObject()) << "the completion lets the script object go";
+    int completions = 0;
+    operation->add_completed(System::Action<Ref<QuarnEngine::AsyncOperation>>::FromLambda(
+        [&completions](Ref<QuarnEngine::AsyncOperation>) { ++completions; }));
+    EXPECT_EQ(completions, 1) << "a handler added once done runs at once";
+
+    EXPECT_TRUE(operation->get_isDone());
+    EXPECT_EQ(operation->get_progress(), 1.0f);
+    EXPECT_EQ(request->get_responseCode(), 200);
+    EXPECT_EQ(request->get_downloadProgress(), 1.0f);
+    EXPECT_FALSE(request->get_isHttpError());
+    EXPECT_FALSE(request->get_isNetworkError());
+    EXPECT_TRUE(request->get_error().IsNull());
+    EXPECT_EQ(Bytes(request->get_downloadHandler()->get_data()), contents);
+    EXPECT_EQ(Utf8(request->get_downloadHandler()->get_text()), contents);
+    request->Dispose();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(QuarnWebRequestScriptTest, MissingFileGivesTheFormattedHttpErrorWhenDone)
+{
+    Ref<ScriptRequest> request = ScriptRequest::Get(Text(FileUrl("absent.txt")));
+    Ref<QuarnWebRequestAsyncOperation> operation = request->SendWebRequest();
+    ASSERT_FALSE(operation.IsNull());
+    ASSERT_TRUE(RunUntil([&] { return request->get_isDone(); }));
+    EXPECT_TRUE(request->get_isHttpError());
+    EXPECT_FALSE(request->get_isNetworkError());
+    EXPECT_EQ(request->get_responseCode(), 404);
+    EXPECT_EQ(Utf8(request->get_error()), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(Utf8(request->get_downloadHandler()->get_text()), "");
+    request->Dispose();
+}
+
+TEST_F(QuarnWebRequestScriptTest, SendingAndSettingRaiseWhenTheRequestCannotTakeThem)
+{
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(m_Folder / "a.txt", "a"));
+    const std::string url = FileUrl("a.txt");
+
+    // Aborted before sending: no operation and no exception, a network error with the abort's text.
+    Ref<ScriptRequest> aborted = ScriptRequest::Get(Text(url));
+    aborted->Abort();
+    Ref<QuarnWebRequestAsyncOperation> none;
+    EXPECT_EQ(RaisedBy([&] { none = aborted->SendWebRequest(); }).className, "");
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_TRUE(aborted->get_isNetworkError());
+    EXPECT_TRUE(aborted->get_isDone());
+    EXPECT_EQ(Utf8(aborted->get_error()), "Request aborted");
+
+    Ref<ScriptRequest> sent = ScriptRequest::Get(Text(url));
+    Ref<DownloadHandler> handler = sent->get_downloadHandler();
+    ASSERT_FALSE(sent->SendWebRequest().IsNull());
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* exception;
+        const char* message; // null: any
+    };
+    const Case cases[] = {
+        {"a second send", [&] { sent->SendWebRequest(); }, "InvalidOperationException", kAlreadySent},
+        {"a send after an abort", [&] { aborted->SendWebRequest(); }, "InvalidOperationException", kAlreadySent},
+        {"url", [&] { sent->set_url(Text("file:///elsewhere")); }, "InvalidOperationException", nullptr},
+        {"method", [&] { sent->set_method(Text("POST")); }, "InvalidOperationException", nullptr},
+        {"downloadHandler", [&] { sent->set_downloadHandler(ScriptRuntime::New<DownloadHandlerBuffer>()); },
+         "InvalidOperationException", nullptr},
+        {"uploadHandler", [&] { sent->set_uploadHandler(ScriptRuntime::New<UploadHandlerRaw>(ByteArray("x"))); },
+         "InvalidOperationException", nullptr},
+        {"chunkedTransfer", [&] { sent->set_chunkedTransfer(true); }, "InvalidOperationException", nullptr},
+        {"a null method", [&] { ScriptRuntime::New<ScriptRequest>(Text(url), Ref<System::String>()); },
+         "ArgumentException", nullptr},
+        {"an empty method", [&] { ScriptRuntime::New<ScriptRequest>(Text(url), Text("")); }, "ArgumentException",
+         nullptr},
+        {"an empty upload", [&] { ScriptRuntime::New<UploadHandlerRaw>(ByteArray("")); }, "ArgumentException", nullptr},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const Raised raised = RaisedBy(test.call);
+        EXPECT_EQ(raised.className, test.exception);
+        if (test.message != nullptr)
+        {
+            EXPECT_EQ(raised.message, test.message);
+        }
+    }
+    EXPECT_EQ(Utf8(sent->get_url()), url) << "a refused setter changes nothing";
+    EXPECT_EQ(sent->get_downloadHandler().Get(), handler.Get());
+    EXPECT_TRUE(sent->get_uploadHandler().IsNull());
+    ASSERT_TRUE(RunUntil([&] { return sent->get_isDone(); }));
+    sent->Dispose();
+    aborted->Dispose();
+    // A null upload is a request without a body; a handler takes its content type.
+    Ref<UploadHandlerRaw> empty = ScriptRuntime::New<UploadHandlerRaw>(Ref<System::Array<uint8_t>>());
+    empty->set_contentType(Text("application/octet-stream"));
+    EXPECT_STREQ(static_cast<::UploadHandler*>(empty->nativeHandle)->GetContentType().c_str(),
+                 "application/octet-stream");
+    EXPECT_EQ(static_cast<::UploadHandler*>(empty->nativeHandle)->GetRemainingBytes(), 0u);
+    empty->Dispose();
+}
+
+TEST_F(QuarnWebRequestScriptTest, MethodSelectsTheNumberedMethodOrSendsTheUpperCasedNameWhenSet)
+{
+    struct Case
+    {
+        const char* name;
+        WebRequestMethod method;
+        const char* custom;
+    };
+    const Case cases[] = {
+        {"get", WebRequestMethod::Get, ""},           {"Post", WebRequestMethod::Post, ""},
+        {"PUT", WebRequestMethod::Put, ""},           {"head", WebRequestMethod::Head, ""},
+        {"patch", WebRequestMethod::Custom, "PATCH"}, {"Delete", WebRequestMethod::Custom, "DELETE"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Ref<ScriptRequest> request = ScriptRuntime::New<ScriptRequest>(Text("file:///x"), Text(test.name));
+        EXPECT_EQ(NativeOf(request).GetMethod(), static_cast<uint32_t>(test.method));
+        EXPECT_STREQ(NativeOf(request).GetCustomMethod().c_str(), test.custom);
+        request->Dispose();
+    }
+}
+
+TEST_F(QuarnWebRequestScriptTest, DisposeAbortsReleasesAndZeroesTheHandlesWhenTheRequestRuns)
+{
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(m_Folder / "big.bin", std::string(200000, 'b')));
+    Ref<ScriptRequest> request = ScriptRequest::Get(Text(FileUrl("big.bin")));
+    Ref<DownloadHandler> download = request->get_downloadHandler();
+    Ref<UploadHandler> kept = ScriptRuntime::New<UploadHandlerRaw>(ByteArray("body"));
+    request->set_uploadHandler(kept);
+    request->set_disposeUploadHandlerOnDispose(false);
+    QuarnWebRequestProto& native = NativeOf(request);
+    native.AddReference(); // to watch it after the script side lets go
+    ASSERT_FALSE(request->SendWebRequest().IsNull());
+    request->Dispose();
+    EXPECT_EQ(request->nativeHandle, nullptr);
+    EXPECT_EQ(download->nativeHandle, nullptr) << "disposed with the request";
+    EXPECT_NE(kept->nativeHandle, nullptr) << "its flag kept it";
+    ASSERT_TRUE(RunUntil([&] { return native.IsDone(); }));
+    EXPECT_EQ(native.GetError(), QuarnWebRequestError::Aborted);
+    request->Dispose(); // a second time finds nothing to release
+    native.Release();
+    kept->Dispose();
+    EXPECT_EQ(kept->nativeHandle, nullptr);
+}
+
+// One script object of each class whose native object is gone.
+struct Released
+{
+    Ref<ScriptRequest> request;
+    Ref<DownloadHandlerBuffer> download;
+    Ref<UploadHandlerRaw> upload;
+    Ref<CertificateHandler> certificate;
+};
+
+TEST_F(QuarnWebRequestScriptTest, InstanceNativesRaiseArgumentNullWhenTheNativeObjectIsGone)
+{
+    Released gone;
+    gone.request = ScriptRuntime::New<ScriptRequest>(Text("file:///x"), Text("GET"));
+    gone.request->Dispose();
+    gone.download = ScriptRuntime::New<DownloadHandlerBuffer>();
+    gone.download->Dispose();
+    gone.upload = ScriptRuntime::New<UploadHandlerRaw>(ByteArray("x"));
+    gone.upload->Dispose();
+    gone.certificate = ScriptRuntime::New<CertificateHandler>();
+    System::Object* request = gone.request.Get();
+
+#define QUARN_NATIVE(Class, Method, Signature)                                                                         \
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_##Class##__##Method> s_##Class##Method(           \
+        "QuarnEngine.Networking." #Class "::" #Method Signature)
+    QUARN_NATIVE(QuarnWebRequest, Release, "()");
+    QUARN_NATIVE(QuarnWebRequest, BeginWebRequest, "()");
+    QUARN_NATIVE(QuarnWebRequest, Abort, "()");
+    QUARN_NATIVE(QuarnWebRequest, SetMethod, "(QuarnEngine.Networking.QuarnWebRequest/QuarnWebRequestMethod)");
+    QUARN_NATIVE(QuarnWebRequest, SetCustomMethod, "(System.String)");
+    QUARN_NATIVE(QuarnWebRequest, GetError, "()");
+    QUARN_NATIVE(QuarnWebRequest, GetUrl, "()");
+    QUARN_NATIVE(QuarnWebRequest, SetUrl, "(System.String)");
+    QUARN_NATIVE(QuarnWebRequest, get_responseCode, "()");
+    QUARN_NATIVE(QuarnWebRequest, IsExecuting, "()");
+    QUARN_NATIVE(QuarnWebRequest, get_isModifiable, "()");
+    QUARN_NATIVE(QuarnWebRequest, get_isDone, "()");
+    QUARN_NATIVE(QuarnWebRequest, get_isNetworkError, "()");
+    QUARN_NATIVE(QuarnWebRequest, get_isHttpError, "()");
+    QUARN_NATIVE(QuarnWebRequest, GetDownloadProgress, "()");
+    QUARN_NATIVE(QuarnWebRequest, SetChunked, "(System.Boolean)");
+    QUARN_NATIVE(QuarnWebRequest, SetUploadHandler, "(QuarnEngine.Networking.UploadHandler)");
+    QUARN_NATIVE(QuarnWebRequest, SetDownloadHandler, "(QuarnEngine.Networking.DownloadHandler)");
+    QUARN_NATIVE(DownloadHandler, Release, "()");
+    QUARN_NATIVE(DownloadHandler, GetContentType, "()");
+    QUARN_NATIVE(DownloadHandler, InternalGetByteArray, "(QuarnEngine.Networking.DownloadHandler)");
+    QUARN_NATIVE(UploadHandler, Release, "()");
+    QUARN_NATIVE(UploadHandlerRaw, InternalSetContentType, "(System.String)");
+    QUARN_NATIVE(CertificateHandler, Release, "()");
+#undef QUARN_NATIVE
+
+    struct Case
+    {
+        const char* binding;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"QuarnWebRequest::Release", [&] { s_QuarnWebRequestRelease(request); }},
+        {"QuarnWebRequest::BeginWebRequest", [&] { s_QuarnWebRequestBeginWebRequest(request); }},
+        {"QuarnWebRequest::Abort", [&] { s_QuarnWebRequestAbort(request); }},
+        {"QuarnWebRequest::SetMethod", [&] { s_QuarnWebRequestSetMethod(request, 1); }},
+        {"QuarnWebRequest::SetCustomMethod", [&] { s_QuarnWebRequestSetCustomMethod(request, Text("X").Get()); }},
+        {"QuarnWebRequest::GetError", [&] { s_QuarnWebRequestGetError(request); }},
+        {"QuarnWebRequest::GetUrl", [&] { s_QuarnWebRequestGetUrl(request); }},
+        {"QuarnWebRequest::SetUrl", [&] { s_QuarnWebRequestSetUrl(request, Text("file:///y").Get()); }},
+        {"QuarnWebRequest::get_responseCode", [&] { s_QuarnWebRequestget_responseCode(request); }},
+        {"QuarnWebRequest::IsExecuting", [&] { s_QuarnWebRequestIsExecuting(request); }},
+        {"QuarnWebRequest::get_isModifiable", [&] { s_QuarnWebRequestget_isModifiable(request); }},
+        {"QuarnWebRequest::get_isDone", [&] { s_QuarnWebRequestget_isDone(request); }},
+        {"QuarnWebRequest::get_isNetworkError", [&] { s_QuarnWebRequestget_isNetworkError(request); }},
+        {"QuarnWebRequest::get_isHttpError", [&] { s_QuarnWebRequestget_isHttpError(request); }},
+        {"QuarnWebRequest::GetDownloadProgress", [&] { s_QuarnWebRequestGetDownloadProgress(request); }},
+        {"QuarnWebRequest::SetChunked", [&] { s_QuarnWebRequestSetChunked(request, true); }},
+        {"QuarnWebRequest::SetUploadHandler", [&] { s_QuarnWebRequestSetUploadHandler(request, nullptr); }},
+        {"QuarnWebRequest::SetDownloadHandler", [&] { s_QuarnWebRequestSetDownloadHandler(request, nullptr); }},
+        {"DownloadHandler::Release", [&] { s_DownloadHandlerRelease(gone.download.Get()); }},
+        {"DownloadHandler::GetContentType", [&] { s_DownloadHandlerGetContentType(gone.download.Get()); }},
+        {"UploadHandler::Release", [&] { s_UploadHandlerRelease(gone.upload.Get()); }},
+        {"UploadHandlerRaw::InternalSetContentType",
+         [&] { s_UploadHandlerRawInternalSetContentType(gone.upload.Get(), Text("text/plain").Get()); }},
+        {"CertificateHandler::Release", [&] { s_CertificateHandlerRelease(gone.certificate.Get()); }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.binding);
+        const Raised raised = RaisedBy(test.call);
+        EXPECT_EQ(raised.className, "ArgumentNullException");
+        EXPECT_EQ(raised.paramName, "_quarn_self");
+    }
+    const Raised raised = RaisedBy([&] { s_DownloadHandlerInternalGetByteArray(gone.download.Get()); });
+    EXPECT_EQ(raised.className, "NullReferenceException");
+    EXPECT_EQ(raised.message, "DownloadHandler has already been destroyed");
+}
+
+TEST_F(QuarnWebRequestScriptTest, SettersAnswerCannotModifyWithoutRaisingWhenTheRequestWasSent)
+{
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetUrl> s_SetUrl(
+        "QuarnEngine.Networking.QuarnWebRequest::SetUrl(System.String)");
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetMethod> s_SetMethod(
+        "QuarnEngine.Networking.QuarnWebRequest::SetMethod(QuarnEngine.Networking.QuarnWebRequest/"
+        "QuarnWebRequestMethod)");
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetCustomMethod> s_SetCustom(
+        "QuarnEngine.Networking.QuarnWebRequest::SetCustomMethod(System.String)");
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetChunked> s_SetChunked(
+        "QuarnEngine.Networking.QuarnWebRequest::SetChunked(System.Boolean)");
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetUploadHandler> s_SetUpload(
+        "QuarnEngine.Networking.QuarnWebRequest::SetUploadHandler(QuarnEngine.Networking.UploadHandler)");
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__SetDownloadHandler> s_SetDownload(
+        "QuarnEngine.Networking.QuarnWebRequest::SetDownloadHandler(QuarnEngine.Networking.DownloadHandler)");
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__GetWebErrorString> s_ErrorText(
+        "QuarnEngine.Networking.QuarnWebRequest::GetWebErrorString(QuarnEngine.Networking.QuarnWebRequest/"
+        "QuarnWebRequestError)");
+    static ScriptRuntime::InternalCall<Types::QuarnEngine_Networking_QuarnWebRequest__GetHTTPStatusString> s_StatusText(
+        "QuarnEngine.Networking.QuarnWebRequest::GetHTTPStatusString(System.Int64)");
+
+    // Before sending, a null upload handler detaches the one set, releasing the request's reference.
+    Ref<ScriptRequest> request = ScriptRuntime::New<ScriptRequest>(Text("file:///x"), Text("POST"));
+    Ref<UploadHandlerRaw> upload = ScriptRuntime::New<UploadHandlerRaw>(ByteArray("body"));
+    request->set_uploadHandler(upload);
+    auto* nativeUpload = static_cast<::UploadHandler*>(upload->nativeHandle);
+    EXPECT_EQ(nativeUpload->GetRefCount(), 2);
+    EXPECT_EQ(s_SetUpload(request.Get(), nullptr), 0);
+    EXPECT_EQ(NativeOf(request).GetUploadHandler(), nullptr);
+    EXPECT_EQ(nativeUpload->GetRefCount(), 1);
+
+    request->Abort();
+    EXPECT_TRUE(request->SendWebRequest().IsNull());
+    Ref<DownloadHandlerBuffer> download = ScriptRuntime::New<DownloadHandlerBuffer>();
+    struct Case
+    {
+        const char* setter;
+        std::function<int32_t()> call;
+    };
+    const Case cases[] = {
+        {"SetUrl", [&] { return s_SetUrl(request.Get(), Text("file:///y").Get()); }},
+        {"SetMethod", [&] { return s_SetMethod(request.Get(), 0); }},
+        {"SetCustomMethod", [&] { return s_SetCustom(request.Get(), Text("PATCH").Get()); }},
+        {"SetChunked", [&] { return s_SetChunked(request.Get(), true); }},
+        {"SetUploadHandler", [&] { return s_SetUpload(request.Get(), upload.Get()); }},
+        {"SetDownloadHandler", [&] { return s_SetDownload(request.Get(), download.Get()); }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.setter);
+        int32_t code = -1;
+        EXPECT_EQ(RaisedBy([&] { code = test.call(); }).className, "");
+        EXPECT_EQ(code, static_cast<int32_t>(QuarnWebRequestError::CannotModifyRequest));
+    }
+    EXPECT_STREQ(NativeOf(request).GetUrl().c_str(), "file:///x");
+    EXPECT_EQ(NativeOf(request).GetMethod(), static_cast<uint32_t>(WebRequestMethod::Post));
+    EXPECT_EQ(nativeUpload->GetRefCount(), 1);
+    EXPECT_TRUE(ScriptRuntime::Ref<System::String>(s_ErrorText(0)).IsNull());
+    EXPECT_EQ(Utf8(s_ErrorText(31)), "Cannot modify request at this time");
+    EXPECT_EQ(Utf8(s_StatusText(404)), "Not Found");
+    EXPECT_EQ(Utf8(s_StatusText(799)), "Unknown HTTP status");
+    request->Dispose();
+    upload->Dispose();
+    download->Dispose();
+}
+
+TEST_F(QuarnWebRequestScriptTest, RedirectToGivesTheAbsoluteTargetOrRaisesWhenGivenEachPair)
+{
+    struct Case
+    {
+        const char* base; // null: a null argument
+        const char* redirect;
+        const char* target; // null: raises
+        const char* exception;
+    };
+    const Case cases[] = {
+        {"http://h/x/y", "../a", "http://h/a", ""},          {"http://h/x/y", "/root?q=1", "http://h/root?q=1", ""},
+        {"http://h/x/y", "//other/p", "http://other/p", ""}, {"https://h/x", "http://o/p/./q/../r", "http://o/p/r", ""},
+        {nullptr, "http://o/p", "http://o/p", ""},           {"not/absolute", "../a", nullptr, "FormatException"},
+        {nullptr, "../a", nullptr, "ArgumentNullException"}, {"http://h/x", nullptr, nullptr, "ArgumentNullException"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << (test.base ? test.base : "<null>") << " + " << (test.redirect ? test.redirect : "<null>"));
+        Ref<System::String> base = test.base != nullptr ? Text(test.base) : Ref<System::String>();
+        Ref<System::String> redirect = test.redirect != nullptr ? Text(test.redirect) : Ref<System::String>();
+        Ref<System::String> target;
+        EXPECT_EQ(RaisedBy([&] { target = WebRequestUtils::RedirectTo(base, redirect); }).className, test.exception);
+        if (test.target != nullptr)
+        {
+            EXPECT_EQ(Utf8(target), test.target);
+        }
+    }
+}
+
+TEST_F(QuarnWebRequestScriptTest, PipelineFollowsTheScriptResolverOrLogsItsFailureWhenRedirected)
+{
+    ScriptedHop redirect;
+    redirect.status = 307;
+    redirect.headers = {{"Location", "../a"}};
+    ScriptedHop answer;
+
+    // Resolved by the script method on the worker, the next hop goes to its target.
+    ScriptedRequest* request = ScriptedRequest::Create({redirect, answer}, true);
+    request->SetUrl("http://h/x/y");
+    CountingCompletion completion;
+    request->SetAsyncOperation(&completion);
+    ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    ASSERT_TRUE(RunUntil([&] { return completion.completions == 1; }));
+    ASSERT_EQ(request->sent.size(), 2u);
+    EXPECT_EQ(request->sent[1].url, "http://h/a");
+    EXPECT_EQ(request->GetResponseCode(), 200u);
+    request->Release();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+
+    // A base the script side cannot resolve against: its exception is logged with the prefix, and the
+    // next hop, sent to an empty URL, fails the request.
+    ScriptedRequest* failing = ScriptedRequest::Create({redirect}, true);
+    failing->SetUrl("relative/x/y");
+    CountingCompletion failed;
+    failing->SetAsyncOperation(&failed);
+    ASSERT_EQ(failing->SendRequest(), QuarnWebRequestError::OK);
+    ASSERT_TRUE(RunUntil([&] { return failed.completions == 1; }));
+    ASSERT_EQ(failing->sent.size(), 2u);
+    EXPECT_EQ(failing->sent[1].url, "");
+    EXPECT_EQ(failing->GetState(), WebRequestState::DoneWithNetworkError);
+    failing->Release();
+    const std::string log = m_Log.GetConsoleText().c_str();
+    EXPECT_NE(log.find("QuarnWebRequest redirect failed: "), std::string::npos) << log;
+    EXPECT_NE(log.find("FormatException"), std::string::npos) << log;
+    m_Log.Clear();
+}
+
+TEST_F(QuarnWebRequestScriptTest, ClassTableFindsEveryRowButThePendingOnesWithoutLogging)
+{
+    InitQuarnWebRequestScriptingClasses();
+    const QuarnWebRequestScriptingClasses* table = GetQuarnWebRequestScriptingClasses();
+    for (const QuarnWebRequestScriptingClassRow& row : kQuarnWebRequestScriptingClassRows)
+    {
+        SCOPED_TRACE(row.slotName);
+        void* slot = nullptr;
+        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
+        EXPECT_EQ(slot != nullptr, !row.pending);
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+} // namespace QuarnWebRequestScriptTests
