@@ -331,7 +331,7 @@ struct PxMeshMidPhase
     {
         eBVH33 = 0,
         eBVH34 = 1,
-        eLAST = 2,
+        eBVH34_COMPACT = 2,
     };
 };
 
