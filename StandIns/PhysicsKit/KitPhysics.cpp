@@ -412,19 +412,21 @@ PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale, P
 {
     m_Materials = static_cast<PxMaterial**>(allocate(sizeof(PxMaterial*) * kMaxMaterials, "PxMaterialTable", __LINE__));
     std::memset(m_Materials, 0, sizeof(PxMaterial*) * kMaxMaterials);
+    createMaterial(kFirstMaterialFriction, kFirstMaterialFriction, 0.0f);
 }
 
 PxPhysics::~PxPhysics()
 {
+    m_Materials[0]->release();
     deallocate(m_Materials);
 }
 
 void PxPhysics::release()
 {
-    if (m_SceneCount > 0 || m_MaterialCount > 0)
+    if (m_SceneCount > 0 || m_MaterialCount > 1)
         m_Foundation.error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
                            "PxPhysics::release: %u scenes and %u materials are still alive.", m_SceneCount,
-                           m_MaterialCount);
+                           m_MaterialCount - 1);
     s_Physics = nullptr;
     PxAllocatorCallback& allocator = m_Foundation.getAllocatorCallback();
     this->~PxPhysics();

@@ -380,12 +380,14 @@ struct PxHeightFieldKind
     };
 };
 
-// The physics object: the table of materials (the first one made is the material of shapes without
-// their own), and the maker of scenes, shapes and actors.
+// The physics object: the table of materials, whose first one (index 0, made with the physics object
+// and ended with it) is the material of shapes without their own, and the maker of scenes, shapes and
+// actors.
 class PxPhysics
 {
 public:
     static constexpr PxU32 kMaxMaterials = 65535;
+    static constexpr PxReal kFirstMaterialFriction = 0.6f;
 
     // Every scene, actor, shape and material made by it must be released first.
     void release();
@@ -393,7 +395,7 @@ public:
     const PxTolerancesScale& getTolerancesScale() const { return m_Scale; }
     PxPvd* getPvd() const { return m_Pvd; }
 
-    // Null, after a message, past kMaxMaterials live materials.
+    // Null, after a message, past kMaxMaterials live materials (the first one included).
     PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
     PxU32 getNbMaterials() const { return m_MaterialCount; }
     // The live materials from index start on, at most size of them; returns how many were written.

@@ -16,8 +16,8 @@
 //   pass through the scene's filter shader with the actors' first shapes' filter data, and a shape
 //   flagged as trigger makes its actor an object without contact response whose overlaps the step's
 //   finish tracks;
-// - materials live in the physics object's table of at most 65535; the first one made is the material
-//   of shapes that have none.
+// - materials live in the physics object's table of at most 65535; the first one, made with the
+//   physics object, is the material of shapes that have none.
 //
 // Left out: character controllers (nothing creates them), cloth, articulations, joints, height fields
 // (only the choice of kind is kept), mesh geometry and its cooking (the cooking object holds its

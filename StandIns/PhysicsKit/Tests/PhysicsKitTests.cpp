@@ -205,20 +205,24 @@ TEST_F(PhysicsKitTest, BulletMemoryComesFromTheHostAllocatorWhileTheFoundationLi
 
 TEST_F(PhysicsKitTest, MaterialTableAnswersFromTheStartWhenAsked)
 {
+    // The physics object's own first material, then the fixture's.
     PxMaterial* second = m_Physics->createMaterial(1.0f, 1.0f, 0.01f);
-    PxMaterial* buffer[2] = {};
+    PxMaterial* buffer[3] = {};
     ASSERT_EQ(m_Physics->getMaterials(buffer, 1, 0), 1u);
+    EXPECT_EQ(buffer[0]->getIndex(), 0);
+    EXPECT_FLOAT_EQ(buffer[0]->getDynamicFriction(), 0.6f);
+    ASSERT_EQ(m_Physics->getMaterials(buffer, 3, 1), 2u);
     EXPECT_EQ(buffer[0], m_Material);
-    ASSERT_EQ(m_Physics->getMaterials(buffer, 2, 1), 1u);
-    EXPECT_EQ(buffer[0], second);
-    EXPECT_EQ(second->getIndex(), 1);
+    EXPECT_EQ(buffer[1], second);
+    EXPECT_EQ(second->getIndex(), 2);
+    EXPECT_EQ(m_Physics->getNbMaterials(), 3u);
+    m_Material->release();
+    m_Material = nullptr;
     EXPECT_EQ(m_Physics->getNbMaterials(), 2u);
-    second->release();
-    EXPECT_EQ(m_Physics->getNbMaterials(), 1u);
     // A freed slot is taken again.
-    PxMaterial* third = m_Physics->createMaterial(0, 0, 0);
-    EXPECT_EQ(third->getIndex(), 1);
-    third->release();
+    m_Material = m_Physics->createMaterial(0, 0, 0);
+    EXPECT_EQ(m_Material->getIndex(), 1);
+    second->release();
 }
 
 TEST_F(PhysicsKitTest, StepRunsAsTasksWithTheCompletionTaskLastWhenSimulated)
