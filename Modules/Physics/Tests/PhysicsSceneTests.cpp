@@ -8,7 +8,7 @@ namespace PhysicsTests
 {
 TEST_F(PhysicsTest, DefaultSceneHasHandleZeroAndItsKitSceneWhenTheKitStarted)
 {
-    // As in a new process: no handle given yet.
+    // As in a new process, before any handle was given.
     StopKit();
     GetPhysicsStatics().m_NextSceneHandle = 0;
     PhysicsManager::InitializeClass();

@@ -248,7 +248,7 @@ TEST_F(PhysicsKitTest, FetchWaitsForTheTasksWhenTheyHaveNotRun)
     PxScene& scene = MakeScene(dispatcher);
     ASSERT_TRUE(scene.simulate(0.02f));
     EXPECT_FALSE(scene.fetchResults(false));
-    EXPECT_FALSE(scene.simulate(0.02f)); // the step is not fetched yet
+    EXPECT_FALSE(scene.simulate(0.02f)); // the running step was not fetched
     EXPECT_EQ(m_Errors.codes.back(), PxErrorCode::eINVALID_OPERATION);
     dispatcher.RunAll();
     EXPECT_TRUE(scene.fetchResults(false));
