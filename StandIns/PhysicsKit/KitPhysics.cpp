@@ -172,6 +172,12 @@ PxRigidActor::~PxRigidActor()
 
 void PxRigidActor::release()
 {
+    if (m_Scene != nullptr && m_Scene->isSimulating())
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                                        "PxRigidActor::release: its scene is being simulated.");
+        return;
+    }
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
     for (PxU32 i = 0; i < m_ShapeCount; ++i)

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstring>
+#include <utility>
 #include <new>
 #include <thread>
 
@@ -110,6 +111,9 @@ PxScene::~PxScene()
     m_Physics.deallocate(m_FinishTask);
     m_Physics.deallocate(m_Actors);
     m_Physics.deallocate(m_Regions);
+    m_Physics.deallocate(m_Overlaps);
+    m_Physics.deallocate(m_PreviousOverlaps);
+    m_Physics.deallocate(m_Events);
 }
 
 void PxScene::release()
@@ -177,6 +181,20 @@ bool PxScene::addActor(PxRigidActor& actor)
 
 void PxScene::removeActor(PxRigidActor& actor)
 {
+    if (m_Simulating)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                                        "PxScene::removeActor: the scene is being simulated.");
+        return;
+    }
+    // An overlap with a removed actor is forgotten without an event.
+    for (PxU32 i = 0; i < m_OverlapCount;)
+    {
+        if (m_Overlaps[i].trigger == &actor || m_Overlaps[i].other == &actor)
+            m_Overlaps[i] = m_Overlaps[--m_OverlapCount];
+        else
+            ++i;
+    }
     for (PxU32 i = 0; i < m_ActorCount; ++i)
     {
         if (m_Actors[i] != &actor)
@@ -308,8 +326,88 @@ void PxScene::RunStep()
     m_World->stepSimulation(m_StepTime, 0);
 }
 
+void PxScene::GrowOverlaps(PxU32 needed)
+{
+    if (needed <= m_OverlapCapacity)
+        return;
+    PxU32 capacity = m_OverlapCapacity == 0 ? 16 : m_OverlapCapacity;
+    while (capacity < needed)
+        capacity *= 2;
+    const size_t bytes = sizeof(Overlap) * capacity;
+    Overlap* current = static_cast<Overlap*>(m_Physics.allocate(bytes, "PxScene.Overlaps", __LINE__));
+    Overlap* previous = static_cast<Overlap*>(m_Physics.allocate(bytes, "PxScene.Overlaps", __LINE__));
+    if (m_OverlapCount > 0)
+        std::memcpy(current, m_Overlaps, sizeof(Overlap) * m_OverlapCount);
+    if (m_PreviousOverlapCount > 0)
+        std::memcpy(previous, m_PreviousOverlaps, sizeof(Overlap) * m_PreviousOverlapCount);
+    m_Physics.deallocate(m_Overlaps);
+    m_Physics.deallocate(m_PreviousOverlaps);
+    m_Overlaps = current;
+    m_PreviousOverlaps = previous;
+    m_OverlapCapacity = capacity;
+}
+
+void PxScene::GrowEvents(PxU32 needed)
+{
+    if (needed <= m_EventCapacity)
+        return;
+    PxU32 capacity = m_EventCapacity == 0 ? 16 : m_EventCapacity;
+    while (capacity < needed)
+        capacity *= 2;
+    PxTriggerPair* grown =
+        static_cast<PxTriggerPair*>(m_Physics.allocate(sizeof(PxTriggerPair) * capacity, "PxScene.Events", __LINE__));
+    if (m_EventCount > 0)
+        std::memcpy(static_cast<void*>(grown), m_Events, sizeof(PxTriggerPair) * m_EventCount);
+    m_Physics.deallocate(m_Events);
+    m_Events = grown;
+    m_EventCapacity = capacity;
+}
+
+bool PxScene::HadOverlap(const Overlap* overlaps, PxU32 count, const Overlap& overlap)
+{
+    for (PxU32 i = 0; i < count; ++i)
+        if (overlaps[i].trigger == overlap.trigger && overlaps[i].other == overlap.other)
+            return true;
+    return false;
+}
+
+void PxScene::AddEvent(const Overlap& overlap, PxPairFlag::Enum status)
+{
+    GrowEvents(m_EventCount + 1);
+    PxTriggerPair& pair = m_Events[m_EventCount++];
+    pair.triggerActor = overlap.trigger;
+    pair.triggerShape = const_cast<PxShape*>(overlap.trigger->getFirstShape());
+    pair.otherActor = overlap.other;
+    pair.otherShape = const_cast<PxShape*>(overlap.other->getFirstShape());
+    pair.status = status;
+}
+
 void PxScene::FinishStep()
 {
+    // The step's overlaps replace the last ones; those that appeared or went become the events.
+    std::swap(m_Overlaps, m_PreviousOverlaps);
+    m_PreviousOverlapCount = m_OverlapCount;
+    m_OverlapCount = 0;
+    const int manifolds = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        PxRigidActor* a = static_cast<PxRigidActor*>(manifold->getBody0()->getUserPointer());
+        PxRigidActor* b = static_cast<PxRigidActor*>(manifold->getBody1()->getUserPointer());
+        if (a == nullptr || b == nullptr || (!a->isTrigger() && !b->isTrigger()))
+            continue;
+        GrowOverlaps(m_OverlapCount + 1);
+        m_Overlaps[m_OverlapCount++] = a->isTrigger() ? Overlap{a, b} : Overlap{b, a};
+    }
+    m_EventCount = 0;
+    for (PxU32 i = 0; i < m_OverlapCount; ++i)
+        if (!HadOverlap(m_PreviousOverlaps, m_PreviousOverlapCount, m_Overlaps[i]))
+            AddEvent(m_Overlaps[i], PxPairFlag::eNOTIFY_TOUCH_FOUND);
+    for (PxU32 i = 0; i < m_PreviousOverlapCount; ++i)
+        if (!HadOverlap(m_Overlaps, m_OverlapCount, m_PreviousOverlaps[i]))
+            AddEvent(m_PreviousOverlaps[i], PxPairFlag::eNOTIFY_TOUCH_LOST);
     m_StepDone.store(true, std::memory_order_release);
 }
 
@@ -330,6 +428,9 @@ bool PxScene::fetchResults(bool block, PxU32* errorState)
         return false;
     m_Simulating = false;
     ++m_Timestamp;
+    if (m_Callback != nullptr && m_EventCount > 0)
+        m_Callback->onTrigger(m_Events, m_EventCount);
+    m_EventCount = 0;
     return true;
 }
 

@@ -208,7 +208,7 @@ using PxActorTypeFlags = PxFlags<PxActorTypeFlag::Enum, PxU16>;
 class PxRigidActor
 {
 public:
-    // Leaves its scene first; its shapes drop the actor's reference.
+    // Leaves its scene first; its shapes drop the actor's reference. Refused while its scene steps.
     void release();
     PxActorType::Enum getType() const { return m_Type; }
     PxScene* getScene() const { return m_Scene; }

@@ -69,12 +69,23 @@ using PxSimulationFilterShader = PxFilterFlags (*)(PxFilterObjectAttributes attr
                                                    PxPairFlags& pairFlags, const void* constantBlock,
                                                    PxU32 constantBlockSize);
 
-// The host's receiver of the step's events; the contact, trigger and joint-break reports that call
-// it come with the scene's report processing.
+// A trigger actor and another actor whose overlap began (eNOTIFY_TOUCH_FOUND) or ended
+// (eNOTIFY_TOUCH_LOST) in the step.
+struct PxTriggerPair
+{
+    PxShape* triggerShape = nullptr;
+    PxRigidActor* triggerActor = nullptr;
+    PxShape* otherShape = nullptr;
+    PxRigidActor* otherActor = nullptr;
+    PxPairFlag::Enum status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+};
+
+// The host's receiver of the step's events, called from fetchResults on the fetching thread.
 class PxSimulationEventCallback
 {
 public:
     virtual ~PxSimulationEventCallback() = default;
+    virtual void onTrigger(PxTriggerPair* pairs, PxU32 count) {}
 };
 
 struct PxBroadPhaseType
@@ -203,6 +214,8 @@ public:
     bool isSimulating() const { return m_Simulating; }
     // Steps ended since the scene was made.
     PxU32 getTimestamp() const { return m_Timestamp; }
+    // Trigger overlaps as the last finished step left them (each trigger actor with each other actor).
+    PxU32 getNbTriggerOverlaps() const { return m_OverlapCount; }
 
     // Kit internals: the filter shader's call for a Bullet pair, and the step's two tasks.
     bool FilterPair(const PxRigidActor& a, const PxRigidActor& b) const;
@@ -249,6 +262,24 @@ private:
     Region* m_Regions = nullptr;
     PxU32 m_RegionCount = 0;
     PxU32 m_RegionCapacity = 0;
+    struct Overlap
+    {
+        PxRigidActor* trigger;
+        PxRigidActor* other;
+    };
+    // The step's trigger overlaps, and the events that differ from the step before.
+    void GrowOverlaps(PxU32 needed);
+    void GrowEvents(PxU32 needed);
+    static bool HadOverlap(const Overlap* overlaps, PxU32 count, const Overlap& overlap);
+    void AddEvent(const Overlap& overlap, PxPairFlag::Enum status);
+    Overlap* m_Overlaps = nullptr;
+    Overlap* m_PreviousOverlaps = nullptr;
+    PxU32 m_OverlapCount = 0;
+    PxU32 m_PreviousOverlapCount = 0;
+    PxU32 m_OverlapCapacity = 0;
+    PxTriggerPair* m_Events = nullptr;
+    PxU32 m_EventCount = 0;
+    PxU32 m_EventCapacity = 0;
     PxReal m_StepTime = 0.0f;
     bool m_Simulating = false;
     std::atomic<bool> m_StepDone{false};

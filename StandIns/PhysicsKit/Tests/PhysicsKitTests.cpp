@@ -302,6 +302,52 @@ TEST_F(PhysicsKitTest, BodyPassesThroughWhenTheFilterShaderKillsThePairOrTheFloo
     }
 }
 
+struct TriggerRecorder final : PxSimulationEventCallback
+{
+    void onTrigger(PxTriggerPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            events.push_back({step, pairs[i].triggerActor, pairs[i].otherActor, pairs[i].status});
+    }
+    struct Event
+    {
+        int step;
+        PxRigidActor* trigger;
+        PxRigidActor* other;
+        PxPairFlag::Enum status;
+    };
+    int step = 0;
+    std::vector<Event> events;
+};
+
+TEST_F(PhysicsKitTest, TriggerReportsTheOverlapOnceWhenABodyEntersAndOnceWhenItLeaves)
+{
+    InlineDispatcher dispatcher;
+    PxScene& scene = MakeScene(dispatcher);
+    TriggerRecorder recorder;
+    scene.setSimulationEventCallback(&recorder);
+    PxRigidStatic& zone =
+        Add(m_Physics->createRigidStatic(PxTransform(PxVec3(0, 0, 0))), PxBoxGeometry(PxVec3(2, 0.5f, 2)),
+            PxFilterData(), true);
+    PxRigidDynamic& ball = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(0, 2, 0))), PxSphereGeometry(0.25f));
+    for (recorder.step = 0; recorder.step < 100; ++recorder.step)
+    {
+        ASSERT_TRUE(scene.simulate(0.02f));
+        ASSERT_TRUE(scene.fetchResults(true));
+    }
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0].status, PxPairFlag::eNOTIFY_TOUCH_FOUND);
+    EXPECT_EQ(recorder.events[1].status, PxPairFlag::eNOTIFY_TOUCH_LOST);
+    EXPECT_LT(recorder.events[0].step, recorder.events[1].step);
+    for (const TriggerRecorder::Event& event : recorder.events)
+    {
+        EXPECT_EQ(event.trigger, &zone);
+        EXPECT_EQ(event.other, &ball);
+    }
+    EXPECT_LT(ball.getGlobalPose().p.y, -0.5f); // passed through the trigger
+    EXPECT_EQ(scene.getNbTriggerOverlaps(), 0u);
+}
+
 TEST_F(PhysicsKitTest, ShapeRefusesToBeASimulatedTriggerWhenFlagged)
 {
     PxShape* shape = m_Physics->createShape(PxBoxGeometry(PxVec3(1, 1, 1)), *m_Material);
