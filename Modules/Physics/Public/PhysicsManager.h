@@ -1,14 +1,11 @@
 #pragma once
-// PhysicsManager (class ID 55): the project-wide 3D physics settings, a global game manager in slot 9
-// of the manager table, and the owner of the physics kit's life. Its class initialiser starts the kit
-// (foundation with the engine's allocator and error stream, visual-debugger object, physics, extensions,
-// cooking) and makes the default physics scene; its class cleanup releases the kit materials, the
-// default scene and the kit, in reverse. The settings take effect where they are read: gravity and the
-// bounce threshold reach live scenes when the manager wakes, the rest reaches new scenes, bodies and
-// colliders. The manager also keeps the scene table (handles are never reused), the layer collision
-// matrix, the default material (written into the kit's first material) and the collider messages
-// queued for the next step. Without a kit (its start failed) the settings that need it are ignored.
-// Main thread.
+// PhysicsManager (class ID 55): the project's 3D physics settings, a global game manager in slot 9,
+// and the owner of the physics kit's life: its class initialiser starts the kit with the engine's
+// allocator, error stream and job dispatcher and makes the default scene; its class cleanup ends them.
+// Gravity and the bounce threshold reach live scenes when the manager wakes; the other settings reach
+// new scenes, bodies and colliders. It keeps the scene table (handles never reused), the layer matrix,
+// the default material (also the kit's first material) and collider messages for the next step.
+// Without a kit the settings that need one are ignored. Main thread.
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
