@@ -21,6 +21,23 @@ PxFilterObjectAttributes AttributesOf(const PxRigidActor& actor)
     return attributes;
 }
 
+// Makes room for needed elements in a kit array of trivially copyable T (doubling, 16 at first).
+template <class T>
+void Reserve(PxPhysics& physics, T*& array, PxU32 count, PxU32& capacity, PxU32 needed, const char* typeName)
+{
+    if (needed <= capacity)
+        return;
+    PxU32 grown = capacity == 0 ? 16 : capacity;
+    while (grown < needed)
+        grown *= 2;
+    T* block = static_cast<T*>(physics.allocate(sizeof(T) * grown, typeName, __LINE__));
+    if (count > 0)
+        std::memcpy(static_cast<void*>(block), array, sizeof(T) * count);
+    physics.deallocate(array);
+    array = block;
+    capacity = grown;
+}
+
 PxFilterData FilterDataOf(const PxRigidActor& actor)
 {
     const PxShape* shape = actor.getFirstShape();
@@ -162,17 +179,7 @@ bool PxScene::addActor(PxRigidActor& actor)
                                         "simulated.");
         return false;
     }
-    if (m_ActorCount == m_ActorCapacity)
-    {
-        const PxU32 capacity = m_ActorCapacity == 0 ? 16 : m_ActorCapacity * 2;
-        PxRigidActor** grown =
-            static_cast<PxRigidActor**>(m_Physics.allocate(sizeof(PxRigidActor*) * capacity, "PxScene.Actors", __LINE__));
-        if (m_ActorCount > 0)
-            std::memcpy(grown, m_Actors, sizeof(PxRigidActor*) * m_ActorCount);
-        m_Physics.deallocate(m_Actors);
-        m_Actors = grown;
-        m_ActorCapacity = capacity;
-    }
+    Reserve(m_Physics, m_Actors, m_ActorCount, m_ActorCapacity, m_ActorCount + 1, "PxScene.Actors");
     m_Actors[m_ActorCount++] = &actor;
     actor.m_Scene = this;
     m_World->addRigidBody(actor.getBulletBody());
@@ -241,16 +248,7 @@ PxU32 PxScene::addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool)
                                         "PxScene::addBroadPhaseRegion: only the multi-box broad phase has regions.");
         return kInvalidRegion;
     }
-    if (m_RegionCount == m_RegionCapacity)
-    {
-        const PxU32 capacity = m_RegionCapacity == 0 ? 16 : m_RegionCapacity * 2;
-        Region* grown = static_cast<Region*>(m_Physics.allocate(sizeof(Region) * capacity, "PxScene.Regions", __LINE__));
-        if (m_RegionCount > 0)
-            std::memcpy(grown, m_Regions, sizeof(Region) * m_RegionCount);
-        m_Physics.deallocate(m_Regions);
-        m_Regions = grown;
-        m_RegionCapacity = capacity;
-    }
+    Reserve(m_Physics, m_Regions, m_RegionCount, m_RegionCapacity, m_RegionCount + 1, "PxScene.Regions");
     m_Regions[m_RegionCount] = Region{region, true};
     return m_RegionCount++;
 }
@@ -328,39 +326,10 @@ void PxScene::RunStep()
 
 void PxScene::GrowOverlaps(PxU32 needed)
 {
-    if (needed <= m_OverlapCapacity)
-        return;
-    PxU32 capacity = m_OverlapCapacity == 0 ? 16 : m_OverlapCapacity;
-    while (capacity < needed)
-        capacity *= 2;
-    const size_t bytes = sizeof(Overlap) * capacity;
-    Overlap* current = static_cast<Overlap*>(m_Physics.allocate(bytes, "PxScene.Overlaps", __LINE__));
-    Overlap* previous = static_cast<Overlap*>(m_Physics.allocate(bytes, "PxScene.Overlaps", __LINE__));
-    if (m_OverlapCount > 0)
-        std::memcpy(current, m_Overlaps, sizeof(Overlap) * m_OverlapCount);
-    if (m_PreviousOverlapCount > 0)
-        std::memcpy(previous, m_PreviousOverlaps, sizeof(Overlap) * m_PreviousOverlapCount);
-    m_Physics.deallocate(m_Overlaps);
-    m_Physics.deallocate(m_PreviousOverlaps);
-    m_Overlaps = current;
-    m_PreviousOverlaps = previous;
-    m_OverlapCapacity = capacity;
-}
-
-void PxScene::GrowEvents(PxU32 needed)
-{
-    if (needed <= m_EventCapacity)
-        return;
-    PxU32 capacity = m_EventCapacity == 0 ? 16 : m_EventCapacity;
-    while (capacity < needed)
-        capacity *= 2;
-    PxTriggerPair* grown =
-        static_cast<PxTriggerPair*>(m_Physics.allocate(sizeof(PxTriggerPair) * capacity, "PxScene.Events", __LINE__));
-    if (m_EventCount > 0)
-        std::memcpy(static_cast<void*>(grown), m_Events, sizeof(PxTriggerPair) * m_EventCount);
-    m_Physics.deallocate(m_Events);
-    m_Events = grown;
-    m_EventCapacity = capacity;
+    // Both arrays keep one capacity, so the swap after a step leaves room in each.
+    PxU32 previousCapacity = m_OverlapCapacity;
+    Reserve(m_Physics, m_PreviousOverlaps, m_PreviousOverlapCount, previousCapacity, needed, "PxScene.Overlaps");
+    Reserve(m_Physics, m_Overlaps, m_OverlapCount, m_OverlapCapacity, needed, "PxScene.Overlaps");
 }
 
 bool PxScene::HadOverlap(const Overlap* overlaps, PxU32 count, const Overlap& overlap)
@@ -373,7 +342,7 @@ bool PxScene::HadOverlap(const Overlap* overlaps, PxU32 count, const Overlap& ov
 
 void PxScene::AddEvent(const Overlap& overlap, PxPairFlag::Enum status)
 {
-    GrowEvents(m_EventCount + 1);
+    Reserve(m_Physics, m_Events, m_EventCount, m_EventCapacity, m_EventCount + 1, "PxScene.Events");
     PxTriggerPair& pair = m_Events[m_EventCount++];
     pair.triggerActor = overlap.trigger;
     pair.triggerShape = const_cast<PxShape*>(overlap.trigger->getFirstShape());

@@ -269,7 +269,6 @@ private:
     };
     // The step's trigger overlaps, and the events that differ from the step before.
     void GrowOverlaps(PxU32 needed);
-    void GrowEvents(PxU32 needed);
     static bool HadOverlap(const Overlap* overlaps, PxU32 count, const Overlap& overlap);
     void AddEvent(const Overlap& overlap, PxPairFlag::Enum status);
     Overlap* m_Overlaps = nullptr;
