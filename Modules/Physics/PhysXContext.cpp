@@ -64,7 +64,15 @@ void CompletionTask::Arm(physx::PxScene& scene)
     mRefCount.store(1, std::memory_order_release);
     mCont = nullptr;
     m_Scene = &scene;
+    m_Ran = false;
     m_Done.store(false, std::memory_order_release);
+}
+
+void CompletionTask::release()
+{
+    physx::PxLightCpuTask::release();
+    if (m_Ran)
+        m_Done.store(true, std::memory_order_release);
 }
 
 bool CompletionTask::Wait()

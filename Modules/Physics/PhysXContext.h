@@ -59,8 +59,11 @@ class CompletionTask final : public physx::PxLightCpuTask
 {
 public:
     ~CompletionTask() override { mTm = nullptr; }
-    void run() override { m_Done.store(true, std::memory_order_release); }
+    void run() override { m_Ran = true; }
     const char* getName() const override { return "Completion Task"; }
+    // The light task's release, then the done flag: the waiting thread may arm the task again as
+    // soon as it sees the flag, so the worker must be through with the task by then.
+    void release() override;
 
     // Ready for one step of the scene: the scene's task manager, one reference (the caller's), no
     // continuation, not done.
@@ -72,6 +75,7 @@ public:
     physx::PxScene* GetScene() const { return m_Scene; }
 
 private:
+    bool m_Ran = false; // written by the worker that runs the task, read by it in release
     std::atomic<bool> m_Done{false};
     physx::PxScene* m_Scene = nullptr;
 };

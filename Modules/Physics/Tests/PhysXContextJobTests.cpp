@@ -6,8 +6,6 @@
 
 namespace PhysicsTests
 {
-namespace
-{
 class PhysicsJobTest : public PhysicsTest
 {
 protected:
@@ -22,7 +20,6 @@ protected:
         PhysicsTest::TearDown();
     }
 };
-} // namespace
 
 TEST_F(PhysicsJobTest, DispatcherCountsTheWorkersAndTheWaitingThreadWhenThreeWorkersRun)
 {

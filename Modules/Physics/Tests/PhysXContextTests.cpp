@@ -44,7 +44,9 @@ TEST_F(PhysicsTest, ErrorStreamLogsEachKitCodeAsItsEntriesWhenReported)
         EXPECT_EQ(error.line, 77);
         EXPECT_EQ(error.column, -1);
         if (entries.size() == 2)
+        {
             EXPECT_STREQ(entries[0].file.c_str(), kPhysicsManagerSourceFile);
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 
 using namespace physx;
 
-namespace
+namespace PhysicsKitTests
 {
 struct CountingAllocator final : PxAllocatorCallback
 {
@@ -96,6 +96,7 @@ PxFilterFlags SameWordOnly(PxFilterObjectAttributes, PxFilterData a, PxFilterObj
     return a.word0 == b.word0 ? PxFilterFlags() : PxFilterFlags(PxFilterFlag::eKILL);
 }
 
+
 class PhysicsKitTest : public testing::Test
 {
 protected:
@@ -166,7 +167,6 @@ protected:
     PxScene* m_Scene = nullptr;
     std::vector<PxRigidActor*> m_Actors;
 };
-} // namespace
 
 TEST_F(PhysicsKitTest, CreationIsRefusedWhenTheVersionIsWrongOrTheObjectExists)
 {
@@ -381,3 +381,4 @@ TEST_F(PhysicsKitTest, RegionsSplitTheWorldAcrossTheGroundWhenCreatedFromBounds)
     PxScene& sap = MakeScene(other);
     EXPECT_EQ(sap.addBroadPhaseRegion(region), PxScene::kInvalidRegion);
 }
+} // namespace PhysicsKitTests
