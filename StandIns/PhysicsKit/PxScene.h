@@ -149,6 +149,28 @@ struct PxSceneDesc
     void* userData = nullptr;
 };
 
+struct PxPvdSceneFlag
+{
+    enum Enum : PxU8
+    {
+        eTRANSMIT_CONSTRAINTS = 1 << 0,
+        eTRANSMIT_CONTACTS = 1 << 1,
+        eTRANSMIT_SCENEQUERIES = 1 << 2,
+        eALL = eTRANSMIT_CONSTRAINTS | eTRANSMIT_CONTACTS | eTRANSMIT_SCENEQUERIES,
+    };
+};
+
+// A scene's side of the visual debugger: what it would send.
+class PxPvdSceneClient
+{
+public:
+    void setScenePvdFlags(PxU8 flags) { m_Flags = flags; }
+    PxU8 getScenePvdFlags() const { return m_Flags; }
+
+private:
+    PxU8 m_Flags = 0;
+};
+
 struct PxBroadPhaseRegion
 {
     PxBounds3 bounds;
@@ -212,6 +234,8 @@ public:
     // Ends the step: false when none runs, or when the tasks are not done and block is false.
     bool fetchResults(bool block = false, PxU32* errorState = nullptr);
     bool isSimulating() const { return m_Simulating; }
+    // Null: with no debugger wire, scenes have no client to send through.
+    PxPvdSceneClient* getScenePvdClient() const { return nullptr; }
     // Steps ended since the scene was made.
     PxU32 getTimestamp() const { return m_Timestamp; }
     // Trigger overlaps as the last finished step left them (each trigger actor with each other actor).

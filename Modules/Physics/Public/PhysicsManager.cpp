@@ -3,9 +3,13 @@
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
@@ -61,26 +65,6 @@ int32_t ClampIterations(int32_t value)
     return std::clamp(value, PhysicsManager::kMinSolverIterations, PhysicsManager::kMaxSolverIterations);
 }
 
-void ConnectVisualDebugger()
-{
-    PhysXContext& context = GetPhysXContext();
-    // The kit's scenes offer no debugger client, so there is never a stream to connect here; the
-    // transport is still made and refused as the kit would refuse it.
-    if (context.m_Pvd == nullptr || context.m_PvdTransport != nullptr)
-        return;
-    const char* host = kVisualDebuggerHost;
-    context.m_PvdTransport = std::strncmp(host, "file:", 5) == 0
-                                 ? physx::PxDefaultPvdFileTransportCreate(host + 5)
-                                 : physx::PxDefaultPvdSocketTransportCreate(host, kVisualDebuggerPort,
-                                                                            kVisualDebuggerTimeoutMs);
-    if (context.m_PvdTransport != nullptr &&
-        !context.m_Pvd->connect(*context.m_PvdTransport, physx::PxPvdInstrumentationFlag::eALL))
-    {
-        context.m_PvdTransport->release();
-        context.m_PvdTransport = nullptr;
-    }
-}
-
 void DisconnectVisualDebugger()
 {
     PhysXContext& context = GetPhysXContext();
@@ -91,6 +75,24 @@ void DisconnectVisualDebugger()
         context.m_PvdTransport->release();
         context.m_PvdTransport = nullptr;
     }
+}
+
+void ConnectVisualDebugger()
+{
+    PhysXContext& context = GetPhysXContext();
+    PhysicsScene* scene = GetPhysicsStatics().m_SceneTable[GetPhysicsStatics().m_DefaultSceneHandle];
+    if (scene == nullptr || scene->GetKitScene() == nullptr || scene->GetKitScene()->getScenePvdClient() == nullptr ||
+        context.m_PvdTransport != nullptr || !IsInteractiveSession())
+        return;
+    DisconnectVisualDebugger();
+    const char* host = kVisualDebuggerHost;
+    context.m_PvdTransport = std::strncmp(host, "file:", 5) == 0
+                                 ? physx::PxDefaultPvdFileTransportCreate(host + 5)
+                                 : physx::PxDefaultPvdSocketTransportCreate(host, kVisualDebuggerPort,
+                                                                            kVisualDebuggerTimeoutMs);
+    if (context.m_PvdTransport != nullptr && context.m_Pvd != nullptr &&
+        context.m_Pvd->connect(*context.m_PvdTransport, physx::PxPvdInstrumentationFlag::eALL))
+        scene->GetKitScene()->getScenePvdClient()->setScenePvdFlags(physx::PxPvdSceneFlag::eALL);
 }
 
 PhysicsScene* MakeScene(int32_t handle)
@@ -477,6 +479,19 @@ PhysicsScene* PhysicsManager::GetPhysicsScene(int32_t handle) const
 size_t PhysicsManager::GetPhysicsSceneCount() const
 {
     return GetPhysicsStatics().m_SceneTable.size();
+}
+
+PhysicsScene* PhysicsManager::GetPhysicsSceneFromGameObject(GameObject& gameObject) const
+{
+    Transform* transform = gameObject.QueryTransform();
+    const QuarnScene* scene = transform != nullptr ? transform->GetRoot().GetScene() : nullptr;
+    PhysicsScene* own = scene != nullptr ? GetPhysicsScene(scene->GetPhysicsScene3D()) : nullptr;
+    return own != nullptr ? own : GetDefaultPhysicsScene();
+}
+
+core::string PhysicsManager::MeshAssetPathText(const Mesh* mesh)
+{
+    return mesh != nullptr ? core::string("Mesh asset path \"\"") : core::string();
 }
 
 void PhysicsManager::RecreateEmptyScenes()

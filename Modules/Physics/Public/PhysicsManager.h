@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+class GameObject;
+class Mesh;
 class PhysicsScene;
 
 // The physics manager's source file as its log entries and allocations name it.
@@ -75,6 +77,11 @@ public:
     PhysicsScene* GetPhysicsScene(int32_t handle) const;
     PhysicsScene* GetDefaultPhysicsScene() const { return GetPhysicsScene(GetDefaultPhysicsSceneHandle()); }
     size_t GetPhysicsSceneCount() const;
+    // The scene the game object's root's engine scene names, else the default one.
+    PhysicsScene* GetPhysicsSceneFromGameObject(GameObject& gameObject) const;
+    // "Mesh asset path " and the mesh's asset path in double quotation marks (the player keeps no
+    // asset paths, so it is ""); empty for no mesh.
+    static core::string MeshAssetPathText(const Mesh* mesh);
     // After a scene unload: every scene without actors is built again with the settings of now.
     static void RecreateEmptyScenes();
 

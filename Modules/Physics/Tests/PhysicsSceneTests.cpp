@@ -2,6 +2,10 @@
 // scene table's handles, and the rebuild of empty scenes after an unload.
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
 namespace PhysicsTests
@@ -185,5 +189,23 @@ TEST_F(PhysicsTest, ClassCleanupReleasesTheKitAndInitializeStartsItAgain)
     EXPECT_EQ(CountEntries("PVD is available in this build of Quarn."), 1);
     // Handles only grow, also across a restart.
     EXPECT_GT(GetPhysicsStatics().m_DefaultSceneHandle, 0);
+}
+TEST_F(PhysicsTest, GameObjectOutsideAnyEngineSceneSimulatesInTheDefaultScene)
+{
+    PhysicsManager& manager = RegisterManager();
+    const char* const components[] = {"Transform", nullptr};
+    GameObject& parent = CreateGameObjectWithComponents("Parent", true, 0, components);
+    GameObject& child = CreateGameObjectWithComponents("Child", true, 0, components);
+    child.QueryTransform()->SetParent(parent.QueryTransform(), Transform::SetParentMode::WorldPositionStays);
+    EXPECT_EQ(manager.GetPhysicsSceneFromGameObject(child), manager.GetDefaultPhysicsScene());
+    DestroyObjectHighLevel(&parent);
+}
+
+TEST_F(PhysicsTest, MeshAssetPathTextQuotesTheEmptyPathWhenThereIsAMesh)
+{
+    EXPECT_STREQ(PhysicsManager::MeshAssetPathText(nullptr).c_str(), "");
+    Mesh& mesh = MakeLoose<Mesh>();
+    mesh.SetName("Ramp");
+    EXPECT_STREQ(PhysicsManager::MeshAssetPathText(&mesh).c_str(), "Mesh asset path \"\"");
 }
 } // namespace PhysicsTests
