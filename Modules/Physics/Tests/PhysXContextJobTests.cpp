@@ -1,5 +1,6 @@
-// The kit's step on the engine's job workers: the dispatcher's worker count and a step whose tasks
-// run on workers while the main thread waits, running queued jobs itself.
+// The kit's step on the engine's job workers: the dispatcher's worker count, a step whose tasks run
+// on workers while the main thread waits, running queued jobs itself, and the same result on one
+// worker as on three.
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -26,7 +27,9 @@ TEST_F(PhysicsJobTest, DispatcherCountsTheWorkersAndTheWaitingThreadWhenThreeWor
     EXPECT_EQ(GetPhysXContext().m_JobDispatcher.getWorkerCount(), 4u);
 }
 
-TEST_F(PhysicsJobTest, StepsOnWorkersEndWithTheCompletionTaskWhenWaitedFor)
+// Fifty steps of a falling sphere in the default scene, each waited for as the physics step waits;
+// the sphere's height after them.
+float FallForFiftySteps()
 {
     PhysicsScene& scene = *GetPhysicsStatics().m_SceneTable[GetPhysicsStatics().m_DefaultSceneHandle];
     physx::PxPhysics& physics = *GetPhysXContext().m_Physics;
@@ -34,18 +37,34 @@ TEST_F(PhysicsJobTest, StepsOnWorkersEndWithTheCompletionTaskWhenWaitedFor)
     physx::PxShape* shape = physics.createShape(physx::PxSphereGeometry(0.5f), *scene.GetSceneMaterial(), true);
     body->attachShape(*shape);
     shape->release();
+    body->setLinearVelocity(physx::PxVec3(0.3f, 0.0f, -0.1f));
     scene.GetKitScene()->addActor(*body);
     CompletionTask& completion = GetPhysicsStatics().m_CompletionTask;
     for (int step = 0; step < 50; ++step)
     {
         completion.Arm(*scene.GetKitScene());
-        ASSERT_TRUE(scene.GetKitScene()->simulate(0.02f, &completion));
+        EXPECT_TRUE(scene.GetKitScene()->simulate(0.02f, &completion));
         completion.removeReference();
-        ASSERT_TRUE(completion.Wait());
-        ASSERT_TRUE(scene.GetKitScene()->fetchResults(false));
+        EXPECT_TRUE(completion.Wait());
+        EXPECT_TRUE(scene.GetKitScene()->fetchResults(false));
     }
-    // One second of fall under the default gravity.
-    EXPECT_LT(body->getGlobalPose().p.y, 10.0f - 4.0f);
+    const float height = body->getGlobalPose().p.y;
     body->release();
+    return height;
+}
+
+TEST_F(PhysicsJobTest, StepsOnWorkersEndWithTheCompletionTaskWhenWaitedFor)
+{
+    // One second of fall under the default gravity.
+    EXPECT_LT(FallForFiftySteps(), 10.0f - 4.0f);
+}
+
+TEST_F(PhysicsJobTest, StepGivesTheSameBitsWhenOneOrThreeWorkersRunIt)
+{
+    const float onThree = FallForFiftySteps();
+    DestroyJobQueue();
+    CreateJobQueue("Test", "Worker", 1);
+    const float onOne = FallForFiftySteps();
+    EXPECT_EQ(onThree, onOne);
 }
 } // namespace PhysicsTests
