@@ -208,4 +208,23 @@ TEST_F(PhysicsTest, MeshAssetPathTextQuotesTheEmptyPathWhenThereIsAMesh)
     mesh.SetName("Ramp");
     EXPECT_STREQ(PhysicsManager::MeshAssetPathText(&mesh).c_str(), "Mesh asset path \"\"");
 }
+TEST_F(PhysicsTest, BodyOfATransformSeventyLevelsDeepJoinsTheLastDepthList)
+{
+    PhysicsScene scene(kMemPhysics, 98);
+    const char* const components[] = {"Transform", nullptr};
+    GameObject& root = CreateGameObjectWithComponents("Level 0", true, 0, components);
+    Transform* parent = root.QueryTransform();
+    for (int level = 1; level <= 70; ++level)
+    {
+        GameObject& child = CreateGameObjectWithComponents("Level", true, 0, components);
+        child.QueryTransform()->SetParent(parent, Transform::SetParentMode::WorldPositionStays);
+        parent = child.QueryTransform();
+    }
+    ListNode<Rigidbody> node;
+    EXPECT_EQ(scene.UpdateBodyDepth(node, *parent), parent->GetDepth());
+    EXPECT_GE(parent->GetDepth(), 70);
+    EXPECT_EQ(scene.GetBodiesAtDepth(PhysicsScene::kDepthListCount - 1).Count(), 1u);
+    node.RemoveFromList();
+    DestroyObjectHighLevel(&root);
+}
 } // namespace PhysicsTests
