@@ -457,9 +457,10 @@ PxMaterial* PxPhysics::createMaterial(PxReal staticFriction, PxReal dynamicFrict
                            "PxPhysics::createMaterial: at most %u materials can exist.", kMaxMaterials);
         return nullptr;
     }
-    PxU32 index = 0;
+    PxU32 index = m_LowestFreeMaterial;
     while (m_Materials[index] != nullptr)
         ++index;
+    m_LowestFreeMaterial = index + 1;
     void* block = allocate(sizeof(PxMaterial), "PxMaterial", __LINE__);
     PxMaterial* material =
         new (block) PxMaterial(*this, static_cast<PxU16>(index), staticFriction, dynamicFriction, restitution);
@@ -472,6 +473,8 @@ void PxPhysics::forgetMaterial(PxMaterial& material)
 {
     m_Materials[material.getIndex()] = nullptr;
     --m_MaterialCount;
+    if (material.getIndex() < m_LowestFreeMaterial)
+        m_LowestFreeMaterial = material.getIndex();
 }
 
 PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) const

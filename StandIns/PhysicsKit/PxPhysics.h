@@ -430,6 +430,7 @@ private:
     PxPvd* m_Pvd;
     PxMaterial** m_Materials = nullptr; // kMaxMaterials slots, null where free
     PxU32 m_MaterialCount = 0;
+    PxU32 m_LowestFreeMaterial = 0; // no slot below it is free
     PxU32 m_SceneCount = 0;
     PxHeightFieldKind::Enum m_HeightFields = PxHeightFieldKind::eNONE;
 };

@@ -225,6 +225,24 @@ TEST_F(PhysicsKitTest, MaterialTableAnswersFromTheStartWhenAsked)
     second->release();
 }
 
+TEST_F(PhysicsKitTest, MaterialIsRefusedWhenTheTableHoldsItsMaximum)
+{
+    std::vector<PxMaterial*> made;
+    while (PxMaterial* material = m_Physics->createMaterial(0.1f, 0.1f, 0.1f))
+        made.push_back(material);
+    // The physics object's first material and the fixture's take two of the slots.
+    EXPECT_EQ(made.size(), PxPhysics::kMaxMaterials - 2);
+    EXPECT_EQ(m_Errors.codes, (std::vector<PxErrorCode::Enum>{PxErrorCode::eOUT_OF_MEMORY}));
+    made.back()->release();
+    made.pop_back();
+    PxMaterial* again = m_Physics->createMaterial(0, 0, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getIndex(), PxPhysics::kMaxMaterials - 1);
+    again->release();
+    for (PxMaterial* material : made)
+        material->release();
+}
+
 TEST_F(PhysicsKitTest, StepRunsAsTasksWithTheCompletionTaskLastWhenSimulated)
 {
     InlineDispatcher dispatcher;
