@@ -9,6 +9,8 @@
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/Physics/Public/PhysicMaterial.h"
+#include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -144,8 +146,8 @@ void RegisterEngineClasses()
     // QuarnConnectSettings (QuarnConnect): not in this build
     // AudioManager (Audio): not in this build
     PlayerSettings::RegisterClass("Core");
-    // PhysicsManager (Physics): not in this build
-    // PhysicMaterial (Physics): not in this build
+    PhysicsManager::RegisterClass("Physics");
+    PhysicMaterial::RegisterClass("Physics");
     TimeManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
     TagManager::RegisterClass("Core");
@@ -249,8 +251,8 @@ const EngineClassListEntry kEntries[] = {
     {"QuarnConnectSettings", 310, "", "GlobalGameManager", false, "QuarnConnect", false},
     {"AudioManager", 11, "", "GlobalGameManager", false, "Audio", false},
     {"PlayerSettings", 129, "", "GlobalGameManager", false, "Core", true},
-    {"PhysicsManager", 55, "", "GlobalGameManager", false, "Physics", false},
-    {"PhysicMaterial", 134, "", "NamedObject", false, "Physics", false},
+    {"PhysicsManager", 55, "", "GlobalGameManager", false, "Physics", true},
+    {"PhysicMaterial", 134, "", "NamedObject", false, "Physics", true},
     {"TimeManager", 5, "", "GlobalGameManager", false, "Core", true},
     {"InputManager", 13, "", "GlobalGameManager", false, "Core", true},
     {"TagManager", 78, "", "GlobalGameManager", false, "Core", true},

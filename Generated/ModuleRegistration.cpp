@@ -8,6 +8,7 @@
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 
@@ -17,7 +18,6 @@ namespace ModuleRegistrationCpp
 bool s_CoreLoaded = false;
 bool s_AudioLoaded = false;
 bool s_DirectorLoaded = false;
-bool s_PhysicsLoaded = false;
 bool s_TextRenderingLoaded = false;
 bool s_UILoaded = false;
 bool s_QuarnConnectLoaded = false;
@@ -71,20 +71,6 @@ void RegisterModule_Director()
     module.name = "Director";
     module.initialize = [] { ModuleRegistrationCpp::s_DirectorLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_DirectorLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_Physics()
-{
-    return ModuleRegistrationCpp::s_PhysicsLoaded;
-}
-
-void RegisterModule_Physics()
-{
-    ModuleDescription module;
-    module.name = "Physics";
-    module.initialize = [] { ModuleRegistrationCpp::s_PhysicsLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_PhysicsLoaded = false; };
     RegisterModule(module);
 }
 

@@ -458,6 +458,7 @@ const AllowedLine kAllowedRunLines[] = {
      R"(-> application(DidFinishLaunching|DidBecomeActive|WillResignActive|DidEnterBackground|WillTerminate)\(\))"},
     {"the engine's start",
      R"(Engine started \(graphics follow at the first activation\): \d+ classes registered, \d+ job workers, data folder .+)"},
+    {"the 3D physics kit's start", R"(PVD is available in this build of Quarn\.)"},
     {"the graphics API", R"(Rendering API: OpenGL ES \d)"},
     {"the device client", R"(GfxDevice: creating device client; threaded=[01])"},
     {"the GL renderer", R"((Renderer|Vendor|Version|GLES): +.+)"},
@@ -571,6 +572,12 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     ASSERT_NE(started, std::string::npos) << result.output;
     EXPECT_LT(menu, loaded);
     EXPECT_LT(loaded, started);
+    // The 3D physics kit starts once, with the physics manager's class, before any scene loads.
+    const char* const kitStart = "PVD is available in this build of Quarn.";
+    const size_t kit = result.output.find(kitStart);
+    ASSERT_NE(kit, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(kitStart, kit + 1), std::string::npos) << result.output;
+    EXPECT_LT(kit, menu);
     ExpectOnlyAllowedLines(result.output);
 }
 

@@ -48,8 +48,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 ANGLE_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
 
 SKIPPED_FOLDERS = {"build", ".git", "Tests/Fuzz/corpus"}
+# Bullet's headers include each other from their own folder, so that folder is searched as the build
+# searches it (pkg-config bullet).
+SYSTEM_INCLUDE_FLAGS = ["-isystem", "/usr/include/bullet"]
 FLAGS = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-unused-parameter", "-DQUARN_OVERRIDE_NEW_DELETE=1",
-         "-fsized-deallocation"]
+         "-fsized-deallocation", *SYSTEM_INCLUDE_FLAGS]
 # What g++ does by default: the generated call tables fold over more than 256 arguments.
 CLANG_FLAGS = ["-fbracket-depth=1024"]
 

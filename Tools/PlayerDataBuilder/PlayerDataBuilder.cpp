@@ -5,6 +5,7 @@
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
+#include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -214,6 +215,7 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     slots.push_back({&build, kBuildSettingsSlot + 1});
     slots.push_back({&SampleQualitySettings(objects), kQualitySettingsSlot + 1});
     slots.push_back({&resources, kResourceManagerSlot + 1});
+    slots.push_back({&objects.Make<PhysicsManager>(), kPhysicsManagerSlot + 1});
     slots.push_back({&objects.Make<Physics2DSettings>(), kPhysics2DSettingsSlot + 1});
     slots.push_back({&objects.Make<RuntimeInitializeOnLoadManager>(), kRuntimeInitializeOnLoadManagerSlot + 1});
     for (const Slot& slot : slots)

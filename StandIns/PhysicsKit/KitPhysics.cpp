@@ -1,0 +1,582 @@
+#include "StandIns/PhysicsKit/PxPhysics.h"
+#include "StandIns/PhysicsKit/PxScene.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstring>
+#include <new>
+
+namespace physx
+{
+namespace
+{
+PxPhysics* s_Physics = nullptr;
+bool s_ExtensionsOpen = false;
+
+btVector3 ToBullet(const PxVec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+btTransform ToBullet(const PxTransform& t)
+{
+    return btTransform(btQuaternion(t.q.x, t.q.y, t.q.z, t.q.w), ToBullet(t.p));
+}
+
+// Bullet's objects are made after the foundation routed its allocations; its operator new goes there.
+template <class T, class... Args> T* MakeBullet(Args&&... args)
+{
+    return new T(static_cast<Args&&>(args)...);
+}
+} // namespace
+
+// --- materials ---
+
+PxMaterial::PxMaterial(PxPhysics& physics, PxU16 index, PxReal staticFriction, PxReal dynamicFriction,
+                       PxReal restitution)
+    : m_Physics(physics), m_Index(index), m_StaticFriction(staticFriction), m_DynamicFriction(dynamicFriction),
+      m_Restitution(restitution)
+{
+}
+
+void PxMaterial::release()
+{
+    PxPhysics& physics = m_Physics;
+    physics.forgetMaterial(*this);
+    this->~PxMaterial();
+    physics.deallocate(this);
+}
+
+// --- shapes ---
+
+PxShape::PxShape(PxPhysics& physics, PxGeometryType::Enum type, btCollisionShape* shape, PxMaterial* material,
+                 bool exclusive, PxShapeFlags flags)
+    : m_Physics(physics), m_GeometryType(type), m_BulletShape(shape), m_Material(material), m_Exclusive(exclusive),
+      m_Flags(flags)
+{
+    m_BulletShape->setUserPointer(this);
+}
+
+PxShape::~PxShape()
+{
+    delete m_BulletShape;
+}
+
+void PxShape::release()
+{
+    if (--m_References > 0)
+        return;
+    PxPhysics& physics = m_Physics;
+    this->~PxShape();
+    physics.deallocate(this);
+}
+
+bool PxShape::getBoxGeometry(PxBoxGeometry& out) const
+{
+    if (m_GeometryType != PxGeometryType::eBOX)
+        return false;
+    const btVector3 half = static_cast<const btBoxShape*>(m_BulletShape)->getHalfExtentsWithMargin();
+    out = PxBoxGeometry(PxVec3(half.x(), half.y(), half.z()));
+    return true;
+}
+
+bool PxShape::getSphereGeometry(PxSphereGeometry& out) const
+{
+    if (m_GeometryType != PxGeometryType::eSPHERE)
+        return false;
+    out = PxSphereGeometry(static_cast<const btSphereShape*>(m_BulletShape)->getRadius());
+    return true;
+}
+
+bool PxShape::getCapsuleGeometry(PxCapsuleGeometry& out) const
+{
+    if (m_GeometryType != PxGeometryType::eCAPSULE)
+        return false;
+    const btCapsuleShape* capsule = static_cast<const btCapsuleShape*>(m_BulletShape);
+    out = PxCapsuleGeometry(capsule->getRadius(), capsule->getHalfHeight());
+    return true;
+}
+
+void PxShape::setLocalPose(const PxTransform& pose)
+{
+    m_LocalPose = pose;
+    if (m_Actor != nullptr)
+        m_Actor->RebuildCompound();
+}
+
+void PxShape::setFlag(PxShapeFlag::Enum flag, bool value)
+{
+    PxShapeFlags flags = m_Flags;
+    if (value)
+        flags.set(flag);
+    else
+        flags.clear(flag);
+    setFlags(flags);
+}
+
+void PxShape::setFlags(PxShapeFlags flags)
+{
+    if (flags.isSet(PxShapeFlag::eTRIGGER_SHAPE) && flags.isSet(PxShapeFlag::eSIMULATION_SHAPE))
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                                        "PxShape::setFlag(s): triggers and simulation shapes are mutually exclusive.");
+        return;
+    }
+    m_Flags = flags;
+    if (m_Actor != nullptr)
+        m_Actor->RebuildCompound();
+}
+
+void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
+{
+    if (count == 0 || materials == nullptr || materials[0] == nullptr)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                                        "PxShape::setMaterials: a shape needs a material.");
+        return;
+    }
+    m_Material = materials[0];
+    if (m_Actor != nullptr)
+        m_Actor->RebuildCompound();
+}
+
+PxU32 PxShape::getMaterials(PxMaterial** buffer, PxU32 size) const
+{
+    if (size == 0 || m_Material == nullptr)
+        return 0;
+    buffer[0] = m_Material;
+    return 1;
+}
+
+// --- actors ---
+
+PxRigidActor::PxRigidActor(PxPhysics& physics, PxActorType::Enum type, const PxTransform& pose)
+    : m_Physics(physics), m_Type(type)
+{
+    m_Compound = MakeBullet<btCompoundShape>();
+    const bool dynamic = type == PxActorType::eRIGID_DYNAMIC;
+    btRigidBody::btRigidBodyConstructionInfo info(dynamic ? 1.0f : 0.0f, nullptr, m_Compound,
+                                                  dynamic ? btVector3(1, 1, 1) : btVector3(0, 0, 0));
+    info.m_startWorldTransform = ToBullet(pose);
+    m_Body = MakeBullet<btRigidBody>(info);
+    m_Body->setUserPointer(this);
+    if (dynamic)
+        m_Body->setActivationState(DISABLE_DEACTIVATION);
+}
+
+PxRigidActor::~PxRigidActor()
+{
+    delete m_Body;
+    delete m_Compound;
+}
+
+void PxRigidActor::release()
+{
+    if (m_Scene != nullptr && m_Scene->isSimulating())
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                                        "PxRigidActor::release: its scene is being simulated.");
+        return;
+    }
+    if (m_Scene != nullptr)
+        m_Scene->removeActor(*this);
+    for (PxU32 i = 0; i < m_ShapeCount; ++i)
+    {
+        m_Shapes[i]->m_Actor = nullptr;
+        m_Shapes[i]->release();
+    }
+    m_ShapeCount = 0;
+    PxPhysics& physics = m_Physics;
+    this->~PxRigidActor();
+    physics.deallocate(this);
+}
+
+PxTransform PxRigidActor::getGlobalPose() const
+{
+    const btTransform& t = m_Body->getWorldTransform();
+    const btQuaternion q = t.getRotation();
+    return PxTransform(PxVec3(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()),
+                       PxQuat(q.x(), q.y(), q.z(), q.w()));
+}
+
+void PxRigidActor::setGlobalPose(const PxTransform& pose)
+{
+    m_Body->setWorldTransform(ToBullet(pose));
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+}
+
+bool PxRigidActor::attachShape(PxShape& shape)
+{
+    PxFoundation& foundation = m_Physics.getFoundation();
+    if (shape.m_Actor == this || (shape.m_Exclusive && shape.m_Actor != nullptr))
+    {
+        foundation.error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                         "PxRigidActor::attachShape: an exclusive shape can only be attached once.");
+        return false;
+    }
+    if (m_ShapeCount == kMaxShapes)
+    {
+        foundation.error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                         "PxRigidActor::attachShape: an actor holds at most %u shapes.", kMaxShapes);
+        return false;
+    }
+    m_Shapes[m_ShapeCount++] = &shape;
+    shape.acquireReference();
+    if (shape.m_Exclusive)
+        shape.m_Actor = this;
+    RebuildCompound();
+    return true;
+}
+
+void PxRigidActor::detachShape(PxShape& shape)
+{
+    for (PxU32 i = 0; i < m_ShapeCount; ++i)
+    {
+        if (m_Shapes[i] != &shape)
+            continue;
+        for (PxU32 j = i + 1; j < m_ShapeCount; ++j)
+            m_Shapes[j - 1] = m_Shapes[j];
+        --m_ShapeCount;
+        if (shape.m_Actor == this)
+            shape.m_Actor = nullptr;
+        RebuildCompound();
+        shape.release();
+        return;
+    }
+}
+
+PxU32 PxRigidActor::getShapes(PxShape** buffer, PxU32 size, PxU32 start) const
+{
+    PxU32 written = 0;
+    for (PxU32 i = start; i < m_ShapeCount && written < size; ++i)
+        buffer[written++] = m_Shapes[i];
+    return written;
+}
+
+bool PxRigidActor::isTrigger() const
+{
+    return m_ShapeCount > 0 && m_Shapes[0]->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
+}
+
+void PxRigidActor::RebuildCompound()
+{
+    while (m_Compound->getNumChildShapes() > 0)
+        m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
+    for (PxU32 i = 0; i < m_ShapeCount; ++i)
+        m_Compound->addChildShape(ToBullet(m_Shapes[i]->getLocalPose()), m_Shapes[i]->getBulletShape());
+    int flags = m_Body->getCollisionFlags();
+    if (isTrigger())
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    else
+        flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    m_Body->setCollisionFlags(flags);
+    if (m_ShapeCount > 0)
+    {
+        PxMaterial* material = nullptr;
+        m_Shapes[0]->getMaterials(&material, 1);
+        if (material != nullptr)
+        {
+            m_Body->setFriction(material->getDynamicFriction());
+            m_Body->setRestitution(material->getRestitution());
+        }
+    }
+}
+
+void PxRigidDynamic::setMass(PxReal mass)
+{
+    if (mass < 0.0f)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                                        "PxRigidDynamic::setMass: mass must be non-negative.");
+        return;
+    }
+    m_Body->setMassProps(mass, m_Body->getLocalInertia());
+    m_Body->updateInertiaTensor();
+}
+
+PxReal PxRigidDynamic::getMass() const
+{
+    const btScalar inverse = m_Body->getInvMass();
+    return inverse > 0.0f ? 1.0f / inverse : 0.0f;
+}
+
+void PxRigidDynamic::setLinearVelocity(const PxVec3& velocity)
+{
+    m_Body->setLinearVelocity(ToBullet(velocity));
+}
+
+PxVec3 PxRigidDynamic::getLinearVelocity() const
+{
+    const btVector3& v = m_Body->getLinearVelocity();
+    return PxVec3(v.x(), v.y(), v.z());
+}
+
+bool PxRigidDynamic::isSleeping() const
+{
+    return m_Body->getActivationState() == ISLAND_SLEEPING;
+}
+
+// --- the visual debugger ---
+
+PxPvdTransport::PxPvdTransport(const char* target, int port) : m_Port(port)
+{
+    std::strncpy(m_Target, target != nullptr ? target : "", sizeof(m_Target) - 1);
+    m_Target[sizeof(m_Target) - 1] = '\0';
+}
+
+void PxPvdTransport::release()
+{
+    PxFoundation* foundation = PxGetFoundation();
+    this->~PxPvdTransport();
+    foundation->getAllocatorCallback().deallocate(this);
+}
+
+PxPvdTransport* PxDefaultPvdSocketTransportCreate(const char* host, int port, unsigned)
+{
+    PxFoundation* foundation = PxGetFoundation();
+    if (foundation == nullptr)
+        return nullptr;
+    void* block = foundation->getAllocatorCallback().allocate(sizeof(PxPvdTransport), "PxPvdTransport", __FILE__,
+                                                              __LINE__);
+    return new (block) PxPvdTransport(host, port);
+}
+
+PxPvdTransport* PxDefaultPvdFileTransportCreate(const char* name)
+{
+    return PxDefaultPvdSocketTransportCreate(name, 0, 0);
+}
+
+bool PxPvd::connect(PxPvdTransport& transport, PxPvdInstrumentationFlags)
+{
+    return transport.connect();
+}
+
+void PxPvd::release()
+{
+    PxFoundation* foundation = PxGetFoundation();
+    this->~PxPvd();
+    foundation->getAllocatorCallback().deallocate(this);
+}
+
+PxPvd* PxCreatePvd(PxFoundation& foundation)
+{
+    void* block = foundation.getAllocatorCallback().allocate(sizeof(PxPvd), "PxPvd", __FILE__, __LINE__);
+    return new (block) PxPvd();
+}
+
+// --- cooking and extensions ---
+
+void PxCooking::release()
+{
+    PxFoundation* foundation = PxGetFoundation();
+    this->~PxCooking();
+    foundation->getAllocatorCallback().deallocate(this);
+}
+
+PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params)
+{
+    if (version != PX_PHYSICS_VERSION || !params.scale.isValid())
+    {
+        foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                         "PxCreateCooking: wrong version or invalid tolerances scale.");
+        return nullptr;
+    }
+    void* block = foundation.getAllocatorCallback().allocate(sizeof(PxCooking), "PxCooking", __FILE__, __LINE__);
+    return new (block) PxCooking(params);
+}
+
+bool PxInitExtensions(PxPhysics& physics, PxPvd*)
+{
+    s_ExtensionsOpen = &physics == s_Physics;
+    return s_ExtensionsOpen;
+}
+
+void PxCloseExtensions()
+{
+    s_ExtensionsOpen = false;
+}
+
+bool PxAreExtensionsOpen()
+{
+    return s_ExtensionsOpen;
+}
+
+void PxRegisterUnifiedHeightFields(PxPhysics& physics)
+{
+    physics.setHeightFieldKind(PxHeightFieldKind::eUNIFIED);
+}
+
+void PxRegisterHeightFields(PxPhysics& physics)
+{
+    physics.setHeightFieldKind(PxHeightFieldKind::eLEGACY);
+}
+
+// --- the physics object ---
+
+PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale, PxPvd* pvd)
+    : m_Foundation(foundation), m_Scale(scale), m_Pvd(pvd)
+{
+    m_Materials = static_cast<PxMaterial**>(allocate(sizeof(PxMaterial*) * kMaxMaterials, "PxMaterialTable", __LINE__));
+    std::memset(m_Materials, 0, sizeof(PxMaterial*) * kMaxMaterials);
+    createMaterial(kFirstMaterialFriction, kFirstMaterialFriction, 0.0f);
+}
+
+PxPhysics::~PxPhysics()
+{
+    m_Materials[0]->release();
+    deallocate(m_Materials);
+}
+
+void PxPhysics::release()
+{
+    if (m_SceneCount > 0 || m_MaterialCount > 1)
+        m_Foundation.error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                           "PxPhysics::release: %u scenes and %u materials are still alive.", m_SceneCount,
+                           m_MaterialCount - 1);
+    s_Physics = nullptr;
+    PxAllocatorCallback& allocator = m_Foundation.getAllocatorCallback();
+    this->~PxPhysics();
+    allocator.deallocate(this);
+}
+
+void* PxPhysics::allocate(size_t size, const char* typeName, int line)
+{
+    return m_Foundation.getAllocatorCallback().allocate(size, typeName, __FILE__, line);
+}
+
+void PxPhysics::deallocate(void* block)
+{
+    m_Foundation.getAllocatorCallback().deallocate(block);
+}
+
+PxMaterial* PxPhysics::createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution)
+{
+    if (m_MaterialCount == kMaxMaterials)
+    {
+        m_Foundation.error(PxErrorCode::eOUT_OF_MEMORY, __FILE__, __LINE__,
+                           "PxPhysics::createMaterial: at most %u materials can exist.", kMaxMaterials);
+        return nullptr;
+    }
+    PxU32 index = m_LowestFreeMaterial;
+    while (m_Materials[index] != nullptr)
+        ++index;
+    m_LowestFreeMaterial = index + 1;
+    void* block = allocate(sizeof(PxMaterial), "PxMaterial", __LINE__);
+    PxMaterial* material =
+        new (block) PxMaterial(*this, static_cast<PxU16>(index), staticFriction, dynamicFriction, restitution);
+    m_Materials[index] = material;
+    ++m_MaterialCount;
+    return material;
+}
+
+void PxPhysics::forgetMaterial(PxMaterial& material)
+{
+    m_Materials[material.getIndex()] = nullptr;
+    --m_MaterialCount;
+    if (material.getIndex() < m_LowestFreeMaterial)
+        m_LowestFreeMaterial = material.getIndex();
+}
+
+PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) const
+{
+    PxU32 seen = 0;
+    PxU32 written = 0;
+    for (PxU32 i = 0; i < kMaxMaterials && seen < m_MaterialCount && written < size; ++i)
+    {
+        if (m_Materials[i] == nullptr)
+            continue;
+        if (seen++ >= start)
+            buffer[written++] = m_Materials[i];
+    }
+    return written;
+}
+
+PxShape* PxPhysics::createShape(const PxGeometry& geometry, PxMaterial& material, bool isExclusive, PxShapeFlags flags)
+{
+    btCollisionShape* shape = nullptr;
+    switch (geometry.getType())
+    {
+    case PxGeometryType::eBOX:
+    {
+        const PxBoxGeometry& box = static_cast<const PxBoxGeometry&>(geometry);
+        if (box.isValid())
+        {
+            btBoxShape* made = MakeBullet<btBoxShape>(ToBullet(box.halfExtents));
+            // The kit's boxes have no rounding; Bullet's margin would grow them.
+            made->setMargin(0.0f);
+            shape = made;
+        }
+        break;
+    }
+    case PxGeometryType::eSPHERE:
+    {
+        const PxSphereGeometry& sphere = static_cast<const PxSphereGeometry&>(geometry);
+        if (sphere.isValid())
+            shape = MakeBullet<btSphereShape>(sphere.radius);
+        break;
+    }
+    case PxGeometryType::eCAPSULE:
+    {
+        const PxCapsuleGeometry& capsule = static_cast<const PxCapsuleGeometry&>(geometry);
+        if (capsule.isValid())
+            shape = MakeBullet<btCapsuleShapeX>(capsule.radius, 2.0f * capsule.halfHeight);
+        break;
+    }
+    default:
+        break;
+    }
+    if (shape == nullptr)
+    {
+        m_Foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                           "PxPhysics::createShape: invalid geometry.");
+        return nullptr;
+    }
+    void* block = allocate(sizeof(PxShape), "PxShape", __LINE__);
+    return new (block) PxShape(*this, geometry.getType(), shape, &material, isExclusive, flags);
+}
+
+PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& pose)
+{
+    void* block = allocate(sizeof(PxRigidStatic), "PxRigidStatic", __LINE__);
+    return new (block) PxRigidStatic(*this, PxActorType::eRIGID_STATIC, pose);
+}
+
+PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& pose)
+{
+    void* block = allocate(sizeof(PxRigidDynamic), "PxRigidDynamic", __LINE__);
+    return new (block) PxRigidDynamic(*this, PxActorType::eRIGID_DYNAMIC, pose);
+}
+
+PxScene* PxPhysics::createScene(const PxSceneDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        m_Foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                           "PxPhysics::createScene: the scene description is invalid (it needs a filter shader and "
+                           "a CPU dispatcher).");
+        return nullptr;
+    }
+    void* block = allocate(sizeof(PxScene), "PxScene", __LINE__);
+    ++m_SceneCount;
+    return new (block) PxScene(*this, desc);
+}
+
+PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale, bool, PxPvd* pvd)
+{
+    if (version != PX_PHYSICS_VERSION || &foundation != PxGetFoundation() || !scale.isValid() || s_Physics != nullptr)
+    {
+        foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                         "PxCreatePhysics: wrong version, foundation or tolerances scale, or a physics object "
+                         "exists already.");
+        return nullptr;
+    }
+    void* block = foundation.getAllocatorCallback().allocate(sizeof(PxPhysics), "PxPhysics", __FILE__, __LINE__);
+    s_Physics = new (block) PxPhysics(foundation, scale, pvd);
+    return s_Physics;
+}
+
+PxPhysics* PxGetPhysics()
+{
+    return s_Physics;
+}
+} // namespace physx

@@ -1,0 +1,452 @@
+#pragma once
+// The kit's physics object and what it makes: materials, shapes with box, sphere and capsule
+// geometry, rigid static and dynamic actors; the cooking interface; the visual-debugger object and
+// its transports; the extensions' start and end. Objects are made by the physics object and ended
+// with their own `release`. Main thread, except where a class says otherwise.
+#include "StandIns/PhysicsKit/PxFoundation.h"
+
+class btCollisionShape;
+class btCompoundShape;
+class btRigidBody;
+
+namespace physx
+{
+class PxPhysics;
+class PxScene;
+class PxActor;
+class PxRigidActor;
+
+struct PxTolerancesScale
+{
+    PxReal length = 1.0f;
+    PxReal mass = 1000.0f;
+    PxReal speed = 10.0f;
+    bool isValid() const { return length > 0.0f && mass > 0.0f && speed > 0.0f; }
+};
+
+struct PxCombineMode
+{
+    enum Enum
+    {
+        eAVERAGE = 0,
+        eMIN = 1,
+        eMULTIPLY = 2,
+        eMAX = 3,
+        eN_VALUES = 4,
+    };
+};
+
+class PxMaterial
+{
+public:
+    void release();
+    void setDynamicFriction(PxReal value) { m_DynamicFriction = value; }
+    PxReal getDynamicFriction() const { return m_DynamicFriction; }
+    void setStaticFriction(PxReal value) { m_StaticFriction = value; }
+    PxReal getStaticFriction() const { return m_StaticFriction; }
+    void setRestitution(PxReal value) { m_Restitution = value; }
+    PxReal getRestitution() const { return m_Restitution; }
+    void setFrictionCombineMode(PxCombineMode::Enum mode) { m_FrictionCombine = mode; }
+    PxCombineMode::Enum getFrictionCombineMode() const { return m_FrictionCombine; }
+    void setRestitutionCombineMode(PxCombineMode::Enum mode) { m_RestitutionCombine = mode; }
+    PxCombineMode::Enum getRestitutionCombineMode() const { return m_RestitutionCombine; }
+    // The material's slot in the physics object's table (0 for the first material).
+    PxU16 getIndex() const { return m_Index; }
+
+private:
+    friend class PxPhysics;
+    PxMaterial(PxPhysics& physics, PxU16 index, PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
+    ~PxMaterial() = default;
+
+    PxPhysics& m_Physics;
+    PxU16 m_Index;
+    PxReal m_StaticFriction;
+    PxReal m_DynamicFriction;
+    PxReal m_Restitution;
+    PxCombineMode::Enum m_FrictionCombine = PxCombineMode::eAVERAGE;
+    PxCombineMode::Enum m_RestitutionCombine = PxCombineMode::eAVERAGE;
+};
+
+struct PxGeometryType
+{
+    enum Enum
+    {
+        eSPHERE,
+        ePLANE,
+        eCAPSULE,
+        eBOX,
+        eINVALID = -1,
+    };
+};
+
+struct PxGeometry
+{
+    PxGeometryType::Enum getType() const { return type; }
+    PxGeometryType::Enum type = PxGeometryType::eINVALID;
+};
+struct PxBoxGeometry : PxGeometry
+{
+    explicit PxBoxGeometry(const PxVec3& extents = PxVec3()) : halfExtents(extents) { type = PxGeometryType::eBOX; }
+    bool isValid() const { return halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f; }
+    PxVec3 halfExtents;
+};
+struct PxSphereGeometry : PxGeometry
+{
+    explicit PxSphereGeometry(PxReal r = 0.0f) : radius(r) { type = PxGeometryType::eSPHERE; }
+    bool isValid() const { return radius > 0.0f; }
+    PxReal radius;
+};
+// Along the shape's x axis: a cylinder of length 2 * halfHeight capped by half spheres.
+struct PxCapsuleGeometry : PxGeometry
+{
+    explicit PxCapsuleGeometry(PxReal r = 0.0f, PxReal h = 0.0f) : radius(r), halfHeight(h)
+    {
+        type = PxGeometryType::eCAPSULE;
+    }
+    bool isValid() const { return radius > 0.0f && halfHeight >= 0.0f; }
+    PxReal radius;
+    PxReal halfHeight;
+};
+
+// Four words a shape carries for the filter shader and the query filters; their meaning is the host's.
+struct PxFilterData
+{
+    PxU32 word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+    constexpr PxFilterData() = default;
+    constexpr PxFilterData(PxU32 w0, PxU32 w1, PxU32 w2, PxU32 w3) : word0(w0), word1(w1), word2(w2), word3(w3) {}
+    constexpr bool operator==(const PxFilterData& o) const
+    {
+        return word0 == o.word0 && word1 == o.word1 && word2 == o.word2 && word3 == o.word3;
+    }
+};
+
+struct PxShapeFlag
+{
+    enum Enum : PxU8
+    {
+        eSIMULATION_SHAPE = 1 << 0,
+        eSCENE_QUERY_SHAPE = 1 << 1,
+        eTRIGGER_SHAPE = 1 << 2,
+        eVISUALIZATION = 1 << 3,
+    };
+};
+using PxShapeFlags = PxFlags<PxShapeFlag::Enum, PxU8>;
+
+// Geometry with a material, a pose in its actor, filter data and flags. A trigger shape (flag
+// eTRIGGER_SHAPE, never with eSIMULATION_SHAPE) gives its actor no contact response.
+class PxShape
+{
+public:
+    // Drops one reference; the last one ends the shape (an attached shape holds one for its actor).
+    void release();
+    void acquireReference() { ++m_References; }
+    PxU32 getReferenceCount() const { return m_References; }
+    PxGeometryType::Enum getGeometryType() const { return m_GeometryType; }
+    bool getBoxGeometry(PxBoxGeometry& out) const;
+    bool getSphereGeometry(PxSphereGeometry& out) const;
+    bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
+    void setLocalPose(const PxTransform& pose);
+    PxTransform getLocalPose() const { return m_LocalPose; }
+    void setSimulationFilterData(const PxFilterData& data) { m_SimulationFilter = data; }
+    PxFilterData getSimulationFilterData() const { return m_SimulationFilter; }
+    void setQueryFilterData(const PxFilterData& data) { m_QueryFilter = data; }
+    PxFilterData getQueryFilterData() const { return m_QueryFilter; }
+    // Refused (with an invalid-parameter message) when it would make a simulated trigger.
+    void setFlag(PxShapeFlag::Enum flag, bool value);
+    void setFlags(PxShapeFlags flags);
+    PxShapeFlags getFlags() const { return m_Flags; }
+    void setMaterials(PxMaterial* const* materials, PxU16 count);
+    PxU16 getNbMaterials() const { return m_Material != nullptr ? 1 : 0; }
+    PxU32 getMaterials(PxMaterial** buffer, PxU32 size) const;
+    PxRigidActor* getActor() const { return m_Actor; }
+    bool isExclusive() const { return m_Exclusive; }
+    void* userData = nullptr;
+
+    btCollisionShape* getBulletShape() const { return m_BulletShape; }
+
+private:
+    friend class PxPhysics;
+    friend class PxRigidActor;
+    PxShape(PxPhysics& physics, PxGeometryType::Enum type, btCollisionShape* shape, PxMaterial* material,
+            bool exclusive, PxShapeFlags flags);
+    ~PxShape();
+
+    PxPhysics& m_Physics;
+    PxGeometryType::Enum m_GeometryType;
+    btCollisionShape* m_BulletShape;
+    PxMaterial* m_Material;
+    bool m_Exclusive;
+    PxShapeFlags m_Flags;
+    PxTransform m_LocalPose;
+    PxFilterData m_SimulationFilter;
+    PxFilterData m_QueryFilter;
+    PxRigidActor* m_Actor = nullptr;
+    PxU32 m_References = 1;
+};
+
+struct PxActorType
+{
+    enum Enum
+    {
+        eRIGID_STATIC,
+        eRIGID_DYNAMIC,
+    };
+};
+
+struct PxActorTypeFlag
+{
+    enum Enum : PxU16
+    {
+        eRIGID_STATIC = 1 << 0,
+        eRIGID_DYNAMIC = 1 << 1,
+    };
+};
+using PxActorTypeFlags = PxFlags<PxActorTypeFlag::Enum, PxU16>;
+
+// One Bullet rigid body (mass 0 for a static actor) whose shape is the compound of the actor's shapes.
+// The filter data and trigger flag of the first attached shape speak for the actor in the broad phase.
+class PxRigidActor
+{
+public:
+    // Leaves its scene first; its shapes drop the actor's reference. Refused while its scene steps.
+    void release();
+    PxActorType::Enum getType() const { return m_Type; }
+    PxScene* getScene() const { return m_Scene; }
+    PxTransform getGlobalPose() const;
+    void setGlobalPose(const PxTransform& pose);
+    // False, after a message, for a shape attached elsewhere (exclusive) or already here.
+    bool attachShape(PxShape& shape);
+    void detachShape(PxShape& shape);
+    PxU32 getNbShapes() const { return m_ShapeCount; }
+    PxU32 getShapes(PxShape** buffer, PxU32 size, PxU32 start = 0) const;
+    void* userData = nullptr;
+
+    btRigidBody* getBulletBody() const { return m_Body; }
+    // The actor's trigger state and filter data as the first shape gives them.
+    bool isTrigger() const;
+    const PxShape* getFirstShape() const { return m_ShapeCount > 0 ? m_Shapes[0] : nullptr; }
+
+protected:
+    friend class PxPhysics;
+    friend class PxScene;
+    friend class PxShape;
+    PxRigidActor(PxPhysics& physics, PxActorType::Enum type, const PxTransform& pose);
+    ~PxRigidActor();
+    void RebuildCompound();
+
+    static constexpr PxU32 kMaxShapes = 32;
+    PxPhysics& m_Physics;
+    PxActorType::Enum m_Type;
+    btCompoundShape* m_Compound;
+    btRigidBody* m_Body;
+    PxScene* m_Scene = nullptr;
+    PxShape* m_Shapes[kMaxShapes] = {};
+    PxU32 m_ShapeCount = 0;
+};
+
+class PxRigidStatic : public PxRigidActor
+{
+private:
+    friend class PxPhysics;
+    using PxRigidActor::PxRigidActor;
+};
+
+class PxRigidDynamic : public PxRigidActor
+{
+public:
+    // Mass 1 and unit inertia until set.
+    void setMass(PxReal mass);
+    PxReal getMass() const;
+    void setLinearVelocity(const PxVec3& velocity);
+    PxVec3 getLinearVelocity() const;
+    bool isSleeping() const;
+
+private:
+    friend class PxPhysics;
+    using PxRigidActor::PxRigidActor;
+};
+
+// The visual-debugger side: transports to a host or file and the debugger object. Nothing listens on
+// this host, so a transport never opens and a connect answers false.
+class PxPvdTransport
+{
+public:
+    bool connect() { return false; }
+    bool isConnected() const { return false; }
+    void disconnect() {}
+    void release();
+    const char* getTarget() const { return m_Target; }
+    int getPort() const { return m_Port; }
+
+private:
+    friend PxPvdTransport* PxDefaultPvdSocketTransportCreate(const char*, int, unsigned);
+    friend PxPvdTransport* PxDefaultPvdFileTransportCreate(const char*);
+    PxPvdTransport(const char* target, int port);
+    ~PxPvdTransport() = default;
+    char m_Target[256];
+    int m_Port;
+};
+PxPvdTransport* PxDefaultPvdSocketTransportCreate(const char* host, int port, unsigned timeoutInMilliseconds);
+PxPvdTransport* PxDefaultPvdFileTransportCreate(const char* name);
+
+struct PxPvdInstrumentationFlag
+{
+    enum Enum : PxU8
+    {
+        eDEBUG = 1 << 0,
+        ePROFILE = 1 << 1,
+        eMEMORY = 1 << 2,
+        eALL = eDEBUG | ePROFILE | eMEMORY,
+    };
+};
+using PxPvdInstrumentationFlags = PxFlags<PxPvdInstrumentationFlag::Enum, PxU8>;
+
+class PxPvd
+{
+public:
+    // Opens the transport; false when it does not open (always here).
+    bool connect(PxPvdTransport& transport, PxPvdInstrumentationFlags flags);
+    void disconnect() {}
+    bool isConnected() const { return false; }
+    void release();
+
+private:
+    friend PxPvd* PxCreatePvd(PxFoundation&);
+    PxPvd() = default;
+    ~PxPvd() = default;
+};
+PxPvd* PxCreatePvd(PxFoundation& foundation);
+
+struct PxConvexMeshCookingType
+{
+    enum Enum
+    {
+        eINFLATION_INCREMENTAL_HULL = 0,
+        eQUICKHULL = 1,
+    };
+};
+struct PxMeshMidPhase
+{
+    enum Enum
+    {
+        eBVH33 = 0,
+        eBVH34 = 1,
+        eBVH34_COMPACT = 2,
+    };
+};
+
+struct PxCookingParams
+{
+    explicit PxCookingParams(const PxTolerancesScale& sc) : scale(sc) {}
+    PxReal areaTestEpsilon = 0.06f;
+    PxReal planeTolerance = 0.0007f;
+    PxConvexMeshCookingType::Enum convexMeshCookingType = PxConvexMeshCookingType::eQUICKHULL;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
+    bool buildGPUData = false;
+    PxTolerancesScale scale;
+    PxU32 meshPreprocessParams = 0;
+    PxU32 meshCookingHint = 0;
+    PxReal meshSizePerformanceTradeOff = 0.55f;
+    PxMeshMidPhase::Enum midphaseDesc = PxMeshMidPhase::eBVH33;
+    PxU32 gaussMapLimit = 32;
+};
+
+// Holds the parameters mesh cooking works with (the meshes themselves come with the mesh colliders).
+class PxCooking
+{
+public:
+    void release();
+    const PxCookingParams& getParams() const { return m_Params; }
+    void setParams(const PxCookingParams& params) { m_Params = params; }
+
+private:
+    friend PxCooking* PxCreateCooking(PxU32, PxFoundation&, const PxCookingParams&);
+    explicit PxCooking(const PxCookingParams& params) : m_Params(params) {}
+    ~PxCooking() = default;
+    PxCookingParams m_Params;
+};
+// Null, after a message, for another version or invalid tolerances.
+PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params);
+
+struct PxSceneDesc;
+struct PxHeightFieldKind
+{
+    enum Enum
+    {
+        eNONE,
+        eUNIFIED,
+        eLEGACY,
+    };
+};
+
+// The physics object: the table of materials, whose first one (index 0, made with the physics object
+// and ended with it) is the material of shapes without their own, and the maker of scenes, shapes and
+// actors.
+class PxPhysics
+{
+public:
+    static constexpr PxU32 kMaxMaterials = 65535;
+    static constexpr PxReal kFirstMaterialFriction = 0.6f;
+
+    // Every scene, actor, shape and material made by it must be released first.
+    void release();
+    PxFoundation& getFoundation() const { return m_Foundation; }
+    const PxTolerancesScale& getTolerancesScale() const { return m_Scale; }
+    PxPvd* getPvd() const { return m_Pvd; }
+
+    // Null, after a message, past kMaxMaterials live materials (the first one included).
+    PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
+    PxU32 getNbMaterials() const { return m_MaterialCount; }
+    // The live materials from index start on, at most size of them; returns how many were written.
+    PxU32 getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start = 0) const;
+
+    // Null, after a message, for invalid geometry.
+    PxShape* createShape(const PxGeometry& geometry, PxMaterial& material, bool isExclusive = false,
+                         PxShapeFlags flags = PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eSIMULATION_SHAPE |
+                                                                             PxShapeFlag::eSCENE_QUERY_SHAPE)));
+    PxRigidStatic* createRigidStatic(const PxTransform& pose);
+    PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
+    // Null, after a message, for an invalid description.
+    PxScene* createScene(const PxSceneDesc& desc);
+    PxU32 getNbScenes() const { return m_SceneCount; }
+
+    void setHeightFieldKind(PxHeightFieldKind::Enum kind) { m_HeightFields = kind; }
+    PxHeightFieldKind::Enum getHeightFieldKind() const { return m_HeightFields; }
+
+    // Kit bookkeeping for the objects it makes.
+    void* allocate(size_t size, const char* typeName, int line);
+    void deallocate(void* block);
+    void forgetMaterial(PxMaterial& material);
+    void forgetScene() { --m_SceneCount; }
+
+private:
+    friend PxPhysics* PxCreatePhysics(PxU32, PxFoundation&, const PxTolerancesScale&, bool, PxPvd*);
+    PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale, PxPvd* pvd);
+    ~PxPhysics();
+
+    PxFoundation& m_Foundation;
+    PxTolerancesScale m_Scale;
+    PxPvd* m_Pvd;
+    PxMaterial** m_Materials = nullptr; // kMaxMaterials slots, null where free
+    PxU32 m_MaterialCount = 0;
+    PxU32 m_LowestFreeMaterial = 0; // no slot below it is free
+    PxU32 m_SceneCount = 0;
+    PxHeightFieldKind::Enum m_HeightFields = PxHeightFieldKind::eNONE;
+};
+
+// Null, after a message, for another version, a foundation other than the live one, invalid
+// tolerances, or while a physics object exists.
+PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale,
+                           bool trackOutstandingAllocations, PxPvd* pvd);
+// The live physics object, or null.
+PxPhysics* PxGetPhysics();
+void PxRegisterUnifiedHeightFields(PxPhysics& physics);
+void PxRegisterHeightFields(PxPhysics& physics);
+
+// The extensions (the broad-phase helpers and the host's scene queries build on them): false
+// without a physics object.
+bool PxInitExtensions(PxPhysics& physics, PxPvd* pvd);
+void PxCloseExtensions();
+bool PxAreExtensionsOpen();
+} // namespace physx

@@ -1,0 +1,319 @@
+#pragma once
+// Kit scenes: the description a scene is made from, the filter shader and simulation event callback
+// the host supplies, the scene with its step (`simulate`, then `fetchResults`), its actors and its
+// broad-phase regions, and the broad-phase helper that splits world bounds into regions. A scene's
+// calls belong to one thread at a time (the host's main thread); its step runs as kit tasks on the
+// scene's CPU dispatcher.
+#include "StandIns/PhysicsKit/PxPhysics.h"
+#include "StandIns/PhysicsKit/PxTask.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+
+namespace physx
+{
+struct PxFilterFlag
+{
+    enum Enum : PxU16
+    {
+        eKILL = 1 << 0,
+        eSUPPRESS = 1 << 1,
+        eCALLBACK = 1 << 2,
+        eNOTIFY = (1 << 3) | eCALLBACK,
+        eDEFAULT = 0,
+    };
+};
+using PxFilterFlags = PxFlags<PxFilterFlag::Enum, PxU16>;
+
+struct PxPairFlag
+{
+    enum Enum : PxU16
+    {
+        eSOLVE_CONTACT = 1 << 0,
+        eMODIFY_CONTACTS = 1 << 1,
+        eNOTIFY_TOUCH_FOUND = 1 << 2,
+        eNOTIFY_TOUCH_PERSISTS = 1 << 3,
+        eNOTIFY_TOUCH_LOST = 1 << 4,
+        eDETECT_DISCRETE_CONTACT = 1 << 5,
+        eDETECT_CCD_CONTACT = 1 << 6,
+        eNOTIFY_CONTACT_POINTS = 1 << 7,
+        eCONTACT_DEFAULT = eSOLVE_CONTACT | eDETECT_DISCRETE_CONTACT,
+        eTRIGGER_DEFAULT = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_LOST | eDETECT_DISCRETE_CONTACT,
+    };
+};
+using PxPairFlags = PxFlags<PxPairFlag::Enum, PxU16>;
+
+// What the filter shader knows of a shape besides its filter data.
+using PxFilterObjectAttributes = PxU32;
+struct PxFilterObjectFlag
+{
+    enum Enum : PxU32
+    {
+        eRIGID_STATIC = 0,
+        eRIGID_DYNAMIC = 1,
+        eKINEMATIC = 1 << 4,
+        eTRIGGER = 1 << 5,
+    };
+};
+inline bool PxFilterObjectIsTrigger(PxFilterObjectAttributes attributes)
+{
+    return (attributes & PxFilterObjectFlag::eTRIGGER) != 0;
+}
+
+// Decides per broad-phase pair: eKILL or eSUPPRESS drop the pair for this step.
+using PxSimulationFilterShader = PxFilterFlags (*)(PxFilterObjectAttributes attributes0, PxFilterData filterData0,
+                                                   PxFilterObjectAttributes attributes1, PxFilterData filterData1,
+                                                   PxPairFlags& pairFlags, const void* constantBlock,
+                                                   PxU32 constantBlockSize);
+
+// A trigger actor and another actor whose overlap began (eNOTIFY_TOUCH_FOUND) or ended
+// (eNOTIFY_TOUCH_LOST) in the step.
+struct PxTriggerPair
+{
+    PxShape* triggerShape = nullptr;
+    PxRigidActor* triggerActor = nullptr;
+    PxShape* otherShape = nullptr;
+    PxRigidActor* otherActor = nullptr;
+    PxPairFlag::Enum status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+};
+
+// The host's receiver of the step's events, called from fetchResults on the fetching thread.
+class PxSimulationEventCallback
+{
+public:
+    virtual ~PxSimulationEventCallback() = default;
+    virtual void onTrigger(PxTriggerPair* pairs, PxU32 count) {}
+};
+
+struct PxBroadPhaseType
+{
+    enum Enum
+    {
+        eSAP,
+        eMBP,
+        eGPU,
+    };
+};
+struct PxFrictionType
+{
+    enum Enum
+    {
+        ePATCH,
+        eONE_DIRECTIONAL,
+        eTWO_DIRECTIONAL,
+    };
+};
+struct PxSceneFlag
+{
+    enum Enum : PxU32
+    {
+        eENABLE_ACTIVE_ACTORS = 1 << 0,
+        eENABLE_CCD = 1 << 2,
+        eDISABLE_CCD_RESWEEP = 1 << 3,
+        eADAPTIVE_FORCE = 1 << 4,
+        eENABLE_KINEMATIC_STATIC_PAIRS = 1 << 5,
+        eENABLE_KINEMATIC_PAIRS = 1 << 6,
+        eENABLE_PCM = 1 << 9,
+        eDISABLE_CONTACT_REPORT_BUFFER_RESIZE = 1 << 10,
+        eDISABLE_CONTACT_CACHE = 1 << 11,
+        eREQUIRE_RW_LOCK = 1 << 12,
+        eENABLE_STABILIZATION = 1 << 14,
+        eENABLE_AVERAGE_POINT = 1 << 15,
+        eEXCLUDE_KINEMATICS_FROM_ACTIVE_ACTORS = 1 << 16,
+        eENABLE_ENHANCED_DETERMINISM = 1 << 20,
+    };
+};
+using PxSceneFlags = PxFlags<PxSceneFlag::Enum, PxU32>;
+
+struct PxSceneDesc
+{
+    explicit PxSceneDesc(const PxTolerancesScale& scale) : bounceThresholdVelocity(0.2f * scale.speed) {}
+    // A filter shader and a CPU dispatcher are required.
+    bool isValid() const;
+
+    PxVec3 gravity;
+    PxSimulationEventCallback* simulationEventCallback = nullptr;
+    PxSimulationFilterShader filterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    PxU32 filterShaderDataSize = 0;
+    PxCpuDispatcher* cpuDispatcher = nullptr;
+    PxBroadPhaseType::Enum broadPhaseType = PxBroadPhaseType::eSAP;
+    PxFrictionType::Enum frictionType = PxFrictionType::ePATCH;
+    PxSceneFlags flags = PxSceneFlags(static_cast<PxU32>(PxSceneFlag::eENABLE_PCM));
+    PxReal bounceThresholdVelocity;
+    PxU32 solverPositionIterations = 4;
+    PxU32 solverVelocityIterations = 1;
+    void* userData = nullptr;
+};
+
+struct PxPvdSceneFlag
+{
+    enum Enum : PxU8
+    {
+        eTRANSMIT_CONSTRAINTS = 1 << 0,
+        eTRANSMIT_CONTACTS = 1 << 1,
+        eTRANSMIT_SCENEQUERIES = 1 << 2,
+        eALL = eTRANSMIT_CONSTRAINTS | eTRANSMIT_CONTACTS | eTRANSMIT_SCENEQUERIES,
+    };
+};
+
+// A scene's side of the visual debugger: what it would send.
+class PxPvdSceneClient
+{
+public:
+    void setScenePvdFlags(PxU8 flags) { m_Flags = flags; }
+    PxU8 getScenePvdFlags() const { return m_Flags; }
+
+private:
+    PxU8 m_Flags = 0;
+};
+
+struct PxBroadPhaseRegion
+{
+    PxBounds3 bounds;
+    void* userData = nullptr;
+};
+struct PxBroadPhaseRegionInfo
+{
+    PxBroadPhaseRegion region;
+    PxU32 nbStaticObjects = 0;
+    PxU32 nbDynamicObjects = 0;
+    bool active = false;
+};
+
+// A scene stands on one Bullet discrete dynamics world, stepped once per `simulate` with the given
+// time (no sub-steps). Broad-phase pairs pass through the filter shader; trigger actors have no
+// contact response. Bullet's own task scheduler stays off, so the step's result does not depend on
+// the dispatcher's worker count.
+class PxScene
+{
+public:
+    static constexpr PxU32 kInvalidRegion = 0xFFFFFFFFu;
+
+    // Refused while simulating; actors still in the scene are removed (not released).
+    void release();
+    PxPhysics& getPhysics() const { return m_Physics; }
+    void setGravity(const PxVec3& gravity);
+    PxVec3 getGravity() const { return m_Gravity; }
+    void setBounceThresholdVelocity(PxReal velocity) { m_BounceThreshold = velocity; }
+    PxReal getBounceThresholdVelocity() const { return m_BounceThreshold; }
+    void setFrictionType(PxFrictionType::Enum type) { m_FrictionType = type; }
+    PxFrictionType::Enum getFrictionType() const { return m_FrictionType; }
+    PxBroadPhaseType::Enum getBroadPhaseType() const { return m_BroadPhaseType; }
+    PxSceneFlags getFlags() const { return m_Flags; }
+    void setSimulationEventCallback(PxSimulationEventCallback* callback, PxU32 client = 0);
+    PxSimulationEventCallback* getSimulationEventCallback(PxU32 client = 0) const;
+    PxSimulationFilterShader getFilterShader() const { return m_FilterShader; }
+    PxCpuDispatcher* getCpuDispatcher() const { return m_TaskManager.getCpuDispatcher(); }
+    PxTaskManager* getTaskManager() { return &m_TaskManager; }
+    void setSolverIterationCounts(PxU32 position, PxU32 velocity);
+
+    // False, after a message, for an actor in a scene or while simulating.
+    bool addActor(PxRigidActor& actor);
+    void removeActor(PxRigidActor& actor);
+    PxU32 getNbActors(PxActorTypeFlags types) const;
+    PxU32 getActors(PxActorTypeFlags types, PxRigidActor** buffer, PxU32 size, PxU32 start = 0) const;
+
+    // Adds a region (no actors are moved into it, whatever populate says); its handle, or
+    // kInvalidRegion outside the multi-box broad phase.
+    PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false);
+    bool removeBroadPhaseRegion(PxU32 handle);
+    PxU32 getNbBroadPhaseRegions() const;
+    PxU32 getBroadPhaseRegions(PxBroadPhaseRegionInfo* buffer, PxU32 size, PxU32 start = 0) const;
+
+    // Starts a step of elapsedTime seconds as tasks on the CPU dispatcher; the completion task, when
+    // given, loses one reference when they are done. False, after a message, while a step runs or for
+    // a time not greater than zero.
+    bool simulate(PxReal elapsedTime, PxBaseTask* completionTask = nullptr, void* scratchMemBlock = nullptr,
+                  PxU32 scratchMemBlockSize = 0, bool controlSimulation = true);
+    // Whether the step's tasks are done; with block, waits (yielding) until they are.
+    bool checkResults(bool block = false);
+    // Ends the step: false when none runs, or when the tasks are not done and block is false.
+    bool fetchResults(bool block = false, PxU32* errorState = nullptr);
+    bool isSimulating() const { return m_Simulating; }
+    // Null: with no debugger wire, scenes have no client to send through.
+    PxPvdSceneClient* getScenePvdClient() const { return nullptr; }
+    // Steps ended since the scene was made.
+    PxU32 getTimestamp() const { return m_Timestamp; }
+    // Trigger overlaps as the last finished step left them (each trigger actor with each other actor).
+    PxU32 getNbTriggerOverlaps() const { return m_OverlapCount; }
+
+    // Kit internals: the filter shader's call for a Bullet pair, and the step's two tasks.
+    bool FilterPair(const PxRigidActor& a, const PxRigidActor& b) const;
+    void RunStep();
+    void FinishStep();
+    btDiscreteDynamicsWorld* getBulletWorld() const { return m_World; }
+
+private:
+    friend class PxPhysics;
+    PxScene(PxPhysics& physics, const PxSceneDesc& desc);
+    ~PxScene();
+
+    class StepTask;
+    class FinishTask;
+    struct Region
+    {
+        PxBroadPhaseRegion region;
+        bool live;
+    };
+
+    PxPhysics& m_Physics;
+    PxTaskManager m_TaskManager;
+    PxSimulationFilterShader m_FilterShader;
+    const void* m_FilterShaderData;
+    PxU32 m_FilterShaderDataSize;
+    PxSimulationEventCallback* m_Callback;
+    PxBroadPhaseType::Enum m_BroadPhaseType;
+    PxFrictionType::Enum m_FrictionType;
+    PxSceneFlags m_Flags;
+    PxVec3 m_Gravity;
+    PxReal m_BounceThreshold;
+    btDefaultCollisionConfiguration* m_Configuration;
+    btCollisionDispatcher* m_Dispatcher;
+    btBroadphaseInterface* m_Broadphase;
+    btSequentialImpulseConstraintSolver* m_Solver;
+    btDiscreteDynamicsWorld* m_World;
+    struct PairFilter;
+    PairFilter* m_PairFilter;
+    StepTask* m_StepTask;
+    FinishTask* m_FinishTask;
+    PxRigidActor** m_Actors = nullptr;
+    PxU32 m_ActorCount = 0;
+    PxU32 m_ActorCapacity = 0;
+    Region* m_Regions = nullptr;
+    PxU32 m_RegionCount = 0;
+    PxU32 m_RegionCapacity = 0;
+    struct Overlap
+    {
+        PxRigidActor* trigger;
+        PxRigidActor* other;
+    };
+    // The step's trigger overlaps, and the events that differ from the step before.
+    void GrowOverlaps(PxU32 needed);
+    static bool HadOverlap(const Overlap* overlaps, PxU32 count, const Overlap& overlap);
+    void AddEvent(const Overlap& overlap, PxPairFlag::Enum status);
+    Overlap* m_Overlaps = nullptr;
+    Overlap* m_PreviousOverlaps = nullptr;
+    PxU32 m_OverlapCount = 0;
+    PxU32 m_PreviousOverlapCount = 0;
+    PxU32 m_OverlapCapacity = 0;
+    PxTriggerPair* m_Events = nullptr;
+    PxU32 m_EventCount = 0;
+    PxU32 m_EventCapacity = 0;
+    PxReal m_StepTime = 0.0f;
+    bool m_Simulating = false;
+    std::atomic<bool> m_StepDone{false};
+    PxU32 m_Timestamp = 0;
+};
+
+struct PxBroadPhaseExt
+{
+    // Splits the bounds into subdivisions x subdivisions boxes across the two axes other than upAxis
+    // (each spanning the full height); writes them into regions and returns their count.
+    static PxU32 createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBounds, PxU32 nbSubdiv,
+                                              PxU32 upAxis = 1);
+};
+} // namespace physx

@@ -1,0 +1,402 @@
+// The kit stand-in over Bullet: the foundation's checks and error level, where memory comes from, the
+// material table, shapes and actors, the step as tasks on the dispatcher with the completion task
+// last, the filter shader's say over pairs, triggers, and the broad-phase regions.
+#include "StandIns/PhysicsKit/PxPhysicsAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace physx;
+
+namespace PhysicsKitTests
+{
+struct CountingAllocator final : PxAllocatorCallback
+{
+    void* allocate(size_t size, const char*, const char*, int) override
+    {
+        ++live;
+        ++total;
+        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    }
+    void deallocate(void* block) override
+    {
+        if (block == nullptr)
+            return;
+        --live;
+        std::free(block);
+    }
+    int live = 0;
+    int total = 0;
+};
+
+struct RecordingErrors final : PxErrorCallback
+{
+    void reportError(PxErrorCode::Enum code, const char* message, const char*, int) override
+    {
+        codes.push_back(code);
+        messages.push_back(message);
+    }
+    std::vector<PxErrorCode::Enum> codes;
+    std::vector<std::string> messages;
+};
+
+// Runs each task at once on the calling thread, recording their names in order.
+struct InlineDispatcher final : PxCpuDispatcher
+{
+    void submitTask(PxBaseTask& task) override
+    {
+        names.push_back(task.getName());
+        task.run();
+        task.release();
+    }
+    PxU32 getWorkerCount() const override { return 1; }
+    std::vector<std::string> names;
+};
+
+// Keeps the tasks until the test runs them.
+struct HoldingDispatcher final : PxCpuDispatcher
+{
+    void submitTask(PxBaseTask& task) override { held.push_back(&task); }
+    PxU32 getWorkerCount() const override { return 1; }
+    void RunAll()
+    {
+        while (!held.empty())
+        {
+            PxBaseTask* task = held.front();
+            held.erase(held.begin());
+            task->run();
+            task->release();
+        }
+    }
+    std::vector<PxBaseTask*> held;
+};
+
+struct DoneTask final : PxLightCpuTask
+{
+    void run() override { done = true; }
+    const char* getName() const override { return "Done"; }
+    bool done = false;
+};
+
+PxFilterFlags CollideAll(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
+                         PxPairFlags& flags, const void*, PxU32)
+{
+    flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eCONTACT_DEFAULT));
+    return PxFilterFlags();
+}
+
+// Pairs whose word0 differ are killed.
+PxFilterFlags SameWordOnly(PxFilterObjectAttributes, PxFilterData a, PxFilterObjectAttributes, PxFilterData b,
+                           PxPairFlags& flags, const void*, PxU32)
+{
+    flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eCONTACT_DEFAULT));
+    return a.word0 == b.word0 ? PxFilterFlags() : PxFilterFlags(PxFilterFlag::eKILL);
+}
+
+
+class PhysicsKitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Foundation = PxCreateFoundation(PX_FOUNDATION_VERSION, m_Allocator, m_Errors);
+        ASSERT_NE(m_Foundation, nullptr);
+        m_Physics = PxCreatePhysics(PX_PHYSICS_VERSION, *m_Foundation, PxTolerancesScale(), false, nullptr);
+        ASSERT_NE(m_Physics, nullptr);
+        m_Material = m_Physics->createMaterial(0.5f, 0.5f, 0.0f);
+    }
+    void TearDown() override
+    {
+        for (PxRigidActor* actor : m_Actors)
+            actor->release();
+        if (m_Scene != nullptr)
+            m_Scene->release();
+        if (m_Material != nullptr)
+            m_Material->release();
+        if (m_Physics != nullptr)
+            m_Physics->release();
+        if (m_Foundation != nullptr)
+            m_Foundation->release();
+        EXPECT_EQ(m_Allocator.live, 0);
+    }
+
+    PxScene& MakeScene(PxCpuDispatcher& dispatcher, PxSimulationFilterShader shader = &CollideAll,
+                       PxBroadPhaseType::Enum broadPhase = PxBroadPhaseType::eSAP)
+    {
+        PxSceneDesc desc(m_Physics->getTolerancesScale());
+        desc.gravity = PxVec3(0.0f, -10.0f, 0.0f);
+        desc.filterShader = shader;
+        desc.cpuDispatcher = &dispatcher;
+        desc.broadPhaseType = broadPhase;
+        m_Scene = m_Physics->createScene(desc);
+        return *m_Scene;
+    }
+    template <class Actor> Actor& Add(Actor* actor, const PxGeometry& geometry, PxFilterData data = PxFilterData(),
+                                      bool trigger = false)
+    {
+        PxShape* shape = m_Physics->createShape(geometry, *m_Material, true);
+        shape->setSimulationFilterData(data);
+        if (trigger)
+        {
+            shape->setFlag(PxShapeFlag::eSIMULATION_SHAPE, false);
+            shape->setFlag(PxShapeFlag::eTRIGGER_SHAPE, true);
+        }
+        actor->attachShape(*shape);
+        shape->release();
+        m_Scene->addActor(*actor);
+        m_Actors.push_back(actor);
+        return *actor;
+    }
+    void Step(InlineDispatcher&, int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            ASSERT_TRUE(m_Scene->simulate(0.02f));
+            ASSERT_TRUE(m_Scene->fetchResults(true));
+        }
+    }
+
+    CountingAllocator m_Allocator;
+    RecordingErrors m_Errors;
+    PxFoundation* m_Foundation = nullptr;
+    PxPhysics* m_Physics = nullptr;
+    PxMaterial* m_Material = nullptr;
+    PxScene* m_Scene = nullptr;
+    std::vector<PxRigidActor*> m_Actors;
+};
+
+TEST_F(PhysicsKitTest, CreationIsRefusedWhenTheVersionIsWrongOrTheObjectExists)
+{
+    CountingAllocator allocator;
+    RecordingErrors errors;
+    EXPECT_EQ(PxCreateFoundation(0x01000001, allocator, errors), nullptr);
+    EXPECT_EQ(PxCreateFoundation(PX_FOUNDATION_VERSION, allocator, errors), nullptr);
+    EXPECT_EQ(errors.codes.size(), 2u);
+    EXPECT_EQ(PxCreatePhysics(0x03040100, *m_Foundation, PxTolerancesScale(), false, nullptr), nullptr);
+    EXPECT_EQ(PxCreatePhysics(PX_PHYSICS_VERSION, *m_Foundation, PxTolerancesScale(), false, nullptr), nullptr);
+    EXPECT_EQ(m_Errors.codes.size(), 2u);
+    EXPECT_EQ(allocator.total, 0);
+}
+
+TEST_F(PhysicsKitTest, ErrorLevelKeepsMaskedCodesFromTheCallbackWhenSet)
+{
+    m_Foundation->setErrorLevel(static_cast<PxErrorCode::Enum>(~0x82));
+    const PxErrorCode::Enum codes[] = {PxErrorCode::eDEBUG_INFO, PxErrorCode::eDEBUG_WARNING,
+                                       PxErrorCode::eINVALID_OPERATION, PxErrorCode::ePERF_WARNING};
+    for (PxErrorCode::Enum code : codes)
+        m_Foundation->error(code, "kit.cpp", 7, "code %d", static_cast<int>(code));
+    EXPECT_EQ(m_Errors.codes, (std::vector<PxErrorCode::Enum>{PxErrorCode::eDEBUG_INFO, PxErrorCode::eINVALID_OPERATION}));
+    EXPECT_EQ(m_Errors.messages, (std::vector<std::string>{"code 1", "code 8"}));
+}
+
+TEST_F(PhysicsKitTest, BulletMemoryComesFromTheHostAllocatorWhileTheFoundationLives)
+{
+    InlineDispatcher dispatcher;
+    const int before = m_Allocator.total;
+    MakeScene(dispatcher);
+    // The world, its dispatcher, broad phase, solver and pools are Bullet's own objects.
+    EXPECT_GT(m_Allocator.total - before, 8);
+    m_Scene->release();
+    m_Scene = nullptr;
+}
+
+TEST_F(PhysicsKitTest, MaterialTableAnswersFromTheStartWhenAsked)
+{
+    // The physics object's own first material, then the fixture's.
+    PxMaterial* second = m_Physics->createMaterial(1.0f, 1.0f, 0.01f);
+    PxMaterial* buffer[3] = {};
+    ASSERT_EQ(m_Physics->getMaterials(buffer, 1, 0), 1u);
+    EXPECT_EQ(buffer[0]->getIndex(), 0);
+    EXPECT_FLOAT_EQ(buffer[0]->getDynamicFriction(), 0.6f);
+    ASSERT_EQ(m_Physics->getMaterials(buffer, 3, 1), 2u);
+    EXPECT_EQ(buffer[0], m_Material);
+    EXPECT_EQ(buffer[1], second);
+    EXPECT_EQ(second->getIndex(), 2);
+    EXPECT_EQ(m_Physics->getNbMaterials(), 3u);
+    m_Material->release();
+    m_Material = nullptr;
+    EXPECT_EQ(m_Physics->getNbMaterials(), 2u);
+    // A freed slot is taken again.
+    m_Material = m_Physics->createMaterial(0, 0, 0);
+    EXPECT_EQ(m_Material->getIndex(), 1);
+    second->release();
+}
+
+TEST_F(PhysicsKitTest, MaterialIsRefusedWhenTheTableHoldsItsMaximum)
+{
+    std::vector<PxMaterial*> made;
+    while (PxMaterial* material = m_Physics->createMaterial(0.1f, 0.1f, 0.1f))
+        made.push_back(material);
+    // The physics object's first material and the fixture's take two of the slots.
+    EXPECT_EQ(made.size(), PxPhysics::kMaxMaterials - 2);
+    EXPECT_EQ(m_Errors.codes, (std::vector<PxErrorCode::Enum>{PxErrorCode::eOUT_OF_MEMORY}));
+    made.back()->release();
+    made.pop_back();
+    PxMaterial* again = m_Physics->createMaterial(0, 0, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getIndex(), PxPhysics::kMaxMaterials - 1);
+    again->release();
+    for (PxMaterial* material : made)
+        material->release();
+}
+
+TEST_F(PhysicsKitTest, StepRunsAsTasksWithTheCompletionTaskLastWhenSimulated)
+{
+    InlineDispatcher dispatcher;
+    PxScene& scene = MakeScene(dispatcher);
+    DoneTask done;
+    done.setContinuation(*scene.getTaskManager(), nullptr);
+    ASSERT_TRUE(scene.simulate(0.02f, &done));
+    // The caller's own reference holds the completion task back until it lets go.
+    EXPECT_EQ(dispatcher.names, (std::vector<std::string>{"PxScene.step", "PxScene.finish"}));
+    EXPECT_FALSE(done.done);
+    done.removeReference();
+    EXPECT_EQ(dispatcher.names, (std::vector<std::string>{"PxScene.step", "PxScene.finish", "Done"}));
+    EXPECT_TRUE(done.done);
+    EXPECT_TRUE(scene.fetchResults(false));
+    EXPECT_EQ(scene.getTimestamp(), 1u);
+}
+
+TEST_F(PhysicsKitTest, FetchWaitsForTheTasksWhenTheyHaveNotRun)
+{
+    HoldingDispatcher dispatcher;
+    PxScene& scene = MakeScene(dispatcher);
+    ASSERT_TRUE(scene.simulate(0.02f));
+    EXPECT_FALSE(scene.fetchResults(false));
+    EXPECT_FALSE(scene.simulate(0.02f)); // the running step was not fetched
+    EXPECT_EQ(m_Errors.codes.back(), PxErrorCode::eINVALID_OPERATION);
+    dispatcher.RunAll();
+    EXPECT_TRUE(scene.fetchResults(false));
+    EXPECT_FALSE(scene.fetchResults(false)); // nothing left to fetch
+}
+
+TEST_F(PhysicsKitTest, DynamicActorFallsAndRestsOnAStaticOneWhenStepped)
+{
+    InlineDispatcher dispatcher;
+    MakeScene(dispatcher);
+    Add(m_Physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0))), PxBoxGeometry(PxVec3(10, 0.5f, 10)));
+    PxRigidDynamic& ball = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(0, 2, 0))), PxSphereGeometry(0.5f));
+    Step(dispatcher, 150);
+    EXPECT_NEAR(ball.getGlobalPose().p.y, 0.5f, 0.05f);
+    EXPECT_EQ(m_Scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC), 1u);
+    EXPECT_EQ(m_Scene->getNbActors(PxActorTypeFlag::eRIGID_STATIC), 1u);
+    EXPECT_EQ(m_Scene->getNbActors(PxActorTypeFlags(PxActorTypeFlag::eRIGID_STATIC) | PxActorTypeFlag::eRIGID_DYNAMIC),
+              2u);
+}
+
+TEST_F(PhysicsKitTest, BodyPassesThroughWhenTheFilterShaderKillsThePairOrTheFloorIsATrigger)
+{
+    struct Case
+    {
+        const char* name;
+        PxU32 floorWord;
+        bool floorIsTrigger;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"same word", 1, false, false},
+        {"other word", 2, false, true},
+        {"trigger floor", 1, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InlineDispatcher dispatcher;
+        MakeScene(dispatcher, &SameWordOnly);
+        Add(m_Physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0))), PxBoxGeometry(PxVec3(10, 0.5f, 10)),
+            PxFilterData(c.floorWord, 0, 0, 0), c.floorIsTrigger);
+        PxRigidDynamic& box = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(0, 1, 0))),
+                                  PxCapsuleGeometry(0.25f, 0.5f), PxFilterData(1, 0, 0, 0));
+        Step(dispatcher, 100);
+        EXPECT_EQ(box.getGlobalPose().p.y < -1.0f, c.falls) << box.getGlobalPose().p.y;
+        for (PxRigidActor* actor : m_Actors)
+            actor->release();
+        m_Actors.clear();
+        m_Scene->release();
+        m_Scene = nullptr;
+    }
+}
+
+struct TriggerRecorder final : PxSimulationEventCallback
+{
+    void onTrigger(PxTriggerPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            events.push_back({step, pairs[i].triggerActor, pairs[i].otherActor, pairs[i].status});
+    }
+    struct Event
+    {
+        int step;
+        PxRigidActor* trigger;
+        PxRigidActor* other;
+        PxPairFlag::Enum status;
+    };
+    int step = 0;
+    std::vector<Event> events;
+};
+
+TEST_F(PhysicsKitTest, TriggerReportsTheOverlapOnceWhenABodyEntersAndOnceWhenItLeaves)
+{
+    InlineDispatcher dispatcher;
+    PxScene& scene = MakeScene(dispatcher);
+    TriggerRecorder recorder;
+    scene.setSimulationEventCallback(&recorder);
+    PxRigidStatic& zone =
+        Add(m_Physics->createRigidStatic(PxTransform(PxVec3(0, 0, 0))), PxBoxGeometry(PxVec3(2, 0.5f, 2)),
+            PxFilterData(), true);
+    PxRigidDynamic& ball = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(0, 2, 0))), PxSphereGeometry(0.25f));
+    for (recorder.step = 0; recorder.step < 100; ++recorder.step)
+    {
+        ASSERT_TRUE(scene.simulate(0.02f));
+        ASSERT_TRUE(scene.fetchResults(true));
+    }
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0].status, PxPairFlag::eNOTIFY_TOUCH_FOUND);
+    EXPECT_EQ(recorder.events[1].status, PxPairFlag::eNOTIFY_TOUCH_LOST);
+    EXPECT_LT(recorder.events[0].step, recorder.events[1].step);
+    for (const TriggerRecorder::Event& event : recorder.events)
+    {
+        EXPECT_EQ(event.trigger, &zone);
+        EXPECT_EQ(event.other, &ball);
+    }
+    EXPECT_LT(ball.getGlobalPose().p.y, -0.5f); // passed through the trigger
+    EXPECT_EQ(scene.getNbTriggerOverlaps(), 0u);
+}
+
+TEST_F(PhysicsKitTest, ShapeRefusesToBeASimulatedTriggerWhenFlagged)
+{
+    PxShape* shape = m_Physics->createShape(PxBoxGeometry(PxVec3(1, 1, 1)), *m_Material);
+    shape->setFlag(PxShapeFlag::eTRIGGER_SHAPE, true);
+    EXPECT_FALSE(shape->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE));
+    EXPECT_EQ(m_Errors.codes.back(), PxErrorCode::eINVALID_PARAMETER);
+    EXPECT_EQ(m_Physics->createShape(PxSphereGeometry(0.0f), *m_Material), nullptr);
+    shape->release();
+}
+
+TEST_F(PhysicsKitTest, RegionsSplitTheWorldAcrossTheGroundWhenCreatedFromBounds)
+{
+    PxBounds3 regions[4];
+    const PxBounds3 world = PxBounds3::centerExtents(PxVec3(0, 0, 0), PxVec3(250, 250, 250));
+    ASSERT_EQ(PxBroadPhaseExt::createRegionsFromWorldBounds(regions, world, 2, 1), 4u);
+    EXPECT_EQ(regions[0].minimum, PxVec3(-250, -250, -250));
+    EXPECT_EQ(regions[0].maximum, PxVec3(0, 250, 0));
+    EXPECT_EQ(regions[3].minimum, PxVec3(0, -250, 0));
+    EXPECT_EQ(regions[3].maximum, PxVec3(250, 250, 250));
+
+    InlineDispatcher dispatcher;
+    PxScene& scene = MakeScene(dispatcher, &CollideAll, PxBroadPhaseType::eMBP);
+    PxBroadPhaseRegion region;
+    region.bounds = regions[1];
+    EXPECT_EQ(scene.addBroadPhaseRegion(region), 0u);
+    EXPECT_EQ(scene.addBroadPhaseRegion(region), 1u);
+    EXPECT_TRUE(scene.removeBroadPhaseRegion(0));
+    EXPECT_EQ(scene.getNbBroadPhaseRegions(), 1u);
+    scene.release();
+    InlineDispatcher other;
+    PxScene& sap = MakeScene(other);
+    EXPECT_EQ(sap.addBroadPhaseRegion(region), PxScene::kInvalidRegion);
+}
+} // namespace PhysicsKitTests
