@@ -282,6 +282,8 @@ public:
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     uint32_t GetMeshID() const { return m_MeshID; }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    // Replaces the blend shapes (the combiner's and the importer's form); the bounds are the caller's.
+    void SetBlendShapes(const BlendShapeData& shapes);
 
     // The filter whose own copy this is (instance ID), 0 for none.
     int32_t GetOwnerFilterID() const { return m_OwnerFilterID; }

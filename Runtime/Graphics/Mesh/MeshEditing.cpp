@@ -769,6 +769,14 @@ void Mesh::RecalculateBounds()
     SetBounds(positions.empty() ? AABB() : box.ToAABB());
 }
 
+void Mesh::SetBlendShapes(const BlendShapeData& shapes)
+{
+    m_Shapes = shapes;
+    ClearCaches();
+    m_DirtyFlags |= kMeshVerticesDirty;
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
 void Mesh::RecalculateSubMeshBounds(int32_t subMeshIndex)
 {
     if (subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount())
