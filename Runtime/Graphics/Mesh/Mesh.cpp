@@ -5,11 +5,13 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/BatchGeometry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
+#include "Runtime/Graphics/Mesh/VertexKernels.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
@@ -46,6 +48,15 @@ void Mesh::InitializeClass()
     hooks.recycleDynamicGeometryBuffers = &MeshTransientHooksCpp::EndTransientFrame;
     hooks.releaseDynamicGeometryBuffers = &MeshTransientHooksCpp::ReleaseTransientBuffers;
     hooks.releaseSharedMeshData = &MeshTransientHooksCpp::ReleaseSharedMeshData;
+    // The device's batch transform reaches the vector kernels through this table.
+    static const BatchStridedKernels kKernels = [] {
+        BatchStridedKernels table{};
+        for (int32_t set = 0; set < kKernelChannelSets; ++set)
+            for (int32_t words = 0; words <= kMaxKernelCopiedWords; ++words)
+                table.kernels[set][words] = kTransformVerticesStridedKernels[set][words];
+        return table;
+    }();
+    SetBatchStridedKernels(&kKernels);
 }
 
 namespace MeshCpp

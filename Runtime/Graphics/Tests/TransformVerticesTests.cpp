@@ -1,6 +1,8 @@
 // The vertex pre-transform: for a table of flag words, strides and extra byte counts, the routine it
 // picks and its output byte for byte against a plain loop written from the output layout, with nothing
 // written behind the last vertex.
+#include "Runtime/GfxDevice/BatchGeometry.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/TransformVertices.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +249,46 @@ TEST(TransformVertices, NoVerticesWriteNothing)
     const float position[3] = {1, 2, 3};
     TransformVertices(out, Matrix4x4f(), 0, reinterpret_cast<const uint8_t*>(position), 12, nullptr, 0, 0, 0);
     EXPECT_EQ(out[0], kGuard);
+}
+
+TEST(TransformVertices, TheDevicesBatchTransformWritesTheSameBytesThroughTheInstalledKernels)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        uint32_t channelFloats;
+        uint32_t blockBytes;
+    };
+    const Case cases[] = {
+        {"positions", 0, 3, 0},
+        {"positions with uv", 0, 3, 8},
+        {"normals with 20 bytes", BatchTransformFlags::kOutputNormal, 6, 20},
+        {"normals and tangents", BatchTransformFlags::kOutputNormal | BatchTransformFlags::kOutputTangent, 10, 4},
+        {"a block of 6 bytes (the loops)", BatchTransformFlags::kOutputNormal, 6, 6},
+    };
+    std::mt19937 engine(41);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    Matrix4x4f matrix;
+    for (float& v : matrix.m_Data)
+        v = value(engine);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint32_t count = 7;
+        const uint32_t stride = c.channelFloats * 4 + 24;
+        std::vector<float> source(count * stride / 4);
+        for (float& v : source)
+            v = value(engine);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source.data());
+        const size_t outBytes = count * (c.channelFloats * 4 + c.blockBytes);
+        std::vector<uint8_t> kernels(outBytes + 16, kGuard), loops(outBytes + 16, kGuard);
+        TransformVerticesStrided(kernels.data(), matrix, count, bytes, stride, bytes + c.channelFloats * 4, stride,
+                                 c.blockBytes, c.flags);
+        SetBatchStridedKernels(nullptr);
+        TransformVerticesStrided(loops.data(), matrix, count, bytes, stride, bytes + c.channelFloats * 4, stride,
+                                 c.blockBytes, c.flags);
+        Mesh::InitializeClass(); // installs the kernels again
+        EXPECT_EQ(kernels, loops);
+    }
 }
