@@ -266,11 +266,19 @@ ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int32_t submesh, boo
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    // Scripts read a line or point sub-mesh's triangles as an empty list, quietly (the mesh's own
+    // operation reports them).
+    auto append = [&](int32_t s) {
+        if (!IsLineOrPointTopology(mesh.GetSubMesh(s).topology))
+            mesh.AppendTriangles(triangles, s, applyBaseVertex);
+    };
     if (submesh == -1)
         for (int32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
-            mesh.AppendTriangles(triangles, s, applyBaseVertex);
+            append(s);
+    else if (submesh >= 0 && submesh < mesh.GetSubMeshCount())
+        append(submesh);
     else
-        mesh.GetTriangles(triangles, submesh, applyBaseVertex);
+        mesh.GetTriangles(triangles, submesh, applyBaseVertex); // logs the index
     return IntArrayOf(triangles);
 }
 

@@ -87,11 +87,6 @@ AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const dynami
     }
     return box.ToAABB();
 }
-
-bool IsLinesOrPoints(MeshTopology topology)
-{
-    return topology == MeshTopology::Lines || topology == MeshTopology::LineStrip || topology == MeshTopology::Points;
-}
 } // namespace MeshEditingCpp
 
 
@@ -412,7 +407,7 @@ void Mesh::AppendTriangles(dynamic_array<uint32_t>& out, int32_t subMeshIndex, b
                               GetInstanceID());
     const SharedMeshData& data = *m_SharedData;
     const SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
-    QUARN_FAIL_RETURN_VOID_IF(MeshEditingCpp::IsLinesOrPoints(subMesh.topology), MeshEditingCpp::kTrianglesOfLines, GetInstanceID());
+    QUARN_FAIL_RETURN_VOID_IF(IsLineOrPointTopology(subMesh.topology), MeshEditingCpp::kTrianglesOfLines, GetInstanceID());
     const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
     const size_t first = subMesh.firstByte / data.GetIndexSize();
     const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
