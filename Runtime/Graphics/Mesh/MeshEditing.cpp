@@ -227,11 +227,9 @@ void Mesh::SetChannelFromArray(int32_t channel, VertexChannelFormat format, cons
         SetChannelsDirty(bit, false);
         return;
     }
-    if (count != static_cast<size_t>(GetVertexCount()))
-    {
-        ErrorString(Format(MeshEditingCpp::kOutOfBounds, name).c_str());
-        return;
-    }
+    // This one message names no object.
+    QUARN_FAIL_RETURN_VOID_IF(count != static_cast<size_t>(GetVertexCount()),
+                              Format(MeshEditingCpp::kOutOfBounds, name).c_str());
     UnshareMeshData();
     VertexChannelFormats formats = kDefaultChannelFormats;
     formats.channels[channel] = format;

@@ -2,13 +2,7 @@
 // The vertex pre-transform of batched drawing: one object's vertices transformed into world space and
 // written interleaved into a batch's vertex chunk. Layouts the vector kernels fit (sprites; positions
 // with copied words) go to them; every other layout to one of eight loops of the same arithmetic, so
-// both forms write the same bytes.
-//
-// Source vertex: position (3 floats); a normal at byte 12 when present; the tangent at byte 24 after a
-// normal, else at byte 12. A sprite source vertex is 20 bytes: position, uv. Output vertex, in order:
-// position; the normal (transformed or constant); the tangent (transformed or constant); the colour word;
-// the extra words (extra bytes / 4 of them, read from the extra source at its stride); 8 zero bytes.
-// Pure function over caller memory: any thread.
+// both forms write the same bytes. Pure function over caller memory: any thread.
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <cstdint>
@@ -58,7 +52,11 @@ TransformVerticesChoice ChooseTransformVerticesRoutine(uint32_t sourceStride, co
 // Bytes one output vertex takes.
 uint32_t GetTransformVerticesOutputSize(uint32_t extraBytes, uint64_t flags);
 
-// Writes vertexCount output vertices (none for 0).
+// Writes vertexCount output vertices (none for 0). Source vertex: position (3 floats); a normal at byte
+// 12 when present; the tangent at byte 24 after a normal, else at byte 12; a sprite source vertex is
+// 20 bytes, position then uv. Output vertex, in order: position; the normal (transformed or constant);
+// the tangent (transformed or constant); the colour word; the extra words (extra bytes / 4 of them,
+// read from the extra source at its stride); 8 zero bytes.
 void TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, uint32_t vertexCount, const uint8_t* source,
                        uint32_t sourceStride, const uint8_t* extraSource, uint32_t extraStride, uint32_t extraBytes,
                        uint64_t flags);

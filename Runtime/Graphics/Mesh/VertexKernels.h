@@ -2,28 +2,25 @@
 // The vector kernels of CPU skinning, of the vertex pre-transform of batched drawing and of 4x4 matrix
 // products, exported with plain linkage under fixed names ("_NEON", the arm64 build's) and argument
 // lists: a fixed calling interface. On x86-64 they are the same functions over SSE, with separate
-// multiplies and adds (a fused form would differ in the last bit).
-//
-// Layouts: matrices are Matrix4x4f (16 floats, column-major, column 3 the translation). Vertices are
-// tightly packed floats: position (3), normal (3), tangent (4: x, y, z, w); a skinning kernel's source
-// and destination share the layout (12, 24 or 40 bytes). Influences: one bone a 32-bit bone index; two
-// bones BoneWeights2 (16 bytes); four bones BoneWeights4 (32 bytes), one record per vertex. A sprite
-// source vertex is position then uv (20 bytes); its destination is position, normal (XYZN, XYZNT),
-// tangent (XYZNT), the packed colour, uv (24, 36 or 52 bytes).
-//
-// Preconditions the callers guarantee (nothing is checked, logged or allocated): at least one vertex;
-// an end pointer exactly first + count x the source size or stride; bone indices inside the matrix
-// array. Each kernel reads only its source, copy-source and influence arrays and writes exactly count
-// destination vertices. Every matrix routine's output may be the same memory as an input. Any thread.
+// multiplies and adds (a fused form would differ in the last bit). Nothing is checked, logged or
+// allocated: the callers guarantee at least one vertex, end pointers of exactly first + count x the
+// source size or stride, and bone indices inside the matrix array. Any thread.
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
+// Matrices are Matrix4x4f (column-major, column 3 the translation). Vertices are tightly packed floats:
+// position (3), normal (3), tangent (x, y, z, w); each kernel reads only its source, copy-source and
+// influence arrays and writes exactly count destination vertices. Every matrix routine's output may be
+// the same memory as an input.
+//
 // Skinning, per vertex: the blend of the influences' matrices by their weights (as stored, all 16
 // elements) applied to the position as a point and to normal and tangent.xyz as directions (not
-// renormalised); tangent w is kept. Arguments: skin matrices, first source vertex, source end, first
+// renormalised); tangent w is kept. Source and destination share the layout (12, 24 or 40 bytes).
+// Influences, one record per vertex: one bone a 32-bit bone index; two bones BoneWeights2 (16 bytes);
+// four bones BoneWeights4 (32 bytes). Arguments: skin matrices, first source vertex, source end, first
 // influence record, first destination vertex.
 void s_SkinVertices_NEON(const Matrix4x4f* skin, const float* source, const float* sourceEnd, const void* influences,
                          float* destination);
@@ -70,7 +67,8 @@ QUARN_DECLARE_STRIDED_KERNEL(s_TransformVertices_Strided_XYZNT_4_NEON)
 QUARN_DECLARE_STRIDED_KERNEL(s_TransformVertices_Strided_XYZNT_5_NEON)
 #undef QUARN_DECLARE_STRIDED_KERNEL
 
-// Sprite vertices: the position as a point; the normal minus column 2 and the tangent (column 0, w -1),
+// Sprite vertices (20-byte source: position, uv; destination: position, normal for XYZN and XYZNT,
+// tangent for XYZNT, the packed colour, uv: 24, 36 or 52 bytes): the position as a point; the normal minus column 2 and the tangent (column 0, w -1),
 // the same for every vertex; then the colour word; then the source uv. Arguments: source, source end,
 // matrix, destination, colour.
 void s_TransformSpriteVertices_XYZ_NEON(const void* source, const void* sourceEnd, const Matrix4x4f* matrix,

@@ -56,7 +56,7 @@ protected:
         m_Users.clear();
         GraphicsObjectTest::TearDown();
     }
-    // Links a user to the mesh and forgets what it heard so far.
+    // Links a user to the mesh and forgets what it heard before.
     void Listen(Mesh& mesh)
     {
         m_Users.emplace_back(&mesh, std::make_unique<MeshUserNode>());
