@@ -3,7 +3,8 @@
 // (s_SkinVertices4Bones_Tangents_NEON), and the strided transform of 65,536 vertices with normals and two
 // copied words (s_TransformVertices_Strided_XYZN_2_NEON). Goal: each kernel at most 0.7 times its loop.
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. Each side's
-// output is compared with the other's once before timing; a difference fails the run.
+// output is compared with the other's before timing and after each side's timing; a difference fails
+// the run.
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/VertexKernels.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -113,7 +114,17 @@ void StridedLoop(const Data& d, float* out)
     }
 }
 
-template <void (*Run)(const Data&, float*), uint32_t Floats> void BM_Run(benchmark::State& state)
+bool Same(void (*a)(const Data&, float*), void (*b)(const Data&, float*), uint32_t floats)
+{
+    std::vector<float> x(static_cast<size_t>(kVertices) * floats), y(x.size());
+    a(GetData(), x.data());
+    b(GetData(), y.data());
+    return std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
+}
+
+// Times Run; afterwards its last output is compared with Other's.
+template <void (*Run)(const Data&, float*), void (*Other)(const Data&, float*), uint32_t Floats>
+void BM_Run(benchmark::State& state)
 {
     const Data& data = GetData();
     std::vector<float> out(static_cast<size_t>(kVertices) * Floats);
@@ -124,19 +135,15 @@ template <void (*Run)(const Data&, float*), uint32_t Floats> void BM_Run(benchma
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kVertices);
+    std::vector<float> other(out.size());
+    Other(data, other.data());
+    CheckResult(std::memcmp(out.data(), other.data(), out.size() * sizeof(float)) == 0,
+                "the kernel's vertices differ from the loop's");
 }
-BENCHMARK_TEMPLATE(BM_Run, &SkinKernel, kSkinFloats)->Name("BM_Skin4BonesTangentsKernel");
-BENCHMARK_TEMPLATE(BM_Run, &SkinLoop, kSkinFloats)->Name("BM_Skin4BonesTangentsLoop");
-BENCHMARK_TEMPLATE(BM_Run, &StridedKernel, kStridedFloats)->Name("BM_StridedXYZN2Kernel");
-BENCHMARK_TEMPLATE(BM_Run, &StridedLoop, kStridedFloats)->Name("BM_StridedXYZN2Loop");
-
-bool Same(void (*a)(const Data&, float*), void (*b)(const Data&, float*), uint32_t floats)
-{
-    std::vector<float> x(static_cast<size_t>(kVertices) * floats), y(x.size());
-    a(GetData(), x.data());
-    b(GetData(), y.data());
-    return std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
-}
+BENCHMARK_TEMPLATE(BM_Run, &SkinKernel, &SkinLoop, kSkinFloats)->Name("BM_Skin4BonesTangentsKernel");
+BENCHMARK_TEMPLATE(BM_Run, &SkinLoop, &SkinKernel, kSkinFloats)->Name("BM_Skin4BonesTangentsLoop");
+BENCHMARK_TEMPLATE(BM_Run, &StridedKernel, &StridedLoop, kStridedFloats)->Name("BM_StridedXYZN2Kernel");
+BENCHMARK_TEMPLATE(BM_Run, &StridedLoop, &StridedKernel, kStridedFloats)->Name("BM_StridedXYZN2Loop");
 } // namespace
 
 int main(int argc, char** argv)
