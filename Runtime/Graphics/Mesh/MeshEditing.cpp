@@ -150,6 +150,7 @@ void Mesh::AddChannels(uint32_t channelMask)
     const uint32_t missing = channelMask & kVertexChannelMaskAll & ~m_SharedData->m_VertexData.GetChannelMask();
     if (missing == 0)
         return;
+    UnshareMeshData(); // a no-op for the callers that made the block private; a job's block stays as it was
     VertexData& vertices = m_SharedData->m_VertexData;
     const uint32_t mask = vertices.GetChannelMask() | missing;
     vertices.Resize(vertices.GetVertexCount(), missing, 0, GetStreamPlacement(mask), kDefaultChannelFormats);
@@ -157,7 +158,7 @@ void Mesh::AddChannels(uint32_t channelMask)
 
 void Mesh::AddChannelsWithFormats(uint32_t channelMask, const VertexChannelFormats& formats)
 {
-    VertexData& vertices = m_SharedData->m_VertexData;
+    const VertexData& vertices = m_SharedData->m_VertexData;
     uint32_t add = 0;
     for (int32_t c = 0; c < kVertexChannelCount; ++c)
     {
@@ -170,18 +171,22 @@ void Mesh::AddChannelsWithFormats(uint32_t channelMask, const VertexChannelForma
     }
     if (add == 0)
         return;
-    const uint32_t mask = vertices.GetChannelMask() | add;
-    vertices.Resize(vertices.GetVertexCount(), add, 0, GetStreamPlacement(mask), formats);
+    UnshareMeshData();
+    VertexData& own = m_SharedData->m_VertexData;
+    const uint32_t mask = own.GetChannelMask() | add;
+    own.Resize(own.GetVertexCount(), add, 0, GetStreamPlacement(mask), formats);
 }
 
 void Mesh::RemoveChannels(uint32_t channelMask)
 {
-    VertexData& vertices = m_SharedData->m_VertexData;
+    const VertexData& vertices = m_SharedData->m_VertexData;
     const uint32_t remove = channelMask & vertices.GetChannelMask();
     if (remove == 0)
         return;
-    const uint32_t mask = vertices.GetChannelMask() & ~remove;
-    vertices.Resize(vertices.GetVertexCount(), 0, remove, GetStreamPlacement(mask), kDefaultChannelFormats);
+    UnshareMeshData();
+    VertexData& own = m_SharedData->m_VertexData;
+    const uint32_t mask = own.GetChannelMask() & ~remove;
+    own.Resize(own.GetVertexCount(), 0, remove, GetStreamPlacement(mask), kDefaultChannelFormats);
 }
 
 // --- vertex setters ---

@@ -512,6 +512,8 @@ TEST_F(MeshEditingTest, WritersCopyAJobsBlockSetTheirDirtyBitsAndTellTheUsers)
              EXPECT_TRUE(m.SetIndices(quad, 4, 0, MeshTopology::Quads, MeshIndexFlags::kKeepSubMeshBounds, 0));
          },
          kMeshIndicesDirty, modify},
+        {"channels added", [&](Mesh& m) { m.AddChannels(ChannelBit(VertexAttribute::UV1)); }, 0, {}},
+        {"channels removed", [&](Mesh& m) { m.RemoveChannels(ChannelBit(VertexAttribute::Position)); }, 0, {}},
         {"sub-meshes added", [&](Mesh& m) { m.SetSubMeshCount(3, true); }, 0, bounds},
         {"sub-meshes cut", [&](Mesh& m) { m.SetSubMeshCount(0, true); }, 0, {}},
         {"index format", [&](Mesh& m) { m.SetIndexFormat(IndexFormat::UInt32); }, 0, {}},

@@ -177,7 +177,9 @@ TEST(VertexKernels, SkinningMatchesTheScalarBlendAndTransformWhenInputsAreRandom
             EXPECT_TRUE(SameBytes(out.Floats(), expected.data(), expected.size() * 4));
             EXPECT_TRUE(out.GuardIntact()) << "nothing written behind the last vertex";
             if (c.floats == 10)
+            {
                 EXPECT_EQ(out.Floats()[9], -1.0f);
+            }
         }
 }
 
