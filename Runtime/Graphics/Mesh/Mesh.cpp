@@ -63,9 +63,7 @@ namespace MeshCpp
 {
 constexpr const char* kInstanceSuffix = " Instance";
 constexpr uint32_t kPositionBit = 1u << static_cast<int32_t>(VertexAttribute::Position);
-constexpr uint32_t kColorBit = 1u << static_cast<int32_t>(VertexAttribute::Color);
 constexpr uint32_t kBoneBits = (1u << 12) | (1u << 13);
-constexpr uint8_t kFloat32 = static_cast<uint8_t>(VertexFormat::Float32);
 
 // Mesh IDs: 24-bit slot numbers handed out from a free list, released ones reused. Main thread.
 struct MeshIDGenerator
