@@ -23,7 +23,12 @@
 namespace MeshBindingsCpp
 {
 constexpr int32_t kPosition = 0;
+constexpr int32_t kNormal = 1;
+constexpr int32_t kTangent = 2;
 constexpr int32_t kColor = 3;
+constexpr int32_t kFirstTexCoord = 4;
+constexpr int32_t kFloatFormat = static_cast<int32_t>(VertexFormat::Float32);
+constexpr int32_t kColor32Format = static_cast<int32_t>(VertexFormat::UNorm8);
 constexpr int32_t kBlendWeights = 12;
 constexpr int32_t kBlendIndices = 13;
 constexpr int32_t kChannelCount = 14;
@@ -119,10 +124,21 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t fo
         channel < 0 || channel >= kChannelCount || format < 0 || format >= kVertexFormatCodeCount || dim < 1 || dim > 4,
         Format("Mesh '%s': channel %d cannot be set as format %d with dimension %d", mesh.GetName(), channel, format, dim)
             .c_str());
-    if (channel == kPosition && format == 0 && dim == 3)
+    const bool floats = format == kFloatFormat;
+    if (channel == kPosition && floats && dim == 3)
         mesh.SetVertices(ElementsOf<Vector3f>(values), count);
-    else if (channel == kColor && format == 0)
+    else if (channel == kNormal && floats && dim == 3)
+        mesh.SetNormals(ElementsOf<Vector3f>(values), count);
+    else if (channel == kTangent && floats && dim == 4)
+        mesh.SetTangents(ElementsOf<Vector4f>(values), count);
+    else if (channel == kColor && floats)
         mesh.SetColors(ElementsOf<ColorRGBAf>(values), count);
+    else if (channel == kColor && format == kColor32Format && dim == 4)
+        mesh.SetColors32(ElementsOf<ColorRGBA32>(values), count);
+    else if (channel >= kFirstTexCoord && channel < kFirstTexCoord + 8 && floats)
+        mesh.SetUv(channel - kFirstTexCoord,
+                   count != 0 ? static_cast<const float*>(ScriptingArrayGetElementAddress(values, dim * 4, 0)) : nullptr,
+                   dim, count);
     else if (count == 0)
         mesh.RemoveChannel(static_cast<VertexAttribute>(channel)); // no elements: the setter's empty form
     else
@@ -191,7 +207,7 @@ void set_subMeshCount(ScriptingObjectPtr self, int32_t value)
     Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
     if (value < 0)
         ScriptingRaiseException(ScriptingCreateArgumentException("subMeshCount can't be set to negative value"));
-    mesh.SetSubMeshCount(value);
+    mesh.SetSubMeshCount(value, true);
 }
 
 int32_t GetTopologyImpl(ScriptingObjectPtr self, int32_t submesh)
@@ -241,48 +257,50 @@ void set_bounds_Injected(ScriptingObjectPtr self, const AABB* value)
 ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
-    QUARN_FAIL_RETURN_IF(submesh < 0 || submesh >= mesh.GetSubMeshCount(),
-                         IntArrayOf(dynamic_array<uint32_t>(kMemTempAlloc)),
-                         Format("Failed getting indices. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
-    return IntArrayOf(mesh.GetSubMeshIndices(submesh, applyBaseVertex));
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    mesh.GetIndices(indices, submesh, applyBaseVertex);
+    return IntArrayOf(indices);
 }
 
 ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    // Scripts read a line or point sub-mesh's triangles as an empty list, quietly (the mesh's own
+    // operation reports them).
+    auto append = [&](int32_t s) {
+        if (!IsLineOrPointTopology(mesh.GetSubMesh(s).topology))
+            mesh.AppendTriangles(triangles, s, applyBaseVertex);
+    };
     if (submesh == -1)
         for (int32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
-            mesh.AppendTriangles(s, applyBaseVertex, triangles);
-    else if (submesh < 0 || submesh >= mesh.GetSubMeshCount())
-        ErrorString(Format("Failed getting triangles. Submesh index is out of bounds (mesh '%s').", mesh.GetName()).c_str());
+            append(s);
+    else if (submesh >= 0 && submesh < mesh.GetSubMeshCount())
+        append(submesh);
     else
-        mesh.AppendTriangles(submesh, applyBaseVertex, triangles);
+        mesh.GetTriangles(triangles, submesh, applyBaseVertex); // logs the index
     return IntArrayOf(triangles);
 }
 
 void SetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices,
-                    int32_t arraySize, bool, int32_t baseVertex)
+                    int32_t arraySize, bool calculateBounds, int32_t baseVertex)
 {
     Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
     QUARN_FAIL_RETURN_VOID_IF(topology < 0 || topology > static_cast<int32_t>(MeshTopology::Points),
                               Format("Mesh '%s': topology %d is none of the engine's", mesh.GetName(), topology).c_str());
     const size_t count = indices != nullptr ? CountOf(indices, arraySize) : 0;
-    const int32_t* values = ElementsOf<int32_t>(indices);
-    dynamic_array<uint32_t> stored(kMemTempAlloc);
-    stored.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        // A negative index would wrap to a huge one; the mesh's range check then refuses it.
-        const int64_t index = static_cast<int64_t>(values[i]) + baseVertex;
-        stored.push_back(index < 0 ? ~0u : static_cast<uint32_t>(index));
-    }
     if (submesh == -1)
     {
-        mesh.SetSubMeshCount(1);
+        mesh.SetSubMeshCount(1, true);
         submesh = 0;
     }
-    // The mesh recomputes its bounds with every index change, so the bounds flag asks for nothing more.
-    mesh.SetIndices(stored.data(), stored.size(), submesh, static_cast<MeshTopology>(topology));
+    // Script indices are 32-bit; a negative one reads as a huge index, which the range check refuses.
+    const uint32_t flags = MeshIndexFlags::kMarkCollisionStale | (calculateBounds ? 0 : MeshIndexFlags::kKeepSubMeshBounds);
+    if (!mesh.SetIndices(ElementsOf<int32_t>(indices), count, submesh, static_cast<MeshTopology>(topology), flags,
+                         baseVertex))
+        return;
+    // Scripts read the mesh's bounds right after setting indices: with bounds asked for, the whole box follows.
+    if (calculateBounds)
+        mesh.RecalculateBounds();
 }
 } // namespace MeshBindings

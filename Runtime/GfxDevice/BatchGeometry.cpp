@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/BatchGeometry.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -71,6 +72,9 @@ struct Job
 };
 
 constexpr uint32_t kAnySize = 0xFFFFFFFFu;
+constexpr uint32_t kMaxKernelBlockBytes = 20;
+
+std::atomic<const BatchStridedKernels*> s_StridedKernels{nullptr};
 
 // The layouts without fills or renormalisation, with copies of constant sizes where the block size
 // is a common one.
@@ -311,7 +315,16 @@ void TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, ui
     // Without fills, skips or renormalisation the common layouts get loops whose copies have constant
     // sizes.
     const bool plain = (flags & ~(kOutputNormal | kOutputTangent)) == 0 && (!tangents || normals);
-    if (!plain)
+    const BatchStridedKernels* kernels = s_StridedKernels.load(std::memory_order_acquire);
+    if (plain && kernels != nullptr && vertexCount != 0 && blockBytes % 4 == 0 && blockBytes <= kMaxKernelBlockBytes &&
+        (blockBytes == 0 || blockStride == positionStride))
+    {
+        const int32_t set = !normals ? 0 : !tangents ? 1 : 2;
+        kernels->kernels[set][blockBytes / 4](positionSource,
+                                              positionSource + static_cast<size_t>(vertexCount) * positionStride,
+                                              job.texCoords, &matrix, destination, positionStride);
+    }
+    else if (!plain)
         TransformAny(job, flags);
     else if (!normals && blockBytes == 0)
         Transform<false, false, 0>(job);
@@ -329,6 +342,11 @@ void TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, ui
         Transform<true, false, kAnySize>(job);
     else
         Transform<true, true, kAnySize>(job);
+}
+
+void SetBatchStridedKernels(const BatchStridedKernels* kernels)
+{
+    BatchGeometryCpp::s_StridedKernels.store(kernels, std::memory_order_release);
 }
 
 uint32_t TransformBatchVertices(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* vertexData,

@@ -62,6 +62,20 @@ uint32_t CopyIndicesWithBaseVertex(uint16_t* destination, const uint16_t* source
 uint32_t TransformBatchVertices(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* vertexData,
                                 uint32_t firstVertex, uint32_t vertexCount, uint64_t sourceLayout, uint32_t flags);
 
+// The strided vector kernels, which live in a library above this one and are installed at start-up: by
+// channel set (positions; with normals; with normals and tangents), then by 32-bit words copied behind
+// the channels (0 to 5). Layouts they fit (no fills, skips or renormalisation; a block of whole words
+// at the positions' stride) go to them once installed; everything else, and everything before, to the
+// loops here, which do the same arithmetic. Install before any job transforms vertices.
+using BatchStridedKernel = void (*)(const void* source, const void* sourceEnd, const void* copySource,
+                                    const Matrix4x4f* matrix, void* destination, uint64_t stride);
+struct BatchStridedKernels
+{
+    BatchStridedKernel kernels[3][6];
+};
+// Null goes back to the loops.
+void SetBatchStridedKernels(const BatchStridedKernels* kernels);
+
 // The strided transform TransformBatchVertices runs: positions (with the normal and tangent after
 // them as the flags say) read positionStride apart, the block of blockBytes read blockStride apart
 // from blockSource (none when blockBytes is 0), missing channels filled.

@@ -287,4 +287,38 @@ TEST_F(MeshScriptTest, QuadsReadAsTrianglesAndNormalsAreAreaWeighted)
     EXPECT_NEAR(bounds.m_Center.z, 1.0f, 1e-6f);
     EXPECT_NEAR(bounds.m_Extent.z, 1.0f, 1e-6f);
 }
+TEST_F(MeshScriptTest, ChannelRowsReachTheMeshSettersAndAnUnreadableMeshRefusesThem)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    mesh->set_vertices(Triangle());
+    Ref<System::Array<Vector3>> normals = System::Array<Vector3>::New(3);
+    (*normals)[2] = Vector3{0, 0, 1};
+    mesh->set_normals(normals);
+    Ref<System::Array<QuarnEngine::Vector4>> tangents = System::Array<QuarnEngine::Vector4>::New(3);
+    (*tangents)[1] = QuarnEngine::Vector4{1, 0, 0, -1};
+    mesh->set_tangents(tangents);
+    EXPECT_EQ((*mesh->get_normals())[2], (Vector3{0, 0, 1}));
+    EXPECT_EQ((*mesh->get_tangents())[1].w, -1.0f);
+    mesh->set_tangents(System::Array<QuarnEngine::Vector4>::New(2));
+    EXPECT_TRUE(m_Log.HasEntryContaining(
+        "Mesh.tangents is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."));
+    EXPECT_EQ((*mesh->get_tangents())[1].w, -1.0f) << "a refused set changes nothing";
+
+    // Indices without bounds (flags 36) leave the sub-mesh's box; with bounds (flags 4) it is recalculated.
+    ScriptingObjectPtr self = mesh.Get();
+    const ::Mesh& native = GetNativeOfScriptObject<::Mesh>(self);
+    MeshBindings::SetIndicesImpl(self, 0, static_cast<int32_t>(MeshTopology::Triangles), Ints({0, 1, 2})->Object(), 3,
+                                 false, 0);
+    EXPECT_EQ(native.GetSubMesh(0).localAABB, AABB());
+    MeshBindings::SetIndicesImpl(self, 0, static_cast<int32_t>(MeshTopology::Triangles), Ints({0, 1, 2})->Object(), 3,
+                                 true, 0);
+    EXPECT_EQ(native.GetSubMesh(0).localAABB, AABB(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0)));
+
+    m_Log.Clear();
+    MeshBindings::UploadMeshDataImpl(self, true);
+    mesh->set_normals(System::Array<Vector3>::New(0));
+    EXPECT_TRUE(m_Log.HasEntryContaining("Not allowed to access normals on mesh"));
+    EXPECT_TRUE(native.GetSharedMeshData().m_VertexData.HasChannel(::VertexAttribute::Normal))
+        << "the access check stops the row before the mesh";
+}
 } // namespace MeshScriptTests

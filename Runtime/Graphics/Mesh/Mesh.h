@@ -11,8 +11,10 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/BaseClasses/Serialize/StreamingInfo.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -32,6 +34,17 @@ enum MeshDirtyFlags : uint8_t
     kMeshDynamic = 1 << 2,
     kMeshSecondUsage = 1 << 3, // copied into every buffer description; no mesh operation sets it
 };
+
+// Bits of the flags of Mesh::SetIndices.
+namespace MeshIndexFlags
+{
+constexpr uint32_t kIndices16 = 1u << 0;          // the input is 16-bit (else 32-bit)
+constexpr uint32_t kMarkCollisionStale = 1u << 2; // the collision data must be rebuilt
+constexpr uint32_t kReserveOnly = 1u << 3;        // resize the range only: nothing copied, nothing checked
+constexpr uint32_t kWholeMeshSubMesh = 1u << 4;   // the sub-mesh spans every vertex and takes the mesh's bounds
+constexpr uint32_t kKeepSubMeshBounds = 1u << 5;  // the sub-mesh's bounds are not recalculated
+constexpr uint32_t kSkipRangeCheck = 1u << 6;     // indices are not checked against the vertex count
+} // namespace MeshIndexFlags
 
 // A mesh user's link: the owner receives the mesh messages while the node is linked.
 struct MeshUserNode
@@ -98,37 +111,97 @@ public:
     size_t GetAllocatedByteSize() const override;
 
     // --- geometry ---
+    // Editing and queries (MeshEditing.cpp). Writers give the mesh a private copy first, set dirty bits and tell
+    // the users as each says; a refused edit is logged (with the mesh's instance ID unless said otherwise) and
+    // leaves the mesh as it was. Channel masks have bit n for VertexAttribute n.
     int32_t GetVertexCount() const { return static_cast<int32_t>(m_SharedData->m_VertexData.GetVertexCount()); }
-    dynamic_array<Vector3f> GetVertices() const;
-    // A new count keeps the other channels: new vertices take the channels' defaults (white colour).
+
+    // Makes the vertex data hold count vertices with exactly the mask's channels (new channels in the
+    // default formats, or in `formats` for the reformatted ones); kept channels keep their values, new
+    // bytes are zero. Sets the vertex dirty bit; the callers notify.
+    void ResizeVertices(uint32_t count, uint32_t channelMask);
+    void ResizeVerticesWithFormats(uint32_t count, uint32_t channelMask, uint32_t reformatMask,
+                                   const VertexChannelFormats& formats);
+    // Add channels (or give present ones the stated formats) or drop them, keeping the vertex count; no
+    // dirty bit, no message.
+    void AddChannels(uint32_t channelMask);
+    void AddChannelsWithFormats(uint32_t channelMask, const VertexChannelFormats& formats);
+    void RemoveChannels(uint32_t channelMask);
+
+    // Positions: fewer than the indices reference are refused. A new count resizes every channel (new
+    // vertices white with zero normals and UVs) and recalculates the bounds; the same count keeps them.
     void SetVertices(const Vector3f* vertices, size_t count);
+    // No elements (null or 0) removes the channel; a count other than the vertex count is refused with
+    // an error that names no object.
+    void SetNormals(const Vector3f* normals, size_t count);
+    void SetTangents(const Vector4f* tangents, size_t count);
+    void SetColors32(const ColorRGBA32* colors, size_t count);
+    // Stored as four floats, so the values come back exactly.
+    void SetColors(const ColorRGBAf* colors, size_t count);
+    // Texture coordinate set index (0 to 7) with dimension floats per vertex; another index or a
+    // dimension outside 1 to 4 does nothing.
+    void SetUv(int32_t index, const float* uvs, int32_t dimension, size_t count);
+    // Count 0 removes the bone channels only (no dirty bit, no message); else the count must be the
+    // vertex count.
+    bool SetBoneWeights(const BoneWeights4* weights, size_t count);
+    // For data already private (the compressed-mesh decoder): no count check, no unsharing, no dirty bit,
+    // no message.
+    void SetBoneWeightsUnchecked(const BoneWeights4* weights, size_t count);
     bool HasColors() const { return m_SharedData->m_VertexData.HasChannel(VertexAttribute::Color); }
+
+    // Converting getters into arrays of vertex-count elements (zeros for a missing channel).
+    void GetVertices(Vector3f* out) const;
+    dynamic_array<Vector3f> GetVertices() const;
+    void GetColors32(ColorRGBA32* out) const;
+    void GetColors(ColorRGBAf* out) const;
     // One colour per vertex; empty without a colour channel.
     dynamic_array<ColorRGBAf> GetColors() const;
-    // No colours (null or 0) removes the channel; a count other than the vertex count is refused with
-    // an error and changes nothing.
-    void SetColors(const ColorRGBAf* colors, size_t count);
+    void GetUvs(int32_t index, float* out, int32_t dimension) const;
+
     // Writes count elements of one channel given as format and dimension (converted to the channel's
     // stored format); adds the channel in that form when missing. A count other than the vertex
     // count is refused with an error.
     bool SetChannel(VertexAttribute channel, VertexChannelFormat format, const void* data, size_t count);
-    // Drops the channel (its values are gone); nothing without it.
+    // Drops the channel (its values are gone) and tells the users; nothing without it.
     void RemoveChannel(VertexAttribute channel);
     // The channel's values converted to the format, one element per vertex; false without the channel.
     bool GetChannel(VertexAttribute channel, VertexChannelFormat format, void* out) const;
-    // The sub-mesh's indices with its topology; indices at or past the vertex count are refused.
+
+    // The sub-mesh's primitives as a triangle list: quads split along their first diagonal (an incomplete
+    // quad dropped), strips unrolled with every other triangle turned back and degenerate ones dropped;
+    // lines and points are refused with a message. Appended, or in place of the output's contents.
+    void AppendTriangles(dynamic_array<uint32_t>& out, int32_t subMesh, bool applyBaseVertex) const;
+    void GetTriangles(dynamic_array<uint32_t>& out, int32_t subMesh, bool applyBaseVertex) const;
+    // Every sub-mesh's triangles in order, base vertex applied (line and point sub-meshes logged and skipped).
+    void GetAllTriangles(dynamic_array<uint32_t>& out) const;
+    // The sub-mesh's stored indices, each plus its base vertex when asked.
+    void GetIndices(dynamic_array<uint32_t>& out, int32_t subMesh, bool applyBaseVertex) const;
+    dynamic_array<uint32_t> GetSubMeshIndices(int32_t subMesh, bool applyBaseVertex) const;
+    // The sub-mesh's indices (16- or 32-bit by MeshIndexFlags::kIndices16) and topology; the flags are
+    // MeshIndexFlags. Indices wider than a 16-bit mesh keep their low 16 bits.
+    bool SetIndices(const void* indices, size_t count, int32_t subMesh, MeshTopology topology, uint32_t flags,
+                    int32_t baseVertex);
+    // 32-bit indices checked against the vertex count; a 16-bit mesh with more than 65535 vertices
+    // first becomes a 32-bit one (its indices kept), and the whole mesh's bounds are recalculated.
     bool SetIndices(const uint32_t* indices, size_t count, int32_t subMesh, MeshTopology topology);
     void SetIndexFormat(IndexFormat format);
     IndexFormat GetIndexFormat() const { return m_SharedData->m_IndexFormat; }
     int32_t GetSubMeshCount() const { return static_cast<int32_t>(m_SharedData->m_SubMeshes.size()); }
-    void SetSubMeshCount(int32_t count);
+    // Count 0 leaves no sub-mesh at all; fewer cuts the index buffer; more appends empty sub-meshes.
+    void SetSubMeshCount(int32_t count, bool recalculateBounds = true);
+    // Resizes the index buffer to that many indices, keeping the bytes it has.
+    void ResizeIndexBuffer(size_t indexCount);
+    // The sub-mesh's first vertex and vertex count from its smallest and largest stored index.
+    void UpdateSubMeshVertexRange(int32_t subMesh);
+    // Whether every index of every sub-mesh plus its base vertex is below the count.
+    bool IndicesWithinVertexCount(uint32_t vertexCount) const;
+    // Primitives over all sub-meshes, by topology.
+    int32_t GetPrimitiveCount() const;
     const SubMesh& GetSubMesh(int32_t index) const { return m_SharedData->m_SubMeshes[index]; }
     // Null when the sub-mesh's first byte lies at or past the CPU index buffer's end.
     const uint8_t* GetSubMeshIndexData(int32_t index) const;
     SubMeshDrawRange GetSubMeshDrawRange(int32_t index, bool tessellationActive) const;
     void SetBindPoses(const Matrix4x4f* poses, size_t count);
-    // Four bone influences per vertex, in the bone stream of the stream placement rule.
-    void SetBoneWeights(const BoneWeights4* weights, size_t count);
     int32_t GetBonesPerVertex() const;
     int32_t GetMaxBoneIndex();
     bool HasValidBoneIndices(int32_t boneCount)
@@ -139,19 +212,16 @@ public:
     const dynamic_array<MinMaxAABB>& GetCachedBonesAABB();
     const AABB& GetBounds() const { return m_LocalAABB; }
     void SetBounds(const AABB& bounds);
+    // The box of every position and every blend-shape vertex's moved position, then every sub-mesh's
+    // box; positions stored in another format than floats are read converted.
     void RecalculateBounds();
+    void RecalculateSubMeshBounds(int32_t subMesh);
     // Each vertex's normal: the sum over the triangles it is part of (all sub-meshes) of their
     // unnormalised face normals (area-weighted), then normalised; a vertex in no triangle gets zero.
     // Bounds stay.
     void RecalculateNormals();
-    // Appends the sub-mesh's primitives as a triangle list: quads split along their first diagonal,
-    // strips unrolled with every other triangle turned back and degenerate ones dropped; lines and
-    // points make none.
-    void AppendTriangles(int32_t subMesh, bool applyBaseVertex, dynamic_array<uint32_t>& out) const;
-    // The sub-mesh's stored indices, each plus its base vertex when asked.
-    dynamic_array<uint32_t> GetSubMeshIndices(int32_t subMesh, bool applyBaseVertex) const;
     float GetMeshMetric(int32_t uvSetIndex) const;
-    // The mesh as stored: empties geometry and sub-meshes back to one empty sub-mesh.
+    // Empties geometry and sub-meshes back to one empty sub-mesh; the bounds stay.
     void Clear(bool keepVertexLayout);
 
     // --- sharing ---
@@ -212,6 +282,8 @@ public:
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     uint32_t GetMeshID() const { return m_MeshID; }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    // Replaces the blend shapes (the combiner's and the importer's form); the bounds are the caller's.
+    void SetBlendShapes(const BlendShapeData& shapes);
 
     // The filter whose own copy this is (instance ID), 0 for none.
     int32_t GetOwnerFilterID() const { return m_OwnerFilterID; }
@@ -227,7 +299,12 @@ protected:
 private:
     friend struct MeshTransferAccess;
     void CopyGeometryFrom(const Mesh& source);
-    void ResizeVertices(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats);
+    void ResizeVertexData(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats);
+    void ResizeVariableBoneWeights(uint32_t oldCount, uint32_t newCount);
+    void WidenIndicesTo32Bits();
+    void WriteSubMeshIndices(int32_t subMesh, const void* indices, size_t count, MeshTopology topology, uint32_t flags);
+    void SetChannelFromArray(int32_t channel, VertexChannelFormat format, const void* data, size_t count,
+                             const char* name);
     void TriangulateForGpu(dynamic_array<uint8_t>& indices);
 
     SharedMeshData* m_SharedData;

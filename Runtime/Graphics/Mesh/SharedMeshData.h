@@ -26,6 +26,11 @@ enum class IndexFormat : int32_t
 
 // A sub-mesh's topology is the device's primitive type (Triangles 0 to Points 5), as stored.
 using MeshTopology = GfxPrimitiveType;
+// Lines, line strips and points: topologies that make no triangles.
+constexpr bool IsLineOrPointTopology(MeshTopology topology)
+{
+    return topology == MeshTopology::Lines || topology == MeshTopology::LineStrip || topology == MeshTopology::Points;
+}
 
 // Four float weights, then four bone indices (the layout of the four-bone stream).
 struct BoneWeights4

@@ -1,0 +1,852 @@
+// Mesh editing and queries: the vertex layout, the channel setters and converting getters, bone weights,
+// indices per sub-mesh, the sub-mesh count and index format, bounds, normals and clearing.
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/LogSink/Format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace MeshEditingCpp
+{
+constexpr uint32_t kPositionBit = ChannelBit(VertexAttribute::Position);
+constexpr uint32_t kNormalBit = ChannelBit(VertexAttribute::Normal);
+constexpr uint32_t kBoneBits = ChannelBit(VertexAttribute::BlendWeights) | ChannelBit(VertexAttribute::BlendIndices);
+constexpr uint8_t kFloat32 = static_cast<uint8_t>(VertexFormat::Float32);
+constexpr uint8_t kUNorm8 = static_cast<uint8_t>(VertexFormat::UNorm8);
+constexpr int32_t kTexCoordSets = 8;
+constexpr float kInfinity = MinMaxAABB::kInfinity;
+
+constexpr const char* kOutOfBounds =
+    "Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
+constexpr const char* kVerticesTooSmall = "Mesh.vertices is too small. The supplied vertex array has less vertices "
+                                          "than are referenced by the triangles array.";
+constexpr const char* kBoneWeightsOutOfBounds =
+    "Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
+constexpr const char* kTrianglesSubMeshOutOfBounds = "Failed getting triangles. Submesh index is out of bounds.";
+constexpr const char* kTrianglesOfLines = "Failed getting triangles. Submesh topology is lines or points.";
+constexpr const char* kIndicesSubMeshOutOfBounds = "Failed getting indices. Submesh index is out of bounds.";
+constexpr const char* kSetNull = "failed setting triangles. triangles is NULL";
+constexpr const char* kSetSubMeshOutOfBounds = "Failed setting triangles. Submesh index is out of bounds.";
+constexpr const char* kSetNotMultipleOf3 =
+    "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.";
+constexpr const char* kSetOutOfRange =
+    "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d";
+
+const char* const kTexCoordNames[kTexCoordSets] = {"uv", "uv2", "uv3", "uv4", "uv5", "uv6", "uv7", "uv8"};
+
+struct Box
+{
+    Vector3f lo{kInfinity, kInfinity, kInfinity};
+    Vector3f hi{-kInfinity, -kInfinity, -kInfinity};
+    void Extend(const Vector3f& p)
+    {
+        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    bool IsEmpty() const { return !(lo.x <= hi.x); }
+    AABB ToAABB() const { return IsEmpty() ? AABB() : AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f); }
+};
+
+uint32_t ReadInputIndex(const void* indices, size_t i, bool sixteenBit)
+{
+    if (sixteenBit)
+    {
+        uint16_t value;
+        std::memcpy(&value, static_cast<const uint8_t*>(indices) + i * 2, 2);
+        return value;
+    }
+    uint32_t value;
+    std::memcpy(&value, static_cast<const uint8_t*>(indices) + i * 4, 4);
+    return value;
+}
+
+// The stored indices a sub-mesh has in the CPU buffer (none when its bytes were freed after upload).
+size_t AvailableIndexCount(const SharedMeshData& data, const SubMesh& subMesh)
+{
+    const size_t size = data.m_IndexBuffer.size();
+    if (subMesh.firstByte >= size)
+        return 0;
+    return std::min<size_t>(subMesh.indexCount, (size - subMesh.firstByte) / data.GetIndexSize());
+}
+
+AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const dynamic_array<Vector3f>& positions)
+{
+    Box box;
+    const size_t first = subMesh.firstByte / data.GetIndexSize();
+    const size_t count = AvailableIndexCount(data, subMesh);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint64_t index = static_cast<uint64_t>(data.GetIndex(first + i)) + subMesh.baseVertex;
+        if (index < positions.size())
+            box.Extend(positions[static_cast<size_t>(index)]);
+    }
+    return box.ToAABB();
+}
+} // namespace MeshEditingCpp
+
+
+// --- vertex layout ---
+
+void Mesh::ResizeVertexData(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats)
+{
+    VertexData& vertices = m_SharedData->m_VertexData;
+    const uint32_t oldCount = vertices.GetVertexCount();
+    const uint32_t mask = addMask | (vertices.GetChannelMask() & ~removeMask);
+    vertices.Resize(count, addMask, removeMask, GetStreamPlacement(mask), formats);
+    if (count != oldCount)
+        ResizeVariableBoneWeights(oldCount, count);
+    m_DirtyFlags |= kMeshVerticesDirty;
+}
+
+void Mesh::ResizeVariableBoneWeights(uint32_t oldCount, uint32_t newCount)
+{
+    // Start offsets (into the entries behind them) for each vertex and one past the last, then the entries.
+    dynamic_array<uint32_t>& weights = m_SharedData->m_VariableBoneCountWeights;
+    if (weights.size() < static_cast<size_t>(oldCount) + 1)
+        return;
+    const uint32_t kept = std::min(oldCount, newCount);
+    const uint32_t keptEntries = std::min<uint32_t>(weights[kept], static_cast<uint32_t>(weights.size() - oldCount - 1));
+    dynamic_array<uint32_t> resized(weights.get_memory_label());
+    resized.reserve(static_cast<size_t>(newCount) + 1 + keptEntries);
+    resized.insert(resized.end(), weights.begin(), weights.begin() + kept + 1);
+    for (uint32_t v = kept; v < newCount; ++v)
+        resized.push_back(keptEntries);
+    const auto entries = weights.begin() + oldCount + 1;
+    resized.insert(resized.end(), entries, entries + keptEntries);
+    weights = std::move(resized);
+}
+
+void Mesh::ResizeVertices(uint32_t count, uint32_t channelMask)
+{
+    ResizeVerticesWithFormats(count, channelMask, 0, kDefaultChannelFormats);
+}
+
+void Mesh::ResizeVerticesWithFormats(uint32_t count, uint32_t channelMask, uint32_t reformatMask,
+                                     const VertexChannelFormats& formats)
+{
+    const VertexData& vertices = m_SharedData->m_VertexData;
+    const uint32_t present = vertices.GetChannelMask();
+    channelMask &= kVertexChannelMaskAll;
+    reformatMask &= channelMask;
+    bool reformat = false;
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+        if ((reformatMask & (1u << c)) != 0 &&
+            (vertices.m_Channels[c].format != formats.channels[c].format ||
+             vertices.m_Channels[c].GetDimension() != formats.channels[c].dimension))
+            reformat = true;
+    if (count == vertices.GetVertexCount() && channelMask == present && !reformat)
+        return;
+    UnshareMeshData();
+    ResizeVertexData(count, (channelMask & ~present) | reformatMask, present & ~channelMask, formats);
+}
+
+void Mesh::AddChannels(uint32_t channelMask)
+{
+    const uint32_t missing = channelMask & kVertexChannelMaskAll & ~m_SharedData->m_VertexData.GetChannelMask();
+    if (missing == 0)
+        return;
+    UnshareMeshData(); // a no-op for the callers that made the block private; a job's block stays as it was
+    VertexData& vertices = m_SharedData->m_VertexData;
+    const uint32_t mask = vertices.GetChannelMask() | missing;
+    vertices.Resize(vertices.GetVertexCount(), missing, 0, GetStreamPlacement(mask), kDefaultChannelFormats);
+}
+
+void Mesh::AddChannelsWithFormats(uint32_t channelMask, const VertexChannelFormats& formats)
+{
+    const VertexData& vertices = m_SharedData->m_VertexData;
+    uint32_t add = 0;
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+    {
+        if ((channelMask & (1u << c)) == 0)
+            continue;
+        const ChannelInfo& channel = vertices.m_Channels[c];
+        if (!channel.IsPresent() || channel.format != formats.channels[c].format ||
+            channel.GetDimension() != formats.channels[c].dimension)
+            add |= 1u << c;
+    }
+    if (add == 0)
+        return;
+    UnshareMeshData();
+    VertexData& own = m_SharedData->m_VertexData;
+    const uint32_t mask = own.GetChannelMask() | add;
+    own.Resize(own.GetVertexCount(), add, 0, GetStreamPlacement(mask), formats);
+}
+
+void Mesh::RemoveChannels(uint32_t channelMask)
+{
+    const VertexData& vertices = m_SharedData->m_VertexData;
+    const uint32_t remove = channelMask & vertices.GetChannelMask();
+    if (remove == 0)
+        return;
+    UnshareMeshData();
+    VertexData& own = m_SharedData->m_VertexData;
+    const uint32_t mask = own.GetChannelMask() & ~remove;
+    own.Resize(own.GetVertexCount(), 0, remove, GetStreamPlacement(mask), kDefaultChannelFormats);
+}
+
+// --- vertex setters ---
+
+void Mesh::SetVertices(const Vector3f* vertices, size_t count)
+{
+    if (vertices == nullptr)
+        count = 0;
+    const uint32_t oldCount = static_cast<uint32_t>(GetVertexCount());
+    const uint32_t n = static_cast<uint32_t>(count);
+    QUARN_FAIL_RETURN_VOID_IF(n < oldCount && !IndicesWithinVertexCount(n), MeshEditingCpp::kVerticesTooSmall, GetInstanceID());
+    UnshareMeshData();
+    VertexData& data = m_SharedData->m_VertexData;
+    if (n != oldCount)
+    {
+        const uint32_t others = data.GetChannelMask() & ~MeshEditingCpp::kPositionBit;
+        ResizeVertexData(n, MeshEditingCpp::kPositionBit & ~data.GetChannelMask(), 0, kDefaultChannelFormats);
+        if (oldCount != 0 && n > oldCount && others != 0)
+            data.FillDefaultValues(others, oldCount, n - oldCount);
+    }
+    AddChannels(MeshEditingCpp::kPositionBit);
+    const uint32_t copied = std::min(n, data.GetVertexCount());
+    if (copied != 0)
+    {
+        VertexData single;
+        single.SetSingleChannel(copied, 0, {MeshEditingCpp::kFloat32, 3});
+        ConvertVertexChannels(copied, MeshEditingCpp::kPositionBit, single, reinterpret_cast<const uint8_t*>(vertices), data,
+                              data.GetData());
+    }
+    SetChannelsDirty(MeshEditingCpp::kPositionBit, false);
+    if (n != oldCount)
+        RecalculateBounds();
+}
+
+void Mesh::SetChannelFromArray(int32_t channel, VertexChannelFormat format, const void* values, size_t count,
+                               const char* name)
+{
+    const uint32_t bit = 1u << channel;
+    if (values == nullptr || count == 0)
+    {
+        UnshareMeshData();
+        RemoveChannels(bit);
+        SetChannelsDirty(bit, false);
+        return;
+    }
+    // This one message names no object.
+    QUARN_FAIL_RETURN_VOID_IF(count != static_cast<size_t>(GetVertexCount()),
+                              Format(MeshEditingCpp::kOutOfBounds, name).c_str());
+    UnshareMeshData();
+    VertexChannelFormats formats = kDefaultChannelFormats;
+    formats.channels[channel] = format;
+    AddChannelsWithFormats(bit, formats);
+    VertexData& data = m_SharedData->m_VertexData;
+    VertexData single;
+    single.SetSingleChannel(static_cast<uint32_t>(count), channel, format);
+    ConvertVertexChannels(static_cast<uint32_t>(count), bit, single, static_cast<const uint8_t*>(values), data,
+                          data.GetData());
+    SetChannelsDirty(bit, false);
+}
+
+void Mesh::SetNormals(const Vector3f* normals, size_t count)
+{
+    SetChannelFromArray(static_cast<int32_t>(VertexAttribute::Normal), {MeshEditingCpp::kFloat32, 3}, normals, count, "normals");
+}
+
+void Mesh::SetTangents(const Vector4f* tangents, size_t count)
+{
+    SetChannelFromArray(static_cast<int32_t>(VertexAttribute::Tangent), {MeshEditingCpp::kFloat32, 4}, tangents, count, "tangents");
+}
+
+void Mesh::SetColors32(const ColorRGBA32* colors, size_t count)
+{
+    SetChannelFromArray(static_cast<int32_t>(VertexAttribute::Color), {MeshEditingCpp::kUNorm8, 4}, colors, count, "colors");
+}
+
+void Mesh::SetColors(const ColorRGBAf* colors, size_t count)
+{
+    SetChannelFromArray(static_cast<int32_t>(VertexAttribute::Color), {MeshEditingCpp::kFloat32, 4}, colors, count, "colors");
+}
+
+void Mesh::SetUv(int32_t index, const float* uvs, int32_t dimension, size_t count)
+{
+    if (index < 0 || index >= MeshEditingCpp::kTexCoordSets || dimension < 1 || dimension > 4)
+        return;
+    SetChannelFromArray(static_cast<int32_t>(VertexAttribute::UV0) + index, {MeshEditingCpp::kFloat32, static_cast<uint8_t>(dimension)},
+                        uvs, count, MeshEditingCpp::kTexCoordNames[index]);
+}
+
+bool Mesh::SetBoneWeights(const BoneWeights4* weights, size_t count)
+{
+    if (weights == nullptr || count == 0)
+    {
+        UnshareMeshData();
+        RemoveChannels(MeshEditingCpp::kBoneBits);
+        return true;
+    }
+    QUARN_FAIL_RETURN_IF(count != static_cast<size_t>(GetVertexCount()), false, MeshEditingCpp::kBoneWeightsOutOfBounds,
+                         GetInstanceID());
+    UnshareMeshData();
+    ClearCaches();
+    m_SharedData->ClearBoneCaches();
+    m_SharedData->m_VariableBoneCountWeights.clear();
+    SetBoneWeightsUnchecked(weights, count);
+    m_DirtyFlags |= kMeshVerticesDirty;
+    NotifyObjectUsers(kOnDidModifyMesh);
+    return true;
+}
+
+void Mesh::SetBoneWeightsUnchecked(const BoneWeights4* weights, size_t count)
+{
+    AddChannelsWithFormats(MeshEditingCpp::kBoneBits, kDefaultChannelFormats);
+    VertexData& vertices = m_SharedData->m_VertexData;
+    // Never more records than vertices, whatever the caller passes.
+    const uint32_t copied = static_cast<uint32_t>(std::min<size_t>(count, vertices.GetVertexCount()));
+    if (weights == nullptr || copied == 0)
+        return;
+    const VertexLayout source = MakeBoneWeights4Layout(copied);
+    ConvertVertexChannels(copied, MeshEditingCpp::kBoneBits, source, reinterpret_cast<const uint8_t*>(weights), vertices,
+                          vertices.GetData());
+}
+
+bool Mesh::SetChannel(VertexAttribute channel, VertexChannelFormat format, const void* data, size_t count)
+{
+    const int32_t c = static_cast<int32_t>(channel);
+    QUARN_FAIL_RETURN_IF(format.format >= kVertexFormatCodeCount || format.dimension < 1 || format.dimension > 4, false,
+                         Format("Mesh '%s': channel %s cannot take format %d with dimension %d", GetName(),
+                                GetVertexChannelMessageName(c), format.format, format.dimension)
+                             .c_str(),
+                         GetInstanceID());
+    QUARN_FAIL_RETURN_IF(count != static_cast<size_t>(GetVertexCount()) || data == nullptr, false,
+                         Format(MeshEditingCpp::kOutOfBounds, GetVertexChannelMessageName(c)).c_str(), GetInstanceID());
+    UnshareMeshData();
+    VertexChannelFormats formats = kDefaultChannelFormats;
+    formats.channels[c] = format;
+    AddChannelsWithFormats(1u << c, formats);
+    VertexData& vertices = m_SharedData->m_VertexData;
+    VertexData single;
+    single.SetSingleChannel(static_cast<uint32_t>(count), c, format);
+    ConvertVertexChannels(static_cast<uint32_t>(count), 1u << c, single, static_cast<const uint8_t*>(data), vertices,
+                          vertices.GetData());
+    SetChannelsDirty(1u << c, false);
+    return true;
+}
+
+void Mesh::RemoveChannel(VertexAttribute channel)
+{
+    if (!m_SharedData->m_VertexData.HasChannel(channel))
+        return;
+    UnshareMeshData();
+    RemoveChannels(ChannelBit(channel));
+    SetChannelsDirty(ChannelBit(channel), false);
+}
+
+// --- vertex getters ---
+
+bool Mesh::GetChannel(VertexAttribute channel, VertexChannelFormat format, void* out) const
+{
+    const VertexData& vertices = m_SharedData->m_VertexData;
+    const int32_t c = static_cast<int32_t>(channel);
+    if (!vertices.HasChannel(channel) || vertices.GetData() == nullptr || out == nullptr)
+        return false;
+    VertexData single;
+    single.SetSingleChannel(vertices.GetVertexCount(), c, format);
+    std::memset(out, 0, static_cast<size_t>(single.GetDataSize()));
+    ConvertVertexChannels(vertices.GetVertexCount(), 1u << c, vertices, vertices.GetData(), single,
+                          static_cast<uint8_t*>(out));
+    return true;
+}
+
+void Mesh::GetVertices(Vector3f* out) const
+{
+    if (out != nullptr && !GetChannel(VertexAttribute::Position, {MeshEditingCpp::kFloat32, 3}, out))
+        std::memset(static_cast<void*>(out), 0, sizeof(Vector3f) * static_cast<size_t>(GetVertexCount()));
+}
+
+dynamic_array<Vector3f> Mesh::GetVertices() const
+{
+    dynamic_array<Vector3f> result(kMemGeometry);
+    result.resize_uninitialized(static_cast<size_t>(GetVertexCount()));
+    if (!GetChannel(VertexAttribute::Position, {MeshEditingCpp::kFloat32, 3}, result.data()))
+        result.clear();
+    return result;
+}
+
+void Mesh::GetColors32(ColorRGBA32* out) const
+{
+    if (out != nullptr && !GetChannel(VertexAttribute::Color, {MeshEditingCpp::kUNorm8, 4}, out))
+        std::memset(static_cast<void*>(out), 0, sizeof(ColorRGBA32) * static_cast<size_t>(GetVertexCount()));
+}
+
+void Mesh::GetColors(ColorRGBAf* out) const
+{
+    if (out != nullptr && !GetChannel(VertexAttribute::Color, {MeshEditingCpp::kFloat32, 4}, out))
+        std::memset(static_cast<void*>(out), 0, sizeof(ColorRGBAf) * static_cast<size_t>(GetVertexCount()));
+}
+
+dynamic_array<ColorRGBAf> Mesh::GetColors() const
+{
+    dynamic_array<ColorRGBAf> result(kMemGeometry);
+    if (!HasColors())
+        return result;
+    result.resize_uninitialized(static_cast<size_t>(GetVertexCount()));
+    GetColors(result.data());
+    return result;
+}
+
+void Mesh::GetUvs(int32_t index, float* out, int32_t dimension) const
+{
+    if (out == nullptr || index < 0 || index >= MeshEditingCpp::kTexCoordSets || dimension < 1 || dimension > 4)
+        return;
+    const VertexAttribute channel = static_cast<VertexAttribute>(static_cast<int32_t>(VertexAttribute::UV0) + index);
+    if (!GetChannel(channel, {MeshEditingCpp::kFloat32, static_cast<uint8_t>(dimension)}, out))
+        std::memset(out, 0, sizeof(float) * static_cast<size_t>(dimension) * static_cast<size_t>(GetVertexCount()));
+}
+
+// --- indices and sub-meshes ---
+
+void Mesh::AppendTriangles(dynamic_array<uint32_t>& out, int32_t subMeshIndex, bool applyBaseVertex) const
+{
+    QUARN_FAIL_RETURN_VOID_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), MeshEditingCpp::kTrianglesSubMeshOutOfBounds,
+                              GetInstanceID());
+    const SharedMeshData& data = *m_SharedData;
+    const SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
+    QUARN_FAIL_RETURN_VOID_IF(IsLineOrPointTopology(subMesh.topology), MeshEditingCpp::kTrianglesOfLines, GetInstanceID());
+    const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
+    const size_t first = subMesh.firstByte / data.GetIndexSize();
+    const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
+    auto at = [&](size_t i) { return data.GetIndex(first + i); };
+    switch (subMesh.topology)
+    {
+    case MeshTopology::Triangles:
+        out.reserve(out.size() + n);
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(at(i) + offset);
+        break;
+    case MeshTopology::Quads:
+        out.reserve(out.size() + n / 4 * 6);
+        for (size_t q = 0; q + 3 < n; q += 4)
+        {
+            const uint32_t a = at(q), b = at(q + 1), c = at(q + 2), d = at(q + 3);
+            for (uint32_t index : {a, b, c, a, c, d})
+                out.push_back(index + offset);
+        }
+        break;
+    case MeshTopology::TriangleStrip:
+        for (size_t j = 0; j + 2 < n; ++j)
+        {
+            const uint32_t a = at(j), b = at(j + 1), c = at(j + 2);
+            if (a == b || b == c || a == c)
+                continue;
+            const bool odd = (j & 1) != 0;
+            out.push_back((odd ? b : a) + offset);
+            out.push_back((odd ? a : b) + offset);
+            out.push_back(c + offset);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Mesh::GetTriangles(dynamic_array<uint32_t>& out, int32_t subMesh, bool applyBaseVertex) const
+{
+    out.clear();
+    AppendTriangles(out, subMesh, applyBaseVertex);
+}
+
+void Mesh::GetAllTriangles(dynamic_array<uint32_t>& out) const
+{
+    out.clear();
+    for (int32_t s = 0; s < GetSubMeshCount(); ++s)
+        AppendTriangles(out, s, true);
+}
+
+void Mesh::GetIndices(dynamic_array<uint32_t>& out, int32_t subMeshIndex, bool applyBaseVertex) const
+{
+    out.clear();
+    QUARN_FAIL_RETURN_VOID_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), MeshEditingCpp::kIndicesSubMeshOutOfBounds,
+                              GetInstanceID());
+    const SharedMeshData& data = *m_SharedData;
+    const SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
+    const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
+    const size_t first = subMesh.firstByte / data.GetIndexSize();
+    const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(data.GetIndex(first + i) + offset);
+}
+
+dynamic_array<uint32_t> Mesh::GetSubMeshIndices(int32_t subMesh, bool applyBaseVertex) const
+{
+    dynamic_array<uint32_t> out(kMemTempAlloc);
+    GetIndices(out, subMesh, applyBaseVertex);
+    return out;
+}
+
+bool Mesh::SetIndices(const void* indices, size_t count, int32_t subMeshIndex, MeshTopology topology, uint32_t flags,
+                      int32_t baseVertex)
+{
+    using namespace MeshIndexFlags;
+    QUARN_FAIL_RETURN_IF(indices == nullptr && count > 0 && (flags & kReserveOnly) == 0, false, MeshEditingCpp::kSetNull,
+                         GetInstanceID());
+    QUARN_FAIL_RETURN_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), false, MeshEditingCpp::kSetSubMeshOutOfBounds,
+                         GetInstanceID());
+    QUARN_FAIL_RETURN_IF(topology == MeshTopology::Triangles && count % 3 != 0, false, MeshEditingCpp::kSetNotMultipleOf3,
+                         GetInstanceID());
+    const uint32_t vertexCount = static_cast<uint32_t>(GetVertexCount());
+    if ((flags & (kReserveOnly | kSkipRangeCheck)) == 0)
+    {
+        const bool sixteenBit = (flags & kIndices16) != 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int64_t index = static_cast<int64_t>(MeshEditingCpp::ReadInputIndex(indices, i, sixteenBit)) + baseVertex;
+            QUARN_FAIL_RETURN_IF(index < 0 || index >= static_cast<int64_t>(vertexCount), false,
+                                 Format(MeshEditingCpp::kSetOutOfRange, static_cast<int32_t>(count), static_cast<int32_t>(vertexCount))
+                                     .c_str(),
+                                 GetInstanceID());
+        }
+    }
+    UnshareMeshData();
+    WriteSubMeshIndices(subMeshIndex, indices, count, topology, flags);
+    SharedMeshData& data = *m_SharedData;
+    if ((flags & kWholeMeshSubMesh) != 0)
+    {
+        SubMesh& whole = data.m_SubMeshes[0];
+        whole.baseVertex = static_cast<uint32_t>(baseVertex);
+        whole.firstVertex = 0;
+        whole.vertexCount = vertexCount;
+        whole.localAABB = m_LocalAABB;
+    }
+    else
+    {
+        data.m_SubMeshes[subMeshIndex].baseVertex = static_cast<uint32_t>(baseVertex);
+        UpdateSubMeshVertexRange(subMeshIndex);
+        if ((flags & kKeepSubMeshBounds) == 0)
+        {
+            RecalculateSubMeshBounds(subMeshIndex);
+            NotifyObjectUsers(kOnDidModifyMeshBounds);
+        }
+    }
+    if ((flags & kMarkCollisionStale) != 0)
+        m_CollisionStale = true;
+    SetChannelsDirty(0, true);
+    return true;
+}
+
+void Mesh::WriteSubMeshIndices(int32_t subMeshIndex, const void* indices, size_t count, MeshTopology topology,
+                               uint32_t flags)
+{
+    SharedMeshData& data = *m_SharedData;
+    dynamic_array<uint8_t>& buffer = data.m_IndexBuffer;
+    const size_t z = data.GetIndexSize();
+    SubMesh& target = data.m_SubMeshes[subMeshIndex];
+    const size_t first = target.firstByte;
+    const size_t oldEnd = first + z * target.indexCount;
+    // A range behind the buffer's end (indices freed after upload) is rebuilt over zero bytes.
+    if (buffer.size() < oldEnd)
+        buffer.resize_initialized(oldEnd, 0);
+    const size_t tail = buffer.size() - oldEnd;
+    const size_t newEnd = first + z * count;
+    if (newEnd > oldEnd)
+    {
+        buffer.resize_initialized(buffer.size() + (newEnd - oldEnd), 0);
+        std::memmove(buffer.data() + newEnd, buffer.data() + oldEnd, tail);
+        std::memset(buffer.data() + oldEnd, 0, newEnd - oldEnd);
+    }
+    else if (newEnd < oldEnd)
+    {
+        std::memmove(buffer.data() + newEnd, buffer.data() + oldEnd, tail);
+        buffer.resize_uninitialized(newEnd + tail);
+    }
+    target.indexCount = static_cast<uint32_t>(count);
+    target.topology = topology;
+    target.convertedFirstByte = target.convertedIndexCount = 0;
+    for (size_t s = static_cast<size_t>(subMeshIndex) + 1; s < data.m_SubMeshes.size(); ++s)
+    {
+        const SubMesh& previous = data.m_SubMeshes[s - 1];
+        data.m_SubMeshes[s].firstByte = previous.firstByte + static_cast<uint32_t>(z) * previous.indexCount;
+    }
+    if ((flags & MeshIndexFlags::kReserveOnly) != 0 || count == 0)
+        return;
+    const bool sixteenBitInput = (flags & MeshIndexFlags::kIndices16) != 0;
+    uint8_t* write = buffer.data() + first;
+    if (z == 2 && sixteenBitInput)
+        std::memcpy(write, indices, count * 2);
+    else if (z == 4 && !sixteenBitInput)
+        std::memcpy(write, indices, count * 4);
+    else
+        for (size_t i = 0; i < count; ++i, write += z)
+        {
+            const uint32_t index = MeshEditingCpp::ReadInputIndex(indices, i, sixteenBitInput);
+            if (z == 2)
+            {
+                const uint16_t low = static_cast<uint16_t>(index);
+                std::memcpy(write, &low, 2);
+            }
+            else
+                std::memcpy(write, &index, 4);
+        }
+}
+
+bool Mesh::SetIndices(const uint32_t* indices, size_t count, int32_t subMesh, MeshTopology topology)
+{
+    if (m_SharedData->m_IndexFormat == IndexFormat::UInt16 && GetVertexCount() > 0xFFFF)
+        WidenIndicesTo32Bits();
+    if (!SetIndices(indices, count, subMesh, topology, 0, 0))
+        return false;
+    RecalculateBounds();
+    return true;
+}
+
+void Mesh::WidenIndicesTo32Bits()
+{
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    const uint32_t count = data.GetIndexCount();
+    dynamic_array<uint8_t> widened(data.GetLabel());
+    widened.resize_initialized(static_cast<size_t>(count) * 4, 0);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t index = data.GetIndex(i);
+        std::memcpy(widened.data() + static_cast<size_t>(i) * 4, &index, 4);
+    }
+    for (SubMesh& subMesh : data.m_SubMeshes)
+        subMesh.firstByte *= 2;
+    data.m_IndexBuffer = std::move(widened);
+    data.m_IndexFormat = IndexFormat::UInt32;
+    m_DirtyFlags |= kMeshIndicesDirty;
+}
+
+void Mesh::SetIndexFormat(IndexFormat format)
+{
+    if (m_SharedData->m_IndexFormat == format)
+        return;
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    data.m_IndexBuffer.clear();
+    data.m_SubMeshes.clear();
+    data.m_SubMeshes.push_back(SubMesh{});
+    data.m_IndexFormat = format;
+}
+
+void Mesh::SetSubMeshCount(int32_t count, bool recalculateBounds)
+{
+    QUARN_FAIL_RETURN_VOID_IF(count < 0, "subMeshCount can't be set to negative value", GetInstanceID());
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    const size_t k = static_cast<size_t>(count);
+    if (k == 0)
+    {
+        data.m_IndexBuffer.clear();
+        data.m_SubMeshes.clear();
+    }
+    else if (k < data.m_SubMeshes.size())
+    {
+        const size_t cut = std::min<size_t>(data.m_SubMeshes[k].firstByte, data.m_IndexBuffer.size());
+        data.m_IndexBuffer.resize_uninitialized(cut);
+        data.m_SubMeshes.resize_uninitialized(k);
+    }
+    else if (k > data.m_SubMeshes.size())
+    {
+        while (data.m_SubMeshes.size() < k)
+        {
+            SubMesh subMesh;
+            subMesh.firstByte = static_cast<uint32_t>(data.m_IndexBuffer.size());
+            data.m_SubMeshes.push_back(subMesh);
+        }
+        if (recalculateBounds)
+            RecalculateBounds();
+    }
+}
+
+void Mesh::ResizeIndexBuffer(size_t indexCount)
+{
+    const size_t bytes = indexCount * m_SharedData->GetIndexSize();
+    if (bytes == m_SharedData->m_IndexBuffer.size())
+        return;
+    UnshareMeshData();
+    m_SharedData->m_IndexBuffer.resize_initialized(bytes, 0);
+}
+
+void Mesh::UpdateSubMeshVertexRange(int32_t subMeshIndex)
+{
+    if (subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount())
+        return;
+    SharedMeshData& data = *m_SharedData;
+    SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
+    const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
+    if (subMesh.indexCount == 0 || n == 0)
+    {
+        subMesh.baseVertex = subMesh.firstVertex = subMesh.vertexCount = 0;
+        return;
+    }
+    const size_t first = subMesh.firstByte / data.GetIndexSize();
+    uint32_t lowest = ~0u;
+    uint32_t highest = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint32_t index = data.GetIndex(first + i);
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+    }
+    subMesh.firstVertex = lowest;
+    subMesh.vertexCount = highest - lowest + 1;
+}
+
+bool Mesh::IndicesWithinVertexCount(uint32_t vertexCount) const
+{
+    const SharedMeshData& data = *m_SharedData;
+    for (const SubMesh& subMesh : data.m_SubMeshes)
+    {
+        const size_t first = subMesh.firstByte / data.GetIndexSize();
+        const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<uint64_t>(data.GetIndex(first + i)) + subMesh.baseVertex >= vertexCount)
+                return false;
+    }
+    return true;
+}
+
+int32_t Mesh::GetPrimitiveCount() const
+{
+    int64_t total = 0;
+    for (const SubMesh& subMesh : m_SharedData->m_SubMeshes)
+    {
+        const int64_t n = subMesh.indexCount;
+        switch (subMesh.topology)
+        {
+        case MeshTopology::Triangles:
+            total += n / 3;
+            break;
+        case MeshTopology::TriangleStrip:
+            total += n > 2 ? n - 2 : 0;
+            break;
+        case MeshTopology::Quads:
+            total += n / 4 * 2;
+            break;
+        case MeshTopology::Lines:
+            total += n / 2;
+            break;
+        case MeshTopology::LineStrip:
+            total += n > 1 ? n - 1 : 0;
+            break;
+        case MeshTopology::Points:
+            total += n;
+            break;
+        default:
+            break;
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+// --- bounds, normals, clearing ---
+
+void Mesh::SetBounds(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
+    for (MeshCallbackUser* user : m_CallbackUsers)
+        user->OnMeshBoundsChanged(*this);
+}
+
+void Mesh::RecalculateBounds()
+{
+    UnshareMeshData();
+    // Positions in another format than floats are read converted, so packed meshes get their true box.
+    const dynamic_array<Vector3f> positions = GetVertices();
+    MeshEditingCpp::Box box;
+    for (const Vector3f& p : positions)
+        box.Extend(p);
+    for (const BlendShapeVertex& shaped : m_Shapes.vertices)
+        if (shaped.index < positions.size())
+            box.Extend(positions[shaped.index] + shaped.vertex);
+    SharedMeshData& data = *m_SharedData;
+    for (SubMesh& subMesh : data.m_SubMeshes)
+        subMesh.localAABB = MeshEditingCpp::SubMeshBox(data, subMesh, positions);
+    SetBounds(positions.empty() ? AABB() : box.ToAABB());
+}
+
+void Mesh::SetBlendShapes(const BlendShapeData& shapes)
+{
+    m_Shapes = shapes;
+    ClearCaches();
+    m_DirtyFlags |= kMeshVerticesDirty;
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
+void Mesh::RecalculateSubMeshBounds(int32_t subMeshIndex)
+{
+    if (subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount())
+        return;
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
+    subMesh.localAABB = subMesh.indexCount == 0 ? AABB() : MeshEditingCpp::SubMeshBox(data, subMesh, GetVertices());
+}
+
+void Mesh::RecalculateNormals()
+{
+    UnshareMeshData();
+    if (GetVertexCount() == 0)
+    {
+        m_DirtyFlags |= kMeshVerticesDirty;
+        NotifyObjectUsers(kOnDidModifyMesh);
+        return;
+    }
+    AddChannels(MeshEditingCpp::kPositionBit | MeshEditingCpp::kNormalBit);
+    const dynamic_array<Vector3f> positions = GetVertices();
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    GetAllTriangles(triangles);
+    dynamic_array<Vector3f> normals(kMemTempAlloc);
+    normals.resize_initialized(positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
+        if (i0 >= positions.size() || i1 >= positions.size() || i2 >= positions.size())
+            continue;
+        const Vector3f face = Cross(positions[i1] - positions[i0], positions[i2] - positions[i0]);
+        normals[i0] += face;
+        normals[i1] += face;
+        normals[i2] += face;
+    }
+    for (Vector3f& n : normals)
+    {
+        const float squared = SqrMagnitude(n);
+        if (squared != 0.0f)
+            n = n / std::sqrt(squared);
+    }
+    VertexData& data = m_SharedData->m_VertexData;
+    VertexData single;
+    single.SetSingleChannel(static_cast<uint32_t>(normals.size()), 1, {MeshEditingCpp::kFloat32, 3});
+    ConvertVertexChannels(static_cast<uint32_t>(normals.size()), MeshEditingCpp::kNormalBit, single,
+                          reinterpret_cast<const uint8_t*>(normals.data()), data, data.GetData());
+    m_DirtyFlags |= kMeshVerticesDirty;
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    const uint32_t mask = data.m_VertexData.GetChannelMask();
+    data.m_SubMeshes.clear();
+    data.m_SubMeshes.push_back(SubMesh{});
+    m_Shapes = BlendShapeData{};
+    data.m_IndexBuffer.clear();
+    if (data.m_VertexData.GetVertexCount() != 0)
+    {
+        if (keepVertexLayout)
+            data.m_VertexData.Resize(0, 0, 0, data.m_VertexData.GetChannelOrder(), kDefaultChannelFormats);
+        else
+        {
+            data.m_VertexData = VertexData(data.GetLabel());
+            m_DirtyFlags |= kMeshVerticesDirty;
+        }
+    }
+    // Bone influences describe the vertices that are gone.
+    data.m_VariableBoneCountWeights.clear();
+    data.ClearBoneCaches();
+    ClearCaches();
+    SetChannelsDirty(mask, true);
+}

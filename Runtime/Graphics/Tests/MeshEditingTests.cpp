@@ -1,0 +1,555 @@
+// Mesh editing and queries: growing and replacing positions, the channel setters' count rules, index writes
+// per sub-mesh with their flags, triangles of every topology, primitive counts, the sub-mesh count, normals,
+// bone weights and bounds; every writer's copy on write, dirty bits and messages; every refusal's message.
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Graphics/Tests/MeshTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace MeshEditingTestsCpp
+{
+// The mesh messages a user (a loose mesh standing in for a renderer) received, in order.
+std::vector<std::string>& Received()
+{
+    static std::vector<std::string> received;
+    return received;
+}
+void OnModify(Object*, int32_t, MessageData*)
+{
+    Received().push_back("OnDidModifyMesh");
+}
+void OnBounds(Object*, int32_t, MessageData*)
+{
+    Received().push_back("OnDidModifyMeshBounds");
+}
+
+class MeshEditingTest : public GraphicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            MessageHandler& handler = GetMessageHandler();
+            handler.RegisterMessageCallback(Mesh::GetTypeStatic(), kOnDidModifyMesh, &OnModify, nullptr);
+            handler.RegisterMessageCallback(Mesh::GetTypeStatic(), kOnDidModifyMeshBounds, &OnBounds, nullptr);
+            handler.ResolveCallbacks();
+        }
+        Received().clear();
+    }
+    void TearDown() override
+    {
+        for (auto& [mesh, node] : m_Users)
+            mesh->RemoveObjectUser(*node);
+        m_Users.clear();
+        GraphicsObjectTest::TearDown();
+    }
+    // Links a user to the mesh and forgets what it heard before.
+    void Listen(Mesh& mesh)
+    {
+        m_Users.emplace_back(&mesh, std::make_unique<MeshUserNode>());
+        m_Users.back().second->owner = &MakeLoose<Mesh>();
+        mesh.AddObjectUser(*m_Users.back().second);
+        Received().clear();
+    }
+    static void Positions(Mesh& mesh, const std::vector<Vector3f>& positions)
+    {
+        mesh.SetVertices(positions.data(), positions.size());
+    }
+    static std::vector<uint32_t> Triangles(const Mesh& mesh, int32_t subMesh)
+    {
+        dynamic_array<uint32_t> out(kMemTempAlloc);
+        mesh.GetTriangles(out, subMesh, true);
+        return std::vector<uint32_t>(out.begin(), out.end());
+    }
+    static std::vector<uint32_t> Indices(const Mesh& mesh, int32_t subMesh)
+    {
+        dynamic_array<uint32_t> out(kMemTempAlloc);
+        mesh.GetIndices(out, subMesh, false);
+        return std::vector<uint32_t>(out.begin(), out.end());
+    }
+    static std::vector<Vector3f> Square(float z = 0)
+    {
+        return {{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}};
+    }
+
+private:
+    std::vector<std::pair<Mesh*, std::unique_ptr<MeshUserNode>>> m_Users;
+};
+
+// Everything a refused edit must leave as it was.
+struct Snapshot
+{
+    explicit Snapshot(const Mesh& mesh)
+    {
+        const SharedMeshData& data = mesh.GetSharedMeshData();
+        const uint8_t* bytes = data.m_VertexData.GetData();
+        vertices.assign(bytes, bytes + (bytes != nullptr ? data.m_VertexData.GetDataSize() : 0));
+        indices.assign(data.m_IndexBuffer.begin(), data.m_IndexBuffer.end());
+        channels = data.m_VertexData.GetChannelMask();
+        vertexCount = data.m_VertexData.GetVertexCount();
+        for (const SubMesh& subMesh : data.m_SubMeshes)
+            subMeshes.push_back({subMesh.firstByte, subMesh.indexCount, static_cast<uint32_t>(subMesh.topology),
+                                 subMesh.baseVertex, subMesh.firstVertex, subMesh.vertexCount});
+        bounds = mesh.GetBounds();
+    }
+    bool operator==(const Snapshot&) const = default;
+    std::vector<uint8_t> vertices, indices;
+    uint32_t channels = 0, vertexCount = 0;
+    std::vector<std::vector<uint32_t>> subMeshes;
+    AABB bounds;
+};
+} // namespace MeshEditingTestsCpp
+using namespace MeshEditingTestsCpp;
+
+TEST_F(MeshEditingTest, GrowingAColouredMeshGivesWhiteVerticesWithZeroNormalsAndRecalculatesBounds)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    Positions(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const ColorRGBA32 red[3] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+    mesh.SetColors32(red, 3);
+    const Vector3f up[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh.SetNormals(up, 3);
+    const float uv[6] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    mesh.SetUv(0, uv, 2, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles));
+    Listen(mesh);
+
+    Positions(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {4, 0, 0}, {0, 0, -2}});
+    ASSERT_EQ(mesh.GetVertexCount(), 5);
+    std::vector<ColorRGBA32> colors(5);
+    mesh.GetColors32(colors.data());
+    EXPECT_EQ(colors[2], (ColorRGBA32{255, 0, 0, 255})) << "kept vertices keep their colours";
+    EXPECT_EQ(colors[3], (ColorRGBA32{255, 255, 255, 255}));
+    EXPECT_EQ(colors[4], (ColorRGBA32{255, 255, 255, 255}));
+    std::vector<Vector3f> normals(5, Vector3f(9, 9, 9));
+    ASSERT_TRUE(mesh.GetChannel(VertexAttribute::Normal, {kF32, 3}, normals.data()));
+    EXPECT_EQ(normals[1], Vector3f(0, 0, 1));
+    EXPECT_EQ(normals[3], Vector3f(0, 0, 0));
+    std::vector<float> uvs(10, 9.0f);
+    mesh.GetUvs(0, uvs.data(), 2);
+    EXPECT_EQ(uvs[5], 0.5f);
+    EXPECT_EQ(uvs[6], 0.0f);
+    EXPECT_EQ(uvs[9], 0.0f);
+    EXPECT_EQ(mesh.GetBounds(), AABB(Vector3f(2, 0.5f, -1), Vector3f(2, 0.5f, 1)));
+    EXPECT_EQ(Received(), (std::vector<std::string>{"OnDidModifyMesh", "OnDidModifyMeshBounds"}));
+}
+
+TEST_F(MeshEditingTest, SameCountReplacesPositionsAndKeepsTheBounds)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    Positions(mesh, Square());
+    const AABB before = mesh.GetBounds();
+    Listen(mesh);
+    Positions(mesh, Square(5));
+    EXPECT_EQ(mesh.GetVertices()[2], Vector3f(1, 1, 5));
+    EXPECT_EQ(mesh.GetBounds(), before);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"OnDidModifyMesh"}));
+}
+
+TEST_F(MeshEditingTest, RefusedEditsLogTheirMessageWithTheInstanceIDAndChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Mesh&)> edit;
+        const char* message;
+        bool namesTheMesh;
+    };
+    const uint32_t outside[3] = {0, 1, 7};
+    const uint32_t four[4] = {0, 1, 2, 3};
+    const Vector3f two[2] = {};
+    const BoneWeights4 weights[2] = {};
+    const Case cases[] = {
+        {"fewer vertices than the triangles use", [&](Mesh& m) { m.SetVertices(two, 2); },
+         "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the "
+         "triangles array.",
+         true},
+        {"normals of another count", [&](Mesh& m) { m.SetNormals(two, 2); },
+         "Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+         false},
+        {"tangents of another count", [&](Mesh& m) { m.SetTangents(reinterpret_cast<const Vector4f*>(four), 1); },
+         "Mesh.tangents is out of bounds.", false},
+        {"colours of another count", [&](Mesh& m) { m.SetColors32(reinterpret_cast<const ColorRGBA32*>(four), 2); },
+         "Mesh.colors is out of bounds.", false},
+        {"uv3 of another count", [&](Mesh& m) { m.SetUv(2, reinterpret_cast<const float*>(two), 3, 2); },
+         "Mesh.uv3 is out of bounds.", false},
+        {"bone weights of another count", [&](Mesh& m) { EXPECT_FALSE(m.SetBoneWeights(weights, 2)); },
+         "Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the Mesh.vertices "
+         "array.",
+         true},
+        {"triangles of a sub-mesh past the count",
+         [&](Mesh& m) {
+             dynamic_array<uint32_t> out(kMemTempAlloc);
+             m.GetTriangles(out, 1, true);
+             EXPECT_TRUE(out.empty());
+         },
+         "Failed getting triangles. Submesh index is out of bounds.", true},
+        {"indices of a sub-mesh past the count",
+         [&](Mesh& m) {
+             dynamic_array<uint32_t> out(kMemTempAlloc);
+             m.GetIndices(out, -1, true);
+         },
+         "Failed getting indices. Submesh index is out of bounds.", true},
+        {"null indices", [&](Mesh& m) { EXPECT_FALSE(m.SetIndices(nullptr, 3, 0, MeshTopology::Triangles, 0, 0)); },
+         "failed setting triangles. triangles is NULL", true},
+        {"setting indices of a sub-mesh past the count",
+         [&](Mesh& m) { EXPECT_FALSE(m.SetIndices(four, 3, 1, MeshTopology::Triangles, 0, 0)); },
+         "Failed setting triangles. Submesh index is out of bounds.", true},
+        {"four indices as triangles",
+         [&](Mesh& m) { EXPECT_FALSE(m.SetIndices(four, 4, 0, MeshTopology::Triangles, 0, 0)); },
+         "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.", true},
+        {"an index past the vertices",
+         [&](Mesh& m) { EXPECT_FALSE(m.SetIndices(outside, 3, 0, MeshTopology::Triangles, 0, 0)); },
+         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, "
+         "VertexCount: 4",
+         true},
+        {"a base vertex that moves an index past the vertices",
+         [&](Mesh& m) { EXPECT_FALSE(m.SetIndices(four, 3, 0, MeshTopology::Triangles, 0, 2)); },
+         "Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 4", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeLoose<Mesh>();
+        FillMesh(mesh, 4, {0, 1, 2, 2, 3, 0}, MeshTopology::Triangles);
+        const Snapshot before(mesh);
+        Listen(mesh);
+        LogCapture log;
+        c.edit(mesh);
+        const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_NE(std::string(entries[0].message.c_str()).find(c.message), std::string::npos) << entries[0].message.c_str();
+        EXPECT_EQ(entries[0].instanceID, c.namesTheMesh ? mesh.GetInstanceID() : 0);
+        EXPECT_TRUE(Snapshot(mesh) == before);
+        EXPECT_TRUE(Received().empty());
+    }
+}
+
+TEST_F(MeshEditingTest, UvOutsideEightSetsOrFourComponentsDoesNothingQuietly)
+{
+    const float uv[16] = {};
+    for (const auto& [index, dimension] : {std::pair{8, 2}, std::pair{-1, 2}, std::pair{0, 5}, std::pair{0, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << "set " << index << ", dimension " << dimension);
+        Mesh& mesh = MakeLoose<Mesh>();
+        Positions(mesh, Square());
+        const Snapshot before(mesh);
+        Listen(mesh);
+        LogCapture log;
+        mesh.SetUv(index, uv, dimension, 4);
+        EXPECT_TRUE(log.GetEntries().empty());
+        EXPECT_TRUE(Snapshot(mesh) == before);
+        EXPECT_TRUE(Received().empty());
+    }
+}
+
+TEST_F(MeshEditingTest, IndexWritesMoveLaterSubMeshesAndKeepTheLowBitsOfWideIndices)
+{
+    for (IndexFormat format : {IndexFormat::UInt16, IndexFormat::UInt32})
+    {
+        SCOPED_TRACE(format == IndexFormat::UInt16 ? "16-bit" : "32-bit");
+        const uint32_t z = format == IndexFormat::UInt16 ? 2 : 4;
+        Mesh& mesh = MakeLoose<Mesh>();
+        mesh.SetIndexFormat(format);
+        Positions(mesh, Square());
+        mesh.SetSubMeshCount(2);
+        const uint32_t first[3] = {0, 1, 2};
+        const uint32_t second[3] = {2, 3, 0};
+        ASSERT_TRUE(mesh.SetIndices(first, 3, 0, MeshTopology::Triangles, 0, 0));
+        ASSERT_TRUE(mesh.SetIndices(second, 3, 1, MeshTopology::Triangles, 0, 0));
+        EXPECT_EQ(mesh.GetSubMesh(1).firstByte, 3 * z);
+        const uint32_t five[5] = {3, 2, 1, 0, 3};
+        ASSERT_TRUE(mesh.SetIndices(five, 5, 0, MeshTopology::TriangleStrip, 0, 0));
+        EXPECT_EQ(mesh.GetSubMesh(1).firstByte, 5 * z) << "moved by 2 x the index size";
+        EXPECT_EQ(mesh.GetSharedMeshData().m_IndexBuffer.size(), 8u * z);
+        EXPECT_EQ(Indices(mesh, 0), (std::vector<uint32_t>{3, 2, 1, 0, 3}));
+        EXPECT_EQ(Indices(mesh, 1), (std::vector<uint32_t>{2, 3, 0}));
+        EXPECT_EQ(mesh.GetSubMesh(0).firstVertex, 0u);
+        EXPECT_EQ(mesh.GetSubMesh(0).vertexCount, 4u);
+        const uint16_t narrow[3] = {1, 2, 3};
+        ASSERT_TRUE(mesh.SetIndices(narrow, 3, 1, MeshTopology::Triangles, MeshIndexFlags::kIndices16, 0));
+        EXPECT_EQ(Indices(mesh, 1), (std::vector<uint32_t>{1, 2, 3}));
+        EXPECT_EQ(mesh.GetSubMesh(1).firstVertex, 1u);
+        EXPECT_EQ(mesh.GetSubMesh(1).vertexCount, 3u);
+    }
+
+    Mesh& wide = MakeLoose<Mesh>();
+    std::vector<Vector3f> many(70001);
+    Positions(wide, many);
+    ASSERT_EQ(wide.GetIndexFormat(), IndexFormat::UInt16);
+    const uint32_t big[3] = {70000, 1, 2};
+    ASSERT_TRUE(wide.SetIndices(big, 3, 0, MeshTopology::Triangles, 0, 0));
+    EXPECT_EQ(Indices(wide, 0), (std::vector<uint32_t>{4464, 1, 2}));
+}
+
+TEST_F(MeshEditingTest, FlagsReserveSkipTheCheckAndSpanTheWholeMesh)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    Positions(mesh, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}});
+    using namespace MeshIndexFlags;
+    ASSERT_TRUE(mesh.SetIndices(nullptr, 6, 0, MeshTopology::Triangles, kReserveOnly, 0));
+    EXPECT_EQ(Indices(mesh, 0), (std::vector<uint32_t>{0, 0, 0, 0, 0, 0})) << "reserved, zero";
+    const uint32_t outside[3] = {0, 1, 9};
+    EXPECT_TRUE(mesh.SetIndices(outside, 3, 0, MeshTopology::Triangles, kSkipRangeCheck, 0));
+    const uint32_t triangle[3] = {1, 2, 3};
+    ASSERT_TRUE(mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles, kWholeMeshSubMesh, 0));
+    EXPECT_EQ(mesh.GetSubMesh(0).firstVertex, 0u);
+    EXPECT_EQ(mesh.GetSubMesh(0).vertexCount, 4u);
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB, mesh.GetBounds());
+    ASSERT_TRUE(mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles, 0, 0));
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB, AABB(Vector3f(1, 1, 1), Vector3f(1, 1, 1)));
+    const uint32_t others[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetIndices(others, 3, 0, MeshTopology::Triangles, kKeepSubMeshBounds, 0));
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB, AABB(Vector3f(1, 1, 1), Vector3f(1, 1, 1))) << "bounds kept";
+    ASSERT_TRUE(mesh.SetIndices(others, 3, 0, MeshTopology::Triangles, 0, 1));
+    EXPECT_EQ(Triangles(mesh, 0), (std::vector<uint32_t>{1, 2, 3})) << "the base vertex is added";
+    EXPECT_EQ(mesh.GetSubMesh(0).firstVertex, 0u) << "the range is of the stored indices";
+}
+
+TEST_F(MeshEditingTest, TrianglesOfEveryTopologyAndPrimitiveCounts)
+{
+    struct Case
+    {
+        const char* name;
+        MeshTopology topology;
+        std::vector<uint32_t> indices;
+        std::vector<uint32_t> triangles;
+        int32_t primitives;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"quads", MeshTopology::Quads, {0, 1, 2, 3}, {0, 1, 2, 0, 2, 3}, 2, false},
+        {"quads with an incomplete one", MeshTopology::Quads, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 0, 2, 3}, 2, false},
+        {"strip", MeshTopology::TriangleStrip, {0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}, 2, false},
+        {"strip with a degenerate triangle", MeshTopology::TriangleStrip, {0, 1, 1, 2, 3}, {1, 2, 3}, 3, false},
+        {"strip of two", MeshTopology::TriangleStrip, {0, 1}, {}, 0, false},
+        {"triangles", MeshTopology::Triangles, {0, 1, 2, 2, 3, 4}, {0, 1, 2, 2, 3, 4}, 2, false},
+        {"lines", MeshTopology::Lines, {0, 1, 2, 3, 4}, {}, 2, true},
+        {"line strip", MeshTopology::LineStrip, {0, 1, 2}, {}, 2, true},
+        {"empty line strip", MeshTopology::LineStrip, {}, {}, 0, true},
+        {"points", MeshTopology::Points, {0, 4}, {}, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeLoose<Mesh>();
+        FillMesh(mesh, 6, c.indices, c.topology);
+        LogCapture log;
+        EXPECT_EQ(Triangles(mesh, 0), c.triangles);
+        EXPECT_EQ(mesh.GetPrimitiveCount(), c.primitives);
+        EXPECT_EQ(log.HasEntryContaining("Failed getting triangles. Submesh topology is lines or points."), c.refused);
+    }
+}
+
+TEST_F(MeshEditingTest, SubMeshCountZeroLeavesNoSubMeshToWrite)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    FillMesh(mesh, 4, {0, 1, 2}, MeshTopology::Triangles);
+    mesh.SetSubMeshCount(3);
+    EXPECT_EQ(mesh.GetSubMesh(2).firstByte, 6u);
+    mesh.SetSubMeshCount(1);
+    EXPECT_EQ(Indices(mesh, 0), (std::vector<uint32_t>{0, 1, 2}));
+    mesh.SetSubMeshCount(0);
+    EXPECT_EQ(mesh.GetSubMeshCount(), 0);
+    EXPECT_TRUE(mesh.GetSharedMeshData().m_IndexBuffer.empty());
+    EXPECT_EQ(mesh.GetPrimitiveCount(), 0);
+    LogCapture log;
+    const uint32_t triangle[3] = {0, 1, 2};
+    EXPECT_FALSE(mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles, 0, 0));
+    EXPECT_TRUE(log.HasEntryContaining("Failed setting triangles. Submesh index is out of bounds."));
+    EXPECT_EQ(mesh.GetSubMeshDrawRange(0, false).indexCount, 0u) << "a draw of no sub-mesh draws nothing";
+}
+
+TEST_F(MeshEditingTest, NormalsComeFromTriangleSubMeshesAndALineSubMeshIsReportedOnce)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    Positions(mesh, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {5, 5, 5}});
+    mesh.SetSubMeshCount(2);
+    const uint32_t triangle[3] = {0, 1, 2};
+    const uint32_t line[2] = {2, 3};
+    ASSERT_TRUE(mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles, 0, 0));
+    ASSERT_TRUE(mesh.SetIndices(line, 2, 1, MeshTopology::Lines, 0, 0));
+    const AABB bounds = mesh.GetBounds();
+    Listen(mesh);
+    LogCapture log;
+    mesh.RecalculateNormals();
+    const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(entries[0].message.c_str(), "Failed getting triangles. Submesh topology is lines or points.");
+    std::vector<Vector3f> normals(4);
+    ASSERT_TRUE(mesh.GetChannel(VertexAttribute::Normal, {kF32, 3}, normals.data()));
+    EXPECT_EQ(normals[0], Vector3f(0, 0, 1));
+    EXPECT_EQ(normals[2], Vector3f(0, 0, 1));
+    EXPECT_EQ(normals[3], Vector3f(0, 0, 0)) << "in no triangle";
+    EXPECT_EQ(mesh.GetBounds(), bounds);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"OnDidModifyMesh"}));
+}
+
+TEST_F(MeshEditingTest, BoneWeightsOfCountZeroDropTheChannelsAndLeaveTheBuffersAlone)
+{
+    DeclarationRecordingDevice device;
+    Mesh& mesh = MakeLoose<Mesh>();
+    FillMesh(mesh, 2, {}, MeshTopology::Triangles);
+    BoneWeights4 weights[2];
+    weights[0].weight[0] = 1.0f;
+    weights[1].weight[0] = 0.25f;
+    weights[1].weight[1] = 0.75f;
+    weights[1].boneIndex[1] = 3;
+    ASSERT_TRUE(mesh.SetBoneWeights(weights, 2));
+    EXPECT_EQ(mesh.GetBonesPerVertex(), 4);
+    EXPECT_EQ(mesh.GetMaxBoneIndex(), 3);
+    mesh.UploadBuffers(device);
+    ASSERT_EQ(mesh.GetDirtyFlags() & (kMeshVerticesDirty | kMeshIndicesDirty), 0);
+    const int32_t buffersBefore = device.createdBuffers;
+    Listen(mesh);
+    EXPECT_TRUE(mesh.SetBoneWeights(weights, 0));
+    EXPECT_FALSE(mesh.GetSharedMeshData().HasBoneWeights());
+    EXPECT_EQ(mesh.GetDirtyFlags() & (kMeshVerticesDirty | kMeshIndicesDirty), 0) << "no dirty bit";
+    EXPECT_TRUE(Received().empty());
+    mesh.UploadBuffers(device);
+    EXPECT_EQ(device.createdBuffers, buffersBefore) << "nothing uploaded until another change";
+    mesh.ReleaseDeviceBuffers();
+}
+
+TEST_F(MeshEditingTest, BoundsTakeBlendShapeVerticesAndConvertedPositions)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    FillMesh(mesh, 3, {0, 1, 2}, MeshTopology::Triangles);
+    BlendShapeData shapes;
+    BlendShapeVertex moved;
+    moved.index = 1;
+    moved.vertex = Vector3f(0, 0, 4);
+    shapes.vertices.push_back(moved);
+    mesh.SetBlendShapes(shapes);
+    mesh.RecalculateBounds();
+    // Vertices (0,0,0), (1,1,0), (2,0,0); vertex 1 moved by the shape to (1,1,4).
+    EXPECT_EQ(mesh.GetBounds(), AABB(Vector3f(1, 0.5f, 2), Vector3f(1, 0.5f, 2)));
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB, AABB(Vector3f(1, 0.5f, 0), Vector3f(1, 0.5f, 0)))
+        << "sub-mesh bounds leave the shapes out";
+
+    // Half-float positions read through the conversion.
+    Mesh& packed = MakeLoose<Mesh>();
+    const uint16_t halves[6] = {0x3C00, 0x4000, 0x0000, 0xC000, 0x0000, 0x3800}; // (1, 2, 0), (-2, 0, 0.5)
+    packed.ResizeVertices(2, ChannelBit(VertexAttribute::Position));
+    ASSERT_TRUE(packed.SetChannel(VertexAttribute::Position, {kF16, 3}, halves, 2));
+    packed.RecalculateBounds();
+    EXPECT_EQ(packed.GetBounds(), AABB(Vector3f(-0.5f, 1, 0.25f), Vector3f(1.5f, 1, 0.25f)));
+}
+
+TEST_F(MeshEditingTest, ResizingKeepsValuesAndAddsOrDropsExactlyTheMaskedChannels)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    Positions(mesh, Square());
+    const uint32_t position = ChannelBit(VertexAttribute::Position);
+    const uint32_t uv1 = ChannelBit(VertexAttribute::UV1);
+    const uint32_t color = ChannelBit(VertexAttribute::Color);
+    mesh.ResizeVertices(6, position | uv1);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannelMask(), position | uv1);
+    EXPECT_EQ(mesh.GetVertices()[2], Vector3f(1, 1, 0));
+    EXPECT_EQ(mesh.GetVertices()[5], Vector3f(0, 0, 0));
+    VertexChannelFormats formats = kDefaultChannelFormats;
+    formats.channels[static_cast<int32_t>(VertexAttribute::Position)] = {kF16, 4};
+    mesh.ResizeVerticesWithFormats(3, position, position, formats);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannelMask(), position);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannel(VertexAttribute::Position).format, kF16);
+    EXPECT_EQ(mesh.GetVertices()[1], Vector3f(1, 0, 0)) << "converted, not lost";
+    mesh.AddChannels(color);
+    std::vector<ColorRGBA32> colors(3, ColorRGBA32{1, 2, 3, 4});
+    mesh.GetColors32(colors.data());
+    EXPECT_EQ(colors[0], (ColorRGBA32{0, 0, 0, 0})) << "added channels start as zero bytes";
+    mesh.RemoveChannels(color | uv1);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannelMask(), position);
+}
+
+TEST_F(MeshEditingTest, WritersCopyAJobsBlockSetTheirDirtyBitsAndTellTheUsers)
+{
+    using Messages = std::vector<std::string>;
+    const Messages modify{"OnDidModifyMesh"};
+    const Messages bounds{"OnDidModifyMeshBounds"};
+    const Vector3f normals[4] = {};
+    const Vector4f tangents[4] = {};
+    const ColorRGBAf colors[4] = {};
+    const float uv[12] = {};
+    const BoneWeights4 weights[4] = {};
+    const uint32_t quad[4] = {0, 1, 2, 3};
+    const std::vector<Vector3f> moved = Square(1);
+    const std::vector<Vector3f> more = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 2}};
+    struct Case
+    {
+        const char* name;
+        std::function<void(Mesh&)> edit;
+        uint8_t dirty;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"positions, same count", [&](Mesh& m) { m.SetVertices(moved.data(), 4); }, kMeshVerticesDirty, modify},
+        {"positions, new count", [&](Mesh& m) { m.SetVertices(more.data(), 5); }, kMeshVerticesDirty,
+         {"OnDidModifyMesh", "OnDidModifyMeshBounds"}},
+        {"normals", [&](Mesh& m) { m.SetNormals(normals, 4); }, kMeshVerticesDirty, modify},
+        {"normals removed", [&](Mesh& m) { m.SetNormals(nullptr, 0); }, kMeshVerticesDirty, modify},
+        {"tangents", [&](Mesh& m) { m.SetTangents(tangents, 4); }, kMeshVerticesDirty, modify},
+        {"colours", [&](Mesh& m) { m.SetColors(colors, 4); }, kMeshVerticesDirty, modify},
+        {"uv4 as three floats", [&](Mesh& m) { m.SetUv(3, uv, 3, 4); }, kMeshVerticesDirty, modify},
+        {"bone weights", [&](Mesh& m) { EXPECT_TRUE(m.SetBoneWeights(weights, 4)); }, kMeshVerticesDirty, modify},
+        {"quad indices", [&](Mesh& m) { EXPECT_TRUE(m.SetIndices(quad, 4, 0, MeshTopology::Quads, 0, 0)); },
+         kMeshIndicesDirty, {"OnDidModifyMeshBounds", "OnDidModifyMesh"}},
+        {"indices keeping bounds",
+         [&](Mesh& m) {
+             EXPECT_TRUE(m.SetIndices(quad, 4, 0, MeshTopology::Quads, MeshIndexFlags::kKeepSubMeshBounds, 0));
+         },
+         kMeshIndicesDirty, modify},
+        {"channels added", [&](Mesh& m) { m.AddChannels(ChannelBit(VertexAttribute::UV1)); }, 0, {}},
+        {"channels removed", [&](Mesh& m) { m.RemoveChannels(ChannelBit(VertexAttribute::Position)); }, 0, {}},
+        {"sub-meshes added", [&](Mesh& m) { m.SetSubMeshCount(3, true); }, 0, bounds},
+        {"sub-meshes cut", [&](Mesh& m) { m.SetSubMeshCount(0, true); }, 0, {}},
+        {"index format", [&](Mesh& m) { m.SetIndexFormat(IndexFormat::UInt32); }, 0, {}},
+        {"index buffer resized", [&](Mesh& m) { m.ResizeIndexBuffer(9); }, 0, {}},
+        {"bounds", [&](Mesh& m) { m.RecalculateBounds(); }, 0, bounds},
+        {"normals recalculated", [&](Mesh& m) { m.RecalculateNormals(); }, kMeshVerticesDirty, modify},
+        {"cleared keeping the layout", [&](Mesh& m) { m.Clear(true); }, kMeshVerticesDirty | kMeshIndicesDirty,
+         modify},
+        {"cleared", [&](Mesh& m) { m.Clear(false); }, kMeshVerticesDirty | kMeshIndicesDirty, modify},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DeclarationRecordingDevice device;
+        Mesh& mesh = MakeLoose<Mesh>();
+        FillMesh(mesh, 4, {0, 1, 2, 2, 3, 0}, MeshTopology::Triangles);
+        mesh.UploadBuffers(device);
+        ASSERT_EQ(mesh.GetDirtyFlags() & (kMeshVerticesDirty | kMeshIndicesDirty), 0);
+        SharedMeshData* held = mesh.AcquireSharedMeshData();
+        const std::vector<uint8_t> heldVertices(held->m_VertexData.GetData(),
+                                                held->m_VertexData.GetData() + held->m_VertexData.GetDataSize());
+        const std::vector<uint8_t> heldIndices(held->m_IndexBuffer.begin(), held->m_IndexBuffer.end());
+        const uint32_t heldChannels = held->m_VertexData.GetChannelMask();
+        const size_t heldSubMeshes = held->m_SubMeshes.size();
+        Listen(mesh);
+        c.edit(mesh);
+        EXPECT_NE(&mesh.GetSharedMeshData(), held) << "the mesh took a private copy";
+        EXPECT_EQ(held->m_VertexData.GetChannelMask(), heldChannels);
+        EXPECT_EQ(std::vector<uint8_t>(held->m_VertexData.GetData(),
+                                       held->m_VertexData.GetData() + held->m_VertexData.GetDataSize()),
+                  heldVertices);
+        EXPECT_EQ(std::vector<uint8_t>(held->m_IndexBuffer.begin(), held->m_IndexBuffer.end()), heldIndices);
+        EXPECT_EQ(held->m_SubMeshes.size(), heldSubMeshes);
+        EXPECT_EQ(mesh.GetDirtyFlags() & (kMeshVerticesDirty | kMeshIndicesDirty), c.dirty);
+        EXPECT_EQ(Received(), c.messages);
+        held->Release();
+        mesh.ReleaseDeviceBuffers();
+    }
+}
