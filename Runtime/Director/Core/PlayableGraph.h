@@ -67,6 +67,9 @@ public:
 
     // Every connection change, creation, destruction and source change.
     void MarkChanged() { m_Flags |= kGraphStageCallbacksStale | kGraphChanged | kGraphCheckCycles; }
+    // An evaluation met connections changed before it began: the cycle check before the walk has
+    // seen them already.
+    void MarkChangedByEvaluation() { m_Flags |= kGraphStageCallbacksStale | kGraphChanged; }
     // An output queued notifications: the graph enlists once for the next delivery.
     void MarkNotificationsWaiting();
     // Every output's receivers hear the queued notifications; the flag clears.

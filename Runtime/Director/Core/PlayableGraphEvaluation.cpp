@@ -241,7 +241,7 @@ void EvaluateGraph(PlayableGraph& graph, EvaluationKind kind, uint64_t audioPosi
         if (context.m_Changed)
         {
             output->MarkSourceChanged();
-            graph.MarkChanged();
+            graph.MarkChangedByEvaluation();
         }
     }
 }

@@ -52,8 +52,8 @@ public:
     virtual void OnDestroy() {}
     // Before each evaluation of this output's traversal.
     virtual void PrepareOutputFrame(PlayableFrameInfo& frame) { static_cast<void>(frame); }
-    // The {callback, phase} pairs the kind runs its results in.
-    virtual void AddStageCallbacks(dynamic_array<PlayableStageCallbackRequest>& requests) = 0;
+    // The {callback, phase} pairs the kind runs its results in; none for a kind that applies nothing.
+    virtual void AddStageCallbacks(dynamic_array<PlayableStageCallbackRequest>& requests) { static_cast<void>(requests); }
 
     PlayableOutputHandle GetHandle();
     PlayableGraph& GetGraph() const { return m_Graph; }
