@@ -215,9 +215,8 @@ void DirectorManager::DestroyGraph(PlayableGraphHandle handle)
         return;
     // Every issued handle dies now; the command carries the node's new version to the teardown.
     HandleNode* node = handle.m_Node;
-    node->m_Version += 2;
-    node->m_Target = graph;
-    PostCommand(node, node->m_Version, GraphCommand::kDestroy);
+    const uint32_t version = node->m_Version += 2;
+    PostCommand(node, version, GraphCommand::kDestroy);
 }
 
 void DirectorManager::PostCommand(HandleNode* node, uint32_t version, GraphCommand command)

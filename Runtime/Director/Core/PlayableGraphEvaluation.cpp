@@ -5,6 +5,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Director/Core/ScriptPlayableCallbacks.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -199,11 +200,7 @@ void EvaluateGraph(PlayableGraph& graph, EvaluationKind kind, uint64_t audioPosi
                    bool onWorker, double delta)
 {
     using namespace PlayableGraphEvaluationCpp;
-    if (graph.IsEvaluating())
-    {
-        ErrorString(kRecursiveGraphEvaluationMessage);
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(graph.IsEvaluating(), kRecursiveGraphEvaluationMessage);
     EvaluatingScope scope(graph);
     PlayableFrameInfo root;
     root.m_FrameIndex = graph.GetFrameIndex();
@@ -248,11 +245,7 @@ void EvaluateGraph(PlayableGraph& graph, EvaluationKind kind, uint64_t audioPosi
 
 void EvaluateGraphManually(PlayableGraph& graph, uint64_t audioPosition, uint32_t sampleRate, double delta)
 {
-    if (graph.IsEvaluating())
-    {
-        ErrorString(kRecursiveGraphEvaluationMessage);
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(graph.IsEvaluating(), kRecursiveGraphEvaluationMessage);
     graph.AdvanceFrameIndex();
     EvaluateGraph(graph, EvaluationKind::kManualEvaluate, audioPosition, sampleRate, false, delta);
     if (!graph.CheckCycles())

@@ -60,7 +60,7 @@ void PlayableAsset::Internal_CreatePlayable(ScriptRuntime::Ref<PlayableAsset> as
                                             ScriptRuntime::Ref<QuarnEngine::GameObject> owner, void* destination)
 {
     Playable result = Playable::get_Null();
-    if (QuarnEngine::Object::op_Implicit(asset))
+    if (asset) // false for a destroyed asset too
         result = asset->CreatePlayable(graph, owner);
     std::memcpy(destination, &result, sizeof result);
 }
