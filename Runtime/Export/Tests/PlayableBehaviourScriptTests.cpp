@@ -12,6 +12,8 @@
 #include "Runtime/Director/Core/ScriptPlayableCallbacks.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Playables/Playable.h"
 #include "ScriptAPI/Core/Playables/PlayableAsset.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -237,5 +240,72 @@ TEST_F(PlayableBehaviourScriptTest, ChecksTheOutputKindAndSharesTheScriptOutputF
     const Script::PlayableGraph dead = m_Graph;
     EXPECT_EQ(RaisedBy([dead] { Script::ScriptPlayableOutput::Create(dead, SCRIPT_STR("late")); }).className,
               "ArgumentException");
+}
+} // namespace PlayableBehaviourScriptTests
+
+namespace PlayableBehaviourScriptTests
+{
+// A native output of the animation kind: script code may hold its handle but not as a script output.
+class AnimationKindOutput : public PlayableOutput
+{
+public:
+    explicit AnimationKindOutput(PlayableGraph& graph) : PlayableOutput(graph, kPlayableOutputAnimation) {}
+    void OnSourceChanged() override {}
+};
+
+TEST_F(PlayableBehaviourScriptTest, RefusesToTakeAnotherOutputKindAsAScriptOutput)
+{
+    AnimationKindOutput other(Engine());
+    Script::PlayableOutputHandle handle{};
+    const ::PlayableOutputHandle engineHandle = other.GetHandle();
+    std::memcpy(&handle, &engineHandle, sizeof handle);
+    EXPECT_EQ(RaisedBy([handle] {
+                  Script::ScriptPlayableOutput output{};
+                  output.Ctor(handle);
+              }).className,
+              "InvalidCastException");
+    other.Destroy();
+}
+
+TEST_F(PlayableBehaviourScriptTest, BuildsAnAssetsPlayableAndReadsItsDurationWhenTheEngineAsksByName)
+{
+    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    ASSERT_NE(classes->playableAssetInternal_CreatePlayable, nullptr);
+    ASSERT_NE(classes->playableAssetInternal_GetPlayableAssetDuration, nullptr);
+    Ref<QuarnEngine::ScriptableObject> made =
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<PlayableTestScripts::RecorderAsset>());
+    Ref<PlayableTestScripts::RecorderAsset> asset = ScriptRuntime::Cast<PlayableTestScripts::RecorderAsset>(made);
+    ASSERT_TRUE(asset);
+
+    auto create = [&](Ref<PlayableTestScripts::RecorderAsset> target) {
+        Script::Playable result = Script::Playable::get_Null();
+        ScriptingInvocation invocation(classes->playableAssetInternal_CreatePlayable);
+        invocation.AddObject(target.Get());
+        invocation.AddStruct(&m_Graph);
+        invocation.AddObject(nullptr);
+        invocation.AddIntPtr(reinterpret_cast<intptr_t>(&result));
+        invocation.Invoke(nullptr);
+        return result;
+    };
+    const Script::Playable built = create(asset);
+    ASSERT_TRUE(built.GetHandle().IsValid());
+    EXPECT_EQ(built.GetHandle().GetInputCount(), 2);
+    EXPECT_EQ(asset->m_Created, 1);
+
+    double duration = 0.0;
+    ScriptingInvocation read(classes->playableAssetInternal_GetPlayableAssetDuration);
+    read.AddObject(asset.Get());
+    read.AddIntPtr(reinterpret_cast<intptr_t>(&duration));
+    read.Invoke(nullptr);
+    EXPECT_EQ(duration, std::numeric_limits<double>::infinity());
+
+    QuarnEngine::Object::DestroyImmediate(asset);
+    EXPECT_FALSE(create(asset).GetHandle().IsValid()) << "a destroyed asset gives the null playable";
+    EXPECT_EQ(asset->m_Created, 1) << "without being asked";
+    EXPECT_EQ(RaisedBy([] {
+                  double ignored = 0.0;
+                  Script::PlayableAsset::Internal_GetPlayableAssetDuration(nullptr, &ignored);
+              }).className,
+              "NullReferenceException");
 }
 } // namespace PlayableBehaviourScriptTests

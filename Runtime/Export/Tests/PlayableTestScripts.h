@@ -2,8 +2,10 @@
 // Script classes the playable handle tests hand to playables and outputs: a notification, a receiver
 // of notifications and a plain object used as a playable's script instance. The module
 // "PlayableTests.dll" is generated from this header (Tests/Generated/PlayableTestScripts.cpp).
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Playables/Notifications.h"
+#include "ScriptAPI/Core/Playables/PlayableAsset.h"
 #include "ScriptAPI/Core/Playables/PlayableBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -132,6 +134,21 @@ public:
     {
         CallbackLog::s_Calls.push_back("ProcessFrame");
     }
+};
+
+// An asset whose playable is a Recorder with two inputs; counts the playables it built.
+class RecorderAsset : public QuarnEngine::Playables::PlayableAsset
+{
+    SCRIPT_CLASS(RecorderAsset, QuarnEngine::Playables::PlayableAsset)
+
+public:
+    QuarnEngine::Playables::Playable CreatePlayable(QuarnEngine::Playables::PlayableGraph graph,
+                                                    ScriptRuntime::Ref<QuarnEngine::GameObject>) override
+    {
+        ++m_Created;
+        return QuarnEngine::Playables::ScriptPlayable<Recorder>::Create(graph, 2);
+    }
+    int32_t m_Created = 0;
 };
 
 void RegisterPlayableTestScripts();

@@ -36,11 +36,12 @@ public:
 // What a component owning a graph keeps: the graph handle and its one playable behind a script output.
 struct GraphOwner
 {
-    GraphOwner()
+    explicit GraphOwner(int32_t mode = kDirectorUpdateGameTime, int32_t phase = kDirectorPhaseUpdate)
     {
         m_Graph = GetDirectorManager().CreateGraph("owner");
         PlayableGraph& graph = *ResolvePlayableGraph(m_Graph);
-        graph.SetTimeUpdateMode(kDirectorUpdateGameTime);
+        graph.SetTimeUpdateMode(mode);
+        graph.SetUpdatePhase(phase);
         m_Playable = static_cast<CountingPlayable*>(graph.AddPlayable(QUARN_NEW_ARGS(CountingPlayable, kMemDirector, graph)));
         graph.CreateScriptOutput("owner")->SetSourcePlayable(m_Playable);
         graph.Play();
@@ -84,6 +85,39 @@ TEST_F(PlayerDirectorTest, AdvancesAPlayingGraphOnceAFrameByTheFramesDeltaWhenSt
     EXPECT_EQ(owner.m_Playable->m_Prepared, kFrames);
     EXPECT_EQ(owner.m_Playable->m_Processed, kFrames);
     EXPECT_NEAR(owner.m_Playable->GetTime(), kFrames * 0.02, 1e-5);
+}
+
+TEST_F(PlayerDirectorTest, FollowsEachGraphsClockUnderATimeScaleAndInTheFixedSteps)
+{
+    FakeLoopClock clock;
+    ScopedTimeManager time;
+    GetPlayerLoopStepTable().callbacks[kInitializationPlayerUpdateTime] = [] { GetTimeManager().Update(); };
+    GetDirectorManager();
+    GraphOwner scaled(kDirectorUpdateGameTime);
+    GraphOwner unscaled(kDirectorUpdateUnscaledGameTime);
+    GraphOwner fixed(kDirectorUpdateGameTime, static_cast<int32_t>(DirectorPhase::kFixedUpdate));
+    // The first frames after the reset take the nominal step; from then on the clock counts.
+    time->SetTimeScale(0.5f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock.Advance(0.04);
+        PlayerLoop();
+    }
+    const double scaledBefore = scaled.m_Playable->GetTime();
+    const double unscaledBefore = unscaled.m_Playable->GetTime();
+    const double fixedBefore = fixed.m_Playable->GetTime();
+    const int32_t fixedStepsBefore = fixed.m_Playable->m_Prepared;
+    constexpr int kFrames = 10;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        clock.Advance(0.04);
+        PlayerLoop();
+    }
+    EXPECT_NEAR(unscaled.m_Playable->GetTime() - unscaledBefore, kFrames * 0.04, 1e-5);
+    EXPECT_NEAR(scaled.m_Playable->GetTime() - scaledBefore, kFrames * 0.02, 1e-5);
+    // Game time moves 0.02 a frame: one fixed step of 0.02 each.
+    EXPECT_EQ(fixed.m_Playable->m_Prepared - fixedStepsBefore, kFrames);
+    EXPECT_NEAR(fixed.m_Playable->GetTime() - fixedBefore, kFrames * 0.02, 1e-5);
 }
 
 TEST_F(PlayerDirectorTest, TellsThePlayablesWhenThePlayerPausesAndResumes)

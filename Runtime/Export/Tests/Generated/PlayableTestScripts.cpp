@@ -73,6 +73,13 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistra
             .Method<&::PlayableTestScripts::Thrower::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual)
             .Method<&::PlayableTestScripts::Thrower::ProcessFrame>("ProcessFrame", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_RecorderAsset(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::RecorderAsset>(image, "PlayableTestScripts", "RecorderAsset")
+            .Field("m_Created", &::PlayableTestScripts::RecorderAsset::m_Created)
+            .Constructor()
+            .Method<&::PlayableTestScripts::RecorderAsset::CreatePlayable>("CreatePlayable", kMethodPublic | kMethodVirtual);
+    }
     static void Register(Image* image)
     {
         Define_PlayableTestScripts_Marker(image);
@@ -83,6 +90,7 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistra
         Define_PlayableTestScripts_Recorder(image);
         Define_PlayableTestScripts_DerivedRecorder(image);
         Define_PlayableTestScripts_Thrower(image);
+        Define_PlayableTestScripts_RecorderAsset(image);
     }
 };
 
