@@ -182,6 +182,21 @@ bool ProcessVisit(PlayableVisitContext& context)
     return true;
 }
 
+// The walk from an output's source, entered through the output's source port (as the process pass and
+// the cycle check enter it), with the whole delta and weight 1.
+PlayableVisitContext TraverseFromOutput(PlayableVisitor& visitor, PlayableFrameInfo& frame, Playable& source,
+                                        const PlayableOutput& output)
+{
+    PlayableVisitContext context;
+    context.m_Frame = &frame;
+    context.m_Playable = &source;
+    context.m_Delta = frame.m_Delta;
+    context.m_Weight = 1.0f;
+    context.m_EntryPort = output.GetSourceOutputPort();
+    Traverse(visitor, context);
+    return context;
+}
+
 // The graph's evaluating flag for the length of a scope.
 class EvaluatingScope
 {
@@ -226,13 +241,7 @@ void EvaluateGraph(PlayableGraph& graph, EvaluationKind kind, uint64_t audioPosi
         PlayableFrameInfo frame = root;
         frame.m_Output = output;
         PlayableVisitor visitor{&EvaluationVisit, true};
-        PlayableVisitContext context;
-        context.m_Frame = &frame;
-        context.m_Playable = source;
-        context.m_Delta = frame.m_Delta;
-        context.m_Weight = 1.0f;
-        context.m_EntryPort = output->GetSourceOutputPort();
-        Traverse(visitor, context);
+        const PlayableVisitContext context = TraverseFromOutput(visitor, frame, *source, *output);
         if (!visitor.m_AllThreadSafe && onWorker)
             graph.ClearThreadSafe();
         if (context.m_Changed)
@@ -314,12 +323,6 @@ void ProcessScriptOutputs(PlayableOutput* const* outputs, size_t count)
         frame.m_PlayerData = output->GetUserData();
         frame.m_Output = output;
         PlayableVisitor visitor{&ProcessVisit, true};
-        PlayableVisitContext context;
-        context.m_Frame = &frame;
-        context.m_Playable = source;
-        context.m_Delta = frame.m_Delta;
-        context.m_Weight = 1.0f;
-        context.m_EntryPort = output->GetSourceOutputPort();
-        Traverse(visitor, context);
+        TraverseFromOutput(visitor, frame, *source, *output);
     }
 }

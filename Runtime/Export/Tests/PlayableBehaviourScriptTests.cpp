@@ -10,6 +10,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Director/Core/ScriptPlayableCallbacks.h"
+#include "Runtime/Export/Tests/PlayableHandleCasts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
@@ -34,13 +35,8 @@ using ScriptAPIFixtures::RaisedBy;
 using ScriptRuntime::New;
 using ScriptRuntime::Ref;
 
-template <class EngineHandle, class ScriptHandle> EngineHandle AsEngine(ScriptHandle handle)
-{
-    static_assert(sizeof(ScriptHandle) == sizeof(EngineHandle));
-    EngineHandle value;
-    std::memcpy(&value, &handle, sizeof value);
-    return value;
-}
+using PlayableHandleCasts::AsEngine;
+using PlayableHandleCasts::AsScript;
 
 class PlayableBehaviourScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
@@ -51,7 +47,7 @@ protected:
         CallbackLog::s_Calls.clear();
         CallbackLog::s_Frames.clear();
         m_EngineGraph = GetDirectorManager().CreateGraph("behaviours");
-        std::memcpy(&m_Graph, &m_EngineGraph, sizeof m_Graph);
+        m_Graph = AsScript<Script::PlayableGraph>(m_EngineGraph);
         m_Output = Script::ScriptPlayableOutput::Create(m_Graph, SCRIPT_STR("out"));
     }
     void TearDown() override
@@ -256,9 +252,7 @@ public:
 TEST_F(PlayableBehaviourScriptTest, RefusesToTakeAnotherOutputKindAsAScriptOutput)
 {
     AnimationKindOutput other(Engine());
-    Script::PlayableOutputHandle handle{};
-    const ::PlayableOutputHandle engineHandle = other.GetHandle();
-    std::memcpy(&handle, &engineHandle, sizeof handle);
+    const Script::PlayableOutputHandle handle = AsScript<Script::PlayableOutputHandle>(other.GetHandle());
     EXPECT_EQ(RaisedBy([handle] {
                   Script::ScriptPlayableOutput output{};
                   output.Ctor(handle);
