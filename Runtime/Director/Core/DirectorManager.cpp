@@ -10,6 +10,7 @@
 #include "Runtime/Director/Core/ScriptPlayableCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Scripting/BehaviourModuleHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -398,8 +399,12 @@ void DirectorManager::UpdateAudioClock(float unscaledDelta)
 {
     using namespace DirectorManagerCpp;
     DirectorClock& clock = m_NormalClock;
-    DirectorAudioClock reading;
-    if (m_AudioClockQuery == nullptr || !m_AudioClockQuery(reading))
+    // The audio module sits above the director: it is reached through its registration slot.
+    IAudioModule* audio = GetAudioModule();
+    uint64_t now = 0;
+    uint32_t sampleRate = 0;
+    uint32_t bufferLength = 0;
+    if (audio == nullptr || !audio->ReadOutputClock(now, sampleRate, bufferLength))
     {
         clock.m_AudioDelta = 0.0f;
         clock.m_LastAudioReading = 0;
@@ -408,16 +413,15 @@ void DirectorManager::UpdateAudioClock(float unscaledDelta)
         return;
     }
     if (clock.m_SampleRate == 0)
-        clock.m_SampleRate = reading.m_SampleRate;
+        clock.m_SampleRate = sampleRate;
     if (clock.m_AudioBufferLength == 0)
-        clock.m_AudioBufferLength = reading.m_BufferLength;
-    const uint64_t now = reading.m_Position;
+        clock.m_AudioBufferLength = bufferLength;
     if (clock.m_LastAudioReading == 0)
         clock.m_LastAudioReading = now;
     double samples = static_cast<double>(clock.m_SampleRate) * unscaledDelta;
     AdvanceSamples(clock.m_ExpectedAudioPosition, clock.m_ExpectedAudioFraction, samples);
-    const double bufferLength = clock.m_AudioBufferLength;
-    if (std::fabs(static_cast<double>(now) - static_cast<double>(clock.m_ExpectedAudioPosition)) > 2.0 * bufferLength)
+    const double buffer = clock.m_AudioBufferLength;
+    if (std::fabs(static_cast<double>(now) - static_cast<double>(clock.m_ExpectedAudioPosition)) > 2.0 * buffer)
     {
         clock.m_ExpectedAudioPosition = now;
         clock.m_ExpectedAudioFraction = 0.0;
@@ -435,7 +439,7 @@ void DirectorManager::UpdateAudioClock(float unscaledDelta)
         clock.m_Drift = clock.m_Drift * 0.5 + difference * 0.5;
     }
     const double correction =
-        std::fabs(clock.m_Drift) > bufferLength / 2.0 ? clock.m_Drift * unscaledDelta * 0.5 : 0.0;
+        std::fabs(clock.m_Drift) > buffer / 2.0 ? clock.m_Drift * unscaledDelta * 0.5 : 0.0;
     const double step = std::max(samples + correction, 0.0);
     AdvanceSamples(clock.m_SmoothedAudioPosition, clock.m_SmoothedAudioFraction, step);
     clock.m_AudioDelta = clock.m_SampleRate != 0 ? static_cast<float>(step / clock.m_SampleRate) : 0.0f;

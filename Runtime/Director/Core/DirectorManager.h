@@ -62,15 +62,6 @@ struct DirectorFrameTimes
     float m_FixedDelta = 0.0f;
 };
 
-// The audio clock, when an audio system runs: false leaves the audio fields at 0.
-struct DirectorAudioClock
-{
-    uint64_t m_Position = 0; // samples
-    uint32_t m_SampleRate = 0;
-    uint32_t m_BufferLength = 0; // samples
-};
-using DirectorAudioClockQuery = bool (*)(DirectorAudioClock& clock);
-
 // An output kind's per-phase work, given every output of the playing graphs that asked for it.
 using PlayableOutputStageCallback = void (*)(PlayableOutput* const* outputs, size_t count);
 struct PlayableStageCallbackRequest
@@ -128,8 +119,6 @@ public:
     // Drops every queued command without running it (shutdown, tests).
     void DropQueuedCommands();
 
-    void SetAudioClockQuery(DirectorAudioClockQuery query) { m_AudioClockQuery = query; }
-
 private:
     struct EvaluationEntry
     {
@@ -153,7 +142,6 @@ private:
     Mutex m_StoppedLock;
     AtomicStack m_Commands;
     AtomicStack m_FreeCommandNodes;
-    DirectorAudioClockQuery m_AudioClockQuery = nullptr;
     bool m_Paused = false;
     bool m_SkipNextDelta = false;
     bool m_ProcessingCommands = false;

@@ -9,7 +9,9 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Scripting/BehaviourModuleHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +20,13 @@
 
 namespace DirectorManagerTests
 {
+std::vector<const void*> g_Processed;
+
 class StatePlayable : public Playable
 {
 public:
     explicit StatePlayable(PlayableGraph& graph) : Playable(graph, kPlayableKindAny) {}
+    void ProcessFrame(int32_t, const PlayableFrameInfo&, ScriptingObjectPtr) override { g_Processed.push_back(this); }
     void PrepareFrame(const PlayableVisitContext&) override
     {
         ++m_Prepared;
@@ -226,5 +231,75 @@ TEST_F(DirectorManagerTest, GivesThreadSafeGraphsTheSameClocksWithOneOrSevenWork
         DestroyJobQueue();
     }
     EXPECT_EQ(times[0], times[1]);
+}
+// An audio output whose clock a test sets.
+class FakeAudioModule : public IAudioModule
+{
+public:
+    void* CreateScriptFilter(ScriptBehaviourHooksHost&) override { return nullptr; }
+    void SetFilterBypass(void*, bool) override {}
+    void DestroyFilter(void*) override {}
+    bool ReadOutputClock(uint64_t& position, uint32_t& sampleRate, uint32_t& bufferLength) override
+    {
+        position = m_Position;
+        sampleRate = 48000;
+        bufferLength = 1024;
+        return true;
+    }
+    uint64_t m_Position = 0;
+};
+
+TEST_F(DirectorManagerTest, FollowsTheAudioClockOnceItHasTwoReadingsWhenAnAudioModuleRuns)
+{
+    FakeAudioModule audio;
+    SetAudioModule(&audio);
+    PlayableGraphHandle handle;
+    StatePlayable& playable = MakeGraph(handle, kDirectorUpdateDSPClock, 2);
+    ResolvePlayableGraph(handle)->Play();
+    DirectorManager& manager = GetDirectorManager();
+    audio.m_Position = 48000; // one second into the output
+    Frame(0.02f, 0.02f);
+    EXPECT_EQ(manager.GetClock(false).m_SampleRate, 48000u);
+    EXPECT_EQ(manager.GetClock(false).m_AudioDelta, 0.0f) << "the first reading only places the clock";
+    EXPECT_EQ(manager.GetClock(false).m_SmoothedAudioPosition, 48000u);
+    audio.m_Position += 960;
+    Frame(0.02f, 0.02f);
+    EXPECT_FLOAT_EQ(manager.GetClock(false).m_AudioDelta, 0.02f);
+    // 48000 x 0.02f is a hair under 960 samples: the fraction carries the rest.
+    EXPECT_NEAR(static_cast<double>(manager.GetClock(false).m_ExpectedAudioPosition) +
+                    manager.GetClock(false).m_ExpectedAudioFraction,
+                48960.0, 1e-3);
+    EXPECT_NEAR(playable.GetTime(), 0.02, 1e-6);
+    SetAudioModule(nullptr);
+}
+
+TEST_F(DirectorManagerTest, ProcessesTheScriptOutputsOfAllPlayingGraphsInOneCallInTheOrderTheyStarted)
+{
+    PlayableGraphHandle first;
+    PlayableGraphHandle second;
+    StatePlayable& a = MakeGraph(first, kDirectorUpdateGameTime, 2);
+    StatePlayable& b = MakeGraph(second, kDirectorUpdateGameTime, 2);
+    ResolvePlayableGraph(second)->Play();
+    ResolvePlayableGraph(first)->Play();
+    g_Processed.clear();
+    Frame(0.1f, 0.1f);
+    EXPECT_EQ(GetDirectorManager().GetStageCallbackCount(DirectorPhase::kUpdate), 1u);
+    EXPECT_EQ(g_Processed, (std::vector<const void*>{&b, &a}));
+}
+
+TEST_F(DirectorManagerTest, ReportsPlayingGraphsAsNotPlayingWhileTheApplicationIsPausedInPlay)
+{
+    PlayableGraphHandle handle;
+    MakeGraph(handle, kDirectorUpdateGameTime, 2);
+    PlayableGraph& graph = *ResolvePlayableGraph(handle);
+    graph.Play();
+    const bool wasPlaying = WasPlayingAtFrameStart();
+    SetWasPlayingAtFrameStart(true);
+    GetDirectorManager().SetPaused(true);
+    EXPECT_FALSE(graph.GraphIsPlaying());
+    EXPECT_TRUE(graph.IsPlaying());
+    GetDirectorManager().SetPaused(false);
+    EXPECT_TRUE(graph.GraphIsPlaying());
+    SetWasPlayingAtFrameStart(wasPlaying);
 }
 } // namespace DirectorManagerTests

@@ -75,7 +75,8 @@ TEST(DirectorManagerThreads, CarriesOutGraphsMadePlayedAndDestroyedOnTwoThreadsO
         done = true;
     });
     std::vector<PlayableGraphHandle> mine;
-    while (!done.load())
+    // However fast the worker is, the main thread plays graphs of its own for some frames.
+    for (int frame = 0; frame < 50 || !done.load(); ++frame)
     {
         mine.push_back(MakePlayingGraph(main));
         Frame();
