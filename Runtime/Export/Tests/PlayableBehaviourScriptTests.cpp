@@ -4,6 +4,7 @@
 // the job workers, and notifications reach each live, enabled receiver once at the deferred step.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Export/Tests/PlayableHandleCasts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -301,5 +303,55 @@ TEST_F(PlayableBehaviourScriptTest, BuildsAnAssetsPlayableAndReadsItsDurationWhe
                   Script::PlayableAsset::Internal_GetPlayableAssetDuration(nullptr, &ignored);
               }).className,
               "NullReferenceException");
+}
+} // namespace PlayableBehaviourScriptTests
+
+namespace PlayableBehaviourScriptTests
+{
+// The director's steps of one frame, in the player loop's order, as the loop calls their slots.
+void RunDirectorSteps()
+{
+    for (int32_t step = 0; step < kPlayerLoopStepCount; ++step)
+    {
+        const std::string name = GetPlayerLoopStepName(step);
+        PlayerLoopCallback callback = GetPlayerLoopStepTable().callbacks[step];
+        if (name.rfind("Director", 0) == 0 && callback != nullptr)
+            callback();
+    }
+}
+
+TEST_F(PlayableBehaviourScriptTest, CountsEveryFrameOfAGraphAComponentOwnsWhenTheDirectorStepsRun)
+{
+    TagManager* tags = Object::Produce<TagManager>();
+    tags->Reset();
+    SetManagerInContext(kTagManagerSlot, tags);
+    TimeManager* time = Object::Produce<TimeManager>(0, kMemBaseObject, ObjectCreationMode::Default);
+    time->Reset();
+    time->AwakeFromLoad(AwakeFromLoadMode::Default);
+    SetManagerInContext(kTimeManagerSlot, time);
+    ASSERT_FLOAT_EQ(time->GetDeltaTime(), 0.02f) << "the nominal step of a reset clock";
+
+    Ref<QuarnEngine::GameObject> holder = New<QuarnEngine::GameObject>(SCRIPT_STR("Owner"));
+    Ref<PlayableTestScripts::GraphOwnerComponent> owner =
+        holder->AddComponent<PlayableTestScripts::GraphOwnerComponent>();
+    ASSERT_TRUE(owner);
+    const PlayableGraphHandle graph = GetDirectorManager().CreateGraph("component");
+    ResolvePlayableGraph(graph)->SetTimeUpdateMode(kDirectorUpdateGameTime);
+    owner->Build(AsScript<Script::PlayableGraph>(graph));
+    ResolvePlayableGraph(graph)->Play();
+
+    constexpr int kFrames = 12;
+    for (int frame = 0; frame < kFrames; ++frame)
+        RunDirectorSteps();
+    EXPECT_EQ(owner->m_Counter->m_Prepared, kFrames);
+    EXPECT_EQ(owner->m_Counter->m_Processed, kFrames);
+    // The time manager's reset above was heard: the first frame after it gives the graphs no time.
+    EXPECT_NEAR(owner->m_Playable.GetTime(), (kFrames - 1) * 0.02, 1e-5);
+
+    QuarnEngine::Object::DestroyImmediate(holder);
+    SetManagerInContext(kTimeManagerSlot, nullptr);
+    DestroySingleObject(time);
+    SetManagerInContext(kTagManagerSlot, nullptr);
+    DestroySingleObject(tags);
 }
 } // namespace PlayableBehaviourScriptTests

@@ -136,6 +136,48 @@ public:
     }
 };
 
+// Counts its frames.
+class FrameCounter : public QuarnEngine::Playables::PlayableBehaviour
+{
+    SCRIPT_CLASS(FrameCounter, QuarnEngine::Playables::PlayableBehaviour)
+
+public:
+    void PrepareFrame(QuarnEngine::Playables::Playable, QuarnEngine::Playables::PlayableFrameData) override
+    {
+        ++m_Prepared;
+    }
+    void ProcessFrame(QuarnEngine::Playables::Playable, QuarnEngine::Playables::PlayableFrameData,
+                      ScriptRuntime::Ref<System::Object>) override
+    {
+        ++m_Processed;
+    }
+    int32_t m_Prepared = 0;
+    int32_t m_Processed = 0;
+};
+
+// A component that owns a graph its engine side made: it fills the graph with a counting script
+// playable behind a script output.
+class GraphOwnerComponent : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(GraphOwnerComponent, QuarnEngine::MonoBehaviour)
+
+public:
+    void Build(QuarnEngine::Playables::PlayableGraph graph)
+    {
+        m_Graph = graph;
+        QuarnEngine::Playables::ScriptPlayable<FrameCounter> playable =
+            QuarnEngine::Playables::ScriptPlayable<FrameCounter>::Create(graph, 0);
+        m_Counter = playable.GetBehaviour();
+        m_Playable = playable.GetHandle();
+        QuarnEngine::Playables::ScriptPlayableOutput output =
+            QuarnEngine::Playables::ScriptPlayableOutput::Create(graph, SCRIPT_STR("owner"));
+        output.GetHandle().SetSourcePlayable(m_Playable);
+    }
+    QuarnEngine::Playables::PlayableGraph m_Graph;
+    QuarnEngine::Playables::PlayableHandle m_Playable;
+    ScriptRuntime::Ref<FrameCounter> m_Counter;
+};
+
 // An asset whose playable is a Recorder with two inputs; counts the playables it built.
 class RecorderAsset : public QuarnEngine::Playables::PlayableAsset
 {

@@ -73,6 +73,25 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistra
             .Method<&::PlayableTestScripts::Thrower::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual)
             .Method<&::PlayableTestScripts::Thrower::ProcessFrame>("ProcessFrame", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_FrameCounter(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::FrameCounter>(image, "PlayableTestScripts", "FrameCounter")
+            .Interface<::QuarnEngine::Playables::IPlayableBehaviour>()
+            .Field("m_Prepared", &::PlayableTestScripts::FrameCounter::m_Prepared)
+            .Field("m_Processed", &::PlayableTestScripts::FrameCounter::m_Processed)
+            .Constructor()
+            .Method<&::PlayableTestScripts::FrameCounter::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::FrameCounter::ProcessFrame>("ProcessFrame", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_GraphOwnerComponent(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::GraphOwnerComponent>(image, "PlayableTestScripts", "GraphOwnerComponent")
+            .Field("m_Graph", &::PlayableTestScripts::GraphOwnerComponent::m_Graph)
+            .Field("m_Playable", &::PlayableTestScripts::GraphOwnerComponent::m_Playable)
+            .Field("m_Counter", &::PlayableTestScripts::GraphOwnerComponent::m_Counter)
+            .Constructor()
+            .Method<&::PlayableTestScripts::GraphOwnerComponent::Build>("Build");
+    }
     [[gnu::noinline]] static void Define_PlayableTestScripts_RecorderAsset(Image* image)
     {
         DefineClass<::PlayableTestScripts::RecorderAsset>(image, "PlayableTestScripts", "RecorderAsset")
@@ -90,6 +109,8 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistra
         Define_PlayableTestScripts_Recorder(image);
         Define_PlayableTestScripts_DerivedRecorder(image);
         Define_PlayableTestScripts_Thrower(image);
+        Define_PlayableTestScripts_FrameCounter(image);
+        Define_PlayableTestScripts_GraphOwnerComponent(image);
         Define_PlayableTestScripts_RecorderAsset(image);
     }
 };
