@@ -1,8 +1,8 @@
 #pragma once
 // The animation module: the animator component with its controllers and clips (Public/), the list of
 // animators it steps once a frame (AnimatorManager.h), the state-machine behaviour messages and the
-// natives its script image calls (ScriptBindings/). Initialisation starts the manager, fills the player
-// loop's step PreLateUpdate/DirectorUpdateAnimationBegin and registers the state messages with the
+// natives its script image calls (ScriptBindings/). Initialisation starts the manager, hooks it into the
+// director manager's step PreLateUpdate/DirectorUpdateAnimationBegin and registers the state messages with the
 // script method cache; clean-up undoes it. A repeated entry does nothing. Main thread, start-up and
 // shutdown.
 

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Input/TimeManager.h"
 
 #include <algorithm>
@@ -64,15 +65,15 @@ void StartAnimatorManager()
     using namespace AnimatorManagerCpp;
     if (s_Manager == nullptr)
         s_Manager = QUARN_NEW(AnimatorManager, kMemAnimation);
-    GetPlayerLoopStepTable().callbacks[kPreLateUpdateDirectorUpdateAnimationBegin] = &UpdateStep;
+    // The director manager runs the step; the animators are stepped after its graphs of that phase.
+    GetDirectorManager();
+    SetDirectorPhaseHook(DirectorPhase::kUpdateAnimationBegin, &UpdateStep);
 }
 
 void StopAnimatorManager()
 {
     using namespace AnimatorManagerCpp;
-    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPreLateUpdateDirectorUpdateAnimationBegin];
-    if (slot == &UpdateStep)
-        slot = nullptr;
+    SetDirectorPhaseHook(DirectorPhase::kUpdateAnimationBegin, nullptr);
     if (s_Manager != nullptr)
         QUARN_DELETE(s_Manager, kMemAnimation);
     s_Manager = nullptr;

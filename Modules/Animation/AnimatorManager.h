@@ -1,6 +1,6 @@
 #pragma once
 // The animation module's list of animators to step: the enabled ones of active game objects, in the
-// order they joined. The player loop's step PreLateUpdate/DirectorUpdateAnimationBegin steps each once
+// order they joined. The director manager's step PreLateUpdate/DirectorUpdateAnimationBegin steps each once
 // a frame, while playing, by the frame's scaled delta time; one that leaves the list while others are
 // stepped (disabled or destroyed by a script they call) is not stepped that frame. Main thread.
 #include "Runtime/Utilities/dynamic_array.h"
@@ -25,6 +25,7 @@ private:
 
 // The module's manager; null before the module starts and after it ends (animators then join nothing).
 AnimatorManager* GetAnimatorManagerIfExists();
-// Makes the manager and fills the player loop's slot; removes both (the module's start and end).
+// Makes the manager and hooks it into the director's animation step; removes both (the module's
+// start and end).
 void StartAnimatorManager();
 void StopAnimatorManager();

@@ -35,6 +35,7 @@
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -353,9 +354,11 @@ void StopScreenManager()
     ResetScreenState();
 }
 
-// Graphs scripts leave behind are torn down at shutdown, and the pooled handle nodes freed.
+// The director manager fills its player-loop steps; graphs scripts leave behind are torn down at
+// shutdown, then the manager and the pooled handle nodes go.
 bool StartPlayableGraphs(const StartupOptions&)
 {
+    GetDirectorManager();
     return true;
 }
 

@@ -96,6 +96,15 @@ public:
     virtual void* CreateScriptFilter(ScriptBehaviourHooksHost& behaviour) = 0;
     virtual void SetFilterBypass(void* filter, bool bypass) = 0;
     virtual void DestroyFilter(void* filter) = 0;
+    // The output's clock for the playables' audio-clock time: the sample position played, the output
+    // sample rate and the mix buffer's length in samples; false (the default) while there is none.
+    virtual bool ReadOutputClock(uint64_t& position, uint32_t& sampleRate, uint32_t& bufferLength)
+    {
+        static_cast<void>(position);
+        static_cast<void>(sampleRate);
+        static_cast<void>(bufferLength);
+        return false;
+    }
 };
 
 // Installed by the modules at their start-up; null removes them.

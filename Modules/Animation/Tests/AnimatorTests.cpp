@@ -10,9 +10,11 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
@@ -448,5 +450,33 @@ TEST_F(AnimatorTest, BuilderCallsReportBadArgumentsAndChangeNothing)
     EXPECT_EQ(controller.GetParameters().size(), 1u);
     EXPECT_EQ(controller.GetLayers()[0].states.size(), 1u);
     EXPECT_TRUE(controller.GetLayers()[0].transitions[0].conditions.empty());
+}
+TEST_F(AnimatorTest, IsSteppedOnceAFrameWhenTheDirectorRunsTheAnimationStep)
+{
+    ASSERT_TRUE(IsModuleLoaded_Animation());
+    TimeManager* time = Object::Produce<TimeManager>(0, kMemBaseObject, ObjectCreationMode::Default);
+    time->Reset();
+    time->AwakeFromLoad(AwakeFromLoadMode::Default);
+    SetManagerInContext(kTimeManagerSlot, time);
+    const bool wasPlaying = WasPlayingAtFrameStart();
+    SetWasPlayingAtFrameStart(true);
+    AnimatorController& controller = Make<AnimatorController>("Stepped");
+    controller.AddState(controller.AddLayer("Base"), "Run", {});
+    ::Animator& animator = MakeAnimator("Stepped");
+    animator.SetRuntimeAnimatorController(&controller);
+    animator.Update(0.0f);
+    const float delta = time->GetDeltaTime();
+    ASSERT_GT(delta, 0.0f);
+
+    PlayerLoopCallback step = GetPlayerLoopStepTable().callbacks[kPreLateUpdateDirectorUpdateAnimationBegin];
+    ASSERT_NE(step, nullptr);
+    step();
+    EXPECT_FLOAT_EQ(Current(animator).normalizedTime, delta) << "one step of the frame's delta, not two";
+    step();
+    EXPECT_FLOAT_EQ(Current(animator).normalizedTime, 2.0f * delta);
+
+    SetWasPlayingAtFrameStart(wasPlaying);
+    SetManagerInContext(kTimeManagerSlot, nullptr);
+    DestroySingleObject(time);
 }
 } // namespace AnimatorTests

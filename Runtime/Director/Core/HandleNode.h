@@ -5,17 +5,24 @@
 // never freed while the pool lives, so a stale handle always points at readable memory and only
 // its version tells it is dead.
 //
-// Threads: main thread.
+// Threads: nodes are taken and returned on any thread (the pool is a lock-free stack); a node's
+// version is atomic, since a handle may be checked on one thread while another destroys its target.
+#include "Runtime/ThreadPrimitives/AtomicNode.h"
+
+#include <atomic>
 #include <cstdint>
 
 struct HandleNode
 {
-    uint32_t m_Version = 0; // always even
+    AtomicNode m_PoolLink; // the pool's free-list link, unused while the node is handed out
+    std::atomic<uint32_t> m_Version{0}; // always even
     void* m_Target = nullptr;
 };
 
 // A node for a new target: a recycled one keeps its advanced version.
 HandleNode* AcquireHandleNode(void* target);
+// Puts count fresh nodes in the pool (the director manager's start: playables are made in bulk).
+void PreallocateHandleNodes(uint32_t count);
 // Advances the version (issued handles die) and returns the node to the pool.
 void ReleaseHandleNode(HandleNode* node);
 // Frees the pooled nodes; only when no handle can be used any more (shutdown, tests).

@@ -1,6 +1,9 @@
 #include "Runtime/Director/Core/Playable.h"
 
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Director/Core/PlayableGraphEvaluation.h"
+#include "Runtime/Director/Core/ScriptPlayableCallbacks.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -75,12 +78,67 @@ void Playable::SetTime(double time)
 void Playable::SetScriptInstance(ScriptingObjectPtr instance)
 {
     m_ScriptInstance.Release();
+    m_CallbackIndex = kCallbackIndexNotLookedUp;
+    if (instance == nullptr)
+        return;
     m_ScriptInstance.AcquireStrong(instance);
+    if (!HasScriptCallbacks())
+        return;
+    CallPlayableCallback(*this, PlayableCallback::kOnPlayableCreate);
+    m_Graph.ClearThreadSafe();
+}
+
+uint16_t Playable::GetCallbackIndex()
+{
+    if (m_CallbackIndex == kCallbackIndexNotLookedUp)
+    {
+        ScriptingObjectPtr instance = m_ScriptInstance.Resolve();
+        if (instance != nullptr)
+            m_CallbackIndex = GetScriptPlayableCallbackCache().LookUp(ScriptingObjectGetClass(instance));
+    }
+    return m_CallbackIndex;
+}
+
+bool Playable::HasScriptCallbacks() const
+{
+    const uint16_t index = const_cast<Playable*>(this)->GetCallbackIndex();
+    return index != kCallbackIndexNotLookedUp && index != kCallbackIndexNone;
+}
+
+void Playable::SetThreadSafe(bool threadSafe)
+{
+    const bool before = IsEffectivelyThreadSafe();
+    SetFlag(kPlayableThreadSafe, threadSafe);
+    if (before != IsEffectivelyThreadSafe())
+        m_Graph.RecheckThreadSafety();
+}
+
+void Playable::PrepareFrame(const PlayableVisitContext& context)
+{
+    if (GetCallbackIndex() == kCallbackIndexNotLookedUp)
+        return;
+    CallPlayableCallback(*this, PlayableCallback::kPrepareFrame,
+                         MakeScriptFrameInfo(*this, *context.m_Frame, context.m_Delta));
+}
+
+void Playable::ProcessFrame(int32_t, const PlayableFrameInfo& frame, ScriptingObjectPtr playerData)
+{
+    if (GetCallbackIndex() == kCallbackIndexNotLookedUp)
+        return;
+    CallPlayableCallback(*this, PlayableCallback::kProcessFrame, MakeScriptFrameInfo(*this, frame, frame.m_Delta),
+                         playerData);
 }
 
 void Playable::DestroyCleanup()
 {
+    if (HasFlag(kPlayableGraphStartDelivered) && !HasFlag(kPlayableGraphStopDelivered))
+    {
+        SetFlag(kPlayableGraphStopDelivered, true);
+        CallPlayableCallback(*this, PlayableCallback::kOnGraphStop);
+    }
+    CallPlayableCallback(*this, PlayableCallback::kOnPlayableDestroy);
     m_ScriptInstance.Release();
+    m_CallbackIndex = kCallbackIndexNotLookedUp;
     if (m_HandleNode != nullptr)
     {
         m_HandleNode->m_Version += 2;

@@ -11,8 +11,11 @@
 
 #include <cstdint>
 
+class Object;
 class Playable;
 class PlayableGraph;
+struct PlayableFrameInfo;
+struct PlayableVisitContext;
 
 // Output kinds a playable may feed.
 constexpr int32_t kPlayableKindAnimation = 0;
@@ -71,6 +74,16 @@ public:
     virtual void AdvanceTime(double deltaTime);
     virtual bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort);
     virtual void DisconnectOutput(int32_t port);
+    // The evaluation's pre-order work for a playing playable: the script "PrepareFrame".
+    virtual void PrepareFrame(const PlayableVisitContext& context);
+    // The script outputs' process pass: the script "ProcessFrame" with the output's user data.
+    virtual void ProcessFrame(int32_t port, const PlayableFrameInfo& frame, ScriptingObjectPtr playerData);
+    // The effective play state an evaluation saw changed.
+    virtual void OnPlayStateChanged(int32_t effectiveState) { static_cast<void>(effectiveState); }
+    // The application paused or resumed while the graph plays.
+    virtual void OnPauseChanged(bool paused) { static_cast<void>(paused); }
+    // The animation clip this playable plays; none here.
+    virtual Object* GetReferencedMotion() const { return nullptr; }
 
     // Both halves of a connection; a failed input side frees the output side again.
     static bool Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort);
@@ -115,9 +128,36 @@ public:
     Playable* GetOutput(int32_t port) const;
 
     // The script object attached to the playable, held strongly until it is replaced or the playable
-    // is destroyed; null for none.
+    // is destroyed; null for none. A class with callbacks gets "OnPlayableCreate" and takes the graph
+    // off the job workers.
     void SetScriptInstance(ScriptingObjectPtr instance);
     ScriptingObjectPtr GetScriptInstance() const { return m_ScriptInstance.Resolve(); }
+    // Looks the callbacks up on first use (0 without a script instance).
+    uint16_t GetCallbackIndex();
+    uint16_t GetStoredCallbackIndex() const { return m_CallbackIndex; }
+    // A script class that provides any of the callbacks.
+    bool HasScriptCallbacks() const;
+    // May run on a job worker: thread-safe and no script callbacks.
+    bool IsEffectivelyThreadSafe() const { return HasFlag(kPlayableThreadSafe) && !HasScriptCallbacks(); }
+    // A change of the effective thread safety asks a playing graph to check itself again.
+    void SetThreadSafe(bool threadSafe);
+
+    // The evaluation's per-playable state.
+    uint64_t GetLastFrameIndex() const { return m_LastFrameIndex; }
+    void SetLastFrameIndex(uint64_t index) { m_LastFrameIndex = index; }
+    int8_t GetLastNotifiedState() const { return m_LastNotifiedState; }
+    int8_t GetLastNotifiedEffectiveState() const { return m_LastNotifiedEffectiveState; }
+    void SetLastNotifiedStates(int32_t state, int32_t effective)
+    {
+        m_LastNotifiedState = static_cast<int8_t>(state);
+        m_LastNotifiedEffectiveState = static_cast<int8_t>(effective);
+    }
+    // Delayed playables within this many seconds of their start get "PrepareData".
+    float GetPrepareDataLookAhead() const { return m_PrepareDataLookAhead; }
+    void SetPrepareDataLookAhead(float seconds) { m_PrepareDataLookAhead = seconds; }
+    // Playing with the delay cleared, as an evaluation starts a delayed playable.
+    void StartAfterDelay() { m_PlayState = kPlaybackPlaying; m_Delay = 0.0; }
+    int32_t GetStoredPlayState() const { return m_PlayState; }
 
     uint32_t GetFlags() const { return m_Flags; }
     bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
@@ -142,11 +182,15 @@ private:
     uint32_t m_Restrictions = 0;
     int32_t m_TimeWrapMode = kDirectorWrapNone;
     // The graph evaluation's visit mark: the frame index of the last evaluation that visited this playable.
-    [[maybe_unused]] uint64_t m_LastFrameIndex = ~0ull;
+    uint64_t m_LastFrameIndex = ~0ull;
     double m_Delay = 0.0;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
     double m_Duration;
     double m_Speed = 1.0;
     int32_t m_PlayState = kPlaybackPlaying;
+    float m_PrepareDataLookAhead = 0.0f;
+    int8_t m_LastNotifiedState = -1;
+    int8_t m_LastNotifiedEffectiveState = -1;
+    uint16_t m_CallbackIndex = 0;
 };

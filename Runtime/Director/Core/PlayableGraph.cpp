@@ -1,8 +1,16 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableGraphEvaluation.h"
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
 
 namespace PlayableGraphCpp
 {
@@ -12,8 +20,12 @@ dynamic_array<PlayableGraph*>& LiveGraphs()
     return s_Graphs;
 }
 
+// Graphs may be made on any thread (the director manager's CreateGraph).
+Mutex s_LiveGraphsLock;
+
 void Forget(PlayableGraph* graph)
 {
+    Mutex::AutoLock lock(s_LiveGraphsLock);
     dynamic_array<PlayableGraph*>& graphs = LiveGraphs();
     for (size_t i = 0; i < graphs.size(); ++i)
     {
@@ -34,6 +46,8 @@ PlayableGraph::PlayableGraph(const char* name)
 
 PlayableGraph::~PlayableGraph()
 {
+    if (DirectorManager* manager = GetDirectorManagerIfExists())
+        manager->ForgetGraph(this);
     Teardown();
 }
 
@@ -52,7 +66,7 @@ Playable* PlayableGraph::CreatePlayable(int32_t kind)
 
 Playable* PlayableGraph::AddPlayable(Playable* playable)
 {
-    if (!playable->HasFlag(kPlayableThreadSafe))
+    if (!playable->IsEffectivelyThreadSafe())
         ClearThreadSafe();
     m_Playables.push_back(playable);
     ++m_PlayableCount;
@@ -69,6 +83,8 @@ void PlayableGraph::DestroyPlayable(PlayableHandle handle)
     playable->DisconnectAllInputs();
     playable->DisconnectAllOutputs();
     playable->SetFlag(kPlayableDestroyed, true);
+    if (m_PendingDestructions.empty() && m_HandleNode != nullptr)
+        GetDirectorManager().PostCommand(GetHandle(), GraphCommand::kFlushDestroyedPlayables);
     m_PendingDestructions.push_back(handle);
     MarkChanged();
 }
@@ -132,18 +148,144 @@ void PlayableGraph::Play()
         return;
     for (const Playable* playable : m_Playables)
     {
-        if (!playable->HasFlag(kPlayableThreadSafe))
+        if (!playable->IsEffectivelyThreadSafe())
         {
-            ClearThreadSafe();
+            ClearFlags(kGraphThreadSafe);
             break;
         }
     }
+    if (m_TimeUpdateMode != kDirectorUpdateManual)
+        GetDirectorManager().PostCommand(GetHandle(), GraphCommand::kPlay);
     m_Flags |= kGraphPlaying;
 }
 
 void PlayableGraph::Stop()
 {
+    if (!IsPlaying())
+        return;
+    GetDirectorManager().PostCommand(GetHandle(), GraphCommand::kStop);
     ClearFlags(kGraphPlaying);
+}
+
+bool PlayableGraph::GraphIsPlaying() const
+{
+    const DirectorManager* manager = GetDirectorManagerIfExists();
+    if (manager != nullptr && manager->IsPaused() && WasPlayingAtFrameStart())
+        return false;
+    return IsPlaying();
+}
+
+void PlayableGraph::ClearThreadSafe()
+{
+    if (IsPlaying() && IsThreadSafe())
+        GetDirectorManager().PostCommand(GetHandle(), GraphCommand::kClearThreadSafe);
+    ClearFlags(kGraphThreadSafe);
+}
+
+void PlayableGraph::RecheckThreadSafety()
+{
+    if (IsPlaying())
+        GetDirectorManager().PostCommand(GetHandle(), GraphCommand::kRecheckThreadSafety);
+}
+
+bool PlayableGraph::UpdateThreadSafety()
+{
+    const bool before = IsThreadSafe();
+    bool safe = true;
+    for (const Playable* playable : m_Playables)
+        safe = safe && (playable->IsDestroyed() || playable->IsEffectivelyThreadSafe());
+    SetThreadSafeFlag(safe);
+    return before != safe;
+}
+
+void PlayableGraph::MarkNotificationsWaiting()
+{
+    if ((m_Flags & kGraphNotificationsWaiting) == 0)
+        GetDirectorManager().EnlistNotifications(*this);
+    m_Flags |= kGraphNotificationsWaiting;
+}
+
+void PlayableGraph::DeliverNotifications()
+{
+    if ((m_Flags & kGraphNotificationsWaiting) == 0)
+        return;
+    ClearFlags(kGraphNotificationsWaiting);
+    for (size_t i = 0; i < m_Outputs.size(); ++i)
+        m_Outputs[i]->DeliverNotifications();
+}
+
+void PlayableGraph::Evaluate(double delta)
+{
+    const DirectorClock& clock = GetDirectorManager().GetClock(false);
+    EvaluateGraphManually(*this, clock.m_ExpectedAudioPosition, clock.m_SampleRate, delta);
+}
+
+namespace PlayableGraphCpp
+{
+struct PathEntry
+{
+    const Playable* m_Playable;
+    int32_t m_Port;
+    bool operator==(const PathEntry& other) const { return m_Playable == other.m_Playable && m_Port == other.m_Port; }
+};
+
+// Depth first from (playable, port); true on reaching a pair already on the path.
+bool WalkForCycle(const Playable* playable, int32_t port, dynamic_array<PathEntry>& path)
+{
+    const PathEntry here{playable, port};
+    if (std::find(path.begin(), path.end(), here) != path.end())
+        return true;
+    path.push_back(here);
+    const int32_t count = playable->GetInputCount();
+    if (playable->HasFlag(kPlayableTraverseMatchingInput))
+    {
+        const int32_t k = port >= 0 && port < count ? port : 0;
+        if (k < count)
+        {
+            const PlayableInput& input = playable->GetInput(k);
+            if (input.m_Source != nullptr && WalkForCycle(input.m_Source, input.m_SourcePort, path))
+                return true;
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const PlayableInput& input = playable->GetInput(i);
+            if (input.m_Source != nullptr && WalkForCycle(input.m_Source, input.m_SourcePort, path))
+                return true;
+        }
+    }
+    path.pop_back();
+    return false;
+}
+} // namespace PlayableGraphCpp
+
+bool PlayableGraph::CheckCycles()
+{
+    if ((m_Flags & kGraphCheckCycles) == 0)
+        return HasCycle();
+    dynamic_array<PlayableGraphCpp::PathEntry> path(kMemTempAlloc);
+    path.reserve(m_PlayableCount);
+    bool cycle = false;
+    for (size_t i = 0; i < m_Outputs.size() && !cycle; ++i)
+    {
+        const Playable* source = m_Outputs[i]->GetValidSource();
+        if (source == nullptr)
+            continue;
+        path.clear();
+        cycle = PlayableGraphCpp::WalkForCycle(source, m_Outputs[i]->GetSourceOutputPort(), path);
+    }
+    ClearFlags(kGraphCheckCycles | kGraphHasCycle);
+    m_PassThroughCycle = cycle && std::any_of(path.begin(), path.end(), [](const PlayableGraphCpp::PathEntry& entry) {
+                             return entry.m_Playable->HasFlag(kPlayableTraverseMatchingInput);
+                         });
+    if (cycle)
+    {
+        m_Flags |= kGraphHasCycle;
+        WarningString("A cycle has been detected in an unnamed PlayableGraph; cycles are not supported.");
+    }
+    return cycle;
 }
 
 void PlayableGraph::SetTimeUpdateMode(int32_t mode)
@@ -183,8 +325,10 @@ void PlayableGraph::Teardown()
 PlayableGraphHandle CreatePlayableGraph(const char* name)
 {
     PlayableGraph* graph = QUARN_NEW_ARGS(PlayableGraph, kMemDirector, name);
+    const PlayableGraphHandle handle = graph->GetHandle();
+    Mutex::AutoLock lock(PlayableGraphCpp::s_LiveGraphsLock);
     PlayableGraphCpp::LiveGraphs().push_back(graph);
-    return graph->GetHandle();
+    return handle;
 }
 
 void DestroyPlayableGraph(PlayableGraphHandle handle)
@@ -243,14 +387,18 @@ bool IsPlayableInGraph(const PlayableGraph& graph, PlayableHandle handle)
 
 uint32_t GetPlayableGraphCount()
 {
+    Mutex::AutoLock lock(PlayableGraphCpp::s_LiveGraphsLock);
     return static_cast<uint32_t>(PlayableGraphCpp::LiveGraphs().size());
 }
 
 void DestroyAllPlayableGraphs()
 {
     dynamic_array<PlayableGraph*>& graphs = PlayableGraphCpp::LiveGraphs();
+    if (DirectorManager* manager = GetDirectorManagerIfExists())
+        manager->DropQueuedCommands();
     while (!graphs.empty())
         DestroyPlayableGraph(graphs.back()->GetHandle());
     graphs.shrink_to_fit();
+    DestroyDirectorManager();
     FreeHandleNodePool();
 }

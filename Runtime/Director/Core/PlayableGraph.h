@@ -67,16 +67,31 @@ public:
 
     // Every connection change, creation, destruction and source change.
     void MarkChanged() { m_Flags |= kGraphStageCallbacksStale | kGraphChanged | kGraphCheckCycles; }
-    // An output queued notifications for the next delivery.
-    void MarkNotificationsWaiting() { m_Flags |= kGraphNotificationsWaiting; }
+    // An evaluation met connections changed before it began: the cycle check before the walk has
+    // seen them already.
+    void MarkChangedByEvaluation() { m_Flags |= kGraphStageCallbacksStale | kGraphChanged; }
+    // An output queued notifications: the graph enlists once for the next delivery.
+    void MarkNotificationsWaiting();
+    // Every output's receivers hear the queued notifications; the flag clears.
+    void DeliverNotifications();
     uint8_t GetFlags() const { return m_Flags; }
     void ClearFlags(uint8_t flags) { m_Flags = static_cast<uint8_t>(m_Flags & ~flags); }
 
+    // Both post their command to the director manager (a manual graph's Play posts none).
     void Play();
     void Stop();
     bool IsPlaying() const { return (m_Flags & kGraphPlaying) != 0; }
+    // The playing flag, but false while the application is paused and the game runs.
+    bool GraphIsPlaying() const;
     bool IsThreadSafe() const { return (m_Flags & kGraphThreadSafe) != 0; }
-    void ClearThreadSafe() { ClearFlags(kGraphThreadSafe); }
+    // Takes the graph off the job workers (a playing graph's lists are rebuilt).
+    void ClearThreadSafe();
+    // A playing graph checks at the next phase boundary whether it may go back to the workers.
+    void RecheckThreadSafety();
+    // Sets or clears the flag from the playables (the manager's RecheckThreadSafety command); true
+    // when it changed.
+    bool UpdateThreadSafety();
+    void SetThreadSafeFlag(bool on) { m_Flags = on ? (m_Flags | kGraphThreadSafe) : (m_Flags & ~kGraphThreadSafe); }
     // Manual mode stops the graph: nothing but explicit evaluation drives it.
     void SetTimeUpdateMode(int32_t mode);
     int32_t GetTimeUpdateMode() const { return m_TimeUpdateMode; }
@@ -87,15 +102,35 @@ public:
     // Destroys every playable and deletes them; the graph's handle dies (its node is pooled).
     void Teardown();
 
+    // The evaluation's state: the frame index the manager advances, the last delta, the guard
+    // against evaluating the graph from inside its own evaluation.
+    uint64_t GetFrameIndex() const { return m_FrameIndex; }
+    void AdvanceFrameIndex() { ++m_FrameIndex; }
+    double GetLastDelta() const { return m_LastDelta; }
+    void SetLastDelta(double delta) { m_LastDelta = delta; }
+    bool IsEvaluating() const { return m_Evaluating; }
+    void SetEvaluating(bool evaluating) { m_Evaluating = evaluating; }
+    // The manual evaluation with the manager's normal clock values.
+    void Evaluate(double delta);
+    // After a change: a playable reached twice on one path from an output is a cycle (warned once);
+    // true while the graph has one.
+    bool CheckCycles();
+    bool HasCycle() const { return (m_Flags & kGraphHasCycle) != 0; }
+    // The cycle found runs through a playable that passes one input through.
+    bool HasPassThroughCycle() const { return HasCycle() && m_PassThroughCycle; }
+    const dynamic_array<Playable*>& GetPlayables() const { return m_Playables; }
+
 private:
     core::string m_Name;
     HandleNode* m_HandleNode = nullptr;
     int32_t m_TimeUpdateMode = kDirectorUpdateDSPClock;
     // The evaluation's frame index (advanced by the director manager) and its last delta in seconds.
-    [[maybe_unused]] uint64_t m_FrameIndex = 0xdeadbeef;
+    uint64_t m_FrameIndex = 0xdeadbeef;
     int32_t m_UpdatePhase = kDirectorPhaseUpdate;
     uint32_t m_PlayableCount = 0;
-    [[maybe_unused]] double m_LastDelta = 0.0;
+    double m_LastDelta = 0.0;
+    bool m_Evaluating = false;
+    bool m_PassThroughCycle = false;
     dynamic_array<Playable*> m_Playables; // creation order
     dynamic_array<PlayableHandle> m_PendingDestructions;
     dynamic_array<PlayableOutput*> m_Outputs; // creation order
@@ -104,7 +139,8 @@ private:
 
 // The graphs outside code creates and names by handle.
 PlayableGraphHandle CreatePlayableGraph(const char* name);
-// Kills every handle of the graph and tears it down (a dead handle does nothing).
+// Kills every handle of the graph and tears it down at once (a dead handle does nothing); the
+// director manager's DestroyGraph defers the teardown to its command queue.
 void DestroyPlayableGraph(PlayableGraphHandle handle);
 // Null for a dead or null handle.
 PlayableGraph* ResolvePlayableGraph(PlayableGraphHandle handle);

@@ -1,7 +1,15 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Director/Core/PlayableGraphEvaluation.h"
+#include "Runtime/Director/Core/ScriptPlayableOutput.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 PlayableOutput::PlayableOutput(PlayableGraph& graph, int32_t kind)
     : m_Graph(graph), m_Kind(kind), m_Notifications(kMemDirector), m_Receivers(kMemDirector)
@@ -114,4 +122,82 @@ void PlayableOutput::Destroy()
         ReleaseHandleNode(m_HandleNode);
         m_HandleNode = nullptr;
     }
+}
+
+namespace PlayableOutputCpp
+{
+enum class ReceiverState
+{
+    kGone,
+    kSkipped,
+    kReady,
+};
+
+ReceiverState StateOf(const PlayableNotificationReceiver& receiver)
+{
+    ScriptingObjectPtr object = receiver.m_Receiver.Resolve();
+    if (object == nullptr)
+        return ReceiverState::kGone;
+    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    if (classes == nullptr || classes->component == nullptr ||
+        !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(object), classes->component))
+        return ReceiverState::kReady;
+    Object* native = ScriptingObjectWithIntPtrField<Object>(object).GetPtr();
+    if (native == nullptr || !native->Is<Component>())
+        return ReceiverState::kGone;
+    const Component& component = *static_cast<Component*>(native);
+    return component.GetEnabled() && component.IsActive() ? ReceiverState::kReady : ReceiverState::kSkipped;
+}
+} // namespace PlayableOutputCpp
+
+void PlayableOutput::DeliverNotifications()
+{
+    using namespace PlayableOutputCpp;
+    // A delivery from inside OnNotify would empty the queue the outer one is walking.
+    if (m_Delivering)
+        return;
+    for (size_t i = 0; i < m_Receivers.size();)
+    {
+        const ReceiverState state = StateOf(m_Receivers[i]);
+        if (state == ReceiverState::kGone)
+        {
+            m_Receivers[i].m_Receiver.Release();
+            m_Receivers.erase(m_Receivers.begin() + i);
+            continue;
+        }
+        if (state == ReceiverState::kSkipped)
+        {
+            ++i;
+            continue;
+        }
+        m_Delivering = true;
+        // A receiver may push more from inside OnNotify: those wait for the next delivery.
+        const size_t count = m_Notifications.size();
+        for (size_t n = 0; n < count && i < m_Receivers.size(); ++n)
+        {
+            ScriptingObjectPtr target = m_Receivers[i].m_Receiver.Resolve();
+            if (target == nullptr)
+                break;
+            PlayableHandle origin = m_Notifications[n].m_Origin;
+            ScriptingInvocation invocation(target, m_Receivers[i].m_OnNotify);
+            invocation.AddStruct(&origin);
+            invocation.AddObject(m_Notifications[n].m_Notification.Resolve());
+            invocation.AddObject(m_Notifications[n].m_Context.Resolve());
+            ScriptingExceptionPtr exception = nullptr;
+            invocation.Invoke(&exception); // logged; the next notification still goes out
+        }
+        m_Delivering = false;
+        ++i;
+    }
+    for (PendingPlayableNotification& pending : m_Notifications)
+    {
+        pending.m_Notification.Release();
+        pending.m_Context.Release();
+    }
+    m_Notifications.clear();
+}
+
+void ScriptPlayableOutput::AddStageCallbacks(dynamic_array<PlayableStageCallbackRequest>& requests)
+{
+    requests.push_back(PlayableStageCallbackRequest{&ProcessScriptOutputs, DirectorPhase::kUpdate});
 }

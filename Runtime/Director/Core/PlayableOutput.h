@@ -12,6 +12,8 @@
 
 class Playable;
 class PlayableGraph;
+struct PlayableFrameInfo;
+struct PlayableStageCallbackRequest;
 
 constexpr int32_t kPlayableOutputAnimation = 0;
 constexpr int32_t kPlayableOutputAudio = 1;
@@ -48,6 +50,10 @@ public:
     virtual void OnSourceChanged() = 0;
     // First step of destruction.
     virtual void OnDestroy() {}
+    // Before each evaluation of this output's traversal.
+    virtual void PrepareOutputFrame(PlayableFrameInfo& frame) { static_cast<void>(frame); }
+    // The {callback, phase} pairs the kind runs its results in; none for a kind that applies nothing.
+    virtual void AddStageCallbacks(dynamic_array<PlayableStageCallbackRequest>& requests) { static_cast<void>(requests); }
 
     PlayableOutputHandle GetHandle();
     PlayableGraph& GetGraph() const { return m_Graph; }
@@ -77,7 +83,11 @@ public:
     uint32_t GetNotificationReceiverCount() const { return static_cast<uint32_t>(m_Receivers.size()); }
     const PlayableNotificationReceiver& GetNotificationReceiver(uint32_t index) const { return m_Receivers[index]; }
     bool HasSourceChanged() const { return m_SourceChanged; }
+    void MarkSourceChanged() { m_SourceChanged = true; }
     void FinishEvaluation();
+    // Each live, enabled receiver's "OnNotify" once per queued notification, in the order pushed;
+    // dead receivers are dropped, disabled ones skipped; the queue is emptied either way.
+    void DeliverNotifications();
 
     // The graph's teardown: OnDestroy, then every handle dies.
     void Destroy();
@@ -91,6 +101,7 @@ private:
     int32_t m_SourceOutputPort = 0;
     int32_t m_ReferenceObject = 0;
     bool m_SourceChanged = false;
+    bool m_Delivering = false;
     ScriptingGCHandle m_UserData;
     dynamic_array<PendingPlayableNotification> m_Notifications;
     dynamic_array<PlayableNotificationReceiver> m_Receivers;

@@ -1,6 +1,6 @@
 #pragma once
-// The output kind scripts create: its source's playables get their script frame callbacks; it
-// binds to nothing, so a changed source needs no work here.
+// The output kind scripts create: in the Update phase the playing playables under it get their
+// script "ProcessFrame"; it binds to nothing, so a changed source needs no work here.
 //
 // Threads: main thread.
 #include "Runtime/Director/Core/PlayableOutput.h"
@@ -10,4 +10,5 @@ class ScriptPlayableOutput : public PlayableOutput
 public:
     explicit ScriptPlayableOutput(PlayableGraph& graph) : PlayableOutput(graph, kPlayableOutputScript) {}
     void OnSourceChanged() override {}
+    void AddStageCallbacks(dynamic_array<PlayableStageCallbackRequest>& requests) override;
 };

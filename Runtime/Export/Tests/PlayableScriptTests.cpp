@@ -6,6 +6,7 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Export/Tests/PlayableHandleCasts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
@@ -41,20 +42,8 @@ public:
     }
 };
 
-// Script code reaches graphs its owners made: the engine's handle, seen as the script value.
-template <class ScriptHandle, class EngineHandle> ScriptHandle AsScript(EngineHandle handle)
-{
-    static_assert(sizeof(ScriptHandle) == sizeof(EngineHandle));
-    ScriptHandle value;
-    std::memcpy(&value, &handle, sizeof value);
-    return value;
-}
-template <class EngineHandle, class ScriptHandle> EngineHandle AsEngine(ScriptHandle handle)
-{
-    EngineHandle value;
-    std::memcpy(&value, &handle, sizeof value);
-    return value;
-}
+using PlayableHandleCasts::AsEngine;
+using PlayableHandleCasts::AsScript;
 
 class PlayableScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
 {

@@ -25,17 +25,93 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistra
             .Constructor()
             .Method<&::PlayableTestScripts::MarkerListener::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_ListeningComponent(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::ListeningComponent>(image, "PlayableTestScripts", "ListeningComponent")
+            .Interface<::QuarnEngine::Playables::INotificationReceiver>()
+            .Field("m_Notified", &::PlayableTestScripts::ListeningComponent::m_Notified)
+            .Constructor()
+            .Method<&::PlayableTestScripts::ListeningComponent::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     [[gnu::noinline]] static void Define_PlayableTestScripts_Behaviour(Image* image)
     {
         DefineClass<::PlayableTestScripts::Behaviour>(image, "PlayableTestScripts", "Behaviour")
             .Field("m_Frames", &::PlayableTestScripts::Behaviour::m_Frames)
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_PrepareOnly(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::PrepareOnly>(image, "PlayableTestScripts", "PrepareOnly")
+            .Interface<::QuarnEngine::Playables::IPlayableBehaviour>()
+            .Constructor()
+            .Method<&::PlayableTestScripts::PrepareOnly::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_Recorder(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::Recorder>(image, "PlayableTestScripts", "Recorder")
+            .Interface<::QuarnEngine::Playables::IPlayableBehaviour>()
+            .Constructor()
+            .Method<&::PlayableTestScripts::Recorder::OnGraphStart>("OnGraphStart", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Recorder::OnGraphStop>("OnGraphStop", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Recorder::OnPlayableCreate>("OnPlayableCreate", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Recorder::OnPlayableDestroy>("OnPlayableDestroy", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Recorder::OnBehaviourPlay>("OnBehaviourPlay", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Recorder::OnBehaviourPause>("OnBehaviourPause", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Recorder::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Recorder::ProcessFrame>("ProcessFrame", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_DerivedRecorder(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::DerivedRecorder>(image, "PlayableTestScripts", "DerivedRecorder")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_Thrower(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::Thrower>(image, "PlayableTestScripts", "Thrower")
+            .Interface<::QuarnEngine::Playables::IPlayableBehaviour>()
+            .Constructor()
+            .Method<&::PlayableTestScripts::Thrower::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::Thrower::ProcessFrame>("ProcessFrame", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_FrameCounter(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::FrameCounter>(image, "PlayableTestScripts", "FrameCounter")
+            .Interface<::QuarnEngine::Playables::IPlayableBehaviour>()
+            .Field("m_Prepared", &::PlayableTestScripts::FrameCounter::m_Prepared)
+            .Field("m_Processed", &::PlayableTestScripts::FrameCounter::m_Processed)
+            .Constructor()
+            .Method<&::PlayableTestScripts::FrameCounter::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual)
+            .Method<&::PlayableTestScripts::FrameCounter::ProcessFrame>("ProcessFrame", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_GraphOwnerComponent(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::GraphOwnerComponent>(image, "PlayableTestScripts", "GraphOwnerComponent")
+            .Field("m_Graph", &::PlayableTestScripts::GraphOwnerComponent::m_Graph)
+            .Field("m_Playable", &::PlayableTestScripts::GraphOwnerComponent::m_Playable)
+            .Field("m_Counter", &::PlayableTestScripts::GraphOwnerComponent::m_Counter)
+            .Constructor()
+            .Method<&::PlayableTestScripts::GraphOwnerComponent::Build>("Build");
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_RecorderAsset(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::RecorderAsset>(image, "PlayableTestScripts", "RecorderAsset")
+            .Field("m_Created", &::PlayableTestScripts::RecorderAsset::m_Created)
+            .Constructor()
+            .Method<&::PlayableTestScripts::RecorderAsset::CreatePlayable>("CreatePlayable", kMethodPublic | kMethodVirtual);
+    }
     static void Register(Image* image)
     {
         Define_PlayableTestScripts_Marker(image);
         Define_PlayableTestScripts_MarkerListener(image);
+        Define_PlayableTestScripts_ListeningComponent(image);
         Define_PlayableTestScripts_Behaviour(image);
+        Define_PlayableTestScripts_PrepareOnly(image);
+        Define_PlayableTestScripts_Recorder(image);
+        Define_PlayableTestScripts_DerivedRecorder(image);
+        Define_PlayableTestScripts_Thrower(image);
+        Define_PlayableTestScripts_FrameCounter(image);
+        Define_PlayableTestScripts_GraphOwnerComponent(image);
+        Define_PlayableTestScripts_RecorderAsset(image);
     }
 };
 
