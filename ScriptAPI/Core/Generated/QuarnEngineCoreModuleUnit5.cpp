@@ -98,6 +98,7 @@
 #include "ScriptAPI/Core/UI/Button.h"
 #include "ScriptAPI/Core/UI/Canvas.h"
 #include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/Core/UI/EventData.h"
 #include "ScriptAPI/Core/UI/EventHandlers.h"
 #include "ScriptAPI/Core/UI/EventSystem.h"
@@ -111,6 +112,12 @@
 #include "ScriptAPI/Core/UI/Text.h"
 #include "ScriptAPI/Core/UI/Toggle.h"
 #include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/Core/UI/UIBehaviour.h"
+#include "ScriptAPI/Core/UI/UISystemProfilerApi.h"
+#include "ScriptAPI/Core/UI/Utility/CenteredIntervalTree.h"
+#include "ScriptAPI/Core/UI/Utility/InstancePool.h"
+#include "ScriptAPI/Core/UI/Utility/ListBackedSet.h"
+#include "ScriptAPI/Core/UI/Utility/ListStash.h"
 #include "ScriptAPI/Core/UIElements/Scheduler.h"
 #include "ScriptAPI/Core/UIElements/StyleSheet.h"
 #include "ScriptAPI/Core/UIElements/VisualElement.h"
@@ -171,6 +178,24 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .EnumValue("Right", ::QuarnEngine::UI::PointerEventData::InputButton::Right)
             .EnumValue("Middle", ::QuarnEngine::UI::PointerEventData::InputButton::Middle);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_UIBehaviour(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::UIBehaviour>(image, "QuarnEngine.UI", "UIBehaviour")
+            .Constructor()
+            .Method<&::QuarnEngine::UI::UIBehaviour::IsActive>("IsActive", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::Awake>("Awake", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnEnable>("OnEnable", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::Start>("Start", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnDisable>("OnDisable", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnDestroy>("OnDestroy", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnBeforeTransformParentChanged>("OnBeforeTransformParentChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnTransformParentChanged>("OnTransformParentChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnCanvasGroupChanged>("OnCanvasGroupChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnCanvasHierarchyChanged>("OnCanvasHierarchyChanged", kMethodFamily | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Graphic(Image* image)
     {
         DefineClass<::QuarnEngine::UI::Graphic>(image, "QuarnEngine.UI", "Graphic")
@@ -178,8 +203,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Constructor()
             .Method<&::QuarnEngine::UI::Graphic::get_color>("get_color")
             .Method<&::QuarnEngine::UI::Graphic::set_color>("set_color")
-            .Method<&::QuarnEngine::UI::Graphic::OnEnable>("OnEnable")
-            .Method<&::QuarnEngine::UI::Graphic::OnDisable>("OnDisable");
+            .Method<&::QuarnEngine::UI::Graphic::OnEnable>("OnEnable", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::Graphic::OnDisable>("OnDisable", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Image(Image* image)
     {
@@ -218,9 +243,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::Selectable::get_navigationMode>("get_navigationMode")
             .Method<&::QuarnEngine::UI::Selectable::set_navigationMode>("set_navigationMode")
             .Method<&::QuarnEngine::UI::Selectable::get_currentSelectionState>("get_currentSelectionState")
-            .Method<&::QuarnEngine::UI::Selectable::IsActive>("IsActive", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::Selectable::IsInteractable>("IsInteractable")
-            .Method<&::QuarnEngine::UI::Selectable::OnCanvasGroupChanged>("OnCanvasGroupChanged")
+            .Method<&::QuarnEngine::UI::Selectable::OnCanvasGroupChanged>("OnCanvasGroupChanged", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::Selectable::Select>("Select", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::Selectable::get_allSelectables>("get_allSelectables")
             .Method<&::QuarnEngine::UI::Selectable::OnPointerDown>("OnPointerDown", kMethodPublic | kMethodVirtual)
@@ -272,13 +296,18 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Canvas(Image* image)
     {
         DefineClass<::QuarnEngine::UI::Canvas>(image, "QuarnEngine.UI", "Canvas")
+            .StaticField("s_WillRenderCanvases", &::QuarnEngine::UI::Canvas::s_WillRenderCanvases, kFieldPrivate)
             .Field("m_ScaleFactor", &::QuarnEngine::UI::Canvas::m_ScaleFactor, kFieldPrivate)
             .Field("m_WorldCamera", &::QuarnEngine::UI::Canvas::m_WorldCamera, kFieldPrivate)
             .Constructor()
             .Method<&::QuarnEngine::UI::Canvas::get_scaleFactor>("get_scaleFactor")
             .Method<&::QuarnEngine::UI::Canvas::set_scaleFactor>("set_scaleFactor")
             .Method<&::QuarnEngine::UI::Canvas::get_worldCamera>("get_worldCamera")
-            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera");
+            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera")
+            .Method<&::QuarnEngine::UI::Canvas::add_willRenderCanvases>("add_willRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::ForceUpdateCanvases>("ForceUpdateCanvases");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasGroup(Image* image)
     {
@@ -298,6 +327,57 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::CanvasGroup::OnEnable>("OnEnable")
             .Method<&::QuarnEngine::UI::CanvasGroup::OnDisable>("OnDisable")
             .Method<&::QuarnEngine::UI::CanvasGroup::NotifyControlsBelow>("NotifyControlsBelow", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdate(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::CanvasUpdate>(image, "QuarnEngine.UI", "CanvasUpdate")
+            .EnumValue("Prelayout", ::QuarnEngine::UI::CanvasUpdate::Prelayout)
+            .EnumValue("Layout", ::QuarnEngine::UI::CanvasUpdate::Layout)
+            .EnumValue("PostLayout", ::QuarnEngine::UI::CanvasUpdate::PostLayout)
+            .EnumValue("PreRender", ::QuarnEngine::UI::CanvasUpdate::PreRender)
+            .EnumValue("LatePreRender", ::QuarnEngine::UI::CanvasUpdate::LatePreRender)
+            .EnumValue("MaxUpdateValue", ::QuarnEngine::UI::CanvasUpdate::MaxUpdateValue);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasElement(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ICanvasElement>(image, "QuarnEngine.UI", "ICanvasElement")
+            .Method<&::QuarnEngine::UI::ICanvasElement::Rebuild>("Rebuild", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::get_transform>("get_transform", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::LayoutComplete>("LayoutComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::GraphicUpdateComplete>("GraphicUpdateComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_IClipper(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::IClipper>(image, "QuarnEngine.UI", "IClipper")
+            .Method<&::QuarnEngine::UI::IClipper::PerformClipping>("PerformClipping", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ClipperRegistry(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ClipperRegistry>(image, "QuarnEngine.UI", "ClipperRegistry")
+            .StaticField("s_Instance", &::QuarnEngine::UI::ClipperRegistry::s_Instance, kFieldPrivate)
+            .Constructor()
+            .Method<&::QuarnEngine::UI::ClipperRegistry::get_instance>("get_instance")
+            .Method<&::QuarnEngine::UI::ClipperRegistry::Register>("Register")
+            .Method<&::QuarnEngine::UI::ClipperRegistry::Unregister>("Unregister")
+            .Method<&::QuarnEngine::UI::ClipperRegistry::Cull>("Cull");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdateRegistry(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::CanvasUpdateRegistry>(image, "QuarnEngine.UI", "CanvasUpdateRegistry")
+            .Field("m_PerformingLayout", &::QuarnEngine::UI::CanvasUpdateRegistry::m_PerformingLayout, kFieldPrivate)
+            .Field("m_PerformingGraphics", &::QuarnEngine::UI::CanvasUpdateRegistry::m_PerformingGraphics, kFieldPrivate)
+            .StaticField("s_Instance", &::QuarnEngine::UI::CanvasUpdateRegistry::s_Instance, kFieldPrivate)
+            .Constructor()
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::get_instance>("get_instance")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::RegisterForLayoutRebuild>("RegisterForLayoutRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::TryRegisterForLayoutRebuild>("TryRegisterForLayoutRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::RegisterForGraphicRebuild>("RegisterForGraphicRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::TryRegisterForGraphicRebuild>("TryRegisterForGraphicRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::UnregisterForRebuild>("UnregisterForRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::IsRebuildingLayout>("IsRebuildingLayout")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::IsRebuildingGraphics>("IsRebuildingGraphics")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::PerformUpdate>("PerformUpdate");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_IPointerEnterHandler(Image* image)
     {
@@ -338,8 +418,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::BaseRaycaster::get_eventCamera>("get_eventCamera", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::BaseRaycaster::get_sortOrderPriority>("get_sortOrderPriority", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::BaseRaycaster::get_renderOrderPriority>("get_renderOrderPriority", kMethodPublic | kMethodVirtual)
-            .Method<&::QuarnEngine::UI::BaseRaycaster::OnEnable>("OnEnable")
-            .Method<&::QuarnEngine::UI::BaseRaycaster::OnDisable>("OnDisable");
+            .Method<&::QuarnEngine::UI::BaseRaycaster::OnEnable>("OnEnable", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::BaseRaycaster::OnDisable>("OnDisable", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_GraphicRaycaster(Image* image)
     {
@@ -362,27 +442,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::EventSystem::RaycastAll>("RaycastAll")
             .Method<&::QuarnEngine::UI::EventSystem::get_pixelDragThreshold>("get_pixelDragThreshold")
             .Method<&::QuarnEngine::UI::EventSystem::set_pixelDragThreshold>("set_pixelDragThreshold")
-            .Method<&::QuarnEngine::UI::EventSystem::OnEnable>("OnEnable", kMethodPrivate)
-            .Method<&::QuarnEngine::UI::EventSystem::OnDisable>("OnDisable", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdate(Image* image)
-    {
-        DefineClass<::QuarnEngine::UI::CanvasUpdate>(image, "QuarnEngine.UI", "CanvasUpdate")
-            .EnumValue("Prelayout", ::QuarnEngine::UI::CanvasUpdate::Prelayout)
-            .EnumValue("Layout", ::QuarnEngine::UI::CanvasUpdate::Layout)
-            .EnumValue("PostLayout", ::QuarnEngine::UI::CanvasUpdate::PostLayout)
-            .EnumValue("PreRender", ::QuarnEngine::UI::CanvasUpdate::PreRender)
-            .EnumValue("LatePreRender", ::QuarnEngine::UI::CanvasUpdate::LatePreRender)
-            .EnumValue("MaxUpdateValue", ::QuarnEngine::UI::CanvasUpdate::MaxUpdateValue);
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasElement(Image* image)
-    {
-        DefineClass<::QuarnEngine::UI::ICanvasElement>(image, "QuarnEngine.UI", "ICanvasElement")
-            .Method<&::QuarnEngine::UI::ICanvasElement::Rebuild>("Rebuild", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::get_transform>("get_transform", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::LayoutComplete>("LayoutComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::GraphicUpdateComplete>("GraphicUpdateComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual | kMethodAbstract);
+            .Method<&::QuarnEngine::UI::EventSystem::OnEnable>("OnEnable", kMethodPrivate | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::EventSystem::OnDisable>("OnDisable", kMethodPrivate | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_InputField(Image* image)
     {
@@ -468,6 +529,27 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::ToggleGroup::NotifyToggleOn>("NotifyToggleOn")
             .Method<&::QuarnEngine::UI::ToggleGroup::AnyTogglesOn>("AnyTogglesOn")
             .Method<&::QuarnEngine::UI::ToggleGroup::get_Count>("get_Count");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UISystemProfilerApi(Image* image)
+    {
+        DefineClass<::QuarnEngine::UISystemProfilerApi>(image, "QuarnEngine", "UISystemProfilerApi")
+            .Constructor()
+            .Method<&::QuarnEngine::UISystemProfilerApi::BeginSample>("BeginSample")
+            .Method<&::QuarnEngine::UISystemProfilerApi::EndSample>("EndSample")
+            .Method<&::QuarnEngine::UISystemProfilerApi::AddMarker>("AddMarker");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UISystemProfilerApi_SampleType(Image* image)
+    {
+        DefineClass<::QuarnEngine::UISystemProfilerApi::SampleType>(image, "", "SampleType")
+            .NestedIn(ClassOf<::QuarnEngine::UISystemProfilerApi>())
+            .EnumValue("Layout", ::QuarnEngine::UISystemProfilerApi::SampleType::Layout)
+            .EnumValue("Render", ::QuarnEngine::UISystemProfilerApi::SampleType::Render);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_IntervalItem(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::IntervalItem>(image, "QuarnEngine.UI", "IntervalItem")
+            .Method<&::QuarnEngine::UI::IntervalItem::get_rangeStart>("get_rangeStart", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::IntervalItem::get_rangeEnd>("get_rangeEnd", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UIElements_ScheduledItem(Image* image)
     {
@@ -600,6 +682,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     {
         Define_QuarnEngine_UI_PointerEventData(image);
         Define_QuarnEngine_UI_PointerEventData_InputButton(image);
+        Define_QuarnEngine_UI_UIBehaviour(image);
         Define_QuarnEngine_UI_Graphic(image);
         Define_QuarnEngine_UI_Image(image);
         Define_QuarnEngine_UI_Selectable(image);
@@ -609,6 +692,11 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_Button(image);
         Define_QuarnEngine_UI_Canvas(image);
         Define_QuarnEngine_UI_CanvasGroup(image);
+        Define_QuarnEngine_UI_CanvasUpdate(image);
+        Define_QuarnEngine_UI_ICanvasElement(image);
+        Define_QuarnEngine_UI_IClipper(image);
+        Define_QuarnEngine_UI_ClipperRegistry(image);
+        Define_QuarnEngine_UI_CanvasUpdateRegistry(image);
         Define_QuarnEngine_UI_IPointerEnterHandler(image);
         Define_QuarnEngine_UI_IPointerExitHandler(image);
         Define_QuarnEngine_UI_IPointerClickHandler(image);
@@ -618,14 +706,15 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_BaseRaycaster(image);
         Define_QuarnEngine_UI_GraphicRaycaster(image);
         Define_QuarnEngine_UI_EventSystem(image);
-        Define_QuarnEngine_UI_CanvasUpdate(image);
-        Define_QuarnEngine_UI_ICanvasElement(image);
         Define_QuarnEngine_UI_InputField(image);
         Define_QuarnEngine_RectTransformUtility(image);
         Define_QuarnEngine_UI_Slider(image);
         Define_QuarnEngine_UI_Text(image);
         Define_QuarnEngine_UI_Toggle(image);
         Define_QuarnEngine_UI_ToggleGroup(image);
+        Define_QuarnEngine_UISystemProfilerApi(image);
+        Define_QuarnEngine_UISystemProfilerApi_SampleType(image);
+        Define_QuarnEngine_UI_IntervalItem(image);
         Define_QuarnEngine_UIElements_ScheduledItem(image);
         Define_QuarnEngine_UIElements_Scheduler(image);
         Define_QuarnEngine_UIElements_StyleSheet(image);

@@ -2,9 +2,13 @@
 // The canvas the UI below it is laid out on: its scale factor converts screen pixels to canvas units
 // (1 by default); its world camera is the camera that maps the canvas to the screen (none by default).
 // Nothing is drawn: it only keeps what it was given. The script side of the engine's
-// canvas, kept as a script component as the canvas group is. Main thread.
+// canvas, kept as a script component as the canvas group is. Once a frame, just before the canvases are
+// batched, the canvas manager calls SendWillRenderCanvases, which runs the will-render subscribers in the
+// order they subscribed (the canvas element rebuild registry is one); an exception from one leaves the
+// call, so the later ones do not run that frame. Main thread.
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "StandIns/ScriptRuntime/ScriptEvent.h"
 
 namespace QuarnEngine::UI
 {
@@ -18,7 +22,17 @@ public:
     ScriptRuntime::Ref<Camera> get_worldCamera() { return m_WorldCamera; }
     void set_worldCamera(ScriptRuntime::Ref<Camera> value) { m_WorldCamera = value; }
 
+    using WillRenderCanvases = System::Action<>;
+    // Subscribing twice runs the subscriber twice; removing one not subscribed changes nothing.
+    SCRIPT_STATIC_EVENT_ON(willRenderCanvases, s_WillRenderCanvases, WillRenderCanvases)
+    // Runs the subscribers present when it starts; none does nothing.
+    static void SendWillRenderCanvases();
+    // The same at once, for code that needs this frame's layout and meshes before the frame's own call.
+    static void ForceUpdateCanvases();
+
 private:
+    static inline ScriptRuntime::Ref<WillRenderCanvases> s_WillRenderCanvases;
+
     float m_ScaleFactor = 1.0f;
     ScriptRuntime::Ref<Camera> m_WorldCamera;
 };
