@@ -339,6 +339,31 @@ TEST_F(CanvasUpdateTest, RegisteredElementIsRebuiltOncePerFrameWhenTheManagerCal
     EXPECT_EQ(CallLog(), Join({once, once}));
 }
 
+TEST_F(CanvasUpdateTest, StagesAreOverWhenACompletionCallThrows)
+{
+    Ref<RecordingElement> a = Element("A");
+    bool throwing = true;
+    a->m_OnLayoutComplete = [&] {
+        if (throwing)
+            ScriptRuntime::ThrowInvalidOperation("the completion failed");
+    };
+    Ref<RecordingElement> graphic = Element("Late Graphic");
+    CanvasUpdateRegistry::RegisterForLayoutRebuild(AsElement(a));
+    SendAsTheCanvasManager();
+    EXPECT_EQ(ErrorsContaining("the completion failed"), 1);
+    EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingLayout());
+    EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingGraphics());
+
+    // Between frames nothing is refused: the graphic joins the next update.
+    EXPECT_TRUE(CanvasUpdateRegistry::TryRegisterForGraphicRebuild(AsElement(graphic)));
+    EXPECT_EQ(ErrorsContaining("Late Graphic"), 0);
+    throwing = false;
+    CallLog().clear();
+    SendAsTheCanvasManager();
+    EXPECT_EQ(CallLog(), Join({Rebuilds("A", {0, 1, 2}), {"A:LayoutComplete"}, Rebuilds("Late Graphic", {3, 4}),
+                               {"Late Graphic:GraphicUpdateComplete"}}));
+}
+
 using UIBehaviourTest = CanvasUpdateTest;
 
 TEST_F(UIBehaviourTest, IsActiveIsFalseWhenTheObjectIsInactiveAndTheComponentEnabled)

@@ -34,7 +34,12 @@ public:
             m_OnRebuild(executing);
     }
     ScriptRuntime::Ref<QuarnEngine::Transform> get_transform() override { return QuarnEngine::Component::get_transform(); }
-    void LayoutComplete() override { Record("LayoutComplete"); }
+    void LayoutComplete() override
+    {
+        Record("LayoutComplete");
+        if (m_OnLayoutComplete)
+            m_OnLayoutComplete();
+    }
     void GraphicUpdateComplete() override { Record("GraphicUpdateComplete"); }
     bool IsDestroyed() override { return UIBehaviour::IsDestroyed(); }
 
@@ -43,6 +48,8 @@ public:
     SCRIPT_HIDDEN std::string m_Label;
     // Runs after each Rebuild is logged.
     SCRIPT_HIDDEN std::function<void(QuarnEngine::UI::CanvasUpdate)> m_OnRebuild;
+    // Runs after each LayoutComplete is logged.
+    SCRIPT_HIDDEN std::function<void()> m_OnLayoutComplete;
 };
 
 class RecordingClipper : public System::Object, public QuarnEngine::UI::IClipper

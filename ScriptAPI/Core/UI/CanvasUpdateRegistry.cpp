@@ -210,6 +210,18 @@ void CanvasUpdateRegistry::RunPhases(Queue& queue, CanvasUpdate first, CanvasUpd
 
 void CanvasUpdateRegistry::PerformUpdate()
 {
+    // An exception from a completion call or a clipper leaves the update with its stage unfinished; the
+    // stage is over all the same, or registrations until the next update would be refused.
+    struct StagesEnd
+    {
+        CanvasUpdateRegistry& registry;
+        ~StagesEnd()
+        {
+            registry.m_PerformingLayout = false;
+            registry.m_PerformingGraphics = false;
+        }
+    } stagesEnd{*this};
+
     UISystemProfilerApi::BeginSample(UISystemProfilerApi::SampleType::Layout);
     RemoveInvalidElements();
 
