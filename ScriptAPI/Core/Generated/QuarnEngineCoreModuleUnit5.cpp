@@ -108,10 +108,12 @@
 #include "ScriptAPI/Core/UI/Raycasters.h"
 #include "ScriptAPI/Core/UI/RectTransformUtility.h"
 #include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/Core/UI/SetPropertyUtility.h"
 #include "ScriptAPI/Core/UI/Slider.h"
 #include "ScriptAPI/Core/UI/Text.h"
 #include "ScriptAPI/Core/UI/Toggle.h"
 #include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/Core/UI/TweenDriver.h"
 #include "ScriptAPI/Core/UI/UIBehaviour.h"
 #include "ScriptAPI/Core/UI/UISystemProfilerApi.h"
 #include "ScriptAPI/Core/UI/Utility/CenteredIntervalTree.h"
@@ -467,6 +469,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::RectTransformUtility::WorldToScreenPoint>("WorldToScreenPoint")
             .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToRay>("ScreenPointToRay");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_PropertySet(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::PropertySet>(image, "QuarnEngine.UI", "PropertySet")
+            .Constructor()
+            .Method<&::QuarnEngine::UI::PropertySet::SetColor>("SetColor");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Slider(Image* image)
     {
         DefineClass<::QuarnEngine::UI::Slider>(image, "QuarnEngine.UI", "Slider")
@@ -708,6 +716,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_EventSystem(image);
         Define_QuarnEngine_UI_InputField(image);
         Define_QuarnEngine_RectTransformUtility(image);
+        Define_QuarnEngine_UI_PropertySet(image);
         Define_QuarnEngine_UI_Slider(image);
         Define_QuarnEngine_UI_Text(image);
         Define_QuarnEngine_UI_Toggle(image);
