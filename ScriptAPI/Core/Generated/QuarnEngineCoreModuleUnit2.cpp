@@ -98,6 +98,7 @@
 #include "ScriptAPI/Core/UI/Button.h"
 #include "ScriptAPI/Core/UI/Canvas.h"
 #include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/UI/CanvasRenderer.h"
 #include "ScriptAPI/Core/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/Core/UI/EventData.h"
 #include "ScriptAPI/Core/UI/EventHandlers.h"

@@ -98,6 +98,7 @@
 #include "ScriptAPI/Core/UI/Button.h"
 #include "ScriptAPI/Core/UI/Canvas.h"
 #include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/UI/CanvasRenderer.h"
 #include "ScriptAPI/Core/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/Core/UI/EventData.h"
 #include "ScriptAPI/Core/UI/EventHandlers.h"
@@ -311,12 +312,19 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
             .Method<&::QuarnEngine::UI::Canvas::ForceUpdateCanvases>("ForceUpdateCanvases");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasRaycastFilter(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ICanvasRaycastFilter>(image, "QuarnEngine.UI", "ICanvasRaycastFilter")
+            .Method<&::QuarnEngine::UI::ICanvasRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasGroup(Image* image)
     {
         DefineClass<::QuarnEngine::UI::CanvasGroup>(image, "QuarnEngine.UI", "CanvasGroup")
+            .Interface<::QuarnEngine::UI::ICanvasRaycastFilter>()
             .Field("m_Alpha", &::QuarnEngine::UI::CanvasGroup::m_Alpha, kFieldPrivate)
             .Field("m_Interactable", &::QuarnEngine::UI::CanvasGroup::m_Interactable, kFieldPrivate)
             .Field("m_BlocksRaycasts", &::QuarnEngine::UI::CanvasGroup::m_BlocksRaycasts, kFieldPrivate)
+            .Field("m_IgnoreParentGroups", &::QuarnEngine::UI::CanvasGroup::m_IgnoreParentGroups, kFieldPrivate)
             .Constructor()
             .Method<&::QuarnEngine::UI::CanvasGroup::get_alpha>("get_alpha")
             .Method<&::QuarnEngine::UI::CanvasGroup::set_alpha>("set_alpha")
@@ -324,11 +332,57 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::CanvasGroup::set_interactable>("set_interactable")
             .Method<&::QuarnEngine::UI::CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
             .Method<&::QuarnEngine::UI::CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
+            .Method<&::QuarnEngine::UI::CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups")
+            .Method<&::QuarnEngine::UI::CanvasGroup::set_ignoreParentGroups>("set_ignoreParentGroups")
+            .Method<&::QuarnEngine::UI::CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::QuarnEngine::UI::CanvasGroup::AllowsInteraction>("AllowsInteraction")
             .Method<&::QuarnEngine::UI::CanvasGroup::AllowsRaycasts>("AllowsRaycasts")
             .Method<&::QuarnEngine::UI::CanvasGroup::OnEnable>("OnEnable")
             .Method<&::QuarnEngine::UI::CanvasGroup::OnDisable>("OnDisable")
             .Method<&::QuarnEngine::UI::CanvasGroup::NotifyControlsBelow>("NotifyControlsBelow", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_RenderMode(Image* image)
+    {
+        DefineClass<::QuarnEngine::RenderMode>(image, "QuarnEngine", "RenderMode")
+            .EnumValue("ScreenSpaceOverlay", ::QuarnEngine::RenderMode::ScreenSpaceOverlay)
+            .EnumValue("ScreenSpaceCamera", ::QuarnEngine::RenderMode::ScreenSpaceCamera)
+            .EnumValue("WorldSpace", ::QuarnEngine::RenderMode::WorldSpace);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_AdditionalCanvasShaderChannels(Image* image)
+    {
+        DefineClass<::QuarnEngine::AdditionalCanvasShaderChannels>(image, "QuarnEngine", "AdditionalCanvasShaderChannels")
+            .EnumValue("None", ::QuarnEngine::AdditionalCanvasShaderChannels::None)
+            .EnumValue("TexCoord1", ::QuarnEngine::AdditionalCanvasShaderChannels::TexCoord1)
+            .EnumValue("TexCoord2", ::QuarnEngine::AdditionalCanvasShaderChannels::TexCoord2)
+            .EnumValue("TexCoord3", ::QuarnEngine::AdditionalCanvasShaderChannels::TexCoord3)
+            .EnumValue("Normal", ::QuarnEngine::AdditionalCanvasShaderChannels::Normal)
+            .EnumValue("Tangent", ::QuarnEngine::AdditionalCanvasShaderChannels::Tangent);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_CanvasRenderer(Image* image)
+    {
+        DefineClass<::QuarnEngine::CanvasRenderer>(image, "QuarnEngine", "CanvasRenderer")
+            .Constructor()
+            .Method<&::QuarnEngine::CanvasRenderer::set_hasPopInstruction>("set_hasPopInstruction")
+            .Method<&::QuarnEngine::CanvasRenderer::get_materialCount>("get_materialCount")
+            .Method<&::QuarnEngine::CanvasRenderer::set_materialCount>("set_materialCount")
+            .Method<&::QuarnEngine::CanvasRenderer::set_popMaterialCount>("set_popMaterialCount")
+            .Method<&::QuarnEngine::CanvasRenderer::get_absoluteDepth>("get_absoluteDepth")
+            .Method<&::QuarnEngine::CanvasRenderer::get_hasMoved>("get_hasMoved")
+            .Method<&::QuarnEngine::CanvasRenderer::get_cull>("get_cull")
+            .Method<&::QuarnEngine::CanvasRenderer::set_cull>("set_cull")
+            .Method<&::QuarnEngine::CanvasRenderer::SetColor>("SetColor")
+            .Method<&::QuarnEngine::CanvasRenderer::GetColor>("GetColor")
+            .Method<&::QuarnEngine::CanvasRenderer::EnableRectClipping>("EnableRectClipping")
+            .Method<&::QuarnEngine::CanvasRenderer::DisableRectClipping>("DisableRectClipping")
+            .Method<static_cast<void (::QuarnEngine::CanvasRenderer::*)(::ScriptRuntime::Ref<::QuarnEngine::Material>, int)>(&::QuarnEngine::CanvasRenderer::SetMaterial)>("SetMaterial")
+            .Method<static_cast<void (::QuarnEngine::CanvasRenderer::*)(::ScriptRuntime::Ref<::QuarnEngine::Material>, ::ScriptRuntime::Ref<::QuarnEngine::Texture>)>(&::QuarnEngine::CanvasRenderer::SetMaterial)>("SetMaterial")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Material> (::QuarnEngine::CanvasRenderer::*)(int)>(&::QuarnEngine::CanvasRenderer::GetMaterial)>("GetMaterial")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Material> (::QuarnEngine::CanvasRenderer::*)()>(&::QuarnEngine::CanvasRenderer::GetMaterial)>("GetMaterial")
+            .Method<&::QuarnEngine::CanvasRenderer::SetPopMaterial>("SetPopMaterial")
+            .Method<&::QuarnEngine::CanvasRenderer::SetTexture>("SetTexture")
+            .Method<&::QuarnEngine::CanvasRenderer::SetAlphaTexture>("SetAlphaTexture")
+            .Method<&::QuarnEngine::CanvasRenderer::SetMesh>("SetMesh")
+            .Method<&::QuarnEngine::CanvasRenderer::Clear>("Clear");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdate(Image* image)
     {
@@ -467,7 +521,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToWorldPointInRectangle>("ScreenPointToWorldPointInRectangle")
             .Method<&::QuarnEngine::RectTransformUtility::RectangleContainsScreenPoint>("RectangleContainsScreenPoint")
             .Method<&::QuarnEngine::RectTransformUtility::WorldToScreenPoint>("WorldToScreenPoint")
-            .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToRay>("ScreenPointToRay");
+            .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToRay>("ScreenPointToRay")
+            .Method<&::QuarnEngine::RectTransformUtility::FlipLayoutOnAxis>("FlipLayoutOnAxis")
+            .Method<&::QuarnEngine::RectTransformUtility::FlipLayoutAxes>("FlipLayoutAxes")
+            .Method<&::QuarnEngine::RectTransformUtility::GetTransposed>("GetTransposed")
+            .Method<&::QuarnEngine::RectTransformUtility::PixelAdjustPoint>("PixelAdjustPoint")
+            .Method<&::QuarnEngine::RectTransformUtility::PixelAdjustRect>("PixelAdjustRect");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_PropertySet(Image* image)
     {
@@ -699,7 +758,11 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_Selectable_NavigationMode(image);
         Define_QuarnEngine_UI_Button(image);
         Define_QuarnEngine_UI_Canvas(image);
+        Define_QuarnEngine_UI_ICanvasRaycastFilter(image);
         Define_QuarnEngine_UI_CanvasGroup(image);
+        Define_QuarnEngine_RenderMode(image);
+        Define_QuarnEngine_AdditionalCanvasShaderChannels(image);
+        Define_QuarnEngine_CanvasRenderer(image);
         Define_QuarnEngine_UI_CanvasUpdate(image);
         Define_QuarnEngine_UI_ICanvasElement(image);
         Define_QuarnEngine_UI_IClipper(image);
