@@ -7,6 +7,7 @@
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/UI/Canvas.h"
 #include "ScriptAPI/Core/UI/CanvasGroup.h"
 #include "ScriptAPI/Core/UI/CanvasRenderer.h"
 #include "ScriptAPI/Core/UI/RectTransformUtility.h"
@@ -176,6 +177,18 @@ TEST_F(CanvasRendererTest, MaterialWithATextureKeepsTheSlotsWhenTheRendererHasSo
         EXPECT_EQ(RendererNatives::s_Calls,
                   (std::vector<std::string>{"get_materialCount", kept, "SetMaterial material 0", "SetTexture none"}));
     }
+}
+
+TEST_F(CanvasScriptHelperTest, CanvasStateRaisesWhenTheCanvasModuleHasNoNativeForIt)
+{
+    Ref<QuarnEngine::UI::Canvas> canvas =
+        WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Canvas"))->AddComponent<QuarnEngine::UI::Canvas>();
+    const ScriptAPIFixtures::Raised raised = RaisedBy([&] { canvas->get_renderMode(); });
+    EXPECT_EQ(raised.className, "MissingMethodException");
+    EXPECT_NE(raised.message.find("QuarnEngine.Canvas::get_renderMode"), std::string::npos) << raised.message;
+    EXPECT_EQ(RaisedBy([] { QuarnEngine::UI::Canvas::GetDefaultCanvasMaterial(); }).className, "MissingMethodException");
+    canvas->set_scaleFactor(2.0f);
+    EXPECT_EQ(canvas->get_scaleFactor(), 2.0f) << "kept by the script component";
 }
 
 using CanvasGroupTest = CanvasScriptHelperTest;

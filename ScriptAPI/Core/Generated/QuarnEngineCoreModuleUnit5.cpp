@@ -296,51 +296,6 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::Button::Press>("Press")
             .Method<&::QuarnEngine::UI::Button::OnSubmit>("OnSubmit", kMethodPublic | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_Canvas(Image* image)
-    {
-        DefineClass<::QuarnEngine::UI::Canvas>(image, "QuarnEngine.UI", "Canvas")
-            .StaticField("s_WillRenderCanvases", &::QuarnEngine::UI::Canvas::s_WillRenderCanvases, kFieldPrivate)
-            .Field("m_ScaleFactor", &::QuarnEngine::UI::Canvas::m_ScaleFactor, kFieldPrivate)
-            .Field("m_WorldCamera", &::QuarnEngine::UI::Canvas::m_WorldCamera, kFieldPrivate)
-            .Constructor()
-            .Method<&::QuarnEngine::UI::Canvas::get_scaleFactor>("get_scaleFactor")
-            .Method<&::QuarnEngine::UI::Canvas::set_scaleFactor>("set_scaleFactor")
-            .Method<&::QuarnEngine::UI::Canvas::get_worldCamera>("get_worldCamera")
-            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera")
-            .Method<&::QuarnEngine::UI::Canvas::add_willRenderCanvases>("add_willRenderCanvases")
-            .Method<&::QuarnEngine::UI::Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
-            .Method<&::QuarnEngine::UI::Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
-            .Method<&::QuarnEngine::UI::Canvas::ForceUpdateCanvases>("ForceUpdateCanvases");
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasRaycastFilter(Image* image)
-    {
-        DefineClass<::QuarnEngine::UI::ICanvasRaycastFilter>(image, "QuarnEngine.UI", "ICanvasRaycastFilter")
-            .Method<&::QuarnEngine::UI::ICanvasRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodAbstract);
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasGroup(Image* image)
-    {
-        DefineClass<::QuarnEngine::UI::CanvasGroup>(image, "QuarnEngine.UI", "CanvasGroup")
-            .Interface<::QuarnEngine::UI::ICanvasRaycastFilter>()
-            .Field("m_Alpha", &::QuarnEngine::UI::CanvasGroup::m_Alpha, kFieldPrivate)
-            .Field("m_Interactable", &::QuarnEngine::UI::CanvasGroup::m_Interactable, kFieldPrivate)
-            .Field("m_BlocksRaycasts", &::QuarnEngine::UI::CanvasGroup::m_BlocksRaycasts, kFieldPrivate)
-            .Field("m_IgnoreParentGroups", &::QuarnEngine::UI::CanvasGroup::m_IgnoreParentGroups, kFieldPrivate)
-            .Constructor()
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_alpha>("get_alpha")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_alpha>("set_alpha")
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_interactable>("get_interactable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_interactable>("set_interactable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_ignoreParentGroups>("set_ignoreParentGroups")
-            .Method<&::QuarnEngine::UI::CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::QuarnEngine::UI::CanvasGroup::AllowsInteraction>("AllowsInteraction")
-            .Method<&::QuarnEngine::UI::CanvasGroup::AllowsRaycasts>("AllowsRaycasts")
-            .Method<&::QuarnEngine::UI::CanvasGroup::OnEnable>("OnEnable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::OnDisable>("OnDisable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::NotifyControlsBelow>("NotifyControlsBelow", kMethodPrivate);
-    }
     [[gnu::noinline]] static void Define_QuarnEngine_RenderMode(Image* image)
     {
         DefineClass<::QuarnEngine::RenderMode>(image, "QuarnEngine", "RenderMode")
@@ -383,6 +338,71 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::CanvasRenderer::SetAlphaTexture>("SetAlphaTexture")
             .Method<&::QuarnEngine::CanvasRenderer::SetMesh>("SetMesh")
             .Method<&::QuarnEngine::CanvasRenderer::Clear>("Clear");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_Canvas(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::Canvas>(image, "QuarnEngine.UI", "Canvas")
+            .StaticField("s_WillRenderCanvases", &::QuarnEngine::UI::Canvas::s_WillRenderCanvases, kFieldPrivate)
+            .Field("m_ScaleFactor", &::QuarnEngine::UI::Canvas::m_ScaleFactor, kFieldPrivate)
+            .Field("m_WorldCamera", &::QuarnEngine::UI::Canvas::m_WorldCamera, kFieldPrivate)
+            .Constructor()
+            .Method<&::QuarnEngine::UI::Canvas::get_scaleFactor>("get_scaleFactor")
+            .Method<&::QuarnEngine::UI::Canvas::set_scaleFactor>("set_scaleFactor")
+            .Method<&::QuarnEngine::UI::Canvas::get_worldCamera>("get_worldCamera")
+            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera")
+            .Method<&::QuarnEngine::UI::Canvas::get_renderMode>("get_renderMode")
+            .Method<&::QuarnEngine::UI::Canvas::set_renderMode>("set_renderMode")
+            .Method<&::QuarnEngine::UI::Canvas::get_isRootCanvas>("get_isRootCanvas")
+            .Method<&::QuarnEngine::UI::Canvas::get_pixelRect>("get_pixelRect")
+            .Method<&::QuarnEngine::UI::Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit")
+            .Method<&::QuarnEngine::UI::Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit")
+            .Method<&::QuarnEngine::UI::Canvas::get_pixelPerfect>("get_pixelPerfect")
+            .Method<&::QuarnEngine::UI::Canvas::get_renderOrder>("get_renderOrder")
+            .Method<&::QuarnEngine::UI::Canvas::get_overrideSorting>("get_overrideSorting")
+            .Method<&::QuarnEngine::UI::Canvas::set_overrideSorting>("set_overrideSorting")
+            .Method<&::QuarnEngine::UI::Canvas::get_sortingOrder>("get_sortingOrder")
+            .Method<&::QuarnEngine::UI::Canvas::set_sortingOrder>("set_sortingOrder")
+            .Method<&::QuarnEngine::UI::Canvas::get_targetDisplay>("get_targetDisplay")
+            .Method<&::QuarnEngine::UI::Canvas::get_sortingLayerID>("get_sortingLayerID")
+            .Method<&::QuarnEngine::UI::Canvas::set_sortingLayerID>("set_sortingLayerID")
+            .Method<&::QuarnEngine::UI::Canvas::get_additionalShaderChannels>("get_additionalShaderChannels")
+            .Method<&::QuarnEngine::UI::Canvas::set_additionalShaderChannels>("set_additionalShaderChannels")
+            .Method<&::QuarnEngine::UI::Canvas::get_rootCanvas>("get_rootCanvas")
+            .Method<&::QuarnEngine::UI::Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial")
+            .Method<&::QuarnEngine::UI::Canvas::GetETC1SupportedCanvasMaterial>("GetETC1SupportedCanvasMaterial")
+            .Method<&::QuarnEngine::UI::Canvas::add_willRenderCanvases>("add_willRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::ForceUpdateCanvases>("ForceUpdateCanvases");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasRaycastFilter(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ICanvasRaycastFilter>(image, "QuarnEngine.UI", "ICanvasRaycastFilter")
+            .Method<&::QuarnEngine::UI::ICanvasRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasGroup(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::CanvasGroup>(image, "QuarnEngine.UI", "CanvasGroup")
+            .Interface<::QuarnEngine::UI::ICanvasRaycastFilter>()
+            .Field("m_Alpha", &::QuarnEngine::UI::CanvasGroup::m_Alpha, kFieldPrivate)
+            .Field("m_Interactable", &::QuarnEngine::UI::CanvasGroup::m_Interactable, kFieldPrivate)
+            .Field("m_BlocksRaycasts", &::QuarnEngine::UI::CanvasGroup::m_BlocksRaycasts, kFieldPrivate)
+            .Field("m_IgnoreParentGroups", &::QuarnEngine::UI::CanvasGroup::m_IgnoreParentGroups, kFieldPrivate)
+            .Constructor()
+            .Method<&::QuarnEngine::UI::CanvasGroup::get_alpha>("get_alpha")
+            .Method<&::QuarnEngine::UI::CanvasGroup::set_alpha>("set_alpha")
+            .Method<&::QuarnEngine::UI::CanvasGroup::get_interactable>("get_interactable")
+            .Method<&::QuarnEngine::UI::CanvasGroup::set_interactable>("set_interactable")
+            .Method<&::QuarnEngine::UI::CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
+            .Method<&::QuarnEngine::UI::CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
+            .Method<&::QuarnEngine::UI::CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups")
+            .Method<&::QuarnEngine::UI::CanvasGroup::set_ignoreParentGroups>("set_ignoreParentGroups")
+            .Method<&::QuarnEngine::UI::CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::QuarnEngine::UI::CanvasGroup::AllowsInteraction>("AllowsInteraction")
+            .Method<&::QuarnEngine::UI::CanvasGroup::AllowsRaycasts>("AllowsRaycasts")
+            .Method<&::QuarnEngine::UI::CanvasGroup::OnEnable>("OnEnable")
+            .Method<&::QuarnEngine::UI::CanvasGroup::OnDisable>("OnDisable")
+            .Method<&::QuarnEngine::UI::CanvasGroup::NotifyControlsBelow>("NotifyControlsBelow", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdate(Image* image)
     {
@@ -757,12 +777,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_Selectable_SelectionState(image);
         Define_QuarnEngine_UI_Selectable_NavigationMode(image);
         Define_QuarnEngine_UI_Button(image);
-        Define_QuarnEngine_UI_Canvas(image);
-        Define_QuarnEngine_UI_ICanvasRaycastFilter(image);
-        Define_QuarnEngine_UI_CanvasGroup(image);
         Define_QuarnEngine_RenderMode(image);
         Define_QuarnEngine_AdditionalCanvasShaderChannels(image);
         Define_QuarnEngine_CanvasRenderer(image);
+        Define_QuarnEngine_UI_Canvas(image);
+        Define_QuarnEngine_UI_ICanvasRaycastFilter(image);
+        Define_QuarnEngine_UI_CanvasGroup(image);
         Define_QuarnEngine_UI_CanvasUpdate(image);
         Define_QuarnEngine_UI_ICanvasElement(image);
         Define_QuarnEngine_UI_IClipper(image);

@@ -8,6 +8,8 @@
 // call, so the later ones do not run that frame. Main thread.
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/UI/CanvasRenderer.h"
 #include "StandIns/ScriptRuntime/ScriptEvent.h"
 
 namespace QuarnEngine::UI
@@ -21,6 +23,29 @@ public:
     void set_scaleFactor(float value);
     ScriptRuntime::Ref<Camera> get_worldCamera() { return m_WorldCamera; }
     void set_worldCamera(ScriptRuntime::Ref<Camera> value) { m_WorldCamera = value; }
+
+    // The engine canvas's state; these forward to the canvas module's natives and raise
+    // MissingMethodException until it provides them.
+    RenderMode get_renderMode();
+    void set_renderMode(RenderMode value);
+    bool get_isRootCanvas();
+    Rect get_pixelRect();
+    float get_referencePixelsPerUnit();
+    void set_referencePixelsPerUnit(float value);
+    bool get_pixelPerfect();
+    int32_t get_renderOrder();
+    bool get_overrideSorting();
+    void set_overrideSorting(bool value);
+    int32_t get_sortingOrder();
+    void set_sortingOrder(int32_t value);
+    int32_t get_targetDisplay();
+    int32_t get_sortingLayerID();
+    void set_sortingLayerID(int32_t value);
+    AdditionalCanvasShaderChannels get_additionalShaderChannels();
+    void set_additionalShaderChannels(AdditionalCanvasShaderChannels value);
+    ScriptRuntime::Ref<Canvas> get_rootCanvas();
+    static ScriptRuntime::Ref<Material> GetDefaultCanvasMaterial();
+    static ScriptRuntime::Ref<Material> GetETC1SupportedCanvasMaterial();
 
     using WillRenderCanvases = System::Action<>;
     // Subscribing twice runs the subscriber twice; removing one not subscribed changes nothing.
