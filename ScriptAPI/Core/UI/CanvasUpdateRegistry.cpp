@@ -18,12 +18,14 @@ bool IsElementValid(const Ref<ICanvasElement>& element)
     if (element.IsNull())
         return false;
     Ref<QuarnEngine::Object> engineObject = ScriptRuntime::As<QuarnEngine::Object>(element);
-    return engineObject.IsNull() || QuarnEngine::Object::op_Implicit(engineObject);
+    if (engineObject.IsNull())
+        return true;
+    return static_cast<bool>(engineObject);
 }
 
 int32_t CountAncestors(const Ref<Transform>& transform)
 {
-    if (!QuarnEngine::Object::op_Implicit(transform))
+    if (!transform)
         return 0;
     int32_t count = 0;
     for (Ref<Transform> parent = transform->get_parent(); parent; parent = parent->get_parent())

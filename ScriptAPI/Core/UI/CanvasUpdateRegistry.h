@@ -1,13 +1,11 @@
 #pragma once
-// The canvas UI's frame: elements whose layout or whose geometry went stale register here, and once a
-// frame, from the canvas's will-render call, every registered element is rebuilt exactly once, phase by
-// phase: the layout phases first (elements nearer the root first), then the enabled clippers, then the
-// graphic phases. Elements registered while a stage runs join it (a graphic registered from a layout
-// rebuild is rebuilt in the same update), except that a graphic cannot register while the graphic
-// stage itself runs, and an element cannot leave a queue while that queue's stage runs: both are refused
-// with an error. An exception from an element's Rebuild is logged and the update goes on; one from a
-// completion call, IsDestroyed or a clipper leaves the update. Both queues are empty after every update.
-// Main thread.
+// The canvas UI's frame: elements whose layout or geometry went stale register here, and once a frame,
+// from the canvas's will-render call, each is rebuilt exactly once, phase by phase: the layout phases
+// (elements nearer the root first), the enabled clippers, the graphic phases. Elements registered while
+// a stage runs join it, except that a graphic cannot register during the graphic stage and an element
+// cannot leave a queue during that queue's stage: both are refused with an error. An exception from an
+// element's Rebuild is logged and the update goes on; one from a completion call, IsDestroyed or a
+// clipper leaves the update. Both queues are empty after every update. Main thread.
 #include "ScriptAPI/Core/UI/ICanvasElement.h"
 #include "ScriptAPI/Core/UI/Utility/ListBackedSet.h"
 

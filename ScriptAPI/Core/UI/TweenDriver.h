@@ -1,7 +1,7 @@
 #pragma once
 // Runs one colour or float tween at a time as a coroutine on a host behaviour. Each frame the tween
 // advances by the frame's time step (unscaled when the record says so) and sends the value for the
-// progress so far; the step that reaches the duration sends the end value, and the next frame sends it
+// elapsed share of the duration; the step that reaches the duration sends the end value, and the next frame sends it
 // once more and ends. A record without a target ends at its first step sending nothing. On a host whose
 // object is inactive no coroutine can run: the end value is sent at once. Playing a tween stops the one
 // running. Main thread.

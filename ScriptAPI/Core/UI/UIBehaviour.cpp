@@ -9,6 +9,6 @@ bool UIBehaviour::IsActive()
 
 bool UIBehaviour::IsDestroyed()
 {
-    return !QuarnEngine::Object::op_Implicit(ScriptRuntime::Ref<QuarnEngine::Object>(this));
+    return !ScriptRuntime::Ref<QuarnEngine::Object>(this);
 }
 } // namespace QuarnEngine::UI
