@@ -236,7 +236,9 @@ TEST_F(CanvasUpdateTest, ElementsQueuedDuringTheUpdateJoinItWhenRegisteredFromAR
         if (phase == CanvasUpdate::Prelayout)
             CanvasUpdateRegistry::RegisterForLayoutRebuild(AsElement(late));
         if (phase == CanvasUpdate::Layout)
+        {
             EXPECT_TRUE(CanvasUpdateRegistry::TryRegisterForGraphicRebuild(AsElement(graphic)));
+        }
     };
     CanvasUpdateRegistry::RegisterForLayoutRebuild(AsElement(a));
     Canvas::SendWillRenderCanvases();
@@ -250,7 +252,9 @@ TEST_F(CanvasUpdateTest, GraphicRegistrationIsRefusedWhenTheGraphicStageRuns)
     Ref<RecordingElement> graphic = Element("Refused Graphic");
     graphic->m_OnRebuild = [&](CanvasUpdate phase) {
         if (phase == CanvasUpdate::PreRender)
+        {
             EXPECT_FALSE(CanvasUpdateRegistry::TryRegisterForGraphicRebuild(AsElement(graphic)));
+        }
     };
     CanvasUpdateRegistry::RegisterForGraphicRebuild(AsElement(graphic));
     Canvas::SendWillRenderCanvases();
@@ -376,6 +380,19 @@ TEST_F(UIBehaviourTest, IsActiveIsFalseWhenTheObjectIsInactiveAndTheComponentEna
     element->get_gameObject()->SetActive(true);
     element->set_enabled(false);
     EXPECT_FALSE(element->IsActive());
+}
+
+TEST_F(UIBehaviourTest, HooksRunWhenTheirMessagesReachTheComponent)
+{
+    Ref<RecordingElement> element = Element("A");
+    element->m_RecordHooks = true;
+    CallLog().clear();
+    for (const char* message : {"OnBeforeTransformParentChanged", "OnTransformParentChanged", "OnRectTransformDimensionsChange"})
+        element->get_gameObject()->SendMessage(System::String::FromUtf8(message));
+    element->set_enabled(false);
+    element->set_enabled(true);
+    EXPECT_EQ(CallLog(), (Calls{"A:OnBeforeTransformParentChanged", "A:OnTransformParentChanged",
+                                "A:OnRectTransformDimensionsChange", "A:OnDisable", "A:OnEnable"}));
 }
 
 TEST_F(UIBehaviourTest, IsDestroyedIsTrueWhenTheComponentIsDestroyedButStillReferenced)

@@ -45,7 +45,23 @@ public:
 
     SCRIPT_HIDDEN void Record(const std::string& call) { CallLog().push_back(m_Label + ":" + call); }
 
+protected:
+    // The engine's messages, by the UI behaviour's hooks (logged while m_RecordHooks is set).
+    void OnBeforeTransformParentChanged() override { RecordHook("OnBeforeTransformParentChanged"); }
+    void OnTransformParentChanged() override { RecordHook("OnTransformParentChanged"); }
+    void OnRectTransformDimensionsChange() override { RecordHook("OnRectTransformDimensionsChange"); }
+    void OnDisable() override { RecordHook("OnDisable"); }
+    void OnEnable() override { RecordHook("OnEnable"); }
+    SCRIPT_HIDDEN void RecordHook(const char* call)
+    {
+        if (m_RecordHooks)
+            Record(call);
+    }
+
+public:
+
     SCRIPT_HIDDEN std::string m_Label;
+    SCRIPT_HIDDEN bool m_RecordHooks = false;
     // Runs after each Rebuild is logged.
     SCRIPT_HIDDEN std::function<void(QuarnEngine::UI::CanvasUpdate)> m_OnRebuild;
     // Runs after each LayoutComplete is logged.

@@ -171,7 +171,9 @@ TEST_F(TweenDriverTest, TweenEndsAtOnceWhenTheHostCannotRunIt)
             warnings += type == LogType::Warning ? 1 : 0;
         EXPECT_EQ(warnings, row.warnings);
         if (row.missingTarget)
+        {
             EXPECT_FALSE(driver.GetRunning()->MoveNext());
+        }
     }
 }
 

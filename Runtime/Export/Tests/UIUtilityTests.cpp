@@ -207,7 +207,9 @@ void ExpectChildrenAfterParents(const CenteredIntervalTree<Interval>& tree)
     for (size_t i = 0; i < nodes.size(); ++i)
         for (int32_t child : {nodes[i].lowChild, nodes[i].highChild})
             if (child != -1)
+            {
                 EXPECT_GT(child, static_cast<int32_t>(i));
+            }
 }
 
 TEST(CenteredIntervalTree, QueriesFindTheActiveItemsWhenTheTreeIsSmall)
@@ -239,7 +241,9 @@ TEST(CenteredIntervalTree, QueriesFindTheActiveItemsWhenTheTreeIsSmall)
         EXPECT_EQ(IdsAt(tree, row.time), row.expected);
         EXPECT_EQ(tree.GetNodes().size(), row.nodes);
         if (row.nodes == 1)
+        {
             EXPECT_EQ(tree.GetNodes()[0].split, CenteredIntervalTree<Interval>::kLeaf);
+        }
     }
 }
 

@@ -20,7 +20,12 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
             .Method<&::CanvasUpdateTestScripts::RecordingElement::get_transform>("get_transform", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::CanvasUpdateTestScripts::RecordingElement::LayoutComplete>("LayoutComplete", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::CanvasUpdateTestScripts::RecordingElement::GraphicUpdateComplete>("GraphicUpdateComplete", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::CanvasUpdateTestScripts::RecordingElement::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual);
+            .Method<&::CanvasUpdateTestScripts::RecordingElement::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual)
+            .Method<&::CanvasUpdateTestScripts::RecordingElement::OnBeforeTransformParentChanged>("OnBeforeTransformParentChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::CanvasUpdateTestScripts::RecordingElement::OnTransformParentChanged>("OnTransformParentChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::CanvasUpdateTestScripts::RecordingElement::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kMethodFamily | kMethodVirtual)
+            .Method<&::CanvasUpdateTestScripts::RecordingElement::OnDisable>("OnDisable", kMethodFamily | kMethodVirtual)
+            .Method<&::CanvasUpdateTestScripts::RecordingElement::OnEnable>("OnEnable", kMethodFamily | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_RecordingClipper(Image* image)
     {
