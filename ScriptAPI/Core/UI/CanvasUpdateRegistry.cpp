@@ -158,31 +158,24 @@ bool CanvasUpdateRegistry::IsRebuildingGraphics()
 
 void CanvasUpdateRegistry::RemoveInvalidElements()
 {
-    // From the end: a removal moves the last member into the freed place, which is then already checked.
-    for (int32_t i = m_LayoutQueue.Count() - 1; i >= 0; --i)
+    DropDestroyed(m_LayoutQueue, &ICanvasElement::LayoutComplete);
+    DropDestroyed(m_GraphicQueue, &ICanvasElement::GraphicUpdateComplete);
+}
+
+// From the end: a removal moves the last member into the freed place, which is then already checked.
+void CanvasUpdateRegistry::DropDestroyed(Queue& queue, void (ICanvasElement::*complete)())
+{
+    for (int32_t i = queue.Count() - 1; i >= 0; --i)
     {
-        Ref<ICanvasElement> element = m_LayoutQueue[i];
+        Ref<ICanvasElement> element = queue[i];
         if (element.IsNull())
         {
-            m_LayoutQueue.RemoveAt(i);
+            queue.RemoveAt(i);
         }
         else if (element->IsDestroyed())
         {
-            m_LayoutQueue.RemoveAt(i);
-            element->LayoutComplete();
-        }
-    }
-    for (int32_t i = m_GraphicQueue.Count() - 1; i >= 0; --i)
-    {
-        Ref<ICanvasElement> element = m_GraphicQueue[i];
-        if (element.IsNull())
-        {
-            m_GraphicQueue.RemoveAt(i);
-        }
-        else if (element->IsDestroyed())
-        {
-            m_GraphicQueue.RemoveAt(i);
-            element->GraphicUpdateComplete();
+            queue.RemoveAt(i);
+            (element.Get()->*complete)();
         }
     }
 }

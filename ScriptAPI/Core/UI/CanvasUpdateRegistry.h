@@ -72,6 +72,7 @@ private:
     using Queue = ListBackedSet<ScriptRuntime::Ref<ICanvasElement>>;
 
     SCRIPT_HIDDEN void RemoveInvalidElements();
+    SCRIPT_HIDDEN static void DropDestroyed(Queue& queue, void (ICanvasElement::*complete)());
     SCRIPT_HIDDEN static void RunPhases(Queue& queue, CanvasUpdate first, CanvasUpdate last);
     SCRIPT_HIDDEN void UnregisterLayout(const ScriptRuntime::Ref<ICanvasElement>& element);
     SCRIPT_HIDDEN void UnregisterGraphic(const ScriptRuntime::Ref<ICanvasElement>& element);
