@@ -44,7 +44,7 @@ public:
     static constexpr float kQueryRadius = 0.001f;
 
     void Ctor();
-    void Start();
+    void Start() override;
     void Raycast(Ref<QuarnEngine::UI::PointerEventData> eventData, Ref<QuarnEngine::UI::RaycastResults> resultAppendList) override;
     Ref<QuarnEngine::Camera> get_eventCamera() override { return eventCamera; }
     int32_t get_sortOrderPriority() override { return sortingLayerValue; }

@@ -570,7 +570,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("raycastGate", &::Brenvik::EditorObjectRaycaster::raycastGate)
             .Field("sortingLayerValue", &::Brenvik::EditorObjectRaycaster::sortingLayerValue)
             .Constructor()
-            .Method<&::Brenvik::EditorObjectRaycaster::Start>("Start")
+            .Method<&::Brenvik::EditorObjectRaycaster::Start>("Start", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::EditorObjectRaycaster::Raycast>("Raycast", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::EditorObjectRaycaster::get_eventCamera>("get_eventCamera", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::EditorObjectRaycaster::get_sortOrderPriority>("get_sortOrderPriority", kMethodPublic | kMethodVirtual);

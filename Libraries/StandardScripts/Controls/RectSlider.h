@@ -95,8 +95,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnRectTransformDimensionsChange();
-    void OnDidApplyAnimationProperties();
+    void OnRectTransformDimensionsChange() override;
+    void OnDidApplyAnimationProperties() override;
 
 private:
     SCRIPT_HIDDEN void Set(RectSliderValue candidate, bool send);

@@ -909,11 +909,11 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::RectSlider::get_transform>("get_transform", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Ostrevan::RectSlider::LayoutComplete>("LayoutComplete", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Ostrevan::RectSlider::GraphicUpdateComplete>("GraphicUpdateComplete", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Ostrevan::RectSlider::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Ostrevan::RectSlider::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual)
             .Method<&::Ostrevan::RectSlider::OnEnable>("OnEnable", kMethodFamily | kMethodVirtual)
             .Method<&::Ostrevan::RectSlider::OnDisable>("OnDisable", kMethodFamily | kMethodVirtual)
-            .Method<&::Ostrevan::RectSlider::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kMethodFamily)
-            .Method<&::Ostrevan::RectSlider::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kMethodFamily);
+            .Method<&::Ostrevan::RectSlider::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kMethodFamily | kMethodVirtual)
+            .Method<&::Ostrevan::RectSlider::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kMethodFamily | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Ostrevan_RectSliderHandle(Image* image)
     {

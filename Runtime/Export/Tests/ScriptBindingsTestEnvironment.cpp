@@ -1,5 +1,6 @@
 #include "Generated/ScriptBindingRegistration.h"
 
+#include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -22,6 +23,7 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         GameObjectTestScripts::RegisterGameObjectTestScripts();
         PlayableTestScripts::RegisterPlayableTestScripts();
+        CanvasUpdateTestScripts::RegisterCanvasUpdateTestScripts();
         RegisterAllBindings();
     }
 };

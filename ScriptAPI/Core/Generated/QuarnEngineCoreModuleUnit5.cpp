@@ -101,6 +101,8 @@
 #include "ScriptAPI/Core/UI/Button.h"
 #include "ScriptAPI/Core/UI/Canvas.h"
 #include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/Core/UI/CanvasRenderer.h"
+#include "ScriptAPI/Core/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/Core/UI/EventData.h"
 #include "ScriptAPI/Core/UI/EventHandlers.h"
 #include "ScriptAPI/Core/UI/EventSystem.h"
@@ -110,10 +112,18 @@
 #include "ScriptAPI/Core/UI/Raycasters.h"
 #include "ScriptAPI/Core/UI/RectTransformUtility.h"
 #include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/Core/UI/SetPropertyUtility.h"
 #include "ScriptAPI/Core/UI/Slider.h"
 #include "ScriptAPI/Core/UI/Text.h"
 #include "ScriptAPI/Core/UI/Toggle.h"
 #include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/Core/UI/TweenDriver.h"
+#include "ScriptAPI/Core/UI/UIBehaviour.h"
+#include "ScriptAPI/Core/UI/UISystemProfilerApi.h"
+#include "ScriptAPI/Core/UI/Utility/CenteredIntervalTree.h"
+#include "ScriptAPI/Core/UI/Utility/InstancePool.h"
+#include "ScriptAPI/Core/UI/Utility/ListBackedSet.h"
+#include "ScriptAPI/Core/UI/Utility/ListStash.h"
 #include "ScriptAPI/Core/UIElements/Scheduler.h"
 #include "ScriptAPI/Core/UIElements/StyleSheet.h"
 #include "ScriptAPI/Core/UIElements/VisualElement.h"
@@ -270,6 +280,24 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .EnumValue("Right", ::QuarnEngine::UI::PointerEventData::InputButton::Right)
             .EnumValue("Middle", ::QuarnEngine::UI::PointerEventData::InputButton::Middle);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_UIBehaviour(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::UIBehaviour>(image, "QuarnEngine.UI", "UIBehaviour")
+            .Constructor()
+            .Method<&::QuarnEngine::UI::UIBehaviour::IsActive>("IsActive", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::Awake>("Awake", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnEnable>("OnEnable", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::Start>("Start", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnDisable>("OnDisable", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnDestroy>("OnDestroy", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnBeforeTransformParentChanged>("OnBeforeTransformParentChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnTransformParentChanged>("OnTransformParentChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnCanvasGroupChanged>("OnCanvasGroupChanged", kMethodFamily | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::UIBehaviour::OnCanvasHierarchyChanged>("OnCanvasHierarchyChanged", kMethodFamily | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Graphic(Image* image)
     {
         DefineClass<::QuarnEngine::UI::Graphic>(image, "QuarnEngine.UI", "Graphic")
@@ -277,8 +305,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Constructor()
             .Method<&::QuarnEngine::UI::Graphic::get_color>("get_color")
             .Method<&::QuarnEngine::UI::Graphic::set_color>("set_color")
-            .Method<&::QuarnEngine::UI::Graphic::OnEnable>("OnEnable")
-            .Method<&::QuarnEngine::UI::Graphic::OnDisable>("OnDisable");
+            .Method<&::QuarnEngine::UI::Graphic::OnEnable>("OnEnable", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::Graphic::OnDisable>("OnDisable", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Image(Image* image)
     {
@@ -317,9 +345,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::Selectable::get_navigationMode>("get_navigationMode")
             .Method<&::QuarnEngine::UI::Selectable::set_navigationMode>("set_navigationMode")
             .Method<&::QuarnEngine::UI::Selectable::get_currentSelectionState>("get_currentSelectionState")
-            .Method<&::QuarnEngine::UI::Selectable::IsActive>("IsActive", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::Selectable::IsInteractable>("IsInteractable")
-            .Method<&::QuarnEngine::UI::Selectable::OnCanvasGroupChanged>("OnCanvasGroupChanged")
+            .Method<&::QuarnEngine::UI::Selectable::OnCanvasGroupChanged>("OnCanvasGroupChanged", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::Selectable::Select>("Select", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::Selectable::get_allSelectables>("get_allSelectables")
             .Method<&::QuarnEngine::UI::Selectable::OnPointerDown>("OnPointerDown", kMethodPublic | kMethodVirtual)
@@ -368,23 +395,98 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::Button::Press>("Press")
             .Method<&::QuarnEngine::UI::Button::OnSubmit>("OnSubmit", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_RenderMode(Image* image)
+    {
+        DefineClass<::QuarnEngine::RenderMode>(image, "QuarnEngine", "RenderMode")
+            .EnumValue("ScreenSpaceOverlay", ::QuarnEngine::RenderMode::ScreenSpaceOverlay)
+            .EnumValue("ScreenSpaceCamera", ::QuarnEngine::RenderMode::ScreenSpaceCamera)
+            .EnumValue("WorldSpace", ::QuarnEngine::RenderMode::WorldSpace);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_AdditionalCanvasShaderChannels(Image* image)
+    {
+        DefineClass<::QuarnEngine::AdditionalCanvasShaderChannels>(image, "QuarnEngine", "AdditionalCanvasShaderChannels")
+            .EnumValue("None", ::QuarnEngine::AdditionalCanvasShaderChannels::None)
+            .EnumValue("TexCoord1", ::QuarnEngine::AdditionalCanvasShaderChannels::TexCoord1)
+            .EnumValue("TexCoord2", ::QuarnEngine::AdditionalCanvasShaderChannels::TexCoord2)
+            .EnumValue("TexCoord3", ::QuarnEngine::AdditionalCanvasShaderChannels::TexCoord3)
+            .EnumValue("Normal", ::QuarnEngine::AdditionalCanvasShaderChannels::Normal)
+            .EnumValue("Tangent", ::QuarnEngine::AdditionalCanvasShaderChannels::Tangent);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_CanvasRenderer(Image* image)
+    {
+        DefineClass<::QuarnEngine::CanvasRenderer>(image, "QuarnEngine", "CanvasRenderer")
+            .Constructor()
+            .Method<&::QuarnEngine::CanvasRenderer::set_hasPopInstruction>("set_hasPopInstruction")
+            .Method<&::QuarnEngine::CanvasRenderer::get_materialCount>("get_materialCount")
+            .Method<&::QuarnEngine::CanvasRenderer::set_materialCount>("set_materialCount")
+            .Method<&::QuarnEngine::CanvasRenderer::set_popMaterialCount>("set_popMaterialCount")
+            .Method<&::QuarnEngine::CanvasRenderer::get_absoluteDepth>("get_absoluteDepth")
+            .Method<&::QuarnEngine::CanvasRenderer::get_hasMoved>("get_hasMoved")
+            .Method<&::QuarnEngine::CanvasRenderer::get_cull>("get_cull")
+            .Method<&::QuarnEngine::CanvasRenderer::set_cull>("set_cull")
+            .Method<&::QuarnEngine::CanvasRenderer::SetColor>("SetColor")
+            .Method<&::QuarnEngine::CanvasRenderer::GetColor>("GetColor")
+            .Method<&::QuarnEngine::CanvasRenderer::EnableRectClipping>("EnableRectClipping")
+            .Method<&::QuarnEngine::CanvasRenderer::DisableRectClipping>("DisableRectClipping")
+            .Method<static_cast<void (::QuarnEngine::CanvasRenderer::*)(::ScriptRuntime::Ref<::QuarnEngine::Material>, int)>(&::QuarnEngine::CanvasRenderer::SetMaterial)>("SetMaterial")
+            .Method<static_cast<void (::QuarnEngine::CanvasRenderer::*)(::ScriptRuntime::Ref<::QuarnEngine::Material>, ::ScriptRuntime::Ref<::QuarnEngine::Texture>)>(&::QuarnEngine::CanvasRenderer::SetMaterial)>("SetMaterial")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Material> (::QuarnEngine::CanvasRenderer::*)(int)>(&::QuarnEngine::CanvasRenderer::GetMaterial)>("GetMaterial")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Material> (::QuarnEngine::CanvasRenderer::*)()>(&::QuarnEngine::CanvasRenderer::GetMaterial)>("GetMaterial")
+            .Method<&::QuarnEngine::CanvasRenderer::SetPopMaterial>("SetPopMaterial")
+            .Method<&::QuarnEngine::CanvasRenderer::SetTexture>("SetTexture")
+            .Method<&::QuarnEngine::CanvasRenderer::SetAlphaTexture>("SetAlphaTexture")
+            .Method<&::QuarnEngine::CanvasRenderer::SetMesh>("SetMesh")
+            .Method<&::QuarnEngine::CanvasRenderer::Clear>("Clear");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Canvas(Image* image)
     {
         DefineClass<::QuarnEngine::UI::Canvas>(image, "QuarnEngine.UI", "Canvas")
+            .StaticField("s_WillRenderCanvases", &::QuarnEngine::UI::Canvas::s_WillRenderCanvases, kFieldPrivate)
             .Field("m_ScaleFactor", &::QuarnEngine::UI::Canvas::m_ScaleFactor, kFieldPrivate)
             .Field("m_WorldCamera", &::QuarnEngine::UI::Canvas::m_WorldCamera, kFieldPrivate)
             .Constructor()
             .Method<&::QuarnEngine::UI::Canvas::get_scaleFactor>("get_scaleFactor")
             .Method<&::QuarnEngine::UI::Canvas::set_scaleFactor>("set_scaleFactor")
             .Method<&::QuarnEngine::UI::Canvas::get_worldCamera>("get_worldCamera")
-            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera");
+            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera")
+            .Method<&::QuarnEngine::UI::Canvas::get_renderMode>("get_renderMode")
+            .Method<&::QuarnEngine::UI::Canvas::set_renderMode>("set_renderMode")
+            .Method<&::QuarnEngine::UI::Canvas::get_isRootCanvas>("get_isRootCanvas")
+            .Method<&::QuarnEngine::UI::Canvas::get_pixelRect>("get_pixelRect")
+            .Method<&::QuarnEngine::UI::Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit")
+            .Method<&::QuarnEngine::UI::Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit")
+            .Method<&::QuarnEngine::UI::Canvas::get_pixelPerfect>("get_pixelPerfect")
+            .Method<&::QuarnEngine::UI::Canvas::get_renderOrder>("get_renderOrder")
+            .Method<&::QuarnEngine::UI::Canvas::get_overrideSorting>("get_overrideSorting")
+            .Method<&::QuarnEngine::UI::Canvas::set_overrideSorting>("set_overrideSorting")
+            .Method<&::QuarnEngine::UI::Canvas::get_sortingOrder>("get_sortingOrder")
+            .Method<&::QuarnEngine::UI::Canvas::set_sortingOrder>("set_sortingOrder")
+            .Method<&::QuarnEngine::UI::Canvas::get_targetDisplay>("get_targetDisplay")
+            .Method<&::QuarnEngine::UI::Canvas::get_sortingLayerID>("get_sortingLayerID")
+            .Method<&::QuarnEngine::UI::Canvas::set_sortingLayerID>("set_sortingLayerID")
+            .Method<&::QuarnEngine::UI::Canvas::get_additionalShaderChannels>("get_additionalShaderChannels")
+            .Method<&::QuarnEngine::UI::Canvas::set_additionalShaderChannels>("set_additionalShaderChannels")
+            .Method<&::QuarnEngine::UI::Canvas::get_rootCanvas>("get_rootCanvas")
+            .Method<&::QuarnEngine::UI::Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial")
+            .Method<&::QuarnEngine::UI::Canvas::GetETC1SupportedCanvasMaterial>("GetETC1SupportedCanvasMaterial")
+            .Method<&::QuarnEngine::UI::Canvas::add_willRenderCanvases>("add_willRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
+            .Method<&::QuarnEngine::UI::Canvas::ForceUpdateCanvases>("ForceUpdateCanvases");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasRaycastFilter(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ICanvasRaycastFilter>(image, "QuarnEngine.UI", "ICanvasRaycastFilter")
+            .Method<&::QuarnEngine::UI::ICanvasRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasGroup(Image* image)
     {
         DefineClass<::QuarnEngine::UI::CanvasGroup>(image, "QuarnEngine.UI", "CanvasGroup")
+            .Interface<::QuarnEngine::UI::ICanvasRaycastFilter>()
             .Field("m_Alpha", &::QuarnEngine::UI::CanvasGroup::m_Alpha, kFieldPrivate)
             .Field("m_Interactable", &::QuarnEngine::UI::CanvasGroup::m_Interactable, kFieldPrivate)
             .Field("m_BlocksRaycasts", &::QuarnEngine::UI::CanvasGroup::m_BlocksRaycasts, kFieldPrivate)
+            .Field("m_IgnoreParentGroups", &::QuarnEngine::UI::CanvasGroup::m_IgnoreParentGroups, kFieldPrivate)
             .Constructor()
             .Method<&::QuarnEngine::UI::CanvasGroup::get_alpha>("get_alpha")
             .Method<&::QuarnEngine::UI::CanvasGroup::set_alpha>("set_alpha")
@@ -392,11 +494,65 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::CanvasGroup::set_interactable>("set_interactable")
             .Method<&::QuarnEngine::UI::CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
             .Method<&::QuarnEngine::UI::CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
+            .Method<&::QuarnEngine::UI::CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups")
+            .Method<&::QuarnEngine::UI::CanvasGroup::set_ignoreParentGroups>("set_ignoreParentGroups")
+            .Method<&::QuarnEngine::UI::CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::QuarnEngine::UI::CanvasGroup::AllowsInteraction>("AllowsInteraction")
             .Method<&::QuarnEngine::UI::CanvasGroup::AllowsRaycasts>("AllowsRaycasts")
             .Method<&::QuarnEngine::UI::CanvasGroup::OnEnable>("OnEnable")
             .Method<&::QuarnEngine::UI::CanvasGroup::OnDisable>("OnDisable")
             .Method<&::QuarnEngine::UI::CanvasGroup::NotifyControlsBelow>("NotifyControlsBelow", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdate(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::CanvasUpdate>(image, "QuarnEngine.UI", "CanvasUpdate")
+            .EnumValue("Prelayout", ::QuarnEngine::UI::CanvasUpdate::Prelayout)
+            .EnumValue("Layout", ::QuarnEngine::UI::CanvasUpdate::Layout)
+            .EnumValue("PostLayout", ::QuarnEngine::UI::CanvasUpdate::PostLayout)
+            .EnumValue("PreRender", ::QuarnEngine::UI::CanvasUpdate::PreRender)
+            .EnumValue("LatePreRender", ::QuarnEngine::UI::CanvasUpdate::LatePreRender)
+            .EnumValue("MaxUpdateValue", ::QuarnEngine::UI::CanvasUpdate::MaxUpdateValue);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasElement(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ICanvasElement>(image, "QuarnEngine.UI", "ICanvasElement")
+            .Method<&::QuarnEngine::UI::ICanvasElement::Rebuild>("Rebuild", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::get_transform>("get_transform", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::LayoutComplete>("LayoutComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::GraphicUpdateComplete>("GraphicUpdateComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::ICanvasElement::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_IClipper(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::IClipper>(image, "QuarnEngine.UI", "IClipper")
+            .Method<&::QuarnEngine::UI::IClipper::PerformClipping>("PerformClipping", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ClipperRegistry(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ClipperRegistry>(image, "QuarnEngine.UI", "ClipperRegistry")
+            .StaticField("s_Instance", &::QuarnEngine::UI::ClipperRegistry::s_Instance, kFieldPrivate)
+            .Constructor()
+            .Method<&::QuarnEngine::UI::ClipperRegistry::get_instance>("get_instance")
+            .Method<&::QuarnEngine::UI::ClipperRegistry::Register>("Register")
+            .Method<&::QuarnEngine::UI::ClipperRegistry::Unregister>("Unregister")
+            .Method<&::QuarnEngine::UI::ClipperRegistry::Cull>("Cull");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdateRegistry(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::CanvasUpdateRegistry>(image, "QuarnEngine.UI", "CanvasUpdateRegistry")
+            .Field("m_PerformingLayout", &::QuarnEngine::UI::CanvasUpdateRegistry::m_PerformingLayout, kFieldPrivate)
+            .Field("m_PerformingGraphics", &::QuarnEngine::UI::CanvasUpdateRegistry::m_PerformingGraphics, kFieldPrivate)
+            .StaticField("s_Instance", &::QuarnEngine::UI::CanvasUpdateRegistry::s_Instance, kFieldPrivate)
+            .Constructor()
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::get_instance>("get_instance")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::RegisterForLayoutRebuild>("RegisterForLayoutRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::TryRegisterForLayoutRebuild>("TryRegisterForLayoutRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::RegisterForGraphicRebuild>("RegisterForGraphicRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::TryRegisterForGraphicRebuild>("TryRegisterForGraphicRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::UnregisterForRebuild>("UnregisterForRebuild")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::IsRebuildingLayout>("IsRebuildingLayout")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::IsRebuildingGraphics>("IsRebuildingGraphics")
+            .Method<&::QuarnEngine::UI::CanvasUpdateRegistry::PerformUpdate>("PerformUpdate");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_IPointerEnterHandler(Image* image)
     {
@@ -437,8 +593,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::BaseRaycaster::get_eventCamera>("get_eventCamera", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::BaseRaycaster::get_sortOrderPriority>("get_sortOrderPriority", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::BaseRaycaster::get_renderOrderPriority>("get_renderOrderPriority", kMethodPublic | kMethodVirtual)
-            .Method<&::QuarnEngine::UI::BaseRaycaster::OnEnable>("OnEnable")
-            .Method<&::QuarnEngine::UI::BaseRaycaster::OnDisable>("OnDisable");
+            .Method<&::QuarnEngine::UI::BaseRaycaster::OnEnable>("OnEnable", kMethodPublic | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::BaseRaycaster::OnDisable>("OnDisable", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_GraphicRaycaster(Image* image)
     {
@@ -461,27 +617,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::EventSystem::RaycastAll>("RaycastAll")
             .Method<&::QuarnEngine::UI::EventSystem::get_pixelDragThreshold>("get_pixelDragThreshold")
             .Method<&::QuarnEngine::UI::EventSystem::set_pixelDragThreshold>("set_pixelDragThreshold")
-            .Method<&::QuarnEngine::UI::EventSystem::OnEnable>("OnEnable", kMethodPrivate)
-            .Method<&::QuarnEngine::UI::EventSystem::OnDisable>("OnDisable", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasUpdate(Image* image)
-    {
-        DefineClass<::QuarnEngine::UI::CanvasUpdate>(image, "QuarnEngine.UI", "CanvasUpdate")
-            .EnumValue("Prelayout", ::QuarnEngine::UI::CanvasUpdate::Prelayout)
-            .EnumValue("Layout", ::QuarnEngine::UI::CanvasUpdate::Layout)
-            .EnumValue("PostLayout", ::QuarnEngine::UI::CanvasUpdate::PostLayout)
-            .EnumValue("PreRender", ::QuarnEngine::UI::CanvasUpdate::PreRender)
-            .EnumValue("LatePreRender", ::QuarnEngine::UI::CanvasUpdate::LatePreRender)
-            .EnumValue("MaxUpdateValue", ::QuarnEngine::UI::CanvasUpdate::MaxUpdateValue);
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasElement(Image* image)
-    {
-        DefineClass<::QuarnEngine::UI::ICanvasElement>(image, "QuarnEngine.UI", "ICanvasElement")
-            .Method<&::QuarnEngine::UI::ICanvasElement::Rebuild>("Rebuild", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::get_transform>("get_transform", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::LayoutComplete>("LayoutComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::GraphicUpdateComplete>("GraphicUpdateComplete", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::QuarnEngine::UI::ICanvasElement::IsDestroyed>("IsDestroyed", kMethodPublic | kMethodVirtual | kMethodAbstract);
+            .Method<&::QuarnEngine::UI::EventSystem::OnEnable>("OnEnable", kMethodPrivate | kMethodVirtual)
+            .Method<&::QuarnEngine::UI::EventSystem::OnDisable>("OnDisable", kMethodPrivate | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_InputField(Image* image)
     {
@@ -503,7 +640,18 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToWorldPointInRectangle>("ScreenPointToWorldPointInRectangle")
             .Method<&::QuarnEngine::RectTransformUtility::RectangleContainsScreenPoint>("RectangleContainsScreenPoint")
             .Method<&::QuarnEngine::RectTransformUtility::WorldToScreenPoint>("WorldToScreenPoint")
-            .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToRay>("ScreenPointToRay");
+            .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToRay>("ScreenPointToRay")
+            .Method<&::QuarnEngine::RectTransformUtility::FlipLayoutOnAxis>("FlipLayoutOnAxis")
+            .Method<&::QuarnEngine::RectTransformUtility::FlipLayoutAxes>("FlipLayoutAxes")
+            .Method<&::QuarnEngine::RectTransformUtility::GetTransposed>("GetTransposed")
+            .Method<&::QuarnEngine::RectTransformUtility::PixelAdjustPoint>("PixelAdjustPoint")
+            .Method<&::QuarnEngine::RectTransformUtility::PixelAdjustRect>("PixelAdjustRect");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_PropertySet(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::PropertySet>(image, "QuarnEngine.UI", "PropertySet")
+            .Constructor()
+            .Method<&::QuarnEngine::UI::PropertySet::SetColor>("SetColor");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Slider(Image* image)
     {
@@ -567,6 +715,27 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::UI::ToggleGroup::NotifyToggleOn>("NotifyToggleOn")
             .Method<&::QuarnEngine::UI::ToggleGroup::AnyTogglesOn>("AnyTogglesOn")
             .Method<&::QuarnEngine::UI::ToggleGroup::get_Count>("get_Count");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UISystemProfilerApi(Image* image)
+    {
+        DefineClass<::QuarnEngine::UISystemProfilerApi>(image, "QuarnEngine", "UISystemProfilerApi")
+            .Constructor()
+            .Method<&::QuarnEngine::UISystemProfilerApi::BeginSample>("BeginSample")
+            .Method<&::QuarnEngine::UISystemProfilerApi::EndSample>("EndSample")
+            .Method<&::QuarnEngine::UISystemProfilerApi::AddMarker>("AddMarker");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UISystemProfilerApi_SampleType(Image* image)
+    {
+        DefineClass<::QuarnEngine::UISystemProfilerApi::SampleType>(image, "", "SampleType")
+            .NestedIn(ClassOf<::QuarnEngine::UISystemProfilerApi>())
+            .EnumValue("Layout", ::QuarnEngine::UISystemProfilerApi::SampleType::Layout)
+            .EnumValue("Render", ::QuarnEngine::UISystemProfilerApi::SampleType::Render);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_IntervalItem(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::IntervalItem>(image, "QuarnEngine.UI", "IntervalItem")
+            .Method<&::QuarnEngine::UI::IntervalItem::get_rangeStart>("get_rangeStart", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::QuarnEngine::UI::IntervalItem::get_rangeEnd>("get_rangeEnd", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UIElements_ScheduledItem(Image* image)
     {
@@ -705,6 +874,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_BaseEventData(image);
         Define_QuarnEngine_UI_PointerEventData(image);
         Define_QuarnEngine_UI_PointerEventData_InputButton(image);
+        Define_QuarnEngine_UI_UIBehaviour(image);
         Define_QuarnEngine_UI_Graphic(image);
         Define_QuarnEngine_UI_Image(image);
         Define_QuarnEngine_UI_Selectable(image);
@@ -712,8 +882,17 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_Selectable_SelectionState(image);
         Define_QuarnEngine_UI_Selectable_NavigationMode(image);
         Define_QuarnEngine_UI_Button(image);
+        Define_QuarnEngine_RenderMode(image);
+        Define_QuarnEngine_AdditionalCanvasShaderChannels(image);
+        Define_QuarnEngine_CanvasRenderer(image);
         Define_QuarnEngine_UI_Canvas(image);
+        Define_QuarnEngine_UI_ICanvasRaycastFilter(image);
         Define_QuarnEngine_UI_CanvasGroup(image);
+        Define_QuarnEngine_UI_CanvasUpdate(image);
+        Define_QuarnEngine_UI_ICanvasElement(image);
+        Define_QuarnEngine_UI_IClipper(image);
+        Define_QuarnEngine_UI_ClipperRegistry(image);
+        Define_QuarnEngine_UI_CanvasUpdateRegistry(image);
         Define_QuarnEngine_UI_IPointerEnterHandler(image);
         Define_QuarnEngine_UI_IPointerExitHandler(image);
         Define_QuarnEngine_UI_IPointerClickHandler(image);
@@ -723,14 +902,16 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_UI_BaseRaycaster(image);
         Define_QuarnEngine_UI_GraphicRaycaster(image);
         Define_QuarnEngine_UI_EventSystem(image);
-        Define_QuarnEngine_UI_CanvasUpdate(image);
-        Define_QuarnEngine_UI_ICanvasElement(image);
         Define_QuarnEngine_UI_InputField(image);
         Define_QuarnEngine_RectTransformUtility(image);
+        Define_QuarnEngine_UI_PropertySet(image);
         Define_QuarnEngine_UI_Slider(image);
         Define_QuarnEngine_UI_Text(image);
         Define_QuarnEngine_UI_Toggle(image);
         Define_QuarnEngine_UI_ToggleGroup(image);
+        Define_QuarnEngine_UISystemProfilerApi(image);
+        Define_QuarnEngine_UISystemProfilerApi_SampleType(image);
+        Define_QuarnEngine_UI_IntervalItem(image);
         Define_QuarnEngine_UIElements_ScheduledItem(image);
         Define_QuarnEngine_UIElements_Scheduler(image);
         Define_QuarnEngine_UIElements_StyleSheet(image);

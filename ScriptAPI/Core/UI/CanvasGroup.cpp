@@ -16,8 +16,12 @@ template <bool (CanvasGroup::*Allows)()> bool EveryGroupAbove(ScriptRuntime::Ref
     for (ScriptRuntime::Ref<Transform> at = component->get_transform(); at; at = at->get_parent())
     {
         ScriptRuntime::Ref<CanvasGroup> group = at->GetComponent<CanvasGroup>();
-        if (group && group->get_isActiveAndEnabled() && !(group.Get()->*Allows)())
+        if (!group || !group->get_isActiveAndEnabled())
+            continue;
+        if (!(group.Get()->*Allows)())
             return false;
+        if (group->get_ignoreParentGroups())
+            break;
     }
     return true;
 }
@@ -28,6 +32,14 @@ void CanvasGroup::set_interactable(bool value)
     if (m_Interactable == value)
         return;
     m_Interactable = value;
+    NotifyControlsBelow();
+}
+
+void CanvasGroup::set_ignoreParentGroups(bool value)
+{
+    if (m_IgnoreParentGroups == value)
+        return;
+    m_IgnoreParentGroups = value;
     NotifyControlsBelow();
 }
 

@@ -3,13 +3,24 @@
 // is drawn), whether the controls below may be interacted with and whether the graphics below take ray
 // casts. Only enabled groups on active objects count; every such group on the control's own object and
 // its ancestors must allow it. A change of interactable tells the selectable controls below, so their
-// state (disabled or not) follows at once. The script side of the engine's canvas group, kept as a
-// script component as the image is. Main thread.
+// state (disabled or not) follows at once. A group that ignores its parent groups is the last one that
+// counts on the way up. As a ray-cast filter it lets a hit through wherever it blocks ray casts. The
+// script side of the engine's canvas group, kept as a script component as the image is. Main thread.
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace QuarnEngine::UI
 {
-class CanvasGroup : public MonoBehaviour
+// A component that may veto a graphic's ray-cast hit at a screen point.
+class ICanvasRaycastFilter
+{
+    SCRIPT_INTERFACE(ICanvasRaycastFilter)
+
+public:
+    virtual bool IsRaycastLocationValid(Vector2 sp, ScriptRuntime::Ref<Camera> eventCamera) = 0;
+};
+
+class CanvasGroup : public MonoBehaviour, public ICanvasRaycastFilter
 {
     SCRIPT_CLASS(CanvasGroup, MonoBehaviour)
 
@@ -20,6 +31,10 @@ public:
     void set_interactable(bool value);
     bool get_blocksRaycasts() { return m_BlocksRaycasts; }
     void set_blocksRaycasts(bool value) { m_BlocksRaycasts = value; }
+    bool get_ignoreParentGroups() { return m_IgnoreParentGroups; }
+    void set_ignoreParentGroups(bool value);
+    // The same answer for every point and camera: whether the group blocks ray casts.
+    bool IsRaycastLocationValid(Vector2 sp, ScriptRuntime::Ref<Camera> eventCamera) override { return m_BlocksRaycasts; }
 
     // Whether every counting group from the component's object up allows interaction (ray casts).
     static bool AllowsInteraction(ScriptRuntime::Ref<Component> component);
@@ -35,5 +50,6 @@ private:
     float m_Alpha = 1.0f;
     bool m_Interactable = true;
     bool m_BlocksRaycasts = true;
+    bool m_IgnoreParentGroups = false;
 };
 } // namespace QuarnEngine::UI

@@ -4,15 +4,15 @@
 // previous selection's selectable controls that they lost it and the new one's that they have it; a
 // selection made while one is in progress is refused with an error. RaycastAll asks every enabled ray caster, in the order they were enabled, for its hits.
 // Main thread.
-#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/UI/UIBehaviour.h"
 #include "ScriptAPI/Core/UI/EventData.h"
 #include "ScriptAPI/Core/UI/Raycasters.h"
 
 namespace QuarnEngine::UI
 {
-class EventSystem : public MonoBehaviour
+class EventSystem : public UIBehaviour
 {
-    SCRIPT_CLASS(EventSystem, MonoBehaviour)
+    SCRIPT_CLASS(EventSystem, UIBehaviour)
 
 public:
     // The first enabled event system, or null.
@@ -34,8 +34,8 @@ public:
     SCRIPT_HIDDEN static void UnregisterRaycaster(BaseRaycaster* raycaster);
 
 private:
-    void OnEnable();
-    void OnDisable();
+    void OnEnable() override;
+    void OnDisable() override;
 
     ScriptRuntime::Ref<GameObject> m_CurrentSelected;
     bool m_Selecting = false;

@@ -4,22 +4,22 @@
 // were given. The enabled graphics are listed in the order they were enabled, for the graphic ray
 // caster (the one enabled last is on top). Main thread.
 #include "ScriptAPI/Core/Color.h"
-#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/UI/UIBehaviour.h"
 
 #include <vector>
 
 namespace QuarnEngine::UI
 {
-class Graphic : public MonoBehaviour
+class Graphic : public UIBehaviour
 {
-    SCRIPT_CLASS(Graphic, MonoBehaviour)
+    SCRIPT_CLASS(Graphic, UIBehaviour)
 
 public:
     Color get_color() { return m_Color; }
     void set_color(Color value) { m_Color = value; }
 
-    void OnEnable();
-    void OnDisable();
+    void OnEnable() override;
+    void OnDisable() override;
     SCRIPT_HIDDEN static const std::vector<Graphic*>& GetEnabledGraphics();
 
 private:

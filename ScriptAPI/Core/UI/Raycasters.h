@@ -6,7 +6,7 @@
 // graphics below a canvas group that does not block ray casts. A result
 // names the hit game object, its caster and its depth (0 the top-most of that caster). A caster also
 // names its event camera and its sort-order and render-order priorities. Main thread.
-#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/UI/UIBehaviour.h"
 #include "ScriptAPI/Core/UI/EventData.h"
 
 #include <cstdint>
@@ -15,9 +15,9 @@ namespace QuarnEngine::UI
 {
 using RaycastResults = System::Collections::Generic::List<RaycastResult>;
 
-class BaseRaycaster : public MonoBehaviour
+class BaseRaycaster : public UIBehaviour
 {
-    SCRIPT_CLASS(BaseRaycaster, MonoBehaviour)
+    SCRIPT_CLASS(BaseRaycaster, UIBehaviour)
 
 public:
     // Appends this caster's hits at the event's position.
@@ -30,8 +30,8 @@ public:
 
     static constexpr int32_t kLowestPriority = INT32_MIN;
 
-    void OnEnable();
-    void OnDisable();
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class GraphicRaycaster : public BaseRaycaster

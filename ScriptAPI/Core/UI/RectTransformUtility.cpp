@@ -1,5 +1,8 @@
 #include "ScriptAPI/Core/UI/RectTransformUtility.h"
 
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
+#include "StandIns/ScriptRuntime/InternalCalls.h"
+
 #include <cmath>
 
 namespace QuarnEngine
@@ -8,7 +11,22 @@ namespace
 {
 // How far in front of the view plane an overlay ray starts.
 constexpr float kOverlayRayBack = 100.0f;
+
+// The canvas module's natives, by the types their binding rows will give them.
+using PixelAdjustPointCall = void(const Vector2* point, ScriptingObjectPtr elementTransform, ScriptingObjectPtr canvas,
+                                  Vector2* result);
+using PixelAdjustRectCall = void(ScriptingObjectPtr rectTransform, ScriptingObjectPtr canvas, Rect* result);
+constinit ScriptRuntime::InternalCall<PixelAdjustPointCall> s_PixelAdjustPoint(
+    "QuarnEngine.RectTransformUtility::PixelAdjustPoint_Injected(QuarnEngine.Vector2&,QuarnEngine.Transform,QuarnEngine.Canvas,QuarnEngine.Vector2&)");
+constinit ScriptRuntime::InternalCall<PixelAdjustRectCall> s_PixelAdjustRect(
+    "QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected(QuarnEngine.RectTransform,QuarnEngine.Canvas,QuarnEngine.Rect&)");
+
+Vector2 Flipped(Vector2 value, int32_t axis)
+{
+    value.set_Item(axis, -value.get_Item(axis));
+    return value;
 }
+} // namespace
 
 Ray RectTransformUtility::ScreenPointToRay(ScriptRuntime::Ref<Camera> cam, Vector2 screenPoint)
 {
@@ -62,5 +80,62 @@ Vector2 RectTransformUtility::WorldToScreenPoint(ScriptRuntime::Ref<Camera> cam,
         return Vector2{worldPoint.x, worldPoint.y};
     Vector3 screen = cam->WorldToScreenPoint(worldPoint);
     return Vector2{screen.x, screen.y};
+}
+void RectTransformUtility::FlipLayoutOnAxis(ScriptRuntime::Ref<RectTransform> rect, int32_t axis, bool keepPositioning,
+                                            bool recursive)
+{
+    if (!rect)
+        return;
+    if (recursive)
+        for (int32_t i = 0; i < rect->get_childCount(); ++i)
+            if (ScriptRuntime::Ref<RectTransform> child = ScriptRuntime::As<RectTransform>(rect->GetChild(i)))
+                FlipLayoutOnAxis(child, axis, false, true);
+
+    Vector2 pivot = rect->get_pivot();
+    pivot.set_Item(axis, 1.0f - pivot.get_Item(axis));
+    rect->set_pivot(pivot);
+    if (keepPositioning)
+        return;
+    rect->set_anchoredPosition(Flipped(rect->get_anchoredPosition(), axis));
+    Vector2 anchorMin = rect->get_anchorMin();
+    Vector2 anchorMax = rect->get_anchorMax();
+    const float min = anchorMin.get_Item(axis);
+    anchorMin.set_Item(axis, 1.0f - anchorMax.get_Item(axis));
+    anchorMax.set_Item(axis, 1.0f - min);
+    rect->set_anchorMin(anchorMin);
+    rect->set_anchorMax(anchorMax);
+}
+
+void RectTransformUtility::FlipLayoutAxes(ScriptRuntime::Ref<RectTransform> rect, bool keepPositioning, bool recursive)
+{
+    if (!rect)
+        return;
+    if (recursive)
+        for (int32_t i = 0; i < rect->get_childCount(); ++i)
+            if (ScriptRuntime::Ref<RectTransform> child = ScriptRuntime::As<RectTransform>(rect->GetChild(i)))
+                FlipLayoutAxes(child, false, true);
+
+    rect->set_pivot(GetTransposed(rect->get_pivot()));
+    rect->set_sizeDelta(GetTransposed(rect->get_sizeDelta()));
+    if (keepPositioning)
+        return;
+    rect->set_anchoredPosition(GetTransposed(rect->get_anchoredPosition()));
+    rect->set_anchorMin(GetTransposed(rect->get_anchorMin()));
+    rect->set_anchorMax(GetTransposed(rect->get_anchorMax()));
+}
+
+Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, ScriptRuntime::Ref<Transform> elementTransform,
+                                               ScriptRuntime::Ref<UI::Canvas> canvas)
+{
+    Vector2 result{};
+    s_PixelAdjustPoint(&point, elementTransform.Get(), canvas.Get(), &result);
+    return result;
+}
+
+Rect RectTransformUtility::PixelAdjustRect(ScriptRuntime::Ref<RectTransform> rectTransform, ScriptRuntime::Ref<UI::Canvas> canvas)
+{
+    Rect result{};
+    s_PixelAdjustRect(rectTransform.Get(), canvas.Get(), &result);
+    return result;
 }
 } // namespace QuarnEngine

@@ -58,11 +58,6 @@ void Selectable::set_interactable(bool value)
     EvaluateAndTransition();
 }
 
-bool Selectable::IsActive()
-{
-    return get_isActiveAndEnabled();
-}
-
 bool Selectable::IsInteractable()
 {
     return m_Interactable && CanvasGroup::AllowsInteraction(ScriptRuntime::Ref<Component>(this));

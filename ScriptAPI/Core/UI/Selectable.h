@@ -6,16 +6,16 @@
 // set, tints the target graphic with that state's colour times the multiplier. The enabled controls are
 // listed (allSelectables) in the order they were enabled. Main thread.
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
-#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/UI/EventData.h"
 #include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/Core/UI/UIBehaviour.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 namespace QuarnEngine::UI
 {
-class Selectable : public MonoBehaviour
+class Selectable : public UIBehaviour
 {
-    SCRIPT_CLASS(Selectable, MonoBehaviour)
+    SCRIPT_CLASS(Selectable, UIBehaviour)
 
 public:
     enum class Transition : int32_t
@@ -57,12 +57,10 @@ public:
     void set_navigationMode(NavigationMode value) { m_NavigationMode = value; }
     SelectionState get_currentSelectionState() { return m_State; }
 
-    // Enabled on an active object.
-    virtual bool IsActive();
     // The own flag, and every canvas group above allowing interaction.
     bool IsInteractable();
     // A canvas group above changed: the state is evaluated again.
-    void OnCanvasGroupChanged() { EvaluateAndTransition(); }
+    void OnCanvasGroupChanged() override { EvaluateAndTransition(); }
     // Makes this control the event system's selection (nothing without one or while it is selecting).
     virtual void Select();
     // Every enabled selectable control, in the order they were enabled; a new list each call.
@@ -75,8 +73,8 @@ public:
     virtual void OnDeselect(ScriptRuntime::Ref<BaseEventData> eventData);
 
 protected:
-    virtual void OnEnable();
-    virtual void OnDisable();
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     SCRIPT_HIDDEN void EvaluateAndTransition();

@@ -1,0 +1,96 @@
+#pragma once
+// Script classes the canvas UI tests register and rebuild: a canvas element that writes each call it
+// gets to one shared log and can act from its Rebuild (register another element, throw, unregister
+// itself), a clipper that writes to the same log, and an interval item. The module
+// "CanvasUpdateTests.dll" is generated from this header (Tests/Generated/CanvasUpdateTestScripts.cpp).
+#include "ScriptAPI/Core/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/Core/UI/UIBehaviour.h"
+#include "ScriptAPI/Core/UI/Utility/CenteredIntervalTree.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace CanvasUpdateTestScripts
+{
+// "<name>:<call>" per call, e.g. "A:Rebuild0", "A:LayoutComplete", "Mask:PerformClipping".
+inline std::vector<std::string>& CallLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
+class RecordingElement : public QuarnEngine::UI::UIBehaviour, public QuarnEngine::UI::ICanvasElement
+{
+    SCRIPT_CLASS(RecordingElement, QuarnEngine::UI::UIBehaviour)
+
+public:
+    void Rebuild(QuarnEngine::UI::CanvasUpdate executing) override
+    {
+        Record("Rebuild" + std::to_string(static_cast<int32_t>(executing)));
+        if (m_OnRebuild)
+            m_OnRebuild(executing);
+    }
+    ScriptRuntime::Ref<QuarnEngine::Transform> get_transform() override { return QuarnEngine::Component::get_transform(); }
+    void LayoutComplete() override
+    {
+        Record("LayoutComplete");
+        if (m_OnLayoutComplete)
+            m_OnLayoutComplete();
+    }
+    void GraphicUpdateComplete() override { Record("GraphicUpdateComplete"); }
+    bool IsDestroyed() override { return UIBehaviour::IsDestroyed(); }
+
+    SCRIPT_HIDDEN void Record(const std::string& call) { CallLog().push_back(m_Label + ":" + call); }
+
+protected:
+    // The engine's messages, by the UI behaviour's hooks (logged while m_RecordHooks is set).
+    void OnBeforeTransformParentChanged() override { RecordHook("OnBeforeTransformParentChanged"); }
+    void OnTransformParentChanged() override { RecordHook("OnTransformParentChanged"); }
+    void OnRectTransformDimensionsChange() override { RecordHook("OnRectTransformDimensionsChange"); }
+    void OnDisable() override { RecordHook("OnDisable"); }
+    void OnEnable() override { RecordHook("OnEnable"); }
+    SCRIPT_HIDDEN void RecordHook(const char* call)
+    {
+        if (m_RecordHooks)
+            Record(call);
+    }
+
+public:
+
+    SCRIPT_HIDDEN std::string m_Label;
+    SCRIPT_HIDDEN bool m_RecordHooks = false;
+    // Runs after each Rebuild is logged.
+    SCRIPT_HIDDEN std::function<void(QuarnEngine::UI::CanvasUpdate)> m_OnRebuild;
+    // Runs after each LayoutComplete is logged.
+    SCRIPT_HIDDEN std::function<void()> m_OnLayoutComplete;
+};
+
+class RecordingClipper : public System::Object, public QuarnEngine::UI::IClipper
+{
+    SCRIPT_CLASS(RecordingClipper, System::Object)
+
+public:
+    void PerformClipping() override { CallLog().push_back(m_Label + ":PerformClipping"); }
+
+    SCRIPT_HIDDEN std::string m_Label;
+};
+
+class Interval : public System::Object, public QuarnEngine::UI::IntervalItem
+{
+    SCRIPT_CLASS(Interval, System::Object)
+
+public:
+    int64_t get_rangeStart() override { return m_Start; }
+    int64_t get_rangeEnd() override { return m_End; }
+
+    int64_t m_Start = 0;
+    int64_t m_End = 0;
+    int32_t m_Id = 0;
+};
+
+// The module "CanvasUpdateTests.dll", after the core module; once.
+void RegisterCanvasUpdateTestScripts();
+} // namespace CanvasUpdateTestScripts
