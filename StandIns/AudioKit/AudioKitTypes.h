@@ -289,6 +289,8 @@ struct AudioKitSettings
     int32_t failingInits = 0;
     bool initsFailNoSound = false;
     bool refuseSpeakerMode = false; // setSpeakerMode of anything but stereo answers kResultOutputFormat
+    // setSoftwareFormat of any rate but the current driver's output rate answers kResultOutputFormat.
+    bool refuseRatesButDriver = false;
     Result playResult = kResultOk;  // playSound answers this (kResultNotReady, kResultChannelAlloc)
     int32_t driverSelectResult = kResultOk; // setDriver answers this
     int32_t deviceListChangeAtUpdate = 0;    // the Nth update raises the device-list callback (0 never)
