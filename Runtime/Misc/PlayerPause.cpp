@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerPause.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Scripting/IAudio.h"
 #include "Runtime/Settings/BuildSettings.h"
 
 namespace PlayerPauseCpp
@@ -20,9 +21,11 @@ void SetPlayerPause(int32_t newState, bool notify)
         return;
     if (GetBuildSettingsIfPresent() == nullptr)
         return;
-    // The audio module, the playables, the time manager and the screen manager would hear of the
-    // change here; none of them pauses anything in this player.
+    // The playables, the time manager and the screen manager would hear of the change here too; none
+    // of them pauses anything in this player.
     s_PauseState = newState;
+    if (IAudio* audio = GetAudioModule())
+        audio->SetApplicationPause(newState != 0);
     if (notify && (newState == 0 || newState == 2))
         GetGlobalCallbacks().playerPauseChanged.Invoke(newState == 2);
 }
