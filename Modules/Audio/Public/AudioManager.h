@@ -1,19 +1,11 @@
 #pragma once
-// AudioManager (class ID 11): the project's audio settings, a global game manager in slot 3 of the
-// manager table, and the owner of the audio kit's system for the whole run. It starts the system with
-// three output attempts (normal, safe, no sound), builds the master group's four child groups every
-// sound is routed into, runs the frame and fixed-step updates, keeps the pause state and the DSP clock
-// without paused time, follows output-device and configuration changes, and resets the system when
-// the configuration changes. Kit calls whose failure is only reported go through AudioKitCheck.h; the
-// ones that change the flow through CheckKitResult. Every query answers a neutral value (0, false,
-// null) while there is no kit system.
-//
-// The registries of sources, listeners, scheduled sources, mixers, playable outputs and reverb zones
-// are here empty: those classes link themselves in when they exist. The sound manager's slot is null
-// until the sound manager exists; then the sound-creating calls answer null.
-//
-// Threads: main thread. The kit calls the memory callbacks from any of its threads and the file
-// callbacks from its stream thread; the master effect runs on the kit's mixer thread.
+// AudioManager (class ID 11): the project's audio settings, a global game manager in slot 3, and the
+// owner of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
+// attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
+// output devices and configuration-changed resets. Every query answers 0, false or null while there is
+// no kit system. No sources, listeners, mixers or reverb zones exist yet: the updates visit none.
+// Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
+// callbacks from its stream thread and the master effect on its mixer thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Core/Containers/String.h"

@@ -4,6 +4,7 @@
 
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -210,11 +211,7 @@ void AudioManager::BeginRecording()
 
 bool AudioManager::StopRecording()
 {
-    if (!m_IsRecording)
-    {
-        LogWithMode(kModeError, "Error: AudioRender.Stop() called while system was not recording.", kSourceFile, 0);
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!m_IsRecording, false, "Error: AudioRender.Stop() called while system was not recording.");
     // The kit keeps rendering into the output it was started on: the normal output is the one in use.
     int32_t output = m_RecorderSavedOutput;
     CheckKitResult(m_FMODSystem->getOutput(&output), "FMOD failed to switch back to normal output ... ", kSourceFile, 590);

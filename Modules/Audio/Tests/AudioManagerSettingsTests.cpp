@@ -156,7 +156,9 @@ TEST_F(AudioManagerTest, SettingsDescribeTheirFieldsInStoredOrder)
     {
         fields.push_back(std::string(child.Name()) + ":" + child.Type());
         if (std::string(child.Name()) == "m_VirtualizeEffects")
+        {
             EXPECT_NE(child.GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
+        }
     }
     const std::vector<std::string> expected = {
         "m_Volume:float",

@@ -78,7 +78,9 @@ TEST_F(AudioManagerTest, StartupFallsBackThroughTheOutputAttemptsWhenTheKitRefus
         EXPECT_NE(manager.GetChannelGroup_NoFX_UseVolume(), nullptr);
         EXPECT_EQ(Messages(), c.messages);
         if (c.console != nullptr)
+        {
             EXPECT_NE(Console().find(c.console), std::string::npos) << Console();
+        }
     }
 }
 

@@ -14,8 +14,6 @@
 
 namespace AudioTests
 {
-namespace
-{
 class AudioModuleTest : public AudioManagerTest
 {
 protected:
@@ -32,6 +30,8 @@ protected:
     IAudio& Audio() { return *GetAudioModule(); }
 };
 
+namespace
+{
 class RecordingPlayer : public AudioVideoPlayer
 {
 public:
