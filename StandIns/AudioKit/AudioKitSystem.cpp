@@ -188,9 +188,10 @@ Result System::setDriver(int32_t driver)
     getNumDrivers(&count);
     if (driver < -1 || driver >= count)
         return kResultInvalidParam;
-    if (m_Impl->settings.driverSelectResult != kResultOk)
-        return m_Impl->settings.driverSelectResult;
     m_Impl->driver = driver < 0 ? 0 : driver;
+    const AudioKitSettings& settings = m_Impl->settings;
+    if (settings.driverSelectResult != kResultOk && (settings.failingDriver < 0 || settings.failingDriver == m_Impl->driver))
+        return settings.driverSelectResult;
     return kResultOk;
 }
 

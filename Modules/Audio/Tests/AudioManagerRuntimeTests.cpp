@@ -124,15 +124,22 @@ TEST_F(AudioManagerTest, OutputDeviceIsSelectedByItsIdentifier)
 TEST_F(AudioManagerTest, OutputDeviceSelectionAnswersWithoutSelectingOrRestoresWhenTheKitFails)
 {
     AudioKit::AudioKitSettings drivers = ThreeDrivers();
-    drivers.driverSelectResult = AudioKit::kResultOutputInit; // every selection fails as the output's init
+    drivers.driverSelectResult = AudioKit::kResultOutputInit;
+    drivers.failingDriver = 1; // its output fails to open
     AudioManager& manager = StartManager(drivers);
     ASSERT_NE(manager.GetFMODSystem(), nullptr);
-    const AudioManager::DeviceIdentifier current = IdentifierOfDriver(drivers, 0);
-    EXPECT_TRUE(manager.SetOutputDevice(&current)) << "the current driver: nothing to select";
-    EXPECT_FALSE(manager.IsConfigurationChangePending());
     const AudioManager::DeviceIdentifier first = IdentifierOfDriver(drivers, 1);
     EXPECT_FALSE(manager.SetOutputDevice(&first));
-    EXPECT_EQ(DriverOf(manager), 0) << "the previous driver stays";
+    EXPECT_EQ(DriverOf(manager), 0) << "the previous driver is selected again";
+    EXPECT_FALSE(manager.IsConfigurationChangePending());
+    EXPECT_TRUE(manager.GetCurrentOutputDevice().IsZero());
+
+    const AudioManager::DeviceIdentifier second = IdentifierOfDriver(drivers, 2);
+    ASSERT_TRUE(manager.SetOutputDevice(&second));
+    manager.Update();
+    ASSERT_FALSE(manager.IsConfigurationChangePending());
+    // A selection would mark the configuration changed.
+    EXPECT_TRUE(manager.SetOutputDevice(&second)) << "the current driver: nothing to select";
     EXPECT_FALSE(manager.IsConfigurationChangePending());
 }
 
