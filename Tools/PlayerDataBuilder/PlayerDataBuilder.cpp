@@ -125,7 +125,8 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     kinds.push_back(0);
     for (const char* module :
          {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
-          "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll"})
+          "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
+          "QuarnEngine.AudioModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);

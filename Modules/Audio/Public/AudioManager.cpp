@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Generated/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,6 +14,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -700,7 +702,12 @@ void AudioManager::InvokeConfigurationChanged()
     m_ConfigChangedByDevice = false;
     const int32_t depth = m_ConfigCallbackDepth++;
     if (depth < AudioManagerCpp::kRecursionDepthLimit)
+    {
         GetGlobalCallbacks().audioConfigurationChanged.Invoke(deviceWasChanged);
+        // Scripts hear it through AudioSettings, while script assemblies are loaded.
+        if (GetLoadedCoreScriptingClasses() != nullptr)
+            Scripting::QuarnEngine::AudioSettingsProxy::InvokeOnAudioConfigurationChanged(deviceWasChanged);
+    }
     else
         LogWithMode(kModeError,
                     "It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have "

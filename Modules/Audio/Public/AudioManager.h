@@ -139,8 +139,9 @@ public:
     static AudioKit::Result OnDeviceEvent(AudioKit::System* system, int32_t type, void* data1, void* data2);
 
     // --- configuration changes ---
-    // When a change is pending: raises the engine-wide audio-configuration callbacks with whether a
-    // device change caused it. A third nested notice is refused.
+    // When a change is pending: raises the engine-wide audio-configuration callbacks and the script
+    // event (AudioSettings.OnAudioConfigurationChanged) with whether a device change caused it. A
+    // third nested notice is refused.
     void InvokeConfigurationChanged();
     bool IsConfigurationChangePending() const { return m_ConfigChangedPending; }
 
