@@ -72,7 +72,7 @@ void AudioModule::FixedUpdate()
 
 void AudioModule::Update()
 {
-    // The sound manager's update follows once the manager has one.
+    // The sound manager's update would follow; this build has no sound manager.
     if (AudioManager* manager = GetAudioManager())
         manager->Update();
 }

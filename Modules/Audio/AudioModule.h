@@ -52,7 +52,7 @@ public:
                                        int32_t audioType) override;
     // True for an extension of a known audio type other than MPEG ("ogg", "wav", "it", "xm", "s3m", "mod").
     bool CanStreamFromURL(const char* url) override;
-    // The script filters answer null and do nothing until script audio filters exist.
+    // This build has no script audio filters: these answer null and do nothing.
     AudioKit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override;
     AudioCustomFilter* CreateCustomFilter(ScriptBehaviourHooksHost& behaviour) override;
     void DestroyCustomFilter(AudioCustomFilter* filter) override;
@@ -64,7 +64,7 @@ public:
     void AwakeAudioManager(int32_t awakeMode) override;
     void SetOutputDevice(const void* deviceIdentifier) override;
     void SetPreferredOutputDevice(const void* deviceIdentifier) override;
-    // The sample providers answer false, nothing and 0 until sample providers exist.
+    // This build has no sample providers: these answer false, nothing and 0.
     bool AcquireSampleProvider(uint32_t providerID, AudioSampleProvider** slot) override;
     bool SampleProviderExists(uint32_t providerID) override;
     void SetSampleProviderEnabled(AudioSampleProvider* provider, bool enabled) override;

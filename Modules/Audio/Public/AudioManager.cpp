@@ -310,7 +310,7 @@ bool AudioManager::StartAudioSystem(int32_t outputType)
     m_ActiveAudioConfig.dspBufferSize = m_DSPBufferSize;
     m_ActiveAudioConfig.virtualVoiceCount = m_VirtualVoiceCount;
     m_ActiveAudioConfig.realVoiceCount = m_RealVoiceCount;
-    // The sound manager joins here once it exists.
+    // The sound manager would be made here; this build has none (m_SoundManager stays null).
     return true;
 }
 
@@ -504,7 +504,7 @@ void AudioManager::ShutdownAudioSystem()
     if (m_IsRecording)
         StopRecording();
     // Sources, listeners, zones, mixers, playable outputs, sample-provider channels and clips release
-    // their kit objects here once they exist.
+    // their kit objects here; this build has none of them.
     ReleaseChannelGroups();
     m_SoundManager = nullptr;
     m_FMODSystem->close();
@@ -574,7 +574,8 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Mixers update here, and listeners, sources and reverb zones after the scheduled sources.
+    // Mixers would update first, and listeners, sources and reverb zones after the scheduled sources;
+    // this build has none of them.
     StartScheduledSources();
 
     EffectHostState& host = GetEffectHostState();
@@ -598,7 +599,7 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    // Every listener's fixed step, then every active source's, once they exist.
+    // Every listener's fixed step, then every active source's: this build has neither.
 }
 
 // ---- pause and DSP time ----
@@ -638,7 +639,7 @@ void AudioManager::UpdatePauseState()
         m_PausedTicks += clock - m_PauseStartTick;
         m_PauseStartTick = 0;
     }
-    // Every active source re-applies its pause state here once sources exist.
+    // Every active source would re-apply its pause state here; this build has no sources.
 }
 
 uint64_t AudioManager::GetDSPClock()
@@ -687,8 +688,8 @@ uint64_t AudioManager::ScheduledStartTick(double time, uint32_t outputRate, uint
 
 void AudioManager::StartScheduledSources()
 {
-    // Each scheduled source with a channel gets its start tick (ScheduledStartTick) as the channel's
-    // DSP-clock start delay and joins the active sources, once sources exist.
+    // Each scheduled source with a channel would take its start tick (ScheduledStartTick) as the
+    // channel's DSP-clock start delay and join the active sources; this build has no sources.
 }
 
 // ---- configuration changes ----

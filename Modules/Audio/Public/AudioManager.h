@@ -3,7 +3,7 @@
 // owner of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
 // attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
 // output devices and configuration-changed resets. Every query answers 0, false or null while there is
-// no kit system. No sources, listeners, mixers or reverb zones exist yet: the updates visit none.
+// no kit system. This build has no sources, listeners, mixers or reverb zones for the updates to visit.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Runtime/BaseClasses/GameManager.h"
