@@ -310,6 +310,10 @@ bool AudioManager::StartAudioSystem(int32_t outputType)
     m_ActiveAudioConfig.dspBufferSize = m_DSPBufferSize;
     m_ActiveAudioConfig.virtualVoiceCount = m_VirtualVoiceCount;
     m_ActiveAudioConfig.realVoiceCount = m_RealVoiceCount;
+    // A started system's clock begins at 0: ticks paused on an earlier one no longer apply.
+    m_PausedTicks = 0;
+    m_PauseStartTick = 0;
+    m_PauseStarted = m_IsListenerPaused || m_IsApplicationPaused;
     // The sound manager would be made here; this build has none (m_SoundManager stays null).
     return true;
 }
@@ -539,6 +543,7 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
     {
         StartAudioSystem(AudioKit::kOutputTypeAutoDetect);
         m_IsListenerPaused = false;
+        UpdatePauseState();
         if (m_FMODSystem == nullptr)
             return;
     }
@@ -629,15 +634,20 @@ void AudioManager::SetApplicationPause(bool pause)
 void AudioManager::UpdatePauseState()
 {
     const uint64_t clock = GetDSPClock();
+    // A flag rather than a zero start tick marks the pause: a pause can begin at tick 0.
     if (m_IsListenerPaused || m_IsApplicationPaused)
     {
-        if (m_PauseStartTick == 0)
+        if (!m_PauseStarted)
+        {
             m_PauseStartTick = clock;
+            m_PauseStarted = true;
+        }
     }
-    else if (m_PauseStartTick != 0)
+    else if (m_PauseStarted)
     {
         m_PausedTicks += clock - m_PauseStartTick;
         m_PauseStartTick = 0;
+        m_PauseStarted = false;
     }
     // Every active source would re-apply its pause state here; this build has no sources.
 }
@@ -657,7 +667,7 @@ double AudioManager::GetDSPTime()
     const int32_t rate = GetOutputSampleRate();
     if (rate <= 0)
         return 0.0;
-    const uint64_t now = (m_IsListenerPaused || m_IsApplicationPaused) ? m_PauseStartTick : GetDSPClock();
+    const uint64_t now = m_PauseStarted ? m_PauseStartTick : GetDSPClock();
     return static_cast<double>(now - m_PausedTicks) / static_cast<double>(rate);
 }
 

@@ -250,6 +250,7 @@ private:
     int32_t m_LastErrorCode = 0;
     uint64_t m_PausedTicks = 0;
     uint64_t m_PauseStartTick = 0;
+    bool m_PauseStarted = false;
     int32_t m_DefaultDSPBufferLength = 0;
     SoundManager* m_SoundManager = nullptr;
     bool m_ConfigChangedPending = false;

@@ -72,6 +72,60 @@ TEST_F(AudioManagerTest, DSPTimeCountsOnePauseWhenBothPausesOverlap)
     EXPECT_EQ(manager.GetPausedTicks(), 3u * kBlock);
 }
 
+TEST_F(AudioManagerTest, DSPTimeExcludesAPauseThatBeganBeforeTheFirstBlock)
+{
+    AudioManager& manager = StartManager();
+    AudioKit::System& kit = *manager.GetFMODSystem();
+    ASSERT_EQ(manager.GetDSPClock(), 0u);
+    manager.SetApplicationPause(true);
+    kit.mixBlocks(3);
+    EXPECT_EQ(manager.GetDSPTime(), 0.0);
+    manager.SetApplicationPause(false);
+    EXPECT_EQ(manager.GetDSPTime(), 0.0) << "the paused blocks are not audio time";
+    EXPECT_EQ(manager.GetPausedTicks(), 3u * kBlock);
+    kit.mixBlocks(1);
+    EXPECT_DOUBLE_EQ(manager.GetDSPTime(), kBlock / kRate);
+
+    // A listener pause from before the start-up ends with it.
+    AudioManager& early = MakeManager();
+    early.SetListenerPause(true);
+    early.AwakeFromLoad(AwakeFromLoadMode::Default);
+    ASSERT_NE(early.GetFMODSystem(), nullptr);
+    EXPECT_FALSE(early.GetListenerPause());
+    early.GetFMODSystem()->mixBlocks(2);
+    EXPECT_DOUBLE_EQ(early.GetDSPTime(), 2 * kBlock / kRate);
+}
+
+TEST_F(AudioManagerTest, DSPTimeStartsAgainFromZeroWhenTheSystemIsReset)
+{
+    struct Case
+    {
+        const char* name;
+        bool pausedAcrossTheReset;
+    };
+    for (const Case& c : {Case{"running", false}, Case{"paused across the reset", true}})
+    {
+        SCOPED_TRACE(c.name);
+        AudioManager& manager = StartManager();
+        AudioKit::System* kit = manager.GetFMODSystem();
+        kit->mixBlocks(2);
+        manager.SetListenerPause(true);
+        kit->mixBlocks(2);
+        manager.SetListenerPause(false);
+        kit->mixBlocks(1);
+        ASSERT_DOUBLE_EQ(manager.GetDSPTime(), 3 * kBlock / kRate);
+        manager.SetListenerPause(c.pausedAcrossTheReset);
+        manager.ResetAudioSystem();
+        kit = manager.GetFMODSystem();
+        ASSERT_NE(kit, nullptr);
+        EXPECT_EQ(manager.GetDSPTime(), 0.0) << "a new kit clock";
+        kit->mixBlocks(2);
+        manager.SetListenerPause(false);
+        kit->mixBlocks(1);
+        EXPECT_DOUBLE_EQ(manager.GetDSPTime(), (c.pausedAcrossTheReset ? 1 : 3) * kBlock / kRate);
+    }
+}
+
 TEST(AudioManagerSchedule, StartTickIsADSPTimeOrADelayFromTheClock)
 {
     struct Case

@@ -117,8 +117,10 @@ TEST_F(AudioManagerTest, NoSoundFallbackResetsOnceWhenTheApplicationIsNextUnpaus
     ASSERT_TRUE(manager.GetNoSoundFallback());
     manager.SetApplicationPause(true);
     EXPECT_TRUE(s_Notices.empty()) << "pausing does not reset";
+    manager.GetFMODSystem()->mixBlocks(2);
     manager.SetApplicationPause(false);
     EXPECT_EQ(s_Notices, std::vector<bool>{false});
+    EXPECT_EQ(manager.GetDSPTime(), 0.0) << "the new system's clock, without the old one's pause";
     EXPECT_FALSE(manager.GetNoSoundFallback());
     EXPECT_EQ(OutputOf(manager), AudioKit::kOutputTypeAutoDetect);
     manager.SetApplicationPause(true);
