@@ -1,12 +1,15 @@
 // The audio manager's start-up over the kit's failure injections: the three output attempts, the
 // speaker-mode and software-format fallbacks, the total failure; the disabled manager; the master
-// groups and the master effect; the kit-call check's report.
+// groups and the master effect; the kit-call check's report; the kit's file reads through the engine.
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Bootstrap/Argv.h"
+#include "Tests/TestFolders.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -314,5 +317,54 @@ TEST_F(AudioManagerTest, CheckKitResultRecordsTheFailureAndReportsItsMessage)
     EXPECT_STREQ(m_Log.GetEntries()[0].message.c_str(), "FMOD failed to open ... : \"File not found.\" (23)");
     EXPECT_STREQ(m_Log.GetEntries()[0].file.c_str(), "./somewhere");
     EXPECT_EQ(m_Log.GetEntries()[0].line, 590);
+}
+} // namespace AudioTests
+
+namespace AudioTests
+{
+// The kit reads named files through the manager's file callbacks, so through the engine's file system.
+TEST_F(AudioManagerTest, KitReadsNamedFilesThroughTheFileSystemAndReportsAMissingOne)
+{
+    AudioManager& manager = StartManager();
+    ASSERT_NE(manager.GetFMODSystem(), nullptr);
+    const std::string path = TestFolders::TemporaryFolder() + "/audio-manager-raw.pcm";
+    std::vector<int16_t> frames(3000);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = static_cast<int16_t>(i * 7);
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(frames.size() * 2));
+    }
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        uint32_t mode;
+        AudioKit::Result expected;
+    };
+    const Case cases[] = {
+        {"decoded at load", path, AudioKit::kModeCreateSample | AudioKit::kModeOpenRaw, AudioKit::kResultOk},
+        {"streamed", path, AudioKit::kModeCreateStream | AudioKit::kModeOpenRaw, AudioKit::kResultOk},
+        {"missing", path + ".missing", AudioKit::kModeCreateSample | AudioKit::kModeOpenRaw, AudioKit::kResultFileNotFound},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioKit::CreateSoundExInfo info;
+        info.cbsize = sizeof(info);
+        info.numchannels = 1;
+        info.defaultfrequency = 48000;
+        info.format = AudioKit::kSoundFormatPCM16;
+        AudioKit::Sound* sound = nullptr;
+        EXPECT_EQ(manager.GetFMODSystem()->createSound(c.file.c_str(), c.mode, &info, &sound), c.expected);
+        if (c.expected != AudioKit::kResultOk)
+            continue;
+        ASSERT_NE(sound, nullptr);
+        uint32_t length = 0;
+        sound->getLength(&length, AudioKit::kTimeUnitPCM);
+        EXPECT_EQ(length, frames.size());
+        sound->release();
+    }
+    std::remove(path.c_str());
 }
 } // namespace AudioTests
