@@ -31,6 +31,13 @@ run Ns.RaycastHit2D
 class raycastHit2D optional
 """
 
+AUDIO_TABLE = """assembly Audio.dll
+invoker void Ns.Settings Changed bool:byDevice
+run Ns.Settings
+class settings optional
+Changed settingsChanged optional
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -52,7 +59,8 @@ class ScriptTablesTest(unittest.TestCase):
         """The class tables besides the one under test, so that every table of the list is there."""
         if module is not class_table_list:
             return {}
-        tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE}
+        tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE,
+                  class_table_list.AUDIO.path: AUDIO_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -98,6 +106,16 @@ class ScriptTablesTest(unittest.TestCase):
         # The core table is still written beside it, from its own file.
         self.assertIn("struct CoreScriptingClasses", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
         self.assertNotIn("collision2D", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
+
+    def test_a_module_table_gets_its_invokers_on_its_types_proxies(self):
+        files = self.class_outputs(AUDIO_TABLE, class_table_list.AUDIO.path)
+        header = files["Modules/Audio/Generated/AudioScriptingClasses.h"]
+        self.assertIn("struct SettingsProxy", header)
+        self.assertIn("static void Changed(bool byDevice, ScriptingExceptionPtr* exception = nullptr);", header)
+        source = files["Modules/Audio/Generated/AudioScriptingClasses.cpp"]
+        self.assertIn("ScriptingMethodPtr method = GetAudioScriptingClasses()->settingsChanged;", source)
+        self.assertIn("invocation.AddBoolean(byDevice);", source)
+        self.assertNotIn("SettingsProxy", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
 
     def test_refusals_name_the_table_they_come_from(self):
         text = PHYSICS2D_TABLE.replace("class raycastHit2D optional", "class collision2D optional")
