@@ -728,6 +728,18 @@ void AudioManager::InvokeConfigurationChanged()
     --m_ConfigCallbackDepth;
 }
 
+// ---- the listener ----
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                                         const Vector3f& forward)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const auto kit = [](const Vector3f& v) { return AudioKit::Vector{v.x, v.y, v.z}; };
+    const AudioKit::Vector p = kit(position), v = kit(velocity), f = kit(forward), u = kit(up);
+    m_FMODSystem->set3DListenerAttributes(0, &p, &v, &f, &u);
+}
+
 // ---- velocity update mode ----
 
 int32_t AudioManager::GetAutomaticVelocityUpdateMode(GameObject& gameObject) const

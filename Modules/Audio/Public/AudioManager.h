@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/AudioKit/AudioKit.h"
 
@@ -17,6 +18,16 @@
 
 class GameObject;
 class SoundManager;
+
+// What spatializer effects are handed of the listener (160 bytes): its 4x4 matrix, a second 4x4
+// matrix (both identity until a listener sets them) and further values (zero).
+struct SpatializerListenerData
+{
+    float listenerMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float secondMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint8_t further[32] = {};
+};
+static_assert(sizeof(SpatializerListenerData) == 160);
 class SoundHandle;
 
 // The record every internal effect shares: the DSP tick (advanced by the master effect on the mixer
@@ -145,6 +156,12 @@ public:
     void InvokeConfigurationChanged();
     bool IsConfigurationChangePending() const { return m_ConfigChangedPending; }
 
+    // Kit listener 0 takes the position, velocity, forward and up vectors; the spatializer data would
+    // take the first listener's matrix, and this build has no listeners.
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                               const Vector3f& forward);
+    const SpatializerListenerData& GetSpatializerListenerData() const { return m_SpatializerListenerData; }
+
     // 1 when the object or an ancestor has a 3D rigid body, else 2 (always 2 while no 3D physics
     // classes are registered).
     int32_t GetAutomaticVelocityUpdateMode(GameObject& gameObject) const;
@@ -245,6 +262,7 @@ private:
     uint32_t m_DriverCaps = 0;
     int32_t m_DriverSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_LastRequestedDSPBufferSize = 0;
+    SpatializerListenerData m_SpatializerListenerData;
     AudioConfig m_ActiveAudioConfig;
     core::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;

@@ -345,6 +345,25 @@ TEST_F(AudioManagerTest, VelocityUpdateModeIsDynamicWhileNoRigidBodyClassExists)
     DestroyObjectHighLevel(&parent);
 }
 
+TEST_F(AudioManagerTest, ListenerAttributesReachKitListenerZeroInItsOrder)
+{
+    AudioManager& manager = MakeManager();
+    manager.SetListenerAttributes(Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    manager.AwakeFromLoad(AwakeFromLoadMode::Default);
+    ASSERT_NE(manager.GetFMODSystem(), nullptr);
+    manager.SetListenerAttributes(Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    AudioKit::Vector position, velocity, forward, up;
+    manager.GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward, &up);
+    EXPECT_EQ(position.z, 3.0f);
+    EXPECT_EQ(velocity.x, 4.0f);
+    EXPECT_EQ(forward.z, 1.0f) << "the kit takes forward before up";
+    EXPECT_EQ(up.y, 1.0f);
+    const SpatializerListenerData& data = manager.GetSpatializerListenerData();
+    EXPECT_EQ(data.listenerMatrix[0], 1.0f);
+    EXPECT_EQ(data.listenerMatrix[15], 1.0f);
+    EXPECT_EQ(data.listenerMatrix[1], 0.0f);
+}
+
 TEST(AudioManagerSounds, ResourceSoundModeFollowsTheKindOfLoadAndTheSoundType)
 {
     struct Case
