@@ -7,6 +7,8 @@
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
@@ -133,7 +135,7 @@ void RegisterEngineClasses()
     // AudioClip (Audio): not in this build
     // SampleClip (Audio): not in this build
     // AudioListener (Audio): not in this build
-    // AudioBehaviour (Audio): not in this build
+    AudioBehaviour::RegisterClass("Audio");
     // AudioSource (Audio): not in this build
     // AudioMixerGroup (Audio): not in this build
     // PlayableDirector (Director): not in this build
@@ -144,7 +146,7 @@ void RegisterEngineClasses()
     // AvatarMask (Animation): not in this build
     MonoScript::RegisterClass("Core");
     // QuarnConnectSettings (QuarnConnect): not in this build
-    // AudioManager (Audio): not in this build
+    AudioManager::RegisterClass("Audio");
     PlayerSettings::RegisterClass("Core");
     PhysicsManager::RegisterClass("Physics");
     PhysicMaterial::RegisterClass("Physics");
@@ -238,7 +240,7 @@ const EngineClassListEntry kEntries[] = {
     {"AudioClip", 83, "", "SampleClip", false, "Audio", false},
     {"SampleClip", 271, "", "NamedObject", false, "Audio", false},
     {"AudioListener", 81, "", "AudioBehaviour", false, "Audio", false},
-    {"AudioBehaviour", 180, "", "Behaviour", true, "Audio", false},
+    {"AudioBehaviour", 180, "", "Behaviour", true, "Audio", true},
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", false},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", false},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
@@ -249,7 +251,7 @@ const EngineClassListEntry kEntries[] = {
     {"AvatarMask", 319, "", "NamedObject", false, "Animation", false},
     {"MonoScript", 115, "", "TextAsset", false, "Core", true},
     {"QuarnConnectSettings", 310, "", "GlobalGameManager", false, "QuarnConnect", false},
-    {"AudioManager", 11, "", "GlobalGameManager", false, "Audio", false},
+    {"AudioManager", 11, "", "GlobalGameManager", false, "Audio", true},
     {"PlayerSettings", 129, "", "GlobalGameManager", false, "Core", true},
     {"PhysicsManager", 55, "", "GlobalGameManager", false, "Physics", true},
     {"PhysicMaterial", 134, "", "NamedObject", false, "Physics", true},

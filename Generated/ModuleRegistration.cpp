@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
+#include "Modules/Audio/AudioModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
@@ -16,7 +17,6 @@ namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
-bool s_AudioLoaded = false;
 bool s_DirectorLoaded = false;
 bool s_TextRenderingLoaded = false;
 bool s_UILoaded = false;
@@ -43,20 +43,6 @@ void RegisterModule_Core()
     module.name = "Core";
     module.initialize = [] { ModuleRegistrationCpp::s_CoreLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_CoreLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_Audio()
-{
-    return ModuleRegistrationCpp::s_AudioLoaded;
-}
-
-void RegisterModule_Audio()
-{
-    ModuleDescription module;
-    module.name = "Audio";
-    module.initialize = [] { ModuleRegistrationCpp::s_AudioLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_AudioLoaded = false; };
     RegisterModule(module);
 }
 

@@ -296,6 +296,11 @@ void Register_QuarnEngine_AsyncOperation__InternalDestroy()
     ScriptingRegisterBinding("QuarnEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperationBindings::InternalDestroy));
 }
 
+void Register_QuarnEngine_AudioSettings__get_dspTime()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSettings::get_dspTime", reinterpret_cast<const void*>(&AudioSettingsBindings::get_dspTime));
+}
+
 void Register_QuarnEngine_Behaviour__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
@@ -3183,6 +3188,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_AsyncOperation__get_isDone();
     Register_QuarnEngine_AsyncOperation__get_progress();
     Register_QuarnEngine_AsyncOperation__InternalDestroy();
+    Register_QuarnEngine_AudioSettings__get_dspTime();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();

@@ -179,7 +179,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.AudioClip::get_length", nullptr},
     {"QuarnEngine.AudioListener::get_pause", nullptr},
     {"QuarnEngine.AudioListener::set_pause", nullptr},
-    {"QuarnEngine.AudioSettings::get_dspTime", nullptr},
+    {"QuarnEngine.AudioSettings::get_dspTime", reinterpret_cast<const void*>(&AudioSettingsBindings::get_dspTime)},
     {"QuarnEngine.AudioSource::get_bypassEffects", nullptr},
     {"QuarnEngine.AudioSource::get_bypassListenerEffects", nullptr},
     {"QuarnEngine.AudioSource::get_bypassReverbZones", nullptr},

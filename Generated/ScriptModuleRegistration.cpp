@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// ScriptAPI/QuarnWebRequest/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -18,6 +18,7 @@
 #include "SampleGame/Scripts/SampleGameModule.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
+#include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -38,6 +39,7 @@ void RegisterScriptModules()
     QuarnEngine::RegisterAssetBundleModuleScripts(); // "QuarnEngine.AssetBundleModule.dll"
     QuarnEngine::RegisterParticleSystemModuleScripts(); // "QuarnEngine.ParticleSystemModule.dll"
     QuarnEngine::RegisterQuarnWebRequestModuleScripts(); // "QuarnEngine.QuarnWebRequestModule.dll"
+    QuarnEngine::RegisterAudioModuleScripts();          // "QuarnEngine.AudioModule.dll"
     Veldtype::RegisterVeldtypeScripts(); // "Veldtype.TextMesh.dll"
     PostProcessing::RegisterPostProcessingScripts(); // "PostProcessing.Runtime.dll"
     // The game maker's libraries, after the engine's modules and before the game's.

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Scripting/IAudio.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -46,8 +47,15 @@ bool PlayerSendQuitAndStop(bool force)
     PlayerCleanupCpp::SendToAllActiveGameObjects(kOnApplicationQuit);
     if (scripts)
         Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationQuit();
+    // Audio stops before graphics: the video players hear of the quit and the audio manager pauses
+    // (its kit system goes with the managers).
+    if (IAudio* audio = GetAudioModule())
+    {
+        audio->NotifyVideoPlayersQuit();
+        audio->SetApplicationPause(true);
+    }
     // Scenes still loading are dropped and the loading thread stops; the script side's quit
-    // question and the audio and screen stops come with those systems.
+    // question and the screen stop come with those systems.
     StopPlayerPreloading();
     return true;
 }

@@ -5,7 +5,8 @@
 //
 // Threads: main thread.
 
-// Sends "OnApplicationQuit" to every active game object, then raises the script side's quitting event.
+// Sends "OnApplicationQuit" to every active game object, then raises the script side's quitting event;
+// the audio module, when loaded, then tells the video players and pauses the audio.
 // A quit that is not forced asks the script side's wantsToQuit handlers first: false when one refuses
 // (the shell always forces). Nothing is sent before the player settings exist.
 bool PlayerSendQuitAndStop(bool force);

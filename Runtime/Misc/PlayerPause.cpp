@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Scripting/IAudio.h"
 #include "Runtime/Settings/BuildSettings.h"
 
 namespace PlayerPauseCpp
@@ -21,9 +22,11 @@ void SetPlayerPause(int32_t newState, bool notify)
         return;
     if (GetBuildSettingsIfPresent() == nullptr)
         return;
-    // The audio module, the time manager and the screen manager would hear of the change here; none
-    // of them pauses anything in this player. The playables do.
+    // The time manager and the screen manager would hear of the change here too; neither pauses anything
+    // in this player. The audio module and the playables do.
     s_PauseState = newState;
+    if (IAudio* audio = GetAudioModule())
+        audio->SetApplicationPause(newState != 0);
     if (newState == 0 || newState == 2)
     {
         if (DirectorManager* director = GetDirectorManagerIfExists())

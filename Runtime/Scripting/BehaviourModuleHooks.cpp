@@ -5,7 +5,15 @@
 namespace BehaviourModuleHooksCpp
 {
 IGUIModule* s_GUIModule = nullptr;
-IAudioModule* s_AudioModule = nullptr;
+IAudio* s_AudioModule = nullptr;
+
+// The filter runs while its unit is not bypassed; a filter without a unit has nothing to switch.
+void SetAudioFilterBypass(void* filter, bool bypass)
+{
+    IAudio* audio = GetAudioModule();
+    if (AudioKit::DSP* dsp = audio->GetCustomFilterDSP(static_cast<AudioCustomFilter*>(filter)))
+        audio->SetDSPBypass(dsp, bypass);
+}
 } // namespace BehaviourModuleHooksCpp
 
 void SetGUIModule(IGUIModule* module)
@@ -18,12 +26,12 @@ IGUIModule* GetGUIModule()
     return BehaviourModuleHooksCpp::s_GUIModule;
 }
 
-void SetAudioModule(IAudioModule* module)
+void SetAudioModule(IAudio* module)
 {
     BehaviourModuleHooksCpp::s_AudioModule = module;
 }
 
-IAudioModule* GetAudioModule()
+IAudio* GetAudioModule()
 {
     return BehaviourModuleHooksCpp::s_AudioModule;
 }
@@ -103,14 +111,14 @@ bool DoGUI(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, int
 
 void* GetAudioFilter(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, bool create)
 {
-    IAudioModule* audio = GetAudioModule();
+    IAudio* audio = GetAudioModule();
     if (audio == nullptr)
         return nullptr;
     if (state.audioFilter != nullptr || !create)
         return state.audioFilter;
     if (behaviour.GetModuleCallback(BehaviourModuleCallback::OnAudioFilterRead) != nullptr &&
         behaviour.IsActiveInHierarchy())
-        state.audioFilter = audio->CreateScriptFilter(behaviour);
+        state.audioFilter = audio->CreateCustomFilter(behaviour);
     return state.audioFilter;
 }
 
@@ -118,22 +126,22 @@ void AddBehaviourToModules(ScriptBehaviourHooksHost& behaviour, BehaviourModuleS
 {
     RegisterImageEffect(behaviour);
     if (void* filter = GetAudioFilter(behaviour, state, true))
-        GetAudioModule()->SetFilterBypass(filter, false);
+        BehaviourModuleHooksCpp::SetAudioFilterBypass(filter, false);
 }
 
 void RemoveBehaviourFromModules(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state)
 {
     UnregisterImageEffect(behaviour);
     if (void* filter = GetAudioFilter(behaviour, state, true))
-        GetAudioModule()->SetFilterBypass(filter, true);
+        BehaviourModuleHooksCpp::SetAudioFilterBypass(filter, true);
 }
 
 void DestroyBehaviourModuleState(BehaviourModuleState& state)
 {
     if (state.audioFilter != nullptr)
     {
-        if (IAudioModule* audio = GetAudioModule())
-            audio->DestroyFilter(state.audioFilter);
+        if (IAudio* audio = GetAudioModule())
+            audio->DestroyCustomFilter(static_cast<AudioCustomFilter*>(state.audioFilter));
         state.audioFilter = nullptr;
     }
     if (state.guiState != nullptr)

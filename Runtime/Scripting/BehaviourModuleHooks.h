@@ -7,6 +7,7 @@
 // modules through the interfaces below, each null until its module exists (a null module makes its hook do nothing).
 //
 // Threads: main thread.
+#include "Runtime/Scripting/IAudio.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
@@ -89,29 +90,9 @@ public:
                          int32_t instanceID) = 0;
 };
 
-class IAudioModule
-{
-public:
-    virtual ~IAudioModule() = default;
-    virtual void* CreateScriptFilter(ScriptBehaviourHooksHost& behaviour) = 0;
-    virtual void SetFilterBypass(void* filter, bool bypass) = 0;
-    virtual void DestroyFilter(void* filter) = 0;
-    // The output's clock for the playables' audio-clock time: the sample position played, the output
-    // sample rate and the mix buffer's length in samples; false (the default) while there is none.
-    virtual bool ReadOutputClock(uint64_t& position, uint32_t& sampleRate, uint32_t& bufferLength)
-    {
-        static_cast<void>(position);
-        static_cast<void>(sampleRate);
-        static_cast<void>(bufferLength);
-        return false;
-    }
-};
-
-// Installed by the modules at their start-up; null removes them.
+// Installed by the modules at their start-up; null removes them (the audio module's slot: IAudio.h).
 void SetGUIModule(IGUIModule* module);
 IGUIModule* GetGUIModule();
-void SetAudioModule(IAudioModule* module);
-IAudioModule* GetAudioModule();
 
 // With OnRenderImage and a camera on the game object: adds the behaviour's filter to it.
 void RegisterImageEffect(ScriptBehaviourHooksHost& behaviour);
@@ -126,7 +107,8 @@ void CallOnRenderObject(ScriptBehaviourHooksHost& behaviour);
 bool DoGUI(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, int32_t layoutMode, int32_t skinMode,
            int32_t pass);
 // The existing filter; with create and none existing, made through the audio module when the class has
-// OnAudioFilterRead and the game object is active in the hierarchy. Null without an audio module.
+// OnAudioFilterRead and the game object is active in the hierarchy (its custom filter). Null without
+// an audio module, or while the module makes no script filters.
 void* GetAudioFilter(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, bool create);
 
 // The behaviour joins its managers: its image filter is registered and its audio filter runs.

@@ -188,9 +188,10 @@ Result System::setDriver(int32_t driver)
     getNumDrivers(&count);
     if (driver < -1 || driver >= count)
         return kResultInvalidParam;
-    if (m_Impl->settings.driverSelectResult != kResultOk)
-        return m_Impl->settings.driverSelectResult;
     m_Impl->driver = driver < 0 ? 0 : driver;
+    const AudioKitSettings& settings = m_Impl->settings;
+    if (settings.driverSelectResult != kResultOk && (settings.failingDriver < 0 || settings.failingDriver == m_Impl->driver))
+        return settings.driverSelectResult;
     return kResultOk;
 }
 
@@ -250,6 +251,9 @@ Result System::setSoftwareFormat(int32_t sampleRate, int32_t format, int32_t num
     if (sampleRate < 8000 || sampleRate > 192000 || numOutputChannels < 0 || numOutputChannels > kMaxOutputChannels ||
         maxInputChannels < 0 || maxInputChannels > 16)
         return kResultInvalidParam;
+    if (m_Impl->settings.refuseRatesButDriver && m_Impl->output != kOutputTypeNoSound &&
+        m_Impl->output != kOutputTypePlugin && sampleRate != m_Impl->settings.drivers[m_Impl->driver].outputRate)
+        return kResultOutputFormat;
     m_Impl->sampleRate = sampleRate;
     m_Impl->softwareFormat = format == kSoundFormatNone ? kSoundFormatPCMFloat : format;
     m_Impl->outputChannels = numOutputChannels;

@@ -289,8 +289,13 @@ struct AudioKitSettings
     int32_t failingInits = 0;
     bool initsFailNoSound = false;
     bool refuseSpeakerMode = false; // setSpeakerMode of anything but stereo answers kResultOutputFormat
+    // setSoftwareFormat of any rate but the current driver's output rate answers kResultOutputFormat.
+    bool refuseRatesButDriver = false;
     Result playResult = kResultOk;  // playSound answers this (kResultNotReady, kResultChannelAlloc)
-    int32_t driverSelectResult = kResultOk; // setDriver answers this
+    // setDriver of failingDriver (-1: of every driver) answers driverSelectResult; the driver is taken
+    // all the same, as when its output fails to open, so the caller must select another.
+    int32_t driverSelectResult = kResultOk;
+    int32_t failingDriver = -1;
     int32_t deviceListChangeAtUpdate = 0;    // the Nth update raises the device-list callback (0 never)
     double mixerStartDelaySeconds = 0;       // the mixer thread waits this long before its first block
 };

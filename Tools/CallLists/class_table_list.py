@@ -2,7 +2,7 @@
 
 Writes (paths from the repository root), for each module, in the folder of the library that reads the
 table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the 2D physics one's the
-2D physics module's, Modules/Physics2D/Generated):
+2D physics module's, Modules/Physics2D/Generated; the audio one's the audio module's, Modules/Audio/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -33,7 +33,8 @@ PHYSICS2D = TableSpec("Tools/CallLists/Tables/Physics2DScriptingClasses.txt", "P
                       "Modules/Physics2D/Generated")
 WEBREQUEST = TableSpec("Tools/CallLists/Tables/QuarnWebRequestScriptingClasses.txt", "QuarnWebRequest",
                        "web request module", "Modules/QuarnWebRequest/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST]
+AUDIO = TableSpec("Tools/CallLists/Tables/AudioScriptingClasses.txt", "Audio", "audio module", "Modules/Audio/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO]
 # The core table, which most checks use.
 TABLE = CORE.path
 

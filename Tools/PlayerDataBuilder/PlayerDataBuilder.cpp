@@ -127,7 +127,8 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     for (const char* module :
          {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
           "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
-          "QuarnEngine.QuarnWebRequestModule.dll"})
+          "QuarnEngine.QuarnWebRequestModule.dll",
+          "QuarnEngine.AudioModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);

@@ -85,6 +85,9 @@ struct GlobalCallbacks
     // (source, destination) Invoked on the main thread when the source's roots moved to the
     // destination, before the source is unloaded.
     CallbackArray<QuarnScene*, QuarnScene*> scenesMerged;
+    // (deviceWasChanged) Invoked on the main thread by the audio manager after the audio kit's system
+    // was restarted or its output device changed.
+    CallbackArray<bool> audioConfigurationChanged;
     // Invoked on the main thread when the world's objects were destroyed for a single scene load
     // (after the unloading scenes were finished).
     CallbackArray<> worldObjectsDestroyed;

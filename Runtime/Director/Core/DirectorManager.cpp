@@ -10,7 +10,7 @@
 #include "Runtime/Director/Core/ScriptPlayableCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Scripting/BehaviourModuleHooks.h"
+#include "Runtime/Scripting/IAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -400,11 +400,10 @@ void DirectorManager::UpdateAudioClock(float unscaledDelta)
     using namespace DirectorManagerCpp;
     DirectorClock& clock = m_NormalClock;
     // The audio module sits above the director: it is reached through its registration slot.
-    IAudioModule* audio = GetAudioModule();
-    uint64_t now = 0;
-    uint32_t sampleRate = 0;
-    uint32_t bufferLength = 0;
-    if (audio == nullptr || !audio->ReadOutputClock(now, sampleRate, bufferLength))
+    IAudio* audio = GetAudioModule();
+    // No output while the module's output sample rate is not positive (no kit system running).
+    const int32_t outputRate = audio != nullptr ? audio->GetOutputSampleRate() : 0;
+    if (outputRate <= 0)
     {
         clock.m_AudioDelta = 0.0f;
         clock.m_LastAudioReading = 0;
@@ -412,6 +411,9 @@ void DirectorManager::UpdateAudioClock(float unscaledDelta)
         clock.m_SmoothedAudioFraction = clock.m_ExpectedAudioFraction = clock.m_Drift = 0.0;
         return;
     }
+    const uint64_t now = audio->GetDSPClock();
+    const uint32_t sampleRate = static_cast<uint32_t>(outputRate);
+    const uint32_t bufferLength = static_cast<uint32_t>(std::max(audio->GetDSPBufferSize(), 0));
     if (clock.m_SampleRate == 0)
         clock.m_SampleRate = sampleRate;
     if (clock.m_AudioBufferLength == 0)

@@ -1,6 +1,9 @@
 // The player's pause state: changes only to another state, never to 1 while paused, never before
 // the build settings exist; listeners hear of the changes to 0 and 2 they are told of.
+#include "Modules/Audio/AudioModule.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
@@ -53,5 +56,30 @@ TEST(PlayerPause, ChangesAndNotifiesOnlyWhenTheRulesAllow)
     }
     EXPECT_EQ(g_Changes, (std::vector<bool>{true, false}));
     GetGlobalCallbacks().playerPauseChanged.Unregister(&RecordChange);
+    ForcePlayerPauseState(0);
+}
+
+TEST(PlayerPause, PausesTheAudioManagerThroughTheAudioModuleWhenOneIsLoaded)
+{
+    ForcePlayerPauseState(0);
+    ScopedSettings<BuildSettings> build(kBuildSettingsSlot);
+    const bool wasRegistered = GetAudioModule() != nullptr;
+    UnregisterAudioModule();
+    SetPlayerPause(2, false);
+    EXPECT_EQ(GetPlayerPauseState(), 2) << "no audio module: the player still pauses";
+    SetPlayerPause(0, false);
+
+    RegisterAudioModule();
+    AudioManager* audio = Object::Produce<AudioManager>();
+    audio->Reset();
+    SetManagerInContext(kAudioManagerSlot, audio);
+    SetPlayerPause(2, true);
+    EXPECT_TRUE(audio->GetApplicationPause());
+    SetPlayerPause(0, false);
+    EXPECT_FALSE(audio->GetApplicationPause());
+    SetManagerInContext(kAudioManagerSlot, nullptr);
+    DestroySingleObject(audio);
+    if (!wasRegistered)
+        UnregisterAudioModule();
     ForcePlayerPauseState(0);
 }

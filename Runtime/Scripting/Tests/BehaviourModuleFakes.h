@@ -20,7 +20,7 @@ public:
     std::vector<ImageFilter> filters;
 };
 
-class FakeModules : public IGUIModule, public IAudioModule
+class FakeModules : public IGUIModule, public IAudio
 {
 public:
     FakeModules()
@@ -44,13 +44,52 @@ public:
         calls.push_back("gui pass " + std::to_string(pass) + " of " + std::to_string(instanceID));
         return state != nullptr;
     }
-    void* CreateScriptFilter(ScriptBehaviourHooksHost&) override
+    // The script-filter calls; every other audio operation is neutral.
+    AudioCustomFilter* CreateCustomFilter(ScriptBehaviourHooksHost&) override
     {
         ++filters;
-        return &filters;
+        return reinterpret_cast<AudioCustomFilter*>(&filters);
     }
-    void SetFilterBypass(void*, bool bypass) override { calls.push_back(bypass ? "bypass" : "run"); }
-    void DestroyFilter(void*) override { --filters; }
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override
+    {
+        return reinterpret_cast<AudioKit::DSP*>(filter);
+    }
+    int32_t SetDSPBypass(AudioKit::DSP*, bool bypass) override
+    {
+        calls.push_back(bypass ? "bypass" : "run");
+        return 0;
+    }
+    void DestroyCustomFilter(AudioCustomFilter*) override { --filters; }
+    AudioKit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override { return GetCustomFilterDSP(filter); }
+    void SetListenerPause(bool) override {}
+    void SetApplicationPause(bool) override {}
+    void FixedUpdate() override {}
+    void Update() override {}
+    uint64_t GetDSPClock() override { return 0; }
+    int32_t GetOutputSampleRate() override { return 0; }
+    int32_t GetDSPBufferSize() override { return 0; }
+    void NotifyVideoPlayersQuit() override {}
+    void UpdateVideoTextures() override {}
+    void NotifyVideoPlayersSceneLoad() override {}
+    void VideoPlayersSlot11() override {}
+    void VideoPlayersSlot12() override {}
+    AudioClip* CreateStreamedAudioClip(void*, const char*, bool, bool, int32_t) override { return nullptr; }
+    bool CanStreamFromURL(const char*) override { return false; }
+    void ReservedSlot20() override {}
+    void ReservedSlot21() override {}
+    void ReservedSlot22() override {}
+    void AwakeAudioManager(int32_t) override {}
+    void SetOutputDevice(const void*) override {}
+    void SetPreferredOutputDevice(const void*) override {}
+    bool AcquireSampleProvider(uint32_t, AudioSampleProvider**) override { return false; }
+    bool SampleProviderExists(uint32_t) override { return false; }
+    void SetSampleProviderEnabled(AudioSampleProvider*, bool) override {}
+    uint32_t ConsumeSampleFrames(AudioSampleProvider*, float*, uint32_t) override { return 0; }
+    uint16_t GetSampleProviderChannelCount(AudioSampleProvider*) override { return 0; }
+    uint32_t GetSampleProviderSampleRate(AudioSampleProvider*) override { return 0; }
+    int32_t IsOutputAvailable() override { return 0; }
+    int32_t GetNumOutputDrivers() override { return 0; }
+    bool IsAudioDisabled() override { return true; }
 
     int guiStates = 0;
     int filters = 0;

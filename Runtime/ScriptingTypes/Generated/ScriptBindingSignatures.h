@@ -155,6 +155,8 @@ using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
 using QuarnEngine_AsyncOperation__get_progress = float(ScriptingObjectPtr self);
 // QuarnEngine.AsyncOperation::InternalDestroy
 using QuarnEngine_AsyncOperation__InternalDestroy = void(void* operation);
+// QuarnEngine.AudioSettings::get_dspTime
+using QuarnEngine_AudioSettings__get_dspTime = double();
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::get_isActiveAndEnabled
@@ -1381,6 +1383,11 @@ ScriptBindingTypes::QuarnEngine_AsyncOperation__get_isDone get_isDone;
 ScriptBindingTypes::QuarnEngine_AsyncOperation__get_progress get_progress;
 ScriptBindingTypes::QuarnEngine_AsyncOperation__InternalDestroy InternalDestroy;
 } // namespace AsyncOperationBindings
+
+namespace AudioSettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_AudioSettings__get_dspTime get_dspTime;
+} // namespace AudioSettingsBindings
 
 namespace BehaviourBindings
 {

@@ -39,6 +39,13 @@ run Ns.Utils
 Resolve utilsResolve required
 """
 
+AUDIO_TABLE = """assembly Audio.dll
+invoker void Ns.Settings Changed bool:byDevice
+run Ns.Settings
+class settings optional
+Changed settingsChanged optional
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -61,7 +68,8 @@ class ScriptTablesTest(unittest.TestCase):
         if module is not class_table_list:
             return {}
         tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE,
-                  class_table_list.WEBREQUEST.path: WEBREQUEST_TABLE}
+                  class_table_list.WEBREQUEST.path: WEBREQUEST_TABLE,
+                  class_table_list.AUDIO.path: AUDIO_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -116,6 +124,16 @@ class ScriptTablesTest(unittest.TestCase):
         # The core table is still written beside it, from its own file.
         self.assertIn("struct CoreScriptingClasses", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
         self.assertNotIn("collision2D", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
+
+    def test_a_module_table_gets_its_invokers_on_its_types_proxies(self):
+        files = self.class_outputs(AUDIO_TABLE, class_table_list.AUDIO.path)
+        header = files["Modules/Audio/Generated/AudioScriptingClasses.h"]
+        self.assertIn("struct SettingsProxy", header)
+        self.assertIn("static void Changed(bool byDevice, ScriptingExceptionPtr* exception = nullptr);", header)
+        source = files["Modules/Audio/Generated/AudioScriptingClasses.cpp"]
+        self.assertIn("ScriptingMethodPtr method = GetAudioScriptingClasses()->settingsChanged;", source)
+        self.assertIn("invocation.AddBoolean(byDevice);", source)
+        self.assertNotIn("SettingsProxy", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
 
     def test_refusals_name_the_table_they_come_from(self):
         text = PHYSICS2D_TABLE.replace("class raycastHit2D optional", "class collision2D optional")

@@ -11,7 +11,7 @@
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Scripting/BehaviourModuleHooks.h"
+#include "Runtime/Scripting/Tests/BehaviourModuleFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -232,27 +232,19 @@ TEST_F(DirectorManagerTest, GivesThreadSafeGraphsTheSameClocksWithOneOrSevenWork
     }
     EXPECT_EQ(times[0], times[1]);
 }
-// An audio output whose clock a test sets.
-class FakeAudioModule : public IAudioModule
+// An audio output whose clock a test sets, installed for its lifetime.
+class FakeAudioModule : public BehaviourModuleFakes::FakeModules
 {
 public:
-    void* CreateScriptFilter(ScriptBehaviourHooksHost&) override { return nullptr; }
-    void SetFilterBypass(void*, bool) override {}
-    void DestroyFilter(void*) override {}
-    bool ReadOutputClock(uint64_t& position, uint32_t& sampleRate, uint32_t& bufferLength) override
-    {
-        position = m_Position;
-        sampleRate = 48000;
-        bufferLength = 1024;
-        return true;
-    }
+    uint64_t GetDSPClock() override { return m_Position; }
+    int32_t GetOutputSampleRate() override { return 48000; }
+    int32_t GetDSPBufferSize() override { return 1024; }
     uint64_t m_Position = 0;
 };
 
 TEST_F(DirectorManagerTest, FollowsTheAudioClockOnceItHasTwoReadingsWhenAnAudioModuleRuns)
 {
     FakeAudioModule audio;
-    SetAudioModule(&audio);
     PlayableGraphHandle handle;
     StatePlayable& playable = MakeGraph(handle, kDirectorUpdateDSPClock, 2);
     ResolvePlayableGraph(handle)->Play();
@@ -270,7 +262,6 @@ TEST_F(DirectorManagerTest, FollowsTheAudioClockOnceItHasTwoReadingsWhenAnAudioM
                     manager.GetClock(false).m_ExpectedAudioFraction,
                 48960.0, 1e-3);
     EXPECT_NEAR(playable.GetTime(), 0.02, 1e-6);
-    SetAudioModule(nullptr);
 }
 
 TEST_F(DirectorManagerTest, ProcessesTheScriptOutputsOfAllPlayingGraphsInOneCallInTheOrderTheyStarted)

@@ -1,0 +1,291 @@
+#include "Modules/Audio/AudioModule.h"
+
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace AudioModuleCpp
+{
+bool s_Loaded = false;
+AudioModule* s_Module = nullptr;
+
+constexpr int32_t kAudioTypeMPEG = 13;
+
+struct ExtensionType
+{
+    const char* extension;
+    int32_t audioType;
+};
+constexpr ExtensionType kExtensionTypes[] = {
+    {"ogg", 14}, {"mp2", 13}, {"mp3", 13}, {"wav", 20}, {"it", 10}, {"xm", 21}, {"s3m", 17}, {"mod", 12},
+};
+} // namespace AudioModuleCpp
+
+dynamic_array<AudioVideoPlayer*>& GetVideoPlayers()
+{
+    static dynamic_array<AudioVideoPlayer*> s_Players(kMemAudio);
+    return s_Players;
+}
+
+int32_t AudioTypeFromURL(const char* url)
+{
+    if (url == nullptr)
+        return 0;
+    std::string path(url, std::strcspn(url, "?#"));
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return 0;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const AudioModuleCpp::ExtensionType& row : AudioModuleCpp::kExtensionTypes)
+        if (extension == row.extension)
+            return row.audioType;
+    return 0;
+}
+
+void AudioModule::SetListenerPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->SetListenerPause(pause);
+}
+
+void AudioModule::SetApplicationPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->SetApplicationPause(pause);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    // The sound manager's update would follow; this build has no sound manager.
+    if (AudioManager* manager = GetAudioManager())
+        manager->Update();
+}
+
+uint64_t AudioModule::GetDSPClock()
+{
+    AudioManager* manager = GetAudioManager();
+    return manager != nullptr ? manager->GetDSPClock() : 0;
+}
+
+int32_t AudioModule::GetOutputSampleRate()
+{
+    AudioManager* manager = GetAudioManager();
+    return manager != nullptr ? manager->GetOutputSampleRate() : 0;
+}
+
+int32_t AudioModule::GetDSPBufferSize()
+{
+    AudioManager* manager = GetAudioManager();
+    return manager != nullptr ? manager->GetDSPBufferSize() : 0;
+}
+
+void AudioModule::NotifyVideoPlayersQuit()
+{
+    for (AudioVideoPlayer* player : GetVideoPlayers())
+    {
+        player->QuitStopAudio();
+        player->QuitFinish(player->QuitReleaseAudioTracks());
+    }
+}
+
+void AudioModule::UpdateVideoTextures()
+{
+    for (AudioVideoPlayer* player : GetVideoPlayers())
+    {
+        player->textureUpdated = 0;
+        if (player->frameReady != 0)
+            player->UpdateVideoTexture();
+    }
+}
+
+void AudioModule::NotifyVideoPlayersSceneLoad()
+{
+    for (AudioVideoPlayer* player : GetVideoPlayers())
+        player->OnSceneLoad();
+}
+
+void AudioModule::VideoPlayersSlot11()
+{
+    for (AudioVideoPlayer* player : GetVideoPlayers())
+        player->Operation11();
+}
+
+void AudioModule::VideoPlayersSlot12()
+{
+    for (AudioVideoPlayer* player : GetVideoPlayers())
+        player->Operation12();
+}
+
+AudioClip* AudioModule::CreateStreamedAudioClip(void*, const char*, bool, bool, int32_t)
+{
+    return nullptr;
+}
+
+bool AudioModule::CanStreamFromURL(const char* url)
+{
+    const int32_t type = AudioTypeFromURL(url);
+    return type != 0 && type != AudioModuleCpp::kAudioTypeMPEG;
+}
+
+AudioKit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter*)
+{
+    return nullptr;
+}
+
+AudioCustomFilter* AudioModule::CreateCustomFilter(ScriptBehaviourHooksHost&)
+{
+    return nullptr;
+}
+
+void AudioModule::DestroyCustomFilter(AudioCustomFilter*) {}
+
+AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter*)
+{
+    return nullptr;
+}
+
+int32_t AudioModule::SetDSPBypass(AudioKit::DSP* dsp, bool bypass)
+{
+    if (dsp == nullptr)
+        return AudioKit::kResultInvalidParam;
+    return dsp->setBypass(bypass);
+}
+
+void AudioModule::AwakeAudioManager(int32_t awakeMode)
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->AwakeFromLoad(static_cast<AwakeFromLoadMode>(awakeMode));
+}
+
+void AudioModule::SetOutputDevice(const void* deviceIdentifier)
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->SetOutputDevice(static_cast<const AudioManager::DeviceIdentifier*>(deviceIdentifier));
+}
+
+void AudioModule::SetPreferredOutputDevice(const void* deviceIdentifier)
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->SetPreferredOutputDevice(static_cast<const AudioManager::DeviceIdentifier*>(deviceIdentifier));
+}
+
+bool AudioModule::AcquireSampleProvider(uint32_t, AudioSampleProvider**)
+{
+    return false;
+}
+
+bool AudioModule::SampleProviderExists(uint32_t)
+{
+    return false;
+}
+
+void AudioModule::SetSampleProviderEnabled(AudioSampleProvider*, bool) {}
+
+uint32_t AudioModule::ConsumeSampleFrames(AudioSampleProvider*, float*, uint32_t)
+{
+    return 0;
+}
+
+uint16_t AudioModule::GetSampleProviderChannelCount(AudioSampleProvider*)
+{
+    return 0;
+}
+
+uint32_t AudioModule::GetSampleProviderSampleRate(AudioSampleProvider*)
+{
+    return 0;
+}
+
+int32_t AudioModule::IsOutputAvailable()
+{
+    return GetAudioManager() != nullptr ? 1 : 0;
+}
+
+int32_t AudioModule::GetNumOutputDrivers()
+{
+    AudioManager* manager = GetAudioManager();
+    return manager != nullptr ? manager->GetNumOutputDrivers() : 0;
+}
+
+bool AudioModule::IsAudioDisabled()
+{
+    AudioManager* manager = GetAudioManager();
+    return manager == nullptr || manager->GetDisableAudio();
+}
+
+void AudioFixedUpdateStep()
+{
+    if (!WasPlayingAtFrameStart())
+        return;
+    if (IAudio* audio = GetAudioModule())
+        audio->FixedUpdate();
+}
+
+void UpdateAudioStep()
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->Update();
+}
+
+void UpdateVideoTexturesStep()
+{
+    if (!WasPlayingAtFrameStart() || !IsGfxDevice() || !GetGfxDevice().IsValidState())
+        return;
+    if (IAudio* audio = GetAudioModule())
+        audio->UpdateVideoTextures();
+}
+
+void RegisterAudioModule()
+{
+    using namespace AudioModuleCpp;
+    if (s_Loaded)
+        return;
+    s_Loaded = true;
+    s_Module = QUARN_NEW(AudioModule, kMemAudio);
+    SetAudioModule(s_Module);
+    PlayerLoopCallback* callbacks = GetPlayerLoopStepTable().callbacks;
+    callbacks[kFixedUpdateAudioFixedUpdate] = &AudioFixedUpdateStep;
+    callbacks[kPostLateUpdateUpdateAudio] = &UpdateAudioStep;
+    callbacks[kPostLateUpdateUpdateVideoTextures] = &UpdateVideoTexturesStep;
+}
+
+void UnregisterAudioModule()
+{
+    using namespace AudioModuleCpp;
+    if (!s_Loaded)
+        return;
+    s_Loaded = false;
+    PlayerLoopCallback* callbacks = GetPlayerLoopStepTable().callbacks;
+    callbacks[kFixedUpdateAudioFixedUpdate] = nullptr;
+    callbacks[kPostLateUpdateUpdateAudio] = nullptr;
+    callbacks[kPostLateUpdateUpdateVideoTextures] = nullptr;
+    if (GetAudioModule() == s_Module)
+        SetAudioModule(nullptr);
+    QUARN_DELETE(s_Module, kMemAudio);
+    s_Module = nullptr;
+}
+
+void RegisterModule_Audio()
+{
+    ModuleDescription module;
+    module.name = "Audio";
+    module.initialize = &RegisterAudioModule;
+    module.cleanup = &UnregisterAudioModule;
+    RegisterModule(module);
+}

@@ -1,0 +1,29 @@
+#include "Modules/Audio/Public/AudioKitCheck.h"
+
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogType.h"
+
+namespace AudioKitCheckCpp
+{
+// Where every such report is filed, whoever made the call.
+constexpr const char* kCheckFile = "./Modules/Audio/Public/sound/SoundChannel";
+constexpr int kCheckLine = 15;
+
+// The kit's text of a result (parenthesised: the log's ErrorString macro shares the name).
+inline const char* KitErrorText(AudioKit::Result result)
+{
+    return (AudioKit::ErrorString)(result);
+}
+} // namespace AudioKitCheckCpp
+
+AudioKit::Result ReportKitCallResult(AudioKit::Result result, const char* callText, const char* file, int line)
+{
+    using AudioKitCheckCpp::KitErrorText;
+    if (result == AudioKit::kResultOk)
+        return result;
+    const core::string message =
+        Format("%s(%d) : Error executing %s (%s)", file, line, callText, KitErrorText(result));
+    LogWithMode(kModeError, message.c_str(), AudioKitCheckCpp::kCheckFile, AudioKitCheckCpp::kCheckLine);
+    return result;
+}

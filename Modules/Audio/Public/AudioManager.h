@@ -1,0 +1,289 @@
+#pragma once
+// AudioManager (class ID 11): the project's audio settings, a global game manager in slot 3, and the
+// owner of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
+// attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
+// output devices and configuration-changed resets. Every query answers 0, false or null while there is
+// no kit system. This build has no sources, listeners, mixers or reverb zones for the updates to visit.
+// Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
+// callbacks from its stream thread and the master effect on its mixer thread.
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "StandIns/AudioKit/AudioKit.h"
+
+#include <atomic>
+#include <cstdint>
+
+class GameObject;
+class SoundManager;
+
+// What spatializer effects are handed of the listener (160 bytes): its 4x4 matrix, a second 4x4
+// matrix (both identity until a listener sets them) and further values (zero).
+struct SpatializerListenerData
+{
+    float listenerMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float secondMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint8_t further[32] = {};
+};
+static_assert(sizeof(SpatializerListenerData) == 160);
+class SoundHandle;
+
+// The record every internal effect shares: the DSP tick (advanced by the master effect on the mixer
+// thread), the flags (bit 0 set by every frame update, bit 1 while the player is paused), the output
+// rate and the DSP buffer length.
+struct EffectHostState
+{
+    static constexpr uint32_t kFlagUpdated = 1u << 0;
+    static constexpr uint32_t kFlagPaused = 1u << 1;
+    std::atomic<uint64_t> dspTick{0};
+    std::atomic<uint32_t> flags{0};
+    std::atomic<uint32_t> sampleRate{0};
+    std::atomic<uint32_t> dspBufferLength{0};
+};
+EffectHostState& GetEffectHostState();
+
+class AudioManager final : public GlobalGameManager
+{
+    QUARN_DECLARE_OBJECT(AudioManager, GlobalGameManager)
+    // Version 2, in stored order: "m_Volume", "Rolloff Scale", "Doppler Factor", "Default Speaker
+    // Mode", "m_SampleRate", "m_DSPBufferSize", "m_VirtualVoiceCount", "m_RealVoiceCount",
+    // "m_SpatializerPlugin", "m_AmbisonicDecoderPlugin", "m_DisableAudio", "m_VirtualizeEffects"
+    // (then aligned), "m_RequestedDSPBufferSize". Data of version 1 takes the requested DSP buffer
+    // size from "m_DSPBufferSize".
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    // A driver's identifier, compared as two 64-bit words; all zero means the default driver.
+    struct DeviceIdentifier
+    {
+        uint64_t words[2] = {0, 0};
+        bool IsZero() const { return words[0] == 0 && words[1] == 0; }
+        bool operator==(const DeviceIdentifier& other) const = default;
+    };
+    static_assert(sizeof(DeviceIdentifier) == 16);
+
+    // The configuration the kit system was last started with.
+    struct AudioConfig
+    {
+        int32_t speakerMode = AudioKit::kSpeakerModeStereo;
+        int32_t sampleRate = 0;
+        int32_t dspBufferSize = 0;
+        int32_t virtualVoiceCount = 512;
+        int32_t realVoiceCount = 32;
+    };
+
+    // A platform's part in the start-up and shutdown, called in array order.
+    class PlatformHook
+    {
+    public:
+        virtual void OnOutputSelected(AudioManager& manager) = 0;
+        virtual void OnKitShutdown() = 0;
+        virtual ~PlatformHook() = default;
+    };
+
+    static constexpr int32_t kFixedVelocityUpdate = 1;
+    static constexpr int32_t kDynamicVelocityUpdate = 2;
+    // The kit's debug flags the start-up asks for.
+    static constexpr uint32_t kDebugFlags = 0x9000000;
+    // The manager's source as its log entries name it.
+    static constexpr const char* kSourceFile = "./Modules/Audio/Public/AudioManager";
+    static constexpr const char* kCallbacksSourceFile = "./Modules/Audio/Public/AudioManager.Callbacks";
+    static constexpr const char* kRecorderName = "QuarnAudioRenderer";
+
+    AudioManager(MemLabelId label, ObjectCreationMode mode);
+
+    // Starts the kit system when there is none (restarts it when the configuration changed), then
+    // applies the volume and the 3D settings. Nothing when audio is disabled.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Speaker mode 1..7, rate 0 or 1..96000, DSP buffer sizes 0 or 1..8192, voices 1..4095 and 1..255,
+    // volume 0..1, rolloff and doppler 0..10.
+    void CheckConsistency() override;
+    void Reset() override;
+    // Shuts the kit down and releases its system, empties the registries.
+    void PreDestroyCleanup() override;
+
+    // --- the kit system ---
+    bool StartAudioSystem(int32_t outputType = AudioKit::kOutputTypeAutoDetect);
+    void ShutdownAudioSystem();
+    // Shut down, start again, notify the configuration change. With previousOutputType, the output
+    // type before the reset is written there.
+    void ResetAudioSystem(int32_t* previousOutputType = nullptr);
+    // One output attempt of the start-up; false leaves the system uninitialised.
+    bool TryStartOutput(bool safeMode, int32_t outputType);
+    void RerouteReverbUnits();
+    // Records a failed result (m_LastErrorString, m_LastErrorCode) and reports
+    // "<message>: "<kit text>" (<result>)" as an error at that file and line; true for kResultOk.
+    bool CheckKitResult(AudioKit::Result result, const char* message, const char* file, int line);
+
+    // --- the player loop ---
+    void Update();
+    void FixedUpdate();
+
+    // --- pause and the DSP clock ---
+    void SetListenerPause(bool pause);
+    bool GetListenerPause() const { return m_IsListenerPaused; }
+    // Un-pausing after a start-up that fell back to the no-sound output resets the system once.
+    void SetApplicationPause(bool pause);
+    bool GetApplicationPause() const { return m_IsApplicationPaused; }
+    // Seconds of DSP time without the paused time; 0 without a system.
+    double GetDSPTime();
+    uint64_t GetDSPClock();
+    int32_t GetOutputSampleRate();
+    int32_t GetDSPBufferSize();
+    // The DSP tick a scheduled source starts at: time > 0 is a DSP time (seconds), time < 0 a delay
+    // from the current clock.
+    static uint64_t ScheduledStartTick(double time, uint32_t outputRate, uint64_t pausedTicks, uint64_t clock);
+    void StartScheduledSources();
+
+    // --- output devices and recording ---
+    int32_t GetNumOutputDrivers();
+    bool SetOutputDevice(const DeviceIdentifier* device);
+    void SetPreferredOutputDevice(const DeviceIdentifier* device);
+    const DeviceIdentifier& GetCurrentOutputDevice() const { return m_CurrentOutputDevice; }
+    const DeviceIdentifier& GetPreferredOutputDevice() const { return m_PreferredOutputDevice; }
+    // The kit renders into the output recorder until StopRecording; device changes wait for it.
+    void BeginRecording();
+    bool StopRecording();
+    bool IsRecording() const { return m_IsRecording; }
+    // The kit's system callback.
+    static AudioKit::Result OnDeviceEvent(AudioKit::System* system, int32_t type, void* data1, void* data2);
+
+    // --- configuration changes ---
+    // When a change is pending: raises the engine-wide audio-configuration callbacks and the script
+    // event (AudioSettings.OnAudioConfigurationChanged) with whether a device change caused it. A
+    // third nested notice is refused.
+    void InvokeConfigurationChanged();
+    bool IsConfigurationChangePending() const { return m_ConfigChangedPending; }
+
+    // Kit listener 0 takes the position, velocity, forward and up vectors; the spatializer data would
+    // take the first listener's matrix, and this build has no listeners.
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                               const Vector3f& forward);
+    const SpatializerListenerData& GetSpatializerListenerData() const { return m_SpatializerListenerData; }
+
+    // 1 when the object or an ancestor has a 3D rigid body, else 2 (always 2 while no 3D physics
+    // classes are registered).
+    int32_t GetAutomaticVelocityUpdateMode(GameObject& gameObject) const;
+
+    // --- sounds (through the sound manager) ---
+    // The kit's mode bits for a resource's sound of that kit sound type.
+    static uint32_t ResourceSoundMode(int32_t soundType, bool streamed, bool compressed);
+    static constexpr uint32_t kMovieSoundMode = 0x20004D1;
+    SoundHandle* CreateSoundFromResource(Object& resource, int32_t soundType, int32_t format, int32_t frequency,
+                                         int32_t channels, bool streamed, bool compressed, Object* owner);
+    SoundHandle* CreateMovieSound(Object& movie);
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
+
+    // --- the kit's objects ---
+    AudioKit::System* GetFMODSystem() const { return m_FMODSystem; }
+    AudioKit::ChannelGroup* GetChannelGroup_FMODMaster() const { return m_ChannelGroup_FMODMaster; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    AudioKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+
+    dynamic_array<PlatformHook*>& GetPlatformHooks() { return m_PlatformHooks; }
+
+    // --- state and settings ---
+    const AudioConfig& GetActiveAudioConfig() const { return m_ActiveAudioConfig; }
+    const core::string& GetLastErrorString() const { return m_LastErrorString; }
+    int32_t GetLastErrorCode() const { return m_LastErrorCode; }
+    bool GetNoSoundFallback() const { return m_NoSoundFallback; }
+    uint64_t GetPausedTicks() const { return m_PausedTicks; }
+    float GetAppliedVolume() const { return m_AppliedVolume; }
+
+    bool GetDisableAudio() const { return m_DisableAudio; }
+    void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
+    float GetVolume() const { return m_Volume; }
+    void SetVolume(float volume) { m_Volume = volume; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
+    float GetDopplerFactor() const { return m_DopplerFactor; }
+    void SetDopplerFactor(float factor) { m_DopplerFactor = factor; }
+    int32_t GetSpeakerMode() const { return m_DefaultSpeakerMode; }
+    void SetSpeakerMode(int32_t mode) { m_DefaultSpeakerMode = mode; }
+    int32_t GetSampleRate() const { return m_SampleRate; }
+    void SetSampleRate(int32_t rate) { m_SampleRate = rate; }
+    int32_t GetDSPBufferSizeSetting() const { return m_DSPBufferSize; }
+    void SetDSPBufferSizeSetting(int32_t size) { m_DSPBufferSize = size; }
+    int32_t GetRequestedDSPBufferSize() const { return m_RequestedDSPBufferSize; }
+    void SetRequestedDSPBufferSize(int32_t size) { m_RequestedDSPBufferSize = size; }
+    int32_t GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
+    void SetVirtualVoiceCount(int32_t count) { m_VirtualVoiceCount = count; }
+    int32_t GetRealVoiceCount() const { return m_RealVoiceCount; }
+    void SetRealVoiceCount(int32_t count) { m_RealVoiceCount = count; }
+    const core::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    void SetSpatializerPlugin(const char* name) { m_SpatializerPlugin = name; }
+    const core::string& GetAmbisonicDecoderPlugin() const { return m_AmbisonicDecoderPlugin; }
+    void SetAmbisonicDecoderPlugin(const char* name) { m_AmbisonicDecoderPlugin = name; }
+    bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
+    void SetVirtualizeEffects(bool value) { m_VirtualizeEffects = value; }
+
+protected:
+    ~AudioManager() override;
+
+private:
+    void SetDefaults();
+    void UpdatePauseState();
+    void ApplyDeferredDeviceChange();
+    void ReleaseChannelGroups();
+    bool ConfigurationDiffers() const;
+
+    // Settings.
+    float m_Volume;
+    float m_RolloffScale;
+    float m_DopplerFactor;
+    int32_t m_DefaultSpeakerMode;
+    int32_t m_SampleRate;
+    int32_t m_DSPBufferSize;
+    int32_t m_VirtualVoiceCount;
+    int32_t m_RealVoiceCount;
+    core::string m_SpatializerPlugin;
+    core::string m_AmbisonicDecoderPlugin;
+    bool m_DisableAudio;
+    bool m_VirtualizeEffects;
+    int32_t m_RequestedDSPBufferSize;
+
+    // Run time.
+    dynamic_array<PlatformHook*> m_PlatformHooks;
+    float m_AppliedVolume = 1.0f;
+    bool m_IsListenerPaused = false;
+    bool m_IsApplicationPaused = false;
+    bool m_DeviceChangeDeferred = false;
+    DeviceIdentifier m_DeferredDevice;
+    AudioKit::System* m_FMODSystem = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    uint32_t m_DriverCaps = 0;
+    int32_t m_DriverSpeakerMode = AudioKit::kSpeakerModeStereo;
+    int32_t m_LastRequestedDSPBufferSize = 0;
+    SpatializerListenerData m_SpatializerListenerData;
+    AudioConfig m_ActiveAudioConfig;
+    core::string m_LastErrorString;
+    int32_t m_LastErrorCode = 0;
+    uint64_t m_PausedTicks = 0;
+    uint64_t m_PauseStartTick = 0;
+    bool m_PauseStarted = false;
+    int32_t m_DefaultDSPBufferLength = 0;
+    SoundManager* m_SoundManager = nullptr;
+    bool m_ConfigChangedPending = false;
+    bool m_ConfigChangedByDevice = false;
+    bool m_ResetRequested = false;
+    int32_t m_ConfigCallbackDepth = 0;
+    AudioKit::DSP* m_MasterDSP = nullptr;
+    DeviceIdentifier m_PreferredOutputDevice;
+    DeviceIdentifier m_CurrentOutputDevice;
+    bool m_NoSoundFallback = false;
+    bool m_IsRecording = false;
+    uint32_t m_OutputPluginHandle = 0;
+    bool m_OutputPluginRegistered = false;
+    int32_t m_RecorderSavedOutput = AudioKit::kOutputTypeAutoDetect;
+};
+
+// The manager in slot 3; null when there is none.
+AudioManager* GetAudioManager();
