@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
@@ -20,6 +21,7 @@ void Initialize()
     // Older controller data stored some fields under other names; registering twice changes nothing.
     if (TransferNameConversions* renames = TransferNameConversions::Get())
         kinetra::RegisterControllerNameConversions(*renames);
+    kinetra::InitializeHumanoidCurveNames();
 }
 
 void Cleanup()
@@ -27,6 +29,7 @@ void Cleanup()
     if (!s_Loaded)
         return;
     s_Loaded = false;
+    kinetra::CleanupHumanoidCurveNames();
     UnregisterStateMachineBehaviourMessages();
     StopAnimatorManager();
 }
