@@ -273,4 +273,38 @@ void TransferOffsetPtr(TransferFunction& transfer, OffsetPtr<T>& pointer, const 
         transfer.Transfer(field, name);
     }
 }
+
+// The largest stored blob size that is reserved in one block before reading; a larger one (damaged
+// data) is read block by block, so a bad size never asks the engine for gigabytes at once.
+inline constexpr uint32_t kMaxReservedBlobSize = 64u << 20;
+
+// A field that owns a blob: the size field first (sizeName, "unsigned int"), then the root record
+// (name). A reader that finds no root reserves the stored size in allocator and places a default
+// root there first; every record and array of the blob read then comes from allocator.
+template <class TransferFunction, class T>
+void TransferBlobField(TransferFunction& transfer, T*& root, uint32_t& size, memory::ChainedAllocator& allocator,
+                       const char* name, const char* sizeName)
+{
+    transfer.Transfer(size, sizeName);
+    T scratch;
+    T* target = root;
+    if (target == nullptr)
+    {
+        if constexpr (TransferFunction::IsReadingAny())
+        {
+            if (size <= kMaxReservedBlobSize)
+                allocator.Reserve(size);
+            void* memory = allocator.Allocate(sizeof(T), alignof(T) > 16 ? alignof(T) : 16);
+            if (memory == nullptr)
+                return;
+            root = target = new (memory) T;
+        }
+        else
+            target = &scratch; // a missing blob is written as a default one
+    }
+    void* previous = transfer.GetBlobAllocator();
+    transfer.SetBlobAllocator(static_cast<RuntimeBaseAllocator*>(&allocator));
+    transfer.Transfer(*target, name);
+    transfer.SetBlobAllocator(previous);
+}
 } // namespace kinetra
