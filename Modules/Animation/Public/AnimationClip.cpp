@@ -203,6 +203,13 @@ std::pair<float, float> AnimationClip::GetRange() const
         start = m_MuscleClip->m_StartTime;
         stop = m_MuscleClip->m_StopTime;
     }
+    else if (m_HasCodeLength && m_RotationCurves.empty() && m_EulerCurves.empty() && m_PositionCurves.empty() &&
+             m_ScaleCurves.empty() && m_FloatCurves.empty() && m_PPtrCurves.empty())
+    {
+        // A code-built clip: its length stands for the range its missing curves would give.
+        start = 0.0f;
+        stop = m_Length;
+    }
     AnimationClipCpp::WidenByCurves(m_RotationCurves, start, stop);
     AnimationClipCpp::WidenByCurves(m_EulerCurves, start, stop);
     AnimationClipCpp::WidenByCurves(m_PositionCurves, start, stop);
@@ -222,9 +229,8 @@ std::pair<float, float> AnimationClip::GetRange() const
         if (std::isfinite(m_Events.back().time))
             stop = std::max(stop, m_Events.back().time);
     }
-    // A code-built clip's length stands for the range it has no curves to give.
     if (start == kInfinity && stop == -kInfinity)
-        return m_CachedRange = {0.0f, m_Length};
+        return m_CachedRange = {0.0f, 1.0f};
     return m_CachedRange = {start, stop};
 }
 
@@ -334,6 +340,7 @@ void AnimationClip::SetLength(float seconds)
                               Format("AnimationClip '%s': length %g is not above 0", GetName(), seconds).c_str(),
                               GetInstanceID());
     m_Length = seconds;
+    m_HasCodeLength = true;
     InvalidateRange();
 }
 

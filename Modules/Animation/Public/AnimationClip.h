@@ -82,7 +82,8 @@ public:
     float GetLength() const override { return GetRange().second; }
 
     // (start, stop) in seconds over the constant, the curves and the events; (0, 1) for a clip with
-    // none of them (a code-built clip: (0, its length)). Cached until the clip changes.
+    // none of them. A clip given a length in code and no curves starts from (0, that length).
+    // Cached until the clip changes.
     std::pair<float, float> GetRange() const;
 
     float GetSampleRate() const { return m_SampleRate; }
@@ -188,5 +189,6 @@ private:
     AABB m_Bounds;
     // Code-built clips.
     float m_Length = 1.0f;
+    bool m_HasCodeLength = false;
     bool m_Loop = false;
 };
