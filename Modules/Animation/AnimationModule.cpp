@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
+#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
@@ -20,7 +21,10 @@ void Initialize()
     RegisterStateMachineBehaviourMessages();
     // Older controller data stored some fields under other names; registering twice changes nothing.
     if (TransferNameConversions* renames = TransferNameConversions::Get())
+    {
         kinetra::RegisterControllerNameConversions(*renames);
+        AnimationClip::RegisterNameConversions(*renames);
+    }
     kinetra::InitializeHumanoidCurveNames();
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -95,6 +96,18 @@ AnimationClip::AnimationClip(MemLabelId label, ObjectCreationMode mode)
     : Motion(label, mode), m_Allocator(label, kinetra::memory::ChainedAllocator::kDefaultBlockSize),
       m_CachedRange(AnimationClipCpp::kInfinity, -AnimationClipCpp::kInfinity)
 {
+}
+
+void AnimationClip::InitializeClass()
+{
+    kOnDidDeleteMotion.parameterType = GetTypeStatic();
+    kOnDidChangeMotionEvents.parameterType = GetTypeStatic();
+}
+
+void AnimationClip::RegisterNameConversions(TransferNameConversions& table)
+{
+    table.Add("AnimationClip", "m_UseCompression", "m_Compressed");
+    table.Add("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
 
 AnimationClip::~AnimationClip()

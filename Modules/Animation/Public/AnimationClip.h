@@ -21,6 +21,7 @@
 #include <utility>
 
 class AnimationClip;
+class TransferNameConversions;
 
 // The legacy animation component's states that play a clip: a node it links into the clip's list.
 struct LegacyClipStateNode
@@ -57,6 +58,10 @@ class AnimationClip final : public Motion
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     AnimationClip(MemLabelId label, ObjectCreationMode mode);
+    // Gives the motion messages that carry a clip this class's record, before handlers resolve.
+    static void InitializeClass();
+    // Fields older data stored under other names: "m_UseCompression", "m_MuscleClipInfo".
+    static void RegisterNameConversions(TransferNameConversions& table);
 
     static constexpr float kDefaultSampleRate = 60.0f;
     static constexpr int16_t kVersion = 6;
@@ -102,6 +107,9 @@ public:
     bool HasRootCurves() const;
     bool HasRuntimeClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0; }
     const kinetra::ClipMuscleConstant* GetRuntimeClip() const { return HasRuntimeClip() ? m_MuscleClip : nullptr; }
+    // The constant whatever its size (one read with a stored size of 0 counts as no runtime clip).
+    const kinetra::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
+    uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
     // Builds nothing yet: the builder from curves comes with the clip builder. A clip without a
     // constant answers as empty.

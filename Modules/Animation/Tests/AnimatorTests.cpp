@@ -8,8 +8,10 @@
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -41,7 +43,10 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        StartupOptions options;
+        options.registerExtraClasses = &AnimationClipTests::RegisterAnimationClipTestClasses;
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
+        GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterAnimationModuleScripts();
