@@ -484,6 +484,31 @@ void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnima
         DecompressRotationCurve(curves[i], m_RotationCurves[i].curve, m_RotationCurves[i].path);
 }
 
+void AnimationClip::CheckReadData(bool readPastTheData)
+{
+    InvalidateRange();
+    // The reader has named the file; what it read before the end is not a clip.
+    if (readPastTheData)
+    {
+        for (auto* curves : {&m_EulerCurves, &m_PositionCurves, &m_ScaleCurves})
+            curves->clear();
+        m_RotationCurves.clear();
+        m_FloatCurves.clear();
+        m_PPtrCurves.clear();
+        m_Events.clear();
+        ClearConstant();
+        return;
+    }
+    if (m_MuscleClip != nullptr && !kinetra::IsClipMuscleConstantWellFormed(*m_MuscleClip))
+    {
+        ErrorStringObject(
+            Format("AnimationClip '%s': the stored clip constant does not agree with itself; it is dropped", GetName())
+                .c_str(),
+            GetInstanceID());
+        ClearConstant();
+    }
+}
+
 void AnimationClip::RenameMotionCurvesToRoot()
 {
     for (FloatCurve& curve : m_FloatCurves)
@@ -615,7 +640,7 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
         transfer.Transfer(m_Events, "m_Events", kMetaHidden);
     }
     if constexpr (TransferFunction::IsReadingAny())
-        InvalidateRange();
+        CheckReadData(transfer.GetCachedReader().IsOutOfBounds());
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(AnimationClip)

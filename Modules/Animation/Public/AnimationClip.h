@@ -173,6 +173,9 @@ private:
     template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
     template <class TransferFunction> void TransferOldAnimationType(TransferFunction& transfer);
     void RenameMotionCurvesToRoot();
+    // After a read: a read past the data leaves the clip empty; a constant that does not agree
+    // with itself is dropped with an error.
+    void CheckReadData(bool readPastTheData);
 
     kinetra::memory::ChainedAllocator m_Allocator;
     LegacyClipStateList m_LegacyStates;

@@ -73,6 +73,30 @@ void ConvertClipMuscleConstantFromVersion(ClipMuscleConstant& constant, int32_t 
     }
 }
 
+bool IsClipMuscleConstantWellFormed(const ClipMuscleConstant& constant)
+{
+    uint64_t values = 0;
+    if (const Clip* clip = constant.m_Clip.Get())
+    {
+        const DenseClip& dense = clip->m_DenseClip;
+        if (clip->m_StreamedClip.m_DataCount != 0 && !IsStreamedClipWellFormed(clip->m_StreamedClip))
+            return false;
+        if (dense.m_FrameCount < 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount != dense.m_SampleCount)
+            return false;
+        values = uint64_t(clip->m_StreamedClip.curveCount) + dense.m_CurveCount + clip->m_ConstantClip.m_DataCount;
+    }
+    if (constant.m_ValueArrayDeltaCount != values)
+        return false;
+    if (constant.m_ValueArrayReferencePoseCount != 0 && constant.m_ValueArrayReferencePoseCount != values)
+        return false;
+    for (int32_t index : constant.m_IndexArray)
+    {
+        if (index < -1 || (index >= 0 && uint64_t(index) >= values))
+            return false;
+    }
+    return true;
+}
+
 uint32_t MeasureClipMuscleConstant(ClipMuscleConstant& constant)
 {
     dynamic_array<uint8_t> blob(kMemDynamicArray);

@@ -226,6 +226,12 @@ bool IsHumanoidClip(const ClipMuscleConstant& constant);
 // had three fewer muscles before the index array's entry 51.
 void ConvertClipMuscleConstantFromVersion(ClipMuscleConstant& constant, int32_t storedVersion);
 
+// What the runtime relies on when it samples the constant: well-formed streamed words, a dense part
+// of frame count x curve count samples, one start/stop pair per clip value (the values of the three
+// parts together), a reference pose of one value each or none, and humanoid entries that name a
+// clip value or none.
+bool IsClipMuscleConstantWellFormed(const ClipMuscleConstant& constant);
+
 // The bytes the blob writer lays the constant out in: the room a reader of it needs.
 uint32_t MeasureClipMuscleConstant(ClipMuscleConstant& constant);
 
