@@ -111,8 +111,8 @@ public:
     const kinetra::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
-    // Builds nothing yet: the builder from curves comes with the clip builder. A clip without a
-    // constant answers as empty.
+    // Builds nothing: clips carry the constant they were stored with, and one without answers as
+    // empty. The build from curves belongs to the clip builder.
     void EnsureBuilt() {}
 
     // With clearConstant, drops the constant; then tells the users and the legacy hook, and forgets

@@ -103,6 +103,16 @@ void Fill(AnimationClip& clip)
     clip.SetEvents(events, 2);
 }
 
+template <class T> void SafeReadValueInto(T& value, const TypeTree& tree, const ByteBuffer& bytes)
+{
+    SafeBinaryRead read;
+    CachedReader& reader = read.InitSafeRead(tree.Root(), 0, bytes.size(), 0, kMemTest);
+    MemoryCacheReader source(bytes);
+    reader.InitRead(source, 0, bytes.size());
+    read.Transfer(value, "Base");
+    reader.End();
+}
+
 struct Fired
 {
     std::vector<std::string> names;
@@ -573,5 +583,94 @@ TEST(AnimationClip, StaysWithinItsBytesWhenTheStoredClipIsDamaged)
         for (const QuaternionCurve& curve : safe->GetRotationCurves())
             EXPECT_LE(curve.curve.m_Curve.size() * 4, damaged.size());
     }
+}
+} // namespace AnimationClipTests
+
+namespace AnimationClipTests
+{
+TEST(GenericBinding, TakesTheStoredClassIDWhenReadFromVersionOne)
+{
+    const GenericBinding fresh;
+    EXPECT_EQ(fresh.path, 0u);
+    EXPECT_EQ(fresh.attribute, 0u);
+    EXPECT_EQ(fresh.script.GetInstanceID(), 0);
+    EXPECT_EQ(fresh.typeID, -1);
+    EXPECT_EQ(fresh.customType, 0);
+    EXPECT_EQ(fresh.isPPtrCurve, 0);
+
+    // Version 1 stored the class as "classID" ("Type*") where version 2 has "typeID".
+    GenericBinding binding;
+    binding.path = 5;
+    binding.typeID = 95;
+    ByteBuffer bytes(kMemTest);
+    {
+        StreamedBinaryWrite write;
+        MemoryCacheWriter sink(bytes);
+        write.GetCachedWriter().InitWrite(sink);
+        write.Transfer(binding, "Base");
+        write.GetCachedWriter().CompleteWriting();
+    }
+    EXPECT_EQ(bytes.size(), 28u) << "4 + 4 + 12 + 4 + 1 + 1 and 2 bytes of padding";
+    struct Case
+    {
+        int32_t storedClassID;
+        int32_t typeID;
+    };
+    for (const Case& c : {Case{-1, -1}, Case{95, 95}, Case{917171, 917171}})
+    {
+        SCOPED_TRACE(c.storedClassID);
+        TypeTree tree;
+        {
+            GenerateTypeTree generate(tree, 0);
+            generate.Transfer(binding, "Base");
+        }
+        TypeTreeData& data = tree.GetData();
+        data.m_Nodes[0].m_Version = 1;
+        for (TypeTreeNode& node : data.m_Nodes)
+        {
+            if (std::strcmp(TypeTree_GetString(data, node.m_NameStrOffset), "typeID") == 0)
+            {
+                node.m_NameStrOffset = TypeTree_InternString(data, "classID");
+                node.m_TypeStrOffset = TypeTree_InternString(data, "Type*");
+            }
+        }
+        ByteBuffer stored = bytes;
+        memcpy(stored.data() + 20, &c.storedClassID, 4);
+        GenericBinding read;
+        read.typeID = 12345;
+        SafeReadValueInto(read, tree, stored);
+        EXPECT_EQ(read.typeID, c.typeID);
+        EXPECT_EQ(read.path, 5u);
+    }
+    {
+        SCOPED_TRACE("version 1 without the field");
+        TypeTree tree;
+        {
+            GenerateTypeTree generate(tree, 0);
+            generate.Transfer(binding, "Base");
+        }
+        tree.GetData().m_Nodes[0].m_Version = 1;
+        GenericBinding read;
+        SafeReadValueInto(read, tree, bytes);
+        EXPECT_EQ(read.typeID, -1) << "keeps its type";
+        EXPECT_EQ(read.path, 5u);
+    }
+}
+
+TEST(AnimationClip, HasNoBindingsWhenItHasNoCurves)
+{
+    Owned<AnimationClip> clip = Make<AnimationClip>();
+    EXPECT_TRUE(clip->GetBindingConstant().genericBindings.empty());
+    EXPECT_TRUE(clip->GetBindingConstant().pptrCurveMapping.empty());
+    EXPECT_FALSE(clip->HasRuntimeClip());
+    EXPECT_EQ(clip->GetDuration(), 0.0f);
+    EXPECT_FALSE(clip->IsLooping());
+    EXPECT_FALSE(clip->IsHumanMotion());
+    clip->AddFloatCurve(FloatCurveOver(0, 1), "", Animator::GetTypeStatic(), "LeftHand.Thumb.Spread");
+    EXPECT_TRUE(clip->IsHumanMotion()) << "a humanoid curve on the animator, without a constant";
+    dynamic_array<int32_t> clips(kMemTest);
+    clip->GetClips(clips);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0], clip->GetInstanceID());
 }
 } // namespace AnimationClipTests

@@ -652,3 +652,106 @@ TEST(HumanoidCurveNames, FindsEachNamesIndexWhenLookedUpByItsHash)
         EXPECT_EQ(GetHumanoidCurveIndex(NameHash(GetHumanoidCurveName(i)->c_str())), int32_t(i));
     EXPECT_EQ(GetHumanoidCurveName(kHumanoidCurveCount), nullptr);
 }
+
+namespace ClipConstantTestsDetail
+{
+// The value sets and masks of a layer, as a controller's blob holds them.
+struct MaskHolder
+{
+    ValueArrayConstant* values = nullptr;
+    HumanPoseMask bodyMask;
+    SkeletonMask* skeleton = nullptr;
+
+    static const char* GetTypeString() { return "MaskHolder"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(*values, "m_Values");
+        transfer.Transfer(bodyMask, "m_BodyMask");
+        transfer.Transfer(*skeleton, "m_SkeletonMask");
+    }
+};
+
+template <class T> std::vector<uint8_t> WriteStored(T& value)
+{
+    ByteBuffer bytes(kMemTest);
+    StreamedBinaryWrite write;
+    MemoryCacheWriter sink(bytes);
+    write.GetCachedWriter().InitWrite(sink);
+    write.Transfer(value, "Base");
+    write.GetCachedWriter().CompleteWriting();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+template <class T> void ReadStored(T& value, const std::vector<uint8_t>& bytes, RuntimeBaseAllocator& allocator)
+{
+    const ByteBuffer buffer = ToBuffer(bytes);
+    StreamedBinaryRead read(0, kMemTest);
+    read.SetBlobAllocator(&allocator);
+    MemoryCacheReader source(buffer);
+    read.GetCachedReader().InitRead(source, 0, buffer.size());
+    read.Transfer(value, "Base");
+    read.GetCachedReader().End();
+}
+} // namespace ClipConstantTestsDetail
+
+TEST(HumanPoseMask, SetsTheBitOfItsWordWhenABitIsSet)
+{
+    struct Case
+    {
+        uint32_t bit;
+        uint32_t word0, word1, word2;
+    };
+    for (const Case& c : {Case{0, 1, 0, 0}, Case{31, 0x80000000u, 0, 0}, Case{32, 0, 1, 0}, Case{95, 0, 0, 0x80000000u},
+                          Case{96, 0, 0, 0}})
+    {
+        SCOPED_TRACE(c.bit);
+        HumanPoseMask mask;
+        mask.Set(c.bit, true);
+        EXPECT_EQ(mask.word0, c.word0);
+        EXPECT_EQ(mask.word1, c.word1);
+        EXPECT_EQ(mask.word2, c.word2);
+        EXPECT_EQ(mask.Get(c.bit), c.bit < 96);
+        mask.Set(c.bit, false);
+        EXPECT_FALSE(mask.Get(c.bit));
+    }
+}
+
+TEST(ValueArrayConstant, ReadsBackItsValuesAndMasksWhenStoredInTheirStreamedForm)
+{
+    ChainedAllocator allocator(kMemTest);
+    ValueArrayConstant values;
+    values.m_Count = 2;
+    values.m_ValueArray.Set(Array(allocator, {ValueConstant{NameHash("Speed"), 1, 0}, ValueConstant{7, 9, 1}}));
+    SkeletonMask skeleton;
+    PathHash path;
+    path.Descend("Hips");
+    skeleton.m_Count = 1;
+    skeleton.m_Data.Set(Array(allocator, {SkeletonMaskElement{path.Get(), 0.5f}}));
+    MaskHolder source{&values, {}, &skeleton};
+    source.bodyMask.Set(40, true);
+    const std::vector<uint8_t> bytes = WriteStored(source);
+    EXPECT_EQ(bytes.size(), 4u + 24 + 12 + 4 + 8) << "two value entries, three mask words, one skeleton element";
+
+    ValueArrayConstant readValues;
+    SkeletonMask readSkeleton;
+    MaskHolder read{&readValues, {}, &readSkeleton};
+    ReadStored(read, bytes, allocator);
+    ASSERT_EQ(readValues.m_Count, 2u);
+    EXPECT_EQ(readValues.m_ValueArray[0].m_ID, NameHash("Speed"));
+    EXPECT_EQ(readValues.m_ValueArray[1].m_Type, 9u);
+    EXPECT_TRUE(read.bodyMask.Get(40));
+    EXPECT_EQ(read.bodyMask.word1, 1u << 8);
+    ASSERT_EQ(readSkeleton.m_Count, 1u);
+    EXPECT_EQ(readSkeleton.m_Data[0].m_PathHash, NameHash("Hips"));
+    EXPECT_EQ(readSkeleton.m_Data[0].m_Weight, 0.5f);
+
+    TypeTree tree;
+    GenerateTypeTree generate(tree, 0);
+    generate.Transfer(source, "Base");
+    const TypeTreeIterator valueArray = Child(Child(tree.Root(), "m_Values"), "m_ValueArray");
+    EXPECT_STREQ(valueArray.Type(), "vector");
+    EXPECT_STREQ(Child(Child(valueArray, "Array"), "data").Type(), "ValueConstant");
+    EXPECT_EQ(ChildNames(Child(tree.Root(), "m_BodyMask")), (std::vector<std::string>{"word0", "word1", "word2"}));
+    EXPECT_STREQ(Child(Child(Child(Child(tree.Root(), "m_SkeletonMask"), "m_Data"), "Array"), "data").Type(),
+                 "SkeletonMaskElement");
+}

@@ -1,24 +1,17 @@
 #pragma once
 // How a runtime constant's fields travel through every transfer backend: the blob writer and its
-// size pass (BlobWriter, BlobSize: counts and offset pointers as they lie in memory) and the
-// serialization backends (type tree, safe read, streamed read and write), where
-// - a blob array (a count and an offset pointer) is a "vector" of its elements;
-// - a fixed in-line array is a "staticvector": a count, then the entries; a stored count above the
-//   capacity keeps the capacity and the entries past it are stepped over, so the fields after the
-//   array still read from their own bytes;
-// - an offset pointer to one record is an "OffsetPtr" node with the record as its "data" child and
-//   no stored offset; a reader gives a null pointer a default record from the transfer's allocator;
-// - four-lane vectors are "float3" (three lanes stored) or "float4" nodes flagged as compact values.
-// Readers take every record and array from the allocator set on the transfer (SetBlobAllocator):
-// the owning asset's chained allocator, released as a whole. Stored counts are bounded by the
-// bytes left, so damaged data never sizes an array beyond what the data could hold.
+// size pass lay them out as in memory; the serialization backends store a blob array as a "vector",
+// a fixed in-line array as a "staticvector", an offset pointer to one record as an "OffsetPtr" node
+// with its "data", and four-lane vectors as compact "float3"/"float4" nodes. Readers take records
+// and arrays from the allocator set on the transfer (SetBlobAllocator); stored counts are bounded by
+// the bytes left, so damaged data never sizes an array beyond what the data could hold.
 #include "Modules/Animation/kinetra/Float4.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -106,11 +99,8 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
             if (stored.size() == count && (count == 0 || memcmp(stored.data(), data.Get(), sizeof(T) * count) == 0))
                 return;
             RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
-            if (allocator == nullptr)
-            {
-                ErrorString(Format("Reading '%s': no allocator for the block's arrays", name).c_str());
-                return;
-            }
+            QUARN_FAIL_RETURN_VOID_IF(allocator == nullptr,
+                                      Format("Reading '%s': no allocator for the block's arrays", name).c_str());
             T* values = nullptr;
             if (!stored.empty())
             {
@@ -126,7 +116,8 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
 }
 
 // A fixed in-line array: always N entries in memory and on write; a reader takes at most N stored
-// entries and leaves the ones past a shorter stored count as they were.
+// entries and leaves the ones past a shorter stored count as they were. Entries past the capacity
+// are read and dropped, so the fields after the array still read from their own bytes.
 template <class TransferFunction, class T, uint32_t N>
 void TransferStaticVector(TransferFunction& transfer, T (&values)[N], const char* name, FieldMetaFlags flags = 0)
 {
@@ -231,7 +222,9 @@ template <class TransferFunction> void TransferXform(TransferFunction& transfer,
     transfer.Transfer(field, name);
 }
 
-// An offset pointer to one record of type T (a structure with Transfer and GetTypeString).
+// An offset pointer to one record of type T (a structure with Transfer and GetTypeString). The stored
+// form has no offset; a reader gives a null pointer a default record first, a writer writes a
+// default record for it.
 template <class TransferFunction, class T>
 void TransferOffsetPtr(TransferFunction& transfer, OffsetPtr<T>& pointer, const char* name)
 {
@@ -255,11 +248,7 @@ void TransferOffsetPtr(TransferFunction& transfer, OffsetPtr<T>& pointer, const 
                         void* memory = allocator != nullptr
                                            ? allocator->Allocate(sizeof(T), alignof(T) > 8 ? alignof(T) : 8)
                                            : nullptr;
-                        if (memory == nullptr)
-                        {
-                            ErrorString("Reading a block record: no memory for it");
-                            return;
-                        }
+                        QUARN_FAIL_RETURN_VOID_IF(memory == nullptr, "Reading a block record: no memory for it");
                         target = new (memory) T;
                         pointer.Set(target);
                     }
