@@ -36,6 +36,15 @@ template <class TransferFunction> void TransferClassID(TransferFunction& transfe
         }
     }
 }
+
+// What a float and a reference curve store after their keys: "attribute", "path", "classID", "script".
+template <class TransferFunction, class Curve> void TransferBinding(TransferFunction& transfer, Curve& curve)
+{
+    transfer.Transfer(curve.attribute, "attribute");
+    transfer.Transfer(curve.path, "path");
+    TransferClassID(transfer, curve.classID);
+    transfer.Transfer(curve.script, "script");
+}
 } // namespace AnimationClipCurvesDetail
 
 struct QuaternionCurve
@@ -82,10 +91,7 @@ struct FloatCurve
         else
         {
             transfer.Transfer(curve, "curve");
-            transfer.Transfer(attribute, "attribute");
-            transfer.Transfer(path, "path");
-            AnimationClipCurvesDetail::TransferClassID(transfer, classID);
-            transfer.Transfer(script, "script");
+            AnimationClipCurvesDetail::TransferBinding(transfer, *this);
         }
     }
 };
@@ -114,18 +120,10 @@ struct PPtrCurve
     static const char* GetTypeString() { return "PPtrCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        transfer.Transfer(curve, "curve");
         if constexpr (TransferFunction::IsRemapping())
-        {
-            transfer.Transfer(curve, "curve");
             transfer.Transfer(script, "script");
-        }
         else
-        {
-            transfer.Transfer(curve, "curve");
-            transfer.Transfer(attribute, "attribute");
-            transfer.Transfer(path, "path");
-            AnimationClipCurvesDetail::TransferClassID(transfer, classID);
-            transfer.Transfer(script, "script");
-        }
+            AnimationClipCurvesDetail::TransferBinding(transfer, *this);
     }
 };
