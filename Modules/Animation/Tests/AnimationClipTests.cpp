@@ -428,11 +428,17 @@ TEST(AnimationClip, ReadsBackEqualWhenWrittenAndReadInEveryBackend)
         SCOPED_TRACE(name);
         const uint32_t flags = child.GetNode().m_MetaFlag;
         if (name == "m_Compressed" || name == "m_HasMotionFloatCurves")
+        {
             EXPECT_EQ(flags & kMetaNotEditable, kMetaNotEditable);
+        }
         if ((name.find("Curves") != std::string::npos && name.rfind("m_Has", 0) != 0) || name == "m_Events")
+        {
             EXPECT_EQ(flags & kMetaHidden, kMetaHidden);
+        }
         if (name == "m_Bounds")
+        {
             EXPECT_EQ(child.Children().GetNode().m_MetaFlag & kMetaCompactValue, kMetaCompactValue);
+        }
     }
 }
 

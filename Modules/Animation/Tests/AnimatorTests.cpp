@@ -159,7 +159,9 @@ TEST_F(AnimatorTest, IntParameterReachesTheTaggedStateAfterTheBlendWhenItsCondit
         AnimatorStateInfo next{};
         EXPECT_EQ(animator.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Next, next), row.inTransition);
         if (row.inTransition)
+        {
             EXPECT_EQ(next.tagHash, Hash("Visible"));
+        }
     }
     EXPECT_EQ(Current(animator).tagHash, Hash("Visible"));
     EXPECT_EQ(Current(animator).pathHash, Hash("Base.Shown"));

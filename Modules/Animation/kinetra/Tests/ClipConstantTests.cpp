@@ -546,7 +546,9 @@ TEST(ClipMuscleConstant, ReadsWithinItsBytesWhenTheStreamIsCutOrItsCountsAreTooL
         Read(read, damaged);
         ASSERT_NE(read.root, nullptr);
         if (const Clip* clip = read.root->m_Clip.Get())
+        {
             EXPECT_LE(uint64_t(clip->m_StreamedClip.m_DataCount) * 4, damaged.size());
+        }
         EXPECT_LE(uint64_t(read.root->m_ValueArrayDeltaCount) * 8, damaged.size());
     }
 }
