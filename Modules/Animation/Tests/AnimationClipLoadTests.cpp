@@ -222,10 +222,16 @@ TEST_F(AnimationClipLoadTest, LeavesTheClipEmptyWhenTheStoredDataIsDamaged)
         m_Log.Clear();
         const std::string path = WriteFile("unknown.assets", 917171, stored, false);
         EXPECT_EQ(Load(path), nullptr);
-        int errors = 0;
+        int errors = 0, namingTheFile = 0;
         for (const CapturedLogEntry& entry : m_Log.GetEntries())
-            errors += entry.type == LogType::Error;
-        EXPECT_LE(errors, 1);
+        {
+            if (entry.type != LogType::Error)
+                continue;
+            ++errors;
+            namingTheFile += entry.message.find(path.c_str()) != core::string::npos;
+        }
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(namingTheFile, 1);
     }
 }
 } // namespace AnimationClipLoadTests
