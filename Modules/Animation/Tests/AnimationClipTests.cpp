@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/LogSink/LogCapture.h"
 
@@ -678,5 +679,52 @@ TEST(AnimationClip, HasNoBindingsWhenItHasNoCurves)
     clip->GetClips(clips);
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0], clip->GetInstanceID());
+}
+} // namespace AnimationClipTests
+
+namespace AnimationClipTests
+{
+namespace
+{
+struct RecordingFunctor : GenerateIDFunctor
+{
+    std::vector<int32_t> seen;
+    int32_t GenerateInstanceID(int32_t oldInstanceID, FieldMetaFlags) override
+    {
+        seen.push_back(oldInstanceID);
+        return oldInstanceID + 1;
+    }
+};
+} // namespace
+
+TEST(AnimationClip, VisitsItsReferencesInOrderWhenRemapped)
+{
+    Owned<AnimationClip> clip = Make<AnimationClip>();
+    PPtr<MonoScript> floatScript;
+    floatScript.SetInstanceID(1000);
+    clip->AddFloatCurve(FloatCurveOver(0, 1), "", nullptr, "m_Value", floatScript);
+    dynamic_array<PPtrKeyframe> keys(kMemTest);
+    PPtrKeyframe key;
+    key.value.SetInstanceID(2000);
+    keys.push_back(key);
+    key.time = 1;
+    key.value.SetInstanceID(2010);
+    keys.push_back(key);
+    PPtr<MonoScript> pptrScript;
+    pptrScript.SetInstanceID(3000);
+    clip->AddPPtrCurve(keys, "", nullptr, "m_Sprite", pptrScript);
+    clip->AddRotationCurve(RotationCurve({0.0f}), "Arm");
+    AnimationEvent event;
+    event.objectReferenceParameter.SetInstanceID(4000);
+    clip->SetEvents(&event, 1);
+
+    RecordingFunctor functor;
+    RemapPPtrTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    clip->TransferRemapPPtr(remap);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{1000, 2000, 2010, 3000, 4000}));
+    EXPECT_EQ(clip->GetFloatCurves()[0].script.GetInstanceID(), 1001);
+    EXPECT_EQ(clip->GetPPtrCurves()[0].curve[1].value.GetInstanceID(), 2011);
+    EXPECT_EQ(clip->GetEvents()[0].objectReferenceParameter.GetInstanceID(), 4001);
 }
 } // namespace AnimationClipTests
