@@ -31,6 +31,51 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_AnimationClip__get_empty()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_empty", reinterpret_cast<const void*>(&AnimationClipBindings::get_empty));
+}
+
+void Register_QuarnEngine_AnimationClip__get_hasGenericRootTransform()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_hasGenericRootTransform", reinterpret_cast<const void*>(&AnimationClipBindings::get_hasGenericRootTransform));
+}
+
+void Register_QuarnEngine_AnimationClip__get_hasMotionCurves()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_hasMotionCurves", reinterpret_cast<const void*>(&AnimationClipBindings::get_hasMotionCurves));
+}
+
+void Register_QuarnEngine_AnimationClip__get_hasRootCurves()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_hasRootCurves", reinterpret_cast<const void*>(&AnimationClipBindings::get_hasRootCurves));
+}
+
+void Register_QuarnEngine_AnimationClip__get_legacy()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_legacy", reinterpret_cast<const void*>(&AnimationClipBindings::get_legacy));
+}
+
+void Register_QuarnEngine_AnimationClip__get_frameRate()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_frameRate", reinterpret_cast<const void*>(&AnimationClipBindings::get_frameRate));
+}
+
+void Register_QuarnEngine_AnimationClip__get_length()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_length", reinterpret_cast<const void*>(&AnimationClipBindings::get_length));
+}
+
+void Register_QuarnEngine_AnimationClip__set_frameRate()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::set_frameRate", reinterpret_cast<const void*>(&AnimationClipBindings::set_frameRate));
+}
+
+void Register_QuarnEngine_AnimationClip__set_legacy()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::set_legacy", reinterpret_cast<const void*>(&AnimationClipBindings::set_legacy));
+}
+
 void Register_QuarnEngine_AnimationCurve__Internal_Equals()
 {
     ScriptingRegisterBinding("QuarnEngine.AnimationCurve::Internal_Equals", reinterpret_cast<const void*>(&AnimationCurveBindings::Internal_Equals));
@@ -3135,6 +3180,15 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_AnimationClip__get_empty();
+    Register_QuarnEngine_AnimationClip__get_hasGenericRootTransform();
+    Register_QuarnEngine_AnimationClip__get_hasMotionCurves();
+    Register_QuarnEngine_AnimationClip__get_hasRootCurves();
+    Register_QuarnEngine_AnimationClip__get_legacy();
+    Register_QuarnEngine_AnimationClip__get_frameRate();
+    Register_QuarnEngine_AnimationClip__get_length();
+    Register_QuarnEngine_AnimationClip__set_frameRate();
+    Register_QuarnEngine_AnimationClip__set_legacy();
     Register_QuarnEngine_AnimationCurve__Internal_Equals();
     Register_QuarnEngine_AnimationCurve__AddKey_Internal_Injected();
     Register_QuarnEngine_AnimationCurve__get_length();

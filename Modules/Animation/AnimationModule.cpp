@@ -2,7 +2,9 @@
 
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
+#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
@@ -19,7 +21,11 @@ void Initialize()
     RegisterStateMachineBehaviourMessages();
     // Older controller data stored some fields under other names; registering twice changes nothing.
     if (TransferNameConversions* renames = TransferNameConversions::Get())
+    {
         kinetra::RegisterControllerNameConversions(*renames);
+        AnimationClip::RegisterNameConversions(*renames);
+    }
+    kinetra::InitializeHumanoidCurveNames();
 }
 
 void Cleanup()
@@ -27,6 +33,7 @@ void Cleanup()
     if (!s_Loaded)
         return;
     s_Loaded = false;
+    kinetra::CleanupHumanoidCurveNames();
     UnregisterStateMachineBehaviourMessages();
     StopAnimatorManager();
 }

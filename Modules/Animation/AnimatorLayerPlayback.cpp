@@ -69,12 +69,14 @@ void AnimatorLayerPlayback::Advance(int32_t layerIndex, const AnimatorState& sta
     const float firstLoop = loops ? std::floor(before) : 0.0f;
     const float lastLoop = loops ? std::floor(after) : 0.0f;
     const dynamic_array<AnimationEvent>& clipEvents = clip->GetEvents();
+    // Events are stored in seconds; a state's time counts whole plays of the clip.
+    const float length = clip->GetLength();
     AnimatorStateInfo info{};
     bool described = false;
     for (float loop = firstLoop; loop <= lastLoop; loop += 1.0f)
         for (size_t i = 0; i < clipEvents.size(); ++i)
         {
-            const float at = loop + clipEvents[i].normalizedTime;
+            const float at = loop + (length > 0.0f ? clipEvents[i].time / length : 0.0f);
             if (at < before || at >= after)
                 continue;
             if (!described)

@@ -1,6 +1,6 @@
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
-#include "Runtime/Utilities/CRC32.h"
+#include "Modules/Animation/kinetra/Hash.h"
 
 #include <cmath>
 #include <cstring>
@@ -46,7 +46,7 @@ using namespace WriterDetail;
 
 uint32_t NameID(const std::string& name)
 {
-    return ComputeCRC32(name.data(), name.size());
+    return kinetra::NameHash(name.data(), name.size());
 }
 
 BlendTreeWriter::~BlendTreeWriter()

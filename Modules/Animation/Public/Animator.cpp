@@ -11,7 +11,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/Utilities/CRC32.h"
+#include "Modules/Animation/kinetra/Hash.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,9 +22,7 @@ Animator::~Animator() = default;
 
 int32_t Animator::StringToHash(const char* utf8)
 {
-    if (utf8 == nullptr)
-        return 0;
-    return static_cast<int32_t>(ComputeCRC32(utf8, std::strlen(utf8)));
+    return static_cast<int32_t>(kinetra::NameHash(utf8));
 }
 
 void Animator::Record(CallKind kind, int32_t nameHash, bool value, int32_t intValue, float floatValue)

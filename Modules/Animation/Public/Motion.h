@@ -1,7 +1,16 @@
 #pragma once
-// Motion (class ID 207): the abstract base of what an animator state plays: something with a length
-// in seconds that either loops or plays once. Main thread.
+// Motion (class ID 207): the abstract base of what an animator state plays: something with a
+// duration and speeds that loops or plays once, is humanoid or generic, legacy or not, and lists the
+// clips it is made of. The objects that depend on a motion register as its users and hear of its
+// changes by message. Main thread.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class MessageIdentifier;
 
 class Motion : public NamedObject
 {
@@ -9,9 +18,30 @@ class Motion : public NamedObject
 public:
     Motion(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-    virtual float GetLength() const { return 0.0f; }
-    virtual bool IsLooping() const { return false; }
+    virtual float GetDuration() const = 0;
+    virtual float GetAverageAngularSpeed() const = 0;
+    virtual Vector3f GetAverageSpeed() const = 0;
+    virtual float GetApparentSpeed() const = 0;
+    virtual bool IsHumanMotion() const = 0;
+    virtual bool IsLooping() const = 0;
+    // Appends the instance IDs of the clips the motion plays.
+    virtual void GetClips(dynamic_array<int32_t>& instanceIDs) const = 0;
+    virtual bool IsLegacy() const = 0;
+    // Seconds a state takes to play the motion once.
+    virtual float GetLength() const = 0;
+
+    // A user hears the motion's messages until it is removed or gone; adding one twice keeps one.
+    void AddUser(Object& user);
+    void RemoveUser(Object& user);
+    size_t GetUserCount() const { return m_Users.size(); }
 
 protected:
     ~Motion() override = default;
+    // Delivers the message to every user still alive, with this motion as the parameter when
+    // withParameter is set.
+    void SendToUsers(const MessageIdentifier& message, bool withParameter);
+    void RemoveAllUsers() { m_Users.clear(); }
+
+private:
+    dynamic_array<PPtr<Object>> m_Users{kMemAnimation};
 };

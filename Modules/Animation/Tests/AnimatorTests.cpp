@@ -8,9 +8,11 @@
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -43,7 +45,10 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        StartupOptions options;
+        options.registerExtraClasses = &AnimationClipTests::RegisterAnimationClipTestClasses;
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
+        GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterAnimationModuleScripts();
@@ -156,7 +161,9 @@ TEST_F(AnimatorTest, IntParameterReachesTheTaggedStateAfterTheBlendWhenItsCondit
         AnimatorStateInfo next{};
         EXPECT_EQ(animator.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Next, next), row.inTransition);
         if (row.inTransition)
+        {
             EXPECT_EQ(next.tagHash, Hash("Visible"));
+        }
     }
     EXPECT_EQ(Current(animator).tagHash, Hash("Visible"));
     EXPECT_EQ(Current(animator).pathHash, Hash("Base.Shown"));

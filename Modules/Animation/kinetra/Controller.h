@@ -5,6 +5,7 @@
 #include "Modules/Animation/kinetra/StateMachine.h"
 #include "Modules/Animation/kinetra/ValueArray.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
 #include <cstdint>
@@ -13,21 +14,61 @@ class TransferNameConversions;
 
 namespace kinetra
 {
+// 96 bits over the elements of a human pose: bit n is bit n mod 32 of word n / 32; a set bit lets
+// the element through.
 struct HumanPoseMask
 {
     uint32_t word0 = 0, word1 = 0, word2 = 0;
+
+    static constexpr uint32_t kBitCount = 96;
+    bool Get(uint32_t bit) const { return bit < kBitCount && ((Word(bit) >> (bit % 32)) & 1u) != 0; }
+    void Set(uint32_t bit, bool value)
+    {
+        if (bit >= kBitCount)
+            return;
+        uint32_t& word = bit < 32 ? word0 : bit < 64 ? word1 : word2;
+        word = value ? word | (1u << (bit % 32)) : word & ~(1u << (bit % 32));
+    }
+
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(word0, "word0");
+        transfer.Transfer(word1, "word1");
+        transfer.Transfer(word2, "word2");
+    }
+
+private:
+    uint32_t Word(uint32_t bit) const { return bit < 32 ? word0 : bit < 64 ? word1 : word2; }
 };
 
+// A transform of the animated hierarchy (by path hash below the root) and how much a layer drives it.
 struct SkeletonMaskElement
 {
     uint32_t m_PathHash = 0;
     float m_Weight = 0;
+
+    static const char* GetTypeString() { return "SkeletonMaskElement"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_PathHash, "m_PathHash");
+        transfer.Transfer(m_Weight, "m_Weight");
+    }
 };
 
 struct SkeletonMask
 {
     uint32_t m_Count = 0;
     OffsetPtr<SkeletonMaskElement> m_Data;
+
+    static const char* GetTypeString() { return "SkeletonMask"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_Count, m_Data, "m_Data");
+    }
 };
 
 enum class LayerBlendingMode : int32_t

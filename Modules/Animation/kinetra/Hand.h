@@ -4,6 +4,7 @@
 // set up against, and which muscle values drive which rotation axis of which phalange.
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 
 #include <cstdint>
 
@@ -51,6 +52,18 @@ struct HandPose
     float m_CloseOpen = 0;
     float m_InOut = 0;
     float m_Grab = 0;
+
+    static const char* GetTypeString() { return "HandPose"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferXform(transfer, m_GrabX, "m_GrabX");
+        TransferStaticVector(transfer, m_DoFArray, "m_DoFArray");
+        transfer.Transfer(m_Override, "m_Override");
+        transfer.Transfer(m_CloseOpen, "m_CloseOpen");
+        transfer.Transfer(m_InOut, "m_InOut");
+        transfer.Transfer(m_Grab, "m_Grab");
+    }
 };
 
 void InitHandPose(HandPose& pose);

@@ -7,6 +7,7 @@
 // Nothing here locks: an array belongs to one evaluation at a time; constants are shared read-only.
 #include "Modules/Animation/kinetra/Float4.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ struct ValueConstant
     uint32_t m_Type = static_cast<uint32_t>(ValueType::kUnset);
     uint32_t m_Index = 0;
 
+    static const char* GetTypeString() { return "ValueConstant"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_ID, "m_ID");
@@ -46,10 +49,12 @@ struct ValueArrayConstant
     uint32_t m_Count = 0;
     OffsetPtr<ValueConstant> m_ValueArray;
 
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    // The blob layout (count, pointer) or the stored form ("m_ValueArray", a vector).
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Count, "m_Count");
-        transfer.TransferBlobArray(m_ValueArray, m_Count, "m_ValueArray");
+        TransferBlobArray(transfer, m_Count, m_ValueArray, "m_ValueArray");
     }
 };
 

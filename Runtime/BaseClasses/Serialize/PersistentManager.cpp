@@ -526,13 +526,14 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
                          : nullptr;
     if (object == nullptr)
     {
+        // The file is named: an unknown class in a data file is that file's fault.
         if (type == nullptr)
-            ErrorString("Could not produce class with NULL type.");
+            ErrorString(Format("Could not produce class with NULL type (in '%s').", file.GetPathName()).c_str());
         else
-            ErrorString(Format("Could not produce class with ID %d.\nThis could be caused by a class being stripped "
-                               "from the build even though it is needed. Try disabling 'Strip Engine Code' in Player "
-                               "Settings.",
-                               type->classID)
+            ErrorString(Format("Could not produce class with ID %d (in '%s').\nThis could be caused by a class being "
+                               "stripped from the build even though it is needed. Try disabling 'Strip Engine Code' "
+                               "in Player Settings.",
+                               type->classID, file.GetPathName())
                             .c_str());
     }
     return object;

@@ -170,8 +170,9 @@ void PackedFloatVector::UnpackFloats(float* destination, int32_t itemsPerChunk, 
         return;
     if (chunkCount == -1)
         chunkCount = static_cast<int32_t>(m_NumItems / static_cast<uint32_t>(itemsPerChunk));
-    const double scale = m_BitSize == 0 ? m_Range : m_Range / static_cast<double>((1u << m_BitSize) - 1);
-    const bool readable = BytesCover(m_NumItems, m_BitSize, m_Data.size());
+    // A bit size above 24 is damaged data: nothing is read, and the scale is not formed from it.
+    const bool readable = m_BitSize <= 24 && BytesCover(m_NumItems, m_BitSize, m_Data.size());
+    const double scale = m_BitSize == 0 || !readable ? m_Range : m_Range / static_cast<double>((1u << m_BitSize) - 1);
     uint64_t item = static_cast<uint64_t>(firstItem);
     for (int32_t c = 0; c < chunkCount; ++c)
     {

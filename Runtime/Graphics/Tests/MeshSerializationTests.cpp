@@ -431,3 +431,22 @@ TEST_F(MeshSerializationTest, BadStoredGeometryIsRefusedAndTheMeshKeepsWhatItHad
             EXPECT_EQ(good.GetSharedMeshData().m_VertexData.GetData(), nullptr) << "no bytes were made up";
     }
 }
+
+// A stored bit size past 24 is damaged data: unpacking writes nothing and forms no shift from it.
+TEST(PackedFloatVector, UnpacksNothingWhenTheStoredBitSizeIsTooLarge)
+{
+    for (uint8_t bits : {uint8_t(25), uint8_t(32), uint8_t(240)})
+    {
+        SCOPED_TRACE(int(bits));
+        PackedFloatVector packed;
+        packed.m_NumItems = 2;
+        packed.m_Range = 1;
+        packed.m_BitSize = bits;
+        packed.m_Data.resize_initialized(64, 0xFF);
+        EXPECT_FALSE(packed.IsConsistent());
+        float out[2] = {-7.0f, -7.0f};
+        packed.UnpackFloats(out, 1, sizeof(float), 0, -1);
+        EXPECT_EQ(out[0], -7.0f);
+        EXPECT_EQ(out[1], -7.0f);
+    }
+}

@@ -49,6 +49,24 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.AnimationClip::get_empty
+using QuarnEngine_AnimationClip__get_empty = bool(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::get_hasGenericRootTransform
+using QuarnEngine_AnimationClip__get_hasGenericRootTransform = bool(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::get_hasMotionCurves
+using QuarnEngine_AnimationClip__get_hasMotionCurves = bool(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::get_hasRootCurves
+using QuarnEngine_AnimationClip__get_hasRootCurves = bool(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::get_legacy
+using QuarnEngine_AnimationClip__get_legacy = bool(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::get_frameRate
+using QuarnEngine_AnimationClip__get_frameRate = float(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::get_length
+using QuarnEngine_AnimationClip__get_length = float(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::set_frameRate
+using QuarnEngine_AnimationClip__set_frameRate = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AnimationClip::set_legacy
+using QuarnEngine_AnimationClip__set_legacy = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.AnimationCurve::Internal_Equals
 using QuarnEngine_AnimationCurve__Internal_Equals = bool(ScriptingObjectPtr self, void* other);
 // QuarnEngine.AnimationCurve::AddKey_Internal_Injected
@@ -1302,6 +1320,19 @@ ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJob
 } // namespace JobHandleBindings
 
 ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
+
+namespace AnimationClipBindings
+{
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_empty get_empty;
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_hasGenericRootTransform get_hasGenericRootTransform;
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_hasMotionCurves get_hasMotionCurves;
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_hasRootCurves get_hasRootCurves;
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_legacy get_legacy;
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_frameRate get_frameRate;
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_length get_length;
+ScriptBindingTypes::QuarnEngine_AnimationClip__set_frameRate set_frameRate;
+ScriptBindingTypes::QuarnEngine_AnimationClip__set_legacy set_legacy;
+} // namespace AnimationClipBindings
 
 namespace AnimationCurveBindings
 {

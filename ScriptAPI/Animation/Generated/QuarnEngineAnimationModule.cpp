@@ -26,7 +26,16 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAnimationModuleR
     [[gnu::noinline]] static void Define_QuarnEngine_AnimationClip(Image* image)
     {
         DefineClass<::QuarnEngine::AnimationClip>(image, "QuarnEngine", "AnimationClip")
-            .Constructor();
+            .Constructor()
+            .Method<&::QuarnEngine::AnimationClip::get_length>("get_length")
+            .Method<&::QuarnEngine::AnimationClip::get_frameRate>("get_frameRate")
+            .Method<&::QuarnEngine::AnimationClip::set_frameRate>("set_frameRate")
+            .Method<&::QuarnEngine::AnimationClip::get_legacy>("get_legacy")
+            .Method<&::QuarnEngine::AnimationClip::set_legacy>("set_legacy")
+            .Method<&::QuarnEngine::AnimationClip::get_empty>("get_empty")
+            .Method<&::QuarnEngine::AnimationClip::get_hasGenericRootTransform>("get_hasGenericRootTransform")
+            .Method<&::QuarnEngine::AnimationClip::get_hasMotionCurves>("get_hasMotionCurves")
+            .Method<&::QuarnEngine::AnimationClip::get_hasRootCurves>("get_hasRootCurves");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_AnimatorStateInfo(Image* image)
     {

@@ -82,6 +82,34 @@ void* ChainedAllocator::Allocate(uint64_t size, uint64_t alignment)
     return reinterpret_cast<void*>(aligned);
 }
 
+bool ChainedAllocator::Reserve(uint64_t size)
+{
+    if (size == 0)
+        return true;
+    const uint64_t header = AlignUp(sizeof(Block), 16);
+    if (size > UINT64_MAX - header - 16)
+        return false;
+    void* memory =
+        AllocateWithLabelAndOptions(AlignUp(size, 16) + header, 16, m_Label, kAllocateMayFail, kAllocationSite, __LINE__);
+    if (memory == nullptr)
+        return false;
+    Block* block = static_cast<Block*>(memory);
+    block->next = nullptr;
+    block->payloadSize = size;
+    block->payloadBegin = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(memory) + sizeof(Block), 16));
+    if (m_Current != nullptr)
+    {
+        // Blocks after the current one (none in a chain that only grows) stay linked behind the new one.
+        block->next = m_Current->next;
+        m_Current->next = block;
+    }
+    else
+        m_Head = block;
+    m_Current = block;
+    m_Cursor = block->payloadBegin;
+    return true;
+}
+
 void ChainedAllocator::Release()
 {
     for (Block* block = m_Head; block != nullptr;)

@@ -86,6 +86,10 @@ public:
     void* Allocate(uint64_t size, uint64_t alignment) override;
     // Memory comes back only with the whole chain.
     void Deallocate(void*) override {}
+    // Makes the next allocations of a block of known size (a blob about to be read) land in one block:
+    // a fresh block of exactly size bytes (16-aligned data) becomes the current one. Size 0 does
+    // nothing. False, with the chain unchanged, when the engine gives no memory.
+    bool Reserve(uint64_t size);
     // Frees every block; the allocator can be used again and starts a new chain.
     void Release();
 

@@ -34,14 +34,22 @@ public:
             AddPointer();
         else
         {
+            // A structure declared with a wider alignment (four-lane vectors at 16) keeps it in a block.
             BlobSize nested(m_HasDebugWord, m_Use64BitPointers);
             value.Transfer(nested);
+            nested.Widen(alignof(T));
             Add(nested.GetSize(), nested.GetAlignment());
         }
     }
     template <class T> void TransferBlobArray(OffsetPtr<T>& data, uint32_t count, const char* name) { AddPointer(); }
 
     size_t GetAlignment() const { return m_Alignment; }
+    // At least this alignment for the structure as a whole.
+    void Widen(size_t alignment)
+    {
+        if (alignment > m_Alignment)
+            m_Alignment = alignment;
+    }
     // The structure's size with its trailing padding.
     size_t GetSize() const { return (m_Size + m_Alignment - 1) & ~(m_Alignment - 1); }
 

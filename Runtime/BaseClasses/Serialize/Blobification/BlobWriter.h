@@ -89,6 +89,7 @@ template <class T> size_t BlobWriter::SizeOf(T& value, bool debugWord, bool use6
 {
     BlobSize size(debugWord, use64Bit);
     value.Transfer(size);
+    size.Widen(alignof(T));
     return size.GetSize();
 }
 
@@ -105,6 +106,7 @@ template <class T> void BlobWriter::Transfer(T& value, const char* name)
     {
         BlobSize size(HasPointerDebugWord(), m_Use64BitPointers);
         value.Transfer(size);
+        size.Widen(alignof(T));
         Align(size.GetAlignment());
         const uint64_t begin = m_Sections.back().written;
         value.Transfer(*this);

@@ -384,3 +384,37 @@ TEST(BlobWriter, PlacesPointeesAtTheirOwnAlignmentWhenItExceedsEight)
     EXPECT_LE(reinterpret_cast<const uint8_t*>(read.lanes.Get() + 2), static_cast<uint8_t*>(block) + size);
     QUARN_FREE(kMemTest, block);
 }
+
+namespace BlobWriterTestsDetail
+{
+// A four-lane vector in line after a 4-byte field: in memory it starts at 16, not at 4.
+struct InlineLanesRoot
+{
+    uint32_t count = 0;
+    Lanes lanes;
+    uint32_t after = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(count, "count");
+        transfer.Transfer(lanes, "lanes");
+        transfer.Transfer(after, "after");
+    }
+};
+} // namespace BlobWriterTestsDetail
+
+TEST(BlobWriter, KeepsAStructuresDeclaredAlignmentWhenItIsInLine)
+{
+    InlineLanesRoot root;
+    root.count = 3;
+    root.lanes = {1, 2, 3, 4};
+    root.after = 9;
+    size_t size = 0;
+    void* block = BuildBlob(root, kMemTest, size);
+    EXPECT_EQ(size, sizeof(InlineLanesRoot));
+    const InlineLanesRoot& read = *static_cast<const InlineLanesRoot*>(block);
+    EXPECT_EQ(read.count, 3u);
+    EXPECT_EQ(read.lanes.x, 1.0f);
+    EXPECT_EQ(read.lanes.w, 4.0f);
+    EXPECT_EQ(read.after, 9u);
+    QUARN_FREE(kMemTest, block);
+}

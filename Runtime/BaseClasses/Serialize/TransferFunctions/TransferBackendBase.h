@@ -22,6 +22,11 @@ public:
 
     void* GetManagedReferenceRegistry() const { return m_ManagedReferenceRegistry; }
     void SetManagedReferenceRegistry(void* registry) { m_ManagedReferenceRegistry = registry; }
+    // The allocator that a relocatable block being read takes its records and arrays from: set by
+    // the block's owner just before it transfers the block's field (null otherwise). Opaque here;
+    // the area that owns such blocks gives it its type.
+    void* GetBlobAllocator() const { return m_BlobAllocator; }
+    void SetBlobAllocator(void* allocator) { m_BlobAllocator = allocator; }
 
     static constexpr bool IsReading() { return false; }        // StreamedBinaryRead
     static constexpr bool IsWriting() { return false; }        // StreamedBinaryWrite
@@ -41,4 +46,5 @@ public:
 protected:
     InstructionFlags m_Flags;
     void* m_ManagedReferenceRegistry = nullptr;
+    void* m_BlobAllocator = nullptr;
 };

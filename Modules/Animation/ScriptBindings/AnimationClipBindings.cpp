@@ -1,0 +1,54 @@
+// The natives of the script class QuarnEngine.AnimationClip: its length, frame rate, legacy flag and
+// the emptiness and root queries (a null receiver or a destroyed clip raises NullReferenceException).
+// Main thread.
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Modules/Animation/Public/AnimationClip.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+
+namespace AnimationClipBindings
+{
+float get_length(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<AnimationClip>(self).GetLength();
+}
+
+float get_frameRate(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<AnimationClip>(self).GetSampleRate();
+}
+
+void set_frameRate(ScriptingObjectPtr self, float value)
+{
+    GetNativeOfScriptObject<AnimationClip>(self).SetSampleRate(value);
+}
+
+bool get_legacy(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<AnimationClip>(self).IsLegacy();
+}
+
+void set_legacy(ScriptingObjectPtr self, bool value)
+{
+    GetNativeOfScriptObject<AnimationClip>(self).SetLegacy(value);
+}
+
+bool get_empty(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<AnimationClip>(self).IsEmpty();
+}
+
+bool get_hasGenericRootTransform(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<AnimationClip>(self).HasGenericRootTransform();
+}
+
+bool get_hasMotionCurves(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<AnimationClip>(self).HasMotionCurves();
+}
+
+bool get_hasRootCurves(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<AnimationClip>(self).HasRootCurves();
+}
+} // namespace AnimationClipBindings

@@ -1,0 +1,25 @@
+#pragma once
+// Stored clips with a runtime clip constant, for tests and fuzz seeds: until clips build their
+// constant from their curves, a test describes the constant (constant-part values, humanoid entries,
+// loop flag, stop time) and the writer stores it in place of the default one a clip without a
+// constant writes. Test-side; main thread.
+#include "Modules/Animation/Public/AnimationClip.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace AnimationDataWriter
+{
+struct ClipConstantDescription
+{
+    std::vector<float> constantValues;                  // the constant part, one value each
+    std::vector<std::pair<int32_t, int32_t>> humanoid;  // {humanoid curve index, clip value}
+    float stopTime = 1;
+    bool loopTime = false;
+};
+
+// The streamed bytes of clip (which must have no constant of its own) with the described constant
+// and its blob size in place of the default ones.
+std::vector<uint8_t> WriteClipWithConstant(AnimationClip& clip, const ClipConstantDescription& description);
+} // namespace AnimationDataWriter
