@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/Image/CrunchUnpack.h"
-#include "Runtime/Graphics/Image/ScaleImage.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -412,8 +412,8 @@ void Texture2D::PrepareUploadImages(UploadImage& main, UploadImage& unscaled)
                 memcpy(dst.data + static_cast<size_t>(dst.rowPitch) * y, src.data + static_cast<size_t>(src.rowPitch) * y,
                        static_cast<size_t>(cw) * bytesPerPixel);
             ReplicateImageEdges(dst, cw, ch);
-            ScaleImage(src, ImageReference{format, w, h, w * bytesPerPixel, scaled->GetImageData(image, level)},
-                       kImageFilterBilinear);
+            BlitterBlit(src, ImageReference{format, w, h, w * bytesPerPixel, scaled->GetImageData(image, level)},
+                       kBlitModeBilinear);
         }
     }
     if (padded == nullptr)
