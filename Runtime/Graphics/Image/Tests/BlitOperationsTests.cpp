@@ -57,10 +57,10 @@ TEST(BlitterBlit, CopiesOrScalesByModeWhenSizesDiffer)
     Pixels scaled(kTexFormatRGBA32, 8, 8, 4, 0xEE);
     BlitterBlit(src.ref, scaled.ref, kBlitModeBilinear);
     // Enlarging puts the first pixel on the source's first and the last just before the source's
-    // last (the step is rounded down), and leaves nothing unwritten.
+    // last (the step is rounded down; each of the two blends truncates), and leaves nothing unwritten.
     EXPECT_EQ(memcmp(scaled.At(0, 0, 4), src.At(0, 0, 4), 4), 0);
     for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(scaled.At(7, 7, 4)[c], src.At(3, 3, 4)[c], 1) << "channel " << c;
+        EXPECT_NEAR(scaled.At(7, 7, 4)[c], src.At(3, 3, 4)[c], 2) << "channel " << c;
     for (uint8_t b : scaled.bytes)
         EXPECT_NE(b, 0xEE);
 
