@@ -24,10 +24,14 @@ constexpr int32_t kHighIndexBase = 1000;
 constexpr int kHighIndexCount = 3;   // 1000 to 1002
 constexpr float kByteToUnit = 0.003921569f;
 
+// Four 32-bit lanes as one value: the compilers' vector extension, element-wise operators.
+typedef uint32_t WordLanes __attribute__((vector_size(16)));
+
 BlitterConverterEntry s_Matrix[kMatrixSide * kMatrixSide];
 uint8_t s_LowIndex[kLowIndexCount];
 uint8_t s_HighIndex[kHighIndexCount];
 uint8_t s_Luminance[256 * 3];
+uint16_t s_ByteToHalf[256]; // FloatToHalf(v x kByteToUnit)
 std::atomic<bool> s_TablesReady{false};
 std::mutex s_InitMutex;
 
@@ -178,16 +182,20 @@ template <int F> ARGB8 Decode8(const uint8_t* p)
         return {255, p[0], p[1], p[2]};
     else if constexpr (F == 8)
         return {255, p[2], p[1], p[0]};
-    else if constexpr (F == 4)
-        return {p[3], p[0], p[1], p[2]};
-    else if constexpr (F == 5)
-        return {p[0], p[1], p[2], p[3]};
-    else if constexpr (F == 14)
-        return {p[3], p[2], p[1], p[0]};
     else
     {
-        static_assert(F == 1000);
-        return {p[0], p[3], p[2], p[1]};
+        // The 4-byte orders: one word, byte k at bits 8k.
+        static_assert(F == 4 || F == 5 || F == 14 || F == 1000);
+        const uint32_t w = Load32(p);
+        const uint32_t b0 = w & 0xFFu, b1 = (w >> 8) & 0xFFu, b2 = (w >> 16) & 0xFFu, b3 = w >> 24;
+        if constexpr (F == 4)
+            return {b3, b0, b1, b2};
+        else if constexpr (F == 5)
+            return {b0, b1, b2, b3};
+        else if constexpr (F == 14)
+            return {b3, b2, b1, b0};
+        else
+            return {b0, b3, b2, b1};
     }
 }
 
@@ -318,7 +326,8 @@ template <int S, int D> void IntToInt(const BlitterRowJob& job, const void*)
 {
     const uint8_t* s = job.src0;
     uint8_t* d = job.dst;
-    for (uint32_t i = 0; i < job.count; ++i, s += BytesOf(S), d += BytesOf(D))
+    const uint32_t count = job.count;
+    for (uint32_t i = 0; i < count; ++i, s += BytesOf(S), d += BytesOf(D))
         Encode8<D>(Decode8<S>(s), d);
 }
 
@@ -336,6 +345,36 @@ template <int S, int D, bool Divide> void IntToFloat(const BlitterRowJob& job, c
         else
             f = {c.r * kByteToUnit, c.g * kByteToUnit, c.b * kByteToUnit, c.a * kByteToUnit};
         EncodeF<D>(f, d);
+    }
+}
+
+// 5 to the half formats: rule 5 then the half narrowing, looked up for each of the 256 bytes.
+template <int D> void ARGBToHalf(const BlitterRowJob& job, const void*)
+{
+    const uint8_t* s = job.src0;
+    uint8_t* d = job.dst;
+    const uint32_t count = job.count;
+    for (uint32_t i = 0; i < count; ++i, s += 4, d += BytesOf(D))
+    {
+        const ARGB8 c = Decode8<5>(s);
+        if constexpr (D == 17)
+        {
+            // All four channels at once. Every non-zero byte times 1/255 is a normal half, so the
+            // narrowing is the exponent rebias with rounding on the first dropped bit.
+            typedef float FloatLanes __attribute__((vector_size(16)));
+            const WordLanes bytes = {c.r, c.g, c.b, c.a};
+            const FloatLanes unit = __builtin_convertvector(bytes, FloatLanes) * kByteToUnit;
+            WordLanes bits;
+            memcpy(&bits, &unit, 16);
+            const WordLanes halves = reinterpret_cast<WordLanes>(bytes != 0u) & (((bits + 0x1000u) >> 13) - (112u << 10));
+            const uint64_t packed = uint64_t(halves[0]) | (uint64_t(halves[1]) << 16) | (uint64_t(halves[2]) << 32) |
+                                    (uint64_t(halves[3]) << 48);
+            memcpy(d, &packed, 8);
+            continue;
+        }
+        Store16(d, s_ByteToHalf[c.r]);
+        if constexpr (D == 16)
+            Store16(d + 2, s_ByteToHalf[c.g]);
     }
 }
 
@@ -398,32 +437,60 @@ void StoreLanes(uint8_t* p, const Lanes& l)
     memcpy(p, l.w, 16);
 }
 
-// 4-byte to 4-byte formats: one word operation per pixel.
-template <uint32_t (*Op)(uint32_t)> void WordVector(const BlitterRowJob& job, const void*)
+// 4-byte to 4-byte formats: one word operation per pixel, four pixels at a time.
+template <WordLanes (*Op)(WordLanes)> void WordVector(const BlitterRowJob& job, const void*)
 {
-    for (uint32_t i = 0; i < job.count; i += 4)
+    // Locals: stores through byte pointers could otherwise alias the job.
+    const uint8_t* src = job.src0;
+    uint8_t* dst = job.dst;
+    const uint32_t count = job.count;
+    for (uint32_t i = 0; i < count; i += 4)
     {
-        Lanes l = LoadLanes(job.src0 + 4 * i);
-        for (uint32_t& w : l.w)
-            w = Op(w);
-        StoreLanes(job.dst + 4 * i, l);
+        WordLanes w;
+        memcpy(&w, src + 4 * i, 16);
+        w = Op(w);
+        memcpy(dst + 4 * i, &w, 16);
     }
 }
-uint32_t RotateLeft8(uint32_t w)
+WordLanes RotateLeft8(WordLanes w)
 {
     return (w << 8) | (w >> 24);
 }
-uint32_t RotateRight8(uint32_t w)
+WordLanes RotateRight8(WordLanes w)
 {
     return (w >> 8) | (w << 24);
 }
-uint32_t SwapBytes13(uint32_t w)
+WordLanes SwapBytes13(WordLanes w)
 {
     return (w & 0x00FF00FFu) | ((w >> 16) & 0xFF00u) | ((w & 0xFF00u) << 16);
 }
-uint32_t SwapBytes02(uint32_t w)
+WordLanes SwapBytes02(WordLanes w)
 {
     return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+}
+WordLanes ByteSwapLanes(WordLanes w)
+{
+    return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+}
+
+// 5 to 7: four pixels at a time through the lanes, the rest one by one (the same top bits).
+void ARGBToRGB565(const BlitterRowJob& job, const void*)
+{
+    const uint8_t* src = job.src0;
+    uint8_t* dst = job.dst;
+    const uint32_t count = job.count;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        WordLanes w;
+        memcpy(&w, src + 4 * i, 16);
+        const WordLanes packed = ((w >> 8) & 0xF8u) << 8 | ((w >> 16) & 0xFCu) << 3 | (w >> 27);
+        const uint16_t out[4] = {static_cast<uint16_t>(packed[0]), static_cast<uint16_t>(packed[1]),
+                                 static_cast<uint16_t>(packed[2]), static_cast<uint16_t>(packed[3])};
+        memcpy(dst + 2 * i, out, 8);
+    }
+    for (; i < count; ++i)
+        Encode8<7>(Decode8<5>(src + 4 * i), dst + 2 * i);
 }
 
 // 5 to a one-byte format: byte Byte of each word.
@@ -604,14 +671,14 @@ const Registration kRegistrations[] = {
     // From 5.
     QUARN_II(5, 1001),
     QUARN_II_V(5, 1, &ExtractByteVector<0>, 4, 0),
-    QUARN_II(5, 7),
+    {5, 7, &ARGBToRGB565, nullptr, 0, 0},
     QUARN_II_V(5, 3, &ARGBToThreeVector<false>, 4, 4),
     QUARN_II(5, 1002),
     QUARN_II(5, 2),
     QUARN_II_V(5, 8, &ARGBToThreeVector<true>, 4, 4),
     QUARN_II_V(5, 1000, &WordVector<&SwapBytes13>, 4, 0),
     QUARN_II(5, 13),
-    QUARN_II_V(5, 14, &WordVector<&ByteSwap>, 4, 0),
+    QUARN_II_V(5, 14, &WordVector<&ByteSwapLanes>, 4, 0),
     QUARN_II_V(5, 4, &WordVector<&RotateRight8>, 4, 0),
     QUARN_II_V(5, 63, &ExtractByteVector<1>, 4, 0),
     QUARN_II(5, 62),
@@ -621,9 +688,9 @@ const Registration kRegistrations[] = {
     QUARN_IF(5, 23),
     {5, 20, &IntToFloat<5, 20, false>, &ARGBToFloat4Vector<3, 0, 1, 2>, 4, 0},
     {5, 6, &IntToFloat<5, 6, false>, &ARGBToFloat4Vector<0, 1, 2, 3>, 4, 0},
-    QUARN_IF(5, 15),
-    QUARN_IF(5, 16),
-    QUARN_IF(5, 17),
+    {5, 15, &ARGBToHalf<15>, nullptr, 0, 0},
+    {5, 16, &ARGBToHalf<16>, nullptr, 0, 0},
+    {5, 17, &ARGBToHalf<17>, nullptr, 0, 0},
     {5, 22, &IntToFloat<5, 22, true>, nullptr, 0, 0},
     // From 1001.
     QUARN_II_V(1001, 5, (&SpreadByteVector<0x01010100u, 0xFFu>), 4, 0),
@@ -652,12 +719,12 @@ const Registration kRegistrations[] = {
     QUARN_II_V(1000, 5, &WordVector<&SwapBytes13>, 4, 0),
     QUARN_II(13, 5),
     QUARN_II(13, 1000),
-    QUARN_II_V(14, 5, &WordVector<&ByteSwap>, 4, 0),
+    QUARN_II_V(14, 5, &WordVector<&ByteSwapLanes>, 4, 0),
     QUARN_II_V(14, 1000, &WordVector<&RotateLeft8>, 4, 0),
     QUARN_II_V(14, 4, &WordVector<&SwapBytes02>, 4, 0),
     QUARN_II_V(4, 5, &WordVector<&RotateLeft8>, 4, 0),
     QUARN_II(4, 1002),
-    QUARN_II_V(4, 1000, &WordVector<&ByteSwap>, 4, 0),
+    QUARN_II_V(4, 1000, &WordVector<&ByteSwapLanes>, 4, 0),
     QUARN_II_V(63, 5, (&SpreadByteVector<0x100u, 0xFFFF00FFu>), 4, 0),
     QUARN_IF_DIV(63, 18, &R8ToRFloatVector, 16),
     QUARN_II(62, 5),
@@ -790,6 +857,7 @@ void BlitterInitTables()
         s_Luminance[v * 3] = static_cast<uint8_t>(value * 0.299f);
         s_Luminance[v * 3 + 1] = static_cast<uint8_t>(value * 0.587f);
         s_Luminance[v * 3 + 2] = static_cast<uint8_t>(value * 0.114f);
+        s_ByteToHalf[v] = FloatToHalf(value * kByteToUnit);
     }
     for (const Registration& r : kRegistrations)
     {

@@ -528,6 +528,24 @@ TEST(BlitterConverters, EdgeCasesGiveTheExpectedBytesWhenConvertingOnePixel)
     EXPECT_EQ(w, OracleShared(1.0f, 1.0f, 1.0f));
 }
 
+TEST(BlitterConverters, ByteChannelsNarrowToTheHalfOfTheirUnitValueWhenEveryByteIsConverted)
+{
+    // Every byte value in every channel of 5 to 17 and 5 to 15.
+    std::vector<uint8_t> argb(256 * 4);
+    for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 4; ++c)
+            argb[v * 4 + c] = static_cast<uint8_t>((v + 64 * c) & 0xFF);
+    std::vector<uint8_t> rgba(256 * 8), red(256 * 2);
+    BlitterRemap(ImageReference{5, 256, 1, 256 * 4, argb.data()}, ImageReference{17, 256, 1, 256 * 8, rgba.data()});
+    BlitterRemap(ImageReference{5, 256, 1, 256 * 4, argb.data()}, ImageReference{15, 256, 1, 256 * 2, red.data()});
+    for (int v = 0; v < 256; ++v)
+    {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(std::vector<uint8_t>(rgba.begin() + v * 8, rgba.begin() + v * 8 + 8), Oracle(5, 17, &argb[v * 4]));
+        EXPECT_EQ(std::vector<uint8_t>(red.begin() + v * 2, red.begin() + v * 2 + 2), Oracle(5, 15, &argb[v * 4]));
+    }
+}
+
 TEST(BlitterConverters, PairsWithoutADirectConverterChainThroughTheRightHub)
 {
     struct Case
