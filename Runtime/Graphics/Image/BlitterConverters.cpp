@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -354,22 +357,45 @@ template <int D> void ARGBToHalf(const BlitterRowJob& job, const void*)
     const uint8_t* s = job.src0;
     uint8_t* d = job.dst;
     const uint32_t count = job.count;
-    for (uint32_t i = 0; i < count; ++i, s += 4, d += BytesOf(D))
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (D == 17)
+    {
+        // Four pixels at a time. Every non-zero byte times 1/255 is a normal half, so the narrowing
+        // is the exponent rebias with rounding on the first dropped bit; zero stays zero.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 scale = _mm_set1_ps(kByteToUnit);
+        const __m128i round = _mm_set1_epi32(0x1000);
+        const __m128i rebias = _mm_set1_epi32(112 << 10);
+        for (; i + 4 <= count; i += 4, s += 16, d += 32)
+        {
+            const __m128i argb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i low = _mm_unpacklo_epi8(argb, zero), high = _mm_unpackhi_epi8(argb, zero);
+            const __m128i pixels[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                       _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+            __m128i halves[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                // A, R, G, B lanes to R, G, B, A.
+                const __m128i bytes = _mm_shuffle_epi32(pixels[k], _MM_SHUFFLE(0, 3, 2, 1));
+                const __m128i bits = _mm_castps_si128(_mm_mul_ps(_mm_cvtepi32_ps(bytes), scale));
+                const __m128i half = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(bits, round), 13), rebias);
+                halves[k] = _mm_andnot_si128(_mm_cmpeq_epi32(bytes, zero), half);
+            }
+            // Halves are below 0x8000, so the signed pack keeps them.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packs_epi32(halves[0], halves[1]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_packs_epi32(halves[2], halves[3]));
+        }
+    }
+#endif
+    for (; i < count; ++i, s += 4, d += BytesOf(D))
     {
         const ARGB8 c = Decode8<5>(s);
         if constexpr (D == 17)
         {
-            // All four channels at once. Every non-zero byte times 1/255 is a normal half, so the
-            // narrowing is the exponent rebias with rounding on the first dropped bit.
-            typedef float FloatLanes __attribute__((vector_size(16)));
-            const WordLanes bytes = {c.r, c.g, c.b, c.a};
-            const FloatLanes unit = __builtin_convertvector(bytes, FloatLanes) * kByteToUnit;
-            WordLanes bits;
-            memcpy(&bits, &unit, 16);
-            const WordLanes halves = reinterpret_cast<WordLanes>(bytes != 0u) & (((bits + 0x1000u) >> 13) - (112u << 10));
-            const uint64_t packed = uint64_t(halves[0]) | (uint64_t(halves[1]) << 16) | (uint64_t(halves[2]) << 32) |
-                                    (uint64_t(halves[3]) << 48);
-            memcpy(d, &packed, 8);
+            const uint64_t halves = uint64_t(s_ByteToHalf[c.r]) | (uint64_t(s_ByteToHalf[c.g]) << 16) |
+                                    (uint64_t(s_ByteToHalf[c.b]) << 32) | (uint64_t(s_ByteToHalf[c.a]) << 48);
+            memcpy(d, &halves, 8);
             continue;
         }
         Store16(d, s_ByteToHalf[c.r]);
