@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Image/BlitterFormats.h"
 #include "Runtime/Graphics/Image/ImageScalingRows.h"
 #include "Runtime/Graphics/Image/PixelCodecs.h"
+#include "Runtime/Graphics/Image/PixelWords.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -38,36 +39,23 @@ uint16_t s_ByteToHalf[256]; // FloatToHalf(v x kByteToUnit)
 std::atomic<bool> s_TablesReady{false};
 std::mutex s_InitMutex;
 
+using PixelWords::Load32;
+using PixelWords::Store32;
 uint32_t Load16(const uint8_t* p)
 {
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return v;
+    return PixelWords::Load16(p);
 }
 void Store16(uint8_t* p, uint32_t v)
 {
-    const uint16_t h = static_cast<uint16_t>(v);
-    memcpy(p, &h, 2);
-}
-uint32_t Load32(const uint8_t* p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-void Store32(uint8_t* p, uint32_t v)
-{
-    memcpy(p, &v, 4);
+    PixelWords::Store16(p, static_cast<uint16_t>(v));
 }
 float LoadF(const uint8_t* p, int i)
 {
-    float v;
-    memcpy(&v, p + 4 * i, 4);
-    return v;
+    return PixelWords::LoadFloat(p, i);
 }
 void StoreF(uint8_t* p, int i, float v)
 {
-    memcpy(p + 4 * i, &v, 4);
+    PixelWords::StoreFloat(p, i, v);
 }
 float LoadH(const uint8_t* p, int i)
 {

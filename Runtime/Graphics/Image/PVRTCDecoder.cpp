@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Image/PVRTCDecoder.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Graphics/Image/PixelWords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,10 +41,7 @@ Colour ColourB(uint32_t word)
             Widen4To5(static_cast<int32_t>((word >> 16) & 15)), static_cast<int32_t>((word >> 28) & 7) << 1};
 }
 
-uint32_t Load32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+using PixelWords::Load32;
 
 // Modulation values in eighths of colour B.
 constexpr uint8_t kStandardWeights[4] = {0, 3, 5, 8};

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Image/PixelCodecs.h"
 
+#include "Runtime/Graphics/Image/PixelWords.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Math/HalfFloat.h"
 
@@ -9,36 +10,7 @@
 
 namespace PixelCodecsDetail
 {
-uint16_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return v;
-}
-void Store16(uint8_t* p, uint16_t v)
-{
-    memcpy(p, &v, 2);
-}
-uint32_t Load32(const uint8_t* p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-void Store32(uint8_t* p, uint32_t v)
-{
-    memcpy(p, &v, 4);
-}
-float LoadFloat(const uint8_t* p, int i)
-{
-    float v;
-    memcpy(&v, p + 4 * i, 4);
-    return v;
-}
-void StoreFloat(uint8_t* p, int i, float v)
-{
-    memcpy(p + 4 * i, &v, 4);
-}
+using namespace PixelWords;
 
 uint8_t ToByte(float v)
 {

@@ -311,7 +311,9 @@ TEST(DecompressNativeTextureFormat, DecodesPVRTCAsTheReferenceReadsItWhenGivenRa
         const bool twoBpp = c.format <= kTexFormatPVRTC_RGBA2;
         const int blocksX = std::max(2, c.width / (twoBpp ? 8 : 4)), blocksY = std::max(2, c.height / 4);
         if (c.width == 4 && c.height == 4)
+        {
             EXPECT_EQ(blocksX * blocksY, 4); // a 4 x 4 image still reads a 2 x 2 block layout
+        }
         for (int round = 0; round < 4; ++round)
         {
             std::vector<uint8_t> data(static_cast<size_t>(blocksX) * blocksY * 8);
@@ -319,8 +321,10 @@ TEST(DecompressNativeTextureFormat, DecodesPVRTCAsTheReferenceReadsItWhenGivenRa
                 b = static_cast<uint8_t>(rng());
             // Round 1 and 3: every block interpolating (2 bpp) or punching through (4 bpp).
             if (round % 2 == 1)
+            {
                 for (size_t i = 4; i < data.size(); i += 8)
                     data[i] |= 1;
+            }
             const int dstWidth = c.width + 3;
             std::vector<uint8_t> out(static_cast<size_t>(dstWidth) * c.height * 4, 0xEE);
             ASSERT_TRUE(DecompressNativeTextureFormat(c.format, kTexFormatRGBA32, c.width, c.height, data.data(),
