@@ -355,24 +355,24 @@ template <int D> void ARGBToHalf(const BlitterRowJob& job, const void*)
         const __m128 scale = _mm_set1_ps(kByteToUnit);
         const __m128i round = _mm_set1_epi32(0x1000);
         const __m128i rebias = _mm_set1_epi32(112 << 10);
+        auto narrow = [&](__m128i pixel) {
+            // A, R, G, B lanes to R, G, B, A.
+            const __m128i bytes = _mm_shuffle_epi32(pixel, _MM_SHUFFLE(0, 3, 2, 1));
+            const __m128i bits = _mm_castps_si128(_mm_mul_ps(_mm_cvtepi32_ps(bytes), scale));
+            const __m128i half = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(bits, round), 13), rebias);
+            return _mm_andnot_si128(_mm_cmpeq_epi32(bytes, zero), half);
+        };
         for (; i + 4 <= count; i += 4, s += 16, d += 32)
         {
             const __m128i argb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
             const __m128i low = _mm_unpacklo_epi8(argb, zero), high = _mm_unpackhi_epi8(argb, zero);
-            const __m128i pixels[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                       _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
-            __m128i halves[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                // A, R, G, B lanes to R, G, B, A.
-                const __m128i bytes = _mm_shuffle_epi32(pixels[k], _MM_SHUFFLE(0, 3, 2, 1));
-                const __m128i bits = _mm_castps_si128(_mm_mul_ps(_mm_cvtepi32_ps(bytes), scale));
-                const __m128i half = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(bits, round), 13), rebias);
-                halves[k] = _mm_andnot_si128(_mm_cmpeq_epi32(bytes, zero), half);
-            }
             // Halves are below 0x8000, so the signed pack keeps them.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packs_epi32(halves[0], halves[1]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_packs_epi32(halves[2], halves[3]));
+            const __m128i first = _mm_packs_epi32(narrow(_mm_unpacklo_epi16(low, zero)),
+                                                  narrow(_mm_unpackhi_epi16(low, zero)));
+            const __m128i second = _mm_packs_epi32(narrow(_mm_unpacklo_epi16(high, zero)),
+                                                   narrow(_mm_unpackhi_epi16(high, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), second);
         }
     }
 #endif
