@@ -14,7 +14,7 @@ enum class GPUFenceKind : int32_t
 {
     Kind0 = 0,
     Kind1 = 1,
-    Unused = 2, // a record not handed out yet
+    Unused = 2, // a fresh record that no pool has handed out
 };
 constexpr int kGPUFenceKindCount = 2;
 
