@@ -7,7 +7,7 @@
 #include "Runtime/GfxDeviceGLES/FormatTablesGLES.h"
 #include "Runtime/GfxDeviceGLES/FrameBufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
-#include "Runtime/Graphics/Image/ImageConverter.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -299,22 +299,8 @@ bool FramebufferCopyGLES::ReadPixels(FramebufferStateGLES& state, GfxDevice& dev
         pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(readBytes), 0);
         const TextureFormatGLES& entry = GetTextureFormat(tables, readFormat);
         api.glReadPixels(x, y, width, height, entry.externalFormat, entry.componentType, pixels.data());
-        ImageConverter converter;
-        if (converter.Build(TextureFormatOf(readFormat), image.format))
-        {
-            for (int32_t row = 0; row < height; ++row)
-            {
-                ImageRowJob job;
-                job.src0 = job.src1 = pixels.data() + static_cast<size_t>(row) * width * readBytes;
-                job.dst = destination + static_cast<ptrdiff_t>(image.rowPitch) * row;
-                job.srcBytesPerPixel = static_cast<uint8_t>(readBytes);
-                job.dstBytesPerPixel = static_cast<uint8_t>(GetTextureFormatBytesPerPixel(image.format));
-                job.count = static_cast<uint32_t>(width);
-                job.srcWidth = static_cast<uint32_t>(width);
-                job.xStep = 0x10000;
-                converter.Run(job);
-            }
-        }
+        const ImageReference read{TextureFormatOf(readFormat), width, height, width * readBytes, pixels.data()};
+        BlitterBlit(read, ImageReference{image.format, width, height, image.rowPitch, destination}, kBlitModeCopy);
     }
     ReleaseResolveSurface(state, device, savedDraw.name, temporary);
     api.BindFramebuffer(1, savedRead.name, savedRead.context);

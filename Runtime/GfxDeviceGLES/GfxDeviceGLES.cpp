@@ -10,6 +10,7 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
+#include "Runtime/Graphics/GPUFenceManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
@@ -348,6 +349,12 @@ bool GfxDeviceGLES::SetActiveDisplay(int32_t)
 uint64_t GfxDeviceGLES::CreateGPUFence() const
 {
     return DataBufferPoolGLES::Get().GetCurrentFrame();
+}
+
+void GfxDeviceGLES::InsertGPUFence(GPUFence* fence, int32_t, uint32_t)
+{
+    if (fence != nullptr)
+        fence->deviceFence.store(CreateGPUFence(), std::memory_order_release);
 }
 
 bool GfxDeviceGLES::HasGPUFencePassed(uint64_t fence)

@@ -58,6 +58,8 @@ public:
     bool HasGPUFencePassed(uint64_t fence) override;
     // The value a GPU fence stores: the buffer pool's current frame.
     uint64_t CreateGPUFence() const;
+    // Stores CreateGPUFence in the fence record.
+    void InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b) override;
 
     // --- render state (kept in the state record) ---
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;

@@ -25,8 +25,8 @@ void WriteOpaqueBlack(uint8_t* pixel, int32_t format, int bytesPerPixel)
     case kTexFormatARGB32:
         pixel[0] = 0xFF;
         break;
-    case kTexFormatLA16:
-        pixel[1] = 0xFF;
+    case kTexFormatARGB1555:
+        pixel[1] = 0x80; // the alpha bit
         break;
     case kTexFormatRGBA32:
     case kTexFormatBGRA32:

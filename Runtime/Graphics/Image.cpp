@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Image.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Graphics/Image/ScaleImage.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
@@ -88,9 +88,9 @@ void CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, i
         uint8_t* next = previous + sliceBytes * depth;
         if (depth == 1)
         {
-            ScaleImage(ImageReference{format, width, height, width * bytesPerPixel, previous},
+            BlitterBlit(ImageReference{format, width, height, width * bytesPerPixel, previous},
                        ImageReference{format, newWidth, newHeight, newWidth * bytesPerPixel, next},
-                       kImageFilterBilinear);
+                       kBlitModeBilinear);
         }
         else
         {
@@ -105,10 +105,10 @@ void CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, i
                                            previous + sliceBytes * (2 * slice)};
                 const ImageReference second{format, width, height, width * bytesPerPixel,
                                             previous + sliceBytes * (2 * slice + 1)};
-                ScaleImage(first, ImageReference{format, newWidth, newHeight, newWidth * bytesPerPixel, into},
-                           kImageFilterBilinear);
-                ScaleImage(second, ImageReference{format, newWidth, newHeight, newWidth * bytesPerPixel, scratch},
-                           kImageFilterBilinear);
+                BlitterBlit(first, ImageReference{format, newWidth, newHeight, newWidth * bytesPerPixel, into},
+                           kBlitModeBilinear);
+                BlitterBlit(second, ImageReference{format, newWidth, newHeight, newWidth * bytesPerPixel, scratch},
+                           kBlitModeBilinear);
                 ImageCpp::AverageSlices(into, scratch, newSliceBytes, format);
             }
         }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/GPUFenceManager.h"
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -112,6 +113,7 @@ void ActivateBackBuffer(GfxDevice& device)
 void RenderTexture::InitializeClass()
 {
     RegisterIntermediateRendererSteps();
+    InstallGPUFenceManagerHooks();
 }
 
 RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode)

@@ -93,3 +93,29 @@ uint8_t* SharedTextureData::GetImageData(int32_t image, int32_t mip)
         return nullptr;
     return m_Data + static_cast<size_t>(m_ImageSize) * image + GetMipOffset(mip);
 }
+
+bool SharedTextureData::HasSameLayout(const SharedTextureData& other) const
+{
+    return m_Width == other.m_Width && m_Height == other.m_Height && m_Format == other.m_Format &&
+           m_ImageSize == other.m_ImageSize && m_ImageCount == other.m_ImageCount && m_MipCount == other.m_MipCount;
+}
+
+bool SharedTextureData::GetImageReference(int32_t image, int32_t mip, ImageReference& reference) const
+{
+    reference = ImageReference();
+    if (m_Data == nullptr || IsCompressedTextureFormat(m_Format))
+        return false;
+    uint8_t* pixels = const_cast<SharedTextureData*>(this)->GetImageData(image, mip);
+    if (pixels == nullptr)
+        return false;
+    const int32_t width = std::max(1, m_Width >> mip), height = std::max(1, m_Height >> mip);
+    reference = ImageReference{m_Format, width, height, GetTextureFormatRowBytes(width, m_Format), pixels};
+    return true;
+}
+
+ImageReference SharedTextureData::GetImageReference(int32_t image, int32_t mip) const
+{
+    ImageReference reference;
+    GetImageReference(image, mip, reference);
+    return reference;
+}

@@ -8,6 +8,7 @@
 // Threads: the count is atomic, so holders on any thread may share and release; the bytes are only
 // written by a holder that has the only reference.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
 
 #include <atomic>
 #include <cstddef>
@@ -47,6 +48,13 @@ public:
     // Level `mip` of image `image`: its first byte (null without storage or outside the chain).
     uint8_t* GetImageData(int32_t image, int32_t mip);
     size_t GetMipOffset(int32_t mip) const;
+
+    // Same width, height, format, image size, image count and mip count.
+    bool HasSameLayout(const SharedTextureData& other) const;
+    // Level `mip` of image `image` as rows of pixels (row bytes = mip width x bytes per pixel);
+    // false, with an empty reference, without storage, for compressed formats or outside the chain.
+    bool GetImageReference(int32_t image, int32_t mip, ImageReference& reference) const;
+    ImageReference GetImageReference(int32_t image, int32_t mip) const;
 
 private:
     SharedTextureData() = default;

@@ -9,7 +9,8 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/Image/CrunchUnpack.h"
-#include "Runtime/Graphics/Image/ScaleImage.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
+#include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -47,42 +48,6 @@ int32_t NextPowerOfTwo(int32_t value)
 int32_t RoundUp(int32_t value, int32_t multiple)
 {
     return (value + multiple - 1) / multiple * multiple;
-}
-
-int32_t CeilLog2(uint32_t value)
-{
-    if (value == 0)
-        return -1;
-    int32_t log = 0;
-    while ((1u << log) < value && log < 31)
-        ++log;
-    return log;
-}
-
-// max(0, L(w1) - L(w2), L(h1) - L(h2)), L the log of the smallest power of two not below x.
-int32_t CalculateMipLevelDifference(int32_t w1, int32_t h1, int32_t w2, int32_t h2)
-{
-    return std::max({0, CeilLog2(static_cast<uint32_t>(w1)) - CeilLog2(static_cast<uint32_t>(w2)),
-                     CeilLog2(static_cast<uint32_t>(h1)) - CeilLog2(static_cast<uint32_t>(h2))});
-}
-
-// Repeats the last valid column into the columns to its right and the last valid row into the rows
-// below, so filtering at the edge of a padded level sees no garbage.
-void ReplicateImageEdges(const ImageReference& image, int32_t validWidth, int32_t validHeight)
-{
-    const int32_t bytesPerPixel = GetTextureFormatBytesPerPixel(image.format);
-    if (validWidth <= 0 || validHeight <= 0 || bytesPerPixel == 0)
-        return;
-    for (int32_t y = 0; y < validHeight; ++y)
-    {
-        uint8_t* row = image.data + static_cast<size_t>(image.rowPitch) * y;
-        const uint8_t* last = row + (validWidth - 1) * bytesPerPixel;
-        for (int32_t x = validWidth; x < image.width; ++x)
-            memcpy(row + x * bytesPerPixel, last, bytesPerPixel);
-    }
-    const uint8_t* lastRow = image.data + static_cast<size_t>(image.rowPitch) * (validHeight - 1);
-    for (int32_t y = validHeight; y < image.height; ++y)
-        memcpy(image.data + static_cast<size_t>(image.rowPitch) * y, lastRow, static_cast<size_t>(image.rowPitch));
 }
 
 // Copies the block rows of a compressed level into the top-left of a larger level; the rest is zero.
@@ -391,7 +356,7 @@ void Texture2D::PrepareUploadImages(UploadImage& main, UploadImage& unscaled)
             const int32_t w = std::max(1, m_GLWidth >> level);
             const int32_t h = std::max(1, m_GLHeight >> level);
             const int32_t sourceLevel =
-                compressed ? std::min(data.GetMipCount() - 1, CalculateMipLevelDifference(m_Width, m_Height, w, h))
+                compressed ? std::min(data.GetMipCount() - 1, GetMipLevelForSize(m_Width, m_Height, w, h))
                            : std::min(level, data.GetMipCount() - 1);
             const int32_t sw = std::max(1, m_Width >> sourceLevel);
             const int32_t sh = std::max(1, m_Height >> sourceLevel);
@@ -411,9 +376,9 @@ void Texture2D::PrepareUploadImages(UploadImage& main, UploadImage& unscaled)
             for (int32_t y = 0; y < ch; ++y)
                 memcpy(dst.data + static_cast<size_t>(dst.rowPitch) * y, src.data + static_cast<size_t>(src.rowPitch) * y,
                        static_cast<size_t>(cw) * bytesPerPixel);
-            ReplicateImageEdges(dst, cw, ch);
-            ScaleImage(src, ImageReference{format, w, h, w * bytesPerPixel, scaled->GetImageData(image, level)},
-                       kImageFilterBilinear);
+            PadImageBorder(dst, cw, ch);
+            BlitterBlit(src, ImageReference{format, w, h, w * bytesPerPixel, scaled->GetImageData(image, level)},
+                       kBlitModeBilinear);
         }
     }
     if (padded == nullptr)

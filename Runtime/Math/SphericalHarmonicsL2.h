@@ -8,6 +8,14 @@
 
 class ShaderPropertySheet;
 
+// The basis constant of each coefficient (k = 0 to 8 of the order above) and the post-scale that
+// turns radiance projected onto the basis into the coefficients shaders evaluate; the post-scale
+// carries the sign of the basis functions -y, -x, -y·z and -x·z.
+inline constexpr float kSHBasisConstants[9] = {0.2820948f, 0.4886025f, 0.4886025f, 0.4886025f, 1.0925485f,
+                                               1.0925485f, 0.9461747f, 1.0925485f, 0.5462742f};
+inline constexpr float kSHPostScale[9] = {0.2820948f,  -0.325735f, 0.325735f,  -0.325735f, 0.2731371f,
+                                          -0.2731371f, 0.0788479f, -0.2731371f, 0.1365685f};
+
 // The seven packed shader vectors, in this order.
 constexpr int kSHShaderVectorCount = 7;
 inline constexpr const char* kSHShaderVectorNames[kSHShaderVectorCount] = {

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/Graphics/GPUFenceManager.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
@@ -379,6 +380,43 @@ TEST_F(DeviceTest, RunsFramesAndAnswersFencesFromThePoolsFrames)
     EXPECT_TRUE(created.HasGPUFencePassed(early)) << "a fence from many frames back";
     EXPECT_TRUE(created.HasGPUFencePassed(created.CreateGPUFence() + 5)) << "ahead of the current frame";
     EXPECT_TRUE(created.GetApi().CheckErrors("frames", __FILE__, __LINE__));
+}
+
+TEST_F(DeviceTest, RetiresAGPUFenceOnceItsFramesWorkIsDoneWhenTheManagerUpdates)
+{
+    GfxDeviceGLES& created = Create();
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&created);
+    {
+        GPUFenceManager manager;
+        auto runFrame = [&] {
+            created.BeginFrame();
+            created.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+            created.EndFrame();
+            created.PresentFrame();
+        };
+        runFrame();
+        // Inserted before the frame's draws.
+        created.BeginFrame();
+        GPUFence* fence = manager.CreateFence(GPUFenceKind::Kind0);
+        const int32_t version = fence->version.load();
+        created.InsertGPUFence(fence, 0, 0);
+        EXPECT_EQ(fence->deviceFence.load(), created.CreateGPUFence());
+        created.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        created.EndFrame();
+        // The frame is still the current one: not passed, polled again at the next update.
+        manager.Update();
+        EXPECT_EQ(fence->version.load(), version);
+        EXPECT_EQ(manager.GetPooledCount(GPUFenceKind::Kind0), GPUFenceManager::kInitialPoolSize - 1);
+        created.PresentFrame();
+        created.FinishRendering();
+        runFrame();
+        manager.Update();
+        EXPECT_NE(fence->version.load(), version);
+        EXPECT_EQ(manager.GetPooledCount(GPUFenceKind::Kind0), GPUFenceManager::kInitialPoolSize);
+        EXPECT_EQ(fence->deviceFence.load(), 0u);
+    }
+    SetGfxDevice(previous);
 }
 
 TEST_F(DeviceTest, HandsTheContextBetweenThreadsThroughOwnership)

@@ -1,5 +1,5 @@
 #pragma once
-// Whole images converted between graphics formats through the row converter (ImageConverter.h):
+// Whole images converted between graphics formats through the blitter's conversions (BlitterConverters.h):
 // each format's texture-format layout, row by row. Compressed formats and formats without a
 // texture-format layout have no conversion here.
 //

@@ -10,12 +10,12 @@ uint32_t PixelsCovering(uint32_t bytes, uint32_t bytesPerPixel)
 }
 } // namespace ImageRowJobDetail
 
-ImageRowRunner MakeRowRunner(const ImageRowFunction& rowFunction)
+BlitterRowConverter MakeBlitterRowConverter(const BlitterConverterEntry& rowFunction)
 {
-    ImageRowRunner runner;
-    if (rowFunction.wide != nullptr && rowFunction.blockSize > 0)
+    BlitterRowConverter runner;
+    if (rowFunction.vector != nullptr && rowFunction.block > 0)
     {
-        runner.function = &RunRowInBlocks;
+        runner.function = &BlitterVectorRow;
         runner.data = &rowFunction;
     }
     else
@@ -26,16 +26,16 @@ ImageRowRunner MakeRowRunner(const ImageRowFunction& rowFunction)
     return runner;
 }
 
-void RunRowInBlocks(const ImageRowJob& job, const void* data)
+void BlitterVectorRow(const BlitterRowJob& job, const void* data)
 {
     using namespace ImageRowJobDetail;
-    const ImageRowFunction& function = *static_cast<const ImageRowFunction*>(data);
-    const uint32_t block = function.blockSize;
+    const BlitterConverterEntry& function = *static_cast<const BlitterConverterEntry*>(data);
+    const uint32_t block = function.block;
     uint32_t n = job.count;
-    if (n / block > 1 && function.overReadMargin != 0)
+    if (n / block > 1 && function.slack != 0)
     {
-        const uint32_t keptBack = std::max(PixelsCovering(function.overReadMargin, job.srcBytesPerPixel),
-                                           PixelsCovering(function.overReadMargin, job.dstBytesPerPixel));
+        const uint32_t keptBack = std::max(PixelsCovering(function.slack, job.srcBytesPerPixel),
+                                           PixelsCovering(function.slack, job.dstBytesPerPixel));
         n = n > keptBack ? n - keptBack : 0;
     }
     if (n / block <= 1)
@@ -44,10 +44,10 @@ void RunRowInBlocks(const ImageRowJob& job, const void* data)
         return;
     }
     const uint32_t wideCount = block * (n / block);
-    ImageRowJob wide = job;
+    BlitterRowJob wide = job;
     wide.count = wideCount;
-    function.wide(wide, function.data);
-    ImageRowJob rest = job;
+    function.vector(wide, function.data);
+    BlitterRowJob rest = job;
     rest.src0 = job.src0 + static_cast<size_t>(wideCount) * job.srcBytesPerPixel;
     rest.dst = job.dst + static_cast<size_t>(wideCount) * job.dstBytesPerPixel;
     rest.count = job.count - wideCount;

@@ -13,7 +13,7 @@ struct ImageReference
     uint8_t* data = nullptr;
 };
 
-struct ImageRowJob
+struct BlitterRowJob
 {
     uint8_t* dst = nullptr;
     const uint8_t* src0 = nullptr; // the source row at or above the sample position
@@ -28,31 +28,34 @@ struct ImageRowJob
     float yWeightFloat = 0.0f; // float kernels: src1's weight, 0..1
 };
 
-using ImageRowKernel = void (*)(const ImageRowJob& job, const void* data);
+using BlitterRowRoutine = void (*)(const BlitterRowJob& job, const void* data);
 
-// A row function, optionally with a wide variant that works in blocks of blockSize pixels and may
-// touch up to overReadMargin bytes past the last pixel it is given.
-struct ImageRowFunction
+// One cell of the blitter's conversion matrix, or a scaling kernel: the scalar routine and an
+// optional vector variant that converts whole blocks of `block` pixels, gives the scalar bytes
+// exactly, and may touch up to `slack` bytes past the last pixel it is given.
+struct BlitterConverterEntry
 {
-    ImageRowKernel scalar = nullptr;
-    ImageRowKernel wide = nullptr;
-    uint8_t blockSize = 0;
-    uint8_t overReadMargin = 0;
-    const void* data = nullptr; // handed to both variants
+    BlitterRowRoutine scalar = nullptr;
+    BlitterRowRoutine vector = nullptr;
+    uint8_t block = 0;
+    uint8_t slack = 0;
+    const void* data = nullptr; // handed to both routines
 
     bool IsValid() const { return scalar != nullptr; }
 };
 
-struct ImageRowRunner
+// A row converter: the function to call with a row job and its context.
+struct BlitterRowConverter
 {
-    ImageRowKernel function = nullptr;
+    BlitterRowRoutine function = nullptr;
     const void* data = nullptr;
-    void Run(const ImageRowJob& job) const { function(job, data); }
+    bool IsValid() const { return function != nullptr; }
+    void Run(const BlitterRowJob& job) const { function(job, data); }
 };
 
-// RunRowInBlocks with rowFunction as its data when there is a wide variant, else the scalar
-// function itself. rowFunction must outlive the runner.
-ImageRowRunner MakeRowRunner(const ImageRowFunction& rowFunction);
-// Runs the wide variant on whole blocks, keeping back enough pixels that it never touches bytes
-// past the row, and the scalar variant on the rest. data is the ImageRowFunction.
-void RunRowInBlocks(const ImageRowJob& job, const void* rowFunction);
+// BlitterVectorRow with the entry as context when it has a vector variant, else the scalar
+// routine with its own data. The entry must outlive the converter.
+BlitterRowConverter MakeBlitterRowConverter(const BlitterConverterEntry& entry);
+// Runs the vector variant on whole blocks, keeping back enough pixels that it never touches bytes
+// past the row, and the scalar routine on the rest. The context is the BlitterConverterEntry.
+void BlitterVectorRow(const BlitterRowJob& job, const void* entry);

@@ -15,7 +15,7 @@ inline uint32_t NextPixel(uint32_t sx, uint32_t srcWidth)
     return sx + 1 < srcWidth ? sx + 1 : sx;
 }
 
-template <int Bytes> void NearestRow(const ImageRowJob& job, const void*)
+template <int Bytes> void NearestRow(const BlitterRowJob& job, const void*)
 {
     uint8_t* dst = job.dst;
     uint32_t x = job.x;
@@ -165,7 +165,7 @@ struct Layout16
     }
 };
 
-template <class L> void BilinearRow(const ImageRowJob& job, const void*)
+template <class L> void BilinearRow(const BlitterRowJob& job, const void*)
 {
     constexpr int kDrop = 16 - L::kWeightBits;
     const uint32_t fy = job.yWeight >> kDrop;
@@ -256,7 +256,7 @@ inline float Lerp(float a, float b, float f)
     return a * (1.0f - f) + b * f;
 }
 
-template <class P> void FloatBilinearRow(const ImageRowJob& job, const void*)
+template <class P> void FloatBilinearRow(const BlitterRowJob& job, const void*)
 {
     const float fy = job.yWeightFloat;
     uint8_t* dst = job.dst;
@@ -278,15 +278,15 @@ template <class P> void FloatBilinearRow(const ImageRowJob& job, const void*)
     }
 }
 
-ImageRowFunction Scalar(ImageRowKernel kernel)
+BlitterConverterEntry Scalar(BlitterRowRoutine kernel)
 {
-    ImageRowFunction function;
+    BlitterConverterEntry function;
     function.scalar = kernel;
     return function;
 }
 } // namespace ImageScalingRowsDetail
 
-ImageRowFunction NearestRowFunction(int32_t format)
+BlitterConverterEntry NearestRowFunction(int32_t format)
 {
     using namespace ImageScalingRowsDetail;
     switch (GetTextureFormatBytesPerPixel(format))
@@ -300,17 +300,17 @@ ImageRowFunction NearestRowFunction(int32_t format)
     case 4:
         return Scalar(&NearestRow<4>);
     default:
-        return ImageRowFunction();
+        return BlitterConverterEntry();
     }
 }
 
-ImageRowFunction BilinearRowFunction(int32_t format)
+BlitterConverterEntry BilinearRowFunction(int32_t format)
 {
     using namespace ImageScalingRowsDetail;
     switch (format)
     {
     case kTexFormatARGB32:
-    case kTexFormatRGBX32:
+    case kTexFormatABGR32:
     case kTexFormatBGRA32:
     case kTexFormatRGBA32:
         return Scalar(&BilinearRow<Layout8888>);
@@ -331,11 +331,11 @@ ImageRowFunction BilinearRowFunction(int32_t format)
     case kTexFormatR16:
         return Scalar(&BilinearRow<Layout16>);
     default:
-        return ImageRowFunction();
+        return BlitterConverterEntry();
     }
 }
 
-ImageRowFunction FloatBilinearRowFunction(FloatBilinearLayout layout)
+BlitterConverterEntry FloatBilinearRowFunction(FloatBilinearLayout layout)
 {
     using namespace ImageScalingRowsDetail;
     switch (layout)
@@ -357,5 +357,5 @@ ImageRowFunction FloatBilinearRowFunction(FloatBilinearLayout layout)
     case FloatBilinearLayout::RGB9e5:
         return Scalar(&FloatBilinearRow<SharedExponentPixel>);
     }
-    return ImageRowFunction();
+    return BlitterConverterEntry();
 }

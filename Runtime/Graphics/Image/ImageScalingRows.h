@@ -8,9 +8,9 @@
 #include <cstdint>
 
 // The nearest kernel for the format's bytes per pixel (1 to 4), or an invalid function.
-ImageRowFunction NearestRowFunction(int32_t format);
+BlitterConverterEntry NearestRowFunction(int32_t format);
 // The integer bilinear kernel of the format, or an invalid function for formats without one.
-ImageRowFunction BilinearRowFunction(int32_t format);
+BlitterConverterEntry BilinearRowFunction(int32_t format);
 
 // The float bilinear kernels, run by the blitter's float path with yWeightFloat.
 enum class FloatBilinearLayout
@@ -24,4 +24,4 @@ enum class FloatBilinearLayout
     Half4,
     RGB9e5,
 };
-ImageRowFunction FloatBilinearRowFunction(FloatBilinearLayout layout);
+BlitterConverterEntry FloatBilinearRowFunction(FloatBilinearLayout layout);

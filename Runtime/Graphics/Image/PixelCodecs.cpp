@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Image/PixelCodecs.h"
 
+#include "Runtime/Graphics/Image/PixelWords.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Math/HalfFloat.h"
 
@@ -9,36 +10,7 @@
 
 namespace PixelCodecsDetail
 {
-uint16_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return v;
-}
-void Store16(uint8_t* p, uint16_t v)
-{
-    memcpy(p, &v, 2);
-}
-uint32_t Load32(const uint8_t* p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-void Store32(uint8_t* p, uint32_t v)
-{
-    memcpy(p, &v, 4);
-}
-float LoadFloat(const uint8_t* p, int i)
-{
-    float v;
-    memcpy(&v, p + 4 * i, 4);
-    return v;
-}
-void StoreFloat(uint8_t* p, int i, float v)
-{
-    memcpy(p + 4 * i, &v, 4);
-}
+using namespace PixelWords;
 
 uint8_t ToByte(float v)
 {
@@ -54,12 +26,10 @@ template <int R, int G, int B, int A, int Size> struct ByteLayout
 {
     static void Unpack(const uint8_t* p, uint8_t rgba[4])
     {
-        rgba[0] = R >= 0 ? p[R] : 0;
-        rgba[1] = G >= 0 ? p[G] : 0;
-        rgba[2] = B >= 0 ? p[B] : 0;
+        rgba[0] = R >= 0 ? p[R] : 255;
+        rgba[1] = G >= 0 ? p[G] : 255;
+        rgba[2] = B >= 0 ? p[B] : 255;
         rgba[3] = A >= 0 ? p[A] : 255;
-        if (R < 0 && G < 0 && B < 0 && A >= 0)
-            rgba[0] = rgba[1] = rgba[2] = 255; // alpha-only reads as white
     }
     static void Pack(const uint8_t rgba[4], uint8_t* p)
     {
@@ -81,28 +51,35 @@ void UnpackL8(const uint8_t* p, uint8_t rgba[4])
     rgba[0] = rgba[1] = rgba[2] = p[0];
     rgba[3] = 255;
 }
+// Each weight's product truncated on its own, as the blitter's intensity table holds them.
 uint8_t Luminance(const uint8_t rgba[4])
 {
-    return static_cast<uint8_t>((rgba[0] * 77 + rgba[1] * 150 + rgba[2] * 29) >> 8);
+    const uint32_t r = static_cast<uint32_t>(static_cast<float>(rgba[0]) * 0.299f);
+    const uint32_t g = static_cast<uint32_t>(static_cast<float>(rgba[1]) * 0.587f);
+    const uint32_t b = static_cast<uint32_t>(static_cast<float>(rgba[2]) * 0.114f);
+    return static_cast<uint8_t>(r + g + b);
 }
 void PackL8(const uint8_t rgba[4], uint8_t* p)
 {
     p[0] = Luminance(rgba);
 }
-void UnpackLA16(const uint8_t* p, uint8_t rgba[4])
+void Unpack1555(const uint8_t* p, uint8_t rgba[4])
 {
-    rgba[0] = rgba[1] = rgba[2] = p[0];
-    rgba[3] = p[1];
+    const uint16_t v = Load16(p);
+    const uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+    rgba[0] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    rgba[1] = static_cast<uint8_t>((g << 3) | (g >> 2));
+    rgba[2] = static_cast<uint8_t>((b << 3) | (b >> 2));
+    rgba[3] = (v & 0x8000u) != 0 ? 255 : 0;
 }
-void PackLA16(const uint8_t rgba[4], uint8_t* p)
+void Pack1555(const uint8_t rgba[4], uint8_t* p)
 {
-    p[0] = Luminance(rgba);
-    p[1] = rgba[3];
+    Store16(p, static_cast<uint16_t>(((rgba[3] >> 7) << 15) | ((rgba[0] >> 3) << 10) | ((rgba[1] >> 3) << 5) |
+                                     (rgba[2] >> 3)));
 }
 void UnpackR16(const uint8_t* p, uint8_t rgba[4])
 {
-    rgba[0] = static_cast<uint8_t>(Load16(p) >> 8);
-    rgba[1] = rgba[2] = 0;
+    rgba[0] = rgba[1] = rgba[2] = static_cast<uint8_t>(Load16(p) >> 8);
     rgba[3] = 255;
 }
 void PackR16(const uint8_t rgba[4], uint8_t* p)
@@ -155,8 +132,7 @@ template <int Channels, bool Half> struct FloatLayout
     }
     static void UnpackFloat(const uint8_t* p, float rgba[4])
     {
-        rgba[0] = rgba[1] = rgba[2] = 0.0f;
-        rgba[3] = 1.0f;
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f;
         for (int c = 0; c < Channels; ++c)
             rgba[c] = Load(p, c);
     }
@@ -234,9 +210,9 @@ const PixelCodec kCodecs[] = {
     CodecFloat<&UnpackRGB9e5Pixel, &PackRGB9e5Pixel>(kTexFormatRGB9e5Float, 4),
     Codec8<&ByteLayout<0, 1, -1, -1, 2>::Unpack, &ByteLayout<0, 1, -1, -1, 2>::Pack>(kTexFormatRG16, 2),
     Codec8<&ByteLayout<0, -1, -1, -1, 1>::Unpack, &ByteLayout<0, -1, -1, -1, 1>::Pack>(kTexFormatR8, 1),
-    Codec8<&ByteLayout<0, 1, 2, -1, 4>::Unpack, &ByteLayout<0, 1, 2, -1, 4>::Pack>(kTexFormatRGBX32, 4),
+    Codec8<&ByteLayout<3, 2, 1, 0, 4>::Unpack, &ByteLayout<3, 2, 1, 0, 4>::Pack>(kTexFormatABGR32, 4),
     Codec8<&UnpackL8, &PackL8>(kTexFormatL8, 1),
-    Codec8<&UnpackLA16, &PackLA16>(kTexFormatLA16, 2),
+    Codec8<&Unpack1555, &Pack1555>(kTexFormatARGB1555, 2),
 };
 } // namespace PixelCodecsDetail
 
@@ -253,24 +229,27 @@ const PixelCodec* FindPixelCodec(int32_t format)
 uint32_t PackRGB9e5(const float rgb[3])
 {
     // Largest value: mantissa 511 with exponent 31, 511 x 2^7.
-    const float kMax = 511.0f * 128.0f;
+    const float kMax = 65408.0f;
     float c[3];
     for (int i = 0; i < 3; ++i)
         c[i] = rgb[i] > 0.0f ? std::min(rgb[i], kMax) : 0.0f; // NaN and negatives pack as 0
     const float largest = std::max(c[0], std::max(c[1], c[2]));
-    if (largest == 0.0f)
-        return 0;
-    int exponent = std::max(0, static_cast<int>(std::floor(std::log2(largest))) + 1 + 24 - 9);
-    exponent = std::min(exponent, 31);
-    float scale = std::ldexp(1.0f, 24 - exponent);
-    if (static_cast<uint32_t>(largest * scale + 0.5f) > 511 && exponent < 31)
+    int exponent = -16;
+    if (largest > 0.0f)
+    {
+        int frexpExponent = 0;
+        std::frexp(largest, &frexpExponent);
+        exponent = std::max(-16, frexpExponent - 1);
+    }
+    float scale = std::ldexp(1.0f, exponent - 8);
+    if (std::floor(largest / scale + 0.5f) == 512.0f)
     {
         ++exponent; // rounding carried the largest mantissa past 9 bits
-        scale *= 0.5f;
+        scale *= 2.0f;
     }
-    uint32_t packed = static_cast<uint32_t>(exponent) << 27;
+    uint32_t packed = static_cast<uint32_t>(exponent + 16) << 27;
     for (int i = 0; i < 3; ++i)
-        packed |= std::min(static_cast<uint32_t>(c[i] * scale + 0.5f), 511u) << (9 * i);
+        packed |= static_cast<uint32_t>(std::floor(c[i] / scale + 0.5f)) << (9 * i);
     return packed;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // How each texture format the blitter converts reads and writes one pixel, as 8-bit RGBA (the
 // 8-bit formats) or float RGBA (the high-precision ones; either form works for every format, the
-// other one through a scale by 255). Channels a format lacks read as 0, alpha as opaque; alpha-only
-// formats read as white. Tables of pure functions, any thread.
+// other one through a scale by 255). Channels a format lacks read as their maximum (255 or 1.0), as
+// the blitter's converters fill them; the 16-bit red format reads as grey. Tables of pure
+// functions, any thread.
 #include <cstdint>
 
 struct PixelCodec

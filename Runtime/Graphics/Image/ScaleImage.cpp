@@ -1,7 +1,8 @@
 #include "Runtime/Graphics/Image/ScaleImage.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Graphics/Image/ImageConverter.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
+#include "Runtime/Graphics/Image/BlitterConverters.h"
 #include "Runtime/Graphics/Image/ImageScalingRows.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace ScaleImageDetail
 {
@@ -16,18 +19,28 @@ namespace ScaleImageDetail
 const int32_t kPreferredWorkingFormats[] = {5, 1000, 14, 4, 3, 8, 7, 2, 13, 1, 62, 1001};
 constexpr int32_t kMaxSize = 65536;
 
-ImageRowFunction RowFunctionFor(int32_t format, ImageFilter filter)
+void CopyRow(const BlitterRowJob& job, const void*)
+{
+    memcpy(job.dst, job.src0, static_cast<size_t>(job.count) * job.srcBytesPerPixel);
+}
+
+BlitterConverterEntry RowFunctionFor(int32_t format, ImageFilter filter)
 {
     switch (filter)
     {
     case kImageFilterNone:
-        return CopyConvertRowFunction(format, format);
+    {
+        BlitterConverterEntry copy;
+        if (GetTextureFormatBytesPerPixel(format) != 0)
+            copy.scalar = &CopyRow;
+        return copy;
+    }
     case kImageFilterNearest:
         return NearestRowFunction(format);
     case kImageFilterBilinear:
         return BilinearRowFunction(format);
     }
-    return ImageRowFunction();
+    return BlitterConverterEntry();
 }
 
 bool CheckImage(const ImageReference& image, const char* which)
@@ -40,7 +53,7 @@ bool CheckImage(const ImageReference& image, const char* which)
         problem = "is not between 0 and 65535 pixels in each direction";
     else if (image.width > 0 && image.height > 0 && image.data == nullptr)
         problem = "has no pixels";
-    else if (image.height > 1 && image.rowPitch < static_cast<int64_t>(image.width) * bytesPerPixel)
+    else if (image.height > 1 && std::abs(static_cast<int64_t>(image.rowPitch)) < static_cast<int64_t>(image.width) * bytesPerPixel)
         problem = "has rows shorter than their pixels";
     if (problem == nullptr)
         return true;
@@ -60,18 +73,7 @@ void Steps(uint32_t srcSize, uint32_t dstSize, ImageFilter filter, uint32_t& ste
     }
     if (filter == kImageFilterBilinear)
     {
-        if (dstSize < srcSize)
-        {
-            // Each destination pixel samples under its own centre.
-            step = srcSize * 65536u / dstSize;
-            start = step / 2 - 32768u;
-        }
-        else
-        {
-            // The first and last pixels of both rows coincide.
-            step = (srcSize * 65536u - 65536u) / (dstSize > 1 ? dstSize - 1 : 1);
-            start = 0;
-        }
+        BlitterBilinearSteps(srcSize, dstSize, start, step);
         return;
     }
     step = srcSize * 65536u / dstSize;
@@ -125,14 +127,18 @@ bool ScaleImage(const ImageReference& src, const ImageReference& dst, ImageFilte
                              .c_str());
 
     const int32_t working = ChooseScalingWorkingFormat(src.format, dst.format, src.width, dst.width, filter);
-    const ImageRowFunction rowFunction = RowFunctionFor(working, filter);
-    const ImageRowRunner rowRunner = MakeRowRunner(rowFunction);
-    ImageConverter srcConverter, dstConverter;
+    const BlitterConverterEntry rowFunction = RowFunctionFor(working, filter);
+    const BlitterRowConverter rowRunner = MakeBlitterRowConverter(rowFunction);
     const bool convertSource = working != src.format;
     const bool convertDestination = working != dst.format;
-    if ((convertSource && !srcConverter.Build(src.format, working)) ||
-        (convertDestination && !dstConverter.Build(working, dst.format)))
-        return false;
+    BlitterConversion srcConverter, dstConverter;
+    if (convertSource)
+        srcConverter = BlitterGetConversion(src.format, working);
+    if (convertDestination)
+        dstConverter = BlitterGetConversion(working, dst.format);
+    QUARN_FAIL_RETURN_IF(
+        (convertSource && !srcConverter.IsValid()) || (convertDestination && !dstConverter.IsValid()), false,
+        Format("Remapping between formats %d -> %d is not supported", src.format, dst.format).c_str());
 
     const uint32_t workingBytes = static_cast<uint32_t>(GetTextureFormatBytesPerPixel(working));
     const uint32_t srcBytes = static_cast<uint32_t>(GetTextureFormatBytesPerPixel(src.format));
@@ -151,7 +157,7 @@ bool ScaleImage(const ImageReference& src, const ImageReference& dst, ImageFilte
     uint8_t* output = convertDestination ? buffers + rowBytes * sourceRows : nullptr;
     int64_t rowOfA = -1, rowOfB = -1;
 
-    ImageRowJob convertJob;
+    BlitterRowJob convertJob;
     convertJob.count = static_cast<uint32_t>(src.width);
     convertJob.srcBytesPerPixel = static_cast<uint8_t>(srcBytes);
     convertJob.dstBytesPerPixel = static_cast<uint8_t>(workingBytes);
@@ -159,7 +165,7 @@ bool ScaleImage(const ImageReference& src, const ImageReference& dst, ImageFilte
     {
         convertJob.src0 = src.data + row * src.rowPitch;
         convertJob.dst = into;
-        srcConverter.Run(convertJob);
+        BlitterConvertRow(srcConverter, convertJob);
     };
 
     uint8_t* dstRow = dst.data;
@@ -167,7 +173,7 @@ bool ScaleImage(const ImageReference& src, const ImageReference& dst, ImageFilte
     {
         const int64_t sy = y >> 16;
         const int64_t sy1 = sy + 1 < src.height ? sy + 1 : sy;
-        ImageRowJob job;
+        BlitterRowJob job;
         job.src0 = src.data + sy * src.rowPitch;
         job.src1 = src.data + sy1 * src.rowPitch;
         if (convertSource)
@@ -206,13 +212,13 @@ bool ScaleImage(const ImageReference& src, const ImageReference& dst, ImageFilte
         rowRunner.Run(job);
         if (convertDestination)
         {
-            ImageRowJob out;
+            BlitterRowJob out;
             out.src0 = output;
             out.dst = dstRow;
             out.count = static_cast<uint32_t>(dst.width);
             out.srcBytesPerPixel = static_cast<uint8_t>(workingBytes);
             out.dstBytesPerPixel = static_cast<uint8_t>(dstBytes);
-            dstConverter.Run(out);
+            BlitterConvertRow(dstConverter, out);
         }
     }
     QUARN_FREE(kMemTempAlloc, buffers);

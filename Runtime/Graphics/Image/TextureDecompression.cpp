@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/Image/ETCDecoder.h"
+#include "Runtime/Graphics/Image/PVRTCDecoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
@@ -101,8 +102,33 @@ bool DecompressNativeTextureFormat(int32_t srcFormat, int32_t dstFormat, int32_t
         return false;
     if (IsASTCTextureFormat(srcFormat))
         return TextureDecompressionCpp::DecompressASTC(srcFormat, dstFormat, width, height, src, dstWidth, dst);
-    if (CanDecodeETC(srcFormat, kTexFormatRGBA32))
+    switch (srcFormat)
+    {
+    case kTexFormatPVRTC_RGB2:
+    case kTexFormatPVRTC_RGBA2:
+    case kTexFormatPVRTC_RGB4:
+    case kTexFormatPVRTC_RGBA4:
+        if (dstFormat != kTexFormatRGBA32)
+            return false;
+        return DecodePVRTCImage(srcFormat <= kTexFormatPVRTC_RGBA2, width, height, src, dstWidth, dst);
+    case kTexFormatETC_RGB4:
+    case kTexFormatETC2_RGB:
+    case kTexFormatETC2_RGBA1:
+    case kTexFormatETC2_RGBA8:
+        // Destinations the family does not produce are left alone.
+        if (!CanDecodeETC(srcFormat, dstFormat))
+            return true;
         return DecodeETCImage(srcFormat, dstFormat, width, height, src, dstWidth, dstHeight, dst);
+    case kTexFormatEAC_R:
+    case kTexFormatEAC_RG:
+    {
+        const int32_t narrow = srcFormat == kTexFormatEAC_R ? kTexFormatR8 : kTexFormatRG16;
+        return DecodeETCImage(srcFormat, dstFormat == narrow ? narrow : kTexFormatRGBA32, width, height, src, dstWidth,
+                              dstHeight, dst);
+    }
+    default:
+        break;
+    }
     ErrorString(Format("Unable to decompress %s texture data",
                        GetFormatString(GetGraphicsFormatOfTextureFormat(GetUncrunchedTextureFormat(srcFormat), false)))
                     .c_str());

@@ -1,9 +1,11 @@
 #pragma once
 // Software decompression of block-compressed 2D images: ASTC (LDR formats 48 to 53 into RGBA32, HDR
-// formats 66 to 71 into RGBAFloat) through the ASTC codec library; ETC_RGB4, ETC2 and the unsigned
-// EAC formats through ETCDecoder, into the destinations it lists. Every other compressed format
-// (signed EAC, PVRTC, DXT, BC, crunched data) is refused with "Unable to decompress" and the
-// format's display name. Any thread: the codec contexts are shared behind one lock.
+// formats 66 to 71 into RGBAFloat) through the ASTC codec library; PVRTC (30 to 33) into RGBA32
+// through PVRTCDecoder; ETC_RGB4, ETC2 and the unsigned EAC formats through ETCDecoder, into the
+// destinations it lists (the ETC colour formats write nothing for other destinations, the EAC ones
+// write RGBA32). Every other compressed format (signed EAC, DXT, BC, crunched data) is refused with
+// "Unable to decompress" and the format's display name. Any thread: the codec contexts are shared
+// behind one lock.
 #include <cstdint>
 
 // Decompresses a width x height image of srcFormat into dst, an image of dstFormat (RGBA32, or

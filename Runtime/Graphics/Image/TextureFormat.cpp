@@ -26,11 +26,11 @@ int GetTextureFormatBytesPerPixel(int32_t format)
 {
     switch (format)
     {
-    case kTexFormatRGBX32:
+    case kTexFormatABGR32:
         return 4;
     case kTexFormatL8:
         return 1;
-    case kTexFormatLA16:
+    case kTexFormatARGB1555:
         return 2;
     default:
         if (format < 0 || format > 72)
@@ -58,7 +58,7 @@ bool IsFloatTextureFormat(int32_t format)
 bool IsValidTextureFormat(int32_t format)
 {
     return (format >= 1 && format <= 34) || (format >= 41 && format <= 53) || (format >= 62 && format <= 71) ||
-           format == kTexFormatRGBX32 || format == kTexFormatLA16;
+           format == kTexFormatABGR32 || format == kTexFormatARGB1555;
 }
 
 int32_t ConvertLegacyTextureFormat(int32_t format)

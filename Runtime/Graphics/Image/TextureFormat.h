@@ -65,9 +65,9 @@ enum TextureFormat : int32_t
     kTexFormatASTC_HDR_8x8 = 69,
     kTexFormatASTC_HDR_10x10 = 70,
     kTexFormatASTC_HDR_12x12 = 71,
-    kTexFormatRGBX32 = 1000, // bytes R, G, B and an unused byte (read as opaque)
-    kTexFormatL8 = 1001,     // one luminance byte, read as grey
-    kTexFormatLA16 = 1002,   // bytes luminance, alpha
+    kTexFormatABGR32 = 1000, // bytes A, B, G, R
+    kTexFormatL8 = 1001,     // one intensity byte
+    kTexFormatARGB1555 = 1002, // 16 bits: A bit 15, R bits 10-14, G 5-9, B 0-4
 };
 
 // The numbers 54 to 59 were once stored for the ASTC formats now numbered 48 to 53.

@@ -113,19 +113,25 @@ TEST_F(Texture2DGLESDeviceTest, ASTCSixBySixReadsBackAsTheCodecDecodesIt)
     EXPECT_LE(maxDifference, 1);
 }
 
-TEST_F(Texture2DGLESDeviceTest, PVRTCTextureLogsOnceAndGetsNoDeviceTexture)
+TEST_F(Texture2DGLESDeviceTest, PVRTCTextureReadsBackAsTheCPUDecoderDecodesItWhenTheDeviceCannotSampleIt)
 {
     ASSERT_FALSE(GetGraphicsCaps().IsFormatSupported(117, 0, kFormatNoFallback)) << "llvmpipe has no PVRTC";
+    const int32_t width = 16, height = 16;
+    std::vector<uint8_t> blocks(CalculateImageSize(width, height, kTexFormatPVRTC_RGBA4));
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = static_cast<uint8_t>((i * 37 + 11) & 0xFF);
     LogCapture capture;
     Texture2D& texture = MakeLoose<Texture2D>();
-    ASSERT_TRUE(texture.InitTexture(16, 16, kTexFormatPVRTC_RGBA4, 0, 1, 1));
+    ASSERT_TRUE(texture.InitTexture(width, height, kTexFormatPVRTC_RGBA4, 0, 1, 1));
+    memcpy(texture.GetTextureDataForWrite()->GetData(), blocks.data(), blocks.size());
     texture.UploadTexture();
-    texture.UploadTexture();
-    size_t failures = 0;
-    for (const CapturedLogEntry& entry : capture.GetEntries())
-        failures += entry.message.find("Unable to decompress") != core::string::npos ? 1 : 0;
-    EXPECT_EQ(failures, 1u);
-    EXPECT_EQ(NameOf(texture), 0u);
+    const GLuint name = NameOf(texture);
+    ASSERT_NE(name, 0u);
+    EXPECT_FALSE(capture.HasEntryContaining("Unable to decompress"));
+    std::vector<uint8_t> expected(static_cast<size_t>(width) * height * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, kTexFormatRGBA32, width, height, blocks.data(),
+                                              width, height, expected.data()));
+    EXPECT_EQ(m_Readback->Read(name, 0, width, height), expected);
 }
 
 TEST_F(Texture2DGLESDeviceTest, RandomETCAndEACBlocksReadBackAsTheCPUDecoderDecodesThem)

@@ -24,7 +24,7 @@ TEST(ImageConversion, RoundTripsThroughEachFormatGiveTheCodedBytes)
         {kTexFormatARGB32, {32, 255, 128, 64}, {255, 128, 64, 32}},
         {kTexFormatRGB565, {0x08, 0xFC}, {255, 130, 66, 255}},
         {kTexFormatRGBA4444, {0x42, 0xF8}, {255, 136, 68, 34}},
-        {kTexFormatRHalf, {0x00, 0x3C}, {255, 0, 0, 255}}, // the blitter fills absent colour channels with 0,
+        {kTexFormatRHalf, {0x00, 0x3C}, {255, 255, 255, 255}}, // absent colour channels read back as 255
         {kTexFormatRGBAFloat, floats({255 / 255.0f, 128 / 255.0f, 64 / 255.0f, 32 / 255.0f}), {255, 128, 64, 32}},
         {kTexFormatRGB9e5Float, {0x00, 0x03, 0x01, 0x81}, {255, 128, 64, 255}},
     };

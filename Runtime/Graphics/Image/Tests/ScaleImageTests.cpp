@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Image/ScaleImage.h"
 
-#include "Runtime/Graphics/Image/ImageConverter.h"
+#include "Runtime/Graphics/Image/BlitterConverters.h"
 #include "Runtime/Graphics/Image/ImageScalingRows.h"
 #include "Runtime/Graphics/Image/PixelCodecs.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -248,7 +248,7 @@ TEST(ImageScalingRows, IntegerKernelsReturnTheUpperRowWhenTheVerticalWeightIsZer
         std::vector<uint8_t> top(width * bpp), bottom(width * bpp, 0xFF), out(width * bpp);
         for (size_t i = 0; i < top.size(); ++i)
             top[i] = static_cast<uint8_t>(i * 53 + 7);
-        ImageRowJob job;
+        BlitterRowJob job;
         job.dst = out.data();
         job.src0 = top.data();
         job.src1 = bottom.data();
@@ -257,9 +257,9 @@ TEST(ImageScalingRows, IntegerKernelsReturnTheUpperRowWhenTheVerticalWeightIsZer
         job.x = 0;
         job.xStep = 65536; // on the source pixels exactly
         job.yWeight = 0;
-        const ImageRowFunction function = BilinearRowFunction(format);
+        const BlitterConverterEntry function = BilinearRowFunction(format);
         ASSERT_TRUE(function.IsValid());
-        MakeRowRunner(function).Run(job);
+        MakeBlitterRowConverter(function).Run(job);
         EXPECT_EQ(out, top);
     }
 }
@@ -269,7 +269,7 @@ TEST(ImageScalingRows, FloatKernelsBlendInFloatAndKeepNaNWhenGivenSpecialValues)
     // Float1: two rows of two pixels, sampled at the middle of all four.
     const float top[2] = {1.0f, 3.0f}, bottom[2] = {5.0f, 7.0f};
     float out[1] = {0.0f};
-    ImageRowJob job;
+    BlitterRowJob job;
     job.src0 = reinterpret_cast<const uint8_t*>(top);
     job.src1 = reinterpret_cast<const uint8_t*>(bottom);
     job.dst = reinterpret_cast<uint8_t*>(out);
@@ -314,38 +314,38 @@ TEST(ImageScalingRows, FloatKernelsBlendInFloatAndKeepNaNWhenGivenSpecialValues)
     EXPECT_FLOAT_EQ(rgb[2], 0.5f);
 }
 
-TEST(ImageConverter, ConvertsThroughTheHubInTwoStepsWhenNoDirectPathExists)
+TEST(BlitterConversion, ConvertsThroughTheHubInTwoStepsWhenNoDirectPathExists)
 {
     struct Case
     {
         int32_t src, dst;
         bool twoStep;
-        int32_t intermediate;
+        uint32_t intermediateBytes;
     };
-    const Case cases[] = {{3, 8, true, 5},  {15, 18, true, 20}, {3, 17, true, 5},
-                          {3, 5, false, 0}, {17, 20, false, 0}, {4, 4, false, 0}};
+    const Case cases[] = {{3, 8, true, 4},   {15, 22, true, 16}, {3, 17, true, 4},
+                          {3, 5, false, 0},  {17, 20, false, 0}, {4, 5, false, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.src << " -> " << c.dst);
-        ImageConverter converter;
-        ASSERT_TRUE(converter.Build(c.src, c.dst));
-        EXPECT_EQ(converter.IsTwoStep(), c.twoStep);
-        EXPECT_EQ(converter.GetIntermediateFormat(), c.intermediate);
+        BlitterConversion conversion = BlitterGetConversion(c.src, c.dst);
+        ASSERT_TRUE(conversion.IsValid());
+        EXPECT_EQ(conversion.twoStep, c.twoStep);
+        EXPECT_EQ(conversion.intermediateBytesPerPixel, c.intermediateBytes);
         TestImage src(c.src, 3, 1), dst(c.dst, 3, 1);
         src.SetRGBA(0, 0, 10, 20, 30, 255);
         src.SetRGBA(1, 0, 255, 0, 128, 255);
         src.SetRGBA(2, 0, 0, 0, 0, 255);
-        ImageRowJob job;
+        BlitterRowJob job;
         job.src0 = src.ref.data;
         job.dst = dst.ref.data;
         job.count = 3;
         job.srcBytesPerPixel = static_cast<uint8_t>(GetTextureFormatBytesPerPixel(c.src));
         job.dstBytesPerPixel = static_cast<uint8_t>(GetTextureFormatBytesPerPixel(c.dst));
-        RunConverter(converter, job);
+        BlitterConvertRow(conversion, job);
         for (int x = 0; x < 3; ++x)
         {
             // Channels the formats both hold survive (15 and 18 hold red only).
-            const int channels = (c.src == 15 || c.dst == 18) ? 1 : 3;
+            const int channels = c.src == 15 ? 1 : 3;
             const std::vector<uint8_t> expected = src.RGBA(x, 0), actual = dst.RGBA(x, 0);
             for (int ch = 0; ch < channels; ++ch)
                 EXPECT_NEAR(actual[ch], expected[ch], 1) << "pixel " << x << " channel " << ch;
@@ -353,15 +353,16 @@ TEST(ImageConverter, ConvertsThroughTheHubInTwoStepsWhenNoDirectPathExists)
     }
 }
 
-TEST(ImageConverter, LogsAndRefusesWhenAFormatHasNoConversionPath)
+TEST(BlitterConversion, LogsAndRefusesWhenAFormatHasNoConversionPath)
 {
     LogCapture capture;
-    ImageConverter converter;
-    EXPECT_FALSE(converter.Build(3, 0));
+    EXPECT_FALSE(BlitterGetConversion(3, 0).IsValid());
+    uint8_t pixel[4] = {};
+    BlitterRemap(ImageReference{3, 1, 1, 3, pixel}, ImageReference{0, 1, 1, 4, pixel});
     EXPECT_TRUE(capture.HasEntryContaining("Remapping between formats 3 -> 0 is not supported"));
 }
 
-TEST(ImageRowJob, WideVariantsStopShortOfTheRowEndWhenRunInBlocks)
+TEST(BlitterRowJob, WideVariantsStopShortOfTheRowEndWhenRunInBlocks)
 {
     // RGB24 -> ARGB32 and back through the wide variants, for every row length up to 20 pixels, in
     // exact-size allocations; the results must equal the scalar conversion's.
@@ -372,17 +373,17 @@ TEST(ImageRowJob, WideVariantsStopShortOfTheRowEndWhenRunInBlocks)
             back(new uint8_t[count * 3]);
         for (uint32_t i = 0; i < count * 3; ++i)
             rgb[i] = static_cast<uint8_t>(i * 11 + 1);
-        const ImageRowFunction toARGB = CopyConvertRowFunction(kTexFormatRGB24, kTexFormatARGB32);
-        const ImageRowFunction toRGB = CopyConvertRowFunction(kTexFormatARGB32, kTexFormatRGB24);
-        ASSERT_NE(toARGB.wide, nullptr);
-        ASSERT_NE(toRGB.wide, nullptr);
-        ImageRowJob job;
+        const BlitterConverterEntry toARGB = *BlitterGetConverterEntry(kTexFormatRGB24, kTexFormatARGB32);
+        const BlitterConverterEntry toRGB = *BlitterGetConverterEntry(kTexFormatARGB32, kTexFormatRGB24);
+        ASSERT_NE(toARGB.vector, nullptr);
+        ASSERT_NE(toRGB.vector, nullptr);
+        BlitterRowJob job;
         job.src0 = rgb.get();
         job.dst = argb.get();
         job.count = count;
         job.srcBytesPerPixel = 3;
         job.dstBytesPerPixel = 4;
-        MakeRowRunner(toARGB).Run(job);
+        MakeBlitterRowConverter(toARGB).Run(job);
         for (uint32_t i = 0; i < count; ++i)
         {
             EXPECT_EQ(argb[i * 4], 255);
@@ -393,7 +394,7 @@ TEST(ImageRowJob, WideVariantsStopShortOfTheRowEndWhenRunInBlocks)
         job.dst = back.get();
         job.srcBytesPerPixel = 4;
         job.dstBytesPerPixel = 3;
-        MakeRowRunner(toRGB).Run(job);
+        MakeBlitterRowConverter(toRGB).Run(job);
         EXPECT_EQ(memcmp(back.get(), rgb.get(), count * 3), 0);
     }
 }

@@ -82,7 +82,7 @@ TEST(TextureDecompression, FormatsWithoutADecoderAreRefusedWithTheirName)
         int32_t format;
         const char* name;
     };
-    const Case cases[] = {{kTexFormatPVRTC_RGBA4, "PVRTC 4BPP"},
+    const Case cases[] = {{kTexFormatDXT1, "DXT1"},
                           {kTexFormatBC7, "BC7"},
                           {kTexFormatDXT5Crunched, "DXT5"},
                           {kTexFormatEAC_R_SIGNED, "EAC"}};

@@ -38,8 +38,8 @@ TEST(TextureFormat, BlockRulesAndLegacyNumbersAnswerAsTabled)
         {kTexFormatPVRTC_RGBA4, 1, 8, 4, true},   {kTexFormatEAC_RG, 4, 4, 4, true},
         {kTexFormatASTC_6x6, 1, 1, 6, true},      {kTexFormatASTC_HDR_12x12, 1, 1, 12, true},
         {35, 1, 1, 4, false},                     {54, 1, 1, 4, false},
-        {72, 1, 1, 4, false},                     {kTexFormatRGBX32, 1, 1, 4, true},
-        {kTexFormatL8, 1, 1, 4, false},           {kTexFormatLA16, 1, 1, 4, true},
+        {72, 1, 1, 4, false},                     {kTexFormatABGR32, 1, 1, 4, true},
+        {kTexFormatL8, 1, 1, 4, false},           {kTexFormatARGB1555, 1, 1, 4, true},
     };
     for (const Case& c : cases)
     {
