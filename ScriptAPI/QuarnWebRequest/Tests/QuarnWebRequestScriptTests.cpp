@@ -18,8 +18,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
-#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Misc/WebRequestAsyncOperation.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -102,7 +102,8 @@ QuarnWebRequestProto& NativeOf(const Ref<ScriptRequest>& request)
 class QuarnWebRequestScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    QuarnWebRequestScriptTest() : ScriptAPIFixture({"QuarnEngine.QuarnWebRequestModule.dll", "QuarnWebRequestTests.dll"})
+    QuarnWebRequestScriptTest()
+        : ScriptAPIFixture({"QuarnEngine.QuarnWebRequestModule.dll", "QuarnWebRequestTests.dll"})
     {
     }
 
@@ -245,8 +246,7 @@ TEST_F(QuarnWebRequestCoroutineTest, CoroutineResumesWithTheFileWhenItYieldsTheS
     EXPECT_FALSE(fetcher->m_Finished) << "the completion runs in a later frame's main-thread jobs";
     // The workers read the file (two blocks) meanwhile; each frame runs the main-thread jobs they queued.
     constexpr int kFrameLimit = 200000;
-    int frames = 0;
-    for (; frames < kFrameLimit && !fetcher->m_Finished; ++frames)
+    for (int frame = 0; frame < kFrameLimit && !fetcher->m_Finished; ++frame)
     {
         std::this_thread::yield();
         RunFrame();
