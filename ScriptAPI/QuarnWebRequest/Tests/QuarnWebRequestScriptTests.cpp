@@ -8,18 +8,14 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/QuarnWebRequest/ScriptBindings/WebRequestScriptRedirect.h"
 #include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AsyncOperationCoroutineHooks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "Runtime/Misc/WebRequestAsyncOperation.h"
-#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -196,31 +192,16 @@ protected:
     void SetUp() override
     {
         QuarnWebRequestScriptTest::SetUp();
-        m_Time = MakeManager<TimeManager>(kTimeManagerSlot);
-        m_Time->SetFixedDeltaTime(static_cast<float>(kFramePeriod));
-        m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
-        m_Delayed = MakeManager<DelayedCallManager>(kDelayedCallManagerSlot);
-        m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
+        m_LoopManagers.Create(kFramePeriod);
         RunFrame(); // the clock starts
         m_Log.Clear();
     }
     void TearDown() override
     {
-        ScriptingReachSafePoint();
-        DestroySingleObject(m_Delayed);
-        SetManagerInContext(kDelayedCallManagerSlot, nullptr);
-        DestroySingleObject(m_Time);
-        SetManagerInContext(kTimeManagerSlot, nullptr);
+        m_LoopManagers.Destroy();
         QuarnWebRequestScriptTest::TearDown();
     }
 
-    template <class T> static T* MakeManager(int32_t slot)
-    {
-        T* manager = Object::Produce<T>();
-        manager->Reset();
-        SetManagerInContext(slot, manager);
-        return manager;
-    }
     void RunFrame()
     {
         m_Clock.Advance(kFramePeriod);
@@ -228,8 +209,7 @@ protected:
     }
 
     FakeLoopClock m_Clock;
-    TimeManager* m_Time = nullptr;
-    DelayedCallManager* m_Delayed = nullptr;
+    LoopTestManagers m_LoopManagers;
 };
 
 TEST_F(QuarnWebRequestCoroutineTest, CoroutineResumesWithTheFileWhenItYieldsTheSentRequest)
