@@ -7,16 +7,11 @@
 #include "Libraries/FileSystem/Tests/FileSystemTestScripts.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/MessagesByName.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
@@ -41,14 +36,6 @@ public:
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
-template <class T> T* MakeManager(int32_t slot)
-{
-    T* manager = Object::Produce<T>();
-    manager->Reset();
-    SetManagerInContext(slot, manager);
-    return manager;
-}
 } // namespace
 
 FileSystemFixture::FileSystemFixture()
@@ -69,11 +56,7 @@ void FileSystemFixture::SetUp()
     OstrevanFiles::CloudPrefs::ResetForTests();
     OstrevanFiles::DocumentStore::ResetForTests();
     QuarnEngine::PlayerPrefs::DeleteAll();
-    m_Time = MakeManager<TimeManager>(kTimeManagerSlot);
-    m_Time->SetFixedDeltaTime(static_cast<float>(kFramePeriod));
-    m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
-    m_Delayed = MakeManager<DelayedCallManager>(kDelayedCallManagerSlot);
-    m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
+    m_LoopManagers.Create(kFramePeriod);
     DeliverQueuedMessages(); // nothing left from another test
     RunFrame();
     m_Log.Clear();
@@ -87,11 +70,7 @@ void FileSystemFixture::TearDown()
     ResetCloudPluginSettings();
     ClearScriptPlatformForTesting();
     ResetDeviceProfile();
-    ScriptingReachSafePoint();
-    DestroySingleObject(m_Delayed);
-    SetManagerInContext(kDelayedCallManagerSlot, nullptr);
-    DestroySingleObject(m_Time);
-    SetManagerInContext(kTimeManagerSlot, nullptr);
+    m_LoopManagers.Destroy();
     ScriptAPIFixture::TearDown();
     m_Folder.reset();
 }

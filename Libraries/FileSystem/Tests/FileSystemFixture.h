@@ -6,14 +6,12 @@
 // and whole player-loop frames under a clock the test moves.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "StandIns/CloudPlugin/CloudPluginSettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
 #include <memory>
 #include <string>
-
-class DelayedCallManager;
-class TimeManager;
 
 namespace FileSystemTests
 {
@@ -39,8 +37,7 @@ public:
 
     std::unique_ptr<FoundationTestFolder> m_Folder;
     FakeLoopClock m_Clock;
-    TimeManager* m_Time = nullptr;
-    DelayedCallManager* m_Delayed = nullptr;
+    LoopTestManagers m_LoopManagers;
 };
 
 Ref<System::String> Text(const char* text);

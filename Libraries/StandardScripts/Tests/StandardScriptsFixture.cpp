@@ -3,14 +3,9 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Scripting/Backend/ScriptingGC.h"
 
 namespace StandardScriptsTests
 {
@@ -27,14 +22,6 @@ public:
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
-template <class T> T* MakeManager(int32_t slot)
-{
-    T* manager = Object::Produce<T>();
-    manager->Reset();
-    SetManagerInContext(slot, manager);
-    return manager;
-}
 } // namespace
 
 StandardScriptsFixture::StandardScriptsFixture()
@@ -45,11 +32,7 @@ StandardScriptsFixture::StandardScriptsFixture()
 void StandardScriptsFixture::SetUp()
 {
     ScriptAPIFixture::SetUp();
-    m_Time = MakeManager<TimeManager>(kTimeManagerSlot);
-    m_Time->SetFixedDeltaTime(static_cast<float>(kFramePeriod));
-    m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
-    m_Delayed = MakeManager<DelayedCallManager>(kDelayedCallManagerSlot);
-    m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
+    m_LoopManagers.Create(kFramePeriod);
     RunFrame(); // the clock starts
     LifeRecorder::Events().clear();
     m_Log.Clear();
@@ -66,11 +49,7 @@ void StandardScriptsFixture::TearDown()
     if (Ref<QuarnEngine::GameObject> scheduler = Ostrevan::RefreshScheduler::get_RunnerObject())
         QuarnEngine::Object::DestroyImmediate(scheduler);
     Ostrevan::RefreshScheduler::ResetForTests();
-    ScriptingReachSafePoint();
-    DestroySingleObject(m_Delayed);
-    SetManagerInContext(kDelayedCallManagerSlot, nullptr);
-    DestroySingleObject(m_Time);
-    SetManagerInContext(kTimeManagerSlot, nullptr);
+    m_LoopManagers.Destroy();
     ScriptAPIFixture::TearDown();
     LifeRecorder::Events().clear();
 }

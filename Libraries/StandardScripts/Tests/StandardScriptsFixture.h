@@ -6,14 +6,12 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
 
 #include <string>
 #include <vector>
-
-class DelayedCallManager;
-class TimeManager;
 
 namespace StandardScriptsTests
 {
@@ -44,8 +42,7 @@ public:
     int CountLogged(const char* text) const;
 
     FakeLoopClock m_Clock;
-    TimeManager* m_Time = nullptr;
-    DelayedCallManager* m_Delayed = nullptr;
+    LoopTestManagers m_LoopManagers;
     std::vector<Ref<QuarnEngine::GameObject>> m_Objects;
 };
 } // namespace StandardScriptsTests

@@ -1,12 +1,15 @@
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 
+#include <atomic>
+
 namespace FakeLoopClockCpp
 {
-double s_Now = 1000.0;
+// Read by any thread (the engine clock is), moved by the test's thread.
+std::atomic<double> s_Now{1000.0};
 
 double ReadClock(void*)
 {
-    return s_Now;
+    return s_Now.load(std::memory_order_relaxed);
 }
 const EngineClockSource s_Clock{&ReadClock, nullptr};
 } // namespace FakeLoopClockCpp
@@ -23,5 +26,6 @@ FakeLoopClock::~FakeLoopClock()
 
 void FakeLoopClock::Advance(double seconds)
 {
-    FakeLoopClockCpp::s_Now += seconds;
+    FakeLoopClockCpp::s_Now.store(FakeLoopClockCpp::s_Now.load(std::memory_order_relaxed) + seconds,
+                                  std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 // The web request script API over the module's natives: a local file fetched from script code
-// completing (its operation linked to its script object until then) only when the main-thread jobs run, a missing
+// completing (its operation linked to its script object until then) only when the main-thread jobs run, a
+// script component's coroutine resuming with the file once the player loop completed the request, a missing
 // file as an HTTP error, the exceptions of sending and of the setters, the method names, Dispose, the
 // natives' receiver checks and refused setters, and redirects resolved by the script side's
 // WebRequestUtils.RedirectTo on the pipeline's worker, its failure logged.
@@ -8,15 +9,20 @@
 #include "Modules/QuarnWebRequest/ScriptBindings/WebRequestScriptRedirect.h"
 #include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "Runtime/Misc/AsyncOperationCoroutineHooks.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "Runtime/Misc/WebRequestAsyncOperation.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
-#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
+#include "ScriptAPI/QuarnWebRequest/Tests/QuarnWebRequestTestScripts.h"
 #include "ScriptAPI/QuarnWebRequest/WebRequestUtils.h"
 #include "StandIns/ScriptRuntime/Image.h"
 
@@ -37,6 +43,7 @@ using QuarnEngine::Networking::QuarnWebRequestAsyncOperation;
 using QuarnEngine::Networking::UploadHandler;
 using QuarnEngine::Networking::UploadHandlerRaw;
 using QuarnEngineInternal::WebRequestUtils;
+using QuarnWebRequestTestScripts::FileFetcher;
 using ScriptAPIFixtures::Raised;
 using ScriptAPIFixtures::RaisedBy;
 using ScriptRuntime::Ref;
@@ -48,12 +55,10 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
-        ScriptRuntime::Initialize();
-        ScriptRuntime::RegisterImage("QuarnEngine.dll");
-        QuarnEngine::RegisterCoreModuleScripts();
-        QuarnEngine::RegisterQuarnWebRequestModuleScripts();
-        RegisterAllBindings();
+        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterQuarnWebRequestModuleScripts,
+                                            &QuarnWebRequestTestScripts::RegisterQuarnWebRequestTestScripts}));
+        // As the player's start-up: a coroutine yielding an operation resumes through its completion.
+        InstallAsyncOperationCoroutineHooks();
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
@@ -93,7 +98,10 @@ QuarnWebRequestProto& NativeOf(const Ref<ScriptRequest>& request)
 class QuarnWebRequestScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    QuarnWebRequestScriptTest() : ScriptAPIFixture({"QuarnEngine.QuarnWebRequestModule.dll"}) {}
+    QuarnWebRequestScriptTest()
+        : ScriptAPIFixture({"QuarnEngine.QuarnWebRequestModule.dll", "QuarnWebRequestTests.dll"})
+    {
+    }
 
     void SetUp() override
     {
@@ -172,6 +180,63 @@ TEST_F(QuarnWebRequestScriptTest, FileRequestCompletesWithTheFileBytesWhenSentFr
     EXPECT_EQ(Bytes(request->get_downloadHandler()->get_data()), contents);
     EXPECT_EQ(Utf8(request->get_downloadHandler()->get_text()), contents);
     request->Dispose();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// Whole player-loop frames under a clock the test moves, with the managers a frame needs.
+class QuarnWebRequestCoroutineTest : public QuarnWebRequestScriptTest
+{
+protected:
+    static constexpr double kFramePeriod = 1.0 / 30.0;
+
+    void SetUp() override
+    {
+        QuarnWebRequestScriptTest::SetUp();
+        m_LoopManagers.Create(kFramePeriod);
+        RunFrame(); // the clock starts
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        m_LoopManagers.Destroy();
+        QuarnWebRequestScriptTest::TearDown();
+    }
+
+    void RunFrame()
+    {
+        m_Clock.Advance(kFramePeriod);
+        PlayerLoop();
+    }
+
+    FakeLoopClock m_Clock;
+    LoopTestManagers m_LoopManagers;
+};
+
+TEST_F(QuarnWebRequestCoroutineTest, CoroutineResumesWithTheFileWhenItYieldsTheSentRequest)
+{
+    const std::string contents = "deck \xc3\xa9 span\n" + std::string(40000, 'g');
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(m_Folder / "page.txt", contents));
+    GameObject& gameObject = MakeGameObject("Fetcher");
+    Ref<FileFetcher> fetcher = WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<FileFetcher>();
+    ASSERT_FALSE(fetcher.IsNull());
+    fetcher->url = Text(FileUrl("page.txt"));
+
+    RunFrame(); // Start sends the request and yields its operation
+    ASSERT_TRUE(fetcher->m_Sent);
+    EXPECT_FALSE(fetcher->m_Finished) << "the completion runs in a later frame's main-thread jobs";
+    // The workers read the file (two blocks) meanwhile; each frame runs the main-thread jobs they queued.
+    constexpr int kFrameLimit = 200000;
+    for (int frame = 0; frame < kFrameLimit && !fetcher->m_Finished; ++frame)
+    {
+        std::this_thread::yield();
+        RunFrame();
+    }
+    ASSERT_TRUE(fetcher->m_Finished) << "not resumed within " << kFrameLimit << " frames";
+    EXPECT_TRUE(fetcher->m_DoneWhenResumed) << "resumed before the request was done";
+    EXPECT_EQ(fetcher->m_ResponseCode, 200);
+    const std::string text = Utf8(fetcher->m_Text);
+    EXPECT_EQ(text.size(), contents.size());
+    EXPECT_TRUE(text == contents) << "the text differs from the file's bytes";
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
