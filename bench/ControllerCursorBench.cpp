@@ -114,7 +114,7 @@ struct Scene
 
         Ref<QuarnEngine::GameObject> tools = MakeObject("building input");
         Ref<Brenvik::InputModeController> mode = tools->AddComponent<Brenvik::InputModeController>();
-        mode->Mode = Brenvik::InputModes::kGamepad; // the pad mode searches the targets too
+        mode->Mode = Brenvik::InputDevice::Gamepad; // the pad mode searches the targets too
         pointer = tools->AddComponent<Brenvik::VirtualPointer>();
         highlight = tools->AddComponent<Brenvik::Session::SelectionController>();
         Ref<Brenvik::EditorObjectRegistry> set = tools->AddComponent<Brenvik::EditorObjectRegistry>();

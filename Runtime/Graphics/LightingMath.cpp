@@ -4,6 +4,7 @@
 #include "Runtime/Math/GammaCurves.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace LightingMathDetail
@@ -63,7 +64,7 @@ void ProjectCubemapFaceToSH(SphericalHarmonicsL2& sh, const ImageReference& face
     float totalWeight = 0.0f;
     for (int32_t i = 0; i < n; ++i)
     {
-        const uint8_t* row = face.data + static_cast<ptrdiff_t>(i) * face.rowPitch;
+        const uint8_t* row = face.data + static_cast<std::ptrdiff_t>(i) * face.rowPitch;
         const float y = static_cast<float>(2 * i + 1) / static_cast<float>(n) - 1.0f;
         for (int32_t j = 0; j < n; ++j)
         {

@@ -121,7 +121,7 @@ AudioKitSettings s_Settings;
 
 std::atomic<int32_t> g_LiveSystems{0};
 
-const char* ErrorString(Result result)
+const char*(ErrorString)(Result result)
 {
     if (result < 0 || result >= kResultCount)
         return "Unknown error.";

@@ -32,8 +32,9 @@ constexpr Result kResultUninitialized = 79;
 constexpr Result kResultUnsupported = 80;
 constexpr int32_t kResultCount = 96;
 
-// The text of a result: one of 96 for 0 to 95, "Unknown error." beyond.
-const char* ErrorString(Result result);
+// The text of a result: one of 96 for 0 to 95, "Unknown error." beyond. The name in parentheses: engine
+// code that includes this beside the log's ErrorString macro must not have it expanded here.
+const char*(ErrorString)(Result result);
 
 constexpr uint32_t kVersion = 0x00010000;
 constexpr int32_t kChannelFree = -1; // playSound/playDSP: any free channel

@@ -2,6 +2,7 @@
 // a graph made through the manager and played advances once a frame by the frame's delta and its
 // script output processes it once a frame, and the player's pause reaches the playables.
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
