@@ -9,14 +9,14 @@ template <class ScriptHandle, class EngineHandle> ScriptHandle AsScript(EngineHa
 {
     static_assert(sizeof(ScriptHandle) == sizeof(EngineHandle));
     ScriptHandle value;
-    std::memcpy(static_cast<void*>(&value), &handle, sizeof value);
+    std::memcpy(static_cast<void*>(&value), static_cast<const void*>(&handle), sizeof value);
     return value;
 }
 template <class EngineHandle, class ScriptHandle> EngineHandle AsEngine(ScriptHandle handle)
 {
     static_assert(sizeof(ScriptHandle) == sizeof(EngineHandle));
     EngineHandle value;
-    std::memcpy(static_cast<void*>(&value), &handle, sizeof value);
+    std::memcpy(static_cast<void*>(&value), static_cast<const void*>(&handle), sizeof value);
     return value;
 }
 } // namespace PlayableHandleCasts

@@ -167,7 +167,9 @@ TEST_F(RendererScriptTest, SharedMaterialSlotsFollowTheScriptCalls)
         }
         EXPECT_EQ(native.GetMaterialCount(), c.slotsAfter) << c.slotsBefore << " / " << c.arrayLength;
         if (c.slotsAfter > 0)
+        {
             EXPECT_EQ(native.GetMaterial(0).GetInstanceID(), first->GetInstanceID());
+        }
         for (int32_t i = 1; i < c.slotsAfter; ++i)
             EXPECT_EQ(native.GetMaterial(i).GetInstanceID(), c.arrayLength < 0 ? other->GetInstanceID() : 0)
                 << "slot " << i;

@@ -569,7 +569,9 @@ TEST_F(ScriptTransformTest, BadArgumentsRaiseTheScriptExceptionsWhenGivenToTheNa
         const ScriptAPIFixtures::Raised raised = RaisedBy(c.call);
         EXPECT_EQ(raised.className, c.className);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(raised.message, c.message);
+        }
         EXPECT_EQ(raised.paramName, c.paramName);
     }
 }
