@@ -25,6 +25,7 @@ public:
     Ref<QuarnEngine::Transform> pivot;
     // The anchor point's offset from the object's position.
     QuarnEngine::Vector3 offset{};
+    // Whether the move tool moves it at all.
     bool movable = true;
     // Onto the nearest terrain edge; keepOnSurface follows the edge's line (else only its angle; the
     // validator also wants such an object on terrain).
