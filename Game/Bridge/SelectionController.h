@@ -1,14 +1,8 @@
 #pragma once
-// SelectionController: moving a joint by hand while building. A long press on a selected joint that is
-// not anchored picks it up (SelectionMode goes active); the drag moves it over the 0.5 grid once the
-// finger has travelled minDragDistance centimetres, its links following and validated at every grid
-// step; the release commits the move (links rebuilt at their new places, drivable ones first, and one
-// undo group recorded) when every link is valid, or when invalid links may be dropped, and otherwise
-// puts the joint and its links back. A move starts only while tutorial permission 20 is set, and a part is
-// removed only while permission 18 is set. A level-state change cancels a move in progress. It is also the
-// joint mover's site: the building pointer handlers pick up, move, place and remove through it. (Not the level
-// session's selection manager, Session::SelectionController, which holds the selected element.)
-// Main thread only; the gesture callbacks arrive in the gesture source's update.
+// SelectionController: moving a joint by hand while building. It is also the joint mover's site: the
+// building pointer handlers pick up, move, place and remove through it. (Not the level session's selection
+// manager, Session::SelectionController, which holds the selected element.) Main thread only; the gesture
+// callbacks arrive in the gesture source's update.
 #include "Game/Session/InputDevice.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/IJointMoveSite.h"
@@ -66,7 +60,10 @@ public:
     bool ContainsLink(Ref<BridgeLink> link);
     bool ContainsJoint(Ref<BridgeJoint> joint);
 
-    // The gesture source's press, drag and drag end (screen points).
+    // The gesture source's press, drag and drag end (screen points). A long press on a selected joint that
+    // is not anchored picks it up (SelectionMode goes active); the drag moves it over the 0.5 grid once the
+    // finger has travelled minDragDistance centimetres, its links following and validated at every grid
+    // step; the release commits or puts back. A move starts only while tutorial permission 20 is set.
     void OnLongPress(int32_t state, Ref<System::String> gestureName, QuarnEngine::Vector3 screenPoint);
     void OnDrag(float deltaX, float deltaY, QuarnEngine::Vector3 screenPoint);
     void OnDragEnd(int32_t state, QuarnEngine::Vector3 screenPoint);
@@ -76,6 +73,9 @@ public:
     void MoveTo(QuarnEngine::Vector3 worldPoint);
     void MoveJointTo(Vector2 point);
     void CancelMove();
+    // Links rebuilt at their new places, drivable ones first, and one undo group recorded, when every link
+    // is valid or invalid links may be dropped (removeInvalidOnCommit); otherwise the joint and its links
+    // go back.
     void CommitMove();
     void RebuildMovedLinks();
     void RecordMoveUndo();
@@ -88,6 +88,7 @@ public:
     Ref<System::Object> JointNear(Vector2 screenPosition, float radius) override;
     int32_t PlaceJoint(bool alternate, Vector2 screenPosition, ScriptRuntime::Out<Ref<System::Object>> target) override;
     void CancelJointMove() override;
+    // Only while tutorial permission 18 is set.
     bool RemoveBridgePart(Ref<System::Object> part) override;
 
     bool removeInvalidOnCommit = false;

@@ -1,20 +1,6 @@
 #pragma once
-// The bridge save slots of the level being built: each numbered slot keeps the bridge with the objects
-// the player placed, per level, under its key (CatalogTexts: "slot-<index>"), with the local time of
-// saving, in the level progress store, that is in the save game store's image. A save writes the save
-// file at once, except in slot 0, whose saves wait in the image for the file's next write. A bridge
-// without segments together with no placed objects stores nothing and keeps an older save. A load of a
-// slot without a save, or of a save whose bridge cannot be rebuilt, logs one error and changes neither
-// the bridge nor the placed objects. The slot passes every change of what it resolved on to the
-// components that resolved it, and tells them after each save and load too.
-//
-// Around it: the save and load buttons; SlotSavedInteractable, which makes its control interactable only
-// while the slot holds a save; SaveSlotLabel, the slot's caption (its template from the text table with
-// the slot's number for "{0}", and for a saved slot a separator and the save time in the invariant
-// culture's general form, "MM/dd/yyyy HH:mm:ss"; a save without a time warns and shows a fallback); and
-// SavedBridgesPanel, shown while any of the design slots 1 to 7 of the current level holds a save.
-// The level progress store is LevelProgressStore.Instance; none, or no current level, raises
-// NullReferenceException. Main thread.
+// The bridge save slots of the level being built, and the controls around them. The level progress store
+// is LevelProgressStore.Instance; none, or no current level, raises NullReferenceException. Main thread.
 #include "Game/App/TextBuilder.h"
 #include "Game/App/BoundLabel.h"
 #include "Game/App/UiVisibilityController.h"
@@ -36,6 +22,10 @@ class LevelProgressStore;
 class LevelSource;
 class LocalizationService;
 
+// Each numbered slot keeps the bridge with the objects the player placed, per level, under its key
+// (CatalogTexts: "slot-<index>"), with the local time of saving, in the level progress store, that is in
+// the save game store's image. The slot passes every change of what it resolved on to the components that
+// resolved it, and tells them after each save and load too.
 class BridgeSaveSlot final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(BridgeSaveSlot, Ostrevan::ExtendedBehaviour)
@@ -51,8 +41,12 @@ public:
     bool HasSave();
     // Empty without a save.
     Ref<System::String> SaveTimeText();
-    // The argument is not used (the button's click passes none).
+    // Writes the save file at once, except in slot 0, whose saves wait in the image for the file's next
+    // write. A bridge without segments together with no placed objects stores nothing and keeps an older
+    // save. The argument is not used (the button's click passes none).
     void Save(Ref<System::Object> unused);
+    // A slot without a save, or a save whose bridge cannot be rebuilt, logs one error and changes neither
+    // the bridge nor the placed objects.
     void Load();
 
     // Scene data.
@@ -85,6 +79,7 @@ public:
     Ref<BridgeSaveSlot> slot;
 };
 
+// Makes its control interactable only while the slot holds a save.
 class SlotSavedInteractable final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(SlotSavedInteractable, Ostrevan::ExtendedBehaviour)
@@ -101,6 +96,9 @@ private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> FindSelectable();
 };
 
+// The slot's caption: its template from the text table with the slot's number for "{0}", and for a saved
+// slot a separator and the save time in the invariant culture's general form, "MM/dd/yyyy HH:mm:ss"; a save
+// without a time warns and shows a fallback.
 class SaveSlotLabel final : public BoundLabel<BridgeSaveSlot>
 {
     SCRIPT_CLASS(SaveSlotLabel, BoundLabel<BridgeSaveSlot>)
@@ -121,7 +119,8 @@ public:
     Ref<TextBuilder> timeText;
 };
 
-// While active it also follows the changes of the level progress store there was at its activation.
+// Shown while any of the design slots 1 to 7 of the current level holds a save. While active it also
+// follows the changes of the level progress store there was at its activation.
 class SavedBridgesPanel final : public UiVisibilityController
 {
     SCRIPT_CLASS(SavedBridgesPanel, UiVisibilityController)

@@ -1,14 +1,8 @@
 #pragma once
-// The menu buttons whose click runs one operation of another component: undo of the bridge's last group
-// of building steps; the level state's resume (not forced, so that returning from the pause does not look
-// like entering the state anew), stop (state 8, forced), building state (forced; 9 for a level of kind 1,
-// else 2, worked out at the click), pause and secondary state (3, forced); the menu history's back
-// step followed by the click sound (also with an empty history); and the section button, which chooses
-// its section in the record table and starts the run (state 1, forced) only when the level allows the
-// section, changing nothing otherwise. The level state is the StateBroadcaster singleton, taken at the
-// click (made when there is none); the other components are resolved after the base button's
-// initialisation, in field order. A reference not found is logged then, and a click without it raises
-// NullReferenceException. Main thread.
+// The menu buttons whose click runs one operation of another component. The level state is the
+// StateBroadcaster singleton, taken at the click (made when there is none); the other components are
+// resolved after the base button's initialisation, in field order. A reference not found is logged then,
+// and a click without it raises NullReferenceException. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
 
 #include <cstdint>
@@ -20,6 +14,7 @@ class LevelSource;
 class MenuHistory;
 class RecordTable;
 
+// Undo of the bridge's last group of building steps.
 class UndoButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(UndoButton, ButtonClickHandler)
@@ -31,6 +26,8 @@ public:
     Ref<BridgeController> construction;
 };
 
+// The level state's resume (not forced, so that returning from the pause does not look like entering the
+// state anew).
 class ResumeButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(ResumeButton, ButtonClickHandler)
@@ -39,6 +36,7 @@ public:
     void OnClick() override;
 };
 
+// Stop: state 8, forced.
 class ForceStateEightButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(ForceStateEightButton, ButtonClickHandler)
@@ -47,6 +45,7 @@ public:
     void OnClick() override;
 };
 
+// The menu history's back step followed by the click sound (also with an empty history).
 class BackButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(BackButton, ButtonClickHandler)
@@ -60,6 +59,7 @@ public:
     Ref<System::String> clickSound;
 };
 
+// The building state, forced: 9 for a level of kind 1, else 2, worked out at the click.
 class BuildStateButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(BuildStateButton, ButtonClickHandler)
@@ -68,6 +68,7 @@ public:
     void OnClick() override;
 };
 
+// The level state's pause.
 class PauseButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(PauseButton, ButtonClickHandler)
@@ -76,6 +77,7 @@ public:
     void OnClick() override;
 };
 
+// The secondary state: 3, forced.
 class StateThreeButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(StateThreeButton, ButtonClickHandler)
@@ -90,7 +92,8 @@ class SectionButton final : public ButtonClickHandler
 
 public:
     Ref<System::Object> OnInitialize() override;
-    // Whether the level allows the section: its IsModeOpen.
+    // Chooses its section in the record table and starts the run (state 1, forced) only when the level
+    // allows the section (its IsModeOpen), changing nothing otherwise.
     void OnClick() override;
 
     // Scene data.

@@ -2,20 +2,7 @@
 // The editing handles of a level object's editor UI: canvas elements over one world point of their owner
 // (the SelectedObject of the UI's IEditorSelectionSource) that turn left-button drags on themselves into
 // edits of the owner through one of the editor's drag tools, which decide whether a drag may start and
-// own its cancel. A handle edits only while the drag it began runs in its tool. Hovers and clicks count as
-// hovers and clicks on the owner; leaving a handle onto anything but the owner moves the focus there (none
-// over empty space). Placing (UpdateScreenPosition): the world anchor through the world camera to the
-// screen, back through the canvas camera, into the parent's space at z 0; without either camera, or, for
-// the handles that need their owner, before the selection source has initialised, the handle stays where
-// it is. Main thread.
-//
-// LaunchPadHandle: the launch direction and speed of the owner's LaunchPad (angle -85..85 whole degrees
-// from the pad's up axis; speed 1..100 from the pointer's distance 2..10).
-// TurnHandle: the sweep of the owner's RotationMover (-270..270), by whole degrees of the pointer's turn.
-// PathPointHandle: one point of the owner's shape (the point drag tool); a double click removes it.
-// SnapAnchorHandle: the owner's position through one of its snap anchors (the move tool).
-// ResizeHandle: one edge of the owner's rectangle (its position is the bottom-left corner, its scale the
-// size), on a grid of 3 units (1.5 for the top edge), never smaller than 3 units.
+// own its cancel. A handle edits only while the drag it began runs in its tool. Main thread.
 #include "Game/EditorTools/IScreenOverlay.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/UI/EventHandlers.h"
@@ -63,9 +50,14 @@ public:
 
     // The base, the selection source, the selection and the handle's tool; then OnResolved.
     Ref<System::Object> OnInitialize() override;
+    // Hovers and clicks count as hovers and clicks on the owner; leaving a handle onto anything but the
+    // owner moves the focus there (none over empty space).
     void OnPointerEnter(Ref<PointerEventData> eventData) override;
     void OnPointerExit(Ref<PointerEventData> eventData) override;
     void OnPointerClick(Ref<PointerEventData> eventData) override;
+    // The world anchor through the world camera to the screen, back through the canvas camera, into the
+    // parent's space at z 0; without either camera, or, for the handles that need their owner, before the
+    // selection source has initialised, the handle stays where it is.
     void UpdateScreenPosition(Ref<QuarnEngine::Camera> worldCamera, Ref<QuarnEngine::Camera> canvasCamera) override;
 
     // The selection source's object; null before the source is found.
@@ -120,6 +112,8 @@ private:
     Ref<System::Action<QuarnEngine::Vector3>> m_OnCancelled;
 };
 
+// The launch direction and speed of the owner's LaunchPad (angle -85..85 whole degrees from the pad's up
+// axis; speed 1..100 from the pointer's distance 2..10).
 class LaunchPadHandle final : public ValueEditHandle
 {
     SCRIPT_CLASS(LaunchPadHandle, ValueEditHandle)
@@ -149,6 +143,7 @@ protected:
     void Restore() override;
 };
 
+// The sweep of the owner's RotationMover (-270..270), by whole degrees of the pointer's turn.
 class TurnHandle final : public ValueEditHandle
 {
     SCRIPT_CLASS(TurnHandle, ValueEditHandle)
@@ -172,6 +167,7 @@ protected:
     void Restore() override;
 };
 
+// One point of the owner's shape (the point drag tool); a double click removes it.
 class PathPointHandle final : public EditorHandle
 {
     SCRIPT_CLASS(PathPointHandle, EditorHandle)
@@ -190,6 +186,7 @@ protected:
     bool TryGetWorldAnchor(QuarnEngine::Vector3& anchor) override;
 };
 
+// The owner's position through one of its snap anchors (the move tool).
 class SnapAnchorHandle final : public EditorHandle
 {
     SCRIPT_CLASS(SnapAnchorHandle, EditorHandle)
@@ -215,6 +212,8 @@ enum class ResizeEdge : int32_t
     Bottom = 3,
 };
 
+// One edge of the owner's rectangle (its position is the bottom-left corner, its scale the size), on a
+// grid of 3 units (1.5 for the top edge), never smaller than 3 units.
 class ResizeHandle final : public EditorHandle
 {
     SCRIPT_CLASS(ResizeHandle, EditorHandle)

@@ -1,15 +1,6 @@
 #pragma once
 // The builders of the level editor's object kind palette. Items are copies of itemPrefab (pooled when
 // poolable) made as children of the builder's transform at local zero inside one initialisation batch.
-// - KindPaletteBuilder: once, at the end of its initialisation, one item per catalogue kind of the level
-//   editor, in catalogue order, named with the kind's id, its kind holder given the kind. A kind without
-//   variants, whose first variant has no icon, or whose flags differ from the filters is left out; the
-//   filters pair with the kind's flags in reverse order (firstFilter with paletteFlag, secondFilter with
-//   extraActionFlag, thirdFilter with actionFlag).
-// - VariantListBuilder: at each refresh once its variant source has initialised, its children are
-//   destroyed and, while the kind source holds a kind, one item per listed variant of the kind is made,
-//   its KindVariantSource given the variant's index. Hidden variants are left out, and so is the variant the
-//   variant source holds when includeCurrent is cleared.
 // Main thread.
 #include "Game/EditorTools/KindSources.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -18,6 +9,11 @@ namespace Brenvik
 {
 class LevelEditor;
 
+// Once, at the end of its initialisation, one item per catalogue kind of the level editor, in catalogue
+// order, named with the kind's id, its kind holder given the kind. A kind without variants, whose first
+// variant has no icon, or whose flags differ from the filters is left out; the filters pair with the kind's
+// flags in reverse order (firstFilter with paletteFlag, secondFilter with extraActionFlag, thirdFilter with
+// actionFlag).
 class KindPaletteBuilder final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(KindPaletteBuilder, Ostrevan::ExtendedBehaviour)
@@ -37,6 +33,10 @@ private:
     Ref<System::Collections::IEnumerator> InitializeSteps();
 };
 
+// At each refresh once its variant source has initialised, its children are destroyed and, while the kind
+// source holds a kind, one item per listed variant of the kind is made, its KindVariantSource given the
+// variant's index. Hidden variants are left out, and so is the variant the variant source holds when
+// includeCurrent is cleared.
 class VariantListBuilder final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(VariantListBuilder, Ostrevan::ExtendedBehaviour)

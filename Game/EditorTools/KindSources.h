@@ -1,14 +1,5 @@
 #pragma once
-// The value sources of the level editor's object kind palette:
-// - EditorObjectKindHolder: holds the kind set from outside (a palette item's kind); it keeps the kind
-//   while inactive.
-// - SelectedObjectKindSource: the catalogue kind of the editor object its input source holds (found by
-//   sourceName): none for no object or a kind the level editor's catalogue does not name.
-// - KindVariantSource: one variant of the kind its input source holds: with matchSelected, the first
-//   variant whose prefab key is the one recorded on the selection source's selected object (the name its
-//   CloneOrigin keeps); otherwise the variant at fixedIndex. None when nothing matches or the index is
-//   outside the list.
-// Main thread.
+// The value sources of the level editor's object kind palette. Main thread.
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
@@ -24,6 +15,7 @@ class IEditorSelectionSource;
 using KindSource = Ostrevan::ValueNode<EditorObjectKind>;
 using VariantSource = Ostrevan::ValueNode<EditorObjectVariant>;
 
+// Holds the kind set from outside (a palette item's kind); it keeps the kind while inactive.
 class EditorObjectKindHolder final : public KindSource
 {
     SCRIPT_CLASS(EditorObjectKindHolder, KindSource)
@@ -38,6 +30,8 @@ public:
 
 using SelectedKindNode = Ostrevan::OneSourceValueNode<LevelEditorObject, EditorObjectKind>;
 
+// The catalogue kind of the editor object its input source holds (found by sourceName): none for no object
+// or a kind the level editor's catalogue does not name.
 class SelectedObjectKindSource final : public SelectedKindNode
 {
     SCRIPT_CLASS(SelectedObjectKindSource, SelectedKindNode)
@@ -48,6 +42,9 @@ public:
 
 using KindVariantNode = Ostrevan::OneSourceValueNode<EditorObjectKind, EditorObjectVariant>;
 
+// One variant of the kind its input source holds: with matchSelected, the first variant whose prefab key is
+// the one recorded on the selection source's selected object (the name its CloneOrigin keeps); otherwise the
+// variant at fixedIndex. None when nothing matches or the index is outside the list.
 class KindVariantSource final : public KindVariantNode
 {
     SCRIPT_CLASS(KindVariantSource, KindVariantNode)

@@ -1,16 +1,7 @@
 #pragma once
-// ObjectPlacementTool: puts new level objects into the level. A placement of a kind (a palette entry
-// starts it) makes the object of the kind's first variant under the pointer, drags it with the move tool
-// and drops it at the input's drop gesture (8); a cancel gesture (9), a secondary tap with nothing held
-// or the tool's cancel removes everything the placement group made. A portal is placed as a pair: the
-// second placement starts at the drop of the first, with the same pair index. With left Control held at a
-// drop another placement of the kind starts while its limit allows. With touch input the object is made
-// at the first pointer move off the user interface. Works in the editing (8) and building (9) states in
-// the editor's object mode; in the building state the objects are marked as the player's, and each
-// finished group is one undo step. The level editor's secondary action drops the held object.
-// LoadObjects makes a saved set of the player's objects anew (a record of a kind the editor does not
-// know, or whose prefab the factory lacks, is left out with an error). placementChanged follows every
-// begin, drop and cancel, whatever their outcome. One a scene; main thread.
+// ObjectPlacementTool: puts new level objects into the level. Works in the editing (8) and building (9)
+// states in the editor's object mode; in the building state the objects are marked as the player's, and
+// each finished group is one undo step. One a scene; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/Menus/PlacedObjectAccess.h"
@@ -54,16 +45,27 @@ public:
     void OnGesture(Ref<System::Object> sender, int32_t code, bool flag);
     void OnTap(int32_t button);
     void OnPointerMoved(float x, float y);
+    // A placement of a kind (a palette entry starts it) makes the object of the kind's first variant under
+    // the pointer, drags it with the move tool and drops it at the input's drop gesture (8); a cancel
+    // gesture (9), a secondary tap with nothing held or the tool's cancel removes everything the placement
+    // group made. A portal is placed as a pair: the second placement starts at the drop of the first, with
+    // the same pair index. With touch input the object is made at the first pointer move off the user
+    // interface.
     void BeginPlacement(Ref<EditorObjectKind> kind, bool hasPairIndex, int32_t pairIndex, float x, float y);
     void CreateAndGrab(float x, float y);
     void Drag(float x, float y);
+    // The drop; with left Control held another placement of the kind starts while its limit allows. The
+    // level editor's secondary action drops the held object too.
     void Release();
     void CancelInteraction() override;
     void RecordPlacementUndo();
+    // Makes a saved set of the player's objects anew (a record of a kind the editor does not know, or whose
+    // prefab the factory lacks, is left out with an error).
     void LoadObjects(Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> records);
     // IPlacedObjectLoader: LoadObjects.
     void ImportPlaced(Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> records) override { LoadObjects(records); }
 
+    // Follows every begin, drop and cancel, whatever their outcome.
     SCRIPT_EVENT(placementChanged, System::Action<>)
     Ref<EditorScreenMapper> screenToWorld;
     Ref<EditorPointerInput> inputController;

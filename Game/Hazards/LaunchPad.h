@@ -1,16 +1,5 @@
 #pragma once
-// LaunchPad: throws an entity that touches it. The first contact of an entity (not in state 1) marks the
-// pad launched and leaves the launch for the next simulation step; further contacts pass through the pad
-// until that contact ends or a main state begins. A launch stops every body of the entity, lifts them onto
-// the pad (keeping their arrangement) when keepFormation is set, and gives each the launch velocity along
-// the pad's up axis turned by launchAngle. A contact with a fixture no game collider owns is ignored
-// (logged once). Main thread.
-//
-// LaunchTrajectory: the flight path such a launch would follow, in the pad's space, for the pad's path
-// object: points of the fixed time step under the physics gravity up to maxLength of path, thinned to every
-// keepEvery-th interior point, handed to the PolylinePath on the same object. While enabled it listens to
-// the snap anchor of the pad's editor object, so that the path is redrawn when the pad is moved in the
-// editing state.
+// LaunchPad and the flight path it would give. Main thread.
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -21,6 +10,12 @@
 
 namespace Brenvik
 {
+// Throws an entity that touches it. The first contact of an entity (not in state 1) marks the pad launched
+// and leaves the launch for the next simulation step; further contacts pass through the pad until that
+// contact ends or a main state begins. A launch stops every body of the entity, lifts them onto the pad
+// (keeping their arrangement) when keepFormation is set, and gives each the launch velocity along the
+// pad's up axis turned by launchAngle. A contact with a fixture no game collider owns is ignored (logged
+// once).
 class LaunchPad final : public StateListenerBehaviour
 {
     SCRIPT_CLASS(LaunchPad, StateListenerBehaviour)
@@ -69,6 +64,10 @@ struct TrajectoryPoint
     float length;
 };
 
+// The flight path such a launch would follow, in the pad's space, for the pad's path object: points of the
+// fixed time step under the physics gravity up to maxLength of path, thinned to every keepEvery-th interior
+// point, handed to the PolylinePath on the same object. While enabled it listens to the snap anchor of the
+// pad's editor object, so that the path is redrawn when the pad is moved in the editing state.
 class LaunchTrajectory final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(LaunchTrajectory, Ostrevan::ExtendedBehaviour)

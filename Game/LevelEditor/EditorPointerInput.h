@@ -1,18 +1,8 @@
 #pragma once
 // EditorPointerInput: the level editor's one view of the pointer input controller. It follows the
 // controller's events and raises the editor's own, mapped once here (the drag steps and the cancel as the
-// building pointer handlers take them):
-//   pointer moved (x, y)     every press and drag step at the pointer's screen point;
-//   press (button, x, y)     a primary-button press (PointerPressed);
-//   drag (x, y)              each Dragged step;
-//   release (x, y)           a primary-button release (PointerReleased);
-//   gesture (sender, code, flag)  code 8 (drop) after a primary release, code 9 (cancel) on a secondary-
-//                            button release; the flag is set when the release was over the user
-//                            interface, where the tools leave their operation alone;
-//   tap (button)             each Tapped click with its button (a secondary click is button 1);
-//   command (int)            0 on a primary double tap (the delete of the selected object).
-// The On* handlers are the subscriptions; tests and other input sources call them the same way. Main
-// thread; its events are swapped with compare-and-exchange.
+// building pointer handlers take them). The On* handlers are the subscriptions; tests and other input
+// sources call them the same way. Main thread; its events are swapped with compare-and-exchange.
 #include "Game/Input/PointerTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
@@ -36,12 +26,21 @@ public:
     static constexpr int32_t kCancelTapButton = 1;
     static constexpr int32_t kDeleteCommand = 0;
 
+    // (sender, code, flag): code 8 (drop) after a primary release, code 9 (cancel) on a secondary-button
+    // release; the flag is set when the release was over the user interface, where the tools leave their
+    // operation alone.
     SCRIPT_EVENT(GestureEvent, EditorGestureHandler)
+    // Each Tapped click with its button (a secondary click is button 1).
     SCRIPT_EVENT(TapEvent, System::Action<int32_t>)
+    // 0 on a primary double tap (the delete of the selected object).
     SCRIPT_EVENT(CommandEvent, System::Action<int32_t>)
+    // (x, y): every press and drag step at the pointer's screen point.
     SCRIPT_EVENT(PointerMoved, EditorPointHandler)
+    // (button, x, y): a primary-button press (PointerPressed).
     SCRIPT_EVENT(Pressed, EditorPressHandler)
+    // (x, y): each Dragged step.
     SCRIPT_EVENT(Dragged, EditorPointHandler)
+    // (x, y): a primary-button release (PointerReleased).
     SCRIPT_EVENT(Released, EditorPointHandler)
 
     // One a scene: the editor's tools find it by its type.

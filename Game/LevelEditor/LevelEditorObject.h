@@ -1,15 +1,7 @@
 #pragma once
 // LevelEditorObject: the component on every object the level editor can select, move, flip and remove.
-// It registers with the editor's object registry at initialisation and unregisters when destroyed. The
-// pointer's events become selection and focus changes (in the building state of an editor level, 9,
-// hovering selects; elsewhere it focuses), context-menu requests (a right click), flips (a click on the
-// selected object that moved at most the event system's drag threshold) and drags through the move tool
-// (in the editing state, 8, only). Clicks count only while the editor's interaction has settled idle;
-// nothing counts while a bridge joint is being moved in a building state. After a move it pushes its
-// transform into its physics bodies and rebuilds its colliders. Its highlights (every one in its
-// hierarchy) show the selection's colour while an object of its hierarchy is selected, the focus colour
-// while one is focused, and nothing otherwise. objectId: unique per object, from a counter that starts at
-// 0. Main thread.
+// It registers with the editor's object registry at initialisation and unregisters when destroyed. After a
+// move it pushes its transform into its physics bodies and rebuilds its colliders. Main thread.
 #include "Game/LevelEditor/SnapAnchor.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
@@ -70,10 +62,16 @@ public:
     Ref<System::Object> OnInitialize() override;
     Ref<System::Collections::IEnumerator> Initialize();
     void OnDestroy();
-    // The highlights follow the selection.
+    // The highlights follow the selection: every one in its hierarchy shows the selection's colour while an
+    // object of its hierarchy is selected, the focus colour while one is focused, and nothing otherwise.
     void OnRefresh() override;
 
     bool IsLocked();
+    // The pointer's events become selection and focus changes (in the building state of an editor level, 9,
+    // hovering selects; elsewhere it focuses), context-menu requests (a right click), flips (a click on the
+    // selected object that moved at most the event system's drag threshold) and drags through the move tool
+    // (in the editing state, 8, only). Clicks count only while the editor's interaction has settled idle;
+    // nothing counts while a bridge joint is being moved in a building state.
     void PointerEntered(Ref<PointerEventData> eventData, Ref<LevelEditorObject> target);
     void PointerClicked(Ref<PointerEventData> eventData, Ref<LevelEditorObject> target);
     void OnPointerEnter(Ref<PointerEventData> eventData) override;
@@ -118,6 +116,7 @@ public:
     Ref<System::Collections::Generic::List<OstrevanPlugins::Highlight>> highlighters;
     Ref<System::Collections::Generic::List<LevelEditorObject>> hierarchyObjects;
     bool isSpawned = false;
+    // Unique per object, from a counter that starts at 0.
     int32_t objectId = 0;
     Ref<QuarnEngine::Component> body;
 

@@ -1,17 +1,6 @@
 #pragma once
-// ObjectMoveTool: moves an editor object with the pointer, through one of its snap anchors. A move
-// begins at the press (the editor's mode 4, not idle): a mouse keeps the grab (the pointer's offset from
-// the anchor point, in the pivot's space), a touch puts the anchor point under the finger. Each step
-// maps the pointer to the world, snaps onto the nearest terrain edge or a free holder's top edge when the
-// anchor asks (turned to the edge, kept upright and facing its side when asked), keeps the object and
-// its parts inside the level area (the painted terrain with a 6-unit margin left and right in the
-// building state, 9), rounds to the anchor's step unless a holder took it, then refreshes the object's
-// shape and physics. The anchor's changed is raised when snapping pulled the result more than 0.01
-// units from the pointer's target; the tool's own changed after every step that moved the object. The
-// end of a move in state 9 writes one undo group (the transform, and a holder change); a cancel puts
-// the object back where the move began and writes nothing. In state 9 the editor's press, drag and
-// release move the selected object. Outside a level editor scene (an object's own test scene) a move
-// needs no level state. One a level; main thread.
+// ObjectMoveTool: moves an editor object with the pointer, through one of its snap anchors. Outside a
+// level editor scene (an object's own test scene) a move needs no level state. One a level; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
@@ -51,9 +40,18 @@ public:
     Ref<LevelEditorObject> get_CurrentObject() { return currentObject; }
     // Notifies the change listeners when the object really changes.
     void set_CurrentObject(Ref<LevelEditorObject> value);
+    // A move begins at the press (the editor's mode 4, not idle): a mouse keeps the grab (the pointer's
+    // offset from the anchor point, in the pivot's space), a touch puts the anchor point under the finger.
     void BeginMove(Ref<LevelEditorObject> object, Ref<SnapAnchor> anchor, QuarnEngine::Vector2 pressPosition);
+    // Maps the pointer to the world, snaps onto the nearest terrain edge or a free holder's top edge when
+    // the anchor asks (turned to the edge, kept upright and facing its side when asked), keeps the object
+    // and its parts inside the level area (the painted terrain with a 6-unit margin left and right in the
+    // building state, 9), rounds to the anchor's step unless a holder took it, then refreshes the object's
+    // shape and physics.
     void Move(QuarnEngine::Vector2 pointerPosition, Ref<SnapAnchor> anchor);
+    // In state 9 writes one undo group (the transform, and a holder change).
     void EndMove();
+    // Puts the object back where the move began and writes nothing.
     void CancelInteraction() override;
     bool get_IsMoving() { return static_cast<bool>(currentObject); }
     // x and y into the editable area (in state 9 the painted terrain's); z kept.
@@ -70,6 +68,8 @@ public:
     void OnReleased(float x, float y);
 
     SCRIPT_EVENT(moveStarted, System::Action<QuarnEngine::Vector3>)
+    // After every step that moved the object (the anchor's changed is raised when snapping pulled the
+    // result more than kSnapPullDistance from the pointer's target).
     SCRIPT_EVENT(changed, System::Action<>)
     Ref<EditorScreenMapper> screenToWorld;
     Ref<EditorPointerInput> inputController;

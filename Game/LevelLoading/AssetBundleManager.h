@@ -1,15 +1,7 @@
 #pragma once
-// AssetBundleManager: the scene's asset bundle manager. Its initialisation parses versionText (W1 and
-// version 0 when it is no decimal integer; white space around it and a leading sign are allowed), runs the
-// base routine and activates the manager, whose activation takes up bundleNames in order (I3 each),
-// loading every name without the variant marker through GetOrCreateLoader (names with it are left to
-// LoadVariant), and ends in the first frame no loader of Loaders is still activating. Loaders are shared
-// by all managers (class-wide, creation order): GetOrCreateLoader reuses the loader of a name whoever
-// made it. LoadVariant keeps one variant of a base bundle loaded ("<base>.<variant>", the name holding
-// the marker): another variant's loader is unloaded (with its objects) before the asked one loads.
-// As the level's prefab source, Load gives the named game object of the first loader in Loaders whose
-// bundle holds one, once no loader is still activating; none gives null after one error naming the key
-// and the bundles looked in. Logged lines start with the real time since start-up. Main thread.
+// AssetBundleManager: the scene's asset bundle manager. Loaders are shared by all managers (class-wide,
+// creation order): GetOrCreateLoader reuses the loader of a name whoever made it. Logged lines start with
+// the real time since start-up. Main thread.
 #include "Game/LevelLoading/AssetBundleLoader.h"
 #include "Game/LevelLoading/IPrefabSource.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
@@ -32,19 +24,27 @@ public:
     SCRIPT_HIDDEN static constexpr const char* VariantMarker = "@v";
 
     void Ctor();
+    // Parses versionText (W1 and version 0 when it is no decimal integer; white space around it and a
+    // leading sign are allowed), runs the base routine and activates the manager.
     Ref<System::Object> OnInitialize() override;
-    // Load-all.
+    // Load-all, the activation: takes up bundleNames in order (I3 each), loading every name without the
+    // variant marker through GetOrCreateLoader (names with it are left to LoadVariant), and ends in the
+    // first frame no loader of Loaders is still activating.
     Ref<System::Collections::IEnumerator> RunRoutine(int32_t argument) override;
 
     Ref<AssetBundleLoader> GetOrCreateLoader(Ref<System::String> name);
-    // A routine for the caller to yield; onLoaded (when given) runs once the asked variant is loaded.
+    // Keeps one variant of a base bundle loaded ("<base>.<variant>", the name holding the marker): another
+    // variant's loader is unloaded (with its objects) before the asked one loads. A routine for the caller to
+    // yield; onLoaded (when given) runs once the asked variant is loaded.
     Ref<System::Collections::IEnumerable> LoadVariant(Ref<System::String> name, Ref<System::Action<>> onLoaded);
     // The first loader of that name unloaded; nothing when there is none.
     static void Unload(Ref<System::String> name);
     // A routine: the loader of the bundle, once done, gives the callback the asset (null when none).
     Ref<System::Collections::IEnumerable> LoadAsset(Ref<System::String> bundleName, Ref<System::String> assetName,
                                                     Ref<System::Type> type, Ref<AssetCallback> callback);
-    // IPrefabSource: a routine of the manager's looks the game object up and calls back.
+    // IPrefabSource: a routine of the manager's looks the game object up and calls back: the named game
+    // object of the first loader in Loaders whose bundle holds one, once no loader is still activating;
+    // none gives null after one error naming the key and the bundles looked in.
     void Load(Ref<System::String> key, Ref<PrefabCallback> callback) override;
 
     static Ref<System::Collections::Generic::List<AssetBundleLoader>> get_Loaders();

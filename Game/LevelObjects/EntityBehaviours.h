@@ -1,17 +1,5 @@
 #pragma once
-// Small behaviours level objects carry:
-// - LayerSwitcher: moves its object to the "HitObject" layer when its hit receiver is hit, and back to the
-//   start layer at the start of each run and when disabled; colliders below that have their fixture
-//   re-apply their collision filter (from their own object's layer).
-// - EntitySoundPlayer and its twin EntitySoundPlayerAlt: sounds for the vehicle's destruction (the first
-//   record of the destruction kind decides, an empty sound meaning silence; no record: the default sound,
-//   unless empty) and for impacts above an impulse of 5, at the impact point.
-// - RespawnWhenGone: a timed spawner whose next object comes only when the previous one is gone.
-// - FacingDepth: keeps the object's depth on the side it faces, the depth captured once per life.
-// - StateAnimatorTrigger: sets an animator trigger when the level enters its first overlay state (the end
-//   of a run).
-// - StartValueReporter: logs a counter's value once its sources are resolved and tracks it.
-// Main thread.
+// Small behaviours level objects carry. Main thread.
 #include "Game/LevelObjects/TimedSpawner.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -34,6 +22,9 @@ class StatisticsCounter;
 class TrackingReporter;
 class Vehicle;
 
+// Moves its object to the "HitObject" layer when its hit receiver is hit, and back to the start layer at
+// the start of each run and when disabled; colliders below that have their fixture re-apply their
+// collision filter (from their own object's layer).
 class LayerSwitcher final : public StateListenerBehaviour
 {
     SCRIPT_CLASS(LayerSwitcher, StateListenerBehaviour)
@@ -57,7 +48,10 @@ private:
     Ref<System::Action<>> m_OnHit;
 };
 
-// The shared behaviour of the two sound players; the twins differ in their record type and impact sound.
+// The shared behaviour of the two sound players (EntitySoundPlayer and its twin EntitySoundPlayerAlt); the
+// twins differ in their record type and impact sound. Sounds for the vehicle's destruction (the first record
+// of the destruction kind decides, an empty sound meaning silence; no record: the default sound, unless
+// empty) and for impacts above an impulse of 5, at the impact point.
 class EntitySoundPlayerBase : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(EntitySoundPlayerBase, Ostrevan::ExtendedBehaviour)
@@ -134,6 +128,7 @@ protected:
     SCRIPT_HIDDEN const char* ImpactSound() override { return kImpactSound; }
 };
 
+// A timed spawner whose next object comes only when the previous one is gone.
 class RespawnWhenGone final : public TimedSpawner
 {
     SCRIPT_CLASS(RespawnWhenGone, TimedSpawner)
@@ -144,6 +139,7 @@ public:
     Ref<System::Collections::IEnumerator> WatchSpawned(Ref<QuarnEngine::GameObject> instance) override;
 };
 
+// Keeps the object's depth on the side it faces, the depth captured once per life.
 class FacingDepth final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(FacingDepth, QuarnEngine::MonoBehaviour)
@@ -157,6 +153,7 @@ public:
     bool captured = false;
 };
 
+// Sets an animator trigger when the level enters its first overlay state (the end of a run).
 class StateAnimatorTrigger final : public StateListenerBehaviour
 {
     SCRIPT_CLASS(StateAnimatorTrigger, StateListenerBehaviour)
@@ -168,6 +165,7 @@ public:
     Ref<System::String> triggerName;
 };
 
+// Logs a counter's value once its sources are resolved and tracks it.
 class StartValueReporter final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(StartValueReporter, Ostrevan::ExtendedBehaviour)

@@ -1,15 +1,7 @@
 #pragma once
 // PaletteSpriteSelector: an object whose size is its scale is drawn with one of a palette's sprite
-// prefabs: the one whose nominal size (SpriteSize) best matches the scale, weighing the aspect ratio's
-// relative error (aspectWeight) against the mean relative error of width and height, ties broken by a
-// weighted random choice on the library's shared generator. The winner's instance replaces every child
-// of the object. With rotateWithObject an object turned by about a quarter turn gets the turned
-// proportions, counter-rotated to stay upright. A selection runs in the Update after MarkDirty; a target
-// width or height of 0 keeps the current instance, with a warning. SpriteSize states a prefab's nominal
-// size (absolute values), SpriteVisualLink names the child that carries a prefab's visuals.
-// A terrain grid's decoration pieces are such objects: the grid's piece prefab carries the selector whose
-// named palettes are the piece groups, a placed piece gets its group as paletteIndex, its footprint as
-// scale and is marked dirty, and each entry's SpriteSize is its footprint in cells. Main thread.
+// prefabs. SpriteSize states a prefab's nominal size (absolute values), SpriteVisualLink names the child
+// that carries a prefab's visuals. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
@@ -54,6 +46,7 @@ public:
     Ref<System::String> name;
 };
 
+// A prefab's nominal size (absolute values).
 class SpriteSize final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(SpriteSize, Ostrevan::ExtendedBehaviour)
@@ -94,6 +87,15 @@ class PaletteScaleSource final : public QuarnEngine::MonoBehaviour
     SCRIPT_CLASS(PaletteScaleSource, QuarnEngine::MonoBehaviour)
 };
 
+// Draws its object with the palette's prefab whose nominal size (SpriteSize) best matches the scale,
+// weighing the aspect ratio's relative error (aspectWeight) against the mean relative error of width and
+// height, ties broken by a weighted random choice on the library's shared generator. The winner's instance
+// replaces every child of the object. With rotateWithObject an object turned by about a quarter turn gets
+// the turned proportions, counter-rotated to stay upright. A selection runs in the Update after MarkDirty;
+// a target width or height of 0 keeps the current instance, with a warning.
+// A terrain grid's decoration pieces are such objects: the grid's piece prefab carries the selector whose
+// named palettes are the piece groups, a placed piece gets its group as paletteIndex, its footprint as
+// scale and is marked dirty, and each entry's SpriteSize is its footprint in cells.
 class PaletteSpriteSelector final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(PaletteSpriteSelector, QuarnEngine::MonoBehaviour)

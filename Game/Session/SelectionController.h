@@ -1,15 +1,9 @@
 #pragma once
-// The level session's selection manager (in the nested namespace Session: the building
-// interaction's selection controller has the game's namespace): the hovered object, whose highlight a
-// press refreshes, and the three things the player points at, kept apart: the picked bridge part, the
-// selected level object that tools act on and the focused object under the pointer. Picking clears the
-// selection and the focus; selecting or focusing clears the pick. What may be selected or focused follows
-// the level's state: anything while the level is edited (8); in the building state of a level made with
-// the level editor (9) only portals (kind 4) may be selected and nothing focused; nothing otherwise.
-// Clearing is always accepted; a refused write changes and announces nothing; every change is announced
-// to the change listeners. A pick raises the selection event of the part that loses it, then of the one
-// that gains it; a selection closes the editor's context menu; a change of the level editor or of the
-// level's state drops the selection and the focus (not the pick). Main thread.
+// The level session's selection manager (in the nested namespace Session: the building interaction's
+// selection controller has the game's namespace): the hovered object, whose highlight a press refreshes,
+// and the three things the player points at, kept apart: the picked bridge part, the selected level object
+// that tools act on and the focused object under the pointer. Picking clears the selection and the focus;
+// selecting or focusing clears the pick. Every change is announced to the change listeners. Main thread.
 #include "Game/App/HoverHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
@@ -58,7 +52,7 @@ public:
     // level provider), one step.
     Ref<System::Object> OnInitialize() override;
     // After the base: a change of the level editor or of the level's state clears the selection, then
-    // the focus.
+    // the focus (not the pick).
     void OnRefresh() override;
     void ClearHovered() { hovered = nullptr; }
     void ClearSelected() { SetPicked(nullptr); }
@@ -66,11 +60,16 @@ public:
     Ref<System::Object> get_Picked() const { return picked; }
     Ref<System::Object> get_Selected() const { return selected; }
     Ref<System::Object> get_Focused() const { return focused; }
+    // Raises the selection event of the part that loses the pick, then of the one that gains it.
     void SetPicked(Ref<System::Object> part);
-    // The level object under the pad's cursor, and the target it stands for.
+    // The level object under the pad's cursor, and the target it stands for. Clearing is always accepted; a
+    // refused write changes and announces nothing; a selection closes the editor's context menu.
     void SetSelected(Ref<System::Object> object);
     void SetFocused(Ref<System::Object> target);
-    // True while the level is edited, or in the editor level's building state for a portal.
+    // What may be selected or focused follows the level's state: anything while the level is edited (8); in
+    // the building state of a level made with the level editor (9) only portals (kind 4) may be selected and
+    // nothing focused; nothing otherwise. True while the level is edited, or in the editor level's building
+    // state for a portal.
     bool CanSelect(Ref<System::Object> object);
     // What tools act on: the selection in a level made with the level editor, else the focus.
     Ref<System::Object> GetActiveObject();

@@ -1,25 +1,11 @@
 #pragma once
 // PhysicsContacts2D: the contact reports of one physics scene. During a step the world's listener
 // hands it every contact that begins, ends, is solved and was solved; it keeps one record per pair of
-// touching colliders (ContactPairRecord2D) with up to 32 of the pair's Box2D contacts and their points,
-// and after the step turns the records into the six callbacks: "OnCollisionEnter2D", "Stay2D",
-// "Exit2D" and "OnTriggerEnter2D", "Stay2D", "Exit2D", sent to the colliders' game objects and to
-// their rigid bodies' game objects. A collision message is made (with its copy of the record) only
-// when one of those game objects' supported-messages masks says a component handles it. It also drops
-// or reports the records of a collider whose shapes go, and keeps a pair's callbacks continuous while
-// its shapes are built again.
-//
+// touching colliders (ContactPairRecord2D) and after the step turns the records into the six callbacks.
 // Contacts are read through PhysicsContact2D: Box2D's own, and the scene's pairs of two non-dynamic
-// bodies, which feed the same begin, pre-solve and end (never a post-solve: they get no impulses).
-// A Box2D 2.4.1 contact carries no user data: a side table keyed by the contact's key holds its entry
-// index, its record and the disabled-by-its-pair bit, made at BeginContact and erased at EndContact
-// (a world destroyed with its contacts sends no EndContact: the table goes with this object).
-// Fixtures without a collider (made straight on a body) are not reported. A contact that begins does
-// not wake a body with the start-asleep mark (Rigidbody2D.h).
-//
-// Main thread; with "useMultithreading" a full processing pass runs its records in ranges on job
-// workers, each range into lists of its own, and the main thread then removes records and sends, range
-// by range.
+// bodies. Fixtures without a collider (made straight on a body) are not reported. Main thread; with
+// "useMultithreading" a full processing pass runs its records in ranges on job workers, each range into
+// lists of its own, and the main thread then removes records and sends, range by range.
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -67,8 +53,9 @@ struct ContactEntry2D
     bool enabled; // the contact's enabled state when it began
 };
 
-// One pair of touching colliders. Collision messages carry a copy of it that holds only the used
-// entries (they come last), with the receiving collider set before each send.
+// One pair of touching colliders, with up to 32 of the pair's Box2D contacts and their points. Collision
+// messages carry a copy of it that holds only the used entries (they come last), with the receiving
+// collider set before each send.
 struct ContactPairRecord2D
 {
     static constexpr int32_t kMaxEntries = 32;
@@ -110,16 +97,22 @@ public:
     uint32_t GetStepCount() const { return m_StepCount; }
 
     // Box2D's four events, from the scene's listener inside the step; the first three also from the
-    // scene's non-dynamic pairs after it.
+    // scene's non-dynamic pairs after it (never a post-solve: they get no impulses). A contact that begins
+    // does not wake a body with the start-asleep mark (Rigidbody2D.h).
     void BeginContact(PhysicsContact2D& contact);
     void EndContact(PhysicsContact2D& contact);
     void PreSolve(PhysicsContact2D& contact);
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse);
 
     // With null: every record (after each step); with a collider: its records alone. Callbacks only
-    // when sendCallbacks; the records move on either way.
+    // when sendCallbacks; the records move on either way. The callbacks are "OnCollisionEnter2D", "Stay2D",
+    // "Exit2D" and "OnTriggerEnter2D", "Stay2D", "Exit2D", sent to the colliders' game objects and to their
+    // rigid bodies' game objects. A collision message is made (with its copy of the record) only when one
+    // of those game objects' supported-messages masks says a component handles it.
     void ProcessContacts(Collider2D* collider, bool sendCallbacks);
-    // The collider's records go without callbacks.
+    // The collider's records go without callbacks. The records of a collider whose shapes go are dropped
+    // here or reported by ProcessContacts; CarryOverContacts keeps a pair's callbacks continuous while its
+    // shapes are built again.
     void RemoveContacts(const Collider2D& collider);
     // The collider's records are carried over (state Stay) while its shapes are built again.
     void CarryOverContacts(const Collider2D& collider);
@@ -128,7 +121,10 @@ public:
     const ContactPairRecord2D& GetRecord(size_t index) const { return *m_Records[index]; }
     // Null when the pair has none; the order of the two does not matter.
     const ContactPairRecord2D* FindRecord(const Collider2D& a, const Collider2D& b) const;
-    // Contacts the side table holds.
+    // Contacts the side table holds. A Box2D 2.4.1 contact carries no user data: the table, keyed by the
+    // contact's key, holds its entry index, its record and the disabled-by-its-pair bit, made at
+    // BeginContact and erased at EndContact (a world destroyed with its contacts sends no EndContact: the
+    // table goes with this object).
     size_t GetContactLinkCount() const { return m_Links.size(); }
     // Whether the pair keeps the contact (by its key) disabled at every pre-solve.
     bool IsDisabledByPair(const void* contactKey) const;

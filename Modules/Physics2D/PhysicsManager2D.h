@@ -1,16 +1,10 @@
 #pragma once
 // PhysicsManager2D: the engine's 2D physics at run time, the module interface's only implementation.
-// It owns every physics scene (one Box2D world each) by handle, the default one first; steps a scene
-// once per call of Simulate ("FixedUpdate/Physics2DFixedUpdate" steps the default scene), pushing
-// transform edits into bodies before and writing poses back to transforms after, parents before
-// children; and blends the interpolated bodies' poses each frame ("PreUpdate/Physics2DUpdate").
-// Transform edits are found through the transform change dispatch, in transforms the manager marked
-// itself interested in one by one, so transforms without a rigid body or collider (the game's own
-// physics objects) are never reported to it; a collider whose pose relative to its body changed builds
-// its shapes again. After each step the scene's contact reports send their callbacks, and the manager
-// makes the script Collision2D objects they hand over (one reused object and contact array with
-// "m_ReuseCollisionCallbacks"). The world steps on the main thread, whatever the settings' job options
-// say; only the pose records and the contact processing run in jobs. Main thread.
+// It owns every physics scene (one Box2D world each) by handle, the default one first. After each step
+// the scene's contact reports send their callbacks, and the manager makes the script Collision2D objects
+// they hand over (one reused object and contact array with "m_ReuseCollisionCallbacks"). The world steps
+// on the main thread, whatever the settings' job options say; only the pose records and the contact
+// processing run in jobs. Main thread.
 #include "Modules/Physics2D/RigidbodyPoses2D.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Core/Containers/hash_map.h"
@@ -40,7 +34,9 @@ public:
     PhysicsManager2D& operator=(const PhysicsManager2D&) = delete;
 
     // --- IPhysics2D ---
+    // "FixedUpdate/Physics2DFixedUpdate": steps the default scene.
     void FixedUpdate() override;
+    // "PreUpdate/Physics2DUpdate": blends the interpolated bodies' poses each frame.
     void Update() override;
     ScriptingObjectPtr GetCollision2D(const ContactPairRecord2D& record) override;
     GameObject* GetColliderGameObject(int32_t colliderInstanceID) override;
@@ -68,9 +64,13 @@ public:
     bool IsInitialized() const { return m_DefaultSceneHandle != -1; }
 
     // One step of the scene: false, after a warning, for a negative or non-finite step or one asked
-    // for from inside the scene's own step; true without stepping for a scene without bodies.
+    // for from inside the scene's own step; true without stepping for a scene without bodies. Transform
+    // edits go into bodies before and poses back to transforms after, parents before children.
     bool Simulate(PhysicsScene2D* scene, float timeStep);
-    // Pushes the transform edits since the last call into bodies.
+    // Pushes the transform edits since the last call into bodies. They are found through the transform
+    // change dispatch, in transforms the manager marked itself interested in one by one, so transforms
+    // without a rigid body or collider (the game's own physics objects) are never reported to it; a
+    // collider whose pose relative to its body changed builds its shapes again.
     void SyncTransforms();
     // Drops the pending transform changes (those physics wrote itself).
     void ClearTransformChanges();

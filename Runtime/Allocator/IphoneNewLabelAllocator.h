@@ -4,12 +4,6 @@
 // NewDelete. It keeps no statistics; it does keep a record of its live blocks, because asking the
 // system heap about a pointer it did not hand out is undefined (and fatal under the sanitizer),
 // while the manager's ownership search asks every allocator about any pointer.
-// Released blocks are kept per thread for reuse (SystemBlockCache); a reused block may be larger
-// than asked for, as a system heap block may.
-// The NewDelete instance keeps its blocks in the bootstrap instance's record: both serve from the one
-// system heap, so each releases the other's blocks, and blocks that outlive the manager's shutdown
-// (which destroys the NewDelete instance) are still released by the bootstrap instance, as the system
-// heap would release them: a library's static objects give their memory back after the engine's end.
 // Any thread: the system heap locks itself, the record needs no lock (see AddressBitmap).
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -19,7 +13,11 @@ class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
     // recordOf: the allocator whose record of live blocks this one shares (it must outlive this one);
-    // null keeps a record of its own.
+    // null keeps a record of its own. The NewDelete instance keeps its blocks in the bootstrap instance's
+    // record: both serve from the one system heap, so each releases the other's blocks, and blocks that
+    // outlive the manager's shutdown (which destroys the NewDelete instance) are still released by the
+    // bootstrap instance, as the system heap would release them: a library's static objects give their
+    // memory back after the engine's end.
     explicit IphoneNewLabelAllocator(const char* name = "IOS new_delete", IphoneNewLabelAllocator* recordOf = nullptr);
     ~IphoneNewLabelAllocator() override;
 
@@ -42,5 +40,7 @@ private:
 
     AddressBitmap m_OwnRecord;
     AddressBitmap& m_LiveBlocks; // m_OwnRecord, or the record this allocator shares
+    // Released blocks kept per thread for reuse; a reused block may be larger than asked for, as a system
+    // heap block may.
     SystemBlockCache m_Cache;
 };

@@ -3,13 +3,8 @@
 // from the low-level allocator with an 8-byte header before each returned pointer, and every live
 // block recorded in an address bitmap so the allocator can say whether it owns a pointer without
 // touching it. Any thread, without a lock: the bitmap's bits are atomic and the statistics are
-// kept per thread (see AddressBitmap and AllocationStatistics). Released system blocks are kept
-// per thread for reuse (SystemBlockCache) when the low-level allocator can say how large a block
-// is (a static UsableSize); they count as reserved while kept. In front of that cache each thread
-// keeps recently freed blocks whole (FreedBlocks): such a block keeps its bitmap bit and its header,
-// marked as freed, so handing it out again touches neither the bitmap nor the system heap. The member
-// definitions are in QuarnDefaultAllocatorImpl.h; QuarnDefaultAllocator.cpp instantiates them for
-// LowLevelAllocator.
+// kept per thread (see AddressBitmap and AllocationStatistics). The member definitions are in
+// QuarnDefaultAllocatorImpl.h; QuarnDefaultAllocator.cpp instantiates them for LowLevelAllocator.
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/SystemBlockCache.h"
@@ -97,8 +92,13 @@ private:
     void GiveSystemBlockBack(void* systemBlock);
 
     AddressBitmap m_Bitmap;
+    // Released system blocks kept per thread for reuse when the low-level allocator can say how large a
+    // block is (a static UsableSize); they count as reserved while kept.
     SystemBlockCache m_Cache;
     std::atomic<bool> m_RegionsFullReported{false};
-    // Installed by the slot's own thread; read by others only to sum the bytes and at destruction.
+    // In front of the cache each thread keeps recently freed blocks whole: such a block keeps its bitmap
+    // bit and its header, marked as freed, so handing it out again touches neither the bitmap nor the
+    // system heap. Installed by the slot's own thread; read by others only to sum the bytes and at
+    // destruction.
     std::atomic<FreedBlocks*> m_Freed[AllocationStatistics::kThreadSlotCount] = {};
 };

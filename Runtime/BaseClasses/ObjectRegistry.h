@@ -4,13 +4,7 @@
 // look-up of objects. Registration itself is on Object (Object::Produce, Object::RegisterWithNewInstanceID...).
 // Threads: the map and sets are written under the registry mutex (the NoLock forms expect the caller to hold it, or no
 // other thread to use the registry). Main-thread readers look IDs up without the mutex; loading threads use
-// InstanceIDToObjectThreadSafe / FindObjectOrObjectBeingLoaded. Lock order: the unused-asset collection's mutex
-// (GetUnloadUnusedAssetsMutex), the persistent manager's stream and integration locks, then the registry mutex,
-// innermost: a file load looks objects up under the persistent manager's locks, a batch commit unregisters under the
-// collection's. So the registry mutex is held around its tables only (registrations, a clone set's production,
-// unregistration, look-ups) and a script object's attachment, never while a destroy callback, a destructor or anything
-// else that may destroy or load objects runs: a loading thread holding the persistent manager's locks would deadlock
-// with it.
+// InstanceIDToObjectThreadSafe / FindObjectOrObjectBeingLoaded.
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -92,6 +86,12 @@ int32_t TakeNextRuntimeInstanceID();
 // Number of live registered objects.
 size_t GetLiveObjectCount();
 
+// The recursive registry mutex. Lock order: the unused-asset collection's mutex (GetUnloadUnusedAssetsMutex),
+// the persistent manager's stream and integration locks, then the registry mutex, innermost: a file load looks
+// objects up under the persistent manager's locks, a batch commit unregisters under the collection's. So the
+// registry mutex is held around its tables only (registrations, a clone set's production, unregistration,
+// look-ups) and a script object's attachment, never while a destroy callback, a destructor or anything else that
+// may destroy or load objects runs: a loading thread holding the persistent manager's locks would deadlock with it.
 void LockObjectRegistry();
 void UnlockObjectRegistry();
 

@@ -2,13 +2,7 @@
 // What modules that do not know the sprite classes learn of a game object's sprite renderer: its
 // tiling property (how it slices or tiles its sprite), its sprite's physics outline, and the outline
 // of a sliced or tiled sprite generated from a source outline. Colliders follow the drawn sprite
-// through it.
-//
-// The sprite side installs a source: the class that counts as "sprite renderer" (the first component
-// derived from it is the game object's) and the functions that answer. Without an installed source
-// no game object has a sprite renderer and no tiled outline is generated.
-//
-// Threads: main thread, except the generator, which runs on the thread that calls it.
+// through it. Threads: main thread, except the generator, which runs on the thread that calls it.
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Geometry/SpriteTilingProperty.h"
 
@@ -23,6 +17,8 @@ class Component;
 constexpr int32_t kTilingShapeModeCollider = 3;
 constexpr float kTilingShapeTolerance = 0.0025f;
 
+// What the sprite side installs: the class that counts as "sprite renderer" (the first component derived
+// from it is the game object's) and the functions that answer.
 struct SpriteRendererSource
 {
     const TypeRecord* spriteRendererType = nullptr;
@@ -37,7 +33,8 @@ struct SpriteRendererSource
                                  float tolerance, Polygon2D& out) = nullptr;
 };
 
-// The source stays owned by the caller; null removes it.
+// The source stays owned by the caller; null removes it. Without an installed source no game object has a
+// sprite renderer and no tiled outline is generated.
 void SetSpriteRendererSource(const SpriteRendererSource* source);
 const SpriteRendererSource* GetSpriteRendererSource();
 

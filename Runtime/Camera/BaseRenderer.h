@@ -1,15 +1,9 @@
 #pragma once
 // The base of every renderer kind as the renderer scene and culling see it: its renderer type, its
-// layer, its handle in the renderer scene (the node index, -1 outside), the node fields it fills when
-// it enters the scene (LOD membership, "OnWillRenderObject" wish, shadow-casting mode, dynamic
-// occludee) and the transform whose moves the renderer update manager follows. The became-visible
-// and became-invisible operations mark the renderer and send "OnBecameVisible" / "OnBecameInvisible"
-// to its game object; kinds without a game object override them.
-//
-// The base also keeps the transform and drawing data block that every render node starts with
-// (RenderNode.h), the renderer's own property sheet, and the fill operations with which each kind
-// turns itself into render nodes (RenderNodeQueuePrepare.h).
-//
+// layer, its handle in the renderer scene, the node fields it fills when it enters the scene and the
+// transform whose moves the renderer update manager follows. The base also keeps the transform and drawing
+// data block that every render node starts with (RenderNode.h), the renderer's own property sheet, and the
+// fill operations with which each kind turns itself into render nodes (RenderNodeQueuePrepare.h).
 // Threads: main thread; culling jobs read only the scene's copies of these values, preparation jobs
 // read the data block and the material slots while the main thread waits for them.
 #include "Runtime/Camera/RenderNode.h"
@@ -120,7 +114,8 @@ public:
     virtual Transform* GetRendererTransform() const { return nullptr; }
     virtual GameObject* GetRendererGameObject() const { return nullptr; }
 
-    // Node fields the renderer fills after entering the scene.
+    // Node fields the renderer fills after entering the scene (LOD membership, "OnWillRenderObject" wish,
+    // shadow-casting mode, dynamic occludee).
     uint32_t GetLODGroupIndex() const { return m_LODGroupIndex; }
     uint8_t GetLODMask() const { return m_LODMask; }
     uint16_t GetLODDataIndex() const { return m_LODDataIndex; }
@@ -145,6 +140,8 @@ public:
     void UpdateSceneNode();
 
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    // Mark the renderer and send "OnBecameVisible" / "OnBecameInvisible" to its game object; kinds without
+    // a game object override them.
     virtual void RendererBecameVisible();
     virtual void RendererBecameInvisible();
     // Sends "OnWillRenderObject" to the game object.

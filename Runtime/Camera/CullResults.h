@@ -2,13 +2,8 @@
 // The results of one camera's culling, built on the stack of one camera render: the culling
 // parameters, the renderer cull lists, one visible-index list per list, the renderers that get
 // "OnWillRenderObject", the visible renderers of each renderer type and the fences of the jobs that
-// fill them. The per-cull arrays come from the temporary job allocator and live until the record
-// goes; SyncAllJobs (also run first by the destructor) waits for every fence it holds.
-//
-// Also here: the per-renderer-type visibility callbacks, the hooks through which light,
-// shadow-caster and reflection-probe culling are started, and CullScene, which runs all culling of
-// one camera once its parameters are ready.
-//
+// fill them. Also here: the per-renderer-type visibility callbacks, the culling hooks and CullScene,
+// which runs all culling of one camera once its parameters are ready.
 // Threads: main thread; jobs write only the lists their fences cover.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -60,6 +55,7 @@ class CullResults
 {
 public:
     CullResults();
+    // Runs SyncAllJobs first.
     ~CullResults();
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
@@ -71,6 +67,7 @@ public:
     SharedRendererScene* GetOrCreateSharedRendererScene();
 
     // Makes the list and output arrays for listCount lists (all empty), freeing those of an earlier cull.
+    // The per-cull arrays come from the temporary job allocator and live until the record goes.
     void AllocateLists(int32_t listCount);
     void AllocateVisibleList(int32_t list, size_t capacity);
 

@@ -2,14 +2,8 @@
 // The render manager: every registered (enabled, active) camera kept in render order, ascending by
 // depth with ties in order of addition, and the camera that is rendering now. Cameras with a target
 // texture go to the off-screen list. Lists hold instance IDs, so a destroyed camera resolves to null
-// and is skipped. Each frame the player renders the off-screen cameras, then the on-screen ones
-// through their camera stacks. Also kept here: the projectors by render queue and the behaviours
-// that want a render-object callback after each camera's flares.
-//
-// While a camera loop runs (BeginCameraLoop ... EndCameraLoop) additions and removals are deferred
-// to the loop's end, so a camera enabled or disabled from a render callback does not disturb it.
-//
-// Threads: main thread.
+// and is skipped. Also kept here: the projectors by render queue and the behaviours that want a
+// render-object callback after each camera's flares. Threads: main thread.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -57,6 +51,8 @@ public:
 
     // The on-screen cameras of the display (only display 0 has cameras here) stack by stack, each
     // culled and rendered with flags 4 and the callbacks around its image effects.
+    // Each frame the player renders the off-screen cameras, then the on-screen ones through their camera
+    // stacks.
     void RenderCameras(int32_t display, CameraImageEffectsCallback beforeImageEffects = nullptr,
                        CameraImageEffectsCallback afterImageEffects = nullptr);
     void RenderOffscreenCameras();
@@ -80,6 +76,8 @@ public:
     // is safe; a behaviour whose game object is inactive gets none.
     void InvokeRenderObjectCallbacks();
 
+    // While a camera loop runs (BeginCameraLoop ... EndCameraLoop) additions and removals are deferred to
+    // the loop's end, so a camera enabled or disabled from a render callback does not disturb it.
     void BeginCameraLoop() { m_InsideCameraLoop = true; }
     // Applies the deferred removals, then the deferred additions.
     void EndCameraLoop();

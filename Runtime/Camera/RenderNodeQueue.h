@@ -1,13 +1,8 @@
 #pragma once
-// The render nodes of one camera (or one shadow pass) for one frame: the node array, the 32 KB pages
-// of a PageAllocator named "RenderNodeQueue" under the queue's memory label (its shareable form: a
-// thread's temporary label becomes the job temporary one, as jobs take pages) for the nodes' side data
-// (material arrays, property-sheet arrays, per-kind data), records whose release waits for the
-// queue's clear, the counts of nodes made by the preparation and appended by projectors, and for
-// each renderer type 7 cleanup slots {function, data}. Clear releases what the nodes hold (their
-// kind's clean-up callback, their property sheets, their materials' shared data) before the pages
-// go back, so nothing a node points at is freed while the node can still be read.
-//
+// The render nodes of one camera (or one shadow pass) for one frame: the node array, the pages for the
+// nodes' side data (material arrays, property-sheet arrays, per-kind data), records whose release waits for
+// the queue's clear, the counts of nodes made by the preparation and appended by projectors, and for each
+// renderer type 7 cleanup slots {function, data}.
 // Threads: one preparing thread owns the queue; preparation jobs write disjoint node ranges and take
 // side data through cursors of their own (RenderNodeDataCursor).
 #include "Runtime/Allocator/MemLabelId.h"
@@ -55,6 +50,8 @@ public:
         void* data = nullptr;
     };
 
+    // The side data's 32 KB pages come from a PageAllocator named "RenderNodeQueue" under the label's
+    // shareable form (a thread's temporary label becomes the job temporary one, as jobs take pages).
     explicit RenderNodeQueue(MemLabelId label);
     // Clears, then frees the node array.
     ~RenderNodeQueue();
@@ -68,8 +65,9 @@ public:
     PageAllocator& GetPageAllocator() { return m_Pages; }
     int GetPageCount() const { return m_Pages.GetPageCount(); }
 
-    // Releases every node's references and the slots' data, then every page. keepMemory keeps the
-    // node array's capacity for the next frame.
+    // Releases every node's references (their kind's clean-up callback, their property sheets, their
+    // materials' shared data) and the slots' data, then every page, so nothing a node points at is freed
+    // while the node can still be read. keepMemory keeps the node array's capacity for the next frame.
     void Clear(bool keepMemory = false);
 
     size_t GetNodeCount() const { return m_Nodes.size(); }

@@ -1,17 +1,7 @@
 #pragma once
-// Turning the visible renderers of a cull into render nodes. Each renderer kind registers, per
-// renderer type, a job function and a main-thread function (RegisterRendererTypeCallbacks); the
-// visible entries of every cull list but list 5 are taken as one sequence, split into blocks of at
-// least 128 entries (at most 16 jobs), and each job calls the job function of the type at its
-// current entry, which prepares a run of entries of that type into the nodes from the block's start
-// on. What needs the main thread (a mesh to upload, a material snapshot to make) is deferred. A merge
-// step moves the blocks' nodes together in block order; the main thread then prepares the deferred
-// entries after them, job by job, in order. The queue's node order is therefore the visible order
-// for any worker count.
-//
-// Types without registered functions use the defaults: the job function defers every entry whose
-// scene node is not disabled, and the main-thread function is the renderer's AddAsRenderNode.
-//
+// Turning the visible renderers of a cull into render nodes. Each renderer kind registers, per renderer
+// type, a job function and a main-thread function (RegisterRendererTypeCallbacks). The queue's node order
+// is the visible order for any worker count.
 // Threads: Begin, End, registration and the deferred entries on the main thread; the job functions on
 // job workers, each writing only its block's nodes through its own side-data cursor.
 #include "Runtime/Camera/BaseRenderer.h"
@@ -62,6 +52,8 @@ using RenderNodePrepareBeginFunction = void* (*)(RenderNodeQueuePrepareContext& 
 using RenderNodePrepareEndFunction = void (*)(RenderNodeQueuePrepareContext& context, void* typeData);
 using RendererTypeReleaseFunction = void (*)();
 
+// Types without registered functions use the defaults: the job function defers every entry whose scene
+// node is not disabled, and the main-thread function is the renderer's AddAsRenderNode.
 struct RendererTypeCallbacks
 {
     RenderNodePrepareBeginFunction prepareBegin = nullptr;
@@ -102,10 +94,16 @@ struct RenderNodeQueuePrepareContext
     uint32_t totalEntries = 0;
 
     // Null when nothing is visible (the queue keeps its content); otherwise the context with the jobs
-    // scheduled. Main thread.
+    // scheduled. Main thread. The visible entries of every cull list but list 5 are taken as one sequence,
+    // split into blocks of at least 128 entries (at most 16 jobs), and each job calls the job function of
+    // the type at its current entry, which prepares a run of entries of that type into the nodes from the
+    // block's start on. What needs the main thread (a mesh to upload, a material snapshot to make) is
+    // deferred.
     static RenderNodeQueuePrepareContext* Begin(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
     // Waits for the jobs, prepares the deferred entries, trims the node array and frees the context.
-    // True when the node count differs from before. Main thread.
+    // True when the node count differs from before. Main thread. A merge step moves the blocks' nodes
+    // together in block order; the main thread then prepares the deferred entries after them, job by job,
+    // in order.
     static bool End(RenderNodeQueuePrepareContext* context);
 };
 

@@ -1,14 +1,10 @@
 #pragma once
 // The one registry of every renderer that takes part in culling: one SceneNode and one world-bounds
 // box per renderer in two parallel arrays (and a visibility byte each), handed to culling as cull
-// lists 0 (static: the nodes the occlusion data knows) and 1 (dynamic: all others). While the
-// add/remove lock is raised (around script messages sent during culling and rendering) additions and
-// removals are queued and applied later, so indices held by cull results stay valid. The scene also
+// lists 0 (static: the nodes the occlusion data knows) and 1 (dynamic: all others). The scene also
 // turns each camera's visible lists into "OnBecameVisible" and, at the end of the frame, into
-// "OnBecameInvisible".
-//
-// The lock is a nesting counter, not a mutex: everything here runs on the main thread, and culling
-// jobs read the arrays only while the main thread waits for them.
+// "OnBecameInvisible". Everything here runs on the main thread, and culling jobs read the arrays only
+// while the main thread waits for them.
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -33,7 +29,10 @@ public:
     BaseRenderer* RemoveRenderer(int32_t handle);
     // The renderer's own removal path while its addition is still queued (its handle is -1).
     void CancelPendingAdd(BaseRenderer& renderer);
-    // Raises (true) or lowers (false) both lock counters by one; calls must balance.
+    // Raises (true) or lowers (false) both lock counters by one; calls must balance. While the add/remove
+    // lock is raised (around script messages sent during culling and rendering) additions and removals
+    // are queued and applied later, so indices held by cull results stay valid. The lock is a nesting
+    // counter, not a mutex: everything runs on the main thread.
     void SetPreventAddRemove(bool prevent);
     bool IsPreventingAddRemove() const { return m_PreventAddRemove != 0; }
 

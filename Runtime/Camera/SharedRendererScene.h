@@ -1,17 +1,7 @@
 #pragma once
 // The shared renderer-scene snapshot of one cull: what the camera's render loops draw from. Made at
-// most once per CullResults (GetOrCreateSharedRendererScene), it holds the render nodes of the cull
-// (the main queue), a second queue the render loops fill for their own passes, and the copies of the
-// lights, reflection probes, render settings and lightmap data that the loops read while the scene
-// may change. It is reference counted (atomic, starting at 1 for the cull results) and outlives the
-// cull results while a render loop holds it; every owner drops its reference through
-// ReleaseSharedRendererScene, which goes through the device, so a threaded device frees it only
-// after replaying what it recorded before.
-//
-// On this host no light, reflection-probe, render-settings or lightmap copy has content: their
-// records are empty. The light-probe proxy-volume records are copied through the render-loop
-// functions' hook.
-//
+// most once per CullResults (GetOrCreateSharedRendererScene). It is reference counted (atomic, starting
+// at 1 for the cull results) and outlives the cull results while a render loop holds it.
 // Threads: made on the main thread; references are taken and dropped on any thread.
 #include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -24,7 +14,9 @@
 
 class CullResults;
 
-// The copied scene inputs, each empty here.
+// The copied scene inputs, each empty here: on this host no light, reflection-probe, render-settings or
+// lightmap copy has content. The light-probe proxy-volume records are copied through the render-loop
+// functions' hook.
 struct SharedActiveLightsCopy
 {
     uint32_t lightCount = 0;
@@ -54,8 +46,12 @@ public:
     explicit SharedRendererScene(MemLabelId label);
     ~SharedRendererScene() override;
 
+    // The render nodes of the cull (the main queue), and a second queue the render loops fill for their own
+    // passes.
     RenderNodeQueue queue;
     RenderNodeQueue loopQueue;
+    // Copies of the lights, reflection probes, render settings and lightmap data that the loops read while
+    // the scene may change.
     SharedActiveLightsCopy activeLights;
     JobFence perObjectLightsFence;
     SharedReflectionProbesCopy visibleReflectionProbes;
@@ -71,5 +67,6 @@ public:
 // Takes one more reference. Any thread.
 void RetainSharedRendererScene(SharedRendererScene& scene);
 // Drops one reference, on the main thread through the device (directly without one or on another
-// thread); the last one frees the snapshot. Any thread.
+// thread); the last one frees the snapshot. Any thread. Every owner drops its reference here, so a
+// threaded device frees it only after replaying what it recorded before.
 void ReleaseSharedRendererScene(SharedRendererScene* scene);

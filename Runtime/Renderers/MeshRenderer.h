@@ -1,17 +1,9 @@
 #pragma once
 // MeshRenderer (class ID 23, renderer type 1): draws the mesh its game object's MeshFilter names,
 // one material per sub-mesh, with an optional second mesh whose vertex streams are bound after the
-// main mesh's. Its local bounds follow the mesh (a statically batched renderer: the union of its
-// sub-mesh range); the mesh messages ("OnDidModifyMesh", "OnDidModifyMeshBounds",
-// "OnDidModifyMeshDelete") reach it through the meshes' user lists. The renderer update manager
-// keeps its world matrix and bounds current through the type's update job (a statically batched
-// renderer with a static-batch root is deferred to the update's main-thread finish, where the root
-// is resolved); culling's preparation
-// turns it into a mesh render node on a job, or on the main thread when a mesh has edits to upload
-// or a material's snapshot is stale.
-//
-// Threads: main thread; the update and preparation jobs run on job workers while the main thread
-// waits.
+// main mesh's. The mesh messages ("OnDidModifyMesh", "OnDidModifyMeshBounds", "OnDidModifyMeshDelete")
+// reach it through the meshes' user lists.
+// Threads: main thread; the update and preparation jobs run on job workers while the main thread waits.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
 
@@ -44,7 +36,8 @@ public:
 
     // Resolves both meshes, moving the user links; a renderer whose mesh changes leaves its static batch.
     void UpdateCachedMeshes();
-    // Mesh bounds; a statically batched renderer the union of its sub-mesh range; zero without a mesh.
+    // Mesh bounds (the local bounds follow the mesh); a statically batched renderer the union of its
+    // sub-mesh range; zero without a mesh.
     void UpdateLocalBounds();
     // The handler of "OnDidModifyMeshDelete": the deleted one of the cached meshes is forgotten
     // (both when the sender is not known).
@@ -54,6 +47,8 @@ public:
     // A mesh node: the common fill, then the mesh's rendering data (uploaded first when dirty) and
     // that of the additional streams (none for a statically batched renderer). -1 without a mesh.
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
+    // Culling's preparation turns the renderer into a mesh render node on a job, or on the main thread when
+    // a mesh has edits to upload or a material's snapshot is stale.
     // The node of either preparation variant at job.outputIndex. Draw flags 1, plus 2 when the
     // renderer is not statically batched; the mesh key (RenderNode::meshWord) is the mesh's ID, or a
     // key of the renderer's own when it has additional streams; the node holds a reference to the
@@ -63,7 +58,9 @@ public:
     RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
                                               bool computeProbes, bool onJob);
 
-    // Registers the type's update job with the process's renderer update manager once it exists.
+    // Registers the type's update job with the process's renderer update manager once it exists; the job
+    // keeps the world matrix and bounds current (a statically batched renderer with a static-batch root is
+    // deferred to the update's main-thread finish, where the root is resolved).
     static void RegisterUpdateCallbacks();
     // The MeshRenderers in the renderer scene; it sizes each update's list of deferred renderers.
     static int32_t GetRegisteredCount();

@@ -1,17 +1,9 @@
 #pragma once
 // Renderer (class ID 25, abstract): the component base of everything that draws a game object. It is
-// a Component and a BaseRenderer: culling sees only the BaseRenderer half. While it is enabled, may
-// render and its game object is active in the hierarchy it is in the renderer scene and followed by
-// the renderer update manager; each game object with a renderer in the scene has the hierarchy
-// interest of "Renderer::kSystemParentHierarchy" set on its transform (kept while any of its
-// renderers is registered).
-//
-// It holds the material slots (one per sub-mesh), the static-batch range, the sorting layer and
-// order with the sorting key made from them, the lightmap indices and scale-offsets (stored, no
-// lightmaps are drawn), the probe and shadow settings and the rendering-layer mask. Sorting-group
-// lookups answer "none": no sorting group exists.
-//
-// Threads: main thread.
+// a Component and a BaseRenderer: culling sees only the BaseRenderer half. It holds the material slots
+// (one per sub-mesh), the static-batch range, the sorting layer and order with the sorting key made from
+// them, the lightmap indices and scale-offsets, the probe and shadow settings and the rendering-layer
+// mask. Threads: main thread.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
@@ -74,7 +66,11 @@ public:
     void SetEnabled(bool enabled) override;
     bool GetCanRender() const { return m_CanRender; }
     void SetCanRender(bool canRender);
-    // Enters the scene when it should be there and is not, leaves it in the opposite case.
+    // Enters the scene when it should be there and is not, leaves it in the opposite case. While it is
+    // enabled, may render and its game object is active in the hierarchy it is in the renderer scene and
+    // followed by the renderer update manager; each game object with a renderer in the scene has the
+    // hierarchy interest of "Renderer::kSystemParentHierarchy" set on its transform (kept while any of its
+    // renderers is registered).
     void UpdateSceneRegistration();
     bool ShouldBeInScene() const;
 
@@ -126,6 +122,7 @@ public:
     Transform* GetRenderTransform() const;
 
     // --- sorting ---
+    // Sorting-group lookups answer "none": no sorting group exists.
     // The unique id of a sorting layer; only layer 0 ("Default") exists, so any other id logs
     // "Invalid layer id. ..." and changes nothing.
     void SetSortingLayerID(int32_t id);
@@ -142,6 +139,7 @@ public:
     void UpdateSortingKey(uint32_t flags);
 
     // --- lightmaps ---
+    // Stored only: no lightmaps are drawn.
     // -1 stores none (0xFFFF); values up to 0xFFFF are stored; others store none and log
     // "Lightmap index must be less than 65535".
     void SetLightmapIndex(int32_t index, LightmapType type);

@@ -1,21 +1,10 @@
 #pragma once
 // SpriteRenderer (class ID 212, renderer type 3): draws one Sprite with a tint, optional mirroring,
-// a mask interaction (stored and handed to its nodes, where it only splits batches: no sprite mask
-// exists) and one of three draw modes: simple (the sprite's own mesh), sliced and tiled (its own
-// render data, whose mesh a tiling job fills from the sprite's border and the renderer's m_Size).
-// It is a user of its sprite: the sprite tells it when it changes or goes. Whenever its tiling
-// changes it sends "OnSpriteTilingPropertyChange" with its SpriteTilingProperty to its game object,
-// and it answers the sprite-renderer source of Runtime/BaseClasses/SpriteRendererSource.h.
-//
-// Culling's preparation makes its node on a job when everything it needs is ready (sprite resolved,
-// geometry uploaded, no tiling job running, material snapshots current); anything else, including
-// every case that warns, goes to the main thread. A node's translation is snapped to the process's
-// sprite snapping step; with the pivot sort point its bounds are a box centred on the sprite's pivot, so
-// it sorts by where the pivot is. The sprite's secondary textures go to the node as its property block,
-// under their names; deformed vertices, when set, replace the drawn mesh's positions.
-//
-// Threads: main thread; tiling and preparation jobs run on job workers and are waited for before
-// drawing.
+// a mask interaction and one of three draw modes: simple (the sprite's own mesh), sliced and tiled (its
+// own render data, whose mesh a tiling job fills from the sprite's border and the renderer's m_Size).
+// It is a user of its sprite: the sprite tells it when it changes or goes. It answers the sprite-renderer
+// source of Runtime/BaseClasses/SpriteRendererSource.h.
+// Threads: main thread; tiling and preparation jobs run on job workers and are waited for before drawing.
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Renderers/2D/SpriteTiling/SpriteTiling.h"
 #include "Runtime/Geometry/SpriteTilingProperty.h"
@@ -67,6 +56,7 @@ public:
     void SetFlipY(bool flip);
     bool GetFlipX() const { return m_FlipX; }
     bool GetFlipY() const { return m_FlipY; }
+    // Stored and handed to its nodes, where it only splits batches: no sprite mask exists.
     void SetMaskInteraction(int32_t interaction);
     int32_t GetMaskInteraction() const { return m_MaskInteraction; }
     void SetAdaptiveModeThreshold(float threshold);
@@ -105,7 +95,11 @@ public:
     void CompleteTilingJob();
 
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
-    // The node of either preparation variant; the main thread's is AddAsRenderNode's.
+    // The node of either preparation variant; the main thread's is AddAsRenderNode's. Made on a job when
+    // everything it needs is ready (sprite resolved, geometry uploaded, no tiling job running, material
+    // snapshots current); anything else, including every case that warns, goes to the main thread. The
+    // sprite's secondary textures go to the node as its property block, under their names; deformed
+    // vertices, when set, replace the drawn mesh's positions.
     RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
                                               bool computeProbes, bool onJob);
 
@@ -120,6 +114,8 @@ private:
     // Resolves m_Sprite; a change moves the user link and, with updateBounds, the bounds.
     void RefreshSprite(bool updateBounds);
     void UpdateRenderData();
+    // Whenever its tiling changes: "OnSpriteTilingPropertyChange" with its SpriteTilingProperty to its game
+    // object.
     void SendTilingPropertyChange();
     void KeepVisibleSize(SpriteDrawMode previous);
     // A fresh renderer-wide sheet: "_MainTex" (the sprite's texture), "_MainTex_TexelSize" and
@@ -128,7 +124,8 @@ private:
     void SetupMaterialProperties();
     void SetupSecondaryTextures();
     void ReleaseMaterialProperties();
-    // The node's translation snapped, its bounds by the sort point.
+    // The node's translation snapped to the process's sprite snapping step, its bounds by the sort point:
+    // with the pivot sort point a box centred on the sprite's pivot, so it sorts by where the pivot is.
     void FinishRenderNode(RenderNode& node) const;
     // The deformed positions a node of this mesh draws with: null without, and null with mismatch set
     // when their count is not the mesh's.

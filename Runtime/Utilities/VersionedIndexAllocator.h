@@ -4,9 +4,6 @@
 // take one here; index 0 is never issued, so it can mean "none". A slot's value while in use is
 // (reuse count << 24) | index: a holder that keeps that versioned value can tell, with
 // IsCurrent, whether its index was freed and handed to someone else since (up to 256 reuses).
-//
-// Slot layout: the low 24 bits hold the slot's own index while it is in use and the next free
-// index while it is free; the high 8 bits count how often it was issued (wrapping at 256).
 // Threads: one thread at a time, or under the owner's lock.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -47,6 +44,8 @@ public:
     uint32_t GetSlot(uint32_t index) const { return m_Slots[index]; }
 
 private:
+    // The low 24 bits hold the slot's own index while it is in use and the next free index while it is
+    // free; the high 8 bits count how often it was issued (wrapping at 256).
     dynamic_array<uint32_t> m_Slots;
     uint32_t m_FreeHead;
 };

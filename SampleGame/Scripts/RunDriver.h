@@ -1,16 +1,8 @@
 #pragma once
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run
-// (the run and its outcome: SampleGame/README.md). In the menu scene (a scene without a state
-// broadcaster) it waits for the scene's start sequence, then plays the build script's menu part: its
-// leading click and wait steps up to the last click, which is to load the level scene; the level
-// scene's driver goes on after them. A click runs the named object's button click path or switches its
-// toggle on. In the level scene it reads the build script and the level file the host names
-// (RunHost.h), hands the level to the level source, waits for the level object loader to build its
-// objects from the level's bundle and for the scene's start sequence, enters building as the level
-// session would, then plays the script's steps after the menu part a frame at a time: a drag is a touch on the screen,
-// moved at most dragStep pixels a frame, that the pointer input and the link builder turn into a link.
-// Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
-// line) and quits with status 1 without an outcome. Main thread.
+// (the run and its outcome: SampleGame/README.md). A click runs the named object's button click path or
+// switches its toggle on. Its summary answers the shell (IRunSummary.h). Bad input is logged naming the
+// file (and the script's line) and quits with status 1 without an outcome. Main thread.
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
@@ -100,12 +92,19 @@ private:
     void LoadLevel();
     // Every record of the level has its object, or the run fails naming the file.
     void CheckObjects();
+    // In the level scene, after the build script and the level file the host names (RunHost.h) were read,
+    // the level handed to the level source, the level object loader's objects built from the level's bundle,
+    // the scene's start sequence over and building entered as the level session would: the script's steps
+    // after the menu part, a frame at a time.
     void PlayStep();
-    // The menu part's steps once the menu scene has started; then nothing until the scene goes.
+    // In the menu scene (a scene without a state broadcaster): waits for the scene's start sequence, then
+    // plays the build script's menu part: its leading click and wait steps up to the last click, which is
+    // to load the level scene; the level scene's driver goes on after them. Then nothing until the scene goes.
     void PlayMenuStep();
     // False (failed) when the path names no active object, or one without a button or toggle.
     bool Click(int32_t step);
-    // The drag's frames: false while it goes on.
+    // The drag's frames: false while it goes on. A drag is a touch on the screen, moved at most dragStep
+    // pixels a frame, that the pointer input and the link builder turn into a link.
     bool PlayDrag(int32_t step);
     bool BeginDrag(int32_t step);
     // The screen pixel of the drag's start (which must be a joint) or end; false (failed) when the level

@@ -2,12 +2,9 @@
 // QuarnEngine.QuarnSynchronizationContext: the main thread's synchronization context. Work that script
 // code posts or sends to it from any thread is queued, and the engine drains the queue once a frame on
 // the main thread (the player loop's task step calls ExecuteTasks); a send from the main thread runs at
-// once. The engine starts it when the script assemblies are loaded (InitializeSynchronizationContext)
-// and shuts it down with scripting (ShutdownSynchronizationContext): the shut-down runs what is queued
-// one last time, so no sender is left waiting, and refuses work from then on.
-//
-// Threads: Send, Post and CreateCopy from any attached thread; the drain on the main thread only. The one
-// lock is the monitor of the queue list, held only to append or to take the queue; callbacks run outside it.
+// once. Threads: Send, Post and CreateCopy from any attached thread; the drain on the main thread only.
+// The one lock is the monitor of the queue list, held only to append or to take the queue; callbacks run
+// outside it.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -64,7 +61,7 @@ public:
     bool HasPendingTasks();
 
     // Makes a context for the calling thread and installs it as the thread's current one (a context this
-    // thread had before is shut down first).
+    // thread had before is shut down first). The engine calls it when the script assemblies are loaded.
     static void InitializeSynchronizationContext();
     // Drains the calling thread's current context when it is exactly this class; else nothing.
     static void ExecuteTasks();
@@ -72,8 +69,9 @@ public:
     // sleeping 1 ms after each drain; whether nothing is pending. A queue with work is drained at least
     // once, whatever the time-out. True without such a context.
     static bool ExecutePendingTasks(int64_t millisecondsTimeout);
-    // Scripting stops: the calling thread's context (when exactly this class) runs what is queued, refuses
-    // work from then on and stops being the thread's current context.
+    // Scripting stops: the calling thread's context (when exactly this class) runs what is queued one last
+    // time, so no sender is left waiting, refuses work from then on and stops being the thread's current
+    // context.
     static void ShutdownSynchronizationContext();
 
 private:

@@ -1,12 +1,7 @@
 #pragma once
 // The synchronous cycle collector and the liveness walk. Reference counting frees everything except
-// cycles; the collector finds objects that are only referenced from each other through the traced
-// fields (trial deletion over the tracked objects) and frees them. References it cannot see (Ref
-// members that were not registered, Refs in std containers or lambdas, coroutine locals) count as
-// external: such a cycle is kept (a leak), but a live object is never freed.
-//
-// Threads: the collector reads the reference graph without stopping other threads. Run it where no
-// other thread changes references between tracked objects (the engine runs it on the main thread at
+// cycles. Threads: the collector reads the reference graph without stopping other threads. Run it where
+// no other thread changes references between tracked objects (the engine runs it on the main thread at
 // safe points: GC.Collect, after scene unloads).
 #include <cstdint>
 
@@ -25,6 +20,10 @@ struct CollectionResult
     int32_t freed;   // objects freed as garbage cycles
 };
 
+// The collector finds objects that are only referenced from each other through the traced fields (trial
+// deletion over the tracked objects) and frees them. References it cannot see (Ref members that were not
+// registered, Refs in std containers or lambdas, coroutine locals) count as external: such a cycle is kept
+// (a leak), but a live object is never freed.
 // GC.Collect: drains the calling thread's deferred list when it is at a safe point, collects cycles,
 // drains again. Safe from inside script calls too (then nothing is drained; garbage is still freed:
 // an object whose method runs is held and so never garbage).

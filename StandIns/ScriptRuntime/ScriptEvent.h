@@ -4,12 +4,6 @@
 // another access, or an event object such as the game's GameEvent). The registration generator registers
 // the accessors as the methods script code calls and refuses add_/remove_ methods written by hand
 // unless they carry SCRIPT_EVENT_ACCESSOR (accessors that do more than subscribe).
-//
-// Subscribing to a delegate field is what script code's field-like events do: combine or remove, then
-// swap in only if the field still holds the list that was read (a compare-and-exchange retry loop), so
-// any thread may subscribe. Removing the only callback empties the field without the general removal,
-// which builds temporary entry lists on the heap. Any other field type subscribes through its own
-// += and -= operators.
 #include "StandIns/ScriptRuntime/Delegate.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
@@ -17,6 +11,9 @@
 
 namespace ScriptRuntime
 {
+// Subscribing to a delegate field is what script code's field-like events do: combine or remove, then
+// swap in only if the field still holds the list that was read (a compare-and-exchange retry loop), so
+// any thread may subscribe.
 template <class D>
     requires std::is_base_of_v<System::Delegate, D>
 void SubscribeEvent(Ref<D>& field, const Ref<D>& callback)
@@ -32,6 +29,8 @@ void SubscribeEvent(Ref<D>& field, const Ref<D>& callback)
     }
 }
 
+// Removing the only callback empties the field without the general removal, which builds temporary
+// entry lists on the heap.
 template <class D>
     requires std::is_base_of_v<System::Delegate, D>
 void UnsubscribeEvent(Ref<D>& field, const Ref<D>& callback)
@@ -49,6 +48,7 @@ void UnsubscribeEvent(Ref<D>& field, const Ref<D>& callback)
     }
 }
 
+// Any other field type subscribes through its own += and -= operators.
 template <class Field, class D> void SubscribeEvent(Field& field, const Ref<D>& callback)
 {
     field += callback;

@@ -1,13 +1,10 @@
 #pragma once
 // A queue of parameterless actions that any thread may add to and one thread (the main thread, for the
-// dispatcher's queues) runs: Process runs what was queued before it, in order; an action queued while
-// they run waits for the next Process. An action that raises is logged and the rest of its batch still
-// runs. Enqueuing threads attach to the runtime first and never wait for the actions. The typed calls
-// (QueuedCalls.h) hand a two-argument callback over to the queue's thread (Wrap, AddWrapped) and run a
-// function there for a caller that waits (InvokeAndWait); they are C++ templates, which register nothing.
-//
-// Threads: Enqueue and the typed calls from any attached thread; Process from one thread at a time. The
-// queue's mutex guards pending and the swap of the two lists; actions run outside it.
+// dispatcher's queues) runs. The typed calls (QueuedCalls.h) hand a two-argument callback over to the
+// queue's thread (Wrap, AddWrapped) and run a function there for a caller that waits (InvokeAndWait);
+// they are C++ templates, which register nothing. Threads: Enqueue and the typed calls from any attached
+// thread; Process from one thread at a time. The queue's mutex guards pending and the swap of the two
+// lists; actions run outside it.
 #include "Libraries/StandardScripts/Utilities/Callbacks.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -34,9 +31,11 @@ class ActionQueue : public System::Object, public IActionQueue
 public:
     void Ctor();
 
-    // Any thread. A null action is taken and fails (logged) when run.
+    // Any thread. A null action is taken and fails (logged) when run. Enqueuing threads attach to the
+    // runtime first and never wait for the actions.
     void Enqueue(ScriptRuntime::Ref<SimpleCallback> action);
-    // The processing thread.
+    // The processing thread. Runs what was queued before it, in order; an action queued while they run
+    // waits for the next Process. An action that raises is logged and the rest of its batch still runs.
     void Process() override;
     // Whether the calling thread is the one that processes this queue: the last to run Process, the main
     // thread until one did.

@@ -1,17 +1,10 @@
 #pragma once
 // Collider2D (class ID 53, abstract): the base of the 2D collider components. A collider turns its
-// outline into Box2D shapes (a derived class's BuildShapes, already in body space) and attaches them,
-// as fixtures, to one body of its scene's world: the nearest active Rigidbody2D's on its own game
-// object or an ancestor, else the scene's static ground body. The base owns the stored surface
-// settings, when the fixtures are built, rebuilt and destroyed and what happens to the collider's
-// contact records then (PhysicsContacts2D), the collider-to-body transform, the material and the
-// layer refilter. No component type of this system is an effector or a composite collider, so the
-// effector and composite links stay empty: shapes are always the collider's own ("m_UsedByComposite"
-// is kept and repaired, nothing more) and "m_UsedByEffector" only keeps the rigid body's refilter
-// away.
-//
-// Fixtures are never made or destroyed while the world steps: a change asked for from inside a step
-// (a Box2D callback) logs one error and leaves the shapes and the setting as they were. Main thread.
+// outline into Box2D shapes (a derived class's BuildShapes, already in body space) and attaches them, as
+// fixtures, to one body of its scene's world: the nearest active Rigidbody2D's on its own game object or
+// an ancestor, else the scene's static ground body. Fixtures are never made or destroyed while the world
+// steps: a change asked for from inside a step (a Box2D callback) logs one error and leaves the shapes and
+// the setting as they were. Main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -54,6 +47,9 @@ struct ColliderMaterial2D
     float bounciness;
 };
 
+// The base owns the stored surface settings, when the fixtures are built, rebuilt and destroyed and what
+// happens to the collider's contact records then (PhysicsContacts2D), the collider-to-body transform, the
+// material and the layer refilter.
 class Collider2D : public Behaviour
 {
     QUARN_DECLARE_OBJECT(Collider2D, Behaviour)
@@ -150,6 +146,9 @@ public:
     PPtr<PhysicsMaterial2D> GetMaterial() const { return m_Material; }
     void SetMaterial(PPtr<PhysicsMaterial2D> material);
     bool GetIsTrigger() const { return m_IsTrigger; }
+    // No component type of this system is an effector or a composite collider, so the effector and
+    // composite links stay empty: shapes are always the collider's own ("m_UsedByComposite" is kept and
+    // repaired, nothing more) and "m_UsedByEffector" only keeps the rigid body's refilter away.
     bool GetUsedByEffector() const { return m_UsedByEffector; }
     void SetUsedByEffector(bool value) { m_UsedByEffector = value; }
     bool GetUsedByComposite() const { return m_UsedByComposite; }

@@ -2,19 +2,9 @@
 // The engine's read-mostly concurrent hash map from a plain-data key to a value: the type-tree and
 // serialization caches and the graphics devices' state, declaration and pipeline caches. Lookups
 // are cheap and safe from any thread while entries are added under a lock; entries are never
-// removed one by one. Growth never rehashes in place: a bigger copy is filled and published with
-// one atomic store ("double": two tables exist while a replacement is in flight). Keys are hashed
-// and compared as bytes, so a key type has no byte outside its fields: padding holds whatever a copy
-// left there (compilers keep no zeroes in it), and equal keys would hash apart. A type with padding
-// is keyed by a copy of its field values (GfxDeviceStateCache's descriptions).
-//
-// A cache whose values own something (a pointer to an object it made, a counted reference) is
-// given the function that releases a value: the cache runs it on every value it lets go of (Clear,
-// Cleanup, its destruction), so nothing it holds outlives it.
-//
-// Threads: Find and Get from any thread; Init, Insert, Clear, ForEachAndClear and Cleanup from any
-// thread under the writer side. Readers must not keep bucket pointers across frames (Find returns
-// copies).
+// removed one by one. Threads: Find and Get from any thread; Init, Insert, Clear, ForEachAndClear and
+// Cleanup from any thread under the writer side. Readers must not keep bucket pointers across frames
+// (Find returns copies).
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
@@ -32,7 +22,10 @@
 // XXH32 of size bytes with the seed 0x8F37154B.
 uint32_t ComputeGfxGenericHash(const void* data, size_t size);
 
-// Hashes every byte of the key, which has no padding (its bytes are its fields).
+// Hashes every byte of the key, which has no padding (its bytes are its fields). Keys are hashed and
+// compared as bytes, so a key type has no byte outside its fields: padding holds whatever a copy left
+// there (compilers keep no zeroes in it), and equal keys would hash apart. A type with padding is keyed
+// by a copy of its field values (GfxDeviceStateCache's descriptions).
 struct GfxGenericHash
 {
     template <class Key> size_t operator()(const Key& key) const
@@ -150,7 +143,9 @@ class GfxDoubleCache
 
 public:
     static constexpr size_t kInitialBucketCount = 32;
-    // Releases what one stored value owns; null for values that own nothing.
+    // Releases what one stored value owns; null for values that own nothing. A cache whose values own
+    // something (a pointer to an object it made, a counted reference) is given it: the cache runs it on
+    // every value it lets go of (Clear, Cleanup, its destruction), so nothing it holds outlives it.
     using ReleaseFunction = void (*)(const Value& value);
 
     // createNow makes the first table at once (Init); release is run on every value the cache lets
@@ -463,7 +458,8 @@ private:
     }
 
     // A copy with bucketCount buckets of every live entry (in the old table's bucket order),
-    // published; the old one is replaced.
+    // published; the old one is replaced. Growth never rehashes in place: a bigger copy is filled and
+    // published with one atomic store ("double": two tables exist while a replacement is in flight).
     Table* Grow(Table& old, size_t bucketCount)
     {
         Table* table = CreateTable(bucketCount);

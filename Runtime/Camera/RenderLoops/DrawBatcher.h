@@ -4,15 +4,7 @@
 // on a difference, applies the pass (SetPass) and queues the draw (AddDraw); the lighting state caches
 // (LightingStateCaches.h) write the per-object built-in values through the batcher, flushing first when a value
 // changes. Every flush is counted by its reason in the device's frame statistics (GfxDeviceStats::batchFlushes).
-//
-// A run goes to the nodes' batch callback as one submission when dynamic batching is allowed (the build setting and the
-// pass); otherwise, when the node has no batch callback or single draws are forced, every draw is submitted alone
-// through the node's draw callback, after its world matrix. Only nodes whose draw flags carry
-// RenderNodeBatchFlags::kBatchable join a run. A pass applied with its instancing variant prepares an instancing
-// batcher from the programs the pass chose; its run (one draw or more) goes to the batch callback with the batcher and
-// the run's instance units: each draw's header, then its SH, occlusion and lightmap values as the device holds them
-// when the draw is added. A node whose own property sheet cannot travel as per-instance data is drawn alone with the
-// pass applied without the variant. Threads: one batcher per loop job; it touches only its device and its node queue.
+// Threads: one batcher per loop job; it touches only its device and its node queue.
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -113,8 +105,16 @@ public:
     // batches with. A failed pass makes the following AddDraw calls draw nothing.
     void SetPass(ShaderPassContext& passContext, const BatchPassFacts& facts, bool instancingRequested,
                  BatchPassApply apply, void* userData);
+    // Only nodes whose draw flags carry RenderNodeBatchFlags::kBatchable join a run. A node whose own property
+    // sheet cannot travel as per-instance data is drawn alone with the pass applied without the variant.
     void AddDraw(uint32_t nodeIndex, int32_t subMeshIndex);
-    // Submits the pending draws; nothing without any.
+    // Submits the pending draws; nothing without any. A run goes to the nodes' batch callback as one
+    // submission when dynamic batching is allowed (the build setting and the pass); otherwise, when the node
+    // has no batch callback or single draws are forced, every draw is submitted alone through the node's
+    // draw callback, after its world matrix. An instanced run (one draw or more; a pass applied with its
+    // instancing variant prepares an instancing batcher from the programs the pass chose) goes to the batch
+    // callback with the batcher and the run's instance units: each draw's header, then its SH, occlusion and
+    // lightmap values as the device holds them when the draw is added.
     void Flush(BatchFlushReason reason);
     // Applies the pass and submits one draw at once.
     void DrawImmediate(ShaderPassContext& passContext, const BatchPassFacts& facts, BatchPassApply apply,

@@ -1,21 +1,10 @@
 #pragma once
 // The forward render loop: draws a list of render objects with the passes of their sub-shaders
 // whose light mode is "ALWAYS", "FORWARDBASE" or "FORWARDADD" ("ALWAYS", "VERTEX" and "VERTEXLM" on
-// the vertex-lit path). The driver runs it three ways (ForwardPassKind): the opaque list with the
-// camera target cleared first, the leftovers of a deferred path, and the transparent list.
-//
-// One run prepares, on the main thread, a light block and one pass entry per object and usable
-// pass; sorts the entries on a job in the opaque or transparent order (RenderLoopSort.h); and draws
-// them as the device's render jobs between the camera's command buffers (events 10/11 for opaque,
-// 16/17 for transparent). Each job has its own scratch, batcher and state caches and starts at the
-// extra node (a node after the queue's prepared nodes) that the sequential walk would be at, so
-// every extra node's callback runs once, in queue order.
-//
-// The scene's lights are not culled per object on this host: every light block holds no pixel and
-// no vertex light, so "FORWARDBASE" draws with the ambient probe and "FORWARDADD" gives no entry.
-// No shadow map is rendered: shadowed lights find none and their receivers draw unshadowed.
-//
-// Threads: preparation on the main thread; the sort and render jobs only read the loop object.
+// the vertex-lit path). The scene's lights are not culled per object on this host: every light block
+// holds no pixel and no vertex light, so "FORWARDBASE" draws with the ambient probe and "FORWARDADD"
+// gives no entry. No shadow map is rendered: shadowed lights find none and their receivers draw
+// unshadowed. Threads: preparation on the main thread; the sort and render jobs only read the loop object.
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopJobs.h"
@@ -158,10 +147,17 @@ public:
 bool IsForwardPassUsable(bool softVegetation, uint32_t passFlags, int32_t lightMode, bool lightmapped, bool vertexLit,
                          bool hasPixelLights, const SharedMaterialData& material);
 
-// The entry. vertexLit: the camera's path is vertex-lit. setupFlags bit 7: after a deferred path.
+// The entry. vertexLit: the camera's path is vertex-lit. setupFlags bit 7: after a deferred path. One run
+// prepares, on the main thread, a light block and one pass entry per object and usable pass; sorts the
+// entries on a job in the opaque or transparent order (RenderLoopSort.h); and draws them as the device's
+// render jobs between the camera's command buffers (events 10/11 for opaque, 16/17 for transparent). Each
+// job has its own scratch, batcher and state caches and starts at the extra node (a node after the queue's
+// prepared nodes) that the sequential walk would be at, so every extra node's callback runs once, in queue
+// order.
 void RenderForwardShaderLoop(RenderLoopContext& context, const RenderObjectList& objects, bool opaque,
                              bool afterDeferred, bool clearFirst, uint32_t setupFlags, bool vertexLit);
-// The driver's forward entry.
+// The driver's forward entry, run three ways (ForwardPassKind): the opaque list with the camera target
+// cleared first, the leftovers of a deferred path, and the transparent list.
 void RenderForwardPhase(RenderLoopContext& context, const RenderObjectList& objects, ForwardPassKind kind);
 // Fills the forward entry of the driver's phase table.
 void InstallForwardShaderRenderLoop();

@@ -1,20 +1,7 @@
 #pragma once
 // The render-loop driver of one camera. The camera's render creates a RenderLoopContext for the
 // render (CreateRenderLoopContext), calls DoRenderLoop and releases the context at its end. The
-// driver copies the camera state the loops and their jobs read into the context, turns every
-// visible render node into render objects (one per node and material slot, split into an opaque
-// and a transparent list) and runs the phases of the frame in a fixed order: opaque geometry through
-// the loop of the rendering path, the skybox, motion vectors, halos, the opaque image effects, the
-// transparent geometry through the forward loop, and the forward objects into the depth textures.
-//
-// The loops themselves are entries of one function table (GetRenderLoopPhases); an empty entry
-// draws nothing. A camera asking for the deferred or light pre-pass path while its entry is empty is
-// drawn forward, with one warning per camera.
-//
-// The context is reference counted: the camera's loop holds one reference and every job scratch
-// of the forward, motion-vector and deferred loops one more (RenderLoopJobs.h); it dies with the
-// last, dropping its reference on the shared renderer scene and freeing its lists.
-//
+// loops themselves are entries of one function table (GetRenderLoopPhases); an empty entry draws nothing.
 // Threads: the driver runs on the main thread; jobs only read the context.
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -108,6 +95,9 @@ struct DeferredOutputs
     bool depthWasCopied = false;
 };
 
+// Reference counted: the camera's loop holds one reference and every job scratch of the forward,
+// motion-vector and deferred loops one more (RenderLoopJobs.h); it dies with the last, dropping its
+// reference on the shared renderer scene and freeing its lists.
 struct RenderLoopContext : public ThreadSharedObject<RenderLoopContext>
 {
     explicit RenderLoopContext(MemLabelId label);
@@ -205,7 +195,13 @@ void RenderImageEffects(RenderLoop& loop, bool opaqueOnly);
 void RenderSkyboxPhase(RenderLoopContext& context);
 
 // Draws the camera of loop.m_Context from its cull results. renderingPath is the camera's computed
-// path (RenderingPath values).
+// path (RenderingPath values). Copies the camera state the loops and their jobs read into the context,
+// turns every visible render node into render objects (one per node and material slot, split into an
+// opaque and a transparent list) and runs the phases of the frame in a fixed order: opaque geometry
+// through the loop of the rendering path, the skybox, motion vectors, halos, the opaque image effects, the
+// transparent geometry through the forward loop, and the forward objects into the depth textures. A camera
+// asking for the deferred or light pre-pass path while its entry is empty is drawn forward, with one
+// warning per camera.
 void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowCache);
 
 // The camera state into the context: matrices, position, rectangle, type and the resolved sort

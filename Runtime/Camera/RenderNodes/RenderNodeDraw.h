@@ -3,11 +3,6 @@
 // custom properties, the draw and clean-up callbacks of mesh-based nodes, an immediate draw of one
 // sub-mesh of a mesh, the three stencil states of sprite masking, the colour conversion of sprites
 // and the resizing of sprite geometry. Everything draws through the device interface.
-//
-// A node is drawn once per material slot, each after that slot's pass is applied: the pass comes
-// from the materials' pass application, which installs itself with SetRenderNodePassApplier;
-// without one, DrawRenderNodeMaterials draws with whatever pass the device has.
-//
 // Threads: the draw and clean-up callbacks wherever the render queue executes its nodes (main thread
 // or a render job); the rest on the thread that draws.
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -60,7 +55,9 @@ void SetRenderNodePassApplier(RenderNodePassApplier applier, void* userData);
 // The sub-mesh that material slot draws: first sub-mesh + slot for a static-batch node, else the slot.
 int32_t GetRenderNodeSubMeshForMaterial(const RenderNode& node, int32_t materialSlot);
 // Every material slot of the node in order (a static-batch node's slots up to its sub-mesh count):
-// the slot's pass, then the node's draw callback for the slot's sub-mesh.
+// the slot's pass, then the node's draw callback for the slot's sub-mesh. The pass comes from the
+// materials' pass application, which installs itself with SetRenderNodePassApplier; without one, the
+// node draws with whatever pass the device has.
 void DrawRenderNodeMaterials(GfxDevice& device, const RenderNodeQueue& queue, uint32_t nodeIndex,
                              uint32_t vertexChannels);
 

@@ -1,13 +1,8 @@
 #pragma once
-// The preload manager runs every asynchronous loading and unloading operation of the player. Its
-// loading thread ("Loading.PreloadManager") takes queued operations one at a time, highest priority
-// first (ties in queue order), and runs their Perform. The main thread integrates them in the order
-// their work started: time-sliced steps within a per-frame budget while the thread still loads,
-// then one final step, after which the operation is done and its completion runs.
-//
-// One instance (GetPreloadManager), created on first use, released at the player's final
-// clean-up. Threads: AddToQueue and HasPendingOperations from any thread; everything else on the
-// main thread. The thread starts lazily, at the first update that finds queued work.
+// The preload manager runs every asynchronous loading and unloading operation of the player. One
+// instance (GetPreloadManager), created on first use, released at the player's final clean-up.
+// Threads: AddToQueue and HasPendingOperations from any thread; everything else on the main thread.
+// The thread starts lazily, at the first update that finds queued work.
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -32,7 +27,10 @@ public:
 
     // Any thread: takes a reference and queues the operation; wakes a running thread.
     void AddToQueue(PreloadManagerOperation* operation);
-    // The per-frame step: the budget by the thread's priority level, then `preloadingTick` (false).
+    // The per-frame step: the budget by the thread's priority level, then `preloadingTick` (false). The
+    // main thread integrates operations in the order their work started: time-sliced steps within the
+    // per-frame budget while the thread still loads, then one final step, after which the operation is
+    // done and its completion runs.
     void UpdatePreloading();
     // At most one operation completed (true when one was).
     bool UpdatePreloadingSingleStep(uint32_t flags, int32_t budgetMilliseconds);
@@ -57,6 +55,8 @@ private:
     PreloadManagerOperation* PopNextOperation();
     void ProcessSingleOperation();
 
+    // "Loading.PreloadManager": takes queued operations one at a time, highest priority first (ties in
+    // queue order), and runs their Perform.
     Thread m_Thread;
     Semaphore m_WorkSemaphore;        // one signal per queued operation, and one at stop
     Semaphore m_IntegrationSemaphore; // an operation that holds the thread was integrated

@@ -3,10 +3,6 @@
 // bundle loads, the unused-asset unload). It adds the completion status, the priority, the
 // progress and the timings, and the virtual steps the manager drives: Perform on the loading
 // thread, then time-sliced and main-thread integration on the main thread.
-//
-// Status 0 = queued or being worked on, 1 = the loading-thread work is finished, 2 = done on the
-// main thread. Status, not progress, decides IsDone.
-//
 // Threads: Perform and the progress writes on the loading thread; the rest on the main thread.
 // Status changes are published with full barriers; a torn or stale progress read is acceptable.
 #include "Runtime/Core/Containers/String.h"
@@ -18,11 +14,12 @@
 class PreloadManagerOperation : public AsyncOperation
 {
 public:
+    // Status, not progress, decides IsDone.
     enum Status : int32_t
     {
-        kQueued = 0,
-        kThreadWorkDone = 1,
-        kDone = 2,
+        kQueued = 0,         // queued or being worked on
+        kThreadWorkDone = 1, // the loading-thread work is finished
+        kDone = 2,           // done on the main thread
     };
 
     bool IsDone() override { return GetStatus() == kDone; }

@@ -2,15 +2,6 @@
 // The strip geometry of lines and trails: the vertex-count rules, the vertex bound, the view frame
 // the strip is built in, and the builder that writes one strip's vertices (world space) from a
 // LineParameters block and a list of points.
-//
-// A strip is one triangle strip of vertex pairs, one pair a point (left vertex first, v = 0; right,
-// v = 1). Each interior corner adds numCornerVertices pairs turning from the incoming side to the
-// outgoing one; each end of an open strip with numCapVertices > 0 adds numCapVertices + 2 pairs of a
-// round cap whose first (start) or last (end) pair meets at the tip. A loop repeats its first point
-// at the end and turns its join like any corner. The side of a segment is perpendicular to it and to
-// the view frame's Z axis: facing the camera in the camera's frame, lying in the transform's X-Y
-// plane in the transform-Z frame.
-//
 // Threads: pure functions of their arguments; the builder runs on geometry-job workers.
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -50,6 +41,11 @@ struct LineVertexCounts
     uint64_t vertexCount = 0;  // 0: nothing to draw
 };
 
+// A strip is one triangle strip of vertex pairs, one pair a point (left vertex first, v = 0; right, v = 1).
+// Each interior corner adds numCornerVertices pairs turning from the incoming side to the outgoing one;
+// each end of an open strip with numCapVertices > 0 adds numCapVertices + 2 pairs of a round cap whose
+// first (start) or last (end) pair meets at the tip. A loop repeats its first point at the end and turns
+// its join like any corner.
 // A line of storedPositions points; fewer than 2 build nothing.
 LineVertexCounts CalculateLineVertexCounts(int32_t storedPositions, bool loop, int32_t cornerVertices,
                                            int32_t capVertices);
@@ -70,6 +66,8 @@ struct LineViewMatrices
     Matrix4x4f worldToView;
     Matrix4x4f viewToWorld;
 };
+// The side of a segment is perpendicular to it and to the view frame's Z axis: facing the camera in the
+// camera's frame, lying in the transform's X-Y plane in the transform-Z frame.
 // The camera's frame: an orthographic view is moved by (0, 0, near) first; the inverse is affine.
 LineViewMatrices CalculateLineViewMatrices(const Matrix4x4f& worldToView, bool orthographic, float nearPlane);
 // The transform-Z frame of a renderer: view-to-world (X, Y, -Z, P - Z (1 + halfExtent)) of its

@@ -2,12 +2,6 @@
 // The appearance block a line renderer owns: width (a multiplier times a curve along the strip),
 // colour (a gradient along the strip), extra corner and cap vertices, the strip's orientation, how
 // the texture coordinate runs, the shadow bias and whether vertices carry lighting data.
-//
-// One heap block per owner, reference-counted and copied on write: geometry jobs hold a reference
-// while they read, and every writer first calls Unshare and stores the block it returns, so a block
-// with more than one holder never changes. Stored as "LineParameters" (version 3); safe reading of
-// versions 1 and 2 upgrades the older fields.
-//
 // Threads: the owner writes on the main thread; jobs read through their own reference. The count is
 // the only state changed off the main thread.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -33,6 +27,9 @@ enum class LineAlignment : int32_t
     TransformZ = 1, // lies in the plane of its transform's X and Y axes (any value but 0)
 };
 
+// One heap block per owner, reference-counted and copied on write: geometry jobs hold a reference while
+// they read, and every writer first calls Unshare and stores the block it returns, so a block with more
+// than one holder never changes.
 class LineParameters
 {
 public:
@@ -59,7 +56,8 @@ public:
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
 
-    // The stored form; defined for the engine's transfer backends.
+    // The stored form, "LineParameters" (version 3); defined for the engine's transfer backends. Safe
+    // reading of versions 1 and 2 upgrades the older fields.
     static const char* GetTypeString() { return "LineParameters"; }
     static constexpr bool kMayHoldReferences = false;
     static constexpr bool kIsMemcpyable = false;

@@ -1,14 +1,9 @@
 #pragma once
 // LineRenderer (class ID 120, renderer type 6): draws a list of positions as one strip (a polyline,
 // closed when it loops) with the width, colour, corners, caps and orientation of its LineParameters.
-// The game draws a bridge's links with it; scripts set its positions.
-//
-// Positions and parameters are shared blocks, copied before a change whenever a geometry job still
-// holds them, so a frame's jobs read the values of the moment they were scheduled. Each frame that a
-// camera sees the line, PrepareForRendering reserves its range in the frame's shared vertex buffer
-// and a geometry job writes the strip there on a job worker; the render node draws it after the job.
-// Its bounds are the positions' box widened by half the width multiplier, in world or local space.
-//
+// The game draws a bridge's links with it; scripts set its positions. Positions and parameters are shared
+// blocks, copied before a change whenever a geometry job still holds them, so a frame's jobs read the
+// values of the moment they were scheduled.
 // Threads: main thread; the geometry jobs read through their own references on job workers.
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Renderers/LineRenderer/LineParameters.h"
@@ -110,14 +105,17 @@ public:
     // The view frame and matrices of this line's job.
     LineViewMatrices GetJobMatrices(const LineViewMatrices& view);
     // Builds this frame's strips of the visible line renderers into one transient vertex buffer through
-    // the device's geometry jobs (nothing without a device). Main thread.
+    // the device's geometry jobs (nothing without a device): each frame that a camera sees the line, its
+    // range is reserved in the frame's shared vertex buffer and a geometry job writes the strip there on a
+    // job worker; the render node draws it after the job. Main thread.
     static void PrepareForRendering(LineRenderer* const* renderers, size_t count, const LineViewContext& view);
     // The strip built on the calling thread into output (GetVertexCounts().vertexCount vertices).
     void BuildStripNow(void* output, const LineViewContext& view);
     // A strip node when this frame's strip has vertices; -1 otherwise.
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
 
-    // Recomputes the world matrix and both boxes now (the renderer update manager's step).
+    // Recomputes the world matrix and both boxes now (the renderer update manager's step). The bounds are
+    // the positions' box widened by half the width multiplier, in world or local space.
     void UpdateLineTransformInfo(int32_t frame);
     // The boxes follow the positions at the next transform update.
     void MarkBoundsDirty();

@@ -1,14 +1,7 @@
 #pragma once
 // AlphaOutlineGenerator: the outlines of the opaque area of a block of RGBA pixels, in pixel units (x to
-// the right, y growing with the row index). A grid of pixel corners is built from the pixels whose alpha
-// passes the threshold (dilated by the extrude), its boundaries are traced one after another (solid
-// outlines '+' run with positive area, holes '-' with negative area), each is simplified to its corners
-// and the points that matter between them, pushed out along its normals by the offset, decimated to the
-// level of detail asked for (edge collapse, which never lets an outline cross itself and never shrinks
-// it, or farthest-point refinement), clipped to its bounds in the edge-collapse mode and rounded to whole
-// pixels. The contours can then be triangulated through the tessellator into a vertex list and 16-bit
-// indices. Pushing outlines out and holes in keeps every opaque pixel inside what is drawn.
-//
+// the right, y growing with the row index), and their triangulation through the tessellator into a vertex
+// list and 16-bit indices. Pushing outlines out and holes in keeps every opaque pixel inside what is drawn.
 // Threads: any; one generator on one thread at a time.
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
@@ -102,7 +95,13 @@ public:
     // exceeds alphaThreshold; extrude (clamped to 0..32) dilates the solid set by city-block distance;
     // detail is the fraction of points to remove, a negative value asks for automatic detail (which also
     // drops holes smaller than a quarter of the block); offset pushes outlines out along their normals.
-    // Replaces the contours of an earlier call.
+    // Replaces the contours of an earlier call. A grid of pixel corners is built from the pixels whose alpha
+    // passes the threshold (dilated by the extrude), its boundaries are traced one after another (solid
+    // outlines '+' run with positive area, holes '-' with negative area), each is simplified to its corners
+    // and the points that matter between them, pushed out along its normals by the offset, decimated to the
+    // level of detail asked for (edge collapse, which never lets an outline cross itself and never shrinks
+    // it, or farthest-point refinement), clipped to its bounds in the edge-collapse mode and rounded to
+    // whole pixels.
     void Generate(const uint8_t* pixels, int32_t width, int32_t height, uint8_t alphaThreshold, bool holeDetection,
                   int32_t extrude, int32_t mode, float detail, float offset);
     // A contour made from a point list (a given outline), its kind taken from its orientation.

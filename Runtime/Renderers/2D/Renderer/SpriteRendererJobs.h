@@ -2,18 +2,7 @@
 // Sprite render nodes and their drawing. A node carries a reference to the sprite mesh it draws with
 // the renderer's colour, flips and mask interaction; colour and flips are baked into the vertices,
 // which are always written into the frame's transient buffers as position, colour and first texture
-// coordinate (24 bytes). A run of nodes (DrawSpriteNodes) merges small compatible sprites into one
-// draw whose vertices are transformed, coloured and mirrored on job workers behind a geometry-job
-// fence; the others are drawn one by one. A run bakes every node's world matrix into its vertices,
-// batched or not, so a frame drawn batched equals the same frame drawn unbatched byte for byte; the
-// single-node callback (DrawSpriteNode) draws with the device's world matrix.
-//
-// A node starts a batch when batching is on, it has at most 300 vertices and fewer than 32000
-// indices; followers join while their mask interaction, property block (the renderer's secondary
-// textures, compared by hash) and source channel layout equal the first's and the batch stays within
-// 65535 vertices and below 32000 indices. Flips mirror each sprite about its own origin before its world
-// matrix. A deformed sprite's node carries the positions that replace its mesh's own.
-//
+// coordinate (24 bytes). A deformed sprite's node carries the positions that replace its mesh's own.
 // Threads: node set-up and drawing on the thread that drives the device; vertex jobs on job workers.
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -69,7 +58,10 @@ struct SpriteDrawSettings
     bool batching = true;
 };
 
-// Per-sprite and per-batch limits of the batched path.
+// Per-sprite and per-batch limits of the batched path. A node starts a batch when batching is on, it has
+// at most 300 vertices and fewer than 32000 indices; followers join while their mask interaction, property
+// block (the renderer's secondary textures, compared by hash) and source channel layout equal the first's
+// and the batch stays within 65535 vertices and below 32000 indices.
 constexpr uint32_t kSpriteBatchMaxSpriteVertices = 300;
 constexpr uint32_t kSpriteBatchMaxVertices = 65535;
 constexpr uint32_t kSpriteBatchIndexLimit = 32000;
@@ -93,7 +85,11 @@ float GetSpriteSnapStep();
 // The matrix's translation snapped to the step (nothing for 0).
 void SnapSpriteTranslation(Matrix4x4f& matrix, float step);
 
-// The node callbacks: one node with the device's world matrix; a run with the process's settings.
+// The node callbacks: one node with the device's world matrix; a run with the process's settings. A run
+// merges small compatible sprites into one draw whose vertices are transformed, coloured and mirrored on
+// job workers behind a geometry-job fence; the others are drawn one by one. A run bakes every node's world
+// matrix into its vertices, batched or not, so a frame drawn batched equals the same frame drawn unbatched
+// byte for byte.
 void DrawSpriteNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);
 void DrawSpriteNodes(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount,
                      uint32_t vertexChannels, const RenderNodeRunContext& context);
@@ -136,7 +132,7 @@ void PlanSpriteDrawRuns(const RenderNodeQueue& queue, const uint32_t* nodeIndice
                         const SpriteDrawSettings& settings, dynamic_array<SpriteDrawRun>& runs);
 
 // The vertices of one sprite as the draws write them: each position (the deformed one when given)
-// mirrored by the flips, then transformed by the matrix, with the packed colour and the texture
-// coordinate copied. Any thread.
+// mirrored by the flips (about the sprite's own origin), then transformed by the matrix, with the packed
+// colour and the texture coordinate copied. Any thread.
 void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const Matrix4x4f& matrix,
                          uint32_t packedColor, bool flipX, bool flipY, const SpriteDeformedVertices* deformed = nullptr);

@@ -1,14 +1,8 @@
 #pragma once
-// Sliced and tiled sprite geometry: a sprite is cut by its border into up to nine slices (columns left
-// to right, rows bottom to top, index column + 3 * row); in sliced mode each slice becomes one
-// stretched quad, in tiled mode it is covered by repeated quads of the slice's own size (continuous:
-// the last row and column cut short; adaptive: whole tiles stretched, a new tile only once the
-// remainder passes the threshold). The main thread sizes the renderer's private mesh from exact counts
-// (SetupSpriteTiling); a job fills it behind a fence (ScheduleSpriteTilingJob). Quads share no
-// vertices: 4 vertices and 6 indices each.
-//
-// Threads: SetupSpriteTiling and ScheduleSpriteTilingJob on the main thread; the job on a job worker,
-// owning its copy of the record and one mesh reference.
+// Sliced and tiled sprite geometry. The main thread sizes the renderer's private mesh from exact counts
+// (SetupSpriteTiling); a job fills it behind a fence (ScheduleSpriteTilingJob). Quads share no vertices:
+// 4 vertices and 6 indices each. Threads: SetupSpriteTiling and ScheduleSpriteTilingJob on the main
+// thread; the job on a job worker, owning its copy of the record and one mesh reference.
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector2f.h"
@@ -59,11 +53,15 @@ struct SpriteTilingData
     void ReleaseMesh();
 };
 
-// Per axis: borders (left, bottom, right, top in units), the bottom-left origin, the target size
+// A sprite is cut by its border into up to nine slices (columns left to right, rows bottom to top, index
+// column + 3 * row). Per axis: borders (left, bottom, right, top in units), the bottom-left origin, the target size
 // (negative mirrors the layout) and the sprite's size in units.
 void ComputeNineSlices(const Vector4f& border, const Vector2f& origin, const Vector2f& targetSize,
                        const Vector2f& spriteSize, SpriteSlice (&slices)[9], int32_t& count);
-// Exact vertex and index counts of the slices in the mode.
+// Exact vertex and index counts of the slices in the mode: in sliced mode each slice becomes one stretched
+// quad, in tiled mode it is covered by repeated quads of the slice's own size (continuous: the last row and
+// column cut short; adaptive: whole tiles stretched, a new tile only once the remainder passes the
+// threshold).
 void CountTilingGeometry(float adaptiveThreshold, SpriteDrawMode mode, bool adaptive, const SpriteSlice* slices,
                          int32_t count, uint32_t& indexCount, uint32_t& vertexCount);
 // Sizes the mesh (one reference the caller gives up) for a tiling job and returns true, or writes
