@@ -32,8 +32,9 @@ constexpr Result kResultUninitialized = 79;
 constexpr Result kResultUnsupported = 80;
 constexpr int32_t kResultCount = 96;
 
-// The text of a result: one of 96 for 0 to 95, "Unknown error." beyond.
-const char* ErrorString(Result result);
+// The text of a result: one of 96 for 0 to 95, "Unknown error." beyond. The name is parenthesised so
+// that the engine's ErrorString logging macro, when a unit has it, leaves the declaration alone.
+const char* (ErrorString)(Result result);
 
 constexpr uint32_t kVersion = 0x00010000;
 constexpr int32_t kChannelFree = -1; // playSound/playDSP: any free channel
