@@ -32,7 +32,7 @@
 namespace PlayerDirectorSceneTests
 {
 using namespace PlayerStartupTests;
-using PlayerTestScripts::GraphOwningComponent;
+using PlayerTestScripts::SceneGraphOwner;
 
 constexpr int kFrames = 25;
 constexpr double kFrameSeconds = 0.02;
@@ -51,23 +51,25 @@ std::string ApplicationFolder()
     std::_Exit(status);
 }
 
-// The player's script modules, then the test module, whose image the written script manager lists.
-void RegisterModulesAndTheTestModule()
+// The player's script modules, then the test modules (the scene's component is of the second, whose
+// image the written script manager lists; its base and the counting behaviour are of the first).
+void RegisterModulesAndTheTestModules()
 {
     RegisterScriptModules();
+    PlayableTestScripts::RegisterPlayableTestScripts();
     PlayerTestScripts::RegisterPlayerTestScripts();
 }
 
 bool StartScriptRuntimeWithTheTestModule()
 {
-    SetScriptingRuntimeLists(ScriptingRuntimeLists{&RegisterAllBindings, &RegisterModulesAndTheTestModule});
+    SetScriptingRuntimeLists(ScriptingRuntimeLists{&RegisterAllBindings, &RegisterModulesAndTheTestModules});
     const char* const scriptArguments[] = {""};
     return InitializeScriptingRuntime("", "", 1, scriptArguments);
 }
 
 void AddTheGraphOwner(QuarnEngine::GameObject& boot)
 {
-    boot.AddComponent<GraphOwningComponent>();
+    boot.AddComponent<SceneGraphOwner>();
 }
 
 // Child process: the data builder's smallest folder (the boot scene alone), its "Boot" object with the
@@ -84,7 +86,7 @@ void AddTheGraphOwner(QuarnEngine::GameObject& boot)
         Finish(4, "the script runtime did not start");
     PlayerDataOptions options;
     options.bootSceneOnly = true;
-    options.extraImages = {"PlayerTests.dll"};
+    options.extraImages = {"PlayableTests.dll", "PlayerTests.dll"};
     options.fillBootObject = &AddTheGraphOwner;
     std::string error;
     const bool written = WritePlayerDataFolder(folder + "/Data", options, &error);
@@ -115,17 +117,17 @@ void StepTheSceneAndExit()
     LogCapture log;
     LoadFirstScene();
     FakeLoopClock clock;
-    ScriptRuntime::Ref<GraphOwningComponent> owner = ScriptOn<GraphOwningComponent>("Boot");
-    if (!owner || !owner->Counter())
+    ScriptRuntime::Ref<SceneGraphOwner> owner = ScriptOn<SceneGraphOwner>("Boot");
+    if (!owner || !owner->m_Counter)
         Finish(7, "the boot scene's object lacks the graph owner, or its Awake made no graph");
     for (int frame = 0; frame < kFrames; ++frame)
     {
         clock.Advance(kFrameSeconds);
         PlayerLoop();
     }
-    const int32_t prepared = owner->Counter()->m_Prepared;
-    const int32_t processed = owner->Counter()->m_Processed;
-    const double localTime = owner->LocalTime();
+    const int32_t prepared = owner->m_Counter->m_Prepared;
+    const int32_t processed = owner->m_Counter->m_Processed;
+    const double localTime = owner->m_Playable.GetTime();
     fprintf(stderr, "after %d frames: PrepareFrame %d, ProcessFrame %d, local time %.6f, delta %.6f\n", kFrames,
             prepared, processed, localTime, static_cast<double>(GetTimeManager().GetDeltaTime()));
     if (prepared != kFrames || processed != kFrames)

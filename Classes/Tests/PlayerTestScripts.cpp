@@ -8,22 +8,17 @@ namespace PlayerTestScripts
 {
 using PlayableHandleCasts::AsEngine;
 using PlayableHandleCasts::AsScript;
-namespace Script = QuarnEngine::Playables;
 
-void GraphOwningComponent::Awake()
+void SceneGraphOwner::Awake()
 {
-    const PlayableGraphHandle graph = GetDirectorManager().CreateGraph("Graph Owner");
-    m_Graph = AsScript<Script::PlayableGraph>(graph);
-    Script::ScriptPlayable<FrameCountingBehaviour> playable = Script::ScriptPlayable<FrameCountingBehaviour>::Create(m_Graph, 0);
-    m_Counter = playable.GetBehaviour();
-    m_Playable = playable.GetHandle();
-    Script::ScriptPlayableOutput::Create(m_Graph, SCRIPT_STR("Graph Owner")).GetHandle().SetSourcePlayable(m_Playable);
+    const PlayableGraphHandle graph = GetDirectorManager().CreateGraph("Scene Graph Owner");
     PlayableGraph* engineGraph = ResolvePlayableGraph(graph);
     engineGraph->SetTimeUpdateMode(kDirectorUpdateGameTime);
+    Build(AsScript<QuarnEngine::Playables::PlayableGraph>(graph));
     engineGraph->Play();
 }
 
-void GraphOwningComponent::OnDestroy()
+void SceneGraphOwner::OnDestroy()
 {
     GetDirectorManager().DestroyGraph(AsEngine<PlayableGraphHandle>(m_Graph));
 }

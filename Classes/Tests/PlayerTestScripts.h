@@ -1,52 +1,21 @@
 #pragma once
-// Script classes of the player's own test scenes (image "PlayerTests.dll"): a component that owns a
-// playable graph the director manager made, with one counting script playable behind a script output,
-// played in game time from the component's Awake and destroyed with it. The module is generated from
-// this header (Tests/Generated/PlayerTestScripts.cpp).
-#include "ScriptAPI/Core/MonoBehaviour.h"
-#include "ScriptAPI/Core/Playables/Playable.h"
-#include "ScriptAPI/Core/Playables/PlayableBehaviour.h"
-#include "ScriptAPI/Core/Playables/PlayableGraph.h"
+// Script classes of the player's own test scenes (image "PlayerTests.dll", after the playable tests'
+// "PlayableTests.dll", whose graph owner it extends): a component that owns a playable graph it has
+// the director manager make in its Awake, filled with the counting script playable behind a script
+// output, played in game time, and destroyed with the component. The module is generated from this
+// header (Tests/Generated/PlayerTestScripts.cpp).
+#include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
-
-#include <cstdint>
 
 namespace PlayerTestScripts
 {
-class FrameCountingBehaviour : public QuarnEngine::Playables::PlayableBehaviour
+class SceneGraphOwner : public PlayableTestScripts::GraphOwnerComponent
 {
-    SCRIPT_CLASS(FrameCountingBehaviour, QuarnEngine::Playables::PlayableBehaviour)
-
-public:
-    void PrepareFrame(QuarnEngine::Playables::Playable, QuarnEngine::Playables::PlayableFrameData) override
-    {
-        ++m_Prepared;
-    }
-    void ProcessFrame(QuarnEngine::Playables::Playable, QuarnEngine::Playables::PlayableFrameData,
-                      ScriptRuntime::Ref<System::Object>) override
-    {
-        ++m_Processed;
-    }
-    int32_t m_Prepared = 0;
-    int32_t m_Processed = 0;
-};
-
-class GraphOwningComponent : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(GraphOwningComponent, QuarnEngine::MonoBehaviour)
-
-public:
-    SCRIPT_HIDDEN const ScriptRuntime::Ref<FrameCountingBehaviour>& Counter() const { return m_Counter; }
-    // The playable's local time.
-    SCRIPT_HIDDEN double LocalTime() const { return m_Playable.GetTime(); }
+    SCRIPT_CLASS(SceneGraphOwner, PlayableTestScripts::GraphOwnerComponent)
 
 private:
     void Awake();
     void OnDestroy();
-
-    QuarnEngine::Playables::PlayableGraph m_Graph;
-    QuarnEngine::Playables::PlayableHandle m_Playable;
-    ScriptRuntime::Ref<FrameCountingBehaviour> m_Counter;
 };
 
 void RegisterPlayerTestScripts();

@@ -11,30 +11,16 @@ struct Module;
 
 template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistration::Module>
 {
-    [[gnu::noinline]] static void Define_PlayerTestScripts_FrameCountingBehaviour(Image* image)
+    [[gnu::noinline]] static void Define_PlayerTestScripts_SceneGraphOwner(Image* image)
     {
-        DefineClass<::PlayerTestScripts::FrameCountingBehaviour>(image, "PlayerTestScripts", "FrameCountingBehaviour")
-            .Interface<::QuarnEngine::Playables::IPlayableBehaviour>()
-            .Field("m_Prepared", &::PlayerTestScripts::FrameCountingBehaviour::m_Prepared)
-            .Field("m_Processed", &::PlayerTestScripts::FrameCountingBehaviour::m_Processed)
+        DefineClass<::PlayerTestScripts::SceneGraphOwner>(image, "PlayerTestScripts", "SceneGraphOwner")
             .Constructor()
-            .Method<&::PlayerTestScripts::FrameCountingBehaviour::PrepareFrame>("PrepareFrame", kMethodPublic | kMethodVirtual)
-            .Method<&::PlayerTestScripts::FrameCountingBehaviour::ProcessFrame>("ProcessFrame", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_PlayerTestScripts_GraphOwningComponent(Image* image)
-    {
-        DefineClass<::PlayerTestScripts::GraphOwningComponent>(image, "PlayerTestScripts", "GraphOwningComponent")
-            .Field("m_Graph", &::PlayerTestScripts::GraphOwningComponent::m_Graph, kFieldPrivate)
-            .Field("m_Playable", &::PlayerTestScripts::GraphOwningComponent::m_Playable, kFieldPrivate)
-            .Field("m_Counter", &::PlayerTestScripts::GraphOwningComponent::m_Counter, kFieldPrivate)
-            .Constructor()
-            .Method<&::PlayerTestScripts::GraphOwningComponent::Awake>("Awake", kMethodPrivate)
-            .Method<&::PlayerTestScripts::GraphOwningComponent::OnDestroy>("OnDestroy", kMethodPrivate);
+            .Method<&::PlayerTestScripts::SceneGraphOwner::Awake>("Awake", kMethodPrivate)
+            .Method<&::PlayerTestScripts::SceneGraphOwner::OnDestroy>("OnDestroy", kMethodPrivate);
     }
     static void Register(Image* image)
     {
-        Define_PlayerTestScripts_FrameCountingBehaviour(image);
-        Define_PlayerTestScripts_GraphOwningComponent(image);
+        Define_PlayerTestScripts_SceneGraphOwner(image);
     }
 };
 
