@@ -45,18 +45,6 @@ std::string g_Folder;
     std::_Exit(status);
 }
 
-template <class T> Ref<T> ScriptOn(const char* objectName)
-{
-    GameObject* owner = FindGameObjectNamed(objectName);
-    if (owner == nullptr)
-        return Ref<T>();
-    for (size_t i = 0; i < owner->GetComponentCount(); ++i)
-        if (MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(owner->GetComponentPtrAtIndex(i)))
-            if (Ref<T> instance = ScriptRuntime::As<T>(behaviour->GetInstance()))
-                return instance;
-    return Ref<T>();
-}
-
 int g_Completed = 0;
 
 // The player's first scene, then the test's own frames of 1/60 s under a clock it moves; exits.

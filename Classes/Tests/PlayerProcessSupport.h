@@ -2,12 +2,14 @@
 // What the player's tests share: temporary folders, commands run through the shell, a copy of the
 // built player with a data folder the data builder writes (ctest names both programs in QUARN_PLAYER
 // and QUARN_DATA_BUILDER), file damage, and finding live objects by name.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-class GameObject;
 
 namespace PlayerStartupTests
 {
@@ -105,4 +107,17 @@ bool TruncateFile(const std::string& path, long keep);
 
 // The live game object of that name, or null.
 GameObject* FindGameObjectNamed(const char* name);
+
+// The first script component of class T on the live game object of that name, or null.
+template <class T> ScriptRuntime::Ref<T> ScriptOn(const char* objectName)
+{
+    GameObject* owner = FindGameObjectNamed(objectName);
+    if (owner == nullptr)
+        return ScriptRuntime::Ref<T>();
+    for (size_t i = 0; i < owner->GetComponentCount(); ++i)
+        if (MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(owner->GetComponentPtrAtIndex(i)))
+            if (ScriptRuntime::Ref<T> instance = ScriptRuntime::As<T>(behaviour->GetInstance()))
+                return instance;
+    return ScriptRuntime::Ref<T>();
+}
 } // namespace PlayerStartupTests

@@ -117,7 +117,7 @@ QualitySettings& SampleQualitySettings(MadeObjects& objects)
 // The script manager the player loads into slot 5, started here too, so that the scripts' classes
 // resolve while their components are made and written: the engine's main assembly, the engine's
 // module assemblies (marked as such), then the game's images.
-MonoManager& StartScriptManager(MadeObjects& objects)
+MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::string>& extraImages)
 {
     MonoManager& manager = objects.Make<MonoManager>();
     dynamic_array<core::string> names(kMemTempAlloc);
@@ -136,6 +136,11 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     for (const char* image : kGameImages)
     {
         names.push_back(core::string(image));
+        kinds.push_back(0);
+    }
+    for (const std::string& image : extraImages)
+    {
+        names.push_back(core::string(image.c_str()));
         kinds.push_back(0);
     }
     manager.SetAssemblyList(names, kinds);
@@ -246,13 +251,15 @@ SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
 // lists finished their initialisation, and those services, kept across scene loads: the save game
 // store (the player's progress and settings, loaded before the menu scene starts to load and saved on
 // the pause and the quit). The boot scene without its loader has no services either.
-std::vector<GameObject*> MakeBootScene(MadeObjects& objects, bool corrupt, bool withLoader)
+std::vector<GameObject*> MakeBootScene(MadeObjects& objects, const PlayerDataOptions& options, bool withLoader)
 {
     SceneObject holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kBootScene));
     holder->SetActive(false);
     objects.Adopt(*static_cast<GameObject*>(holder->GetCachedPtr()));
-    SceneObject boot = MakeSceneObject(corrupt ? kCorruptionMarker : "Boot", holder);
+    SceneObject boot = MakeSceneObject(options.corruptSceneObject ? kCorruptionMarker : "Boot", holder);
     std::vector<GameObject*> roots = {static_cast<GameObject*>(boot->GetCachedPtr())};
+    if (options.fillBootObject != nullptr)
+        options.fillBootObject(*boot);
     if (!withLoader)
         return roots;
     ScriptRuntime::Ref<Brenvik::BootSceneLoader> loader = boot->AddComponent<Brenvik::BootSceneLoader>();
@@ -297,7 +304,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         options.scenes = MenuSceneList();
     const bool sample = !options.bootSceneOnly && !options.menuScenes;
     MadeObjects objects;
-    MonoManager& scripts = StartScriptManager(objects);
+    MonoManager& scripts = StartScriptManager(objects, options.extraImages);
     const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
     // The sample's one material uses the built-in unlit vertex-colour shader: a copy of it goes to the
     // sample's resources with the material and the meshes, so that everything the level draws with
@@ -306,7 +313,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
     const std::vector<GameObject*> menuRoots = sample ? MakeSampleMenu(objects) : std::vector<GameObject*>();
     const std::vector<GameObject*> bootRoots =
-        options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options.corruptSceneObject, sample);
+        options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options, sample);
     ResourceManager& resources = SampleResources(objects);
     std::vector<Object*> drawingAssets;
     Shader* drawingShader = nullptr;

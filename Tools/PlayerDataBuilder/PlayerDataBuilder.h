@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace QuarnEngine
+{
+class GameObject;
+}
+
 struct PlayerDataOptions
 {
     // The build settings' scene list.
@@ -38,6 +43,12 @@ struct PlayerDataOptions
     // The menu data in place of the sample's scenes (MenuScenes.h): the menu scene and the scene it
     // loads, listed as "Menu" and "Level"; no prefabs and no level file.
     bool menuScenes = false;
+    // Images a test's own script modules register, listed by the script manager after the game's:
+    // the writing process and the player that reads the data must both have registered them.
+    std::vector<std::string> extraImages;
+    // Called with the boot scene's "Boot" object (below its inactive holder, so nothing wakes) before
+    // it is written: a test adds its own components. Null for none.
+    void (*fillBootObject)(QuarnEngine::GameObject& boot) = nullptr;
 };
 
 // Writes the files into folder (which must exist). False, with the reason in *error, when a file
