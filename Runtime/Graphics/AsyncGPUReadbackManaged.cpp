@@ -179,14 +179,14 @@ AsyncGPUReadbackState AsyncGPUReadbackRequest::Update(bool wait)
 
 void AsyncGPUReadbackRequest::Release()
 {
-    if (m_Data != nullptr)
+    // Without a device (after shutdown) its records are gone with it.
+    if (GfxDevice* device = GetUncheckedGfxDevice(); m_Data != nullptr && device != nullptr)
     {
-        GfxDevice& device = GetGfxDevice();
         if (m_Data->m_Status == GfxAsyncReadbackData::kStatusPending)
-            device.UpdateAsyncReadback(m_Data, true);
-        device.DeleteAsyncReadbackData(m_Data);
-        m_Data = nullptr;
+            device->UpdateAsyncReadback(m_Data, true);
+        device->DeleteAsyncReadbackData(m_Data);
     }
+    m_Data = nullptr;
     if (m_Allocated != nullptr)
         QUARN_FREE(kMemDefault, m_Allocated);
     m_Allocated = nullptr;

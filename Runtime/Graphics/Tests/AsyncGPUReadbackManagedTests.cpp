@@ -1,17 +1,24 @@
 // The managed readback's node lists over a recording device whose GPU finishes a request only when
 // the test says so: completion and recycling frame by frame, callback order, refused requests, the
-// domain-unload recycling and the player-loop step.
+// domain-unload recycling and the player-loop step. Then texture readbacks of a render texture on
+// the OpenGL ES device over Mesa's llvmpipe, against the device's blocking read-back.
 #include "Runtime/Graphics/AsyncGPUReadbackManaged.h"
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Math/ColorRGBAf.h"
 
+#include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -355,8 +362,10 @@ TEST_F(AsyncGPUReadbackManagerTest, RunsTheCallbackOfARefusedStartAndSkipsCollec
 TEST_F(AsyncGPUReadbackManagerTest, DomainUnloadRecyclesEveryNodeWithoutCallbacksWhenTheModuleRuns)
 {
     PlayerLoopCallback& step = GetPlayerLoopStepTable().callbacks[kEarlyUpdateUpdateAsyncReadbackManager];
-    const PlayerLoopCallback savedStep = step;
-    step = nullptr;
+    // The graphics classes may have started the module already; the test starts it afresh.
+    const bool wasRunning = GetAsyncGPUReadbackManager() != nullptr;
+    CleanupAsyncGPUReadbackManaged();
+    ASSERT_EQ(step, nullptr);
     InitializeAsyncGPUReadbackManaged();
     AsyncGPUReadbackManager* manager = GetAsyncGPUReadbackManager();
     ASSERT_NE(manager, nullptr);
@@ -392,5 +401,133 @@ TEST_F(AsyncGPUReadbackManagerTest, DomainUnloadRecyclesEveryNodeWithoutCallback
     CleanupAsyncGPUReadbackManaged();
     EXPECT_EQ(GetAsyncGPUReadbackManager(), nullptr);
     EXPECT_EQ(step, nullptr);
-    step = savedStep;
+    if (wasRunning)
+        InitializeAsyncGPUReadbackManaged();
+}
+
+namespace AsyncGPUReadbackManagedTestsCpp
+{
+class AsyncGPUReadbackGLESDeviceTest : public GraphicsObjectTest
+{
+protected:
+    static constexpr int32_t kRGBA8 = 8; // "RGBA8 UNorm"
+
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(m_Device, nullptr);
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(m_Device);
+        s_Invoked.clear();
+    }
+    void TearDown() override
+    {
+        GraphicsObjectTest::TearDown();
+        if (m_Device != nullptr)
+        {
+            SetGfxDevice(m_Previous);
+            QUARN_DELETE(m_Device, kMemGfxDevice);
+        }
+        m_Device = nullptr;
+        ForgetGLES3Choice();
+    }
+    RenderTexture& MakeTarget(int32_t width, int32_t height)
+    {
+        RenderTexture& texture = MakeLoose<RenderTexture>();
+        texture.SetWidth(width);
+        texture.SetHeight(height);
+        EXPECT_TRUE(texture.Create());
+        RenderTargetSetup setup;
+        setup.color[0] = texture.GetColorSurface().object;
+        setup.colorCount = 1;
+        setup.depth = texture.GetDepthSurface().object;
+        m_Device->SetRenderTargets(setup);
+        return texture;
+    }
+    // The device's blocking read-back of the bound target.
+    std::vector<uint8_t> BlockingRead(int32_t width, int32_t height)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xEE);
+        ImageReference image;
+        image.format = kTexFormatRGBA32;
+        image.width = width;
+        image.height = height;
+        image.rowPitch = width * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(m_Device->ReadPixels(image, 0, 0, width, height, 0, 0));
+        return pixels;
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    GfxDevice* m_Previous = nullptr;
+};
+} // namespace AsyncGPUReadbackManagedTestsCpp
+
+TEST_F(AsyncGPUReadbackGLESDeviceTest, CompletesTextureReadbacksWithinTwoUpdatesInRequestOrderWithTheBlockingBytes)
+{
+    AsyncGPUReadbackManager manager;
+    manager.SetCallbackInvoker(&RecordCallback);
+    RenderTexture& texture = MakeTarget(64, 32);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+    const std::vector<uint8_t> first = BlockingRead(64, 32);
+    const AsyncGPUReadbackHandle whole = manager.RequestTexture(&texture, 0, 0, 64, 0, 32, 0, 1, kRGBA8);
+    ASSERT_NE(whole.node, nullptr);
+    manager.SetCallback(whole, LiveCallback(1));
+
+    // A later clear does not reach the first readback, which the GPU took before it.
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.8f, 0.4f), 1.0f, 0);
+    const std::vector<uint8_t> second = BlockingRead(64, 32);
+    const AsyncGPUReadbackHandle region = manager.RequestTexture(&texture, 0, 8, 16, 4, 8, 0, 1, kRGBA8);
+    ASSERT_NE(region.node, nullptr);
+    manager.SetCallback(region, LiveCallback(2));
+    ASSERT_NE(first, second);
+
+    manager.Update();
+    glFinish(); // the frame's GPU work completes before the next frame's update
+    manager.Update();
+    ASSERT_EQ(s_Invoked.size(), 2u);
+    EXPECT_EQ(s_Invoked[0].target, FakeTarget(1));
+    EXPECT_EQ(s_Invoked[1].target, FakeTarget(2));
+    EXPECT_EQ(s_Invoked[0].bytes, first);
+    std::vector<uint8_t> expectedRegion;
+    for (int32_t row = 4; row < 12; ++row)
+        expectedRegion.insert(expectedRegion.end(), second.begin() + (row * 64 + 8) * 4,
+                              second.begin() + (row * 64 + 24) * 4);
+    EXPECT_EQ(s_Invoked[1].bytes, expectedRegion);
+
+    manager.Update();
+    EXPECT_FALSE(AsyncGPUReadbackManager::IsValid(whole));
+    EXPECT_FALSE(AsyncGPUReadbackManager::IsValid(region));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(AsyncGPUReadbackGLESDeviceTest, FailsARequestTheDeviceCannotReadAndRecyclesPendingOnesAtUnload)
+{
+    AsyncGPUReadbackManager manager;
+    manager.SetCallbackInvoker(&RecordCallback);
+    RenderTexture& texture = MakeTarget(16, 16);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    constexpr int32_t kRGBA32Float = 52; // "R32G32B32A32 SFloat": not read without conversion here
+    ASSERT_FALSE(IsCompressedFormat(kRGBA32Float));
+    LogCapture log;
+    const AsyncGPUReadbackHandle refused = manager.RequestTexture(&texture, 0, 0, 4, 0, 4, 0, 1, kRGBA32Float);
+    ASSERT_NE(refused.node, nullptr) << "the device refuses after the node was taken";
+    EXPECT_EQ(log.GetEntries().size(), 1u);
+    manager.SetCallback(refused, LiveCallback(1));
+    manager.Update();
+    ASSERT_EQ(s_Invoked.size(), 1u);
+    EXPECT_TRUE(s_Invoked[0].bytes.empty());
+    EXPECT_EQ(AsyncGPUReadbackManager::GetState(refused), AsyncGPUReadbackState::Failed);
+
+    // Pending readbacks at domain unload: recycled, waited for, no callback.
+    s_Invoked.clear();
+    const AsyncGPUReadbackHandle pending = manager.RequestTexture(&texture, 0, 0, 16, 0, 16, 0, 1, kRGBA8);
+    manager.SetCallback(pending, LiveCallback(2));
+    manager.CompleteAll();
+    EXPECT_TRUE(s_Invoked.empty());
+    EXPECT_FALSE(AsyncGPUReadbackManager::IsValid(pending));
+    EXPECT_EQ(manager.GetCount(AsyncGPUReadbackManager::List::Free), 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
