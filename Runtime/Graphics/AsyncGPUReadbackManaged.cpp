@@ -76,7 +76,7 @@ uint32_t AsyncGPUReadbackRequest::ValidateTextureSource(const Texture* texture, 
     QUARN_FAIL_RETURN_IF(!texture->GetTextureID().IsValid(), 0, "AsyncGPUReadback - TextureID is invalid");
     QUARN_FAIL_RETURN_IF(mipIndex < 0 || mipIndex >= texture->GetMipmapCount(), 0,
                          Format("AsyncGPUReadback - Invalid mipIndex: %u", static_cast<uint32_t>(mipIndex)).c_str());
-    // Only single-slice 2D sources are read back so far.
+    // Sources are single-slice 2D textures: the devices read one 2D mip at a time.
     const TextureDimension dimension = texture->GetDimension();
     QUARN_FAIL_RETURN_IF(dimension != kTexDim2D, 0,
                          Format("AsyncGPUReadback - Invalid texture dimension: %d", static_cast<int32_t>(dimension)).c_str());
