@@ -325,7 +325,9 @@ TEST_F(AsyncGPUReadbackManagerTest, RefusesTextureRequestsTheSourceCannotServe)
         const auto entries = log.GetEntries();
         ASSERT_EQ(entries.size(), 1u);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(std::string(entries[0].message.c_str()), c.message);
+        }
     }
     EXPECT_TRUE(m_Device.requested.empty());
 
