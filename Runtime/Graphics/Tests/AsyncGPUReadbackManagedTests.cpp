@@ -8,13 +8,10 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
-#include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
-#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Graphics/Tests/RenderTextureGLESDeviceTest.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 
@@ -409,31 +406,15 @@ TEST_F(AsyncGPUReadbackManagerTest, DomainUnloadRecyclesEveryNodeWithoutCallback
 
 namespace AsyncGPUReadbackManagedTestsCpp
 {
-class AsyncGPUReadbackGLESDeviceTest : public GraphicsObjectTest
+class AsyncGPUReadbackGLESDeviceTest : public RenderTextureGLESDeviceTest
 {
 protected:
     static constexpr int32_t kRGBA8 = 8; // "RGBA8 UNorm"
 
     void SetUp() override
     {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
+        RenderTextureGLESDeviceTest::SetUp();
         s_Invoked.clear();
-    }
-    void TearDown() override
-    {
-        GraphicsObjectTest::TearDown();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
-        m_Device = nullptr;
-        ForgetGLES3Choice();
     }
     RenderTexture& MakeTarget(int32_t width, int32_t height)
     {
@@ -441,29 +422,9 @@ protected:
         texture.SetWidth(width);
         texture.SetHeight(height);
         EXPECT_TRUE(texture.Create());
-        RenderTargetSetup setup;
-        setup.color[0] = texture.GetColorSurface().object;
-        setup.colorCount = 1;
-        setup.depth = texture.GetDepthSurface().object;
-        m_Device->SetRenderTargets(setup);
+        Bind(texture);
         return texture;
     }
-    // The device's blocking read-back of the bound target.
-    std::vector<uint8_t> BlockingRead(int32_t width, int32_t height)
-    {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xEE);
-        ImageReference image;
-        image.format = kTexFormatRGBA32;
-        image.width = width;
-        image.height = height;
-        image.rowPitch = width * 4;
-        image.data = pixels.data();
-        EXPECT_TRUE(m_Device->ReadPixels(image, 0, 0, width, height, 0, 0));
-        return pixels;
-    }
-
-    GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
 };
 } // namespace AsyncGPUReadbackManagedTestsCpp
 
@@ -473,14 +434,14 @@ TEST_F(AsyncGPUReadbackGLESDeviceTest, CompletesTextureReadbacksWithinTwoUpdates
     manager.SetCallbackInvoker(&RecordCallback);
     RenderTexture& texture = MakeTarget(64, 32);
     m_Device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
-    const std::vector<uint8_t> first = BlockingRead(64, 32);
+    const std::vector<uint8_t> first = Read(64, 32);
     const AsyncGPUReadbackHandle whole = manager.RequestTexture(&texture, 0, 0, 64, 0, 32, 0, 1, kRGBA8);
     ASSERT_NE(whole.node, nullptr);
     manager.SetCallback(whole, LiveCallback(1));
 
     // A later clear does not reach the first readback, which the GPU took before it.
     m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.8f, 0.4f), 1.0f, 0);
-    const std::vector<uint8_t> second = BlockingRead(64, 32);
+    const std::vector<uint8_t> second = Read(64, 32);
     const AsyncGPUReadbackHandle region = manager.RequestTexture(&texture, 0, 8, 16, 4, 8, 0, 1, kRGBA8);
     ASSERT_NE(region.node, nullptr);
     manager.SetCallback(region, LiveCallback(2));
