@@ -118,6 +118,12 @@ public:
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void* GetNativeTexturePointer(TextureID texture) override;
+    // Texture regions read into a pixel-pack buffer with a GL fence, copied out once the fence passed
+    // (AsyncReadbackGLES.cpp); buffer requests are refused.
+    AsyncReadbackData* CreateAsyncReadbackData() override;
+    void DeleteAsyncReadbackData(AsyncReadbackData*& data) override;
+    void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request) override;
+    void UpdateAsyncReadback(AsyncReadbackData* data, bool wait) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
     // updateDescription is a GfxPluginTextureUpdate.
     void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;

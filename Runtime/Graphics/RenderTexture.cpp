@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/AsyncGPUReadbackManaged.h"
 #include "Runtime/Graphics/GPUFenceManager.h"
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -114,6 +115,12 @@ void RenderTexture::InitializeClass()
 {
     RegisterIntermediateRendererSteps();
     InstallGPUFenceManagerHooks();
+    InitializeAsyncGPUReadbackManaged();
+}
+
+void RenderTexture::CleanupClass()
+{
+    CleanupAsyncGPUReadbackManaged();
 }
 
 RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode)

@@ -108,6 +108,7 @@ public:
     RenderTexture(MemLabelId label, ObjectCreationMode mode);
     // Hooks the one-frame renderer lists' clearing into the player loop.
     static void InitializeClass();
+    static void CleanupClass();
     // Told of every render texture about to be destroyed (the camera stack drops it as its target).
     using DestroyHook = void (*)(RenderTexture* texture);
     static void SetDestroyHook(DestroyHook hook);

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Graphics/Tests/RenderTextureGLESDeviceTest.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -24,58 +25,6 @@
 #include <GLES3/gl32.h>
 
 #include <vector>
-
-class RenderTextureGLESDeviceTest : public GraphicsObjectTest
-{
-protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
-    }
-    void TearDown() override
-    {
-        GraphicsObjectTest::TearDown();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
-        m_Device = nullptr;
-        ForgetGLES3Choice();
-    }
-    void Bind(const RenderTexture& texture)
-    {
-        RenderTargetSetup setup;
-        setup.color[0] = texture.GetColorSurface().object;
-        setup.colorCount = 1;
-        setup.depth = texture.GetDepthSurface().object;
-        m_Device->SetRenderTargets(setup);
-    }
-    std::vector<uint8_t> Read(int32_t width, int32_t height)
-    {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xEE);
-        ImageReference image;
-        image.format = kTexFormatRGBA32;
-        image.width = width;
-        image.height = height;
-        image.rowPitch = width * 4;
-        image.data = pixels.data();
-        EXPECT_TRUE(m_Device->ReadPixels(image, 0, 0, width, height, 0, 0));
-        return pixels;
-    }
-    GLuint NameOf(const Texture& texture) const
-    {
-        return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
-    }
-
-    GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
-};
 
 TEST_F(RenderTextureGLESDeviceTest, ClearReadBackReleaseAndCreateAgainAtANewSize)
 {

@@ -1,0 +1,142 @@
+// The OpenGL ES device's asynchronous readback of texture regions: the request reads the region
+// into a pixel-pack buffer of its own (glReadPixels into a buffer returns without waiting for the
+// GPU) and inserts a GL fence after it; each poll asks the fence without waiting and, once the GPU
+// has passed it, maps the buffer and copies the bytes to the request's destination. Buffer
+// requests are refused until the device has compute buffers.
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
+
+#include <GLES3/gl32.h>
+
+#include <cstring>
+
+namespace AsyncReadbackGLESCpp
+{
+constexpr int32_t kFormatRGBA8 = 8;
+constexpr uint64_t kWaitStepNanoseconds = 100000000ull;
+
+class AsyncReadbackDataGLES : public GfxAsyncReadbackData
+{
+public:
+    uint32_t pixelPackBuffer = 0;
+    void* fence = nullptr; // GLsync
+    uint32_t size = 0;
+};
+
+void FreeGLObjects(ApiGLES& api, AsyncReadbackDataGLES& data)
+{
+    if (data.fence != nullptr)
+        api.glDeleteSync(data.fence);
+    data.fence = nullptr;
+    if (data.pixelPackBuffer != 0)
+        api.glDeleteBuffers(1, &data.pixelPackBuffer);
+    data.pixelPackBuffer = 0;
+}
+
+// Region reads as glReadPixels gives them without conversion: four 8-bit normalized channels.
+bool IsDirectReadFormat(int32_t format)
+{
+    return format == kFormatRGBA8 || (IsValidGraphicsFormat(format) && GetLinearFormat(format) == kFormatRGBA8);
+}
+} // namespace AsyncReadbackGLESCpp
+
+AsyncReadbackData* GfxDeviceGLES::CreateAsyncReadbackData()
+{
+    return QUARN_NEW(AsyncReadbackGLESCpp::AsyncReadbackDataGLES, GetMemoryLabel());
+}
+
+void GfxDeviceGLES::DeleteAsyncReadbackData(AsyncReadbackData*& data)
+{
+    if (data == nullptr)
+        return;
+    auto* record = static_cast<AsyncReadbackGLESCpp::AsyncReadbackDataGLES*>(data);
+    AsyncReadbackGLESCpp::FreeGLObjects(m_Api, *record);
+    QUARN_DELETE(record, GetMemoryLabel());
+    data = nullptr;
+}
+
+void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request)
+{
+    using namespace AsyncReadbackGLESCpp;
+    if (data == nullptr)
+        return;
+    auto& record = static_cast<AsyncReadbackDataGLES&>(*data);
+    FreeGLObjects(m_Api, record);
+    record.m_Status = GfxAsyncReadbackData::kStatusIdle;
+    QUARN_FAIL_RETURN_VOID_IF(request.kind != AsyncReadbackSourceKind::Texture,
+                              "AsyncGPUReadback - Compute buffer readback is not supported by this GfxDevice");
+    QUARN_FAIL_RETURN_VOID_IF(
+        !IsDirectReadFormat(request.graphicsFormat),
+        Format("AsyncGPUReadback - Destination format %d is not supported by this GfxDevice", request.graphicsFormat).c_str());
+    const TextureRecordGLES* texture = TextureIdMapGLES::Find(request.texture);
+    QUARN_FAIL_RETURN_VOID_IF(texture == nullptr || texture->name == 0 || texture->target != GL_TEXTURE_2D,
+                              "AsyncGPUReadback - TextureID is invalid");
+    const uint32_t bytes = static_cast<uint32_t>(request.width) * static_cast<uint32_t>(request.height) * 4u;
+    QUARN_FAIL_RETURN_VOID_IF(
+        bytes != request.size || bytes > record.m_DestinationSize || record.m_Destination == nullptr,
+        Format("AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", record.m_DestinationSize, bytes)
+            .c_str());
+
+    // A framebuffer of its own reads the mip; the cached read binding is put back afterwards, so
+    // the API layer's record of it stays true.
+    const ContextBoundName savedRead = m_Api.GetFramebufferBinding(1);
+    uint32_t framebuffer = 0;
+    m_Api.glGenFramebuffers(1, &framebuffer);
+    m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    m_Api.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name,
+                                 request.mipIndex);
+    m_Api.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    m_Api.glGenBuffers(1, &record.pixelPackBuffer);
+    m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, record.pixelPackBuffer);
+    m_Api.glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<intptr_t>(bytes), nullptr, GL_STREAM_READ);
+    m_Api.glReadPixels(request.x, request.y, request.width, request.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    record.fence = m_Api.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, savedRead.name);
+    m_Api.glDeleteFramebuffers(1, &framebuffer);
+    if (record.fence == nullptr)
+    {
+        FreeGLObjects(m_Api, record);
+        ErrorString("AsyncGPUReadback - The device could not start the readback");
+        return;
+    }
+    record.size = bytes;
+    record.m_Status = GfxAsyncReadbackData::kStatusPending;
+}
+
+void GfxDeviceGLES::UpdateAsyncReadback(AsyncReadbackData* data, bool wait)
+{
+    using namespace AsyncReadbackGLESCpp;
+    if (data == nullptr || data->m_Status != GfxAsyncReadbackData::kStatusPending)
+        return;
+    auto& record = static_cast<AsyncReadbackDataGLES&>(*data);
+    // The flush makes sure the fence reaches the GPU, so a later poll sees it pass.
+    uint32_t result = m_Api.glClientWaitSync(record.fence, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+    while (wait && result == GL_TIMEOUT_EXPIRED)
+        result = m_Api.glClientWaitSync(record.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitStepNanoseconds);
+    if (result == GL_TIMEOUT_EXPIRED)
+        return;
+    bool copied = false;
+    if (result != GL_WAIT_FAILED)
+    {
+        m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, record.pixelPackBuffer);
+        if (const void* mapped =
+                m_Api.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<intptr_t>(record.size), GL_MAP_READ_BIT))
+        {
+            std::memcpy(record.m_Destination, mapped, record.size);
+            m_Api.glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+            copied = true;
+        }
+        m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    FreeGLObjects(m_Api, record);
+    if (!copied)
+        ErrorString("AsyncGPUReadback - The device could not read the readback back");
+    record.m_Status = copied ? GfxAsyncReadbackData::kStatusDone : GfxAsyncReadbackData::kStatusIdle;
+}
