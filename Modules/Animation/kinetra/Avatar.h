@@ -181,7 +181,7 @@ struct AvatarMemory
     xform m_RightFootX;
     float4 m_Pivot;
     float m_PivotWeight = 0.5f; // where the pivot lies between the feet
-    bool m_Pending = true;      // no update with a non-zero time step ran yet
+    bool m_Pending = true;      // set until an update with a non-zero time step runs
     bool m_Written = false;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
