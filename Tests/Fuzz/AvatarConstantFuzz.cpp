@@ -35,10 +35,10 @@ void InitializeOnce()
         kinetra::RegisterAvatarNameConversions(*renames);
 }
 
-// Each stored element takes at least 4 bytes.
+// Each stored element takes at least one byte (a stored tree may declare elements that small).
 template <class T> void CheckArray(const T* values, uint32_t count, size_t bytes)
 {
-    FUZZ_CHECK(count <= bytes / 4);
+    FUZZ_CHECK(count <= bytes);
     FUZZ_CHECK(count == 0 || values != nullptr);
     volatile uint8_t last = 0;
     for (uint32_t i = 0; i < count; ++i)

@@ -3,12 +3,7 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
-#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
@@ -27,50 +22,29 @@ namespace AvatarTransferTestsDetail
 {
 using StreamBytes = std::vector<uint8_t>;
 
-dynamic_array<uint8_t> BufferOf(const StreamBytes& bytes)
+ByteBuffer BufferOf(const StreamBytes& bytes)
 {
-    dynamic_array<uint8_t> buffer(kMemTest);
+    ByteBuffer buffer(kMemTest);
     buffer.assign(bytes.begin(), bytes.end());
     return buffer;
 }
 
 template <class T> StreamBytes WriteStream(T& owner)
 {
-    dynamic_array<uint8_t> bytes(kMemTest);
-    StreamedBinaryWrite write;
-    MemoryCacheWriter sink(bytes);
-    write.GetCachedWriter().InitWrite(sink);
-    write.Transfer(owner, "Base");
-    write.GetCachedWriter().CompleteWriting();
+    ByteBuffer bytes(kMemTest);
+    WriteValue(owner, bytes);
     return StreamBytes(bytes.begin(), bytes.end());
 }
 
 // Returns where the reader ended.
 template <class T> size_t ReadStream(T& owner, const StreamBytes& bytes)
 {
-    const dynamic_array<uint8_t> buffer = BufferOf(bytes);
-    StreamedBinaryRead read(0, kMemTest);
-    MemoryCacheReader source(buffer);
-    read.GetCachedReader().InitRead(source, 0, buffer.size());
-    read.Transfer(owner, "Base");
-    return read.GetCachedReader().End();
-}
-
-template <class T> void TreeOf(T& owner, TypeTree& tree)
-{
-    GenerateTypeTree generate(tree, 0, &owner, sizeof(owner));
-    generate.Transfer(owner, "Base");
+    return ReadValue(owner, BufferOf(bytes));
 }
 
 template <class T> size_t SafeReadStream(T& owner, const TypeTree& tree, const StreamBytes& bytes)
 {
-    const dynamic_array<uint8_t> buffer = BufferOf(bytes);
-    SafeBinaryRead read;
-    CachedReader& reader = read.InitSafeRead(tree.Root(), 0, buffer.size(), 0, kMemTest);
-    MemoryCacheReader source(buffer);
-    reader.InitRead(source, 0, buffer.size());
-    read.Transfer(owner, "Base");
-    return reader.End();
+    return SafeReadValue(owner, tree, BufferOf(bytes));
 }
 
 // A humanoid avatar from the test writer with distinct values in every record, held in the
@@ -377,7 +351,7 @@ void ReadOldAvatar(OldAvatarField& old, AvatarConstantField& read)
 {
     const StreamBytes bytes = WriteStream(old);
     TypeTree tree;
-    TreeOf(old, tree);
+    GenerateValueTree(old, tree);
     EXPECT_LE(SafeReadStream(read, tree, bytes), bytes.size());
 }
 
@@ -422,7 +396,7 @@ TEST(AvatarConstant, EqualsItsStreamedBytesWhenWrittenReadAndWrittenInEveryReade
     EXPECT_EQ(WriteStream(streamed), first) << "streamed read";
 
     TypeTree tree;
-    TreeOf(source.field, tree);
+    GenerateValueTree(source.field, tree);
     AvatarConstantField safe;
     EXPECT_EQ(SafeReadStream(safe, tree, first), first.size());
     ASSERT_NE(safe.m_Avatar, nullptr);
@@ -481,7 +455,7 @@ TEST(AvatarConstant, DescribesEveryStoredFieldWhenItsTypeTreeIsGenerated)
 {
     AvatarConstantField field;
     TypeTree tree;
-    TreeOf(field, tree);
+    GenerateValueTree(field, tree);
     const TypeTreeIterator base = tree.Root();
     EXPECT_EQ(TypedChildren(base), (std::vector<std::string>{"unsigned int m_AvatarSize", "AvatarConstant m_Avatar"}));
     const TypeTreeIterator avatar = NamedChild(base, "m_Avatar");
@@ -606,7 +580,9 @@ TEST(AvatarConstant, ReadsOldNamesAndConvertsWhenStoredByAnOlderVersion)
         EXPECT_EQ(IntList(avatar.m_RootMotionSkeletonIndexArray.Get(), avatar.m_RootMotionSkeletonIndexCount),
                   c.rootMotion);
         if (c.rootMotion.empty())
+        {
             EXPECT_EQ(avatar.m_RootMotionSkeleton.Get(), nullptr);
+        }
         else
         {
             ASSERT_NE(avatar.m_RootMotionSkeleton.Get(), nullptr);
@@ -637,7 +613,7 @@ TEST(AvatarConstant, StaysInsideItsBytesWhenTheStreamIsDamaged)
     WrittenAvatar source;
     const StreamBytes bytes = WriteStream(source.field);
     TypeTree tree;
-    TreeOf(source.field, tree);
+    GenerateValueTree(source.field, tree);
     // Every cut of the stream: the readers end inside what is left.
     for (size_t cut = 0; cut < bytes.size(); cut += 7)
     {
@@ -660,7 +636,9 @@ TEST(AvatarConstant, StaysInsideItsBytesWhenTheStreamIsDamaged)
         AvatarConstantField streamed;
         EXPECT_LE(ReadStream(streamed, damaged), damaged.size());
         if (streamed.m_Avatar != nullptr && streamed.m_Avatar->m_AvatarSkeleton.Get() != nullptr)
+        {
             EXPECT_LE(streamed.m_Avatar->m_AvatarSkeleton->m_Count, damaged.size() / 4);
+        }
         AvatarConstantField safe;
         EXPECT_LE(SafeReadStream(safe, tree, damaged), damaged.size());
     }
@@ -674,6 +652,7 @@ TEST(Skeleton, KeepsTheShorterCountWhenItsStoredArraysDisagree)
     OldSkeletonRoot old{&stored};
     const StreamBytes bytes = WriteStream(old);
     memory::ChainedAllocator allocator(kMemTest);
+    const ByteBuffer buffer = BufferOf(bytes);
     for (bool safe : {false, true})
     {
         SCOPED_TRACE(safe ? "converting reader" : "streamed reader");
@@ -681,23 +660,21 @@ TEST(Skeleton, KeepsTheShorterCountWhenItsStoredArraysDisagree)
         if (safe)
         {
             TypeTree tree;
-            TreeOf(old, tree);
-            const dynamic_array<uint8_t> buffer = BufferOf(bytes);
+            GenerateValueTree(old, tree);
             SafeBinaryRead transfer;
             CachedReader& reader = transfer.InitSafeRead(tree.Root(), 0, buffer.size(), 0, kMemTest);
             MemoryCacheReader source(buffer);
             reader.InitRead(source, 0, buffer.size());
-            transfer.SetBlobAllocator(&allocator);
+            transfer.SetBlobAllocator(static_cast<RuntimeBaseAllocator*>(&allocator));
             transfer.Transfer(read, "Base");
             reader.End();
         }
         else
         {
-            const dynamic_array<uint8_t> buffer = BufferOf(bytes);
             StreamedBinaryRead transfer(0, kMemTest);
             MemoryCacheReader source(buffer);
             transfer.GetCachedReader().InitRead(source, 0, buffer.size());
-            transfer.SetBlobAllocator(&allocator);
+            transfer.SetBlobAllocator(static_cast<RuntimeBaseAllocator*>(&allocator));
             transfer.Transfer(read, "Base");
             transfer.GetCachedReader().End();
         }
