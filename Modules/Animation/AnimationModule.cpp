@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
@@ -19,10 +20,12 @@ void Initialize()
     s_Loaded = true;
     StartAnimatorManager();
     RegisterStateMachineBehaviourMessages();
-    // Older controller data stored some fields under other names; registering twice changes nothing.
+    // Older controller and avatar data stored some fields under other names; registering twice
+    // changes nothing.
     if (TransferNameConversions* renames = TransferNameConversions::Get())
     {
         kinetra::RegisterControllerNameConversions(*renames);
+        kinetra::RegisterAvatarNameConversions(*renames);
         AnimationClip::RegisterNameConversions(*renames);
     }
     kinetra::InitializeHumanoidCurveNames();

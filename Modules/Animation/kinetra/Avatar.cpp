@@ -1,7 +1,10 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
+#include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 
+#include <cstring>
 #include <new>
 
 namespace kinetra
@@ -207,5 +210,50 @@ void AddDefaultAvatarTargets(AvatarConstant& avatar, RuntimeBaseAllocator& alloc
         human.m_LeftHand.Set(memory::NewRecord<Hand>(allocator));
     if (human.m_RightHand.IsNull())
         human.m_RightHand.Set(memory::NewRecord<Hand>(allocator));
+}
+
+AvatarMemory* CreateAvatarMemory(RuntimeBaseAllocator& allocator)
+{
+    AvatarMemory* created = memory::NewRecord<AvatarMemory>(allocator);
+    for (xform* x : {&created->m_AvatarX, &created->m_LeftFootX, &created->m_RightFootX})
+        x->s.w = 1;
+    return created;
+}
+
+void DestroyAvatarMemory(AvatarMemory* memory, RuntimeBaseAllocator& allocator)
+{
+    allocator.Deallocate(memory);
+}
+
+void ClearAvatarMemoryPending(AvatarMemory& memory, float timeStep)
+{
+    if (timeStep != 0)
+        memory.m_Pending = false;
+}
+
+AvatarMemory* CopyAvatarMemory(AvatarMemory& source, RuntimeBaseAllocator& allocator)
+{
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob, 0, kBlobRunningPlatform);
+    writer.TransferRoot(source);
+    void* copy = allocator.Allocate(blob.size(), 16);
+    if (copy == nullptr)
+        return nullptr;
+    memcpy(copy, blob.data(), blob.size());
+    return static_cast<AvatarMemory*>(copy);
+}
+
+uint32_t MeasureAvatarConstant(AvatarConstant& avatar)
+{
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob, 0, kBlobRunningPlatform);
+    writer.TransferRoot(avatar);
+    return static_cast<uint32_t>(blob.size());
+}
+
+void RegisterAvatarNameConversions(TransferNameConversions& table)
+{
+    table.Add("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    table.Add("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
 }
 } // namespace kinetra

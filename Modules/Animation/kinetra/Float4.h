@@ -89,6 +89,12 @@ struct xform
     float4 t;
     float4 q = QuaternionIdentity();
     float4 s{1, 1, 1, 0};
+
+    static const char* GetTypeString() { return "xform"; }
+    static constexpr bool kMayHoldReferences = false;
+    // "t" and "s" stored as float3, "q" as float4 (40 bytes streamed); defined with the stored forms
+    // in memory/BlobTransfer.h.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // A rotation pulled toward identity by w.

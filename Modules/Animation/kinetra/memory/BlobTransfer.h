@@ -117,14 +117,16 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
 
 // A fixed in-line array: always N entries in memory and on write; a reader takes at most N stored
 // entries and leaves the ones past a shorter stored count as they were. Entries past the capacity
-// are read and dropped, so the fields after the array still read from their own bytes.
+// are read and dropped, so the fields after the array still read from their own bytes. Returns the
+// stored count a reader found (N when the field is absent, and for every other transfer).
 template <class TransferFunction, class T, uint32_t N>
-void TransferStaticVector(TransferFunction& transfer, T (&values)[N], const char* name, FieldMetaFlags flags = 0)
+uint32_t TransferStaticVector(TransferFunction& transfer, T (&values)[N], const char* name, FieldMetaFlags flags = 0)
 {
     if constexpr (BlobLayoutTransfer<TransferFunction>)
     {
         for (uint32_t i = 0; i < N; ++i)
             transfer.Transfer(values[i], "data");
+        return N;
     }
     else
     {
@@ -137,7 +139,9 @@ void TransferStaticVector(TransferFunction& transfer, T (&values)[N], const char
             const size_t taken = stored.size() < N ? stored.size() : N;
             if (taken != 0)
                 memcpy(values, stored.data(), sizeof(T) * taken);
+            return static_cast<uint32_t>(stored.size());
         }
+        return N;
     }
 }
 
@@ -202,24 +206,16 @@ template <class TransferFunction> void TransferFloat4(TransferFunction& transfer
     }
 }
 
-// A transform ("xform"): "t" (float3), "q" (float4), "s" (float3); 40 bytes streamed.
-struct XformRef
+template <class TransferFunction> void xform::Transfer(TransferFunction& transfer)
 {
-    xform& value;
-    static const char* GetTypeString() { return "xform"; }
-    static constexpr bool kMayHoldReferences = false;
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TransferFloat3(transfer, value.t, "t");
-        TransferFloat4(transfer, value.q, "q");
-        TransferFloat3(transfer, value.s, "s");
-    }
-};
+    TransferFloat3(transfer, t, "t");
+    TransferFloat4(transfer, q, "q");
+    TransferFloat3(transfer, s, "s");
+}
 
 template <class TransferFunction> void TransferXform(TransferFunction& transfer, xform& value, const char* name)
 {
-    XformRef field{value};
-    transfer.Transfer(field, name);
+    transfer.Transfer(value, name);
 }
 
 // An offset pointer to one record of type T (a structure with Transfer and GetTypeString). The stored
