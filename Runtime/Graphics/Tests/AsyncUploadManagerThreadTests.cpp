@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <deque>
 #include <mutex>
@@ -23,7 +22,7 @@
 
 namespace AsyncUploadManagerThreadTestsCpp
 {
-// Serves every request on its own thread, filling the buffer with the offset's low byte.
+// Serves every request on its own thread, as a file whose every byte is its offset's low byte.
 class ThreadReader final : public AsyncUploadReader
 {
 public:
@@ -52,7 +51,9 @@ public:
                 std::this_thread::yield();
                 continue;
             }
-            memset(request->m_Buffer, static_cast<int>(request->m_Offset & 0xFF), request->m_Size);
+            auto* bytes = static_cast<uint8_t*>(request->m_Buffer);
+            for (uint32_t i = 0; i < request->m_Size; ++i)
+                bytes[i] = static_cast<uint8_t>((request->m_Offset + i) & 0xFF);
             request->m_Callback(*request, AsyncReadStatus::Done);
         }
     }
@@ -65,33 +66,17 @@ private:
 std::atomic<int> g_Uploaded{0};
 std::atomic<int> g_BadBytes{0};
 
+// The bytes of a file whose every byte is its offset's low byte, the command's offset in userData.
 int32_t CheckAndFinish(GfxDevice&, const AsyncUploadCallbackData& data)
-{
-    const uint8_t expected = static_cast<uint8_t>(reinterpret_cast<uintptr_t>(data.userData) & 0xFF);
-    for (uint32_t i = 0; i < data.readSize; ++i)
-        if (data.buffer[i] != expected)
-        {
-            g_BadBytes.fetch_add(1);
-            break;
-        }
-    g_Uploaded.fetch_add(1);
-    return kAsyncUploadFinished;
-}
-
-// The bytes of the file the engine's reader serves: each one its offset's low byte.
-std::atomic<int> g_FileUploads{0};
-std::atomic<int> g_FileBadBytes{0};
-
-int32_t CheckFileBytes(GfxDevice&, const AsyncUploadCallbackData& data)
 {
     const uint32_t offset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data.userData));
     for (uint32_t i = 0; i < data.readSize; ++i)
         if (data.buffer[i] != static_cast<uint8_t>((offset + i) & 0xFF))
         {
-            g_FileBadBytes.fetch_add(1);
+            g_BadBytes.fetch_add(1);
             break;
         }
-    g_FileUploads.fetch_add(1);
+    g_Uploaded.fetch_add(1);
     return kAsyncUploadFinished;
 }
 } // namespace AsyncUploadManagerThreadTestsCpp
@@ -176,8 +161,8 @@ TEST_F(AsyncUploadThreadedDeviceTest, FinishesEveryCommandWhenFourThreadsQueueWh
     CallLogGfxDevice* real = nullptr;
     GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, 64 * 1024, real);
     ASSERT_TRUE(client->IsThreaded());
-    g_FileUploads = 0;
-    g_FileBadBytes = 0;
+    g_Uploaded = 0;
+    g_BadBytes = 0;
     AsyncUploadSettings settings;
     settings.bufferSizeMegabytes = 1;
     settings.persistentBuffer = false;
@@ -193,7 +178,7 @@ TEST_F(AsyncUploadThreadedDeviceTest, FinishesEveryCommandWhenFourThreadsQueueWh
                 {
                     const uint32_t offset = static_cast<uint32_t>(p * 4096 + i * 97);
                     AsyncUploadCallbacks callbacks;
-                    callbacks.upload = &CheckFileBytes;
+                    callbacks.upload = &CheckAndFinish;
                     callbacks.userData = reinterpret_cast<void*>(static_cast<uintptr_t>(offset));
                     handles[p].push_back(
                         manager->QueueUploadCommand(path.c_str(), offset, 512 + 16 * i, 0, callbacks));
@@ -215,8 +200,8 @@ TEST_F(AsyncUploadThreadedDeviceTest, FinishesEveryCommandWhenFourThreadsQueueWh
     for (const auto& list : handles)
         for (const AsyncUploadRequestHandle& handle : list)
             EXPECT_TRUE(AsyncUploadManager::IsDone(handle));
-    EXPECT_EQ(g_FileUploads.load(), kProducers * kCommandsEach);
-    EXPECT_EQ(g_FileBadBytes.load(), 0);
+    EXPECT_EQ(g_Uploaded.load(), kProducers * kCommandsEach);
+    EXPECT_EQ(g_BadBytes.load(), 0);
     EXPECT_EQ(manager->GetUnfinishedCount(), 0);
     DestroyClient(client);
     CleanupAsyncReadManager();
