@@ -289,6 +289,7 @@ void Mesh::UploadStreamedDataNow()
 bool Mesh::StartAsyncUpload()
 {
     using namespace MeshUploadCpp;
+    FinishAsyncUpload(); // a reload while the last one is in flight
     // Readable, kept or skinned vertices need the CPU copy the asynchronous path never builds.
     if (m_AsyncUpload != nullptr || GetAsyncUploadManager() == nullptr || !IsGfxDevice() || m_IsReadable ||
         m_KeepVertices || m_SharedData->HasBoneWeights())
@@ -344,6 +345,11 @@ void Mesh::FinishAsyncUpload()
         return;
     MeshAsyncUploadRecord* record = m_AsyncUpload;
     m_AsyncUpload = nullptr;
+    if (m_BuffersDevice == nullptr)
+    {
+        MeshAsyncUpload::Release(record); // its buffers belonged to a device that is gone
+        return;
+    }
     GfxDevice& device = *m_BuffersDevice;
     if (status == MeshAsyncUploadStatus::Done)
     {
