@@ -2,8 +2,8 @@
 // A mesh's vertex bytes read straight from its resource file into device buffers through the upload
 // manager, without building the CPU copy first. The mesh makes the buffers on the main thread and
 // stages everything the callbacks need in a record; the read callback (reader thread) and the
-// upload callback (the thread owning the device: the worker in threading mode 2) touch only the
-// record, and the mesh takes the buffers from it on the main thread once the handle is done.
+// upload callback (whichever thread owns the device then) touch only the record, and the mesh takes
+// the buffers from it on the main thread once the handle is done.
 //
 // Threads: Acquire, Release, Start and Wait on the main thread; records are pooled on a lock-free
 // stack; status is written before the command finishes and read after IsDone.

@@ -1,6 +1,7 @@
 // The mesh's device side: lazy upload of dirty vertex and index data into its buffers (quads and
 // strips turned into triangle lists for the device), the draw-time stream set, vertex declarations,
-// the script-visible upload that may drop the CPU copy, and the read of streamed vertex bytes.
+// the script-visible upload that may drop the CPU copy, and the streamed vertex bytes: read here, or
+// uploaded through the upload manager into buffers made here and taken once the upload finished.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
