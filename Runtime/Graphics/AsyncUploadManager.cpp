@@ -6,6 +6,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -45,6 +46,7 @@ uint32_t BlockSizeOf(uint32_t totalSize)
 AsyncUploadManager* s_Manager = nullptr;
 InitCleanupNode s_Node;
 constexpr int32_t kManagerOrder = 0;
+constexpr int32_t kDefaultTimeSliceMilliseconds = 2;
 
 void HookTimeSlicedUpdate(GfxDevice& device, int32_t timeSlice, const AsyncUploadSettings& settings)
 {
@@ -177,6 +179,7 @@ AsyncUploadRequestHandle AsyncUploadManager::QueueUploadCommand(const char* path
     handle.command = command;
     handle.version = command->state.version.load(std::memory_order_acquire);
     m_PendingCount.fetch_add(1, std::memory_order_acq_rel);
+    m_UnfinishedCount.fetch_add(1, std::memory_order_acq_rel);
     m_CommandQueue->Enqueue(node);
     IssueCommands();
     return handle;
@@ -361,6 +364,7 @@ void AsyncUploadManager::FreeBlock(AsyncUploadCommand& command)
 
 void AsyncUploadManager::FinishCommand(AsyncUploadCommand& command)
 {
+    m_UnfinishedCount.fetch_sub(1, std::memory_order_acq_rel);
     command.state.version.fetch_add(1, std::memory_order_acq_rel);
     m_CommandFreeList.Push(&command.freeNode);
 }
@@ -507,17 +511,37 @@ void RegisterAsyncUploadManagerStatics()
         kManagerOrder, nullptr);
 }
 
+AsyncUploadSettings GetCurrentAsyncUploadSettings(int32_t& timeSliceMilliseconds)
+{
+    AsyncUploadSettings settings;
+    timeSliceMilliseconds = kDefaultTimeSliceMilliseconds;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+    {
+        const QualitySetting& current = quality->GetCurrent();
+        settings.bufferSizeMegabytes = current.asyncUploadBufferSize;
+        settings.persistentBuffer = current.asyncUploadPersistentBuffer;
+        timeSliceMilliseconds = current.asyncUploadTimeSlice;
+    }
+    return settings;
+}
+
+AsyncUploadRequestHandle GetAsyncUploadHandle(const Object* object)
+{
+    if (object != nullptr && object->Is<Mesh>())
+        return static_cast<const Mesh*>(object)->GetAsyncUploadHandle();
+    return AsyncUploadRequestHandle{};
+}
+
 void AsyncUploadTimeSlicedUpdateStep()
 {
-    QualitySettings* quality = GetQualitySettingsPtr();
-    // Without a queued command there is nothing to slice: a frame asks nothing of the device (the
-    // threaded client would hand the call to the main thread every frame).
+    // Without an unfinished command there is nothing to slice: a frame asks nothing of the device
+    // (the threaded client would hand the call to the main thread every frame). Commands already
+    // read still count, so their upload callbacks run in the next frames.
     AsyncUploadManager* manager = GetAsyncUploadManager();
-    if (quality == nullptr || !IsGfxDevice() || manager == nullptr || manager->GetPendingCount() <= 0)
+    if (GetQualitySettingsPtr() == nullptr || !IsGfxDevice() || manager == nullptr ||
+        manager->GetUnfinishedCount() <= 0)
         return;
-    const QualitySetting& current = quality->GetCurrent();
-    AsyncUploadSettings settings;
-    settings.bufferSizeMegabytes = current.asyncUploadBufferSize;
-    settings.persistentBuffer = current.asyncUploadPersistentBuffer;
-    GetGfxDevice().ProcessAsyncUploads(current.asyncUploadTimeSlice, settings);
+    int32_t timeSlice = 0;
+    const AsyncUploadSettings settings = GetCurrentAsyncUploadSettings(timeSlice);
+    GetGfxDevice().ProcessAsyncUploads(timeSlice, settings);
 }

@@ -23,6 +23,7 @@
 
 class AtomicQueue;
 class GfxDevice;
+class Object;
 class QueueAllocator;
 
 struct AsyncUploadCallbackData
@@ -118,6 +119,8 @@ public:
 
     // For tests and reports.
     int32_t GetPendingCount() const { return m_PendingCount.load(std::memory_order_acquire); }
+    // Queued and not finished: waiting, reading, preparing or ready for an upload callback.
+    int32_t GetUnfinishedCount() const { return m_UnfinishedCount.load(std::memory_order_acquire); }
     int32_t GetBufferSizeMegabytes() const { return m_BufferSize; }
     uint32_t GetWakeUpCallbackCount() const { return m_WakeUpCallbacks.GetCount(); }
     // 0 without a ring.
@@ -149,6 +152,7 @@ private:
     AsyncUploadCallbackData DataOf(const AsyncUploadCommand& command) const;
 
     std::atomic<int32_t> m_PendingCount{0};
+    std::atomic<int32_t> m_UnfinishedCount{0};
     AtomicQueue* m_CommandQueue;
     AtomicQueue* m_ReadyQueue;
     AtomicQueue* m_DeferredQueue;
@@ -174,6 +178,12 @@ AsyncUploadManager* GetAsyncUploadManager();
 void RegisterAsyncUploadManagerStatics();
 void InitializeAsyncUploadManager();
 void CleanupAsyncUploadManager();
+// The current quality level's ring size, persistence and time slice (the defaults without quality
+// settings).
+AsyncUploadSettings GetCurrentAsyncUploadSettings(int32_t& timeSliceMilliseconds);
+// The upload still pending for a freshly loaded object (a mesh reading its streamed vertex bytes),
+// else an empty handle; textures upload on the main thread and have none.
+AsyncUploadRequestHandle GetAsyncUploadHandle(const Object* object);
 // The player loop's Initialization step: the current quality level's three upload fields handed
 // to the device's time-sliced update.
 void AsyncUploadTimeSlicedUpdateStep();

@@ -192,7 +192,10 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if (!m_StreamData.path.empty())
-        UploadStreamedDataNow();
+    {
+        if (!StartAsyncUpload())
+            UploadStreamedDataNow();
+    }
     else if (IsGfxDevice()) // formats follow the device's capabilities; without a device the first draw uploads
         UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)

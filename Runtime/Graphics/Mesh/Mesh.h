@@ -8,6 +8,7 @@
 //
 // Threads: main thread; other threads reach the geometry only through AcquireSharedMeshData.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/AABB.h"
@@ -24,6 +25,7 @@
 class GfxDevice;
 class Mesh;
 class MeshVertexFormat;
+struct MeshAsyncUploadRecord;
 class MessageIdentifier;
 
 // Bits of Mesh::GetDirtyFlags.
@@ -267,9 +269,22 @@ public:
     // and marks the data dirty.
     void ReleaseDeviceBuffers();
     const MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
-    // Reads the vertex bytes named by the stored streaming location and uploads them. The bytes are
-    // read on the calling thread (this build has no asynchronous mesh upload; a warning says so once).
+    // Reads the vertex bytes named by the stored streaming location on the calling thread and
+    // uploads them: the path of meshes the asynchronous upload does not take (readable, kept or
+    // skinned vertices, formats the device converts) and of loads without an upload manager.
     void UploadStreamedDataNow();
+    // Queues the streamed vertex bytes' read and upload through the upload manager, the device
+    // buffers made here and filled by the upload callback; false (nothing changed) when the mesh
+    // takes the synchronous path.
+    bool StartAsyncUpload();
+    // Main thread: waits for a started asynchronous upload and takes its buffers (or logs the
+    // failed read); nothing without one. Draws and buffer changes call it first.
+    void FinishAsyncUpload();
+    // The started asynchronous upload's handle, else an empty one.
+    AsyncUploadRequestHandle GetAsyncUploadHandle() const;
+    // Names the file range the vertex bytes are read from on load and drops the CPU copy of them
+    // (the layout stays): the form of a mesh stored with streamed vertex data.
+    void SetStreamData(const StreamingInfo& info);
     // Null when the geometry passes the checks every reader applies (layout inside its streams and
     // bytes, whole indices, sub-meshes inside the index buffer, indices below the vertex count); else
     // the reason, for a log line.
@@ -331,5 +346,6 @@ private:
     dynamic_array<MeshCallbackUser*> m_CallbackUsers{kMemGeometry};
     int32_t m_OwnerFilterID = 0;
     StreamingInfo m_StreamData;
+    MeshAsyncUploadRecord* m_AsyncUpload = nullptr; // main thread; the callbacks see only the record
     float m_MeshMetrics[2] = {1.0f, 1.0f};
 };

@@ -123,6 +123,14 @@ bool MeshBuffers::IsEmpty() const
     return GetMemorySize() == 0 && m_IndexBuffer == nullptr && m_VertexBuffers[0] == nullptr;
 }
 
+void MeshBuffers::Adopt(GfxDevice& device, GfxBuffer* indexBuffer, GfxBuffer* const (&vertexBuffers)[kVertexStreamCount])
+{
+    ReleaseAll(device);
+    m_IndexBuffer = indexBuffer;
+    for (int32_t s = 0; s < kVertexStreamCount; ++s)
+        m_VertexBuffers[s] = vertexBuffers[s];
+}
+
 void MeshBuffers::Forget()
 {
     m_IndexBuffer = nullptr;

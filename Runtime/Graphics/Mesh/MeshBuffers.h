@@ -41,6 +41,8 @@ public:
     size_t GetMemorySize() const;
     // Drops the handles without releasing them (their device is gone).
     void Forget();
+    // Takes buffers made and filled elsewhere (the asynchronous upload), releasing those it held.
+    void Adopt(GfxDevice& device, GfxBuffer* indexBuffer, GfxBuffer* const (&vertexBuffers)[kVertexStreamCount]);
 
     GfxBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
     GfxBuffer* GetVertexBuffer(int32_t stream) const { return m_VertexBuffers[stream]; }

@@ -1,11 +1,13 @@
 // The mesh's device side: lazy upload of dirty vertex and index data into its buffers (quads and
 // strips turned into triangle lists for the device), the draw-time stream set, vertex declarations,
-// the script-visible upload that may drop the CPU copy, and the read of streamed vertex bytes.
+// the script-visible upload that may drop the CPU copy, and the streamed vertex bytes: read here, or
+// uploaded through the upload manager into buffers made here and taken once the upload finished.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -27,7 +29,15 @@ bool NeedsTriangulation(const SharedMeshData& data)
     return false;
 }
 
-bool g_ReportedSynchronousStreamRead = false;
+GfxBufferDesc MakeBufferDesc(uint64_t size, uint32_t target, uint32_t mode, uint32_t stride)
+{
+    GfxBufferDesc desc;
+    desc.size = static_cast<uint32_t>(size);
+    desc.target = target;
+    desc.mode = mode;
+    desc.stride = stride;
+    return desc;
+}
 } // namespace MeshUploadCpp
 
 void Mesh::TriangulateForGpu(dynamic_array<uint8_t>& indices)
@@ -81,6 +91,7 @@ void Mesh::UploadBuffers()
 void Mesh::UploadBuffers(GfxDevice& device)
 {
     using namespace MeshUploadCpp;
+    FinishAsyncUpload();
     const Vector3f& c = m_LocalAABB.m_Center;
     const float lengthSquared = c.x * c.x + c.y * c.y + c.z * c.z;
     if (!std::isfinite(lengthSquared))
@@ -130,11 +141,7 @@ void Mesh::UploadBuffers(GfxDevice& device)
                 m_Buffers.ReleaseVertexBuffer(device, s);
                 continue;
             }
-            GfxBufferDesc desc;
-            desc.size = static_cast<uint32_t>(size);
-            desc.target = kGfxBufferTargetVertex;
-            desc.mode = mode;
-            desc.stride = stream.stride;
+            const GfxBufferDesc desc = MakeBufferDesc(size, kGfxBufferTargetVertex, mode, stream.stride);
             m_Buffers.UpdateVertexBuffer(device, s, desc, vertices.GetData() + stream.offset, desc.size, GetName());
         }
         m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.m_Channels);
@@ -146,11 +153,8 @@ void Mesh::UploadBuffers(GfxDevice& device)
             m_Buffers.ReleaseIndexBuffer(device);
         else
         {
-            GfxBufferDesc desc;
-            desc.size = static_cast<uint32_t>(indices.size());
-            desc.target = kGfxBufferTargetIndex;
-            desc.mode = mode;
-            desc.stride = data->GetIndexSize();
+            const GfxBufferDesc desc =
+                MakeBufferDesc(indices.size(), kGfxBufferTargetIndex, mode, data->GetIndexSize());
             m_Buffers.UpdateIndexBuffer(device, desc, indices.data(), indices.size(), GetName());
         }
     }
@@ -178,6 +182,7 @@ GfxBuffer* Mesh::GetBlendShapeBuffer(GfxDevice& device)
 
 void Mesh::ReleaseDeviceBuffers()
 {
+    FinishAsyncUpload();
     if (m_BuffersDevice != nullptr)
     {
         m_Buffers.ReleaseAll(*m_BuffersDevice);
@@ -196,6 +201,7 @@ bool Mesh::GetVertexBufferStreams(MeshVertexStreams& out, const Mesh* second)
 bool Mesh::GetVertexBufferStreams(GfxDevice& device, MeshVertexStreams& out, const Mesh* second)
 {
     out = MeshVertexStreams{};
+    FinishAsyncUpload();
     if ((m_IsReadable || m_KeepVertices) && (m_DirtyFlags & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0)
         UploadBuffers(device);
     out.indexBuffer = m_Buffers.GetIndexBuffer();
@@ -270,13 +276,6 @@ void Mesh::MarkDynamic()
 
 void Mesh::UploadStreamedDataNow()
 {
-    using namespace MeshUploadCpp;
-    if (!g_ReportedSynchronousStreamRead)
-    {
-        g_ReportedSynchronousStreamRead = true;
-        WarningString("Meshes with streamed data are read and uploaded on the main thread: the asynchronous mesh "
-                      "upload is not available in this build.");
-    }
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     VertexData& vertices = m_SharedData->m_VertexData;
     QUARN_FAIL_RETURN_VOID_IF(!ReadStreamingInfoData(m_StreamData, bytes) || bytes.size() < vertices.GetDataSize(),
@@ -286,4 +285,107 @@ void Mesh::UploadStreamedDataNow()
     m_StreamData = StreamingInfo{};
     SetChannelsDirty(m_SharedData->m_VertexData.GetChannelMask(), true);
     UploadMeshData(!m_IsReadable);
+}
+
+bool Mesh::StartAsyncUpload()
+{
+    using namespace MeshUploadCpp;
+    FinishAsyncUpload(); // a reload while the last one is in flight
+    // Readable, kept or skinned vertices need the CPU copy the asynchronous path never builds.
+    if (m_AsyncUpload != nullptr || GetAsyncUploadManager() == nullptr || !IsGfxDevice() || m_IsReadable ||
+        m_KeepVertices || m_SharedData->HasBoneWeights())
+        return false;
+    const VertexData& layout = m_SharedData->m_VertexData;
+    VertexChannelFormats formats{};
+    uint32_t changed = 0;
+    SelectSupportedVertexFormats(GetGraphicsCaps(), layout, formats, changed);
+    if (changed != 0 || layout.GetDataSize() == 0 || layout.GetDataSize() > m_StreamData.size)
+        return false; // converted or refused on the synchronous path, which reports a short range
+    ReleaseDeviceBuffers();
+    ClearCaches();
+    GfxDevice& device = GetGfxDevice();
+    m_BuffersDevice = &device;
+    MeshAsyncUploadRecord& record = *MeshAsyncUpload::Acquire();
+    record.path = m_StreamData.path;
+    record.fileOffset = m_StreamData.offset;
+    record.readSize = static_cast<uint32_t>(layout.GetDataSize());
+    record.vertexCount = layout.GetVertexCount();
+    record.name = GetName();
+    const uint32_t mode = (m_DirtyFlags & kMeshDynamic) != 0 ? kGfxBufferModeDynamic : kGfxBufferModeImmutable;
+    for (int32_t s = 0; s < kVertexStreamCount; ++s)
+    {
+        record.streams[s] = layout.m_Streams[s];
+        const uint64_t size = static_cast<uint64_t>(record.vertexCount) * layout.m_Streams[s].stride;
+        if (layout.m_Streams[s].channelMask != 0 && size != 0)
+            record.vertexBuffers[s] =
+                device.CreateBuffer(MakeBufferDesc(size, kGfxBufferTargetVertex, mode, layout.m_Streams[s].stride));
+    }
+    if (NeedsTriangulation(*m_SharedData))
+    {
+        UnshareMeshData();
+        TriangulateForGpu(record.indices);
+    }
+    else
+        record.indices.assign(m_SharedData->m_IndexBuffer.begin(), m_SharedData->m_IndexBuffer.end());
+    if (!record.indices.empty() && record.indices.size() <= std::numeric_limits<uint32_t>::max())
+        record.indexBuffer = device.CreateBuffer(
+            MakeBufferDesc(record.indices.size(), kGfxBufferTargetIndex, mode, m_SharedData->GetIndexSize()));
+    m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(layout.m_Channels);
+    m_DirtyFlags &= static_cast<uint8_t>(~(kMeshVerticesDirty | kMeshIndicesDirty));
+    m_AsyncUpload = &record;
+    MeshAsyncUpload::Start(record);
+    return true;
+}
+
+void Mesh::FinishAsyncUpload()
+{
+    if (m_AsyncUpload == nullptr)
+        return;
+    const MeshAsyncUploadStatus status = MeshAsyncUpload::Wait(*m_AsyncUpload);
+    if (status == MeshAsyncUploadStatus::Pending)
+        return;
+    MeshAsyncUploadRecord* record = m_AsyncUpload;
+    m_AsyncUpload = nullptr;
+    if (m_BuffersDevice == nullptr)
+    {
+        MeshAsyncUpload::Release(record); // its buffers belonged to a device that is gone
+        return;
+    }
+    GfxDevice& device = *m_BuffersDevice;
+    if (status == MeshAsyncUploadStatus::Done)
+    {
+        m_Buffers.Adopt(device, record->indexBuffer, record->vertexBuffers);
+        m_StreamData = StreamingInfo{};
+        if (!m_KeepIndices)
+        {
+            UnshareMeshData();
+            m_SharedData->m_IndexBuffer.clear_dealloc();
+        }
+    }
+    else
+    {
+        for (GfxBuffer* buffer : record->vertexBuffers)
+            if (buffer != nullptr)
+                device.ReleaseBuffer(buffer);
+        if (record->indexBuffer != nullptr)
+            device.ReleaseBuffer(record->indexBuffer);
+        m_DirtyFlags |= kMeshVerticesDirty | kMeshIndicesDirty;
+    }
+    MeshAsyncUpload::Release(record);
+    QUARN_FAIL_RETURN_VOID_IF(status != MeshAsyncUploadStatus::Done, "Failed loading async data for mesh",
+                              GetInstanceID());
+}
+
+AsyncUploadRequestHandle Mesh::GetAsyncUploadHandle() const
+{
+    return m_AsyncUpload != nullptr ? m_AsyncUpload->handle : AsyncUploadRequestHandle{};
+}
+
+void Mesh::SetStreamData(const StreamingInfo& info)
+{
+    FinishAsyncUpload();
+    UnshareMeshData();
+    m_SharedData->m_VertexData.Deallocate();
+    m_StreamData = info;
+    SetChannelsDirty(m_SharedData->m_VertexData.GetChannelMask(), true);
 }

@@ -180,6 +180,24 @@ TEST_F(AsyncUploadManagerTest, ReadsNothingBeforeTheFirstUpdateWhenQueued)
     EXPECT_EQ(m_Manager.GetPendingCount(), 0);
 }
 
+// The frame step asks the device for an update while this count is above 0: a command whose read
+// finished is no longer pending but still waits for its upload callback.
+TEST_F(AsyncUploadManagerTest, CountsACommandUnfinishedUntilItsUploadRanWhenItsReadIsDone)
+{
+    Update();
+    Client client;
+    Client failing;
+    const AsyncUploadRequestHandle handle = Queue(client, "a.bundle", 0, 64);
+    Queue(failing, "missing.bundle", 0, 64);
+    EXPECT_EQ(m_Manager.GetUnfinishedCount(), 2);
+    m_Reader.CompleteAll();
+    EXPECT_EQ(m_Manager.GetPendingCount(), 0);
+    EXPECT_EQ(m_Manager.GetUnfinishedCount(), 1) << "read, its upload still to run; the failed read is finished";
+    Update();
+    EXPECT_TRUE(AsyncUploadManager::IsDone(handle));
+    EXPECT_EQ(m_Manager.GetUnfinishedCount(), 0);
+}
+
 TEST_F(AsyncUploadManagerTest, SkipsTheReadWhenTheReadSizeIsZero)
 {
     Update();

@@ -1,7 +1,7 @@
 // A mesh drawn for real: four coloured triangles (three in a triangle-list sub-mesh, one in a strip
 // sub-mesh drawn from its uploaded triangle list) in the OpenGL ES device's buffers on Mesa's
 // llvmpipe, bound through the mesh's cached declaration, drawn sub-mesh by sub-mesh with the mesh's
-// draw ranges and read back.
+// draw ranges and read back; the same mesh read from a file through the upload manager.
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -11,9 +11,15 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESFirstFrame.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Tests/TestFolders.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -48,10 +54,18 @@ protected:
     }
     void TearDown() override
     {
-        if (mesh != nullptr)
+        for (Mesh* made : {mesh, streamed})
+            if (made != nullptr)
+            {
+                made->ReleaseDeviceBuffers(); // while the device lives
+                DestroySingleObject(made);
+            }
+        if (m_Installed)
         {
-            mesh->ReleaseDeviceBuffers(); // while the device lives
-            DestroySingleObject(mesh);
+            if (m_MadeUploadManager)
+                CleanupAsyncUploadManager();
+            CleanupAsyncReadManager();
+            SetGfxDevice(nullptr);
         }
         if (device != nullptr && program != nullptr)
         {
@@ -68,6 +82,12 @@ protected:
     // The first frame's program: a flat vertex colour, or the tint where the colour's alpha is 0.
     bool BindProgram()
     {
+        if (program != nullptr) // a second draw of the test: made again for the fresh state
+        {
+            device->DestroyGpuProgram(program);
+            device->DestroyGpuProgramParams(record->params);
+            program = nullptr;
+        }
         record = std::make_unique<GpuProgramCreationRecord>();
         names = std::make_unique<dynamic_array<int32_t>>(kMemGfxDevice);
         record->shaderName = "MeshDraw";
@@ -102,7 +122,53 @@ protected:
         device->SetRasterState(device->CreateRasterState(raster));
     }
 
+    // The device as the main thread's, the reader and the upload manager running, as in the player.
+    void InstallUploads()
+    {
+        SetGfxDevice(device);
+        InitializeAsyncReadManager();
+        m_MadeUploadManager = GetAsyncUploadManager() == nullptr; // the runtime statics usually made it
+        InitializeAsyncUploadManager();
+        m_Installed = true;
+    }
+
+    // The mesh's sub-meshes drawn over the clear colour, and the frame read back.
+    std::vector<uint8_t> DrawMesh(Mesh& drawn)
+    {
+        device->InvalidateState();
+        if (!BindProgram())
+            return {};
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        device->SetViewport(RectInt{0, 0, kSize, kSize});
+        SetStates();
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        MeshVertexStreams streams;
+        if (!drawn.GetVertexBufferStreams(*device, streams) || streams.streamCount != 1)
+            return {};
+        const uint32_t channels = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color);
+        VertexDeclaration* declaration = drawn.GetVertexFormatForChannels(*device, channels);
+        if (declaration == nullptr)
+            return {};
+        for (int32_t s = 0; s < drawn.GetSubMeshCount(); ++s)
+        {
+            const SubMeshDrawRange range = drawn.GetSubMeshDrawRange(s, true); // strips from their triangle list
+            DrawBuffersRange draw;
+            draw.topology = range.topology;
+            draw.firstIndexByte = range.firstByte;
+            draw.indexCount = range.indexCount;
+            draw.baseVertex = range.baseVertex;
+            draw.firstVertex = range.firstVertex;
+            draw.vertexCount = range.vertexCount;
+            device->DrawBuffers(streams.indexBuffer, draw.topology, streams.vertexBuffers, streams.strides,
+                                streams.streamCount, &draw, 1, declaration);
+        }
+        return Read(0, 0, kSize, kSize);
+    }
+
     Mesh* mesh = nullptr;
+    Mesh* streamed = nullptr;
+    bool m_Installed = false;
+    bool m_MadeUploadManager = false;
     GpuProgram* program = nullptr;
     std::unique_ptr<GpuProgramCreationRecord> record;
     std::unique_ptr<dynamic_array<int32_t>> names;
@@ -113,63 +179,45 @@ struct Triangle
     float x, y; // centre in clip space
     ColorRGBA32 color;
 };
+const Triangle kTriangles[4] = {{-0.5f, -0.5f, {255, 0, 0, 255}},
+                                {0.5f, -0.5f, {0, 255, 0, 255}},
+                                {-0.5f, 0.5f, {0, 0, 255, 255}},
+                                {0.5f, 0.5f, {255, 255, 0, 255}}};
+
+// Four coloured triangles: three in a triangle-list sub-mesh, one in a strip sub-mesh.
+bool BuildTriangles(Mesh& built)
+{
+    std::vector<Vector3f> positions;
+    std::vector<ColorRGBA32> colors;
+    for (const Triangle& t : kTriangles)
+    {
+        positions.insert(positions.end(), {Vector3f(t.x - 0.3f, t.y - 0.3f, 0), Vector3f(t.x + 0.3f, t.y - 0.3f, 0),
+                                           Vector3f(t.x, t.y + 0.3f, 0)});
+        colors.insert(colors.end(), {t.color, t.color, t.color});
+    }
+    built.Reset();
+    built.SetVertices(positions.data(), positions.size());
+    if (!built.SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colors.data(),
+                          colors.size()))
+        return false;
+    built.SetSubMeshCount(2);
+    const uint32_t list[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const uint32_t strip[3] = {9, 10, 11}; // uploaded as its triangle list
+    return built.SetIndices(list, 9, 0, MeshTopology::Triangles) &&
+           built.SetIndices(strip, 3, 1, MeshTopology::TriangleStrip);
+}
 } // namespace MeshDrawGLESTestsCpp
 
 using namespace MeshDrawGLESTestsCpp;
 
 TEST_F(MeshDrawTest, FourColouredTrianglesShowTheirColoursAndTheClearColourAround)
 {
-    const Triangle triangles[4] = {{-0.5f, -0.5f, {255, 0, 0, 255}},
-                                   {0.5f, -0.5f, {0, 255, 0, 255}},
-                                   {-0.5f, 0.5f, {0, 0, 255, 255}},
-                                   {0.5f, 0.5f, {255, 255, 0, 255}}};
-    std::vector<Vector3f> positions;
-    std::vector<ColorRGBA32> colors;
-    for (const Triangle& t : triangles)
-    {
-        positions.insert(positions.end(), {Vector3f(t.x - 0.3f, t.y - 0.3f, 0), Vector3f(t.x + 0.3f, t.y - 0.3f, 0),
-                                           Vector3f(t.x, t.y + 0.3f, 0)});
-        colors.insert(colors.end(), {t.color, t.color, t.color});
-    }
     mesh = Object::Produce<Mesh>();
-    mesh->Reset();
-    mesh->SetVertices(positions.data(), positions.size());
-    ASSERT_TRUE(mesh->SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colors.data(),
-                                 colors.size()));
-    mesh->SetSubMeshCount(2);
-    const uint32_t list[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    const uint32_t strip[3] = {9, 10, 11}; // uploaded as its triangle list
-    ASSERT_TRUE(mesh->SetIndices(list, 9, 0, MeshTopology::Triangles));
-    ASSERT_TRUE(mesh->SetIndices(strip, 3, 1, MeshTopology::TriangleStrip));
-
-    device->InvalidateState();
-    ASSERT_TRUE(BindProgram());
-    Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
-    device->SetViewport(RectInt{0, 0, kSize, kSize});
-    SetStates();
-    device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
-    MeshVertexStreams streams;
-    ASSERT_TRUE(mesh->GetVertexBufferStreams(*device, streams));
-    ASSERT_EQ(streams.streamCount, 1);
-    const uint32_t channels = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color);
-    VertexDeclaration* declaration = mesh->GetVertexFormatForChannels(*device, channels);
-    ASSERT_NE(declaration, nullptr);
-    for (int32_t s = 0; s < mesh->GetSubMeshCount(); ++s)
-    {
-        const SubMeshDrawRange range = mesh->GetSubMeshDrawRange(s, true); // strips from their triangle list
-        DrawBuffersRange draw;
-        draw.topology = range.topology;
-        draw.firstIndexByte = range.firstByte;
-        draw.indexCount = range.indexCount;
-        draw.baseVertex = range.baseVertex;
-        draw.firstVertex = range.firstVertex;
-        draw.vertexCount = range.vertexCount;
-        device->DrawBuffers(streams.indexBuffer, draw.topology, streams.vertexBuffers, streams.strides,
-                            streams.streamCount, &draw, 1, declaration);
-    }
+    ASSERT_TRUE(BuildTriangles(*mesh));
+    const std::vector<uint8_t> frame = DrawMesh(*mesh);
+    ASSERT_FALSE(frame.empty());
     EXPECT_EQ(device->GetStats().drawCalls, 2u) << "one draw a sub-mesh";
-    const std::vector<uint8_t> frame = Read(0, 0, kSize, kSize);
-    for (const Triangle& t : triangles)
+    for (const Triangle& t : kTriangles)
     {
         SCOPED_TRACE(testing::Message() << "triangle at " << t.x << ", " << t.y);
         const int32_t px = static_cast<int32_t>((t.x * 0.5f + 0.5f) * kSize);
@@ -181,4 +229,93 @@ TEST_F(MeshDrawTest, FourColouredTrianglesShowTheirColoursAndTheClearColourAroun
     EXPECT_EQ(At(frame, 32, 32), 0x336699FFu) << "between the triangles: the clear colour";
     EXPECT_EQ(At(frame, 1, 62), 0x336699FFu);
     EXPECT_TRUE(device->GetApi().CheckErrors("mesh draw", __FILE__, __LINE__));
+}
+
+TEST_F(MeshDrawTest, StreamedMeshUploadedAsynchronouslyDrawsThePixelsOfOneUploadedOnTheMainThread)
+{
+    mesh = Object::Produce<Mesh>();
+    ASSERT_TRUE(BuildTriangles(*mesh));
+    const std::vector<uint8_t> synchronous = DrawMesh(*mesh);
+    ASSERT_FALSE(synchronous.empty());
+
+    // The same vertex bytes stored in a resource file behind 16 other bytes.
+    const ScopedTestFolder folder("mesh-async");
+    const std::string path = folder / "meshes.resS";
+    const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("sixteen  bytes. ", file);
+        std::fwrite(vertices.GetData(), 1, static_cast<size_t>(vertices.GetDataSize()), file);
+        std::fclose(file);
+    }
+    InstallUploads();
+    streamed = Object::Produce<Mesh>();
+    ASSERT_TRUE(BuildTriangles(*streamed));
+    streamed->SetIsReadable(false);
+    StreamingInfo where;
+    where.path.assign(path.c_str());
+    where.offset = 16;
+    where.size = static_cast<uint32_t>(vertices.GetDataSize());
+    streamed->SetStreamData(where);
+    ASSERT_EQ(streamed->GetSharedMeshData().m_VertexData.GetData(), nullptr);
+    streamed->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+    const AsyncUploadRequestHandle handle = GetAsyncUploadHandle(streamed);
+    ASSERT_TRUE(handle.IsValid()) << "the upload runs through the manager";
+    EXPECT_EQ(streamed->GetSharedMeshData().m_VertexData.GetData(), nullptr) << "no CPU copy is built";
+
+    const std::vector<uint8_t> asynchronous = DrawMesh(*streamed); // the draw waits for the upload
+    EXPECT_TRUE(AsyncUploadManager::IsDone(handle));
+    EXPECT_FALSE(GetAsyncUploadHandle(streamed).IsValid()) << "nothing pending once the buffers are taken";
+    ASSERT_EQ(asynchronous.size(), synchronous.size());
+    EXPECT_TRUE(asynchronous == synchronous) << "the same pixels as the mesh uploaded on the main thread";
+    EXPECT_TRUE(streamed->GetStreamData().path.empty());
+    EXPECT_EQ(streamed->GetSharedMeshData().GetIndexCount(), 0u) << "a mesh that is not readable keeps no indices";
+    EXPECT_FALSE(GetAsyncUploadHandle(nullptr).IsValid());
+    EXPECT_TRUE(device->GetApi().CheckErrors("asynchronous mesh draw", __FILE__, __LINE__));
+}
+
+TEST_F(MeshDrawTest, FailedStreamedReadLogsTheMeshAndLeavesItWithoutBuffers)
+{
+    const ScopedTestFolder folder("mesh-async-bad");
+    const std::string shortFile = folder / "short.resS";
+    {
+        FILE* file = std::fopen(shortFile.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("0123456789", file);
+        std::fclose(file);
+    }
+    struct Case
+    {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a missing file", folder / "missing.resS"},
+        {"a range beyond the end of the file", shortFile},
+    };
+    InstallUploads();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        streamed = Object::Produce<Mesh>();
+        ASSERT_TRUE(BuildTriangles(*streamed));
+        streamed->SetIsReadable(false);
+        StreamingInfo where;
+        where.path.assign(c.path.c_str());
+        where.size = static_cast<uint32_t>(streamed->GetSharedMeshData().m_VertexData.GetDataSize());
+        streamed->SetStreamData(where);
+        streamed->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+        ASSERT_TRUE(GetAsyncUploadHandle(streamed).IsValid());
+        LogCapture log;
+        MeshVertexStreams streams;
+        streamed->GetVertexBufferStreams(*device, streams);
+        EXPECT_TRUE(log.HasEntryContaining("Failed loading async data for mesh"));
+        EXPECT_EQ(streams.streamCount, 0) << "no buffers from a failed read";
+        EXPECT_TRUE(streamed->GetBuffers().IsEmpty());
+        EXPECT_FALSE(GetAsyncUploadHandle(streamed).IsValid());
+        DestroySingleObject(streamed);
+        streamed = nullptr;
+    }
+    EXPECT_EQ(GetAsyncUploadManager()->GetUnfinishedCount(), 0);
 }

@@ -1,0 +1,125 @@
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Threads/AtomicStack.h"
+
+namespace MeshAsyncUploadCpp
+{
+// Frees its records when the process ends, so that none shows as a leak.
+struct Pool
+{
+    AtomicStack stack;
+    std::atomic<int32_t> count{0};
+    ~Pool()
+    {
+        while (AtomicNode* node = stack.Pop())
+            QUARN_DELETE(reinterpret_cast<MeshAsyncUploadRecord*>(node), kMemGfxDevice);
+    }
+};
+
+Pool& GetPool()
+{
+    static Pool pool;
+    return pool;
+}
+
+JobFence OnRead(bool success, const AsyncUploadCallbackData& data)
+{
+    auto& record = *static_cast<MeshAsyncUploadRecord*>(data.userData);
+    if (!success)
+        record.status.store(MeshAsyncUploadStatus::Failed, std::memory_order_release);
+    return JobFence{};
+}
+
+// The device's thread: the bytes are still in the manager's ring until this returns.
+int32_t OnUpload(GfxDevice& device, const AsyncUploadCallbackData& data)
+{
+    auto& record = *static_cast<MeshAsyncUploadRecord*>(data.userData);
+    for (int32_t s = 0; s < kVertexStreamCount; ++s)
+    {
+        GfxBuffer* buffer = record.vertexBuffers[s];
+        if (buffer == nullptr)
+            continue;
+        const VertexStreamInfo& stream = record.streams[s];
+        device.SetBufferData(buffer, data.buffer + stream.offset,
+                             static_cast<size_t>(record.vertexCount) * stream.stride);
+        device.SetBufferName(buffer, record.name.c_str());
+    }
+    if (record.indexBuffer != nullptr)
+    {
+        device.SetBufferData(record.indexBuffer, record.indices.data(), record.indices.size());
+        device.SetBufferName(record.indexBuffer, record.name.c_str());
+    }
+    record.status.store(MeshAsyncUploadStatus::Done, std::memory_order_release);
+    return kAsyncUploadFinished;
+}
+} // namespace MeshAsyncUploadCpp
+
+MeshAsyncUploadRecord* MeshAsyncUpload::Acquire()
+{
+    using namespace MeshAsyncUploadCpp;
+    static_assert(offsetof(MeshAsyncUploadRecord, poolNode) == 0, "the pool links records by their first member");
+    Pool& pool = GetPool();
+    if (AtomicNode* node = pool.stack.Pop())
+    {
+        pool.count.fetch_sub(1, std::memory_order_relaxed);
+        return reinterpret_cast<MeshAsyncUploadRecord*>(node);
+    }
+    return QUARN_NEW(MeshAsyncUploadRecord, kMemGfxDevice);
+}
+
+void MeshAsyncUpload::Release(MeshAsyncUploadRecord* record)
+{
+    using namespace MeshAsyncUploadCpp;
+    if (record == nullptr)
+        return;
+    record->path.clear();
+    record->name.clear();
+    record->indices.clear_dealloc();
+    for (GfxBuffer*& buffer : record->vertexBuffers)
+        buffer = nullptr;
+    record->indexBuffer = nullptr;
+    record->status.store(MeshAsyncUploadStatus::Pending, std::memory_order_relaxed);
+    record->handle = AsyncUploadRequestHandle{};
+    Pool& pool = GetPool();
+    pool.stack.Push(&record->poolNode);
+    pool.count.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool MeshAsyncUpload::Start(MeshAsyncUploadRecord& record)
+{
+    using namespace MeshAsyncUploadCpp;
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (manager == nullptr)
+        return false;
+    record.status.store(MeshAsyncUploadStatus::Pending, std::memory_order_relaxed);
+    AsyncUploadCallbacks callbacks;
+    callbacks.read = &OnRead;
+    callbacks.upload = &OnUpload;
+    callbacks.userData = &record;
+    record.handle = manager->QueueUploadCommand(record.path.c_str(), record.fileOffset, record.readSize, 0, callbacks);
+    return true;
+}
+
+MeshAsyncUploadStatus MeshAsyncUpload::Wait(MeshAsyncUploadRecord& record)
+{
+    if (!AsyncUploadManager::IsDone(record.handle) && IsGfxDevice())
+    {
+        int32_t timeSlice = 0;
+        const AsyncUploadSettings settings = GetCurrentAsyncUploadSettings(timeSlice);
+        GetGfxDevice().WaitForAsyncUpload(reinterpret_cast<uintptr_t>(record.handle.command), record.handle.version,
+                                          settings);
+    }
+    if (!AsyncUploadManager::IsDone(record.handle))
+        return MeshAsyncUploadStatus::Pending; // no device to drive it: the callbacks may still run
+    const MeshAsyncUploadStatus status = record.status.load(std::memory_order_acquire);
+    // A handle that is done with no upload run means the read never produced bytes.
+    return status == MeshAsyncUploadStatus::Done ? status : MeshAsyncUploadStatus::Failed;
+}
+
+int32_t MeshAsyncUpload::GetPooledCount()
+{
+    return MeshAsyncUploadCpp::GetPool().count.load(std::memory_order_relaxed);
+}

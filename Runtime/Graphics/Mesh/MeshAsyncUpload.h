@@ -1,0 +1,57 @@
+#pragma once
+// A mesh's vertex bytes read straight from its resource file into device buffers through the upload
+// manager, without building the CPU copy first. The mesh makes the buffers on the main thread and
+// stages everything the callbacks need in a record; the read callback (reader thread) and the
+// upload callback (whichever thread owns the device then) touch only the record, and the mesh takes
+// the buffers from it on the main thread once the handle is done.
+//
+// Threads: Acquire, Release, Start and Wait on the main thread; records are pooled on a lock-free
+// stack; status is written before the command finishes and read after IsDone.
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/ThreadPrimitives/AtomicNode.h"
+
+#include <atomic>
+#include <cstdint>
+
+class GfxBuffer;
+
+enum class MeshAsyncUploadStatus : int32_t
+{
+    Pending = 0,
+    Done = 1,
+    Failed = 2,
+};
+
+struct MeshAsyncUploadRecord
+{
+    AtomicNode poolNode; // first member: the pool links records by it
+    core::string path{kMemGfxDevice};
+    uint32_t fileOffset = 0;
+    uint32_t readSize = 0;
+    VertexStreamInfo streams[kVertexStreamCount] = {};
+    uint32_t vertexCount = 0;
+    dynamic_array<uint8_t> indices{kMemGfxDevice}; // the index bytes as the device takes them
+    core::string name{kMemGfxDevice};
+    GfxBuffer* vertexBuffers[kVertexStreamCount] = {};
+    GfxBuffer* indexBuffer = nullptr;
+    std::atomic<MeshAsyncUploadStatus> status{MeshAsyncUploadStatus::Pending};
+    AsyncUploadRequestHandle handle;
+};
+
+namespace MeshAsyncUpload
+{
+// A cleared record from the pool (a new one when the pool is empty).
+MeshAsyncUploadRecord* Acquire();
+// Back to the pool; only once its handle is done (or it was never started).
+void Release(MeshAsyncUploadRecord* record);
+// Queues the read and upload; false (nothing queued) without a manager.
+bool Start(MeshAsyncUploadRecord& record);
+// Done or Failed, driving the device's update until the handle is done; Pending only without a
+// device (or its upload hooks), when the record must be kept.
+MeshAsyncUploadStatus Wait(MeshAsyncUploadRecord& record);
+// The pooled records, for tests.
+int32_t GetPooledCount();
+} // namespace MeshAsyncUpload
