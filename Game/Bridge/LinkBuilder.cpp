@@ -59,8 +59,8 @@ void LinkBuilder::Start()
     if (!controller)
         return;
     controller->slopeSettings = slopeSettings;
-    previousLinkType = LinkTypes::kRoad;
-    SetLinkType(LinkTypes::kRoad);
+    previousLinkType = LinkType::Road;
+    SetLinkType(LinkType::Road);
     // The bridge is about to be torn down: a drag in progress has nothing left to show.
     m_EndDrag = System::Action<>::Bind<&LinkBuilder::EndDrag>(this);
     controller->add_BridgeReset(m_EndDrag);
@@ -109,7 +109,7 @@ bool LinkBuilder::IsBuildingState()
     return LevelStates::IsBuilding(state);
 }
 
-void LinkBuilder::SetLinkType(int32_t type)
+void LinkBuilder::SetLinkType(LinkType type)
 {
     if (type == linkType)
         return;
@@ -125,15 +125,15 @@ void LinkBuilder::CycleLinkType()
 {
     const bool roadsAllowed = buildSettings && buildSettings->type2Allowed;
     const bool cablesAllowed = buildSettings && buildSettings->type3Allowed;
-    if ((linkType == LinkTypes::kNone || linkType == LinkTypes::kRope) && roadsAllowed)
-        SetLinkType(LinkTypes::kRoad);
-    else if (linkType == LinkTypes::kRoad && cablesAllowed)
-        SetLinkType(LinkTypes::kRope);
+    if ((linkType == LinkType::None || linkType == LinkType::Rope) && roadsAllowed)
+        SetLinkType(LinkType::Road);
+    else if (linkType == LinkType::Road && cablesAllowed)
+        SetLinkType(LinkType::Rope);
 }
 
 void LinkBuilder::EnterDragMode()
 {
-    if (linkType != LinkTypes::kNone)
+    if (linkType != LinkType::None)
         SetMode(kDragging);
     NotifyChanged();
 }
@@ -187,7 +187,7 @@ void LinkBuilder::BeginDrag(Ref<BridgeJoint> joint)
     NotifyChanged();
 }
 
-void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, int32_t type)
+void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, LinkType type)
 {
     if (!list)
     {
@@ -196,7 +196,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
         return;
     }
     list->Clear();
-    if (type != LinkTypes::kRoad || !controller || !joint)
+    if (type != LinkType::Road || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
     // The joint and the ends of its living links, gathered once: every joint of the bridge is tested
@@ -212,7 +212,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
     });
     // The walk takes a reference only to the joints it lists. A joint beyond a road's reach would be
     // refused for its length: it is passed over without the check.
-    const float reach = controller->GetMaxLength(2) + kBuilderLengthSlack + kCandidateReachMargin;
+    const float reach = controller->GetMaxLength(LinkType::Road) + kBuilderLengthSlack + kCandidateReachMargin;
     BridgeController::Joints& joints = *controller->joints;
     for (int32_t i = 0; i < joints.Count(); ++i)
     {
@@ -223,7 +223,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
         if (dx * dx + dy * dy > reach * reach ||
             std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
             continue;
-        if (controller->ValidateLink(2, nullptr, true, from, to) == 0)
+        if (controller->ValidateLink(LinkType::Road, nullptr, true, from, to) == 0)
             list->Add(other);
     }
 }
@@ -286,7 +286,7 @@ void LinkBuilder::UpdateDrag()
     const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == 0;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
     if (Ref<BridgeLink> preview =
-            controller->CreateLink(linkType, SegmentModes::kNotSet, {.preview = true, .invalid = !valid}, startPoint, endPoint))
+            controller->CreateLink(linkType, KolvaneProtocolBuffersModel::SegmentMode::NotSet, {.preview = true, .invalid = !valid}, startPoint, endPoint))
     {
         Ref<BridgeJoint> first = preview->GetJoint(0);
         endJoint = first == startJoint ? preview->GetJoint(1) : first;
@@ -342,7 +342,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
     {
         Ref<BridgeJoint> from = startJoint;
         controller->BeginUndoGroup(false);
-        placed = controller->CreateLink(linkType, SegmentModes::kNotSet, {.record = true}, startPoint, endPoint);
+        placed = controller->CreateLink(linkType, KolvaneProtocolBuffersModel::SegmentMode::NotSet, {.record = true}, startPoint, endPoint);
         OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
         if (ChainLinksEnabled() && chain && endCandidates)
         {
@@ -356,7 +356,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
                 const Vector2 next = (*reachable)[i]->GetPosition();
                 if (controller->ValidateLink(linkType, nullptr, false, next, end) != 0)
                     break;
-                controller->CreateLink(linkType, SegmentModes::kNotDrivable, {.record = true}, end, next);
+                controller->CreateLink(linkType, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, {.record = true}, end, next);
             }
         }
         controller->RaiseBridgeChanged(false);
