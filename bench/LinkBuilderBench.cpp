@@ -695,8 +695,8 @@ __attribute__((noinline)) void PeerStep(Scene& scene)
 
 __attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
 {
-    const int32_t result =
-        scene.controller->ValidateLink(Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), false, kDragStart, kDragEnds[0]);
+    const int32_t result = scene.controller->ValidateLink(Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), false,
+                                                          kDragStart, kDragEnds[0]);
     ScriptRuntime::DrainDeferredReleases();
     return result;
 }

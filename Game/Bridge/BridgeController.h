@@ -129,10 +129,12 @@ public:
     Ref<BridgeJoint> FindRealJointAt(Vector2 point);
     Ref<BridgeJoint> CreateJoint(bool preview, Vector2 point);
     // Editing: links.
-    Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview, bool record, bool takeMode,
-                               bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
-    Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview, bool record, bool takeMode, bool invalid,
-                              Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview,
+                               bool record, bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
+                               int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview,
+                              bool record, bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
+                              int64_t tagValue, int32_t tagExtra);
     // CreateLink's and PlaceLink's flags by name: a preview link, an undo record, the segment mode taken as
     // given (else decided from the slope), a preview that starts invalid.
     struct LinkFlags
@@ -142,14 +144,16 @@ public:
         bool takeMode = false;
         bool invalid = false;
     };
-    SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, LinkFlags flags, Vector2 pointA,
-                                             Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode,
+                                             LinkFlags flags, Vector2 pointA, Vector2 pointB, int64_t tagValue = 0,
+                                             int32_t tagExtra = 0)
     {
         return CreateLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
                           tagValue, tagExtra);
     }
-    SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, LinkFlags flags, Vector2 pointA,
-                                            Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode,
+                                            LinkFlags flags, Vector2 pointA, Vector2 pointB, int64_t tagValue = 0,
+                                            int32_t tagExtra = 0)
     {
         return PlaceLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
                          tagValue, tagExtra);
@@ -159,8 +163,10 @@ public:
     void SpawnJointEffect(Vector2 point);
     // Undo records into the open group (or as steps of their own): a link removed (undo makes it again
     // with its type and mode) and a link created (undo removes the link between its points).
-    void RecordLinkRemoved(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start, Vector2 end);
-    void RecordLinkCreated(KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start, Vector2 end, int64_t tagValue, int32_t tagExtra);
+    void RecordLinkRemoved(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start,
+                           Vector2 end);
+    void RecordLinkCreated(KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start, Vector2 end,
+                           int64_t tagValue, int32_t tagExtra);
     Ref<QuarnEngine::GameObject> SelectLinkPrefab(LinkType type, bool drivable, bool continues);
     bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
     // The depth of a link from its two points: a fixed draw of the engine's generator, which is left as it was.

@@ -223,9 +223,9 @@ Ref<BridgeLink> BridgeController::CreateLink(LinkType type, SegmentMode segmentM
     return link;
 }
 
-Ref<BridgeLink> BridgeController::PlaceLink(LinkType type, SegmentMode segmentMode, bool preview, bool record, bool takeMode,
-                                            bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue,
-                                            int32_t tagExtra)
+Ref<BridgeLink> BridgeController::PlaceLink(LinkType type, SegmentMode segmentMode, bool preview, bool record,
+                                            bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
+                                            int64_t tagValue, int32_t tagExtra)
 {
     Ref<BridgeLink> link =
         CreateLink(type, segmentMode, preview, record, takeMode, invalid, pointA, pointB, tagValue, tagExtra);
@@ -275,8 +275,8 @@ void BridgeController::RecordLinkCreated(SegmentMode segmentMode, Vector2 start,
 
 Ref<BridgeLink> BridgeController::CreateLinkFromSegment(Ref<PackedSegment> segment)
 {
-    return CreateLink(LinkTypes::FromKind(segment->GetKind()), SegmentModes::FromStored(segment->GetMode()), {.takeMode = true}, segment->GetStart(),
-                      segment->GetEnd());
+    return CreateLink(LinkTypes::FromKind(segment->GetKind()), SegmentModes::FromStored(segment->GetMode()),
+                      {.takeMode = true}, segment->GetStart(), segment->GetEnd());
 }
 
 void BridgeController::RemoveLink(Ref<BridgeLink> link, bool record)

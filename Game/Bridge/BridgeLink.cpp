@@ -124,8 +124,7 @@ void BridgeLink::ClearRuntimeFields()
 }
 
 void BridgeLink::Initialize(Brenvik::LinkType type, Ref<BridgeJoint> joint0, Ref<BridgeJoint> joint1,
-                            KolvaneProtocolBuffersModel::SegmentMode mode,
-                            bool isPreview, bool startsInvalid)
+                            KolvaneProtocolBuffersModel::SegmentMode mode, bool isPreview, bool startsInvalid)
 {
     PrepareChange();
     preview = isPreview;

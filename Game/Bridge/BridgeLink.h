@@ -35,9 +35,8 @@ public:
 
     // Set-up by the controller: type 1 becomes type 2 (with a message); joints stored and attached; the
     // link registered in the controller's list of its kind.
-    void Initialize(Brenvik::LinkType type, Ref<BridgeJoint> joint0, Ref<BridgeJoint> joint1, KolvaneProtocolBuffersModel::SegmentMode mode,
-                    bool isPreview,
-                    bool startsInvalid);
+    void Initialize(Brenvik::LinkType type, Ref<BridgeJoint> joint0, Ref<BridgeJoint> joint1,
+                    KolvaneProtocolBuffersModel::SegmentMode mode, bool isPreview, bool startsInvalid);
     void ElementInitialize() override;
     void ElementDeinitialize() override;
     int32_t GetElementKind() override { return kLinkKind; }

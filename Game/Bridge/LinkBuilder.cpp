@@ -24,6 +24,7 @@
 
 namespace Brenvik
 {
+using KolvaneProtocolBuffersModel::SegmentMode;
 using QuarnEngine::Object;
 using QuarnEngine::Vector3;
 
@@ -285,8 +286,8 @@ void LinkBuilder::UpdateDrag()
         endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
     const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == 0;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
-    if (Ref<BridgeLink> preview =
-            controller->CreateLink(linkType, KolvaneProtocolBuffersModel::SegmentMode::NotSet, {.preview = true, .invalid = !valid}, startPoint, endPoint))
+    if (Ref<BridgeLink> preview = controller->CreateLink(linkType, SegmentMode::NotSet,
+                                                         {.preview = true, .invalid = !valid}, startPoint, endPoint))
     {
         Ref<BridgeJoint> first = preview->GetJoint(0);
         endJoint = first == startJoint ? preview->GetJoint(1) : first;
@@ -342,7 +343,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
     {
         Ref<BridgeJoint> from = startJoint;
         controller->BeginUndoGroup(false);
-        placed = controller->CreateLink(linkType, KolvaneProtocolBuffersModel::SegmentMode::NotSet, {.record = true}, startPoint, endPoint);
+        placed = controller->CreateLink(linkType, SegmentMode::NotSet, {.record = true}, startPoint, endPoint);
         OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
         if (ChainLinksEnabled() && chain && endCandidates)
         {
@@ -356,7 +357,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
                 const Vector2 next = (*reachable)[i]->GetPosition();
                 if (controller->ValidateLink(linkType, nullptr, false, next, end) != 0)
                     break;
-                controller->CreateLink(linkType, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, {.record = true}, end, next);
+                controller->CreateLink(linkType, SegmentMode::NotDrivable, {.record = true}, end, next);
             }
         }
         controller->RaiseBridgeChanged(false);

@@ -180,8 +180,10 @@ TEST_F(BridgeLinkTest, CostRoundsThenCutsToFifty)
 {
     MakeBridgeScene();
     m_Controller->type2Settings->pricePerLength = 100.0f;
-    EXPECT_EQ(Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{2.3f, 0.0f})->GetCost(), 300) << "round(330), cut to 300";
-    EXPECT_EQ(Link(Brenvik::LinkType::Rope, Vector2{0.0f, 2.0f}, Vector2{0.9f, 2.0f})->GetCost(), 250) << "150 x 1.9 = 285";
+    EXPECT_EQ(Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{2.3f, 0.0f})->GetCost(), 300)
+        << "round(330), cut to 300";
+    EXPECT_EQ(Link(Brenvik::LinkType::Rope, Vector2{0.0f, 2.0f}, Vector2{0.9f, 2.0f})->GetCost(), 250)
+        << "150 x 1.9 = 285";
 }
 
 TEST_F(BridgeLinkTest, BadInputLogsAndGivesZeroForce)
@@ -201,8 +203,8 @@ TEST_F(BridgeLinkTest, BadInputLogsAndGivesZeroForce)
 
     Ref<QuarnEngine::GameObject> bare = Make("bare");
     Ref<BridgeLink> lonely = bare->AddComponent<BridgeLink>();
-    lonely->Initialize(Brenvik::LinkType::Road, Ref<BridgeJoint>(), Ref<BridgeJoint>(), KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
-                       false);
+    lonely->Initialize(Brenvik::LinkType::Road, Ref<BridgeJoint>(), Ref<BridgeJoint>(),
+                       KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false, false);
     EXPECT_EQ(CountLogged("missing a joint"), 1);
     EXPECT_EQ(lonely->ComputeSpringForce(), Vector2{});
     EXPECT_FALSE(lonely->ToSegment());

@@ -86,8 +86,10 @@ TEST_F(BridgeRemovalTest, ClearBridgeIsUndoneAndClearPreviewLeavesTheRealBridge)
     m_Controller->add_BridgeReset(System::Action<>::FromLambda([&resets] { ++resets; }));
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true, false, true, false, Vector2{4, 0}, Vector2{6, 0}, 0, 0);
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true, false, true, false, Vector2{6, 0}, Vector2{8, 0}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
+                             false, true, false, Vector2{4, 0}, Vector2{6, 0}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
+                             false, true, false, Vector2{6, 0}, Vector2{8, 0}, 0, 0);
     ASSERT_EQ(m_Controller->get_PreviewLinkCount(), 2);
     ASSERT_EQ(m_Controller->previewJoints->Count(), 2) << "(4, 0) is a real joint";
     m_Controller->ClearPreview();

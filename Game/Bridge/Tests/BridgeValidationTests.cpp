@@ -49,7 +49,8 @@ TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGrou
 {
     MakeLevel();
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{4, 0});
-    Link(Brenvik::LinkType::Road, Vector2{1, 5}, Vector2{1, 5}); // degenerate: both ends on one joint (logged as zero length)
+    Link(Brenvik::LinkType::Road, Vector2{1, 5},
+         Vector2{1, 5}); // degenerate: both ends on one joint (logged as zero length)
     Box(Vector2{10, 0}, true);
     Box(Vector2{10, 4}, false); // not the level's ground
     struct Case
@@ -68,7 +69,8 @@ TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGrou
     {
         SCOPED_TRACE(testing::Message() << c.type << " (" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y
                                         << ")");
-        EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkTypes::FromKind(c.type), Ref<BridgeLink>(), false, c.a, c.b), c.result);
+        EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkTypes::FromKind(c.type), Ref<BridgeLink>(), false, c.a, c.b),
+                  c.result);
     }
     Ref<BridgeLink> existing = (*m_Controller->links)[0];
     EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}), 0)
@@ -119,7 +121,9 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
                     const int32_t expected = answer(start, stop);
                     crossing += expected == BridgeController::kLinkCrosses;
                     ++checked;
-                    ASSERT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, start, stop), expected)
+                    ASSERT_EQ(
+                        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, start, stop),
+                        expected)
                         << "(" << start.x << "," << start.y << ")-(" << stop.x << "," << stop.y << ") at " << degrees;
                 }
     }
@@ -129,9 +133,12 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
 TEST_F(BridgeValidationTest, PreviewLinksBlockOnlyWhenIncluded)
 {
     MakeLevel();
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true, false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}), 0);
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}), 5);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
+                             false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}), 0);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}), 5);
 }
 
 TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
@@ -139,14 +146,18 @@ TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
     MakeLevel();
     m_Controller->maxLinkCount = 2;
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
     Ref<Brenvik::SelectionMode> mode = Make("selection")->AddComponent<Brenvik::SelectionMode>();
     mode->set_Active(true);
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
     mode->set_Active(false);
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
 }
 
 TEST_F(BridgeValidationTest, NearestJointAndLinkKeepTheFirstOfEqualDistancesWithinTheLimit)

@@ -173,7 +173,8 @@ TEST_F(LinkBuilderTest, CandidatesAreTheJointsARoadReachesValidly)
     MakeBuilderScene();
     Ref<BridgeJoint> start = Joint(Vector2{0, 0});
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{0, 2});
-    Link(Brenvik::LinkType::Road, Vector2{-1, 0.2f}, Vector2{-3, 0.2f}); // along the way to (-4, 0), within the crossing distance
+    Link(Brenvik::LinkType::Road, Vector2{-1, 0.2f},
+         Vector2{-3, 0.2f}); // along the way to (-4, 0), within the crossing distance
     struct Case
     {
         Vector2 joint;

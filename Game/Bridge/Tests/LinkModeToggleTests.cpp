@@ -46,7 +46,8 @@ public:
     int m_Toggled = 0;
 };
 
-Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, Brenvik::LinkType type, KolvaneProtocolBuffersModel::SegmentMode mode)
+Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, Brenvik::LinkType type,
+                       KolvaneProtocolBuffersModel::SegmentMode mode)
 {
     return controller.CreateLink(type, mode, false, false, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
 }
@@ -84,7 +85,8 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
     {
         SCOPED_TRACE(c.what);
         m_Controller->ClearBridge();
-        Placed(*m_Controller, Brenvik::LinkTypes::FromKind(c.type), KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
+        Placed(*m_Controller, Brenvik::LinkTypes::FromKind(c.type),
+               KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
         m_Broadcaster->ChangeState(c.state, true);
         m_Flag->isSet = c.flag;
         if (c.gateClosed)

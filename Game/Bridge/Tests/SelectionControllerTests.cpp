@@ -51,8 +51,9 @@ std::string Describe(const std::vector<LinkShape>& shapes)
 {
     std::string text;
     for (const LinkShape& s : shapes)
-        text += std::to_string(Brenvik::LinkTypes::ToKind(s.type)) + (s.drivable ? "d " : "s ") + std::to_string(s.a.x) + "," +
-                std::to_string(s.a.y) + "-" + std::to_string(s.b.x) + "," + std::to_string(s.b.y) + "; ";
+        text += std::to_string(Brenvik::LinkTypes::ToKind(s.type)) + (s.drivable ? "d " : "s ") +
+                std::to_string(s.a.x) + "," + std::to_string(s.a.y) + "-" + std::to_string(s.b.x) + "," +
+                std::to_string(s.b.y) + "; ";
     return text;
 }
 
@@ -98,8 +99,8 @@ public:
 
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
-        m_Controller->CreateLink(Brenvik::LinkType::Road, Brenvik::SegmentModes::Of(drivableFirstLink), false, false, true, false, Vector2{0, 0},
-                                 Vector2{2, 0}, 0, 0);
+        m_Controller->CreateLink(Brenvik::LinkType::Road, Brenvik::SegmentModes::Of(drivableFirstLink), false, false,
+                                 true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
         Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
         m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);
@@ -181,7 +182,8 @@ public:
     int m_Updates = 0;
 };
 
-const std::vector<LinkShape> kBefore = {{Brenvik::LinkType::Road, false, {0, 0}, {2, 0}}, {Brenvik::LinkType::Road, false, {2, 0}, {4, 0}}};
+const std::vector<LinkShape> kBefore = {{Brenvik::LinkType::Road, false, {0, 0}, {2, 0}},
+                                        {Brenvik::LinkType::Road, false, {2, 0}, {4, 0}}};
 } // namespace
 
 TEST_F(SelectionControllerTest, ReleaseBeforeTheDragThresholdRestoresJointAndLinks)
@@ -292,8 +294,9 @@ TEST_F(SelectionControllerTest, ACommitRebuildsDrivableLinksFirstAndOneUndoResto
     DragTo(Vector2{2, -0.5f});
     Release(Vector2{2, -0.5f});
     EXPECT_FALSE(Moving());
-    const std::vector<LinkShape> after = {
-        {Brenvik::LinkType::Road, true, {0, 0}, {2, -0.5f}}, {Brenvik::LinkType::Road, false, {2, -0.5f}, {2, 2}}, {Brenvik::LinkType::Road, false, {2, -0.5f}, {4, 0}}};
+    const std::vector<LinkShape> after = {{Brenvik::LinkType::Road, true, {0, 0}, {2, -0.5f}},
+                                          {Brenvik::LinkType::Road, false, {2, -0.5f}, {2, 2}},
+                                          {Brenvik::LinkType::Road, false, {2, -0.5f}, {4, 0}}};
     std::vector<LinkShape> expected = after;
     expected[1].type = Brenvik::LinkType::Rope;
     EXPECT_EQ(Shapes(), expected) << Describe(Shapes());
