@@ -114,7 +114,7 @@ void LinkBuilder::SetLinkType(LinkType type)
 {
     if (type == linkType)
         return;
-    SetMode(kIdle);
+    SetMode(LinkBuildMode::Idle);
     previousLinkType = linkType;
     linkType = type;
     NotifyChanged();
@@ -135,11 +135,11 @@ void LinkBuilder::CycleLinkType()
 void LinkBuilder::EnterDragMode()
 {
     if (linkType != LinkType::None)
-        SetMode(kDragging);
+        SetMode(LinkBuildMode::Dragging);
     NotifyChanged();
 }
 
-void LinkBuilder::SetMode(int32_t newMode)
+void LinkBuilder::SetMode(LinkBuildMode newMode)
 {
     if (newMode == mode)
         return;
@@ -147,18 +147,18 @@ void LinkBuilder::SetMode(int32_t newMode)
     mode = newMode;
     OnModeEntered(newMode);
     if (controller)
-        controller->dragging = newMode == kDragging;
+        controller->dragging = newMode == LinkBuildMode::Dragging;
 }
 
-void LinkBuilder::OnModeLeft(int32_t oldMode)
+void LinkBuilder::OnModeLeft(LinkBuildMode oldMode)
 {
-    if (oldMode == kDragging)
+    if (oldMode == LinkBuildMode::Dragging)
         ClearPreview();
 }
 
-void LinkBuilder::OnModeEntered(int32_t newMode)
+void LinkBuilder::OnModeEntered(LinkBuildMode newMode)
 {
-    if (newMode != kDragging)
+    if (newMode != LinkBuildMode::Dragging)
         return;
     // The same point again would be skipped by SetStart: the preview is rebuilt from scratch here.
     startPoint = endPoint = startPoint;
@@ -167,14 +167,14 @@ void LinkBuilder::OnModeEntered(int32_t newMode)
 
 void LinkBuilder::EndDrag()
 {
-    if (mode == kDragging)
-        SetMode(kIdle);
+    if (mode == LinkBuildMode::Dragging)
+        SetMode(LinkBuildMode::Idle);
     NotifyChanged();
 }
 
 void LinkBuilder::BeginDrag(Ref<BridgeJoint> joint)
 {
-    if (mode != kIdle || !IsBuildingState() || !joint)
+    if (mode != LinkBuildMode::Idle || !IsBuildingState() || !joint)
         return;
     if (DragStarted)
         DragStarted->Invoke();
@@ -270,7 +270,7 @@ void LinkBuilder::UpdateDrag()
     ClearPreview();
     if (controller)
         controller->RaiseBridgeChanged(false);
-    if (mode != kDragging || !controller)
+    if (mode != LinkBuildMode::Dragging || !controller)
         return;
     if (BridgeController::PointsCoincide(startPoint, endPoint))
     {
@@ -363,7 +363,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
         controller->RaiseBridgeChanged(false);
         controller->EndUndoGroup();
         ClearPreview();
-        SetMode(kIdle);
+        SetMode(LinkBuildMode::Idle);
         startJoint = from;
         if (LinksPlaced)
             LinksPlaced->Invoke();
@@ -384,7 +384,7 @@ void LinkBuilder::DeleteElement(Ref<BridgeElement> element, Vector2 position, bo
 {
     if (!IsBuildingState() || !element || !element->get_isActiveAndEnabled())
         return;
-    if (mode == kDragging)
+    if (mode == LinkBuildMode::Dragging)
         EndDrag();
     if (!element->get_IsAlive() || !controller)
         return;

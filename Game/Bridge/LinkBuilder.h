@@ -31,6 +31,13 @@ namespace Session
 class SelectionController;
 }
 
+// Whether the builder is dragging a link out from its start joint.
+enum class LinkBuildMode : int32_t
+{
+    Idle = 0,
+    Dragging = 1,
+};
+
 class LinkBuilder final : public StateListenerBehaviour
 {
     SCRIPT_CLASS(LinkBuilder, StateListenerBehaviour)
@@ -42,8 +49,6 @@ public:
 
     static constexpr float kGridStep = 0.5f;
     static constexpr float kPickDistance = 0.49f;
-    static constexpr int32_t kIdle = 0;
-    static constexpr int32_t kDragging = 1;
 
     void Ctor();
 
@@ -60,18 +65,18 @@ public:
     Vector2 GetEndPoint() { return endPoint; }
     bool IsEndCandidate(Ref<BridgeJoint> joint);
     bool IsBuildingState();
-    bool IsDragging() { return mode == kDragging && IsBuildingState(); }
+    bool IsDragging() { return mode == LinkBuildMode::Dragging && IsBuildingState(); }
     LinkType GetLinkType() { return linkType; }
     LinkType GetPreviousLinkType() { return previousLinkType; }
-    int32_t GetMode() { return mode; }
+    LinkBuildMode GetMode() { return mode; }
 
     void SetLinkType(LinkType type);
     // Roads (2) go to cables (3) and cables and type 0 back to roads, each only when allowed.
     void CycleLinkType();
     void EnterDragMode();
-    void SetMode(int32_t newMode);
-    void OnModeLeft(int32_t oldMode);
-    void OnModeEntered(int32_t newMode);
+    void SetMode(LinkBuildMode newMode);
+    void OnModeLeft(LinkBuildMode oldMode);
+    void OnModeEntered(LinkBuildMode newMode);
     void BeginDrag(Ref<BridgeJoint> joint);
     void EndDrag();
     void SetStart(Vector2 point);
@@ -120,7 +125,7 @@ public:
     // The scene's selection: cleared whenever the drag changes.
     Ref<Session::SelectionController> selection;
     bool warnedNoJoints = false;
-    int32_t mode = kIdle;
+    LinkBuildMode mode = LinkBuildMode::Idle;
     LinkType linkType = LinkType::None;
     LinkType previousLinkType = LinkType::None;
     Ref<SlopeSettings> slopeSettings;
@@ -131,3 +136,5 @@ private:
     Ref<System::Action<>> m_EndDrag;
 };
 } // namespace Brenvik
+
+SCRIPT_ENUM(Brenvik::LinkBuildMode)

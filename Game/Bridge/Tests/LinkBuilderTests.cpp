@@ -32,6 +32,9 @@ static_assert(std::is_same_v<decltype(std::declval<LinkBuilder&>().GetLinkType()
 static_assert(std::is_same_v<decltype(std::declval<LinkBuilder&>().GetPreviousLinkType()), LinkType>);
 static_assert(std::is_same_v<decltype(LinkBuilder::linkType), LinkType>);
 static_assert(!std::is_invocable_v<decltype(&LinkBuilder::SetLinkType), LinkBuilder&, int32_t>);
+static_assert(TypedEnum<Brenvik::LinkBuildMode>);
+static_assert(std::is_same_v<decltype(std::declval<LinkBuilder&>().GetMode()), Brenvik::LinkBuildMode>);
+static_assert(!std::is_invocable_v<decltype(&LinkBuilder::SetMode), LinkBuilder&, int32_t>);
 static_assert(std::is_same_v<decltype(LinkBuilder::LinkTypeChanged), ScriptRuntime::Ref<System::Action<LinkType>>>);
 static_assert(std::is_same_v<decltype(std::declval<Brenvik::LinkStressTint&>().get_LinkType()), LinkType>);
 static_assert(std::is_same_v<decltype(Brenvik::LinkInfo::type), LinkType>);
@@ -78,7 +81,7 @@ TEST_F(LinkBuilderTest, DragShowsOnePreviewLinkRebuiltAtEachGridStep)
     }
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
     m_Controller->BridgeReset->Invoke();
-    EXPECT_EQ(m_Builder->GetMode(), LinkBuilder::kIdle) << "a bridge reset ends the drag";
+    EXPECT_EQ(m_Builder->GetMode(), Brenvik::LinkBuildMode::Idle) << "a bridge reset ends the drag";
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
 }
 
@@ -95,7 +98,7 @@ TEST_F(LinkBuilderTest, ReleasePlacesTheLinkInOneUndoGroup)
     EXPECT_EQ(end->GetPosition(), (Vector2{2, 0})) << "the finger snaps to the grid";
     EXPECT_EQ(m_Controller->get_LinkCount(), 1);
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
-    EXPECT_EQ(m_Builder->GetMode(), LinkBuilder::kIdle);
+    EXPECT_EQ(m_Builder->GetMode(), Brenvik::LinkBuildMode::Idle);
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
     m_Controller->Undo();
