@@ -120,8 +120,8 @@ __attribute__((noinline)) size_t PeerLoad(Scene& scene)
 
 __attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
 {
-    const int32_t result =
-        scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
+    const int32_t result = scene.controller->ValidateLink(Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), true,
+                                                          kCandidateA, kCandidateB);
     ScriptRuntime::DrainDeferredReleases();
     return result;
 }

@@ -280,7 +280,8 @@ struct Scene
         for (int i = kAnchorSpacing; i < kJointCount - 1; i += kAnchorSpacing)
             controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink(2, 1, false, false, true, false, Vector2{kLinkLength * i, 0.0f},
+            controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::Drivable, false,
+                                   false, true, false, Vector2{kLinkLength * i, 0.0f},
                                    Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
         for (int i = 0; i < kVehicleCount; ++i)
             level.vehicles.push_back(

@@ -58,7 +58,8 @@ struct GameBridge
         for (int i = 0; i < kJointCount; i += kAnchorSpacing)
             controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink(2, 2, false, false, true, false, Vector2{kLinkLength * i, 0.0f},
+            controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                   false, false, true, false, Vector2{kLinkLength * i, 0.0f},
                                    Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
         stepper->ResetSimulation(true);
         controller->StartSimulation();

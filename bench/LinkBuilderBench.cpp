@@ -502,7 +502,7 @@ struct Scene
             if (a == index.at(controller->FindRealJointAt(kMovedJoint).Get()) ||
                 b == index.at(controller->FindRealJointAt(kMovedJoint).Get()))
                 peer.movedLinks.push_back(i);
-            peer.links.push_back(Peer::Link{a, b, link->LinkType, link->IsDrivable});
+            peer.links.push_back(Peer::Link{a, b, Brenvik::LinkTypes::ToKind(link->LinkType), link->IsDrivable});
             peer.lengthUnit = link->lengthUnit;
             peer.lengthDivisor = link->lengthDivisor;
         }
@@ -523,9 +523,9 @@ struct Scene
         peer.world = owner->get_World()->GetNative();
         for (const Ref<Brenvik::FarseerRigidbody>& body : level.ground)
             peer.ground.insert(body->get_body()->GetNative());
-        peer.linkType = builder->GetLinkType();
-        peer.maxLength = controller->GetMaxLength(peer.linkType);
-        peer.massPerLength = controller->GetMassPerLength(peer.linkType);
+        peer.linkType = Brenvik::LinkTypes::ToKind(builder->GetLinkType());
+        peer.maxLength = controller->GetMaxLength(builder->GetLinkType());
+        peer.massPerLength = controller->GetMassPerLength(builder->GetLinkType());
         peer.slopeLimit = controller->slopeSettings->slopeLimit;
         peer.bendLimit = controller->slopeSettings->bendLimit;
         peer.minPlacementMove = controller->minPlacementMove;
@@ -695,8 +695,8 @@ __attribute__((noinline)) void PeerStep(Scene& scene)
 
 __attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
 {
-    const int32_t result =
-        scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), false, kDragStart, kDragEnds[0]);
+    const int32_t result = scene.controller->ValidateLink(Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), false,
+                                                          kDragStart, kDragEnds[0]);
     ScriptRuntime::DrainDeferredReleases();
     return result;
 }

@@ -298,14 +298,14 @@ void BridgeController::UnregisterSimulatedObject(Ref<SimulatedObject> simulated)
     simulatedObjects->Remove(simulated);
 }
 
-Ref<LinkTypeSettings> BridgeController::GetTypeSettings(int32_t type)
+Ref<LinkTypeSettings> BridgeController::GetTypeSettings(LinkType type)
 {
-    return type == LinkTypes::kRoad ? type2Settings : type == LinkTypes::kRope ? type3Settings : type1Settings;
+    return type == LinkType::Road ? type2Settings : type == LinkType::Rope ? type3Settings : type1Settings;
 }
 
-float BridgeController::GetPricePerLength(int32_t type)
+float BridgeController::GetPricePerLength(LinkType type)
 {
-    return type >= LinkTypes::kBeam && type <= LinkTypes::kRope ? GetTypeSettings(type)->pricePerLength : 0.0f;
+    return LinkTypes::IsBuildable(type) ? GetTypeSettings(type)->pricePerLength : 0.0f;
 }
 
 int32_t BridgeController::GetQualityTier()

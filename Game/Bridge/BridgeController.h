@@ -103,13 +103,13 @@ public:
     bool LinksMayBreak() { return simulating && linksCanBreak; }
 
     // The type's block: type 2 and 3 their own, every other type the first.
-    Ref<LinkTypeSettings> GetTypeSettings(int32_t type);
-    float GetStiffness(int32_t type) { return GetTypeSettings(type)->stiffness; }
-    float GetMaxForce(int32_t type) { return GetTypeSettings(type)->maxForce; }
-    float GetMassPerLength(int32_t type) { return GetTypeSettings(type)->massPerLength; }
-    float GetMaxLength(int32_t type) { return GetTypeSettings(type)->maxLength; }
+    Ref<LinkTypeSettings> GetTypeSettings(LinkType type);
+    float GetStiffness(LinkType type) { return GetTypeSettings(type)->stiffness; }
+    float GetMaxForce(LinkType type) { return GetTypeSettings(type)->maxForce; }
+    float GetMassPerLength(LinkType type) { return GetTypeSettings(type)->massPerLength; }
+    float GetMaxLength(LinkType type) { return GetTypeSettings(type)->maxLength; }
     // Type 1 the first block's price, 2 and 3 their own, type 0 (and others) nothing.
-    float GetPricePerLength(int32_t type);
+    float GetPricePerLength(LinkType type);
 
     // Quality: the tier is the current level's index among the four tier names (0 when it is none).
     static int32_t GetQualityTier();
@@ -129,10 +129,12 @@ public:
     Ref<BridgeJoint> FindRealJointAt(Vector2 point);
     Ref<BridgeJoint> CreateJoint(bool preview, Vector2 point);
     // Editing: links.
-    Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
-                               bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
-    Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode, bool invalid,
-                              Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview,
+                               bool record, bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
+                               int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview,
+                              bool record, bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
+                              int64_t tagValue, int32_t tagExtra);
     // CreateLink's and PlaceLink's flags by name: a preview link, an undo record, the segment mode taken as
     // given (else decided from the slope), a preview that starts invalid.
     struct LinkFlags
@@ -142,14 +144,16 @@ public:
         bool takeMode = false;
         bool invalid = false;
     };
-    SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
-                                             Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode,
+                                             LinkFlags flags, Vector2 pointA, Vector2 pointB, int64_t tagValue = 0,
+                                             int32_t tagExtra = 0)
     {
         return CreateLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
                           tagValue, tagExtra);
     }
-    SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, LinkFlags flags, Vector2 pointA,
-                                            Vector2 pointB, int64_t tagValue = 0, int32_t tagExtra = 0)
+    SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode,
+                                            LinkFlags flags, Vector2 pointA, Vector2 pointB, int64_t tagValue = 0,
+                                            int32_t tagExtra = 0)
     {
         return PlaceLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
                          tagValue, tagExtra);
@@ -159,9 +163,11 @@ public:
     void SpawnJointEffect(Vector2 point);
     // Undo records into the open group (or as steps of their own): a link removed (undo makes it again
     // with its type and mode) and a link created (undo removes the link between its points).
-    void RecordLinkRemoved(int32_t type, int32_t segmentMode, Vector2 start, Vector2 end);
-    void RecordLinkCreated(int32_t segmentMode, Vector2 start, Vector2 end, int64_t tagValue, int32_t tagExtra);
-    Ref<QuarnEngine::GameObject> SelectLinkPrefab(int32_t type, bool drivable, bool continues);
+    void RecordLinkRemoved(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start,
+                           Vector2 end);
+    void RecordLinkCreated(KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start, Vector2 end,
+                           int64_t tagValue, int32_t tagExtra);
+    Ref<QuarnEngine::GameObject> SelectLinkPrefab(LinkType type, bool drivable, bool continues);
     bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
     // The depth of a link from its two points: a fixed draw of the engine's generator, which is left as it was.
     static float DepthOffset(Vector2 start, Vector2 end);
@@ -181,7 +187,7 @@ public:
     void StopSimulation();
     // Real links and joints (without preview); frozen while simulating.
     int32_t ComputeCost();
-    float LinkForce(int32_t type, float restLength, float currentLength);
+    float LinkForce(LinkType type, float restLength, float currentLength);
     void LimitBodySpeed(Ref<FarseerRigidbody> body);
     void Blast(Vector2 center, float radius);
 
@@ -190,8 +196,8 @@ public:
     static constexpr int32_t kLinkBadLength = 1;
     static constexpr int32_t kLinkLimitReached = 3;
     static constexpr int32_t kLinkCrosses = 5;
-    int32_t ValidateLink(int32_t type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA, Vector2 pointB);
-    bool IsWithinLength(int32_t type, float length);
+    int32_t ValidateLink(LinkType type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA, Vector2 pointB);
+    bool IsWithinLength(LinkType type, float length);
     bool LinkLimitReached();
     static bool SegmentCrossesLevel(Vector2 a, Vector2 b);
     static bool IsLevelCollider(Ref<FarseerCollider> collider);
@@ -232,7 +238,7 @@ public:
     static int32_t CompareSegments(Ref<KolvaneProtocolBuffersModel::PackedSegment> a,
                                    Ref<KolvaneProtocolBuffersModel::PackedSegment> b);
     static bool SegmentOnBaseline(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
-    static bool IsType1Or2(int32_t type) { return LinkTypes::IsRigid(type); }
+    static bool IsType1Or2(LinkType type) { return LinkTypes::IsRigid(type); }
     // Cost of the real elements (and the preview ones), each link counted by type; frozen while simulating.
     int32_t ComputeCost(Ref<LinkTypeCounter> counter);
     int32_t ComputeCostWithPreview(Ref<LinkTypeCounter> counter);

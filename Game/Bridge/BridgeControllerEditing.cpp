@@ -62,6 +62,7 @@ QuarnEngine::Vector3 WorldOf(Vector2 model)
 } // namespace BridgeControllerEditingDetail
 using namespace BridgeControllerEditingDetail;
 using KolvaneProtocolBuffersModel::PackedSegment;
+using KolvaneProtocolBuffersModel::SegmentMode;
 using KolvaneProtocolBuffersModel::Vector2Message;
 using QuarnEngine::GameObject;
 using QuarnEngine::Object;
@@ -148,12 +149,12 @@ float BridgeController::DepthOffset(Vector2 start, Vector2 end)
     return offset * kDepthSpread;
 }
 
-Ref<GameObject> BridgeController::SelectLinkPrefab(int32_t type, bool drivable, bool continues)
+Ref<GameObject> BridgeController::SelectLinkPrefab(LinkType type, bool drivable, bool continues)
 {
     int32_t slot;
-    if (type == LinkTypes::kRope)
+    if (type == LinkType::Rope)
         slot = kRope;
-    else if (type == LinkTypes::kRoad)
+    else if (type == LinkType::Road)
         slot = drivable ? kBeamDrivable : continues ? kBeamContinuing : kBeam;
     else
         slot = drivable ? kPlainDrivable : continues ? kPlainContinuing : kPlain;
@@ -162,16 +163,17 @@ Ref<GameObject> BridgeController::SelectLinkPrefab(int32_t type, bool drivable, 
 
 bool BridgeController::DecideDrivable(Ref<PackedSegment> segment)
 {
-    if (segment->GetMode() != SegmentModes::kNotSet)
-        return segment->GetMode() == SegmentModes::kDrivable;
-    const int32_t type = segment->GetKind();
+    const SegmentMode mode = SegmentModes::FromStored(segment->GetMode());
+    if (mode != SegmentMode::NotSet)
+        return mode == SegmentMode::Drivable;
+    const LinkType type = LinkTypes::FromKind(segment->GetKind());
     if (!LinkTypes::IsRigid(type) || !slopeSettings)
         return false;
     return LevelGeometry::IsDrivableSlope(segment, Ref<BridgeController>(this), slopeSettings->slopeLimit,
                                           slopeSettings->bendLimit);
 }
 
-Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, bool preview, bool record,
+Ref<BridgeLink> BridgeController::CreateLink(LinkType type, SegmentMode segmentMode, bool preview, bool record,
                                              bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
                                              int64_t tagValue, int32_t tagExtra)
 {
@@ -187,9 +189,10 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
     if (!second)
         second = FindJointAt(true, preview, Ref<BridgeJoint>(), end);
     Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>(
-        type, Vector2Message::FromVector(start.x, start.y), Vector2Message::FromVector(end.x, end.y), segmentMode);
-    const bool drivable = takeMode ? segmentMode == SegmentModes::kDrivable : DecideDrivable(segment);
-    segment->SetMode(drivable ? SegmentModes::kDrivable : SegmentModes::kNotDrivable);
+        LinkTypes::ToKind(type), Vector2Message::FromVector(start.x, start.y), Vector2Message::FromVector(end.x, end.y),
+        SegmentModes::ToStored(segmentMode));
+    const bool drivable = takeMode ? segmentMode == SegmentMode::Drivable : DecideDrivable(segment);
+    segment->SetMode(SegmentModes::ToStored(SegmentModes::Of(drivable)));
     Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, links));
     if (!prefab || !first || !second)
     {
@@ -220,9 +223,9 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
     return link;
 }
 
-Ref<BridgeLink> BridgeController::PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
-                                            bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue,
-                                            int32_t tagExtra)
+Ref<BridgeLink> BridgeController::PlaceLink(LinkType type, SegmentMode segmentMode, bool preview, bool record,
+                                            bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
+                                            int64_t tagValue, int32_t tagExtra)
 {
     Ref<BridgeLink> link =
         CreateLink(type, segmentMode, preview, record, takeMode, invalid, pointA, pointB, tagValue, tagExtra);
@@ -236,7 +239,7 @@ void BridgeController::SpawnJointEffect(Vector2 point)
         Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(point), QuarnEngine::Quaternion::get_identity());
 }
 
-void BridgeController::RecordLinkRemoved(int32_t type, int32_t segmentMode, Vector2 start, Vector2 end)
+void BridgeController::RecordLinkRemoved(LinkType type, SegmentMode segmentMode, Vector2 start, Vector2 end)
 {
     if (!undoHistory)
         return;
@@ -252,7 +255,7 @@ void BridgeController::RecordLinkRemoved(int32_t type, int32_t segmentMode, Vect
     undoHistory->Push(entry);
 }
 
-void BridgeController::RecordLinkCreated(int32_t segmentMode, Vector2 start, Vector2 end, int64_t tagValue,
+void BridgeController::RecordLinkCreated(SegmentMode segmentMode, Vector2 start, Vector2 end, int64_t tagValue,
                                          int32_t tagExtra)
 {
     if (!undoHistory)
@@ -272,8 +275,8 @@ void BridgeController::RecordLinkCreated(int32_t segmentMode, Vector2 start, Vec
 
 Ref<BridgeLink> BridgeController::CreateLinkFromSegment(Ref<PackedSegment> segment)
 {
-    return CreateLink(segment->GetKind(), segment->GetMode(), {.takeMode = true}, segment->GetStart(),
-                      segment->GetEnd());
+    return CreateLink(LinkTypes::FromKind(segment->GetKind()), SegmentModes::FromStored(segment->GetMode()),
+                      {.takeMode = true}, segment->GetStart(), segment->GetEnd());
 }
 
 void BridgeController::RemoveLink(Ref<BridgeLink> link, bool record)

@@ -16,12 +16,12 @@ namespace Brenvik
 {
 using QuarnEngine::Object;
 
-float BridgeController::LinkForce(int32_t type, float restLength, float currentLength)
+float BridgeController::LinkForce(LinkType type, float restLength, float currentLength)
 {
     const float d = restLength - currentLength;
     if (std::fabs(d) < forceDeadZone)
         return 0.0f;
-    if (type == LinkTypes::kRope && d > 0.0f) // a rope has no strength in compression
+    if (type == LinkType::Rope && d > 0.0f) // a rope has no strength in compression
         return 0.0f;
     const float sign = d > 0.0f ? 1.0f : -1.0f;
     return std::sqrt(std::fabs(d)) * GetStiffness(type) * sign * 0.1f;

@@ -209,7 +209,7 @@ Vector2 BridgeJoint::ComputeStep(ScriptRuntime::Out<Vector2> velocity)
             continue;
         const Vector2 u = link->JointForceOn(this);
         // A slack rope neither pulls nor damps.
-        if (link->LinkType == LinkTypes::kRope && u.x == 0.0f && u.y == 0.0f)
+        if (link->LinkType == LinkType::Rope && u.x == 0.0f && u.y == 0.0f)
             continue;
         BridgeJoint* other = link->JointAt(1 - record.endIndex);
         const Vector2 w = other != nullptr ? other->GetVelocity() : Vector2{};

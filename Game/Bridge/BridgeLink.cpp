@@ -103,7 +103,7 @@ void BridgeLink::ClearRuntimeFields()
     surfaceSettings = nullptr;
     IsBroken = false;
     IsDrivable = false;
-    LinkType = 0;
+    LinkType = Brenvik::LinkType::None;
     xScale = 0.0f;
     quantisedLength = 0.0f;
     joints = Joints::New(2);
@@ -123,15 +123,15 @@ void BridgeLink::ClearRuntimeFields()
     controller = nullptr;
 }
 
-void BridgeLink::Initialize(int32_t type, Ref<BridgeJoint> joint0, Ref<BridgeJoint> joint1, int32_t mode,
-                            bool isPreview, bool startsInvalid)
+void BridgeLink::Initialize(Brenvik::LinkType type, Ref<BridgeJoint> joint0, Ref<BridgeJoint> joint1,
+                            KolvaneProtocolBuffersModel::SegmentMode mode, bool isPreview, bool startsInvalid)
 {
     PrepareChange();
     preview = isPreview;
-    if (type == LinkTypes::kBeam)
+    if (type == LinkType::Beam)
     {
         QuarnEngine::Debug::Log(LinkText("A link of type 1 is built as type 2"), Ref<QuarnEngine::Object>(this));
-        type = LinkTypes::kRoad;
+        type = LinkType::Road;
     }
     LinkType = type;
     useSecondPrefabSet = HasController() ? controller->useSecondPrefabSet : true;
@@ -147,7 +147,7 @@ void BridgeLink::Initialize(int32_t type, Ref<BridgeJoint> joint0, Ref<BridgeJoi
         joint1->AttachLink(Ref<BridgeLink>(this), 1);
     if (HasController())
         controller->RegisterLink(Ref<BridgeLink>(this));
-    IsDrivable = mode == SegmentModes::kDrivable;
+    IsDrivable = mode == KolvaneProtocolBuffersModel::SegmentMode::Drivable;
     isValid = preview ? !startsInvalid : true;
     SetLayer(false);
     const float maxForce = HasController() ? controller->GetMaxForce(type) : 0.0f;
@@ -423,8 +423,9 @@ Ref<PackedSegment> BridgeLink::ToSegment()
     }
     const Vector2 start = GridPosition(0);
     const Vector2 end = GridPosition(1);
-    return ScriptRuntime::New<PackedSegment>(LinkType, Vector2Message::FromVector(start.x, start.y),
-                                             Vector2Message::FromVector(end.x, end.y), SegmentModes::Of(IsDrivable));
+    return ScriptRuntime::New<PackedSegment>(LinkTypes::ToKind(LinkType), Vector2Message::FromVector(start.x, start.y),
+                                             Vector2Message::FromVector(end.x, end.y),
+                                             SegmentModes::ToStored(SegmentModes::Of(IsDrivable)));
 }
 
 Vector2 BridgeLink::ComputeSpringForce()
@@ -441,7 +442,7 @@ Vector2 BridgeLink::ComputeSpringForce()
     const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     if (length == 0.0f)
     {
-        if (LinkType != LinkTypes::kRope)
+        if (LinkType != LinkType::Rope)
             QuarnEngine::Debug::LogError(LinkText("A link has zero length"), Ref<QuarnEngine::Object>(this));
         return Vector2{};
     }
@@ -509,7 +510,7 @@ void BridgeLink::UpdateStress()
 
 int32_t BridgeLink::GetCost()
 {
-    if (!HasController() || LinkType < LinkTypes::kBeam || LinkType > LinkTypes::kRope)
+    if (!HasController() || !LinkTypes::IsBuildable(LinkType))
         return 0;
     const int32_t rounded =
         QuarnEngine::Mathf::RoundToInt(controller->GetPricePerLength(LinkType) * (restLength + 1.0f));

@@ -5,6 +5,7 @@
 // smoothed stress passes 1; a broken link is a free dynamic body that falls. Model units (half world
 // units); angles in degrees. Main thread only.
 #include "Game/Bridge/BridgeElement.h"
+#include "Game/Bridge/LinkTypes.h"
 #include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Contact.h"
@@ -34,8 +35,8 @@ public:
 
     // Set-up by the controller: type 1 becomes type 2 (with a message); joints stored and attached; the
     // link registered in the controller's list of its kind.
-    void Initialize(int32_t type, Ref<BridgeJoint> joint0, Ref<BridgeJoint> joint1, int32_t mode, bool isPreview,
-                    bool startsInvalid);
+    void Initialize(Brenvik::LinkType type, Ref<BridgeJoint> joint0, Ref<BridgeJoint> joint1,
+                    KolvaneProtocolBuffersModel::SegmentMode mode, bool isPreview, bool startsInvalid);
     void ElementInitialize() override;
     void ElementDeinitialize() override;
     int32_t GetElementKind() override { return kLinkKind; }
@@ -105,7 +106,7 @@ public:
     Ref<VehicleSurfaceSettings> surfaceSettings;
     bool IsBroken = false;
     bool IsDrivable = false;
-    int32_t LinkType = 0;
+    Brenvik::LinkType LinkType = Brenvik::LinkType::None;
     float xScale = 1.0f;
     float quantisedLength = 0.0f;
     Ref<System::Array<BridgeJoint>> joints;

@@ -24,11 +24,11 @@ namespace Brenvik
 namespace BridgeModelDetail
 {
 constexpr float kNegligibleOffset = 0.001f;
-constexpr int32_t kDrivableMode = 1;
 } // namespace BridgeModelDetail
 using namespace BridgeModelDetail;
 using KolvaneProtocolBuffersModel::BridgeModelMessage;
 using KolvaneProtocolBuffersModel::PackedSegment;
+using KolvaneProtocolBuffersModel::SegmentMode;
 using KolvaneProtocolBuffersModel::ShiftState;
 using QuarnEngine::Object;
 using Segments = System::Collections::Generic::List<PackedSegment>;
@@ -105,10 +105,10 @@ void BridgeController::LoadBridge(Ref<BridgeModelMessage> model)
     for (const Ref<PackedSegment>& segment : sorted)
         segments.Add(segment);
     for (const Ref<PackedSegment>& segment : sorted)
-        if (segment->GetMode() == kDrivableMode)
+        if (SegmentModes::FromStored(segment->GetMode()) == SegmentMode::Drivable)
             CreateLinkFromSegment(segment);
     for (const Ref<PackedSegment>& segment : sorted)
-        if (segment->GetMode() != kDrivableMode)
+        if (SegmentModes::FromStored(segment->GetMode()) != SegmentMode::Drivable)
             CreateLinkFromSegment(segment);
     RaiseBridgeChanged(true);
 }

@@ -110,7 +110,7 @@ Ref<Element> Nearest(System::Collections::Generic::List<Element>& list, Vector2 
 using namespace BridgeValidationDetail;
 using QuarnEngine::Object;
 
-int32_t BridgeController::ValidateLink(int32_t type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA,
+int32_t BridgeController::ValidateLink(LinkType type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA,
                                        Vector2 pointB)
 {
     const float length = (pointB - pointA).get_magnitude();
@@ -173,7 +173,7 @@ bool BridgeController::AnyLinkCrosses(Links& list, const BridgeLink* exclude, Ve
     return false;
 }
 
-bool BridgeController::IsWithinLength(int32_t type, float length)
+bool BridgeController::IsWithinLength(LinkType type, float length)
 {
     return length <= GetMaxLength(type) + kLengthTolerance;
 }

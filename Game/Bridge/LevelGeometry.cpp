@@ -55,7 +55,8 @@ bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment,
 {
     const Vector2 start = segment->GetStart();
     const Vector2 end = segment->GetEnd();
-    const int32_t kind = segment->GetKind() == LinkTypes::kBeam ? LinkTypes::kRoad : segment->GetKind(); // beams are built as roads
+    const LinkType stored = LinkTypes::FromKind(segment->GetKind());
+    const LinkType kind = stored == LinkType::Beam ? LinkType::Road : stored; // beams are built as roads
     // Asked for every link made, over every link: the walk takes no references.
     for (int32_t i = 0; i < links->Count(); ++i)
     {

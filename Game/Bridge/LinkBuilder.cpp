@@ -24,6 +24,7 @@
 
 namespace Brenvik
 {
+using KolvaneProtocolBuffersModel::SegmentMode;
 using QuarnEngine::Object;
 using QuarnEngine::Vector3;
 
@@ -59,8 +60,8 @@ void LinkBuilder::Start()
     if (!controller)
         return;
     controller->slopeSettings = slopeSettings;
-    previousLinkType = LinkTypes::kRoad;
-    SetLinkType(LinkTypes::kRoad);
+    previousLinkType = LinkType::Road;
+    SetLinkType(LinkType::Road);
     // The bridge is about to be torn down: a drag in progress has nothing left to show.
     m_EndDrag = System::Action<>::Bind<&LinkBuilder::EndDrag>(this);
     controller->add_BridgeReset(m_EndDrag);
@@ -109,11 +110,11 @@ bool LinkBuilder::IsBuildingState()
     return LevelStates::IsBuilding(state);
 }
 
-void LinkBuilder::SetLinkType(int32_t type)
+void LinkBuilder::SetLinkType(LinkType type)
 {
     if (type == linkType)
         return;
-    SetMode(kIdle);
+    SetMode(LinkBuildMode::Idle);
     previousLinkType = linkType;
     linkType = type;
     NotifyChanged();
@@ -125,20 +126,20 @@ void LinkBuilder::CycleLinkType()
 {
     const bool roadsAllowed = buildSettings && buildSettings->type2Allowed;
     const bool cablesAllowed = buildSettings && buildSettings->type3Allowed;
-    if ((linkType == LinkTypes::kNone || linkType == LinkTypes::kRope) && roadsAllowed)
-        SetLinkType(LinkTypes::kRoad);
-    else if (linkType == LinkTypes::kRoad && cablesAllowed)
-        SetLinkType(LinkTypes::kRope);
+    if ((linkType == LinkType::None || linkType == LinkType::Rope) && roadsAllowed)
+        SetLinkType(LinkType::Road);
+    else if (linkType == LinkType::Road && cablesAllowed)
+        SetLinkType(LinkType::Rope);
 }
 
 void LinkBuilder::EnterDragMode()
 {
-    if (linkType != LinkTypes::kNone)
-        SetMode(kDragging);
+    if (linkType != LinkType::None)
+        SetMode(LinkBuildMode::Dragging);
     NotifyChanged();
 }
 
-void LinkBuilder::SetMode(int32_t newMode)
+void LinkBuilder::SetMode(LinkBuildMode newMode)
 {
     if (newMode == mode)
         return;
@@ -146,18 +147,18 @@ void LinkBuilder::SetMode(int32_t newMode)
     mode = newMode;
     OnModeEntered(newMode);
     if (controller)
-        controller->dragging = newMode == kDragging;
+        controller->dragging = newMode == LinkBuildMode::Dragging;
 }
 
-void LinkBuilder::OnModeLeft(int32_t oldMode)
+void LinkBuilder::OnModeLeft(LinkBuildMode oldMode)
 {
-    if (oldMode == kDragging)
+    if (oldMode == LinkBuildMode::Dragging)
         ClearPreview();
 }
 
-void LinkBuilder::OnModeEntered(int32_t newMode)
+void LinkBuilder::OnModeEntered(LinkBuildMode newMode)
 {
-    if (newMode != kDragging)
+    if (newMode != LinkBuildMode::Dragging)
         return;
     // The same point again would be skipped by SetStart: the preview is rebuilt from scratch here.
     startPoint = endPoint = startPoint;
@@ -166,14 +167,14 @@ void LinkBuilder::OnModeEntered(int32_t newMode)
 
 void LinkBuilder::EndDrag()
 {
-    if (mode == kDragging)
-        SetMode(kIdle);
+    if (mode == LinkBuildMode::Dragging)
+        SetMode(LinkBuildMode::Idle);
     NotifyChanged();
 }
 
 void LinkBuilder::BeginDrag(Ref<BridgeJoint> joint)
 {
-    if (mode != kIdle || !IsBuildingState() || !joint)
+    if (mode != LinkBuildMode::Idle || !IsBuildingState() || !joint)
         return;
     if (DragStarted)
         DragStarted->Invoke();
@@ -187,7 +188,7 @@ void LinkBuilder::BeginDrag(Ref<BridgeJoint> joint)
     NotifyChanged();
 }
 
-void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, int32_t type)
+void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, LinkType type)
 {
     if (!list)
     {
@@ -196,7 +197,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
         return;
     }
     list->Clear();
-    if (type != LinkTypes::kRoad || !controller || !joint)
+    if (type != LinkType::Road || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
     // The joint and the ends of its living links, gathered once: every joint of the bridge is tested
@@ -212,7 +213,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
     });
     // The walk takes a reference only to the joints it lists. A joint beyond a road's reach would be
     // refused for its length: it is passed over without the check.
-    const float reach = controller->GetMaxLength(2) + kBuilderLengthSlack + kCandidateReachMargin;
+    const float reach = controller->GetMaxLength(LinkType::Road) + kBuilderLengthSlack + kCandidateReachMargin;
     BridgeController::Joints& joints = *controller->joints;
     for (int32_t i = 0; i < joints.Count(); ++i)
     {
@@ -223,7 +224,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
         if (dx * dx + dy * dy > reach * reach ||
             std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
             continue;
-        if (controller->ValidateLink(2, nullptr, true, from, to) == 0)
+        if (controller->ValidateLink(LinkType::Road, nullptr, true, from, to) == 0)
             list->Add(other);
     }
 }
@@ -269,7 +270,7 @@ void LinkBuilder::UpdateDrag()
     ClearPreview();
     if (controller)
         controller->RaiseBridgeChanged(false);
-    if (mode != kDragging || !controller)
+    if (mode != LinkBuildMode::Dragging || !controller)
         return;
     if (BridgeController::PointsCoincide(startPoint, endPoint))
     {
@@ -285,8 +286,8 @@ void LinkBuilder::UpdateDrag()
         endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
     const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == 0;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
-    if (Ref<BridgeLink> preview =
-            controller->CreateLink(linkType, SegmentModes::kNotSet, {.preview = true, .invalid = !valid}, startPoint, endPoint))
+    if (Ref<BridgeLink> preview = controller->CreateLink(linkType, SegmentMode::NotSet,
+                                                         {.preview = true, .invalid = !valid}, startPoint, endPoint))
     {
         Ref<BridgeJoint> first = preview->GetJoint(0);
         endJoint = first == startJoint ? preview->GetJoint(1) : first;
@@ -342,7 +343,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
     {
         Ref<BridgeJoint> from = startJoint;
         controller->BeginUndoGroup(false);
-        placed = controller->CreateLink(linkType, SegmentModes::kNotSet, {.record = true}, startPoint, endPoint);
+        placed = controller->CreateLink(linkType, SegmentMode::NotSet, {.record = true}, startPoint, endPoint);
         OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
         if (ChainLinksEnabled() && chain && endCandidates)
         {
@@ -356,13 +357,13 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
                 const Vector2 next = (*reachable)[i]->GetPosition();
                 if (controller->ValidateLink(linkType, nullptr, false, next, end) != 0)
                     break;
-                controller->CreateLink(linkType, SegmentModes::kNotDrivable, {.record = true}, end, next);
+                controller->CreateLink(linkType, SegmentMode::NotDrivable, {.record = true}, end, next);
             }
         }
         controller->RaiseBridgeChanged(false);
         controller->EndUndoGroup();
         ClearPreview();
-        SetMode(kIdle);
+        SetMode(LinkBuildMode::Idle);
         startJoint = from;
         if (LinksPlaced)
             LinksPlaced->Invoke();
@@ -383,7 +384,7 @@ void LinkBuilder::DeleteElement(Ref<BridgeElement> element, Vector2 position, bo
 {
     if (!IsBuildingState() || !element || !element->get_isActiveAndEnabled())
         return;
-    if (mode == kDragging)
+    if (mode == LinkBuildMode::Dragging)
         EndDrag();
     if (!element->get_IsAlive() || !controller)
         return;

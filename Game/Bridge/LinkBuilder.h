@@ -4,6 +4,7 @@
 // release places the real link in one undo group, optionally followed by a chain of links from its end
 // to every joint still reachable. Points are model units (half world units); the grid step is 0.5.
 // Main thread only.
+#include "Game/Bridge/LinkTypes.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Vector2.h"
@@ -30,6 +31,13 @@ namespace Session
 class SelectionController;
 }
 
+// Whether the builder is dragging a link out from its start joint.
+enum class LinkBuildMode : int32_t
+{
+    Idle = 0,
+    Dragging = 1,
+};
+
 class LinkBuilder final : public StateListenerBehaviour
 {
     SCRIPT_CLASS(LinkBuilder, StateListenerBehaviour)
@@ -41,8 +49,6 @@ public:
 
     static constexpr float kGridStep = 0.5f;
     static constexpr float kPickDistance = 0.49f;
-    static constexpr int32_t kIdle = 0;
-    static constexpr int32_t kDragging = 1;
 
     void Ctor();
 
@@ -59,18 +65,18 @@ public:
     Vector2 GetEndPoint() { return endPoint; }
     bool IsEndCandidate(Ref<BridgeJoint> joint);
     bool IsBuildingState();
-    bool IsDragging() { return mode == kDragging && IsBuildingState(); }
-    int32_t GetLinkType() { return linkType; }
-    int32_t GetPreviousLinkType() { return previousLinkType; }
-    int32_t GetMode() { return mode; }
+    bool IsDragging() { return mode == LinkBuildMode::Dragging && IsBuildingState(); }
+    LinkType GetLinkType() { return linkType; }
+    LinkType GetPreviousLinkType() { return previousLinkType; }
+    LinkBuildMode GetMode() { return mode; }
 
-    void SetLinkType(int32_t type);
+    void SetLinkType(LinkType type);
     // Roads (2) go to cables (3) and cables and type 0 back to roads, each only when allowed.
     void CycleLinkType();
     void EnterDragMode();
-    void SetMode(int32_t newMode);
-    void OnModeLeft(int32_t oldMode);
-    void OnModeEntered(int32_t newMode);
+    void SetMode(LinkBuildMode newMode);
+    void OnModeLeft(LinkBuildMode oldMode);
+    void OnModeEntered(LinkBuildMode newMode);
     void BeginDrag(Ref<BridgeJoint> joint);
     void EndDrag();
     void SetStart(Vector2 point);
@@ -83,7 +89,7 @@ public:
     void DeleteElement(Ref<BridgeElement> element, Vector2 position, bool record);
     void ClearPreview();
     void UpdateDrag();
-    void CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, int32_t type);
+    void CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, LinkType type);
     // The grid corner around the target (or a real joint near it) within reach of the start whose
     // direction is closest to the target's; (0, 0) when none is within reach.
     Vector2 FindBestGridPoint(Vector2 start, Vector2 target);
@@ -104,7 +110,7 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kDeleteSound = "link_delete";
 
     SCRIPT_EVENT(DragStarted, System::Action<>)
-    SCRIPT_EVENT(LinkTypeChanged, System::Action<int32_t>)
+    SCRIPT_EVENT(LinkTypeChanged, System::Action<LinkType>)
     Ref<BridgeJoint> startJoint;
     Ref<BridgeJoint> endJoint;
     Vector2 startPoint{};
@@ -119,9 +125,9 @@ public:
     // The scene's selection: cleared whenever the drag changes.
     Ref<Session::SelectionController> selection;
     bool warnedNoJoints = false;
-    int32_t mode = kIdle;
-    int32_t linkType = 0;
-    int32_t previousLinkType = 0;
+    LinkBuildMode mode = LinkBuildMode::Idle;
+    LinkType linkType = LinkType::None;
+    LinkType previousLinkType = LinkType::None;
     Ref<SlopeSettings> slopeSettings;
     SCRIPT_EVENT(LinksPlaced, System::Action<>)
 
@@ -130,3 +136,5 @@ private:
     Ref<System::Action<>> m_EndDrag;
 };
 } // namespace Brenvik
+
+SCRIPT_ENUM(Brenvik::LinkBuildMode)

@@ -126,12 +126,12 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
     const Vector2 a = link->GetJoint(0)->GetPosition();
     const Vector2 b = link->GetJoint(1)->GetPosition();
     const bool wasDrivable = link->IsDrivable;
-    const int32_t type = link->LinkType;
+    const LinkType type = link->LinkType;
     OstrevanAudio::AudioController::Play(
         System::String::FromUtf8(wasDrivable ? kToStructuralSound : kToDrivableSound));
     controller->BeginUndoGroup(false);
     controller->RemoveLink(link, true);
-    controller->PlaceLink(type, wasDrivable ? SegmentModes::kNotDrivable : SegmentModes::kDrivable, {.record = true, .takeMode = true}, a, b,
+    controller->PlaceLink(type, SegmentModes::Of(!wasDrivable), {.record = true, .takeMode = true}, a, b,
                           TapTag(screenPoint));
     controller->EndUndoGroup();
     selection->SetPicked(nullptr); // the switched link is gone

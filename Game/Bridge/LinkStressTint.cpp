@@ -95,7 +95,7 @@ void LinkStressTint::Refresh()
         const float w = controller->tintSmoothing;
         displayLoad = (link->stress + w * displayLoad) / (w + 1.0f);
         colour = EvaluateColour();
-        if (link->LinkType == LinkTypes::kRope)
+        if (link->LinkType == LinkType::Rope)
         {
             colour.g = link->GetSlack() * 2.0f / LinkStressTintDetail::kSlackUnit;
             colour.b = link->xScale / LinkStressTintDetail::kScaleUnit;
@@ -126,7 +126,7 @@ void LinkStressTint::WriteColours(Color value)
         for (int32_t i = 0; i < count; ++i)
             (*colours)[i] = value;
     }
-    const bool rope = link && link->LinkType == LinkTypes::kRope;
+    const bool rope = link && link->LinkType == LinkType::Rope;
     for (int32_t i = 0; i < count; ++i)
     {
         Color vertexColour = value;
@@ -147,7 +147,7 @@ bool LinkStressTint::get_IsDrivable()
     return link->IsDrivable;
 }
 
-int32_t LinkStressTint::get_LinkType()
+LinkType LinkStressTint::get_LinkType()
 {
     return link->LinkType;
 }

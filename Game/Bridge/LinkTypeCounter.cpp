@@ -13,14 +13,16 @@ void LinkTypeCounter::Reset()
         counts->Data()[i] = 0;
 }
 
-int32_t LinkTypeCounter::Get(int32_t type)
+int32_t LinkTypeCounter::Get(LinkType type)
 {
-    return type >= 0 && type < kTypeCount ? counts->Data()[type] : 0;
+    const int32_t index = LinkTypes::ToKind(type);
+    return index >= 0 && index < kTypeCount ? counts->Data()[index] : 0;
 }
 
-void LinkTypeCounter::Set(int32_t type, int32_t count)
+void LinkTypeCounter::Set(LinkType type, int32_t count)
 {
-    if (type >= 0 && type < kTypeCount)
-        counts->Data()[type] = count;
+    const int32_t index = LinkTypes::ToKind(type);
+    if (index >= 0 && index < kTypeCount)
+        counts->Data()[index] = count;
 }
 } // namespace Brenvik

@@ -2,6 +2,7 @@
 // LinkTypeCounter: how many links of each type (0 to 3) a bridge holds, filled by the controller's cost
 // count. A reset gives every type the count 0; a type outside 0 to 3 has no entry: it reads 0 and its
 // writes are dropped. Main thread only.
+#include "Game/Bridge/LinkTypes.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -19,9 +20,9 @@ public:
 
     void Ctor();
     void Reset();
-    int32_t Get(int32_t type);
-    void Set(int32_t type, int32_t count);
-    void Increment(int32_t type) { Set(type, Get(type) + 1); }
+    int32_t Get(LinkType type);
+    void Set(LinkType type, int32_t count);
+    void Increment(LinkType type) { Set(type, Get(type) + 1); }
 
     Ref<System::Array<int32_t>> counts;
 };

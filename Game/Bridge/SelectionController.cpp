@@ -233,7 +233,7 @@ void SelectionController::BeginMove()
     move = ScriptRuntime::New<JointMove>(joint->GetPosition(), infos, joint, links);
     selectionMode->set_Active(true);
     RaiseLinkSelections(move->links);
-    linkBuilder->CollectCandidates(joint, move->candidates, 2);
+    linkBuilder->CollectCandidates(joint, move->candidates, LinkType::Road);
     selection->SetPicked(nullptr);
     RaiseMove(MoveStarted, move);
     NotifyChanged();
@@ -297,7 +297,7 @@ void SelectionController::MoveJointTo(Vector2 point)
         link->set_IsValid(controller->ValidateLink(link->LinkType, link, false, first->GetPosition(),
                                                    second->GetPosition()) == BridgeController::kLinkValid);
     }
-    linkBuilder->CollectCandidates(joint, move->candidates, 2);
+    linkBuilder->CollectCandidates(joint, move->candidates, LinkType::Road);
     if (controller->JointExistsAt(point, joint) && point != lastGridPoint)
         controller->SpawnJointEffect(point);
     lastGridPoint = point;

@@ -4,6 +4,7 @@
 // position so that the next deletions at the same place join it. A snapshot keeps the steps across a
 // rebuild of the bridge. Every change of the steps (a record outside a group, a closed group, an undo, a
 // clear) raises Changed; an end without its begin is refused with a warning. Main thread only.
+#include "Game/Bridge/LinkTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 
@@ -33,8 +34,8 @@ public:
     float startY = 0.0f;
     float endX = 0.0f;
     float endY = 0.0f;
-    int32_t linkType = 0;
-    int32_t segmentMode = 2;
+    LinkType linkType = LinkType::None;
+    KolvaneProtocolBuffersModel::SegmentMode segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable;
     int64_t tagValue = 0;
     int32_t tagExtra = 0;
     Ref<BridgeController> controller;

@@ -216,7 +216,7 @@ TEST_F(BridgeControllerTest, StartAndStopSimulationSwitchTheJointsAndFreezeTheCo
 {
     MakeBridgeScene();
     StartWorld();
-    Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     const int32_t cost = m_Controller->ComputeCost();
     EXPECT_EQ(cost, 2500 + 2 * 200);
     m_Stepper->allowElementSwitch = false;

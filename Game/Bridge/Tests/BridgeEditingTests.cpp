@@ -43,7 +43,7 @@ TEST_F(BridgeEditingTest, LinkPrefabsComeFromTheirSlotsDrivableBeforeContinuing)
     {
         SCOPED_TRACE(testing::Message() << c.type << c.drivable << c.continues << c.secondSet);
         m_Controller->useSecondPrefabSet = c.secondSet;
-        EXPECT_EQ(m_Controller->SelectLinkPrefab(c.type, c.drivable, c.continues).Get(),
+        EXPECT_EQ(m_Controller->SelectLinkPrefab(Brenvik::LinkTypes::FromKind(c.type), c.drivable, c.continues).Get(),
                   m_Controller->linkPrefabs->Data()[c.slot].Get());
     }
 }
@@ -72,7 +72,9 @@ TEST_F(BridgeEditingTest, UndoRemovesACreatedLinkAndRestoresARemovedOne)
     MakeBridgeScene();
     Ref<Brenvik::UndoHistory> history = m_Controller->undoHistory;
     ASSERT_TRUE(history);
-    Ref<BridgeLink> link = m_Controller->CreateLink(2, 2, false, true, true, false, Vector2{0, 0}, Vector2{2, 0}, 7, 3);
+    Ref<BridgeLink> link =
+        m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
+                                 true, true, false, Vector2{0, 0}, Vector2{2, 0}, 7, 3);
     ASSERT_EQ(history->get_StepCount(), 1);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->kind, Brenvik::UndoRecord::kLinkCreated);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->tagValue, 7);

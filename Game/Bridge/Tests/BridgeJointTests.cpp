@@ -17,8 +17,8 @@ using BridgeJointTest = BridgeSceneFixture;
 TEST_F(BridgeJointTest, MassIsOwnMassPlusHalfOfEachLinkWhenLinksAttachAndAnchorsKeepTheirOwn)
 {
     MakeBridgeScene();
-    Ref<BridgeLink> left = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
-    Ref<BridgeLink> right = Link(2, Vector2{4.0f, 0.0f}, Vector2{8.0f, 0.0f});
+    Ref<BridgeLink> left = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<BridgeLink> right = Link(Brenvik::LinkType::Road, Vector2{4.0f, 0.0f}, Vector2{8.0f, 0.0f});
     Ref<BridgeJoint> middle = m_Controller->FindRealJointAt(Vector2{4.0f, 0.0f});
     ASSERT_TRUE(middle);
     EXPECT_FLOAT_EQ(middle->GetMass(), 9.0f) << "1 + 2 x (2 x 4 x 0.5)";
@@ -51,7 +51,7 @@ TEST_F(BridgeJointTest, ComputeStepDampsClampsAndSkipsSlackRopesWhenTheBridgeMov
         SCOPED_TRACE(c.name);
         MakeBridgeScene([&c](Brenvik::BridgeController& controller) { controller.jointDamping = c.damping; });
         StartWorld();
-        Ref<BridgeLink> link = Link(c.type, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+        Ref<BridgeLink> link = Link(Brenvik::LinkTypes::FromKind(c.type), Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
         m_Controller->StartSimulation();
         Ref<BridgeJoint> joint = link->GetJoint(0);
         link->GetJoint(1)->get_transform()->set_position(QuarnEngine::Vector3{2.0f * c.farEndX, 0.0f, 0.0f});
@@ -96,7 +96,7 @@ TEST_F(BridgeJointTest, JointsGoWithTheEngineWhenTheEngineDestroysTheirLinks)
     // A scene's teardown destroys the links and joints together: a link going with its object must
     // not send its last joint back to the pool while the engine takes that joint down too.
     MakeBridgeScene();
-    Ref<BridgeLink> link = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     Ref<BridgeJoint> start = link->GetJoint(0);
     Ref<BridgeJoint> end = link->GetJoint(1);
     // The lowest object holding both the link and its joints, as a scene's root holds everything.
@@ -114,7 +114,7 @@ TEST_F(BridgeJointTest, JointsGoWithTheEngineWhenTheEngineDestroysTheirLinks)
 
     // A link the engine destroys alone leaves its joints where they are, for the bridge's own removal.
     MakeBridgeScene();
-    link = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     start = link->GetJoint(0);
     QuarnEngine::Object::DestroyImmediate(link->get_gameObject());
     EXPECT_TRUE(QuarnEngine::Object::op_Implicit(start));

@@ -42,7 +42,7 @@ TEST_F(BridgeLinkTest, CreateLinkOrdersItsEndsLeftToRightThenBottomToTop)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.a.x);
-        Ref<BridgeLink> link = Link(2, c.a, c.b);
+        Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, c.a, c.b);
         ASSERT_TRUE(link);
         EXPECT_NEAR(link->GetJoint(0)->GetPosition().x, c.start.x, 1e-5f);
         EXPECT_NEAR(link->GetJoint(0)->GetPosition().y, c.start.y, 1e-5f);
@@ -57,7 +57,7 @@ TEST_F(BridgeLinkTest, DepthOffsetRepeatsForTheSamePointsAndLeavesTheEngineSeque
     QuarnEngine::Random::InitState(7);
     const float expected = QuarnEngine::Random::Range(0.0f, 1.0f);
     QuarnEngine::Random::InitState(7);
-    Ref<BridgeLink> link = Link(2, Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f});
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f});
     EXPECT_EQ(QuarnEngine::Random::Range(0.0f, 1.0f), expected);
     const float depth = BridgeController::DepthOffset(Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f});
     EXPECT_EQ(BridgeController::DepthOffset(Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f}), depth);
@@ -78,7 +78,7 @@ TEST_F(BridgeLinkTest, LinkForceHasADeadZoneAndRopesOnlyPull)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.current);
-        EXPECT_NEAR(m_Controller->LinkForce(c.type, c.rest, c.current), c.force, 1e-2f);
+        EXPECT_NEAR(m_Controller->LinkForce(Brenvik::LinkTypes::FromKind(c.type), c.rest, c.current), c.force, 1e-2f);
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(BridgeLinkTest, SuddenStressOfFiveBreaksInOneStepAndTheBrokenLinkFalls)
     MakeBridgeScene();
     m_Tags->RegisterLayer(9, Brenvik::LevelNames::kBrokenLinkLayers[m_Controller->detailLevel]);
     StartWorld();
-    Ref<BridgeLink> link = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     m_Controller->StartSimulation();
     Ref<BridgeJoint> first = link->GetJoint(0);
     Ref<BridgeJoint> second = link->GetJoint(1);
@@ -114,7 +114,7 @@ TEST_F(BridgeLinkTest, ABreakRequestedTwiceBreaksOnce)
 {
     MakeBridgeScene();
     StartWorld();
-    Ref<BridgeLink> link = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     m_Controller->StartSimulation();
     int breaks = 0;
     Brenvik::GameEvent::op_Addition(link->broken, System::Action<>::FromLambda([&breaks] { ++breaks; }));
@@ -131,8 +131,8 @@ TEST_F(BridgeLinkTest, TypeOneIsBuiltAsTypeTwoWithOneMessage)
 {
     MakeBridgeScene();
     m_Log.Clear();
-    Ref<BridgeLink> link = Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
-    EXPECT_EQ(link->LinkType, 2);
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+    EXPECT_EQ(link->LinkType, Brenvik::LinkType::Road);
     EXPECT_FLOAT_EQ(link->get_Weight(), 4.0f);
     EXPECT_EQ(CountLogged("type 1 is built as type 2"), 1);
 }
@@ -140,7 +140,7 @@ TEST_F(BridgeLinkTest, TypeOneIsBuiltAsTypeTwoWithOneMessage)
 TEST_F(BridgeLinkTest, PlacementIsSkippedBelowTheMinimumMoveUnlessForced)
 {
     MakeBridgeScene();
-    Ref<BridgeLink> link = Link(2, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
     struct Case
     {
         bool drivable;
@@ -166,7 +166,7 @@ TEST_F(BridgeLinkTest, PlacementIsSkippedBelowTheMinimumMoveUnlessForced)
 TEST_F(BridgeLinkTest, ASegmentCrossesAtFiveDegreesButNotAtFifteen)
 {
     MakeBridgeScene();
-    Ref<BridgeLink> link = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     for (const float degrees : {5.0f, 15.0f})
     {
         SCOPED_TRACE(degrees);
@@ -180,28 +180,31 @@ TEST_F(BridgeLinkTest, CostRoundsThenCutsToFifty)
 {
     MakeBridgeScene();
     m_Controller->type2Settings->pricePerLength = 100.0f;
-    EXPECT_EQ(Link(2, Vector2{0.0f, 0.0f}, Vector2{2.3f, 0.0f})->GetCost(), 300) << "round(330), cut to 300";
-    EXPECT_EQ(Link(3, Vector2{0.0f, 2.0f}, Vector2{0.9f, 2.0f})->GetCost(), 250) << "150 x 1.9 = 285";
+    EXPECT_EQ(Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{2.3f, 0.0f})->GetCost(), 300)
+        << "round(330), cut to 300";
+    EXPECT_EQ(Link(Brenvik::LinkType::Rope, Vector2{0.0f, 2.0f}, Vector2{0.9f, 2.0f})->GetCost(), 250)
+        << "150 x 1.9 = 285";
 }
 
 TEST_F(BridgeLinkTest, BadInputLogsAndGivesZeroForce)
 {
     MakeBridgeScene();
-    Ref<BridgeLink> zero = Link(2, Vector2{1.0f, 1.0f}, Vector2{1.0f, 1.0f});
+    Ref<BridgeLink> zero = Link(Brenvik::LinkType::Road, Vector2{1.0f, 1.0f}, Vector2{1.0f, 1.0f});
     ASSERT_TRUE(zero);
     m_Log.Clear();
     Vector2 force = zero->ComputeSpringForce();
     EXPECT_EQ(force, Vector2{});
     EXPECT_EQ(CountLogged("zero length"), 1);
 
-    Ref<BridgeLink> normal = Link(2, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+    Ref<BridgeLink> normal = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
     Ref<BridgeJoint> stranger = m_Controller->CreateJoint(false, Vector2{5.0f, 5.0f});
     EXPECT_EQ(normal->GetJointForce(stranger), Vector2{});
     EXPECT_EQ(CountLogged("not its own"), 1);
 
     Ref<QuarnEngine::GameObject> bare = Make("bare");
     Ref<BridgeLink> lonely = bare->AddComponent<BridgeLink>();
-    lonely->Initialize(2, Ref<BridgeJoint>(), Ref<BridgeJoint>(), 2, false, false);
+    lonely->Initialize(Brenvik::LinkType::Road, Ref<BridgeJoint>(), Ref<BridgeJoint>(),
+                       KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false, false);
     EXPECT_EQ(CountLogged("missing a joint"), 1);
     EXPECT_EQ(lonely->ComputeSpringForce(), Vector2{});
     EXPECT_FALSE(lonely->ToSegment());

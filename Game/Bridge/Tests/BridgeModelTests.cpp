@@ -73,7 +73,8 @@ TEST_F(BridgeModelTest, SavedBridgeReadsBackThroughTheFileAndRebuildsDrivableFir
     const std::vector<SegmentSpec> built = {
         {2, {4, 0}, {6, 0}, 2}, {2, {0, 0}, {2, 0}, 1}, {3, {2, 0}, {2, 4}, 2}, {2, {2, 0}, {4, 0}, 1}};
     for (const SegmentSpec& s : built)
-        m_Controller->CreateLink(s.kind, s.mode, false, false, true, false, s.start, s.end, 0, 0);
+        m_Controller->CreateLink(Brenvik::LinkTypes::FromKind(s.kind), Brenvik::SegmentModes::FromStored(s.mode), false,
+                                 false, true, false, s.start, s.end, 0, 0);
     Ref<BridgeModelMessage> model = m_Controller->BuildBridgeModel();
     EXPECT_EQ(model->Shift, ShiftState::Shifted);
     EXPECT_EQ(std::vector<uint64_t>(LinkWords(*m_Controller)), Words(built));
@@ -138,8 +139,10 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
     MakeBridgeScene();
     StartWorld();
     m_Broadcaster->ChangeState(2, true);
-    m_Controller->CreateLink(2, 2, false, true, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
-    m_Controller->CreateLink(2, 2, false, true, true, false, Vector2{2, 0}, Vector2{4, 0}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
+                             true, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
+                             true, true, false, Vector2{2, 0}, Vector2{4, 0}, 0, 0);
     const std::vector<uint64_t> saved = LinkWords(*m_Controller);
     Ref<BridgeLink> before = (*m_Controller->links)[0];
 
@@ -166,24 +169,28 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
 TEST_F(BridgeModelTest, CostCountsPricesAndTypesAndIsFrozenWhileSimulating)
 {
     MakeBridgeScene([](Brenvik::BridgeController& controller) { controller.jointPrice = 0; });
-    m_Controller->CreateLink(0, 2, false, false, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
-    m_Controller->CreateLink(2, 2, false, false, true, false, Vector2{0, 2}, Vector2{4, 2}, 0, 0);
-    m_Controller->CreateLink(3, 2, false, false, true, false, Vector2{0, 4}, Vector2{0.9f, 4}, 0, 0);
-    m_Controller->CreateLink(2, 2, true, false, true, false, Vector2{0, 6}, Vector2{2, 6}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::None, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
+                             false, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
+                             false, true, false, Vector2{0, 2}, Vector2{4, 2}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Rope, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
+                             false, true, false, Vector2{0, 4}, Vector2{0.9f, 4}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
+                             false, true, false, Vector2{0, 6}, Vector2{2, 6}, 0, 0);
     Ref<Brenvik::LinkTypeCounter> counter = ScriptRuntime::New<Brenvik::LinkTypeCounter>();
-    counter->Set(1, 9);
+    counter->Set(Brenvik::LinkType::Beam, 9);
     EXPECT_EQ(m_Controller->ComputeCost(counter), 0 + 2500 + 250);
     const int32_t counts[] = {1, 0, 1, 1};
     for (int32_t type = 0; type < 4; ++type)
-        EXPECT_EQ(counter->Get(type), counts[type]) << type;
+        EXPECT_EQ(counter->Get(Brenvik::LinkTypes::FromKind(type)), counts[type]) << type;
     EXPECT_EQ(m_Controller->ComputeCostWithPreview(counter), 2750 + 1500);
-    EXPECT_EQ(counter->Get(2), 2);
+    EXPECT_EQ(counter->Get(Brenvik::LinkType::Road), 2);
 
     m_Controller->StartSimulation();
     m_Controller->type2Settings->pricePerLength = 1.0f;
-    counter->Set(2, 7);
+    counter->Set(Brenvik::LinkType::Road, 7);
     EXPECT_EQ(m_Controller->ComputeCostWithPreview(counter), 2750);
-    EXPECT_EQ(counter->Get(2), 7) << "the counter is left alone while simulating";
+    EXPECT_EQ(counter->Get(Brenvik::LinkType::Road), 7) << "the counter is left alone while simulating";
 }
 
 TEST_F(BridgeModelTest, DamagedModelsLoadWhatTheyCanAndLargeOnesLoadWhole)

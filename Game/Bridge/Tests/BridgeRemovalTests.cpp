@@ -31,7 +31,7 @@ TEST_F(BridgeRemovalTest, LastLinkTakesItsJointAlongUnlessTheJointIsAnchored)
     MakeBridgeScene();
     Ref<BridgeJoint> anchor = m_Controller->CreateJoint(false, Vector2{0, 0});
     anchor->anchored = true;
-    Ref<BridgeLink> link = Link(2, Vector2{0, 0}, Vector2{2, 0});
+    Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     ASSERT_EQ(m_Controller->joints->Count(), 2);
     m_Controller->RemoveElement(Element(link), true, false);
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
@@ -47,9 +47,9 @@ TEST_F(BridgeRemovalTest, AJointGoesWithAllItsLinksInOneUndoStep)
     MakeBridgeScene();
     int removedEvents = 0;
     m_Controller->add_LinksRemoved(System::Action<>::FromLambda([&removedEvents] { ++removedEvents; }));
-    Link(2, Vector2{0, 0}, Vector2{2, 0});
-    Link(2, Vector2{2, 0}, Vector2{4, 0});
-    Link(2, Vector2{2, 0}, Vector2{2, 2});
+    Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
+    Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
+    Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{2, 2});
     Ref<BridgeJoint> middle = m_Controller->FindRealJointAt(Vector2{2, 0});
     m_Controller->RemoveElement(Element(middle), true, false);
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
@@ -64,9 +64,9 @@ TEST_F(BridgeRemovalTest, AJointGoesWithAllItsLinksInOneUndoStep)
 TEST_F(BridgeRemovalTest, DeletionsAtOneTouchPositionUndoAsOneStep)
 {
     MakeBridgeScene();
-    Ref<BridgeLink> a = Link(2, Vector2{0, 0}, Vector2{2, 0});
-    Ref<BridgeLink> b = Link(2, Vector2{0, 2}, Vector2{2, 2});
-    Ref<BridgeLink> c = Link(2, Vector2{0, 4}, Vector2{2, 4});
+    Ref<BridgeLink> a = Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
+    Ref<BridgeLink> b = Link(Brenvik::LinkType::Road, Vector2{0, 2}, Vector2{2, 2});
+    Ref<BridgeLink> c = Link(Brenvik::LinkType::Road, Vector2{0, 4}, Vector2{2, 4});
     const Vector2 touch{1, 1};
     m_Controller->RemoveElementAt(Element(a), touch, true);
     m_Controller->RemoveElementAt(Element(b), touch, true);
@@ -84,10 +84,12 @@ TEST_F(BridgeRemovalTest, ClearBridgeIsUndoneAndClearPreviewLeavesTheRealBridge)
     MakeBridgeScene();
     int resets = 0;
     m_Controller->add_BridgeReset(System::Action<>::FromLambda([&resets] { ++resets; }));
-    Link(2, Vector2{0, 0}, Vector2{2, 0});
-    Link(2, Vector2{2, 0}, Vector2{4, 0});
-    m_Controller->CreateLink(2, 2, true, false, true, false, Vector2{4, 0}, Vector2{6, 0}, 0, 0);
-    m_Controller->CreateLink(2, 2, true, false, true, false, Vector2{6, 0}, Vector2{8, 0}, 0, 0);
+    Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
+    Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
+                             false, true, false, Vector2{4, 0}, Vector2{6, 0}, 0, 0);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
+                             false, true, false, Vector2{6, 0}, Vector2{8, 0}, 0, 0);
     ASSERT_EQ(m_Controller->get_PreviewLinkCount(), 2);
     ASSERT_EQ(m_Controller->previewJoints->Count(), 2) << "(4, 0) is a real joint";
     m_Controller->ClearPreview();
@@ -108,7 +110,7 @@ TEST_F(BridgeRemovalTest, ClearBridgeIsUndoneAndClearPreviewLeavesTheRealBridge)
 TEST_F(BridgeRemovalTest, RemovingBetweenPointsWithoutALinkWarnsWithBothPoints)
 {
     MakeBridgeScene();
-    Link(2, Vector2{0, 0}, Vector2{2, 0});
+    Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     EXPECT_FALSE(m_Controller->RemoveLinkBetween(true, Vector2{0, 0}, Vector2{0.5f, 3}));
     EXPECT_EQ(CountLogged("No link to remove between"), 1);
     EXPECT_EQ(CountLogged("(0, 0)"), 1);
@@ -128,7 +130,7 @@ TEST_F(BridgeRemovalTest, PooledElementsTakenAgainAreRemovedAgain)
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
-        Ref<BridgeLink> link = Link(2, Vector2{0, 0}, Vector2{2, 0});
+        Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
         ASSERT_TRUE(link);
         EXPECT_FALSE(link->get_IsDestroyed());
         m_Controller->RemoveLink(link, false);

@@ -83,8 +83,10 @@ void BridgeSceneFixture::StartWorld()
     m_Stepper->ResetSimulation(true);
 }
 
-Ref<Brenvik::BridgeLink> BridgeSceneFixture::Link(int32_t type, QuarnEngine::Vector2 a, QuarnEngine::Vector2 b)
+Ref<Brenvik::BridgeLink> BridgeSceneFixture::Link(Brenvik::LinkType type, QuarnEngine::Vector2 a,
+                                                  QuarnEngine::Vector2 b)
 {
-    return m_Controller->CreateLink(type, 2, false, false, true, false, a, b, 0, 0);
+    return m_Controller->CreateLink(type, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false, false, true,
+                                    false, a, b, 0, 0);
 }
 } // namespace GameTests

@@ -28,7 +28,7 @@ public:
     Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint);
     // Builds the physics world, so the elements get bodies.
     void StartWorld();
-    Ref<Brenvik::BridgeLink> Link(int32_t type, QuarnEngine::Vector2 a, QuarnEngine::Vector2 b);
+    Ref<Brenvik::BridgeLink> Link(Brenvik::LinkType type, QuarnEngine::Vector2 a, QuarnEngine::Vector2 b);
 
     Ref<Brenvik::StateBroadcaster> m_Broadcaster;
     TagManager* m_Tags = nullptr; // layer names for the links

@@ -48,8 +48,9 @@ public:
 TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGround)
 {
     MakeLevel();
-    Link(2, Vector2{0, 0}, Vector2{4, 0});
-    Link(2, Vector2{1, 5}, Vector2{1, 5}); // degenerate: both ends on one joint (logged as zero length)
+    Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{4, 0});
+    Link(Brenvik::LinkType::Road, Vector2{1, 5},
+         Vector2{1, 5}); // degenerate: both ends on one joint (logged as zero length)
     Box(Vector2{10, 0}, true);
     Box(Vector2{10, 4}, false); // not the level's ground
     struct Case
@@ -68,10 +69,11 @@ TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGrou
     {
         SCOPED_TRACE(testing::Message() << c.type << " (" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y
                                         << ")");
-        EXPECT_EQ(m_Controller->ValidateLink(c.type, Ref<BridgeLink>(), false, c.a, c.b), c.result);
+        EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkTypes::FromKind(c.type), Ref<BridgeLink>(), false, c.a, c.b),
+                  c.result);
     }
     Ref<BridgeLink> existing = (*m_Controller->links)[0];
-    EXPECT_EQ(m_Controller->ValidateLink(2, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}), 0)
+    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}), 0)
         << "the link being replaced does not block";
 }
 
@@ -84,10 +86,10 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
     MakeLevel();
     const Vector2 ends[][2] = {{{0, 0}, {4, 0}}, {{6, 0}, {8, 3}}, {{2, 4}, {2, 7}}, {{4, 5}, {7, 4}}};
     for (const auto& end : ends)
-        Link(2, end[0], end[1]);
+        Link(Brenvik::LinkType::Road, end[0], end[1]);
     const auto answer = [&](Vector2 a, Vector2 b) {
         const float length = (b - a).get_magnitude();
-        if (length < 0.49f || !m_Controller->IsWithinLength(2, length))
+        if (length < 0.49f || !m_Controller->IsWithinLength(Brenvik::LinkType::Road, length))
             return BridgeController::kLinkBadLength;
         for (int32_t i = 0; i < m_Controller->links->Count(); ++i)
         {
@@ -119,7 +121,9 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
                     const int32_t expected = answer(start, stop);
                     crossing += expected == BridgeController::kLinkCrosses;
                     ++checked;
-                    ASSERT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), false, start, stop), expected)
+                    ASSERT_EQ(
+                        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, start, stop),
+                        expected)
                         << "(" << start.x << "," << start.y << ")-(" << stop.x << "," << stop.y << ") at " << degrees;
                 }
     }
@@ -129,31 +133,38 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
 TEST_F(BridgeValidationTest, PreviewLinksBlockOnlyWhenIncluded)
 {
     MakeLevel();
-    m_Controller->CreateLink(2, 2, true, false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
-    EXPECT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}), 0);
-    EXPECT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}), 5);
+    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
+                             false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}), 0);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}), 5);
 }
 
 TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
 {
     MakeLevel();
     m_Controller->maxLinkCount = 2;
-    Link(2, Vector2{0, 0}, Vector2{2, 0});
-    EXPECT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
-    Link(2, Vector2{2, 0}, Vector2{4, 0});
-    EXPECT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
+    Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
+    Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
     Ref<Brenvik::SelectionMode> mode = Make("selection")->AddComponent<Brenvik::SelectionMode>();
     mode->set_Active(true);
-    EXPECT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
     mode->set_Active(false);
-    EXPECT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
+    EXPECT_EQ(
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
 }
 
 TEST_F(BridgeValidationTest, NearestJointAndLinkKeepTheFirstOfEqualDistancesWithinTheLimit)
 {
     MakeLevel();
-    Link(2, Vector2{0, 0}, Vector2{2, 0});
-    Link(2, Vector2{4, 0}, Vector2{4, 2});
+    Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
+    Link(Brenvik::LinkType::Road, Vector2{4, 0}, Vector2{4, 2});
     Vector2 at{};
     Ref<BridgeJoint> joint = m_Controller->FindNearestJoint(Vector2{1, 0}, 0.0f, ScriptRuntime::Out<Vector2>(at));
     ASSERT_TRUE(joint);

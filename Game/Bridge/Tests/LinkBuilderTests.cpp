@@ -1,7 +1,13 @@
 // The link builder: the preview while dragging, placing on release (one undo group, chains), the reach of
 // a long drag, invalid releases, the link type cycle and grouped deletion.
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/Bridge/JointMove.h"
+#include "Game/Bridge/LinkStressTint.h"
+#include "Game/Bridge/LinkTypeCounter.h"
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/Tests/TypedEnumChecks.h"
+
+#include <type_traits>
 
 namespace GameTests
 {
@@ -9,7 +15,38 @@ using Brenvik::BridgeController;
 using Brenvik::BridgeJoint;
 using Brenvik::BridgeLink;
 using Brenvik::LinkBuilder;
+using Brenvik::LinkType;
+using KolvaneProtocolBuffersModel::SegmentMode;
 using QuarnEngine::Vector2;
+namespace LinkTypes = Brenvik::LinkTypes;
+
+// Link types and segment modes are passed and kept by name: a bare number neither converts nor compares,
+// and the numbers stay the ones the bridge file stores as a segment's kind and mode.
+static_assert(TypedEnum<LinkType> && TypedEnum<SegmentMode>);
+static_assert(LinkTypes::ToKind(LinkType::None) == 0 && LinkTypes::ToKind(LinkType::Beam) == 1 &&
+              LinkTypes::ToKind(LinkType::Road) == 2 && LinkTypes::ToKind(LinkType::Rope) == 3);
+static_assert(static_cast<int32_t>(SegmentMode::NotSet) == 0 && static_cast<int32_t>(SegmentMode::Drivable) == 1 &&
+              static_cast<int32_t>(SegmentMode::NotDrivable) == 2);
+static_assert(std::is_same_v<decltype(BridgeLink::LinkType), LinkType>);
+static_assert(std::is_same_v<decltype(std::declval<LinkBuilder&>().GetLinkType()), LinkType>);
+static_assert(std::is_same_v<decltype(std::declval<LinkBuilder&>().GetPreviousLinkType()), LinkType>);
+static_assert(std::is_same_v<decltype(LinkBuilder::linkType), LinkType>);
+static_assert(!std::is_invocable_v<decltype(&LinkBuilder::SetLinkType), LinkBuilder&, int32_t>);
+static_assert(TypedEnum<Brenvik::LinkBuildMode>);
+static_assert(std::is_same_v<decltype(std::declval<LinkBuilder&>().GetMode()), Brenvik::LinkBuildMode>);
+static_assert(!std::is_invocable_v<decltype(&LinkBuilder::SetMode), LinkBuilder&, int32_t>);
+static_assert(std::is_same_v<decltype(LinkBuilder::LinkTypeChanged), ScriptRuntime::Ref<System::Action<LinkType>>>);
+static_assert(std::is_same_v<decltype(std::declval<Brenvik::LinkStressTint&>().get_LinkType()), LinkType>);
+static_assert(std::is_same_v<decltype(Brenvik::LinkInfo::type), LinkType>);
+static_assert(std::is_same_v<decltype(Brenvik::UndoRecord::linkType), LinkType>);
+static_assert(std::is_same_v<decltype(Brenvik::UndoRecord::segmentMode), SegmentMode>);
+static_assert(!std::is_invocable_v<decltype(&Brenvik::LinkTypeCounter::Get), Brenvik::LinkTypeCounter&, int32_t>);
+static_assert(!std::is_invocable_v<decltype(&BridgeController::GetMaxLength), BridgeController&, int32_t>);
+static_assert(!std::is_invocable_v<decltype(&BridgeLink::Initialize), BridgeLink&, int32_t, Brenvik::Ref<BridgeJoint>,
+                                   Brenvik::Ref<BridgeJoint>, int32_t, bool, bool>);
+static_assert(LinkTypes::IsRigid(LinkType::Beam) && LinkTypes::IsRigid(LinkType::Road) &&
+              !LinkTypes::IsRigid(LinkType::Rope) && !LinkTypes::IsRigid(LinkType::None));
+static_assert(!LinkTypes::IsBuildable(LinkType::None) && LinkTypes::IsBuildable(LinkType::Rope));
 
 namespace
 {
@@ -26,7 +63,7 @@ std::pair<Vector2, Vector2> PreviewEnds(BridgeController& controller)
 TEST_F(LinkBuilderTest, DragShowsOnePreviewLinkRebuiltAtEachGridStep)
 {
     MakeBuilderScene();
-    ASSERT_EQ(m_Builder->GetLinkType(), 2);
+    ASSERT_EQ(m_Builder->GetLinkType(), LinkType::Road);
     Ref<BridgeJoint> start = Joint(Vector2{0, 0});
     m_Builder->BeginDrag(start);
     m_Builder->EnterDragMode();
@@ -44,7 +81,7 @@ TEST_F(LinkBuilderTest, DragShowsOnePreviewLinkRebuiltAtEachGridStep)
     }
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
     m_Controller->BridgeReset->Invoke();
-    EXPECT_EQ(m_Builder->GetMode(), LinkBuilder::kIdle) << "a bridge reset ends the drag";
+    EXPECT_EQ(m_Builder->GetMode(), Brenvik::LinkBuildMode::Idle) << "a bridge reset ends the drag";
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
 }
 
@@ -61,7 +98,7 @@ TEST_F(LinkBuilderTest, ReleasePlacesTheLinkInOneUndoGroup)
     EXPECT_EQ(end->GetPosition(), (Vector2{2, 0})) << "the finger snaps to the grid";
     EXPECT_EQ(m_Controller->get_LinkCount(), 1);
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
-    EXPECT_EQ(m_Builder->GetMode(), LinkBuilder::kIdle);
+    EXPECT_EQ(m_Builder->GetMode(), Brenvik::LinkBuildMode::Idle);
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
     m_Controller->Undo();
@@ -117,7 +154,7 @@ TEST_F(LinkBuilderTest, ChainLinksFollowTheMainLinkUntilTheFirstInvalidOne)
 {
     MakeBuilderScene([](BridgeController& controller) { controller.maxLinkCount = 3; });
     Ref<BridgeJoint> start = Joint(Vector2{0, 0});
-    Link(1, Vector2{3, 2}, Vector2{5, 2});
+    Link(Brenvik::LinkType::Beam, Vector2{3, 2}, Vector2{5, 2});
     m_Builder->BeginDrag(start);
     m_Builder->EnterDragMode();
     m_Builder->SetEnd(Vector2{4, 0});
@@ -138,8 +175,9 @@ TEST_F(LinkBuilderTest, CandidatesAreTheJointsARoadReachesValidly)
 {
     MakeBuilderScene();
     Ref<BridgeJoint> start = Joint(Vector2{0, 0});
-    Link(2, Vector2{0, 0}, Vector2{0, 2});
-    Link(2, Vector2{-1, 0.2f}, Vector2{-3, 0.2f}); // along the way to (-4, 0), within the crossing distance
+    Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{0, 2});
+    Link(Brenvik::LinkType::Road, Vector2{-1, 0.2f},
+         Vector2{-3, 0.2f}); // along the way to (-4, 0), within the crossing distance
     struct Case
     {
         Vector2 joint;
@@ -166,34 +204,38 @@ TEST_F(LinkBuilderTest, CycleLinkTypeFollowsTheAllowedTypes)
     MakeBuilderScene();
     struct Case
     {
-        int32_t from;
+        LinkType from;
         bool roads, cables;
-        int32_t to;
+        LinkType to;
     };
-    const Case cases[] = {{0, true, true, 2},  {3, true, true, 2},  {2, true, true, 3}, {2, true, false, 2},
-                          {3, false, true, 3}, {1, true, true, 1},  {0, false, false, 0}};
+    const Case cases[] = {
+        {LinkType::None, true, true, LinkType::Road},   {LinkType::Rope, true, true, LinkType::Road},
+        {LinkType::Road, true, true, LinkType::Rope},   {LinkType::Road, true, false, LinkType::Road},
+        {LinkType::Rope, false, true, LinkType::Rope},  {LinkType::Beam, true, true, LinkType::Beam},
+        {LinkType::None, false, false, LinkType::None},
+    };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.from << c.roads << c.cables);
+        SCOPED_TRACE(testing::Message() << LinkTypes::ToKind(c.from) << c.roads << c.cables);
         m_Builder->SetLinkType(c.from);
         m_Settings->type2Allowed = c.roads;
         m_Settings->type3Allowed = c.cables;
         m_Builder->CycleLinkType();
         EXPECT_EQ(m_Builder->GetLinkType(), c.to);
     }
-    int32_t announced = -1;
-    m_Builder->SetLinkType(2);
-    m_Builder->add_LinkTypeChanged(System::Action<int32_t>::FromLambda([&](int32_t type) { announced = type; }));
-    m_Builder->SetLinkType(3);
-    EXPECT_EQ(announced, 3);
-    EXPECT_EQ(m_Builder->GetPreviousLinkType(), 2);
+    LinkType announced = LinkType::None;
+    m_Builder->SetLinkType(LinkType::Road);
+    m_Builder->add_LinkTypeChanged(System::Action<LinkType>::FromLambda([&](LinkType type) { announced = type; }));
+    m_Builder->SetLinkType(LinkType::Rope);
+    EXPECT_EQ(announced, LinkType::Rope);
+    EXPECT_EQ(m_Builder->GetPreviousLinkType(), LinkType::Road);
 }
 
 TEST_F(LinkBuilderTest, DeletingTwiceAtOnePositionUndoesInOneStep)
 {
     MakeBuilderScene();
-    Ref<BridgeLink> first = Link(2, Vector2{0, 0}, Vector2{2, 0});
-    Ref<BridgeLink> second = Link(2, Vector2{2, 0}, Vector2{4, 0});
+    Ref<BridgeLink> first = Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
+    Ref<BridgeLink> second = Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
     const Vector2 touched{2, 0};
     m_Builder->DeleteElement(first, touched, true);
     m_Builder->DeleteElement(second, touched, true);

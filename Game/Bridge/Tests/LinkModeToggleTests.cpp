@@ -46,7 +46,8 @@ public:
     int m_Toggled = 0;
 };
 
-Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, int32_t type, int32_t mode)
+Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, Brenvik::LinkType type,
+                       KolvaneProtocolBuffersModel::SegmentMode mode)
 {
     return controller.CreateLink(type, mode, false, false, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
 }
@@ -55,7 +56,7 @@ Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, int32_t type, int3
 TEST_F(LinkModeToggleTest, TappedBeamSwitchesModeAndOneUndoSwitchesItBack)
 {
     MakeToggleScene();
-    Placed(*m_Controller, 2, 2);
+    Placed(*m_Controller, Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
     ASSERT_FALSE(OnlyLinkDrivable());
     m_Gestures->RaiseTapped(false, ScreenOf(Vector2{1, 0}));
     EXPECT_TRUE(OnlyLinkDrivable());
@@ -84,7 +85,8 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
     {
         SCOPED_TRACE(c.what);
         m_Controller->ClearBridge();
-        Placed(*m_Controller, c.type, 2);
+        Placed(*m_Controller, Brenvik::LinkTypes::FromKind(c.type),
+               KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
         m_Broadcaster->ChangeState(c.state, true);
         m_Flag->isSet = c.flag;
         if (c.gateClosed)
@@ -110,7 +112,7 @@ TEST_F(LinkModeToggleTest, TapsInAnyStateOutsideTwoAndNineSwitchNothing)
         SCOPED_TRACE(state);
         m_Broadcaster->ChangeState(2, true);
         m_Controller->ClearBridge();
-        Placed(*m_Controller, 2, 2);
+        Placed(*m_Controller, Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
         m_Broadcaster->ChangeState(state, true);
         const int before = m_Toggled;
         const int32_t links = m_Controller->get_LinkCount();
@@ -126,10 +128,10 @@ TEST_F(LinkModeToggleTest, ResetTypeCountersLeavesOneZeroPerType)
 {
     Ref<Brenvik::LinkTypeCounter> counter = ScriptRuntime::New<Brenvik::LinkTypeCounter>();
     for (int32_t type = 0; type < Brenvik::LinkTypeCounter::kTypeCount; ++type)
-        counter->Set(type, 5 + type);
+        counter->Set(Brenvik::LinkTypes::FromKind(type), 5 + type);
     Brenvik::LinkModeToggle::ResetTypeCounters(counter);
     ASSERT_EQ(counter->counts->Length(), Brenvik::LinkTypeCounter::kTypeCount);
     for (int32_t type = 0; type < Brenvik::LinkTypeCounter::kTypeCount; ++type)
-        EXPECT_EQ(counter->Get(type), 0) << type;
+        EXPECT_EQ(counter->Get(Brenvik::LinkTypes::FromKind(type)), 0) << type;
 }
 } // namespace GameTests

@@ -22,7 +22,7 @@ class LinkStressTintTest : public BridgeSceneFixture
 {
 public:
     // A link of the type from (0, 0) to (2, 0) with a tint child over a four-vertex mesh.
-    void MakeTintedLink(int32_t type)
+    void MakeTintedLink(Brenvik::LinkType type)
     {
         MakeBridgeScene();
         m_Link = Link(type, Vector2{0, 0}, Vector2{2, 0});
@@ -94,7 +94,7 @@ void ExpectColour(Color actual, Color expected)
 
 TEST_F(LinkStressTintTest, ASteadyStressShowsItsRunningMeanAfterOneStep)
 {
-    MakeTintedLink(2);
+    MakeTintedLink(Brenvik::LinkType::Road);
     Step(0.5f);
     const float load = 0.5f / 21.0f;
     EXPECT_FLOAT_EQ(m_Tint->displayLoad, load) << "one step of a mean weighted 20 to 1, not 0.5";
@@ -113,7 +113,7 @@ TEST_F(LinkStressTintTest, ASteadyStressShowsItsRunningMeanAfterOneStep)
 
 TEST_F(LinkStressTintTest, AStressAboveOneSaturatesAtTheHighLoadColour)
 {
-    MakeTintedLink(2);
+    MakeTintedLink(Brenvik::LinkType::Road);
     struct Case
     {
         float stress;
@@ -146,7 +146,7 @@ TEST_F(LinkStressTintTest, OutsideASimulationTheColoursAreTransparentBlack)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MakeTintedLink(2);
+        MakeTintedLink(Brenvik::LinkType::Road);
         Step(0.5f);
         ASSERT_GT((*Colours())[0].a, 0.0f);
         m_Controller->simulating = c.simulating;
@@ -166,7 +166,7 @@ TEST_F(LinkStressTintTest, OutsideASimulationTheColoursAreTransparentBlack)
 
 TEST_F(LinkStressTintTest, ARopeCarriesItsSlackAndEachVertexsMirroredX)
 {
-    MakeTintedLink(3);
+    MakeTintedLink(Brenvik::LinkType::Rope);
     Step(0.0f);
     Ref<System::Array<Color>> colours = Colours();
     ASSERT_EQ(colours->Length(), 4);
@@ -180,7 +180,7 @@ TEST_F(LinkStressTintTest, ARopeCarriesItsSlackAndEachVertexsMirroredX)
 
 TEST_F(LinkStressTintTest, ANewVertexCountGetsANewColourArray)
 {
-    MakeTintedLink(2);
+    MakeTintedLink(Brenvik::LinkType::Road);
     Step(0.5f);
     Ref<System::Array<Color>> first = m_Tint->colours;
     Step(0.5f);

@@ -41,7 +41,7 @@ constexpr float kThresholdPixels = 40.0f;
 // A link as the test reads it: type, drivable, its two joints' points.
 struct LinkShape
 {
-    int32_t type;
+    Brenvik::LinkType type;
     bool drivable;
     Vector2 a, b;
     bool operator==(const LinkShape&) const = default;
@@ -51,8 +51,9 @@ std::string Describe(const std::vector<LinkShape>& shapes)
 {
     std::string text;
     for (const LinkShape& s : shapes)
-        text += std::to_string(s.type) + (s.drivable ? "d " : "s ") + std::to_string(s.a.x) + "," +
-                std::to_string(s.a.y) + "-" + std::to_string(s.b.x) + "," + std::to_string(s.b.y) + "; ";
+        text += std::to_string(Brenvik::LinkTypes::ToKind(s.type)) + (s.drivable ? "d " : "s ") +
+                std::to_string(s.a.x) + "," + std::to_string(s.a.y) + "-" + std::to_string(s.b.x) + "," +
+                std::to_string(s.b.y) + "; ";
     return text;
 }
 
@@ -98,9 +99,9 @@ public:
 
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
-        m_Controller->CreateLink(2, drivableFirstLink ? 1 : 2, false, false, true, false, Vector2{0, 0},
-                                 Vector2{2, 0}, 0, 0);
-        Link(2, Vector2{2, 0}, Vector2{4, 0});
+        m_Controller->CreateLink(Brenvik::LinkType::Road, Brenvik::SegmentModes::Of(drivableFirstLink), false, false,
+                                 true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
+        Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
         m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);
         m_Controller->undoHistory->Clear();
@@ -181,7 +182,8 @@ public:
     int m_Updates = 0;
 };
 
-const std::vector<LinkShape> kBefore = {{2, false, {0, 0}, {2, 0}}, {2, false, {2, 0}, {4, 0}}};
+const std::vector<LinkShape> kBefore = {{Brenvik::LinkType::Road, false, {0, 0}, {2, 0}},
+                                        {Brenvik::LinkType::Road, false, {2, 0}, {4, 0}}};
 } // namespace
 
 TEST_F(SelectionControllerTest, ReleaseBeforeTheDragThresholdRestoresJointAndLinks)
@@ -260,7 +262,7 @@ TEST_F(SelectionControllerTest, AnInvalidReleaseRestoresTheBridgeUnlessBothCommi
         EXPECT_FALSE(Moving());
         if (c.commits)
         {
-            const std::vector<LinkShape> after = {{2, false, {0, -0.5f}, {0, 0}}};
+            const std::vector<LinkShape> after = {{Brenvik::LinkType::Road, false, {0, -0.5f}, {0, 0}}};
             EXPECT_EQ(Shapes(), after) << Describe(Shapes());
             EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
             m_Controller->Undo();
@@ -279,7 +281,7 @@ TEST_F(SelectionControllerTest, ACommitRebuildsDrivableLinksFirstAndOneUndoResto
 {
     MakeMoveScene(true);
     Joint(Vector2{2, 2});
-    Link(3, Vector2{2, 0}, Vector2{2, 2}); // a rope up to an anchor, made after the two roads
+    Link(Brenvik::LinkType::Rope, Vector2{2, 0}, Vector2{2, 2}); // a rope up to an anchor, made after the two roads
     const std::vector<LinkShape> before = Shapes();
     ASSERT_EQ(before.size(), 3u);
     std::vector<bool> rebuiltDrivable;
@@ -292,10 +294,11 @@ TEST_F(SelectionControllerTest, ACommitRebuildsDrivableLinksFirstAndOneUndoResto
     DragTo(Vector2{2, -0.5f});
     Release(Vector2{2, -0.5f});
     EXPECT_FALSE(Moving());
-    const std::vector<LinkShape> after = {
-        {2, true, {0, 0}, {2, -0.5f}}, {2, false, {2, -0.5f}, {2, 2}}, {2, false, {2, -0.5f}, {4, 0}}};
+    const std::vector<LinkShape> after = {{Brenvik::LinkType::Road, true, {0, 0}, {2, -0.5f}},
+                                          {Brenvik::LinkType::Road, false, {2, -0.5f}, {2, 2}},
+                                          {Brenvik::LinkType::Road, false, {2, -0.5f}, {4, 0}}};
     std::vector<LinkShape> expected = after;
-    expected[1].type = 3;
+    expected[1].type = Brenvik::LinkType::Rope;
     EXPECT_EQ(Shapes(), expected) << Describe(Shapes());
     EXPECT_EQ(rebuiltDrivable, (std::vector<bool>{true, false, false})) << "the drivable link is made first";
     EXPECT_TRUE((*m_Controller->links)[m_Controller->links->Count() - 3]->IsDrivable);

@@ -69,8 +69,8 @@ public:
     int32_t SaveCount() { return m_Progress->EntryRecord(S("level"))->SavedBridges->Count(); }
     void Build()
     {
-        Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
-        Link(1, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
+        Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+        Link(Brenvik::LinkType::Beam, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
         Place(kRock, 1.0f);
         Place(Kinds::kPortal, 2.0f, 3);
     }
@@ -116,7 +116,7 @@ TEST_F(BridgeSaveSlotTest, SavingTwiceKeepsOneSaveWithTheLaterTimeWhichTheLabelS
     Build();
     slot->Save(nullptr);
     AdvanceClock(90);
-    Link(1, Vector2{4.0f, 0.0f}, Vector2{6.0f, 0.0f});
+    Link(Brenvik::LinkType::Beam, Vector2{4.0f, 0.0f}, Vector2{6.0f, 0.0f});
     slot->Save(nullptr);
     Settle();
     EXPECT_EQ(SaveCount(), 1);
@@ -216,7 +216,7 @@ TEST_F(BridgeSaveSlotTest, ALoadWithNothingToRebuildLogsOneErrorAndChangesNothin
             Saved(slot)->Bridge = nullptr;
         else
             Saved(slot)->Bridge->Segments = nullptr;
-        Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+        Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
         Place(Kinds::kPortal, 3.0f);
         const int32_t segments = Segments(), objects = Objects();
         LogCapture log;

@@ -122,8 +122,8 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
 TEST_F(BuildMenuButtonTest, PauseAndResumeWhileBuildingKeepTheBridgeBuiltSoFar)
 {
     m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
-    Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
-    Link(1, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+    Link(Brenvik::LinkType::Beam, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
     Ref<Brenvik::PauseButton> pause = MakeButton<Brenvik::PauseButton>();
     Ref<Brenvik::ResumeButton> resume = MakeButton<Brenvik::ResumeButton>();
     pause->button->Press();
@@ -239,8 +239,8 @@ TEST_F(BuildMenuButtonTest, ClearTakesTheBridgeAndByLevelKindThePlayersPortalsIn
     {
         SCOPED_TRACE(c.kind);
         m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
-        Link(1, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
-        Link(1, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
+        Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
+        Link(Brenvik::LinkType::Beam, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
         Place(kRock, 1.0f);
         Place(Kinds::kPortal, 2.0f, 1);
         Place(Kinds::kPortal, 3.0f, 1);

@@ -103,8 +103,8 @@ public:
         m_Ended = 0;
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
-        Link(2, Vector2{0, 0}, Vector2{2, 0});
-        Link(2, Vector2{2, 0}, Vector2{4, 0});
+        Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
+        Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
         m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);
         m_Controller->undoHistory->Clear();
@@ -244,7 +244,7 @@ TEST_F(BuildPointerInputTest, MouseReleasesAndGatesAsATable)
 
 TEST_F(BuildPointerInputTest, ADropOnAnotherJointContinuesTheMoveWithIt)
 {
-    Link(2, Vector2{4, 0}, Vector2{3, 1});
+    Link(Brenvik::LinkType::Road, Vector2{4, 0}, Vector2{3, 1});
     Ref<BridgeJoint> other = m_Controller->FindRealJointAt(Vector2{3, 1});
     ASSERT_TRUE(other);
     m_Controller->undoHistory->Clear();

@@ -93,7 +93,7 @@ public:
 
 TEST_F(LevelProgressTest, LeavingKeepsTheBridgeInMemoryAndAPauseWritesIt)
 {
-    Link(1, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
+    Link(Brenvik::LinkType::Beam, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
     ASSERT_EQ(Segments(), 1);
     const std::vector<char> before = File();
     ASSERT_TRUE(Brenvik::SceneLoadGate::beforeSceneLoad);
@@ -115,7 +115,7 @@ TEST_F(LevelProgressTest, StateFiveStoresTheGameModesSlotAndWritesAtOnce)
     const Case cases[] = {{Brenvik::PlayModes::kFirst, LevelProgressSlots::kModeOne},
                           {Brenvik::PlayModes::kSecond, LevelProgressSlots::kModeTwo},
                           {0, nullptr}};
-    Link(1, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
+    Link(Brenvik::LinkType::Beam, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
@@ -136,8 +136,8 @@ TEST_F(LevelProgressTest, StateFiveStoresTheGameModesSlotAndWritesAtOnce)
 
 TEST_F(LevelProgressTest, AReadySetUpLoadsAtOnceAndALevelEnteredAgainGetsItsBridgeBack)
 {
-    Link(1, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
-    Link(1, QuarnEngine::Vector2{2.0f, 0.0f}, QuarnEngine::Vector2{4.0f, 1.0f});
+    Link(Brenvik::LinkType::Beam, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
+    Link(Brenvik::LinkType::Beam, QuarnEngine::Vector2{2.0f, 0.0f}, QuarnEngine::Vector2{4.0f, 1.0f});
     Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> left = m_Controller->GetBridgeModel();
     const int32_t segments = left->Segments->Count();
     Brenvik::SceneLoadGate::beforeSceneLoad->Invoke();
@@ -154,7 +154,7 @@ TEST_F(LevelProgressTest, AReadySetUpLoadsAtOnceAndALevelEnteredAgainGetsItsBrid
 
 TEST_F(LevelProgressTest, BridgeStoreBytesThatDoNotDecodeLeaveTheLevelItsOwnBridge)
 {
-    Link(1, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
+    Link(Brenvik::LinkType::Beam, QuarnEngine::Vector2{0.0f, 0.0f}, QuarnEngine::Vector2{2.0f, 0.0f});
     Ref<Brenvik::NamedBridgeStore> store = Make("bridge store")->AddComponent<Brenvik::NamedBridgeStore>();
     Ref<System::Array<uint8_t>> garbage = System::Array<uint8_t>::New(3);
     store->AddOrReplace(ScriptRuntime::New<Brenvik::NamedBridgeEntry>(Brenvik::NamedBridgeStore::get_CurrentBridgeKey(), garbage), true);

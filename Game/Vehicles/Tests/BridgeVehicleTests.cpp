@@ -36,7 +36,8 @@ public:
             });
         StartWorld();
         Ref<BridgeLink> road =
-            m_Controller->CreateLink(2, 1, false, false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
+            m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::Drivable, false,
+                                     false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
         m_Controller->StartSimulation();
         return road;
     }
