@@ -25,8 +25,6 @@ using QuarnEngine::Transform;
 using QuarnEngine::Vector3;
 using ScriptRuntime::Ref;
 
-namespace
-{
 class CcdIkSolverTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
@@ -77,8 +75,6 @@ protected:
 
     std::vector<Ref<GameObject>> m_Objects;
 };
-} // namespace
-
 TEST_F(CcdIkSolverTest, ATargetWithinReachRunsOneStepOnTheEndEffector)
 {
     Ref<CcdIkSolver> solver = Chain({{0, 0, 0}, {1, 0, 0}}, {1.05f, 0, 0});

@@ -17,8 +17,6 @@ using QuarnEngine::KeyCode;
 using ScriptRuntime::Ref;
 using Keys = Ref<System::Array<KeyCode>>;
 
-namespace
-{
 class InputKeysTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
@@ -32,8 +30,6 @@ protected:
     }
     void Hold(KeyCode code) { m_Input->SetKeyState(static_cast<int32_t>(code), true); }
 };
-} // namespace
-
 TEST_F(InputKeysTest, KeyAxisIsZeroOneMinusOneOrZeroWhenNoneOneSideOrBothAreHeld)
 {
     const Keys up = List({KeyCode::W, KeyCode::Up});

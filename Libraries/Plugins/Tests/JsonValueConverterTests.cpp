@@ -17,8 +17,6 @@ using ScriptRuntime::Ref;
 using ValueList = JsonValueConverter::ValueList;
 using ValueMap = JsonValueConverter::ValueMap;
 
-namespace
-{
 class JsonValueConverterTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
@@ -39,8 +37,6 @@ protected:
         return "no exception";
     }
 };
-} // namespace
-
 TEST_F(JsonValueConverterTest, NestedObjectsAndArraysKeepTheirShapeWithNumbersAsDoubles)
 {
     Ref<ValueMap> map = JsonValueConverter::Parse(

@@ -15,15 +15,11 @@ using OstrevanPlugins::LineRecord;
 using OstrevanPlugins::LineRecordKind;
 using ScriptRuntime::Ref;
 
-namespace
-{
 class LineRecordTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
     static Ref<LineRecord> Parse(const char* line) { return LineRecord::Parse(System::String::FromUtf8(line)); }
 };
-} // namespace
-
 TEST_F(LineRecordTest, FewerThanSixPartsOrNoLineGiveNone)
 {
     EXPECT_FALSE(Parse("Point;1;2;3.5;4.5"));

@@ -18,8 +18,6 @@ using OstrevanPlugins::TableRowReader;
 using ScriptRuntime::Ref;
 using Rows = Ref<System::Collections::Generic::List<CsvRow>>;
 
-namespace
-{
 enum class Colour
 {
     Red,
@@ -58,8 +56,6 @@ protected:
     }
     Ref<System::String> m_Cell = System::String::FromUtf8("Cell");
 };
-} // namespace
-
 TEST_F(TableRowReaderTest, QuotedFieldsKeepSeparatorsQuotesAndLineBreaksWhenReadByName)
 {
     LogCapture log;
