@@ -400,7 +400,6 @@
 #include "Game/Screens/PresetSelector.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/CloneOrigin.h"
-#include "Game/Session/CsvTable.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Game/Session/GameTables.h"
 #include "Game/Session/GlobalInputFlag.h"

@@ -1,6 +1,6 @@
 #include "Game/Session/GameTables.h"
 
-#include "Game/Session/CsvTable.h"
+#include "Libraries/Plugins/Data/CsvTable.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/TextAsset.h"
 
@@ -95,7 +95,7 @@ Ref<List<TutorialRow>> GameTables::get_TutorialRows()
 Ref<List<TutorialRow>> GameTables::ReadTutorialRows(Ref<System::String> fileName, const uint8_t* bytes, size_t size)
 {
     Ref<List<TutorialRow>> rows = ScriptRuntime::New<List<TutorialRow>>();
-    const CsvTable::Document document = CsvTable::Read(bytes, size);
+    const OstrevanPlugins::CsvTable::Document document = OstrevanPlugins::CsvTable::Read(bytes, size);
     size_t broken = 0;
     auto logBrokenBefore = [&](int32_t line) {
         for (; broken < document.brokenLines.size() && (line == 0 || document.brokenLines[broken] < line); ++broken)
@@ -124,12 +124,12 @@ Ref<List<TutorialRow>> GameTables::ReadTutorialRows(Ref<System::String> fileName
         return rows;
     }
 
-    auto field = [](const CsvTable::Record& record, size_t index) -> Ref<System::String> {
+    auto field = [](const OstrevanPlugins::CsvTable::Record& record, size_t index) -> Ref<System::String> {
         return index < record.fields.size() ? System::String::FromUtf8(record.fields[index]) : System::String::Empty();
     };
     for (size_t r = 1; r < document.records.size(); ++r)
     {
-        const CsvTable::Record& record = document.records[r];
+        const OstrevanPlugins::CsvTable::Record& record = document.records[r];
         logBrokenBefore(record.line);
         Ref<TutorialRow> row = ScriptRuntime::New<TutorialRow>();
         const size_t platforms = columns[kPlatforms];

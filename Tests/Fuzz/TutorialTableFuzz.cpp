@@ -5,7 +5,7 @@
 // header and the steps no more than the rows; and that a condition list has one condition a comma, no
 // event name holding a blank, a comma or a colon.
 #include "Game/TutorialControl/TutorialDefinitions.h"
-#include "Game/Session/CsvTable.h"
+#include "Libraries/Plugins/Data/CsvTable.h"
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Session/GameTables.h"
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -17,13 +17,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     GameFuzzSupport::StartOnce();
-    const Brenvik::CsvTable::Document document = Brenvik::CsvTable::Read(data, size);
+    const OstrevanPlugins::CsvTable::Document document = OstrevanPlugins::CsvTable::Read(data, size);
     // Lines end in LF, CRLF or a CR alone.
     int32_t lines = 1;
     for (size_t i = 0; i < size; ++i)
         lines += data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n')) ? 1 : 0;
     int32_t previous = 0;
-    for (const Brenvik::CsvTable::Record& record : document.records)
+    for (const OstrevanPlugins::CsvTable::Record& record : document.records)
     {
         FUZZ_CHECK(record.line > previous && record.line <= lines);
         previous = record.line;

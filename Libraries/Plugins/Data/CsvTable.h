@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace Brenvik::CsvTable
+namespace OstrevanPlugins::CsvTable
 {
 struct Record
 {
@@ -26,4 +26,4 @@ struct Document
 };
 
 Document Read(const uint8_t* bytes, size_t size);
-} // namespace Brenvik::CsvTable
+} // namespace OstrevanPlugins::CsvTable

@@ -1,10 +1,10 @@
-#include "Game/Session/CsvTable.h"
+#include "Libraries/Plugins/Data/CsvTable.h"
 
 #include <csv.h>
 
 #include <string_view>
 
-namespace Brenvik::CsvTable
+namespace OstrevanPlugins::CsvTable
 {
 namespace
 {
@@ -115,4 +115,4 @@ Document Read(const uint8_t* bytes, size_t size)
     }
     return document;
 }
-} // namespace Brenvik::CsvTable
+} // namespace OstrevanPlugins::CsvTable
