@@ -1,9 +1,10 @@
 #pragma once
 // QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component, and its
-// emission module, a value that reaches its system's emission settings (switching emission on and
-// off). A destroyed system, or a module taken from none, raises NullReferenceException. Main thread.
+// emission module, a value that reaches its system's emission settings (emission on and off, the
+// rates over time and distance). A destroyed system, or a module taken from none, raises
+// NullReferenceException. Main thread.
 // ParticleSystem.MinMaxCurve is a plain value (a constant, two constants, a curve or two curves, and
-// the curve's multiplier) that stored level data keeps; nothing of the emitter evaluates it here.
+// the curve's multiplier) that stored level data and the module rates carry.
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 
@@ -23,17 +24,6 @@ class ParticleSystem : public Component
     SCRIPT_CLASS(ParticleSystem, Component)
 
 public:
-    struct EmissionModule
-    {
-        SCRIPT_STRUCT(EmissionModule)
-        ScriptRuntime::Ref<ParticleSystem> m_ParticleSystem;
-
-        bool get_enabled();
-        void set_enabled(bool value);
-    };
-
-    EmissionModule get_emission();
-
     struct MinMaxCurve
     {
         SCRIPT_STRUCT(MinMaxCurve)
@@ -58,6 +48,21 @@ public:
         float get_constantMin() const { return m_ConstantMin; }
         float get_constantMax() const { return m_ConstantMax; }
     };
+
+    struct EmissionModule
+    {
+        SCRIPT_STRUCT(EmissionModule)
+        ScriptRuntime::Ref<ParticleSystem> m_ParticleSystem;
+
+        bool get_enabled();
+        void set_enabled(bool value);
+        MinMaxCurve get_rateOverTime();
+        void set_rateOverTime(const MinMaxCurve& value);
+        float get_rateOverTimeMultiplier();
+        void set_rateOverDistance(const MinMaxCurve& value);
+    };
+
+    EmissionModule get_emission();
 };
 } // namespace QuarnEngine
 

@@ -27,14 +27,6 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Constructor()
             .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission");
     }
-    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmissionModule(Image* image)
-    {
-        DefineClass<::QuarnEngine::ParticleSystem::EmissionModule>(image, "", "EmissionModule")
-            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
-            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::EmissionModule::m_ParticleSystem)
-            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_enabled>("get_enabled")
-            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_enabled>("set_enabled");
-    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MinMaxCurve(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem::MinMaxCurve>(image, "", "MinMaxCurve")
@@ -56,6 +48,18 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMin>("get_constantMin")
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMax>("get_constantMax");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmissionModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::EmissionModule>(image, "", "EmissionModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::EmissionModule::m_ParticleSystem)
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_enabled>("get_enabled")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_enabled>("set_enabled")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTime>("get_rateOverTime")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_rateOverTime>("set_rateOverTime")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTimeMultiplier>("get_rateOverTimeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_rateOverDistance>("set_rateOverDistance");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemRenderer(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
@@ -66,8 +70,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
     {
         Define_QuarnEngine_ParticleSystemCurveMode(image);
         Define_QuarnEngine_ParticleSystem(image);
-        Define_QuarnEngine_ParticleSystem_EmissionModule(image);
         Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
+        Define_QuarnEngine_ParticleSystem_EmissionModule(image);
         Define_QuarnEngine_ParticleSystemRenderer(image);
     }
 };
