@@ -84,4 +84,34 @@ void ParticleSystem::MinMaxCurve::Ctor(float multiplier, ScriptRuntime::Ref<Anim
     m_ConstantMin = 0.0f;
     m_ConstantMax = 0.0f;
 }
+
+void ParticleSystem::MinMaxGradient::Ctor(Color color)
+{
+    *this = MinMaxGradient{};
+    m_Mode = ParticleSystemGradientMode::Color;
+    m_ColorMax = color;
+}
+
+void ParticleSystem::MinMaxGradient::Ctor(ScriptRuntime::Ref<Gradient> gradient)
+{
+    *this = MinMaxGradient{};
+    m_Mode = ParticleSystemGradientMode::Gradient;
+    m_GradientMax = gradient;
+}
+
+void ParticleSystem::MinMaxGradient::Ctor(Color min, Color max)
+{
+    *this = MinMaxGradient{};
+    m_Mode = ParticleSystemGradientMode::TwoColors;
+    m_ColorMin = min;
+    m_ColorMax = max;
+}
+
+void ParticleSystem::MinMaxGradient::Ctor(ScriptRuntime::Ref<Gradient> min, ScriptRuntime::Ref<Gradient> max)
+{
+    *this = MinMaxGradient{};
+    m_Mode = ParticleSystemGradientMode::TwoGradients;
+    m_GradientMin = min;
+    m_GradientMax = max;
+}
 } // namespace QuarnEngine
