@@ -207,8 +207,8 @@ template <class TransferFunction> void ParticleSystemEmissionData::Transfer(Tran
         // Slots past the count are not part of the module: their counts go back to a bare Constant 1.
         for (int32_t i = count; i < kMaxBursts; ++i)
         {
-            bursts[i].countCurve.ReleaseCurves();
             bursts[i].countCurve.Reset(MinMaxCurveState::Constant, 1.0f);
+            bursts[i].countCurve.ReleaseCurves();
         }
     }
     transfer.Align();

@@ -1,8 +1,8 @@
 #pragma once
 // ParticleSystem (class ID 198): the particle emitter component. It keeps its main settings, its
 // run-time state record and its emission module's settings (on for a new system), which scripts
-// read and change through the emission module; no particles are emitted or simulated yet, so the
-// settings are only kept. Main thread.
+// read and change through the emission module; this component emits and simulates no particles,
+// it only keeps the settings. Main thread.
 #include "Modules/ParticleSystem/ParticleSystemEmission.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
