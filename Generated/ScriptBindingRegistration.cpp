@@ -1656,9 +1656,29 @@ void Register_QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::get_enabled_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::get_enabled_Injected));
 }
 
+void Register_QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTimeMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::get_rateOverTimeMultiplier_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::get_rateOverTimeMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::get_rateOverTime_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::get_rateOverTime_Injected));
+}
+
 void Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::set_enabled_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::set_enabled_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::set_rateOverDistance_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::set_rateOverDistance_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::set_rateOverTime_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::set_rateOverTime_Injected));
 }
 
 void Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial()
@@ -3505,7 +3525,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected();
+    Register_QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTimeMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTime_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected();
+    Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected();
+    Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected();
     Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial();
     Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal();
     Register_QuarnEngine_Physics2D__get_queriesHitTriggers();

@@ -234,6 +234,13 @@ void MinMaxCurve::Reset(MinMaxCurveState state, float value)
     SetPolynomialValid(RebuildOptimizedCurves());
 }
 
+void MinMaxCurve::ReleaseCurves()
+{
+    DestroyCurve(m_MinCurve);
+    DestroyCurve(m_MaxCurve);
+    SetPolynomialValid(RebuildOptimizedCurves());
+}
+
 bool MinMaxCurve::RebuildOptimizedCurves()
 {
     if (m_State != MinMaxCurveState::Curve && m_State != MinMaxCurveState::TwoCurves)

@@ -82,6 +82,9 @@ public:
     // Two keys (0, v) and (1, v), v 1 when the matching constant is not about zero, else 0.
     void FlattenMaxCurve();
     void FlattenMinCurve();
+    // Frees both curves with their data; a curve mode gets flat curves again from the rebuild that
+    // follows, so polynomialValid keeps matching it.
+    void ReleaseCurves();
 
     // Builds the polynomial form of every curve the mode uses; false for constant modes or when a
     // curve does not qualify. Callers that edit the curves directly store the result themselves.

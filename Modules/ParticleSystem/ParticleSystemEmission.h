@@ -3,6 +3,7 @@
 // bursts, counted per stretch of simulation time into whole particles with the fraction carried to
 // the next stretch. The bookkeeping (carry, the amount's inverse, the draws) lives in the system's
 // state record as ParticleSystemEmissionState. Main thread and the system's update job, never both.
+#include "Modules/ParticleSystem/IParticleSystemProperties.h"
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Math/Vector3f.h"
@@ -22,7 +23,7 @@ struct ParticleSystemEmissionState
     uint32_t TakeWhole(float amount);
 };
 
-struct ParticleSystemEmissionBurst
+struct ParticleSystemEmissionBurst : IParticleSystemProperties
 {
     static constexpr float kMinRepeatInterval = 0.0001f;
 
@@ -35,7 +36,8 @@ struct ParticleSystemEmissionBurst
     // A new element of a burst array: count Constant 1, the other fields for the read that follows.
     ParticleSystemEmissionBurst() = default;
 
-    void Reset();
+    // Constant 30 particles at the cycle's start, once, always.
+    void Reset() override;
     // The particles of one firing at the cycle position.
     uint32_t Evaluate(ParticleSystemEmissionState& state, float normalizedTime) const;
 
@@ -190,6 +192,9 @@ template <class TransferFunction> void ParticleSystemEmissionData::Transfer(Tran
         const size_t kept = stored.size() < size_t(kMaxBursts) ? stored.size() : size_t(kMaxBursts);
         for (size_t i = 0; i < kept; ++i)
             bursts[i] = stored[i];
+        // Slots past the stored ones keep their fields, not their count curves' data.
+        for (size_t i = kept; i < size_t(kMaxBursts); ++i)
+            bursts[i].countCurve.ReleaseCurves();
         TransferOldVersions(transfer);
     }
     else
@@ -199,6 +204,12 @@ template <class TransferFunction> void ParticleSystemEmissionData::Transfer(Tran
         for (int32_t i = 0; i < count; ++i)
             written.push_back(bursts[i]);
         transfer.Transfer(written, "m_Bursts");
+        // Slots past the count are not part of the module: their counts go back to a bare Constant 1.
+        for (int32_t i = count; i < kMaxBursts; ++i)
+        {
+            bursts[i].countCurve.Reset(MinMaxCurveState::Constant, 1.0f);
+            bursts[i].countCurve.ReleaseCurves();
+        }
     }
     transfer.Align();
     ApplyClamps();

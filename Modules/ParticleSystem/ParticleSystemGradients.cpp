@@ -11,6 +11,32 @@ constexpr ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 // The random factor as an 8.8 fixed-point weight.
 constexpr float kBlendWeightScale = 256.0f;
 
+// A script gradient's native copied in, or the default gradient.
+void CopyScriptGradient(::Gradient& target, const ScriptRuntime::Ref<QuarnEngine::Gradient>& source)
+{
+    const ::Gradient* native = source.Get() != nullptr ? source.Get()->GetNative() : nullptr;
+    target = native != nullptr ? *native : ::Gradient();
+}
+
+ScriptRuntime::Ref<QuarnEngine::Gradient> NewScriptGradient(const ::Gradient* source)
+{
+    if (source == nullptr)
+        return nullptr;
+    ScriptRuntime::Ref<QuarnEngine::Gradient> gradient = ScriptRuntime::New<QuarnEngine::Gradient>();
+    *gradient.Get()->GetNative() = *source;
+    return gradient;
+}
+
+ColorRGBAf FromScript(const QuarnEngine::Color& color)
+{
+    return ColorRGBAf(color.r, color.g, color.b, color.a);
+}
+
+QuarnEngine::Color ToScriptColor(const ColorRGBAf& color)
+{
+    return QuarnEngine::Color{color.r, color.g, color.b, color.a};
+}
+
 uint8_t BlendByte(uint8_t from, uint8_t to, int32_t weight)
 {
     return static_cast<uint8_t>(from + (((static_cast<int32_t>(to) - from) * weight) >> 8));
@@ -152,4 +178,58 @@ ColorRGBA32 MinMaxGradient::Evaluate(float t, float random) const
             return EvaluateGradient(*m_MaxGradient, random);
     }
     return ToColorRGBA32(m_MaxColor);
+}
+
+void MinMaxGradient::SetFromScript(const QuarnEngine::ParticleSystem::MinMaxGradient& value)
+{
+    SetMode(MinMaxGradientStateFromStored(static_cast<uint16_t>(value.m_Mode)));
+    switch (m_State)
+    {
+        case MinMaxGradientState::Color:
+            m_MaxColor = FromScript(value.m_ColorMax);
+            break;
+        case MinMaxGradientState::TwoColors:
+            m_MinColor = FromScript(value.m_ColorMin);
+            m_MaxColor = FromScript(value.m_ColorMax);
+            break;
+        case MinMaxGradientState::TwoGradients:
+            CopyScriptGradient(EnsureMinGradient(), value.m_GradientMin);
+            CopyScriptGradient(EnsureMaxGradient(), value.m_GradientMax);
+            break;
+        case MinMaxGradientState::Gradient:
+        case MinMaxGradientState::RandomColor:
+            CopyScriptGradient(EnsureMaxGradient(), value.m_GradientMax);
+            break;
+    }
+}
+
+QuarnEngine::ParticleSystem::MinMaxGradient MinMaxGradient::ToScript() const
+{
+    QuarnEngine::ParticleSystem::MinMaxGradient result{};
+    result.m_Mode = static_cast<QuarnEngine::ParticleSystemGradientMode>(m_State);
+    switch (m_State)
+    {
+        case MinMaxGradientState::Color:
+            result.m_ColorMax = ToScriptColor(m_MaxColor);
+            break;
+        case MinMaxGradientState::TwoColors:
+            result.m_ColorMin = ToScriptColor(m_MinColor);
+            result.m_ColorMax = ToScriptColor(m_MaxColor);
+            break;
+        case MinMaxGradientState::TwoGradients:
+            result.m_GradientMin = NewScriptGradient(m_MinGradient);
+            result.m_GradientMax = NewScriptGradient(m_MaxGradient);
+            break;
+        case MinMaxGradientState::Gradient:
+        case MinMaxGradientState::RandomColor:
+            result.m_GradientMax = NewScriptGradient(m_MaxGradient);
+            break;
+    }
+    return result;
+}
+
+const MinMaxGradient& MinMaxGradient::SharedDefault()
+{
+    static const MinMaxGradient shared(kMemParticles);
+    return shared;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
 #include <cstdint>
 
@@ -55,6 +56,16 @@ public:
 
     // The 32-bit colour at normalised time t with random factor r in [0, 1).
     ColorRGBA32 Evaluate(float t, float random) const;
+
+    // From the script structure: the mode, then what it uses. A null script gradient (or one without
+    // its native) gives the default white gradient; colours the mode leaves unused are kept.
+    void SetFromScript(const QuarnEngine::ParticleSystem::MinMaxGradient& value);
+    // A script structure holding what the mode uses, each gradient a new script Gradient owning a
+    // copy; the rest stays zero or null.
+    QuarnEngine::ParticleSystem::MinMaxGradient ToScript() const;
+
+    // Color white under the particle label, for script getters of a module with no system behind it.
+    static const MinMaxGradient& SharedDefault();
 
     // Version 2: "minMaxState" ("UInt16", then padding to 4), "minColor", "maxColor", "maxGradient"
     // and "minGradient". Version 1 stored the colours as bytes. Gradients the mode leaves unused are

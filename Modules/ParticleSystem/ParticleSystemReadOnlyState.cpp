@@ -2,10 +2,10 @@
 
 ParticleSystemReadOnlyState::ParticleSystemReadOnlyState(MemLabelId label) : startDelay(label)
 {
-    ResetToDefaults();
+    Reset();
 }
 
-void ParticleSystemReadOnlyState::ResetToDefaults()
+void ParticleSystemReadOnlyState::Reset()
 {
     startDelay.Reset(MinMaxCurveState::Constant, 0.0f);
     lengthInSec = 5.0f;

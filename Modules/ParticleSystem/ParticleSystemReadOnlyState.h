@@ -3,6 +3,7 @@
 // simulation space and scaling, ring-buffer use and the start delay. Every field is kept in its range
 // after each transfer, in every backend and direction. Stored inline in the component's node. Main
 // thread; the update job reads it while no script writes it.
+#include "Modules/ParticleSystem/IParticleSystemProperties.h"
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -36,7 +37,7 @@ enum class ParticleSystemScalingMode : int32_t
     Shape = 2,
 };
 
-struct ParticleSystemReadOnlyState
+struct ParticleSystemReadOnlyState : IParticleSystemProperties
 {
     static constexpr float kMinLength = 0.05f;
     static constexpr float kMaxLength = 100000.0f;
@@ -68,7 +69,7 @@ struct ParticleSystemReadOnlyState
     Vector2f ringBufferLoopRange{0.0f, 1.0f};
 
     // Every default except moveWithCustomTransform, which stays.
-    void ResetToDefaults();
+    void Reset() override;
     // Prewarm needs looping; a prewarmed loop starts at once.
     void CheckConsistency();
 

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
+
 #include <algorithm>
 
 ParticleSystemState::ParticleSystemState(MemLabelId label) : pendingEmissions(label), collisionQueryData(label)
@@ -21,5 +23,41 @@ void ParticleSystemState::AdvanceTime(const ParticleSystemReadOnlyState& setting
     {
         time -= settings.lengthInSec;
         ++loopCount;
+    }
+}
+
+ParticleForceFieldParameters* ParticleForceFieldParameters::Create(MemLabelId label)
+{
+    ParticleForceFieldParameters* parameters = QUARN_NEW(ParticleForceFieldParameters, label);
+    parameters->label = label;
+    return parameters;
+}
+
+void ParticleForceFieldParameters::Release(ParticleForceFieldParameters* parameters)
+{
+    if (parameters == nullptr)
+        return;
+    if (--parameters->refCount == 0)
+        QUARN_DELETE(parameters, parameters->label);
+}
+
+ParticleSystemUpdateData::ParticleSystemUpdateData(ParticleSystem* system, const ParticleSystemReadOnlyState* settings,
+                                                   ParticleSystemState* state, float step, int32_t flags)
+    : system(system), settings(settings), state(state), step(step), flags(flags)
+{
+}
+
+ParticleSystemUpdateData::~ParticleSystemUpdateData()
+{
+    if (subEmitterEntries != nullptr)
+        QUARN_FREE(kMemTempJobAlloc, subEmitterEntries);
+    if (collisionScratch != nullptr)
+        QUARN_FREE(kMemTempJobAlloc, collisionScratch);
+    collisionScratch = nullptr;
+    collisionScratchCount = 0;
+    for (const ParticleForceFieldEntry& entry : forceFieldEntries)
+    {
+        if (entry.id != ParticleForceFieldEntry::kUnusedId)
+            ParticleForceFieldParameters::Release(entry.parameters);
     }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum class ParticleSystemPlayState : int32_t
@@ -68,4 +69,71 @@ struct ParticleSystemState
 
     // Never stored: every backend passes over it.
     template <class TransferFunction> void Transfer(TransferFunction&) {}
+};
+
+class ParticleSystem;
+
+// The parameters of one force field, shared by the update data of every system it acts on; each
+// entry that points at it holds one reference, and the last release frees it with its label.
+struct ParticleForceFieldParameters
+{
+    static ParticleForceFieldParameters* Create(MemLabelId label);
+    void Retain() { ++refCount; }
+    // Drops one reference; frees the block when it was the last.
+    static void Release(ParticleForceFieldParameters* parameters);
+
+    MemLabelId label;
+    int32_t refCount = 1;
+};
+
+struct ParticleForceFieldEntry
+{
+    static constexpr int16_t kUnusedId = -1;
+    int16_t id = kUnusedId;  // an unused entry holds no reference
+    ParticleForceFieldParameters* parameters = nullptr;
+};
+
+// The kinds of sub-emitters, the order of the update data's entry lists.
+enum class ParticleSubEmitterType : int32_t
+{
+    Birth = 0,
+    Collision = 1,
+    Death = 2,
+    Trigger = 3,
+    Manual = 4,
+};
+inline constexpr int kParticleSubEmitterTypeCount = 5;
+
+struct SubEmitterEntry
+{
+    int32_t properties = 0;  // what the sub-emitter inherits, as the sub-emitter list stores it
+    float emitProbability = 1.0f;
+    ParticleSystem* system = nullptr;
+    struct ParticleSystemUpdateData* updateData = nullptr;  // that system's own, once scheduled
+};
+
+// What one update job of one system gets for one frame. The job destroys it when it has run; the
+// destructor frees the sub-emitter entries and the collision scratch block (temporary-job label) and
+// releases the force fields the entries reference.
+struct ParticleSystemUpdateData
+{
+    ParticleSystemUpdateData(ParticleSystem* system, const ParticleSystemReadOnlyState* settings,
+                             ParticleSystemState* state, float step, int32_t flags);
+    ~ParticleSystemUpdateData();
+    ParticleSystemUpdateData(const ParticleSystemUpdateData&) = delete;
+    ParticleSystemUpdateData& operator=(const ParticleSystemUpdateData&) = delete;
+
+    ParticleSystem* system;
+    const ParticleSystemReadOnlyState* settings;
+    ParticleSystemState* state;
+    float step;
+    int32_t flags;
+    SubEmitterEntry* subEmitterEntries = nullptr;
+    uint64_t subEmitterCount = 0;
+    SubEmitterEntry* entriesByType[kParticleSubEmitterTypeCount] = {};
+    uint64_t countByType[kParticleSubEmitterTypeCount] = {};
+    dynamic_array<ParticleForceFieldEntry> forceFieldEntries{kMemTempJobAlloc};
+    int32_t reserved = 0;
+    void* collisionScratch = nullptr;
+    size_t collisionScratchCount = 0;
 };

@@ -410,10 +410,11 @@ template <class T> void dynamic_array<T>::resize_buffer(size_type n)
         return;
     }
     // External: the outside buffer is left untouched; the elements are copied into a buffer of
-    // this array's own (only trivially copyable elements are ever wrapped).
+    // this array's own (only trivially copyable elements are ever wrapped; the path is compiled for
+    // every element type, polymorphic ones included).
     T* fresh = n != 0 ? AllocateBuffer(n) : nullptr;
     if (m_size != 0)
-        memcpy(static_cast<void*>(fresh), m_ptr, m_size * sizeof(T));
+        memcpy(static_cast<void*>(fresh), static_cast<const void*>(m_ptr), m_size * sizeof(T));
     m_ptr = fresh;
     m_capacity = n << 1;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component, and its
-// emission module, a value that reaches its system's emission settings (switching emission on and
-// off). A destroyed system, or a module taken from none, raises NullReferenceException. Main thread.
+// emission module, a value that reaches its system's emission settings (emission on and off, the
+// rates over time and distance). A destroyed system, or a module taken from none, raises
+// NullReferenceException. Main thread.
 // ParticleSystem.MinMaxCurve is a plain value (a constant, two constants, a curve or two curves, and
-// the curve's multiplier) that stored level data keeps; nothing of the emitter evaluates it here.
+// the curve's multiplier) that stored level data and the module rates carry; MinMaxGradient is its
+// colour counterpart.
+#include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 
@@ -18,22 +21,21 @@ enum class ParticleSystemCurveMode : int32_t
     TwoConstants = 3,
 };
 
+// What a MinMaxGradient's colour is made of, by the engine's numbers.
+enum class ParticleSystemGradientMode : int32_t
+{
+    Color = 0,
+    Gradient = 1,
+    TwoColors = 2,
+    TwoGradients = 3,
+    RandomColor = 4,
+};
+
 class ParticleSystem : public Component
 {
     SCRIPT_CLASS(ParticleSystem, Component)
 
 public:
-    struct EmissionModule
-    {
-        SCRIPT_STRUCT(EmissionModule)
-        ScriptRuntime::Ref<ParticleSystem> m_ParticleSystem;
-
-        bool get_enabled();
-        void set_enabled(bool value);
-    };
-
-    EmissionModule get_emission();
-
     struct MinMaxCurve
     {
         SCRIPT_STRUCT(MinMaxCurve)
@@ -58,7 +60,50 @@ public:
         float get_constantMin() const { return m_ConstantMin; }
         float get_constantMax() const { return m_ConstantMax; }
     };
+
+    // A colour setting: one colour, a gradient, a blend of two colours or two gradients, or a colour
+    // picked from a gradient. The gradients are references: the engine copies them in and hands out
+    // new ones.
+    struct MinMaxGradient
+    {
+        SCRIPT_STRUCT(MinMaxGradient)
+        ParticleSystemGradientMode m_Mode;
+        ScriptRuntime::Ref<Gradient> m_GradientMin;
+        ScriptRuntime::Ref<Gradient> m_GradientMax;
+        Color m_ColorMin;
+        Color m_ColorMax;
+
+        void Ctor(Color color);
+        void Ctor(ScriptRuntime::Ref<Gradient> gradient);
+        void Ctor(Color min, Color max);
+        void Ctor(ScriptRuntime::Ref<Gradient> min, ScriptRuntime::Ref<Gradient> max);
+
+        ParticleSystemGradientMode get_mode() const { return m_Mode; }
+        void set_mode(ParticleSystemGradientMode value) { m_Mode = value; }
+        Color get_color() const { return m_ColorMax; }
+        Color get_colorMax() const { return m_ColorMax; }
+        Color get_colorMin() const { return m_ColorMin; }
+        ScriptRuntime::Ref<Gradient> get_gradient() const { return m_GradientMax; }
+        ScriptRuntime::Ref<Gradient> get_gradientMax() const { return m_GradientMax; }
+        ScriptRuntime::Ref<Gradient> get_gradientMin() const { return m_GradientMin; }
+    };
+
+    struct EmissionModule
+    {
+        SCRIPT_STRUCT(EmissionModule)
+        ScriptRuntime::Ref<ParticleSystem> m_ParticleSystem;
+
+        bool get_enabled();
+        void set_enabled(bool value);
+        MinMaxCurve get_rateOverTime();
+        void set_rateOverTime(const MinMaxCurve& value);
+        float get_rateOverTimeMultiplier();
+        void set_rateOverDistance(const MinMaxCurve& value);
+    };
+
+    EmissionModule get_emission();
 };
 } // namespace QuarnEngine
 
 SCRIPT_ENUM(QuarnEngine::ParticleSystemCurveMode)
+SCRIPT_ENUM(QuarnEngine::ParticleSystemGradientMode)

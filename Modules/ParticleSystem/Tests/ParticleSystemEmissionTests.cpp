@@ -1,6 +1,8 @@
 #include "Modules/ParticleSystem/ParticleSystemEmission.h"
+#include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -345,4 +347,171 @@ TEST(ParticleSystemEmission, DistanceRateScalesBySpeedWhenTheEmitterMoves)
     EXPECT_EQ(data.EmitOverDistance(state, Vector3f(3.0f, 0.0f, 4.0f), 0.5f, 0.25f, 5.0f), 2u);
     EXPECT_FLOAT_EQ(state.carry, 0.5f);
     EXPECT_FLOAT_EQ(state.inverseAmount, 0.4f);
+}
+
+namespace ParticleSystemEmissionTestsDetail
+{
+// Bursts 0 to 2 counted, every slot holding a count curve with curve data and its own time.
+EmissionHolder HolderWithCurvedSlots()
+{
+    EmissionHolder holder;
+    holder.data.burstCount = 3;
+    for (int i = 0; i < ParticleSystemEmissionData::kMaxBursts; ++i)
+    {
+        holder.data.bursts[i].time = 0.1f * static_cast<float>(i);
+        holder.data.bursts[i].countCurve.Reset(MinMaxCurveState::TwoCurves, 4.0f);
+    }
+    return holder;
+}
+
+void ExpectBareConstantOne(const ParticleSystemEmissionBurst& burst)
+{
+    EXPECT_EQ(burst.countCurve.GetState(), MinMaxCurveState::Constant);
+    EXPECT_EQ(burst.countCurve.GetScalar(), 1.0f);
+    EXPECT_EQ(burst.countCurve.GetMaxCurve(), nullptr);
+    EXPECT_EQ(burst.countCurve.GetMinCurve(), nullptr);
+    EXPECT_FALSE(burst.countCurve.IsPolynomialValid());
+}
+} // namespace ParticleSystemEmissionTestsDetail
+
+TEST(ParticleSystemEmission, SlotsPastTheCountBecomeBareConstantOneWhenWrittenOrVisited)
+{
+    struct Case
+    {
+        const char* pass;
+        void (*run)(EmissionHolder&);
+    };
+    const Case cases[] = {
+        {"streamed write", [](EmissionHolder& h) {
+             ByteBuffer bytes(kMemTest);
+             WriteValue(h, bytes);
+         }},
+        {"type tree", [](EmissionHolder& h) {
+             TypeTree tree;
+             GenerateValueTree(h, tree);
+         }},
+        {"reference remap", [](EmissionHolder& h) {
+             RemapPPtrTransfer remap(0, false);
+             remap.Transfer(h, "Base");
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        EmissionHolder holder = HolderWithCurvedSlots();
+        c.run(holder);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(holder.data.bursts[i].countCurve.GetState(), MinMaxCurveState::TwoCurves) << i;
+            EXPECT_NE(holder.data.bursts[i].countCurve.GetMaxCurve(), nullptr) << i;
+        }
+        for (int i = 3; i < ParticleSystemEmissionData::kMaxBursts; ++i)
+        {
+            SCOPED_TRACE(i);
+            ExpectBareConstantOne(holder.data.bursts[i]);
+            EXPECT_EQ(holder.data.bursts[i].time, 0.1f * static_cast<float>(i)) << "other fields stay";
+        }
+    }
+}
+
+TEST(ParticleSystemEmission, SlotsPastTheStoredBurstsLoseTheirCurveDataWhenRead)
+{
+    EmissionVersion4 stored;
+    stored.burstCount = 2;
+    stored.bursts.resize(2);
+    struct Case
+    {
+        const char* backend;
+        void (*read)(EmissionVersion4&, EmissionHolder&);
+    };
+    const Case cases[] = {
+        {"streamed", [](EmissionVersion4& from, EmissionHolder& into) {
+             ByteBuffer bytes(kMemTest);
+             WriteValue(from, bytes);
+             EXPECT_EQ(ReadValue(into, bytes), bytes.size());
+         }},
+        {"safe binary", [](EmissionVersion4& from, EmissionHolder& into) { ConvertThroughStoredLayout(from, into); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.backend);
+        EmissionHolder holder = HolderWithCurvedSlots();
+        holder.data.bursts[5].countCurve.Reset(MinMaxCurveState::TwoConstants, 6.0f);
+        c.read(stored, holder);
+        EXPECT_EQ(holder.data.bursts[0].countCurve.GetState(), MinMaxCurveState::Constant) << "stored slot";
+        for (int i = 2; i < ParticleSystemEmissionData::kMaxBursts; ++i)
+        {
+            SCOPED_TRACE(i);
+            const MinMaxCurve& count = holder.data.bursts[i].countCurve;
+            EXPECT_EQ(holder.data.bursts[i].time, 0.1f * static_cast<float>(i)) << "other fields stay";
+            if (i == 5)
+            {
+                EXPECT_EQ(count.GetState(), MinMaxCurveState::TwoConstants);
+                EXPECT_EQ(count.GetMaxCurve(), nullptr);
+                EXPECT_EQ(count.GetMinCurve(), nullptr);
+                EXPECT_EQ(count.GetScalar(), 6.0f);
+                continue;
+            }
+            // A curve mode keeps its mode with flat curves in place of the data it had.
+            EXPECT_EQ(count.GetState(), MinMaxCurveState::TwoCurves);
+            for (const ParticleCurveData* data : {count.GetMaxCurve(), count.GetMinCurve()})
+            {
+                ASSERT_NE(data, nullptr);
+                ASSERT_EQ(data->curve.GetKeyCount(), 2);
+                EXPECT_EQ(data->curve.GetKey(0).value, data->curve.GetKey(1).value);
+            }
+            EXPECT_EQ(count.IsPolynomialValid(), MinMaxCurve(count).RebuildOptimizedCurves());
+        }
+    }
+}
+
+TEST(ParticleSystemEmissionBurst, SettingsBlocksResetAndDieThroughTheirSharedFaceWhenHeldByIt)
+{
+    struct Case
+    {
+        const char* block;
+        IParticleSystemProperties* (*make)();
+        void (*expectDefaults)(const IParticleSystemProperties&);
+    };
+    const Case cases[] = {
+        {"burst",
+         []() -> IParticleSystemProperties* {
+             auto* burst = QUARN_NEW(ParticleSystemEmissionBurst, kMemParticles);
+             burst->time = 3.0f;
+             burst->probability = 0.5f;
+             burst->countCurve.Reset(MinMaxCurveState::TwoCurves, 2.0f);
+             return burst;
+         },
+         [](const IParticleSystemProperties& p) {
+             const auto& burst = static_cast<const ParticleSystemEmissionBurst&>(p);
+             EXPECT_EQ(burst.time, 0.0f);
+             EXPECT_EQ(burst.countCurve.GetState(), MinMaxCurveState::Constant);
+             EXPECT_EQ(burst.countCurve.GetScalar(), 30.0f);
+             EXPECT_EQ(burst.cycleCount, 1);
+             EXPECT_EQ(burst.repeatInterval, 0.01f);
+             EXPECT_EQ(burst.probability, 1.0f);
+         }},
+        {"main settings",
+         []() -> IParticleSystemProperties* {
+             auto* settings = QUARN_NEW(ParticleSystemReadOnlyState, kMemParticles);
+             settings->lengthInSec = 9.0f;
+             settings->startDelay.Reset(MinMaxCurveState::Curve, 2.0f);
+             return settings;
+         },
+         [](const IParticleSystemProperties& p) {
+             const auto& settings = static_cast<const ParticleSystemReadOnlyState&>(p);
+             EXPECT_EQ(settings.lengthInSec, 5.0f);
+             EXPECT_EQ(settings.startDelay.GetState(), MinMaxCurveState::Constant);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.block);
+        IParticleSystemProperties* block = c.make();
+        block->Reset();
+        c.expectDefaults(*block);
+        // The curves made before the reset are freed by the destructor reached through the face
+        // (leak detection).
+        QUARN_DELETE(block, kMemParticles);
+    }
 }

@@ -49,3 +49,43 @@ TEST(ParticleSystemState, TimeWrapsOrStopsWhenAdvanced)
         EXPECT_EQ(state.loopCount, c.loops);
     }
 }
+
+TEST(ParticleSystemUpdateData, FreesItsBlocksAndReleasesItsForceFieldsWhenDestroyed)
+{
+    ParticleSystemReadOnlyState settings;
+    ParticleSystemState state;
+    ParticleForceFieldParameters* shared = ParticleForceFieldParameters::Create(kMemParticles);
+    ParticleForceFieldParameters* only = ParticleForceFieldParameters::Create(kMemParticles);
+    {
+        ParticleSystemUpdateData data(nullptr, &settings, &state, 0.02f, 3);
+        EXPECT_EQ(data.settings, &settings);
+        EXPECT_EQ(data.state, &state);
+        EXPECT_EQ(data.step, 0.02f);
+        EXPECT_EQ(data.flags, 3);
+        EXPECT_EQ(data.subEmitterEntries, nullptr);
+        EXPECT_EQ(data.subEmitterCount, 0u);
+        for (int i = 0; i < kParticleSubEmitterTypeCount; ++i)
+        {
+            EXPECT_EQ(data.entriesByType[i], nullptr) << i;
+            EXPECT_EQ(data.countByType[i], 0u) << i;
+        }
+        EXPECT_TRUE(data.forceFieldEntries.empty());
+        EXPECT_EQ(data.collisionScratch, nullptr);
+
+        data.subEmitterEntries = static_cast<SubEmitterEntry*>(QUARN_MALLOC(kMemTempJobAlloc, 2 * sizeof(SubEmitterEntry)));
+        data.subEmitterCount = 2;
+        data.collisionScratch = QUARN_MALLOC(kMemTempJobAlloc, 64);
+        data.collisionScratchCount = 64;
+        // Two entries share one block, one holds its own, one is unused and points at the shared
+        // block without holding a reference: releasing it would free the block under the caller.
+        shared->Retain();
+        shared->Retain();
+        data.forceFieldEntries.push_back({0, shared});
+        data.forceFieldEntries.push_back({1, shared});
+        data.forceFieldEntries.push_back({2, only});
+        data.forceFieldEntries.push_back({ParticleForceFieldEntry::kUnusedId, shared});
+    }
+    // Leak detection catches the blocks and `only`, freed by its last release.
+    EXPECT_EQ(shared->refCount, 1) << "the caller's own reference stays";
+    ParticleForceFieldParameters::Release(shared);
+}

@@ -699,8 +699,16 @@ using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemT
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.ParticleSystem/EmissionModule::get_enabled_Injected
 using QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected = bool(ScriptingObjectPtr particleSystem);
+// QuarnEngine.ParticleSystem/EmissionModule::get_rateOverTimeMultiplier_Injected
+using QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTimeMultiplier_Injected = float(ScriptingObjectPtr particleSystem);
+// QuarnEngine.ParticleSystem/EmissionModule::get_rateOverTime_Injected
+using QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTime_Injected = void(ScriptingObjectPtr particleSystem, void* result);
 // QuarnEngine.ParticleSystem/EmissionModule::set_enabled_Injected
 using QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected = void(ScriptingObjectPtr particleSystem, bool value);
+// QuarnEngine.ParticleSystem/EmissionModule::set_rateOverDistance_Injected
+using QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected = void(ScriptingObjectPtr particleSystem, const void* value);
+// QuarnEngine.ParticleSystem/EmissionModule::set_rateOverTime_Injected
+using QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected = void(ScriptingObjectPtr particleSystem, const void* value);
 // QuarnEngine.ParticleSystemRenderer::set_trailMaterial
 using QuarnEngine_ParticleSystemRenderer__set_trailMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material);
 // QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal
@@ -1836,7 +1844,11 @@ ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory Reset
 namespace EmissionModuleBindings
 {
 ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected get_enabled_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTimeMultiplier_Injected get_rateOverTimeMultiplier_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTime_Injected get_rateOverTime_Injected;
 ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected set_enabled_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected set_rateOverDistance_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected set_rateOverTime_Injected;
 } // namespace EmissionModuleBindings
 
 namespace ParticleSystemRendererBindings

@@ -21,19 +21,20 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .EnumValue("TwoCurves", ::QuarnEngine::ParticleSystemCurveMode::TwoCurves)
             .EnumValue("TwoConstants", ::QuarnEngine::ParticleSystemCurveMode::TwoConstants);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemGradientMode(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemGradientMode>(image, "QuarnEngine", "ParticleSystemGradientMode")
+            .EnumValue("Color", ::QuarnEngine::ParticleSystemGradientMode::Color)
+            .EnumValue("Gradient", ::QuarnEngine::ParticleSystemGradientMode::Gradient)
+            .EnumValue("TwoColors", ::QuarnEngine::ParticleSystemGradientMode::TwoColors)
+            .EnumValue("TwoGradients", ::QuarnEngine::ParticleSystemGradientMode::TwoGradients)
+            .EnumValue("RandomColor", ::QuarnEngine::ParticleSystemGradientMode::RandomColor);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
             .Constructor()
             .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission");
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmissionModule(Image* image)
-    {
-        DefineClass<::QuarnEngine::ParticleSystem::EmissionModule>(image, "", "EmissionModule")
-            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
-            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::EmissionModule::m_ParticleSystem)
-            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_enabled>("get_enabled")
-            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_enabled>("set_enabled");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MinMaxCurve(Image* image)
     {
@@ -56,6 +57,40 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMin>("get_constantMin")
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_constantMax>("get_constantMax");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MinMaxGradient(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::MinMaxGradient>(image, "", "MinMaxGradient")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_Mode", &::QuarnEngine::ParticleSystem::MinMaxGradient::m_Mode)
+            .Field("m_GradientMin", &::QuarnEngine::ParticleSystem::MinMaxGradient::m_GradientMin)
+            .Field("m_GradientMax", &::QuarnEngine::ParticleSystem::MinMaxGradient::m_GradientMax)
+            .Field("m_ColorMin", &::QuarnEngine::ParticleSystem::MinMaxGradient::m_ColorMin)
+            .Field("m_ColorMax", &::QuarnEngine::ParticleSystem::MinMaxGradient::m_ColorMax)
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxGradient::*)(::QuarnEngine::Color)>(&::QuarnEngine::ParticleSystem::MinMaxGradient::Ctor)>()
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxGradient::*)(::ScriptRuntime::Ref<::QuarnEngine::Gradient>)>(&::QuarnEngine::ParticleSystem::MinMaxGradient::Ctor)>()
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxGradient::*)(::QuarnEngine::Color, ::QuarnEngine::Color)>(&::QuarnEngine::ParticleSystem::MinMaxGradient::Ctor)>()
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxGradient::*)(::ScriptRuntime::Ref<::QuarnEngine::Gradient>, ::ScriptRuntime::Ref<::QuarnEngine::Gradient>)>(&::QuarnEngine::ParticleSystem::MinMaxGradient::Ctor)>()
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::get_mode>("get_mode")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::set_mode>("set_mode")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::get_color>("get_color")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::get_colorMax>("get_colorMax")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::get_colorMin>("get_colorMin")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::get_gradient>("get_gradient")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::get_gradientMax>("get_gradientMax")
+            .Method<&::QuarnEngine::ParticleSystem::MinMaxGradient::get_gradientMin>("get_gradientMin");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmissionModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::EmissionModule>(image, "", "EmissionModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::EmissionModule::m_ParticleSystem)
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_enabled>("get_enabled")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_enabled>("set_enabled")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTime>("get_rateOverTime")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_rateOverTime>("set_rateOverTime")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTimeMultiplier>("get_rateOverTimeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_rateOverDistance>("set_rateOverDistance");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemRenderer(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
@@ -65,9 +100,11 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
     static void Register(Image* image)
     {
         Define_QuarnEngine_ParticleSystemCurveMode(image);
+        Define_QuarnEngine_ParticleSystemGradientMode(image);
         Define_QuarnEngine_ParticleSystem(image);
-        Define_QuarnEngine_ParticleSystem_EmissionModule(image);
         Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
+        Define_QuarnEngine_ParticleSystem_MinMaxGradient(image);
+        Define_QuarnEngine_ParticleSystem_EmissionModule(image);
         Define_QuarnEngine_ParticleSystemRenderer(image);
     }
 };

@@ -91,4 +91,57 @@ TEST_F(ParticleSystemScriptTest, ADestroyedSystemOrAModuleOfNoneRaisesNullRefere
     ScriptParticles::EmissionModule none{};
     EXPECT_EQ(RaisedBy([&] { none.set_enabled(true); }).className, "NullReferenceException");
 }
+
+TEST_F(ParticleSystemScriptTest, EmissionRatesReachTheSystemClampedAndMarkItsSettingsChanged)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    ASSERT_TRUE(system);
+    ScriptParticles::EmissionModule emission = system->get_emission();
+    EXPECT_EQ(emission.get_rateOverTime().m_ConstantMax, 10.0f) << "a new system emits 10 a second";
+    EXPECT_FALSE(native->NeedsSettingsRefresh());
+
+    ScriptParticles::MinMaxCurve rate{};
+    rate.m_Mode = QuarnEngine::ParticleSystemCurveMode::TwoConstants;
+    rate.m_ConstantMin = -3.0f;
+    rate.m_ConstantMax = 2e7f;
+    emission.set_rateOverTime(rate);
+    const MinMaxCurve& stored = native->GetEmission().rateOverTime;
+    EXPECT_EQ(stored.GetState(), MinMaxCurveState::TwoConstants);
+    EXPECT_EQ(stored.GetScalar(), 10000000.0f) << "the rate clamp runs after the value is set";
+    EXPECT_EQ(stored.GetMinScalar(), 0.0f);
+    EXPECT_TRUE(native->NeedsSettingsRefresh());
+    const ScriptParticles::MinMaxCurve back = system->get_emission().get_rateOverTime();
+    EXPECT_EQ(back.m_Mode, QuarnEngine::ParticleSystemCurveMode::TwoConstants);
+    EXPECT_EQ(back.m_ConstantMin, 0.0f);
+    EXPECT_EQ(back.m_ConstantMax, 10000000.0f);
+    EXPECT_EQ(emission.get_rateOverTimeMultiplier(), 10000000.0f);
+
+    ScriptParticles::MinMaxCurve distance{};
+    distance.Ctor(0.5f);
+    emission.set_rateOverDistance(distance);
+    EXPECT_EQ(native->GetEmission().rateOverDistance.GetScalar(), 0.5f);
+    EXPECT_EQ(native->GetEmission().rateOverTime.GetScalar(), 10000000.0f) << "the other rate stays";
+}
+
+TEST_F(ParticleSystemScriptTest, AModuleOfNoSystemAnswersTheSharedDefaultAndRefusesValues)
+{
+    ScriptParticles::EmissionModule none{};
+    const ScriptParticles::MinMaxCurve rate = none.get_rateOverTime();
+    EXPECT_EQ(rate.m_Mode, QuarnEngine::ParticleSystemCurveMode::Constant);
+    EXPECT_EQ(rate.m_ConstantMax, 1.0f);
+    EXPECT_EQ(none.get_rateOverTimeMultiplier(), 1.0f);
+    ScriptParticles::MinMaxCurve value{};
+    value.Ctor(4.0f);
+    const auto raised = RaisedBy([&] { none.set_rateOverTime(value); });
+    EXPECT_EQ(raised.className, "NullReferenceException");
+    EXPECT_EQ(raised.message, "Do not create your own module instances, get them from a ParticleSystem instance");
+    EXPECT_EQ(RaisedBy([&] { none.set_rateOverDistance(value); }).className, "NullReferenceException");
+
+    ::ParticleSystem* native = nullptr;
+    ScriptParticles::EmissionModule emission = MakeEffect(native)->GetComponent<ScriptParticles>()->get_emission();
+    DestroySingleObject(native);
+    EXPECT_EQ(RaisedBy([&] { emission.get_rateOverTime(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { emission.set_rateOverTime(value); }).className, "NullReferenceException");
+}
 } // namespace ParticleSystemScriptTests
