@@ -60,8 +60,8 @@ TransientBufferRef GetThreadTransientBuffer(const TransientBufferRef& record);
 // 0 for explicit records and target 0, else the executing thread's write offset of the target.
 uint64_t GetThreadTransientOffset(const TransientBufferRef& record);
 
-// The geometry-job pool, the frame's end and the release run on the thread that drives the device,
-// while no other thread reserves.
+// --- the geometry-job pool, the frame's end and the release: on the thread that drives the device,
+// while no other thread reserves ---
 // A mapped buffer of at least size bytes for a geometry job, from the pool (main thread), filled on
 // job workers through its mapped pointer.
 TransientBufferRef GetGeometryJobBuffer(GfxDevice& device, uint32_t target, uint32_t size);
