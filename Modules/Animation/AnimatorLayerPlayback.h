@@ -4,14 +4,6 @@
 // (state enters, updates and exits, animation events come due) for the animator to send after every
 // layer has stepped, so script code never runs in the middle of a step. Main thread, owned by its
 // animator.
-//
-// A step, in order: a pending Play (exits of the states playing, then the enter of the one asked for)
-// or, the first time, the enter of the default state; the times advance (speed x multiplier / length
-// per second; events of the time passed come due, each occurrence once, at [before, after)); a running
-// blend ends after its duration (exit of the state left), or else the first transition whose exit time
-// and conditions hold is taken (its triggers consumed, the destination entered; a blend of 0 s exits
-// the source at once); then the update of each state playing. A transition from any state never leads
-// to the state already playing. Exit times count over all the loops of the source state.
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -45,6 +37,14 @@ public:
     void Reset();
     // Applied at the start of the next step; a later request replaces it.
     void RequestPlay(int32_t state, float normalizedTime);
+    // In order: a pending Play (exits of the states playing, then the enter of the one asked for) or,
+    // the first time, the enter of the default state; the times advance (speed x multiplier / length
+    // per second; events of the time passed come due, each occurrence once, at [before, after)); a
+    // running blend ends after its duration (exit of the state left), or else the first transition
+    // whose exit time and conditions hold is taken (its triggers consumed, the destination entered; a
+    // blend of 0 s exits the source at once); then the update of each state playing. A transition from
+    // any state never leads to the state already playing. Exit times count over all the loops of the
+    // source state.
     void Step(int32_t layerIndex, const AnimatorController& controller, AnimatorParameterStore& parameters,
               float deltaTime, dynamic_array<AnimatorNotice>& notices);
 

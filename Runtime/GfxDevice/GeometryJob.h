@@ -5,10 +5,7 @@
 // is uploaded when the job ends), and draw after the device waited for the slot. The device ends
 // every slot handed out in a frame at its geometry-job sync point; numbering then starts again at 0,
 // and the first reservation on the main thread waits for the fence put after that flush, so no index
-// is reused before the device ended the previous frame's slots.
-//
-// Threads: ReserveJobSlot from any thread (only the main thread waits for the flush fence); the
-// schedule, end and flush members from the thread that drives the device; jobs on job workers.
+// is reused before the device ended the previous frame's slots. Jobs run on job workers.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -59,13 +56,15 @@ public:
     GeometryJobTasks(const GeometryJobTasks&) = delete;
     GeometryJobTasks& operator=(const GeometryJobTasks&) = delete;
 
-    // The next index; on the main thread, after waiting for the last flush's fence. Any thread.
+    // The next index; on the main thread, after waiting for the last flush's fence (only the main
+    // thread waits for it). Any thread.
     GeometryJobFence ReserveJobSlot();
     // Slots for indices below count, in steps of kSlotGrowth; no lock when there are enough.
     void EnsureCapacity(uint32_t count);
 
     // Maps each instruction's ranges, writes the pointers into its GeometryJobData and runs the job
     // (on a worker with async, else at once and ended at once).
+    // The schedule, end and flush members run on the thread that drives the device.
     void ScheduleGeometryJobs(GfxDevice& device, GeometryJobFunc function, const GeometryJobInstruction* instructions,
                               uint32_t count, bool async);
     void ScheduleCPUGeometryJobs(GfxDevice& device, CPUGeometryJobFunc function, GeometryJobFenceCallback fenceCallback,

@@ -3,13 +3,7 @@
 // and one scratch (ArgScratch) per job with the job's own state. Both are reference counted
 // (atomic, starting at 1) and released through the device, because a threaded device may still be
 // replaying them after their owner let go; the last release runs the virtual destructor and frees
-// the object with its memory label.
-//
-// ExecuteAsyncCommandJobs hands a list of scratches to GfxDevice::ExecuteRenderJobs: the device
-// waits for the fence, then for each scratch in order sets its m_Device, runs the job function with
-// the scratch and the loop object, and calls the scratch's ReleaseJobResources.
-//
-// Threads: made on the main thread; jobs run wherever the device runs them.
+// the object with its memory label. Made on the main thread; jobs run wherever the device runs them.
 #include "Runtime/GfxDevice/SharedGfxData.h"
 
 #include <cstdint>
@@ -40,8 +34,10 @@ public:
 
 using AsyncCommandJobFunction = void (*)(GfxDeviceAsyncCommand::ArgScratch& scratch, GfxDeviceAsyncCommand::Arg& arg);
 
-// Runs the jobs through the device as its render jobs. The scratches keep their references: the
-// caller drops them afterwards.
+// Runs the jobs through the device as its render jobs (GfxDevice::ExecuteRenderJobs): the device
+// waits for the fence, then for each scratch in order sets its m_Device, runs the job function with
+// the scratch and the loop object, and calls the scratch's ReleaseJobResources. The scratches keep
+// their references: the caller drops them afterwards.
 void ExecuteAsyncCommandJobs(GfxDevice& device, int32_t jobCount, AsyncCommandJobFunction function,
                              GfxDeviceAsyncCommand::ArgScratch* const* scratches, GfxDeviceAsyncCommand::Arg& arg,
                              JobFence& dependency);

@@ -2,17 +2,8 @@
 // The OpenGL ES device's render targets per GL context. Framebuffer objects cannot be shared
 // between contexts, so each context has a FramebufferStateGLES with its own cache from attachment
 // set (FramebufferKeyGLES) to framebuffer object; the FramebufferTableGLES maps context handles
-// to these states and knows the current and the master context.
-//
-// The state is lazy: SetRenderTarget, SetViewport, SetScissor and Clear only record until
-// ApplyPending (run before every draw or read) binds the target and issues the viewport, scissor
-// and the target's implied clear or invalidation from its load actions. Store actions of the bound
-// set are acted on when the next set replaces it. The context's back buffer is a pair of render
-// surfaces the state owns; its framebuffer (on this host the display's framebuffer object, whose
-// name is not 0) is registered under their key, and no rule assumes name 0 means the screen.
-//
-// Threads: the thread that owns the GL context. Only the current context's state issues GL calls;
-// other states are touched by ForgetSurface alone (their GL objects go when they become current).
+// to these states and knows the current and the master context. Used on the thread that owns the
+// GL context; only the current context's state issues GL calls.
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDeviceGLES/ApiGLES.h"
 #include "Runtime/GfxDeviceGLES/BlitterGLES.h"
@@ -103,6 +94,10 @@ public:
     void ForgetCachedObjects() { m_Cache.clear(); }
 
     // --- targets ---
+    // The state is lazy: SetRenderTarget, SetViewport, SetScissor and Clear only record until
+    // ApplyPending (run before every draw or read) binds the target and issues the viewport, scissor
+    // and the target's implied clear or invalidation from its load actions. Store actions of the
+    // bound set are acted on when the next set replaces it.
     void SetRenderTarget(const RenderTargetSetup& setup);
     void ApplyPending(bool skipImpliedClear);
     void Bind(FramebufferSourceGLES source);
@@ -119,6 +114,9 @@ public:
     void InvalidateAttachments(const bool colours[FramebufferKeyGLES::kMaxColors], bool depth);
 
     // --- the back buffer and context switches ---
+    // The context's back buffer is a pair of render surfaces the state owns; its framebuffer (on this
+    // host the display's framebuffer object, whose name is not 0) is registered under their key, and
+    // no rule assumes name 0 means the screen.
     void SetupDefaultFramebuffer(RenderSurfaceGLES** color, RenderSurfaceGLES** depth,
                                  const ContextBoundName& framebuffer);
     void SetBackBuffer(const RenderSurfaceGLES* color, const RenderSurfaceGLES* depth,
@@ -128,6 +126,8 @@ public:
     // Forgets the surface in every context (the others delete their objects when next current),
     // deletes this context's framebuffers that use it, then its GL objects.
     void DestroySurface(RenderSurfaceGLES* surface, FramebufferTableGLES* table);
+    // The one member that touches a state other than the current context's (its GL objects go when
+    // it becomes current).
     void ForgetSurface(const RenderSurfaceGLES& surface);
 
     // --- what the device and tests read ---

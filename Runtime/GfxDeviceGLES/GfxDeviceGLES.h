@@ -1,16 +1,10 @@
 #pragma once
 // The graphics device that runs every device operation on OpenGL ES (and desktop GL levels through
-// the same code). It talks to GL only through its ApiGLES member, which caches what GL has bound;
-// its DeviceStateGLES record filters redundant changes above that. This file holds the object, its
-// start-up in a fixed order (platform context, API layer and capability probe, master context,
-// default states, shared buffers, then the plug-in "initialize" event), frames and presenting,
-// context switches and thread ownership, the plug-in hooks, the CPU-side GPU fences over the
-// buffer pool's frames, and the destruction order (plug-in "shutdown" before any GL object goes).
-// Buffers take pooled GL storage (BufferGLES.h); vertex layouts come from its declaration cache.
-//
-// Threads: one thread at a time: the main thread during creation and destruction, then the owner
-// of the GL context (the graphics worker when threaded). No locks: context ownership, handed over
-// through AcquireThreadOwnership and ReleaseThreadOwnership, is the synchronisation.
+// the same code). This file holds the object, its start-up and destruction, frames and presenting,
+// context switches and thread ownership, the plug-in hooks and the CPU-side GPU fences over the
+// buffer pool's frames. Buffers take pooled GL storage (BufferGLES.h); vertex layouts come from its
+// declaration cache. One thread at a time: the main thread during creation and destruction, then
+// the owner of the GL context (the graphics worker when threaded).
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
@@ -32,9 +26,11 @@ public:
     static constexpr uintptr_t kMasterContext = 1;
 
     explicit GfxDeviceGLES(MemLabelId label = kMemGfxDevice);
+    // The plug-in "shutdown" event goes before any GL object.
     ~GfxDeviceGLES() override;
 
-    // The start-up; always true.
+    // The start-up, in a fixed order: platform context, API layer and capability probe, master
+    // context, default states, shared buffers, then the plug-in "initialize" event. Always true.
     virtual bool Init(GLContextLevel level);
 
     // --- lifetime, hooks and frames ---
@@ -51,6 +47,7 @@ public:
     bool HandleInvalidState() override;
     void Flush() override;
     void FinishRendering() override;
+    // No locks: context ownership, handed over through these two, is the synchronisation.
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     void SetActiveContext(void* context) override;
@@ -283,6 +280,8 @@ private:
     void ApplyFrontFace();
     void ReportUnsupportedOnce(int32_t operation, const char* name);
 
+    // GL is reached only through m_Api, which caches what GL has bound; m_State filters redundant
+    // changes above that.
     ApiGLES m_Api;
     DeviceStateGLES m_State;
     VertexDeclarationCacheGLES m_VertexDeclarations;

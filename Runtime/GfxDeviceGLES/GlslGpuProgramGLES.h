@@ -4,14 +4,7 @@
 // apart, adapts them to the running GL level (GlslSourcePatchGLES.h), compiles and links them,
 // binds vertex attributes by name from a fixed table, reflects the parameters
 // (GpuProgramParamsGLES.h) and keeps plain uniform values in a CPU cache (UniformValueCacheGLES.h)
-// so that a draw uploads only what changed.
-//
-// The size of the runtime-instancing arrays is not fixed in the text: a program whose stages use
-// the instancing macro keeps its stage texts and compiles an internal variant per requested array
-// size on demand, each a GL program of its own with its own uniform locations. The macro is
-// replaced by a number padded to the macro's own length, so offsets in the text stay valid.
-//
-// Threads: the thread that owns the GL context; no locks.
+// so that a draw uploads only what changed. Used on the thread that owns the GL context; no locks.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
@@ -52,6 +45,10 @@ public:
     // The program-type code the device's binding recognises GLSL programs by.
     static constexpr int32_t kProgramTypeGLSL = 6;
     static constexpr uint32_t kRebindBit = 0x80000000u;
+    // The size of the runtime-instancing arrays is not fixed in the text: a program whose stages use
+    // this macro keeps its stage texts and compiles an internal variant per requested array size on
+    // demand, each a GL program of its own with its own uniform locations. The macro is replaced by a
+    // number padded to the macro's own length, so offsets in the text stay valid.
     static constexpr const char* kInstancingMacro = "QUARN_RUNTIME_INSTANCING_ARRAY_SIZE";
     static constexpr size_t kInstancingMacroLength = 35;
     // Bit of the variant flag word that asks for the uniform index table.

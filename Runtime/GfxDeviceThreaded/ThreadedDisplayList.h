@@ -4,11 +4,7 @@
 // bytes (commands of GfxCommands.h, ending with the display-list end command) and the patches: where
 // in those bytes a shader parameter value lies that a call looks up again (in the property sheet
 // the call is given, or in the client's built-in tables) and writes before the list is replayed.
-//
-// Threads: made, called and released by the owner on the main thread. A call either records the
-// list's address and the patch values for the worker, which patches the bytes, replays them and
-// drops the reference the call took; or, when the client does not record, patches and replays on
-// the calling thread. The bytes are written by one thread at a time: the one that replays.
+// Made, called and released by the owner on the main thread.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -98,6 +94,10 @@ public:
                         const ClientRecordingContext& context);
     ~ThreadedDisplayList() override;
 
+    // Either records the list's address and the patch values for the worker, which patches the
+    // bytes, replays them and drops the reference the call took; or, when the client does not
+    // record, patches and replays on the calling thread. The bytes are written by one thread at a
+    // time: the one that replays.
     void Call(const ShaderPropertySheet* properties) override;
 
     // Worker (or the calling thread when nothing records): the patch values of one call read from

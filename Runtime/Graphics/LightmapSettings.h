@@ -2,15 +2,8 @@
 // LightmapSettings (class ID 157, version 11): a scene's baked lightmaps, its light-probe set, its
 // lightmaps mode, its global-illumination settings and its realtime-GI scene mapping; the active
 // scene's sits in slot 22 of the manager table. What a render pass reads lives apart, in the
-// reference-counted SharedLightmapSettingsData: a pass takes a reference at its start
-// (AcquireSharedData) and drops it at its end, and every change on the main thread first copies the
-// record when anybody else still holds it, so a holder never sees a change.
-//
-// No lightmap is baked on this host: scenes carry empty settings, and the realtime lightmaps stay
-// empty (every renderer's realtime lightmap index is 0xFFFF).
-//
-// Threads: the object on the main thread; the shared record is read by any thread holding it and
-// released from any thread.
+// reference-counted SharedLightmapSettingsData. No lightmap is baked on this host: scenes carry
+// empty settings. The object lives on the main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -120,7 +113,8 @@ enum class LightmapsMode : int32_t
     Directional = 1,
 };
 
-// What render passes read. Created with one reference; the last release frees it.
+// What render passes read. Created with one reference; the last release frees it. Read by any
+// thread holding it and released from any thread.
 class SharedLightmapSettingsData
 {
 public:
@@ -139,7 +133,9 @@ public:
     int32_t m_LightmapsMode = static_cast<int32_t>(LightmapsMode::Directional);
     bool m_HasShadowMasks = false;
     dynamic_array<LightmapTextureIDs> m_LightmapTextures;
-    dynamic_array<LightmapTextureIDs> m_RealtimeLightmaps; // per realtime-GI atlas
+    // Per realtime-GI atlas; stays empty, as nothing is baked (every renderer's realtime lightmap
+    // index is 0xFFFF).
+    dynamic_array<LightmapTextureIDs> m_RealtimeLightmaps;
     GISettings m_GISettings;
 
     // Only Release destroys a record.
@@ -166,7 +162,9 @@ public:
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
-    // One more reference on the shared record; the caller drops it with ReleaseSharedData.
+    // One more reference on the shared record; the caller drops it with ReleaseSharedData. A render
+    // pass takes one at its start and drops it at its end, and every change on the main thread first
+    // copies the record when anybody else still holds it, so a holder never sees a change.
     SharedLightmapSettingsData* AcquireSharedData();
     static void ReleaseSharedData(SharedLightmapSettingsData* data);
     // Replaces a record somebody else holds by a private copy. Every change goes through it.

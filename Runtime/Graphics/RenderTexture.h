@@ -2,15 +2,7 @@
 // RenderTexture (class ID 84): a texture the graphics device renders into. Cameras, image effects,
 // thumbnails and the screenshot draw into it; the temporary pool hands them out by descriptor. It
 // owns up to three device surfaces (colour, the single-sample copy of a multisampled colour surface,
-// depth) made by Create and destroyed by Release; the object lives on without them and can be
-// created again. While surfaces exist the descriptor cannot change: setters refuse with an error.
-// Stored as class version 3 after Texture's fields: "m_Width", "m_Height", "m_AntiAliasing",
-// "m_MipCount", "m_DepthFormat", "m_ColorFormat", six flag booleans ("m_MipMap", "m_GenerateMips",
-// "m_SRGB", "m_UseDynamicScale", "m_BindMS", "m_EnableCompatibleFormat"), "m_TextureSettings",
-// "m_Dimension", "m_VolumeDepth". Data of version 1 and below (through the converting reader) holds
-// a render-texture format in "m_ColorFormat".
-//
-// Threads: main thread only.
+// depth); the object lives on without them and can be created again. Main thread only.
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
@@ -103,6 +95,11 @@ static_assert(sizeof(RenderTextureDescriptor) == sizeof(ScriptBindingRecords::Re
 class RenderTexture : public Texture
 {
     QUARN_DECLARE_OBJECT(RenderTexture, Texture)
+    // Class version 3 after Texture's fields: "m_Width", "m_Height", "m_AntiAliasing", "m_MipCount",
+    // "m_DepthFormat", "m_ColorFormat", six flag booleans ("m_MipMap", "m_GenerateMips", "m_SRGB",
+    // "m_UseDynamicScale", "m_BindMS", "m_EnableCompatibleFormat"), "m_TextureSettings",
+    // "m_Dimension", "m_VolumeDepth". Data of version 1 and below (through the converting reader)
+    // holds a render-texture format in "m_ColorFormat".
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     RenderTexture(MemLabelId label, ObjectCreationMode mode);
@@ -152,7 +149,8 @@ public:
     // Bytes the surfaces take (0 when not created).
     size_t GetMemorySize() const;
 
-    // Descriptor setters: refused (an error, value kept) while created; see SetSRGBReadWrite.
+    // Descriptor setters: while surfaces exist the descriptor cannot change, so they are refused (an
+    // error, value kept) while created; see SetSRGBReadWrite.
     void SetWidth(int32_t width);
     void SetHeight(int32_t height);
     void SetAntiAliasing(int32_t samples);

@@ -3,15 +3,8 @@
 // name is needed only to register it, print it or persist it. The top two bits tag the id: 00 a
 // plain id handed out densely from 0 in registration order (0 is always the empty name), 01, 10 and
 // 11 the index of a built-in vector, matrix or texture parameter of the device layer's tables, so
-// the device recognises those without a lookup. -1 is "<noninit>", never a registered name.
-//
-// The registry lives between its start-up (init registry order 0) and its shutdown. Before start-up
-// Init only queues the object (a static object initialised during program load) and fills its id at
-// start-up; such an object must live until then. Ids are valid within one run: persisted data holds
-// names. Names differ by case.
-//
-// Threads: any thread after start-up (the registry is guarded by a reader-writer spin lock);
-// start-up, shutdown and the queue before start-up: the main thread.
+// the device recognises those without a lookup. -1 is "<noninit>", never a registered name. Any
+// thread after start-up (the registry is guarded by a reader-writer spin lock).
 #include <cstdint>
 
 struct FastPropertyName
@@ -26,12 +19,16 @@ struct FastPropertyName
     // Names registered before start-up wait in a table of this size.
     static constexpr int32_t kMaxPendingNames = 500;
 
+    // Valid within one run: persisted data holds names.
     int32_t index = kNoProperty;
 
     FastPropertyName() = default;
     explicit FastPropertyName(const char* name) { Init(name); }
 
-    // Sets index from the name, registering it when new; null and "<noninit>" give kNoProperty.
+    // Sets index from the name, registering it when new; null and "<noninit>" give kNoProperty. Names
+    // differ by case. Before start-up it only queues the object (a static object initialised during
+    // program load, on the main thread) and fills its id at start-up; such an object must live until
+    // then.
     void Init(const char* name);
     const char* GetName() const { return GetName(index); }
     bool IsValid() const { return index != kNoProperty; }
@@ -51,8 +48,9 @@ uint32_t PropertyNameHash(const char* name);
 // The id of a registered name with that hash (the last in name order when several share it), else -1.
 int32_t FindPropertyByNameHash(uint32_t hash);
 
-// Start-up and shutdown of the registry (the init registry's order-0 entry calls these). Start-up
-// builds the device layer's built-in tables, registers "" as 0, then every queued name in order.
+// Start-up and shutdown of the registry (the init registry's order-0 entry calls these, on the main
+// thread); the registry lives between them. Start-up builds the device layer's built-in tables,
+// registers "" as 0, then every queued name in order.
 void InitializeFastPropertyNames();
 void CleanupFastPropertyNames();
 bool AreFastPropertyNamesInitialized();

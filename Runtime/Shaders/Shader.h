@@ -4,13 +4,7 @@
 // form becomes the runtime form (subshaders, passes, programs) and is dropped. A shader whose runtime
 // form cannot be built, or whose last usable subshader fails at draw time, shows the built-in error
 // shader's form instead. The class also keeps the default and clear shaders and the queue of shaders
-// to examine again after a GPU program failed (the player-loop step
-// "PostLateUpdate/ShaderHandleErrors").
-//
-// The built-in shaders live in the default resource file, which a higher layer reads: it installs
-// the lookup (SetShaderResourceLookup) at graphics start-up.
-//
-// Threads: main thread.
+// to examine again after a GPU program failed. Main thread.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
@@ -94,6 +88,8 @@ public:
         return m_NonModifiableTextures;
     }
 
+    // The built-in shaders live in the default resource file, which a higher layer reads: it installs
+    // the lookup at graphics start-up.
     static void SetShaderResourceLookup(ShaderResourceLookup lookup);
     static Shader* GetDefaultShader();
     static Shader* GetDefaultShaderIfLoaded();
@@ -110,6 +106,8 @@ public:
     // the loaded shader of the name (or of the current name of an old one); null for none.
     static Shader* FindShaderByName(const char* name);
 
+    // Shaders to examine again after a GPU program failed, rechecked by the player-loop step
+    // "PostLateUpdate/ShaderHandleErrors".
     static void QueueForRecheck(Shader* shader);
     static void RecheckQueuedShaders();
     static size_t GetRecheckQueueSize();

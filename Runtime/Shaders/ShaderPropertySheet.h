@@ -1,17 +1,9 @@
 #pragma once
 // ShaderPropertySheet: the flat store of named shader values every draw reads: floats, vectors,
 // matrices, textures (with their scale-offset, texel-size and HDR-decode companion vectors),
-// constant-buffer bindings and buffers. Three parallel arrays (name ids, descriptors, value bytes);
-// names and descriptors are grouped by kind in ranges [B[k], B[k+1]), values are packed in creation
-// order, so indices relative to a kind's start never change when properties are added. A sheet of
-// kIndexMinProperties or more keeps an open-addressing table beside the arrays mapping (name, kind)
-// to that relative index (no part of the flat form); short ranges are walked instead. Colour values are stored in linear space while the active colour space is linear. The
-// sheet can be written into one block for the threaded device, and it answers the device layer's
-// property lookups.
-//
-// Owner: a material's render snapshot, a shader's defaults, the shared pass context, or a
-// temporary of a renderer or render loop; reference-counted (the count is atomic), never locked:
-// changed on one thread, shared only while nobody changes it.
+// constant-buffer bindings and buffers. The sheet can be written into one block for the threaded
+// device, and it answers the device layer's property lookups. Reference-counted (the count is
+// atomic), never locked: changed on one thread, shared only while nobody changes it.
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -87,6 +79,8 @@ struct ShaderConstantBufferBinding
     int32_t size = 0;
 };
 
+// Owned by a material's render snapshot, a shader's defaults, the shared pass context, or a
+// temporary of a renderer or render loop.
 class ShaderPropertySheet final : public ShaderPropertyLookup, public ThreadSharedObject<ShaderPropertySheet>
 {
 public:
@@ -94,6 +88,7 @@ public:
     static constexpr uint32_t kOffsetMask = 0xFFFFFu;
     static constexpr int32_t kArraySizeShift = 20;
     static constexpr uint32_t kArraySizeMask = 0x3FFu;
+    // Colour values are stored in linear space while the active colour space is linear.
     static constexpr uint32_t kColorFlag = 1u << 30;
     static constexpr uint32_t kCompanionFlag = 1u << 31;
     static constexpr int32_t kMaxArraySize = 1023;
@@ -308,12 +303,16 @@ private:
         return *reinterpret_cast<ShaderTextureProperty*>(m_Values.data() + offset);
     }
 
+    // Three parallel arrays (name ids, descriptors, value bytes): names and descriptors are grouped
+    // by kind in ranges [B[k], B[k+1]), values are packed in creation order, so indices relative to a
+    // kind's start never change when properties are added.
     int32_t m_Boundaries[kBoundaryCount] = {};
     dynamic_array<int32_t> m_Names;
     dynamic_array<uint32_t> m_Descriptors;
     dynamic_array<uint8_t> m_Values;
     dynamic_array<PendingProperty> m_Pending;
-    // Empty, or a power-of-two table covering every property of the arrays.
+    // Empty, or a power-of-two open-addressing table covering every property of the arrays, mapping
+    // (name, kind) to the relative index; kept beside the arrays, no part of the flat form.
     dynamic_array<IndexSlot> m_Index;
     uint32_t m_FullHash = 0;
     uint32_t m_LayoutHash = 0;

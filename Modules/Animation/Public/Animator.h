@@ -3,14 +3,8 @@
 // parameters scripts set, each by the hash of its name (the CRC-32 of the UTF-8 text, as StringToHash
 // makes it): bound to an AnimatorController, exactly the controller's parameters (a name it lacks or
 // a value of another type is refused with a status); without one, whatever is set. Every parameter
-// call is recorded in order (GetCalls), so tests see what the game asked.
-//
-// While enabled on an active game object it is stepped once a frame by the animation module (or by an
-// explicit Update): each layer's playback advances (AnimatorLayerPlayback), then the state behaviours
-// of the controller's states hear their enters, updates and exits and the clips' animation events go
-// to the game object's script components, in the order the layers made them. Nothing is sampled or
-// posed: clips only time the states and carry events. Disabling pauses it where it is.
-// Main thread.
+// call is recorded in order (GetCalls), so tests see what the game asked. Nothing is sampled or
+// posed: clips only time the states and carry events. Main thread.
 #include "Modules/Animation/AnimatorLayerPlayback.h"
 #include "Modules/Animation/AnimatorParameterStore.h"
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
@@ -85,7 +79,11 @@ public:
     void Update(float deltaTime);
     using Behaviour::Update; // the behaviour's per-frame hook, which an animator leaves empty
 
-    // Enabled animators of active game objects are stepped by the module.
+    // Enabled animators of active game objects are stepped once a frame by the animation module (or by
+    // an explicit Update): each layer's playback advances (AnimatorLayerPlayback), then the state
+    // behaviours of the controller's states hear their enters, updates and exits and the clips'
+    // animation events go to the game object's script components, in the order the layers made them.
+    // Disabling pauses it where it is.
     void AddToManager() override;
     void RemoveFromManager() override;
 

@@ -2,18 +2,8 @@
 // The per-thread transient vertex and index buffers behind geometry that is rebuilt every frame
 // (immediate drawing, dynamic batches, sprites, lines): each thread that reserves transient space has
 // its own record (thread-local, also on one lock-free list so that all of them can be enumerated)
-// with its current buffer of each target and the byte range of its last reservation. Reservations
-// append within a frame: successive chunks share one buffer, each starting at the used end rounded
-// up to its stride; one that does not fit replaces a too-small buffer (sized max(request, 1 MB)
-// rounded to 64 KB for vertices, max(request, 128 KB) rounded to 2 KB for indices) and starts at 0.
-// The frame's end makes every record start from 0 again, so nothing written survives it.
-//
-// Geometry jobs take explicit buffers handed out on the main thread from a pool (sizes rounded to
-// 64 KB and 2 KB), filled on job workers through their mapped pointers and returned at the frame's
-// end. ReleaseAllDynamicBuffers releases every thread's buffers and the pool before the device goes.
-//
-// Threads: BeginDynamicGeometryChunk on any thread (its own record, no lock); the geometry-job pool,
-// the frame's end and the release on the thread that drives the device, while no other thread reserves.
+// with its current buffer of each target and the byte range of its last reservation. Geometry jobs
+// take explicit buffers from a pool instead.
 #include "Runtime/GfxDevice/GfxBuffer.h"
 
 #include <cstdint>
@@ -45,13 +35,17 @@ struct DynamicVBOThreadData
     DynamicVBOThreadData* nextRecord = nullptr;
 };
 
-// The bytes a new transient buffer of the target gets for a request.
+// The bytes a new transient buffer of the target gets for a request: max(request, 1 MB) rounded to
+// 64 KB for vertices, max(request, 128 KB) rounded to 2 KB for indices.
 uint64_t GetTransientBufferSize(uint32_t target, uint64_t request);
-// The bytes a geometry-job buffer of the target gets for a request.
+// The bytes a geometry-job buffer of the target gets for a request (rounded to 64 KB and 2 KB).
 uint64_t GetGeometryJobBufferSize(uint32_t target, uint64_t request);
 
 // Reserves count * stride bytes in the calling thread's buffer of the target; the reference names
 // that buffer (null buffer when the device made none) and *offset receives the chunk's byte offset.
+// Reservations append within a frame: successive chunks share one buffer, each starting at the used
+// end rounded up to its stride; one that does not fit replaces a too-small buffer and starts at 0.
+// Any thread: each uses its own record, so no lock.
 TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target, uint32_t count, uint32_t stride,
                                              uint64_t* offset);
 // Reserves a chunk of vertexCount vertices of vertexStride bytes and one of indexCount 16-bit
@@ -66,7 +60,10 @@ TransientBufferRef GetThreadTransientBuffer(const TransientBufferRef& record);
 // 0 for explicit records and target 0, else the executing thread's write offset of the target.
 uint64_t GetThreadTransientOffset(const TransientBufferRef& record);
 
-// A mapped buffer of at least size bytes for a geometry job, from the pool (main thread).
+// --- the geometry-job pool, the frame's end and the release: on the thread that drives the device,
+// while no other thread reserves ---
+// A mapped buffer of at least size bytes for a geometry job, from the pool (main thread), filled on
+// job workers through its mapped pointer.
 TransientBufferRef GetGeometryJobBuffer(GfxDevice& device, uint32_t target, uint32_t size);
 // Buffers handed out since the last recycling (main thread).
 uint32_t GetHandedOutGeometryJobBufferCount();
@@ -74,7 +71,7 @@ uint32_t GetHandedOutGeometryJobBufferCount();
 void RecycleGeometryJobBuffers(GfxDevice& device);
 
 // The frame's end: geometry-job buffers return to the pool and every thread's reservations start at
-// 0 again.
+// 0 again, so nothing written survives it.
 void EndDynamicGeometryFrame(GfxDevice& device);
 // Releases every thread's buffers and the pooled ones (graphics clean-up and before the device goes).
 void ReleaseAllDynamicBuffers(GfxDevice& device);

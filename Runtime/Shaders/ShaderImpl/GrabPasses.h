@@ -3,12 +3,7 @@
 // under the pass's texture name ("_GrabTexture" when it names none). Without a name every grab takes
 // a fresh copy; a named texture is copied once per render and shared by every pass naming it. A
 // camera run keeps one record per name (GrabPassRecords): the texture is bound when the run is
-// prepared and the copy is made when its pass is drawn.
-//
-// Textures, cameras and render targets live above the shader system: the layer that owns them
-// installs a GrabPassHost, which describes the current target and hands out temporary textures.
-//
-// Threads: main thread, except ApplyRecorded, which the render job drawing the pass calls.
+// prepared and the copy is made when its pass is drawn. Main thread, except ApplyRecorded.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Shaders/ShaderTextureFacts.h"
@@ -63,6 +58,8 @@ struct GrabTexture
     bool IsValid() const { return handle != nullptr; }
 };
 
+// Textures, cameras and render targets live above the shader system: the layer that owns them
+// installs a host, which describes the current target and hands out temporary textures.
 class GrabPassHost
 {
 public:
@@ -131,7 +128,7 @@ bool Prepare(GrabPassRecords& records, const ShaderPass& pass, ShaderPassContext
 // A grab pass drawn without camera records: grabs at once and binds the texture into `context`.
 void GrabNow(GfxDevice& device, int32_t nameID, ShaderPassContext& context);
 // A grab pass drawn with camera records: copies the target into the record's texture once, then
-// binds it into `context`.
+// binds it into `context`. Called by the render job drawing the pass.
 void ApplyRecorded(GfxDevice& device, int32_t nameID, ShaderPassContext& context, GrabPassRecords& records);
 
 // Every grab texture back to the host, the named list emptied (the end of a render). A texture given
