@@ -5,6 +5,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingDomain.h"
@@ -122,6 +123,15 @@ const CommonScriptingClasses& GetCommonScriptingClasses()
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
     return manager != nullptr ? manager->GetCommonClasses() : CommonScriptingClassesCpp::s_EmptyTable;
+}
+
+ScriptingExceptionPtr* ScriptingInvocationExceptionSlot(ScriptingInvocation& invocation,
+                                                        ScriptingExceptionPtr* exception, ScriptingExceptionPtr* local)
+{
+    if (exception == nullptr)
+        return local;
+    invocation.SetLogException(false);
+    return exception;
 }
 
 void RegisterScriptingClassesCallbacks(ScriptingClassesCallback setup, ScriptingClassesCallback cleanup)

@@ -70,6 +70,12 @@ ScriptingMethodPtr GetCorlibScriptingMethod(const char* nameSpace, const char* c
 // The scripting manager's table; an all-null table while there is no scripting manager.
 const CommonScriptingClasses& GetCommonScriptingClasses();
 
+// The exception slot of a generated table's typed call: with the caller's slot the exception is handed
+// back unlogged; without one the invocation logs it into `local`, which the caller then drops.
+class ScriptingInvocation;
+ScriptingExceptionPtr* ScriptingInvocationExceptionSlot(ScriptingInvocation& invocation,
+                                                        ScriptingExceptionPtr* exception, ScriptingExceptionPtr* local);
+
 using ScriptingClassesCallback = void (*)();
 // Adds each function to its list unless it is there already (at most 128 per list).
 void RegisterScriptingClassesCallbacks(ScriptingClassesCallback setup, ScriptingClassesCallback cleanup);

@@ -272,7 +272,7 @@ def invoker_source(spec, invoker):
         text += "    " + _FORMS[form][1].format(name=name) + "\n"
     if invoker.exception_slot:
         text += ("    ScriptingExceptionPtr local = nullptr;\n"
-                 "    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);\n")
+                 "    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);\n")
     else:
         text += "    ScriptingExceptionPtr local = nullptr;\n    ScriptingExceptionPtr* slot = &local;\n"
     if refbool is not None:
@@ -303,17 +303,6 @@ namespace {MODULE}ScriptingClassesCpp
 {{
 {MODULE}ScriptingClasses* s_Table = nullptr;
 constexpr const char* kAssembly = "{assembly}";
-
-// With the caller's slot the exception is handed back unlogged; without one the invocation logs it
-// into a local slot that is then dropped.
-ScriptingExceptionPtr* ExceptionSlotFor(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception,
-                                        ScriptingExceptionPtr* local)
-{{
-    if (exception == nullptr)
-        return local;
-    invocation.SetLogException(false);
-    return exception;
-}}
 }} // namespace {MODULE}ScriptingClassesCpp
 
 {MODULE}ScriptingClasses* Get{MODULE}ScriptingClasses()
@@ -344,8 +333,6 @@ void Cleanup{MODULE}ScriptingClasses()
     FreeWithLabel({MODULE}ScriptingClassesCpp::s_Table, kMemScriptManager);
     {MODULE}ScriptingClassesCpp::s_Table = nullptr;
 }}
-
-using {MODULE}ScriptingClassesCpp::ExceptionSlotFor;
 """
     text += "".join("\n" + invoker_source(spec, invoker) for invoker in invokers)
     return text

@@ -11,17 +11,6 @@ namespace AudioScriptingClassesCpp
 {
 AudioScriptingClasses* s_Table = nullptr;
 constexpr const char* kAssembly = "QuarnEngine.AudioModule.dll";
-
-// With the caller's slot the exception is handed back unlogged; without one the invocation logs it
-// into a local slot that is then dropped.
-ScriptingExceptionPtr* ExceptionSlotFor(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception,
-                                        ScriptingExceptionPtr* local)
-{
-    if (exception == nullptr)
-        return local;
-    invocation.SetLogException(false);
-    return exception;
-}
 } // namespace AudioScriptingClassesCpp
 
 AudioScriptingClasses* GetAudioScriptingClasses()
@@ -53,8 +42,6 @@ void CleanupAudioScriptingClasses()
     AudioScriptingClassesCpp::s_Table = nullptr;
 }
 
-using AudioScriptingClassesCpp::ExceptionSlotFor;
-
 void Scripting::QuarnEngine::AudioSettingsProxy::InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)
 {
     ScriptingMethodPtr method = GetAudioScriptingClasses()->audioSettingsInvokeOnAudioConfigurationChanged;
@@ -67,6 +54,6 @@ void Scripting::QuarnEngine::AudioSettingsProxy::InvokeOnAudioConfigurationChang
     ScriptingInvocation invocation(method);
     invocation.AddBoolean(deviceWasChanged);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }

@@ -11,17 +11,6 @@ namespace Physics2DScriptingClassesCpp
 {
 Physics2DScriptingClasses* s_Table = nullptr;
 constexpr const char* kAssembly = "QuarnEngine.Physics2DModule.dll";
-
-// With the caller's slot the exception is handed back unlogged; without one the invocation logs it
-// into a local slot that is then dropped.
-ScriptingExceptionPtr* ExceptionSlotFor(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception,
-                                        ScriptingExceptionPtr* local)
-{
-    if (exception == nullptr)
-        return local;
-    invocation.SetLogException(false);
-    return exception;
-}
 } // namespace Physics2DScriptingClassesCpp
 
 Physics2DScriptingClasses* GetPhysics2DScriptingClasses()
@@ -56,5 +45,3 @@ void CleanupPhysics2DScriptingClasses()
     FreeWithLabel(Physics2DScriptingClassesCpp::s_Table, kMemScriptManager);
     Physics2DScriptingClassesCpp::s_Table = nullptr;
 }
-
-using Physics2DScriptingClassesCpp::ExceptionSlotFor;

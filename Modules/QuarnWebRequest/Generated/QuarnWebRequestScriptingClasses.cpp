@@ -11,17 +11,6 @@ namespace QuarnWebRequestScriptingClassesCpp
 {
 QuarnWebRequestScriptingClasses* s_Table = nullptr;
 constexpr const char* kAssembly = "QuarnEngine.QuarnWebRequestModule.dll";
-
-// With the caller's slot the exception is handed back unlogged; without one the invocation logs it
-// into a local slot that is then dropped.
-ScriptingExceptionPtr* ExceptionSlotFor(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception,
-                                        ScriptingExceptionPtr* local)
-{
-    if (exception == nullptr)
-        return local;
-    invocation.SetLogException(false);
-    return exception;
-}
 } // namespace QuarnWebRequestScriptingClassesCpp
 
 QuarnWebRequestScriptingClasses* GetQuarnWebRequestScriptingClasses()
@@ -58,8 +47,6 @@ void CleanupQuarnWebRequestScriptingClasses()
     QuarnWebRequestScriptingClassesCpp::s_Table = nullptr;
 }
 
-using QuarnWebRequestScriptingClassesCpp::ExceptionSlotFor;
-
 ScriptingObjectPtr Scripting::QuarnEngineInternal::WebRequestUtilsProxy::RedirectTo(const char* baseUri, const char* redirectUri, ScriptingExceptionPtr* exception)
 {
     ScriptingMethodPtr method = GetQuarnWebRequestScriptingClasses()->webRequestUtilsRedirectTo;
@@ -73,6 +60,6 @@ ScriptingObjectPtr Scripting::QuarnEngineInternal::WebRequestUtilsProxy::Redirec
     invocation.AddString(baseUri);
     invocation.AddString(redirectUri);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     return invocation.InvokeObject(slot);
 }

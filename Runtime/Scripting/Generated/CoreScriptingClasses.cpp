@@ -11,17 +11,6 @@ namespace CoreScriptingClassesCpp
 {
 CoreScriptingClasses* s_Table = nullptr;
 constexpr const char* kAssembly = "QuarnEngine.CoreModule.dll";
-
-// With the caller's slot the exception is handed back unlogged; without one the invocation logs it
-// into a local slot that is then dropped.
-ScriptingExceptionPtr* ExceptionSlotFor(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception,
-                                        ScriptingExceptionPtr* local)
-{
-    if (exception == nullptr)
-        return local;
-    invocation.SetLogException(false);
-    return exception;
-}
 } // namespace CoreScriptingClassesCpp
 
 CoreScriptingClasses* GetCoreScriptingClasses()
@@ -414,8 +403,6 @@ void CleanupCoreScriptingClasses()
     CoreScriptingClassesCpp::s_Table = nullptr;
 }
 
-using CoreScriptingClassesCpp::ExceptionSlotFor;
-
 bool Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationWantsToQuit(ScriptingExceptionPtr* exception)
 {
     ScriptingMethodPtr method = GetCoreScriptingClasses()->applicationInternal_ApplicationWantsToQuit;
@@ -427,7 +414,7 @@ bool Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationWantsToQuit(S
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     return invocation.InvokeBoolean(slot);
 }
 
@@ -442,7 +429,7 @@ void Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationQuit(Scriptin
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -461,7 +448,7 @@ void Scripting::QuarnEngine::ApplicationProxy::CallLogCallback(const char* logSt
     invocation.AddEnum(type);
     invocation.AddBoolean(invokedOnMainThread);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -491,7 +478,7 @@ void Scripting::QuarnEngine::ApplicationProxy::InvokeFocusChanged(bool focus, Sc
     ScriptingInvocation invocation(method);
     invocation.AddBoolean(focus);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -506,7 +493,7 @@ void Scripting::QuarnEngine::ApplicationProxy::CallLowMemory(ScriptingExceptionP
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -521,7 +508,7 @@ void Scripting::QuarnEngine::ApplicationProxy::InvokeOnBeforeRender(ScriptingExc
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -538,7 +525,7 @@ bool Scripting::QuarnEngine::DebugProxy::CallOverridenDebugHandler(ScriptingObje
     invocation.AddObject(thrown);
     invocation.AddObject(context);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     return invocation.InvokeBoolean(slot);
 }
 
@@ -556,7 +543,7 @@ void Scripting::QuarnEngine::Experimental::GlobalIllumination::LightmappingProxy
     invocation.AddIntPtr(reinterpret_cast<intptr_t>(output));
     invocation.AddInt(count);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -571,7 +558,7 @@ ScriptingObjectPtr Scripting::QuarnEngine::Experimental::Rendering::BuiltinRunti
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     return invocation.InvokeObject(slot);
 }
 
@@ -587,7 +574,7 @@ void Scripting::QuarnEngine::Experimental::Rendering::ScriptableRuntimeReflectio
     ScriptingInvocation invocation(method);
     invocation.AddObject(system);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -602,7 +589,7 @@ ScriptingObjectPtr Scripting::QuarnEngine::Experimental::Rendering::ScriptableRu
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     return invocation.InvokeObject(slot);
 }
 
@@ -618,7 +605,7 @@ bool Scripting::QuarnEngine::Experimental::Rendering::ScriptableRuntimeReflectio
     ScriptingInvocation invocation(target, method);
     invocation.AddBoolean(flag);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
     // Read back whether or not the method threw: it may have set the flag first.
     flag = invocation.GetBooleanValue(0);
@@ -639,7 +626,7 @@ void Scripting::QuarnEngine::Rendering::BatchRendererGroupProxy::InvokeOnPerform
     invocation.AddStruct(cullingOutput);
     invocation.AddStruct(cullingParameters);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -656,7 +643,7 @@ void Scripting::QuarnEngine::Rendering::SupportedRenderingFeaturesProxy::IsLight
     invocation.AddEnum(bakeType);
     invocation.AddIntPtr(reinterpret_cast<intptr_t>(isSupported));
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -673,7 +660,7 @@ void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_SceneL
     invocation.AddStruct(scene);
     invocation.AddEnum(mode);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -689,7 +676,7 @@ void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_SceneU
     ScriptingInvocation invocation(method);
     invocation.AddStruct(scene);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -706,7 +693,7 @@ void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_Active
     invocation.AddStruct(previousActiveScene);
     invocation.AddStruct(newActiveScene);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -721,7 +708,7 @@ void Scripting::QuarnEngine::QuarnSynchronizationContextProxy::ExecuteTasks(Scri
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
 
@@ -736,6 +723,6 @@ void Scripting::QuarnEngine::QuarnSynchronizationContextProxy::InitializeSynchro
     }
     ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);
 }
