@@ -3,12 +3,9 @@
 // change-only setters.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/UI/SetPropertyUtility.h"
@@ -29,23 +26,13 @@ using ScriptRuntime::Ref;
 
 constexpr double kStep = 0.125;
 
-template <class T> T* MakeManager(int32_t slot)
-{
-    T* manager = Object::Produce<T>();
-    manager->Reset();
-    SetManagerInContext(slot, manager);
-    manager->AwakeFromLoad(AwakeFromLoadMode::Default);
-    return manager;
-}
-
 class TweenDriverTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
-        m_Time = MakeManager<TimeManager>(kTimeManagerSlot);
-        m_Delayed = MakeManager<DelayedCallManager>(kDelayedCallManagerSlot);
+        m_Managers.Create(kStep);
         // The clock starts, the first step is the nominal one; from the third frame on a step is kStep.
         for (int frame = 0; frame < 3; ++frame)
             Frame();
@@ -54,19 +41,16 @@ protected:
     void TearDown() override
     {
         m_Host = nullptr;
+        m_Managers.Destroy();
         ScriptAPIFixture::TearDown();
-        DestroySingleObject(m_Delayed);
-        SetManagerInContext(kDelayedCallManagerSlot, nullptr);
-        DestroySingleObject(m_Time);
-        SetManagerInContext(kTimeManagerSlot, nullptr);
     }
 
     // One frame one step later: the clock, then the coroutines waiting for the next frame.
     void Frame()
     {
         m_Clock.Advance(kStep);
-        m_Time->Update();
-        m_Delayed->Update(DelayedCallManager::kDelayedFrame);
+        m_Managers.Time().Update();
+        m_Managers.Delayed().Update(DelayedCallManager::kDelayedFrame);
         ScriptingReachSafePoint();
     }
     Ref<RecordingElement> Host(const char* name)
@@ -84,8 +68,7 @@ protected:
     }
 
     FakeLoopClock m_Clock;
-    TimeManager* m_Time = nullptr;
-    DelayedCallManager* m_Delayed = nullptr;
+    LoopTestManagers m_Managers;
     Ref<RecordingElement> m_Host;
     std::vector<float> m_Values;
 };
@@ -102,7 +85,7 @@ TEST_F(TweenDriverTest, StepsApplyTheProgressThenTheEndOnceMoreWhenTheDurationIs
     EXPECT_FALSE(driver.GetRunning()->MoveNext()) << "the routine has ended";
 
     // With the time scale at 0 only a tween in unscaled time moves.
-    m_Time->SetTimeScale(0.0f);
+    m_Managers.Time().SetTimeScale(0.0f);
     Frame();
     for (bool unscaled : {false, true})
     {
@@ -115,7 +98,7 @@ TEST_F(TweenDriverTest, StepsApplyTheProgressThenTheEndOnceMoreWhenTheDurationIs
         EXPECT_EQ(m_Values, unscaled ? (std::vector<float>{0.25f, 0.5f}) : (std::vector<float>{0.0f, 0.0f}));
     }
     driver.CancelTween();
-    m_Time->SetTimeScale(1.0f);
+    m_Managers.Time().SetTimeScale(1.0f);
 }
 
 TEST_F(TweenDriverTest, PlayingAgainStopsTheRunningTweenWhenOneIsRunning)

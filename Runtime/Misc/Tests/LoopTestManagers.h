@@ -42,6 +42,9 @@ public:
         m_Time = nullptr;
     }
 
+    TimeManager& Time() { return *m_Time; }
+    DelayedCallManager& Delayed() { return *m_Delayed; }
+
 private:
     template <class T> static T* Make(int32_t slot)
     {
