@@ -7,8 +7,17 @@
 
 namespace HandleNodeCpp
 {
-AtomicStack s_FreeNodes;
-std::atomic<uint32_t> s_FreeCount{0};
+struct Pool
+{
+    AtomicStack m_Free;
+    std::atomic<uint32_t> m_Count{0};
+};
+Pool s_Pools[kHandleNodePoolCount];
+
+Pool& PoolOf(HandleNodePool pool)
+{
+    return s_Pools[static_cast<int32_t>(pool)];
+}
 
 HandleNode* NodeOfLink(AtomicNode* link)
 {
@@ -17,30 +26,39 @@ HandleNode* NodeOfLink(AtomicNode* link)
 
 void Push(HandleNode* node)
 {
-    s_FreeNodes.Push(&node->m_PoolLink);
-    s_FreeCount.fetch_add(1, std::memory_order_relaxed);
+    Pool& pool = PoolOf(node->m_Pool);
+    pool.m_Free.Push(&node->m_PoolLink);
+    pool.m_Count.fetch_add(1, std::memory_order_relaxed);
+}
+
+HandleNode* MakeNode(HandleNodePool pool)
+{
+    HandleNode* node = QUARN_NEW(HandleNode, kMemDirector);
+    node->m_Pool = pool;
+    return node;
 }
 } // namespace HandleNodeCpp
 
-HandleNode* AcquireHandleNode(void* target)
+HandleNode* AcquireHandleNode(HandleNodePool pool, void* target)
 {
     using namespace HandleNodeCpp;
     HandleNode* node;
-    if (AtomicNode* link = s_FreeNodes.Pop())
+    Pool& from = PoolOf(pool);
+    if (AtomicNode* link = from.m_Free.Pop())
     {
-        s_FreeCount.fetch_sub(1, std::memory_order_relaxed);
+        from.m_Count.fetch_sub(1, std::memory_order_relaxed);
         node = NodeOfLink(link);
     }
     else
-        node = QUARN_NEW(HandleNode, kMemDirector);
+        node = MakeNode(pool);
     node->m_Target = target;
     return node;
 }
 
-void PreallocateHandleNodes(uint32_t count)
+void PreallocateHandleNodes(HandleNodePool pool, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
-        HandleNodeCpp::Push(QUARN_NEW(HandleNode, kMemDirector));
+        HandleNodeCpp::Push(HandleNodeCpp::MakeNode(pool));
 }
 
 void ReleaseHandleNode(HandleNode* node)
@@ -55,17 +73,20 @@ void ReleaseHandleNode(HandleNode* node)
 void FreeHandleNodePool()
 {
     using namespace HandleNodeCpp;
-    AtomicNode* link = s_FreeNodes.PopAll();
-    while (link != nullptr)
+    for (Pool& pool : s_Pools)
     {
-        AtomicNode* next = link->Next();
-        QUARN_DELETE(NodeOfLink(link), kMemDirector);
-        link = next;
+        AtomicNode* link = pool.m_Free.PopAll();
+        while (link != nullptr)
+        {
+            AtomicNode* next = link->Next();
+            QUARN_DELETE(NodeOfLink(link), kMemDirector);
+            link = next;
+        }
+        pool.m_Count.store(0, std::memory_order_relaxed);
     }
-    s_FreeCount.store(0, std::memory_order_relaxed);
 }
 
-uint32_t GetPooledHandleNodeCount()
+uint32_t GetPooledHandleNodeCount(HandleNodePool pool)
 {
-    return HandleNodeCpp::s_FreeCount.load(std::memory_order_relaxed);
+    return HandleNodeCpp::PoolOf(pool).m_Count.load(std::memory_order_relaxed);
 }
