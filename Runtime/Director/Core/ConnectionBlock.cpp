@@ -1,11 +1,12 @@
 #include "Runtime/Director/Core/ConnectionBlock.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Director/Core/PoolChain.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Threads/AtomicStack.h"
 
-#include <algorithm>
 #include <atomic>
+#include <cstddef>
 
 namespace ConnectionBlockCpp
 {
@@ -19,10 +20,7 @@ struct SizeClassPool
 SizeClassPool s_Pools[kConnectionBlockSizeClasses];
 std::atomic<bool> s_RefillRequested{false};
 
-ConnectionBlock* BlockOfLink(AtomicNode* link)
-{
-    return reinterpret_cast<ConnectionBlock*>(reinterpret_cast<char*>(link) - offsetof(ConnectionBlock, m_PoolLink));
-}
+constexpr size_t kLinkOffset = offsetof(ConnectionBlock, m_PoolLink);
 
 ConnectionBlock* MakeBlock(int32_t sizeClass)
 {
@@ -67,7 +65,7 @@ ConnectionBlock* AcquireConnectionBlock(int32_t sizeClass)
     if (AtomicNode* link = pool.m_Free.Pop())
     {
         pool.m_Pooled.fetch_sub(1, std::memory_order_relaxed);
-        block = BlockOfLink(link);
+        block = RecordOfPoolLink<ConnectionBlock, kLinkOffset>(link);
     }
     else
     {
@@ -133,15 +131,9 @@ void FreeConnectionBlockPool()
     using namespace ConnectionBlockCpp;
     for (SizeClassPool& pool : s_Pools)
     {
-        AtomicNode* link = pool.m_Free.PopAll();
-        while (link != nullptr)
-        {
-            AtomicNode* next = link->Next();
-            QUARN_DELETE(BlockOfLink(link), kMemDirector);
-            pool.m_Pooled.fetch_sub(1, std::memory_order_relaxed);
-            pool.m_Allocated.fetch_sub(1, std::memory_order_relaxed);
-            link = next;
-        }
+        const uint32_t freed = DeletePoolChain<ConnectionBlock, kLinkOffset>(pool.m_Free.PopAll());
+        pool.m_Pooled.fetch_sub(freed, std::memory_order_relaxed);
+        pool.m_Allocated.fetch_sub(freed, std::memory_order_relaxed);
     }
     s_RefillRequested.store(false, std::memory_order_relaxed);
 }

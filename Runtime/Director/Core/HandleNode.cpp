@@ -1,6 +1,7 @@
 #include "Runtime/Director/Core/HandleNode.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Director/Core/PoolChain.h"
 #include "Runtime/Threads/AtomicStack.h"
 
 #include <cstddef>
@@ -19,10 +20,7 @@ Pool& PoolOf(HandleNodePool pool)
     return s_Pools[static_cast<int32_t>(pool)];
 }
 
-HandleNode* NodeOfLink(AtomicNode* link)
-{
-    return reinterpret_cast<HandleNode*>(reinterpret_cast<char*>(link) - offsetof(HandleNode, m_PoolLink));
-}
+constexpr size_t kLinkOffset = offsetof(HandleNode, m_PoolLink);
 
 void Push(HandleNode* node)
 {
@@ -47,7 +45,7 @@ HandleNode* AcquireHandleNode(HandleNodePool pool, void* target)
     if (AtomicNode* link = from.m_Free.Pop())
     {
         from.m_Count.fetch_sub(1, std::memory_order_relaxed);
-        node = NodeOfLink(link);
+        node = RecordOfPoolLink<HandleNode, kLinkOffset>(link);
     }
     else
         node = MakeNode(pool);
@@ -75,13 +73,7 @@ void FreeHandleNodePool()
     using namespace HandleNodeCpp;
     for (Pool& pool : s_Pools)
     {
-        AtomicNode* link = pool.m_Free.PopAll();
-        while (link != nullptr)
-        {
-            AtomicNode* next = link->Next();
-            QUARN_DELETE(NodeOfLink(link), kMemDirector);
-            link = next;
-        }
+        DeletePoolChain<HandleNode, kLinkOffset>(pool.m_Free.PopAll());
         pool.m_Count.store(0, std::memory_order_relaxed);
     }
 }
