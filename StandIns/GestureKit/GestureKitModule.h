@@ -4,7 +4,8 @@
 // input controller uses: three global finger events (finger down, finger up, pinch move), a drag
 // recognizer and a press recognizer, and the driver that feeds them once a frame. Left out: swipes,
 // taps, the other recognizers, and the plugin's own mouse simulation of touches. It reaches the engine
-// only through the engine's script API.
+// only through the engine's script API; its driver also takes fingers from the plug-ins' touch contact
+// bridge ("Ostrevan.Plugins.dll") while a capture is active.
 
 namespace GestureKit
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Director/Core/ConnectionBlock.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
@@ -173,7 +174,7 @@ DirectorManager::DirectorManager()
         callbacks.objectsCleanupFinished.Register(&FlushAndClearScripts);
     if (!callbacks.afterTimeReset.IsRegistered(&TimeWasReset))
         callbacks.afterTimeReset.Register(&TimeWasReset);
-    PreallocateHandleNodes(kPreallocatedPlayableNodes);
+    PreallocateHandleNodes(HandleNodePool::kPlayables, kPreallocatedPlayableNodes);
     m_Notifications.reserve(kNotificationReserve);
 }
 
@@ -450,6 +451,7 @@ void DirectorManager::UpdateAudioClock(float unscaledDelta)
 
 void DirectorManager::SampleTime(const DirectorFrameTimes& times)
 {
+    RefillConnectionBlockPool();
     m_NormalClock.m_ScaledDelta = times.m_ScaledDelta;
     m_NormalClock.m_UnscaledDelta = times.m_UnscaledDelta;
     UpdateAudioClock(times.m_UnscaledDelta);

@@ -88,7 +88,8 @@ public:
     // Carries out the queued commands in posting order, at most ten batches; a nested call returns.
     void ProcessCommands();
 
-    // The steps' work, callable with the frame's times (the steps read the time manager).
+    // The steps' work, callable with the frame's times (the steps read the time manager). SampleTime
+    // first refills the connection-block pool when a size class ran empty since the last frame.
     void SampleTime(const DirectorFrameTimes& times);
     void FixedSampleTime(const DirectorFrameTimes& times);
     void RunPhase(DirectorPhase phase);

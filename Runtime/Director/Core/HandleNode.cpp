@@ -1,46 +1,62 @@
 #include "Runtime/Director/Core/HandleNode.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Director/Core/PoolChain.h"
 #include "Runtime/Threads/AtomicStack.h"
 
 #include <cstddef>
 
 namespace HandleNodeCpp
 {
-AtomicStack s_FreeNodes;
-std::atomic<uint32_t> s_FreeCount{0};
-
-HandleNode* NodeOfLink(AtomicNode* link)
+struct Pool
 {
-    return reinterpret_cast<HandleNode*>(reinterpret_cast<char*>(link) - offsetof(HandleNode, m_PoolLink));
+    AtomicStack m_Free;
+    std::atomic<uint32_t> m_Count{0};
+};
+Pool s_Pools[kHandleNodePoolCount];
+
+Pool& PoolOf(HandleNodePool pool)
+{
+    return s_Pools[static_cast<int32_t>(pool)];
 }
+
+constexpr size_t kLinkOffset = offsetof(HandleNode, m_PoolLink);
 
 void Push(HandleNode* node)
 {
-    s_FreeNodes.Push(&node->m_PoolLink);
-    s_FreeCount.fetch_add(1, std::memory_order_relaxed);
+    Pool& pool = PoolOf(node->m_Pool);
+    pool.m_Free.Push(&node->m_PoolLink);
+    pool.m_Count.fetch_add(1, std::memory_order_relaxed);
+}
+
+HandleNode* MakeNode(HandleNodePool pool)
+{
+    HandleNode* node = QUARN_NEW(HandleNode, kMemDirector);
+    node->m_Pool = pool;
+    return node;
 }
 } // namespace HandleNodeCpp
 
-HandleNode* AcquireHandleNode(void* target)
+HandleNode* AcquireHandleNode(HandleNodePool pool, void* target)
 {
     using namespace HandleNodeCpp;
     HandleNode* node;
-    if (AtomicNode* link = s_FreeNodes.Pop())
+    Pool& from = PoolOf(pool);
+    if (AtomicNode* link = from.m_Free.Pop())
     {
-        s_FreeCount.fetch_sub(1, std::memory_order_relaxed);
-        node = NodeOfLink(link);
+        from.m_Count.fetch_sub(1, std::memory_order_relaxed);
+        node = RecordOfPoolLink<HandleNode, kLinkOffset>(link);
     }
     else
-        node = QUARN_NEW(HandleNode, kMemDirector);
+        node = MakeNode(pool);
     node->m_Target = target;
     return node;
 }
 
-void PreallocateHandleNodes(uint32_t count)
+void PreallocateHandleNodes(HandleNodePool pool, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
-        HandleNodeCpp::Push(QUARN_NEW(HandleNode, kMemDirector));
+        HandleNodeCpp::Push(HandleNodeCpp::MakeNode(pool));
 }
 
 void ReleaseHandleNode(HandleNode* node)
@@ -55,17 +71,14 @@ void ReleaseHandleNode(HandleNode* node)
 void FreeHandleNodePool()
 {
     using namespace HandleNodeCpp;
-    AtomicNode* link = s_FreeNodes.PopAll();
-    while (link != nullptr)
+    for (Pool& pool : s_Pools)
     {
-        AtomicNode* next = link->Next();
-        QUARN_DELETE(NodeOfLink(link), kMemDirector);
-        link = next;
+        DeletePoolChain<HandleNode, kLinkOffset>(pool.m_Free.PopAll());
+        pool.m_Count.store(0, std::memory_order_relaxed);
     }
-    s_FreeCount.store(0, std::memory_order_relaxed);
 }
 
-uint32_t GetPooledHandleNodeCount()
+uint32_t GetPooledHandleNodeCount(HandleNodePool pool)
 {
-    return HandleNodeCpp::s_FreeCount.load(std::memory_order_relaxed);
+    return HandleNodeCpp::PoolOf(pool).m_Count.load(std::memory_order_relaxed);
 }

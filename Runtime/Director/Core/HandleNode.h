@@ -1,33 +1,44 @@
 #pragma once
 // The records that handles of graphs and playables point at. A handle {node, version} stays
 // usable while the node's version equals the handle's version with bit 0 cleared; the owner
-// invalidates every handle it issued by advancing the version by 2. Nodes are pooled and
-// never freed while the pool lives, so a stale handle always points at readable memory and only
-// its version tells it is dead.
+// invalidates every handle it issued by advancing the version by 2. Nodes are pooled (playables,
+// graphs and outputs each in a pool of their own) and never freed while the pools live, so a stale
+// handle always points at readable memory and only its version tells it is dead.
 //
-// Threads: nodes are taken and returned on any thread (the pool is a lock-free stack); a node's
-// version is atomic, since a handle may be checked on one thread while another destroys its target.
+// Threads: nodes are taken and returned on any thread (lock-free stacks); a node's version is
+// atomic, since a handle may be checked on one thread while another destroys its target.
 #include "Runtime/ThreadPrimitives/AtomicNode.h"
 
 #include <atomic>
 #include <cstdint>
+
+// Apart, so a burst of playables (made by the hundred while graphs are built) drains no node that
+// graphs and outputs wait for.
+enum class HandleNodePool : uint8_t
+{
+    kPlayables = 0,
+    kGraphs = 1,
+    kOutputs = 2,
+};
+inline constexpr int32_t kHandleNodePoolCount = 3;
 
 struct HandleNode
 {
     AtomicNode m_PoolLink; // the pool's free-list link, unused while the node is handed out
     std::atomic<uint32_t> m_Version{0}; // always even
     void* m_Target = nullptr;
+    HandleNodePool m_Pool = HandleNodePool::kPlayables; // the pool it returns to
 };
 
-// A node for a new target: a recycled one keeps its advanced version.
-HandleNode* AcquireHandleNode(void* target);
+// A node of the pool for a new target: a recycled one keeps its advanced version.
+HandleNode* AcquireHandleNode(HandleNodePool pool, void* target);
 // Puts count fresh nodes in the pool (the director manager's start: playables are made in bulk).
-void PreallocateHandleNodes(uint32_t count);
-// Advances the version (issued handles die) and returns the node to the pool.
+void PreallocateHandleNodes(HandleNodePool pool, uint32_t count);
+// Advances the version (issued handles die) and returns the node to its pool.
 void ReleaseHandleNode(HandleNode* node);
-// Frees the pooled nodes; only when no handle can be used any more (shutdown, tests).
+// Frees the pooled nodes of every pool; only when no handle can be used any more (shutdown, tests).
 void FreeHandleNodePool();
-uint32_t GetPooledHandleNodeCount();
+uint32_t GetPooledHandleNodeCount(HandleNodePool pool);
 
 template <class Tag> struct DirectorHandle
 {

@@ -12,10 +12,10 @@
 #include <limits>
 
 Playable::Playable(PlayableGraph& graph, int32_t kind)
-    : m_Graph(graph), m_Kind(kind), m_Inputs(kMemDirector), m_Outputs(kMemDirector),
+    : m_Graph(graph), m_Kind(kind), m_Connections(AcquireConnectionBlock(0)),
       m_Duration(std::numeric_limits<double>::max())
 {
-    m_Outputs.push_back(nullptr);
+    Outputs().push_back(nullptr);
 }
 
 Playable::~Playable()
@@ -24,12 +24,13 @@ Playable::~Playable()
     // A playable deleted without its clean-up still must not leave live handles behind.
     if (m_HandleNode != nullptr)
         ReleaseHandleNode(m_HandleNode);
+    ReleaseConnectionBlock(m_Connections);
 }
 
 PlayableHandle Playable::GetHandle()
 {
     if (m_HandleNode == nullptr)
-        m_HandleNode = AcquireHandleNode(this);
+        m_HandleNode = AcquireHandleNode(HandleNodePool::kPlayables, this);
     m_HandleNode->m_Target = this;
     return PlayableHandle{m_HandleNode, m_HandleNode->m_Version};
 }
@@ -48,16 +49,17 @@ void Playable::SetInputCount(int32_t count)
     // destination of its output.
     for (int32_t i = count; i < GetInputCount(); ++i)
     {
-        if (m_Inputs[static_cast<size_t>(i)].m_Source != nullptr)
+        if (Inputs()[static_cast<size_t>(i)].m_Source != nullptr)
             DisconnectInput(i);
     }
-    m_Inputs.resize_initialized(static_cast<size_t>(count), PlayableInput{nullptr, 0.0f, 0});
+    ReserveInputs(static_cast<size_t>(count));
+    Inputs().resize_initialized(static_cast<size_t>(count), PlayableInput{nullptr, 0.0f, 0});
 }
 
 void Playable::SetInputWeight(int32_t index, float weight)
 {
     if (weight >= 0.0f && index >= 0 && index < GetInputCount())
-        m_Inputs[static_cast<size_t>(index)].m_Weight = weight;
+        Inputs()[static_cast<size_t>(index)].m_Weight = weight;
 }
 
 void Playable::SetTime(double time)
@@ -68,7 +70,7 @@ void Playable::SetTime(double time)
     SetFlag(kPlayableTimeWasSet, true);
     if (!HasFlag(kPlayablePropagateSetTime))
         return;
-    for (const PlayableInput& input : m_Inputs)
+    for (const PlayableInput& input : Inputs())
     {
         if (input.m_Source != nullptr)
             input.m_Source->SetTime(time);
@@ -189,7 +191,7 @@ bool Playable::ConnectOutput(Playable* destination, int32_t port)
         port = 0;
     QUARN_FAIL_RETURN_IF(port < 0 || port >= GetOutputCount(), false,
                          "attempting to explicitly set an output connection to a non-existing port");
-    Playable*& slot = m_Outputs[static_cast<size_t>(port)];
+    Playable*& slot = Outputs()[static_cast<size_t>(port)];
     QUARN_FAIL_RETURN_IF(slot != nullptr, false,
                          Format("Cannot connect output %d, it is already connected, the tree topology will be invalid. "
                                 "Disconnect it first",
@@ -204,10 +206,13 @@ bool Playable::ConnectInput(Playable* source, int32_t index, int32_t sourcePort)
 {
     const int32_t port = sourcePort == -1 ? 0 : sourcePort;
     if (index == -1)
-        m_Inputs.push_back(PlayableInput{source, 1.0f, port});
+    {
+        ReserveInputs(Inputs().size() + 1);
+        Inputs().push_back(PlayableInput{source, 1.0f, port});
+    }
     else if (index >= 0 && index < GetInputCount())
     {
-        PlayableInput& input = m_Inputs[static_cast<size_t>(index)];
+        PlayableInput& input = Inputs()[static_cast<size_t>(index)];
         // The source being replaced must forget this playable too: a one-sided link would outlive
         // this playable and be followed after it is deleted.
         if (input.m_Source != nullptr && input.m_Source != source && input.m_SourcePort != -1)
@@ -235,7 +240,7 @@ bool Playable::Connect(Playable* source, int32_t sourcePort, Playable* destinati
     if (destination->ConnectInput(source, destinationPort, sourcePort))
         return true;
     if (source != nullptr)
-        source->m_Outputs[static_cast<size_t>(sourcePort)] = nullptr;
+        source->Outputs()[static_cast<size_t>(sourcePort)] = nullptr;
     return false;
 }
 
@@ -243,7 +248,7 @@ void Playable::DisconnectInput(int32_t index)
 {
     QUARN_FAIL_RETURN_VOID_IF(index < 0 || index >= GetInputCount(),
                               Format("Attempt to disconnect invalid input (%d)", index).c_str());
-    PlayableInput& input = m_Inputs[static_cast<size_t>(index)];
+    PlayableInput& input = Inputs()[static_cast<size_t>(index)];
     Playable* source = input.m_Source;
     const int32_t port = input.m_SourcePort;
     input = PlayableInput{nullptr, 1.0f, -1};
@@ -256,7 +261,7 @@ void Playable::DisconnectOutput(int32_t port)
 {
     QUARN_FAIL_RETURN_VOID_IF(port < 0 || port >= GetOutputCount(),
                               Format("Attempt to disconnect invalid output (%d)", port).c_str());
-    m_Outputs[static_cast<size_t>(port)] = nullptr;
+    Outputs()[static_cast<size_t>(port)] = nullptr;
     MarkConnectionsChanged();
 }
 
@@ -264,7 +269,7 @@ void Playable::DisconnectAllInputs()
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)
     {
-        if (m_Inputs[static_cast<size_t>(i)].m_Source != nullptr)
+        if (Inputs()[static_cast<size_t>(i)].m_Source != nullptr)
             DisconnectInput(i);
     }
 }
@@ -273,14 +278,14 @@ void Playable::DisconnectAllOutputs()
 {
     for (int32_t port = 0; port < GetOutputCount(); ++port)
     {
-        Playable* destination = m_Outputs[static_cast<size_t>(port)];
+        Playable* destination = Outputs()[static_cast<size_t>(port)];
         if (destination == nullptr)
             continue;
         const int32_t index = destination->IndexOfInput(this);
         if (index >= 0)
             destination->DisconnectInput(index);
         else
-            m_Outputs[static_cast<size_t>(port)] = nullptr; // one-sided link: forget it all the same
+            Outputs()[static_cast<size_t>(port)] = nullptr; // one-sided link: forget it all the same
     }
 }
 
@@ -288,7 +293,7 @@ float Playable::GetInputWeightFromIndex(int32_t index) const
 {
     if (index < 0 || index >= GetInputCount())
         return -1.0f;
-    return m_Inputs[static_cast<size_t>(index)].m_Weight;
+    return Inputs()[static_cast<size_t>(index)].m_Weight;
 }
 
 void Playable::SetInputWeightOfSource(const Playable* source, float weight)
@@ -302,7 +307,7 @@ PlayableHandle Playable::GetInputHandle(int32_t index) const
 {
     if (index < 0 || index >= GetInputCount())
         return PlayableHandle();
-    Playable* source = m_Inputs[static_cast<size_t>(index)].m_Source;
+    Playable* source = Inputs()[static_cast<size_t>(index)].m_Source;
     return source != nullptr ? source->GetHandle() : PlayableHandle();
 }
 
@@ -310,7 +315,7 @@ int32_t Playable::IndexOfInput(const Playable* source) const
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)
     {
-        if (m_Inputs[static_cast<size_t>(i)].m_Source == source)
+        if (Inputs()[static_cast<size_t>(i)].m_Source == source)
             return i;
     }
     return -1;
@@ -320,5 +325,5 @@ Playable* Playable::GetOutput(int32_t port) const
 {
     if (port == -1)
         port = 0;
-    return port >= 0 && port < GetOutputCount() ? m_Outputs[static_cast<size_t>(port)] : nullptr;
+    return port >= 0 && port < GetOutputCount() ? Outputs()[static_cast<size_t>(port)] : nullptr;
 }

@@ -5,9 +5,9 @@
 // override the virtual operations.
 //
 // Threads: main thread (a thread-safe graph's clocks may advance on one worker at a time).
+#include "Runtime/Director/Core/ConnectionBlock.h"
 #include "Runtime/Director/Core/HandleNode.h"
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -50,13 +50,6 @@ constexpr uint32_t kPlayableTraverseMatchingInput = 0x800;
 // Restriction bits that native subclasses set.
 constexpr uint32_t kPlayableCannotChangeInputs = 1;
 constexpr uint32_t kPlayableCannotSetWeights = 2;
-
-struct PlayableInput
-{
-    Playable* m_Source = nullptr;
-    float m_Weight = 0.0f;
-    int32_t m_SourcePort = 0;
-};
 
 class Playable
 {
@@ -114,7 +107,7 @@ public:
     int32_t GetTimeWrapMode() const { return m_TimeWrapMode; }
     void SetTimeWrapMode(int32_t mode) { m_TimeWrapMode = mode; }
 
-    int32_t GetInputCount() const { return static_cast<int32_t>(m_Inputs.size()); }
+    int32_t GetInputCount() const { return static_cast<int32_t>(Inputs().size()); }
     // -1 for an index out of range.
     float GetInputWeightFromIndex(int32_t index) const;
     float GetInputWeight(int32_t index) const { return GetInputWeightFromIndex(index); }
@@ -122,9 +115,9 @@ public:
     void SetInputWeightOfSource(const Playable* source, float weight);
     // The null handle for a bad index or an empty input.
     PlayableHandle GetInputHandle(int32_t index) const;
-    const PlayableInput& GetInput(int32_t index) const { return m_Inputs[static_cast<size_t>(index)]; }
+    const PlayableInput& GetInput(int32_t index) const { return Inputs()[static_cast<size_t>(index)]; }
     int32_t IndexOfInput(const Playable* source) const;
-    int32_t GetOutputCount() const { return static_cast<int32_t>(m_Outputs.size()); }
+    int32_t GetOutputCount() const { return static_cast<int32_t>(Outputs().size()); }
     Playable* GetOutput(int32_t port) const;
 
     // The script object attached to the playable, held strongly until it is replaced or the playable
@@ -167,17 +160,26 @@ public:
     bool CanChangeInputs() const { return (m_Restrictions & kPlayableCannotChangeInputs) == 0; }
     bool CanSetWeights() const { return (m_Restrictions & kPlayableCannotSetWeights) == 0; }
 
+    // The block that holds the connections (its size class grows with the inputs).
+    const ConnectionBlock& GetConnections() const { return *m_Connections; }
+
 protected:
     void SetRestrictions(uint32_t restrictions) { m_Restrictions = restrictions; }
     void MarkConnectionsChanged();
 
 private:
+    dynamic_array<PlayableInput>& Inputs() { return m_Connections->m_Inputs; }
+    const dynamic_array<PlayableInput>& Inputs() const { return m_Connections->m_Inputs; }
+    dynamic_array<Playable*>& Outputs() { return m_Connections->m_Outputs; }
+    const dynamic_array<Playable*>& Outputs() const { return m_Connections->m_Outputs; }
+    // Room for inputCount inputs, moving to a larger block when they would fill this one.
+    void ReserveInputs(size_t inputCount) { m_Connections = GrowConnectionBlock(m_Connections, inputCount); }
+
     PlayableGraph& m_Graph;
     int32_t m_Kind;
     HandleNode* m_HandleNode = nullptr;
     ScriptingGCHandle m_ScriptInstance;
-    dynamic_array<PlayableInput> m_Inputs;
-    dynamic_array<Playable*> m_Outputs; // one port, never more
+    ConnectionBlock* m_Connections; // inputs and one output port, never more
     uint32_t m_Flags = kPlayableThreadSafe | kPlayableConnectionsChanged;
     uint32_t m_Restrictions = 0;
     int32_t m_TimeWrapMode = kDirectorWrapNone;

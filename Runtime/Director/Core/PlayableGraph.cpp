@@ -54,7 +54,7 @@ PlayableGraph::~PlayableGraph()
 PlayableGraphHandle PlayableGraph::GetHandle()
 {
     if (m_HandleNode == nullptr)
-        m_HandleNode = AcquireHandleNode(this);
+        m_HandleNode = AcquireHandleNode(HandleNodePool::kGraphs, this);
     m_HandleNode->m_Target = this;
     return PlayableGraphHandle{m_HandleNode, m_HandleNode->m_Version};
 }
@@ -401,4 +401,5 @@ void DestroyAllPlayableGraphs()
     graphs.shrink_to_fit();
     DestroyDirectorManager();
     FreeHandleNodePool();
+    FreeConnectionBlockPool();
 }

@@ -163,5 +163,5 @@ DirectorHandleCheck CheckPlayableOutputHandle(PlayableOutputHandle handle);
 DirectorHandleCheck CheckPlayableHandle(PlayableHandle handle, bool nullAllowed);
 // Whether a live playable handle names a playable of the graph.
 bool IsPlayableInGraph(const PlayableGraph& graph, PlayableHandle handle);
-// Shutdown: every graph still alive, then the pooled handle nodes.
+// Shutdown: every graph still alive, then the pooled handle nodes and connection blocks.
 void DestroyAllPlayableGraphs();

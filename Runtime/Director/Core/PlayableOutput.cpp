@@ -26,7 +26,7 @@ PlayableOutput::~PlayableOutput()
 PlayableOutputHandle PlayableOutput::GetHandle()
 {
     if (m_HandleNode == nullptr)
-        m_HandleNode = AcquireHandleNode(this);
+        m_HandleNode = AcquireHandleNode(HandleNodePool::kOutputs, this);
     m_HandleNode->m_Target = this;
     return PlayableOutputHandle{m_HandleNode, m_HandleNode->m_Version};
 }

@@ -76,7 +76,11 @@ template <> struct ScriptRuntime::ScriptRegistration<GestureKitRegistration::Mod
             .StaticField("kFingerSlots", &::GestureKit::GestureDriver::kFingerSlots, kFieldPublic | kFieldLiteral)
             .Field("m_PinchDistance", &::GestureKit::GestureDriver::m_PinchDistance, kFieldPrivate)
             .Constructor()
-            .Method<&::GestureKit::GestureDriver::Update>("Update");
+            .Method<&::GestureKit::GestureDriver::Start>("Start")
+            .Method<&::GestureKit::GestureDriver::Update>("Update")
+            .Method<&::GestureKit::GestureDriver::OnDestroy>("OnDestroy")
+            .Method<&::GestureKit::GestureDriver::OnContact>("OnContact", kMethodPrivate)
+            .Method<&::GestureKit::GestureDriver::OnContactValue>("OnContactValue", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_GestureKit_PressRecognizer(Image* image)
     {

@@ -1,7 +1,9 @@
 // The gesture kit alone, driven by touch scripts (and desktop mouse lines) through the shell's
 // deliveries in 0.02 s frames on a 1280 x 720 screen: the drag's start distance, the press's hold time
 // and tolerance, the pinch's sign, the order of the events within one frame, and a touch that begins
-// and ends within one frame.
+// and ends within one frame. Then the touch contact bridge as the driver's source of fingers, fed by
+// the test capture hook: what the driver sets at start, a drag driven by contacts as by touches, and
+// repeated, missing and unrecorded reports.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
@@ -13,12 +15,14 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Libraries/Plugins/Input/TouchContactBridge.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/FingerEvents.h"
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
+#include "StandIns/GestureKit/Tests/ContactCaptureHook.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/TouchScript.h"
 
@@ -71,6 +75,7 @@ public:
         m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
         ResetTouchInput();
         SetTouchScreenGeometry(1280.0f, 720.0f, 1280.0f, 720.0f);
+        OstrevanPlugins::TouchContactBridge::ResetForTests();
         m_Scene = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("gestures"));
         m_Scene->AddComponent<GestureDriver>();
         Lines* lines = &m_Lines;
@@ -96,6 +101,7 @@ public:
         FingerEvents::FingerUp = nullptr;
         FingerEvents::PinchMove = nullptr;
         GestureRecognizer::recognizers = nullptr;
+        OstrevanPlugins::TouchContactBridge::ResetForTests();
         ScriptingReachSafePoint();
         ResetDeviceProfile();
         ResetTouchInput();
@@ -145,6 +151,27 @@ public:
         {
             player.DeliverUntil(m_Frame * 0.02 + 1e-6, GetScriptedInputDeliveries());
             ProcessTouchesForFrame();
+            RunFrame();
+        }
+        Lines taken;
+        taken.swap(m_Lines);
+        return taken;
+    }
+
+    // One contact report for the capture hook: a slot's raw kind at a position.
+    struct Report
+    {
+        int32_t m_Slot;
+        int32_t m_Kind;
+        Vector2 m_Position;
+    };
+    // Each frame's reports through the capture hook, then the frame, frames numbered from 0.
+    Lines PlayContacts(const std::vector<std::vector<Report>>& frames)
+    {
+        for (m_Frame = 0; m_Frame < static_cast<int>(frames.size()); ++m_Frame)
+        {
+            for (const Report& report : frames[static_cast<size_t>(m_Frame)])
+                ContactCaptureHook::Report(report.m_Slot, report.m_Kind, report.m_Position);
             RunFrame();
         }
         Lines taken;
@@ -229,5 +256,130 @@ TEST_F(GestureKitTest, TheMouseDrivesOneFingerRecognizersOnlyWhenNoTouchIsDown)
     const Lines lines = Play("0.00 mouse 100 100 1 0 0 0\n0.02 mouse 120 100 1 0 0 0\n0.04 mouse 120 100 0 0 0 0\n", 4);
     EXPECT_EQ(lines, (Lines{"1 drag1 state 1 120,100 by 20,0", "2 drag1 state 4 120,100 by 0,0"}))
         << "no finger events from the mouse";
+}
+
+using OstrevanPlugins::TouchContactBridge;
+using namespace ContactCaptureHook;
+
+TEST_F(GestureKitTest, DriverSwitchesTheBridgeOptionsAndLoggingOnAndSubscribesToBothEventsAtStart)
+{
+    EXPECT_TRUE(TouchContactBridge::get_captureOption1());
+    EXPECT_TRUE(TouchContactBridge::get_captureOption2());
+    EXPECT_TRUE(TouchContactBridge::get_captureOption3()) << "left as it was";
+    EXPECT_TRUE(TouchContactBridge::get_logContactInput());
+    EXPECT_FALSE(TouchContactBridge::get_logDispatch());
+    EXPECT_EQ(TouchContactBridge::captureState, 0) << "the options restarted the capture";
+    EXPECT_FALSE(TouchContactBridge::IsCaptureActive());
+    EXPECT_TRUE(TouchContactBridge::contactEvent);
+    EXPECT_TRUE(TouchContactBridge::contactValueEvent);
+
+    // Inactive, the bridge gives no fingers: a contact down in a slot is not a touch.
+    TouchContactBridge::SetContact(0, true, Vector2{100, 360});
+    EXPECT_EQ(PlayContacts({{}, {}}), Lines{});
+
+    QuarnEngine::Object::DestroyImmediate(m_Scene);
+    m_Scene = nullptr;
+    EXPECT_FALSE(TouchContactBridge::contactEvent) << "a destroyed driver hears nothing more";
+    EXPECT_FALSE(TouchContactBridge::contactValueEvent);
+}
+
+TEST_F(GestureKitTest, BridgeContactsDriveADragAsATouchWouldWhileTheCaptureIsActive)
+{
+    AddDrag(1);
+    const Lines touched =
+        Play("0.00 1 0 100 360\n0.02 1 1 105 360\n0.04 1 1 106 360\n0.06 1 1 110 360\n0.08 1 3 110 360\n", 8);
+    ASSERT_EQ(touched.size(), 5u);
+
+    StartCapture();
+    const Lines contacted = PlayContacts({{{0, kBegan, {100, 360}}},
+                                          {{0, kMoved, {105, 360}}},
+                                          {{0, kMoved, {106, 360}}},
+                                          {{0, kMoved, {110, 360}}},
+                                          {{0, kEnded, {110, 360}}},
+                                          {},
+                                          {},
+                                          {}});
+    EXPECT_EQ(contacted, touched);
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << "well-formed reports log nothing";
+
+    // While the capture is active, the engine's touches are not the driver's fingers.
+    EXPECT_EQ(Play("0.00 1 0 100 360\n0.02 1 1 130 360\n0.04 1 3 130 360\n", 3), Lines{});
+}
+
+TEST_F(GestureKitTest, RepeatedMissingAndUnrecordedContactReportsStillGiveOneWellFormedSequence)
+{
+    struct Case
+    {
+        const char* m_Name;
+        std::vector<std::vector<Report>> m_Frames;
+        Lines m_Expected;
+        const char* m_Logged; // the bridge's input log line, or null for none
+    };
+    const std::vector<Case> cases = {
+        {"Moved without Began",
+         {{{0, kMoved, {100, 360}}}, {{0, kEnded, {100, 360}}}},
+         {"0 down 0 100,360", "1 up 0 100,360 held 2"},
+         "Moved for a contact that is up"},
+        {"Began twice",
+         {{{0, kBegan, {100, 360}}}, {{0, kBegan, {200, 360}}}, {{0, kEnded, {200, 360}}}},
+         {"0 down 0 100,360", "1 up 0 100,360 held 2", "1 down 0 200,360", "2 up 0 200,360 held 2"},
+         "Began for a contact that is down"},
+        {"Ended twice",
+         {{{0, kBegan, {100, 360}}}, {{0, kEnded, {100, 360}}}, {{0, kEnded, {100, 360}}}},
+         {"0 down 0 100,360", "1 up 0 100,360 held 2"},
+         "Ended for a contact that is up"},
+        {"Cancelled",
+         {{{3, kBegan, {50, 60}}}, {{3, kCancelled, {55, 60}}}, {{3, kCancelled, {55, 60}}}},
+         {"0 down 3 50,60", "1 up 3 55,60 held 2"},
+         nullptr},
+        {"Began and Ended in one frame",
+         {{{1, kBegan, {10, 20}}, {1, kEnded, {12, 20}}}},
+         {"0 down 1 12,20", "0 up 1 12,20 held 0"},
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        TouchContactBridge::ResetForTests();
+        m_Scene->GetComponent<GestureDriver>()->Start(); // subscribed again after the reset
+        StartCapture();
+        m_Log.Clear();
+        EXPECT_EQ(PlayContacts(c.m_Frames), c.m_Expected);
+        bool logged = false;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            logged = logged || (c.m_Logged != nullptr && entry.message.find(c.m_Logged) != std::string::npos);
+        EXPECT_EQ(logged, c.m_Logged != nullptr) << "input logging is on";
+        EXPECT_EQ(PlayContacts({{}}), Lines{}) << "nothing left held";
+    }
+
+    // A slot the capture changed without a record: polled, it goes down and, later, up.
+    TouchContactBridge::ResetForTests();
+    m_Scene->GetComponent<GestureDriver>()->Start();
+    StartCapture();
+    TouchContactBridge::SetContact(5, true, Vector2{40, 30});
+    EXPECT_EQ(PlayContacts({{}, {}}), (Lines{"0 down 5 40,30"}));
+    TouchContactBridge::SetContact(5, false, Vector2{44, 30});
+    EXPECT_EQ(PlayContacts({{}}), (Lines{"0 up 5 44,30 held 4"}));
+}
+
+TEST_F(GestureKitTest, FingersHeldFromTheBridgeGoUpWhenTheCaptureStops)
+{
+    AddDrag(1);
+    StartCapture();
+    Lines lines = PlayContacts({{{0, kBegan, {100, 360}}}, {{0, kMoved, {140, 360}}}});
+    EXPECT_EQ(lines, (Lines{"0 down 0 100,360", "1 drag1 state 1 140,360 by 40,0"}));
+    StopCapture();
+    lines = PlayContacts({{}});
+    EXPECT_EQ(lines, (Lines{"0 up 0 140,360 held 4", "0 drag1 state 4 140,360 by 0,0"}));
+}
+
+TEST_F(GestureKitTest, AValueRecordsZoomRaisesOnePinchMoveAfterTheFrameFingerEvents)
+{
+    StartCapture();
+    ReportValue(kMoved, Vector2{640, 360}, 12.0f);
+    ReportValue(kMoved, Vector2{640, 360}, -2.0f);
+    ReportValue(kBegan, Vector2{640, 360}, 50.0f); // only Moved records carry a change
+    const Lines lines = PlayContacts({{{0, kBegan, {100, 360}}}, {}});
+    EXPECT_EQ(lines, (Lines{"0 down 0 100,360", "0 pinch 10"}));
 }
 } // namespace GestureKitTests
