@@ -19,10 +19,10 @@ namespace Brenvik
 {
 namespace GameModuleCpp
 {
-int32_t PlacedObjectKind(System::Object& object)
+EditorObjectKindId PlacedObjectKind(System::Object& object)
 {
     Ref<LevelEditorObject> placed = ScriptRuntime::As<LevelEditorObject>(Ref<System::Object>(&object));
-    return placed ? placed->kind : Session::SelectionRules::kNoKind;
+    return placed ? placed->kind : EditorObjectKindId::None;
 }
 
 template <class Requester> Ref<System::Object> FindLevelEditor(Requester& requester)

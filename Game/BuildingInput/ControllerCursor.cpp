@@ -202,7 +202,7 @@ Ref<LevelEditorObject> ControllerCursor::NearestObject(Vector2 screenPoint)
     for (int32_t i = 0; i < count; ++i)
     {
         Ref<LevelEditorObject> placed = placedObjects->Get(i);
-        if (!placed || placed->kind != EditorObjectKinds::kCursorTarget)
+        if (!placed || placed->kind != EditorObjectKindId::Portal)
             continue;
         const float d = Vector3::Distance(camera->WorldToScreenPoint(placed->get_Position()), at);
         if (d <= radius && bestDistance >= d)

@@ -110,8 +110,8 @@ void HandleOverlayPanel::Rebuild()
         return;
     switch (owner->kind)
     {
-    case kPathKind:
-    case kRailKind:
+    case EditorObjectKindId::Path:
+    case EditorObjectKindId::ReversePath:
     {
         Ref<PolylineShape> shape = owner->GetComponent<PolylineShape>();
         if (!shape)
@@ -127,14 +127,14 @@ void HandleOverlayPanel::Rebuild()
         batch.Dispose();
         return;
     }
-    case kSingleHandleKind:
+    case EditorObjectKindId::StandingC:
         AddHandle(singleHandlePrefab, "Handle");
         return;
-    case kPairHandleKind:
+    case EditorObjectKindId::Edge:
         AddHandle(pairFirstHandlePrefab, "First Handle");
         AddHandle(pairSecondHandlePrefab, "Second Handle");
         return;
-    case kRectangleKind:
+    case EditorObjectKindId::Box:
         for (int32_t edge = 0; edge < 4; ++edge)
         {
             Ref<QuarnEngine::GameObject> made = AddHandle(edgeHandlePrefab, (std::string("Edge ") + kEdgeNames[edge]).c_str());
@@ -142,8 +142,8 @@ void HandleOverlayPanel::Rebuild()
                 handle->edge = static_cast<ResizeEdge>(edge);
         }
         return;
-    case kExtraHandleKind:
-    case kSecondExtraHandleKind:
+    case EditorObjectKindId::ExtraHandle:
+    case EditorObjectKindId::SecondExtraHandle:
         AddHandle(extraHandlePrefab, "Extra Handle");
         return;
     default:

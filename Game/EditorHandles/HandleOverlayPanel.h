@@ -6,6 +6,7 @@
 // snap anchor of the owner's parts for the others) under container. In the late update, after the cameras
 // moved, while the level is in its editing state (8), each handle places itself over its world point with
 // the game camera and the canvas's world camera. Main thread.
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/UI/Canvas.h"
 
@@ -24,13 +25,14 @@ class HandleOverlayPanel final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(HandleOverlayPanel, Ostrevan::ExtendedBehaviour)
 
 public:
-    static constexpr int32_t kPathKind = 7;
-    static constexpr int32_t kRailKind = 8;
-    static constexpr int32_t kSingleHandleKind = 12;
-    static constexpr int32_t kPairHandleKind = 13;
-    static constexpr int32_t kRectangleKind = 15;
-    static constexpr int32_t kExtraHandleKind = 22;
-    static constexpr int32_t kSecondExtraHandleKind = 23;
+    // The kinds whose handles the panel makes, by number for scripts.
+    static constexpr int32_t kPathKind = EditorObjectKinds::ToNumber(EditorObjectKindId::Path);
+    static constexpr int32_t kRailKind = EditorObjectKinds::ToNumber(EditorObjectKindId::ReversePath);
+    static constexpr int32_t kSingleHandleKind = EditorObjectKinds::ToNumber(EditorObjectKindId::StandingC);
+    static constexpr int32_t kPairHandleKind = EditorObjectKinds::ToNumber(EditorObjectKindId::Edge);
+    static constexpr int32_t kRectangleKind = EditorObjectKinds::ToNumber(EditorObjectKindId::Box);
+    static constexpr int32_t kExtraHandleKind = EditorObjectKinds::ToNumber(EditorObjectKindId::ExtraHandle);
+    static constexpr int32_t kSecondExtraHandleKind = EditorObjectKinds::ToNumber(EditorObjectKindId::SecondExtraHandle);
 
     void Ctor();
     // The base, the broadcaster, the game camera and the selection source; then the canvas above.

@@ -88,7 +88,7 @@ Vector3 EditorPointDragTool::RoundToUnit(Vector3 value)
 
 void EditorPointDragTool::RebuildShape(Ref<LevelEditorObject> object)
 {
-    if (!object || (object->kind != kPathKind && object->kind != kRailKind))
+    if (!object || (object->kind != EditorObjectKindId::Path && object->kind != EditorObjectKindId::ReversePath))
         return;
     if (Ref<PolylineShape> shape = ShapeOf(object))
         shape->Rebuild();

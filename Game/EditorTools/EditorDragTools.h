@@ -2,6 +2,7 @@
 // The drags the editor's handles start (each through the gate of EditorDragBehaviour, mode 4 while it
 // runs; a second begin during a drag is ignored, so that a running drag cannot be taken over). Main thread.
 #include "Game/EditorTools/EditorDragBehaviour.h"
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 
@@ -47,8 +48,8 @@ class EditorPointDragTool final : public EditorDragBehaviour
     SCRIPT_CLASS(EditorPointDragTool, EditorDragBehaviour)
 
 public:
-    static constexpr int32_t kPathKind = 7;
-    static constexpr int32_t kRailKind = 8;
+    static constexpr int32_t kPathKind = EditorObjectKinds::ToNumber(EditorObjectKindId::Path);
+    static constexpr int32_t kRailKind = EditorObjectKinds::ToNumber(EditorObjectKindId::ReversePath);
 
     bool IsSingletonObject() override { return true; }
     void BeginDrag(Ref<LevelEditorObject> object, Ref<ShapePoint> point, QuarnEngine::Vector2 pointer);

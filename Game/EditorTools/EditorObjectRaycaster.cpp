@@ -87,7 +87,7 @@ void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> event
         if (!collider || (collider->get_collisionCategories() & categoryMask) != categoryMask)
             continue;
         Ref<LevelEditorObject> object = collider->GetComponentInParent<LevelEditorObject>();
-        if (!object || (state == LevelEditor::kBuildingState && object->kind != EditorObjectKinds::kPortal))
+        if (!object || (state == LevelEditor::kBuildingState && object->kind != EditorObjectKindId::Portal))
             continue;
         if (mode != EditorToolMode::Validated)
         {

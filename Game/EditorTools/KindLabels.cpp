@@ -31,7 +31,7 @@ Ref<System::String> KindCountLabel::Format(Ref<EditorObjectRegistry> from)
 {
     if (!from || !KindSourceReadiness::HoldsValue(kindSource))
         return System::String::Empty();
-    const int32_t id = kindSource->get_Value()->id;
+    const EditorObjectKindId id = kindSource->get_Value()->id;
     const int32_t limit = from->Limit(id);
     if (limit == 0)
         return System::String::Empty();

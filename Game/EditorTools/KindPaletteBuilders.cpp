@@ -66,7 +66,7 @@ void KindPaletteBuilder::Build()
         if (!IsListed(kind))
             continue;
         Ref<QuarnEngine::GameObject> item = KindPaletteBuildersDetail::InstantiateAsChild(
-            itemPrefab, get_transform(), System::String::FromUtf8(std::to_string(kind->id)));
+            itemPrefab, get_transform(), System::String::FromUtf8(std::to_string(EditorObjectKinds::ToNumber(kind->id))));
         if (Ref<EditorObjectKindHolder> holder = KindPaletteBuildersDetail::ItemComponent<EditorObjectKindHolder>(item))
             holder->SetKind(kind);
     }

@@ -106,12 +106,12 @@ void ObjectDeleteTool::Delete(Ref<LevelEditorObject> object)
     const bool recording = InBuildingState() && undoHistory;
     if (recording)
         undoHistory->BeginGroup(false, QuarnEngine::Vector2{}, false);
-    if (object->kind == EditorObjectKinds::kHolder)
+    if (object->kind == EditorObjectKindId::Holder)
     {
         if (Ref<ElementHolder> holder = object->GetComponent<ElementHolder>(); holder && holder->held)
             holder->Detach(holder->held);
     }
-    else if (object->kind == EditorObjectKinds::kSnappedAtStart)
+    else if (object->kind == EditorObjectKindId::BuriedLink)
     {
         // An entry of a list in its parents, which removes it its own way.
         if (Ref<IEditorEntryList> list = object->GetComponentInParent<IEditorEntryList>())
@@ -120,7 +120,7 @@ void ObjectDeleteTool::Delete(Ref<LevelEditorObject> object)
             undoHistory->EndGroup();
         return;
     }
-    else if (object->kind == EditorObjectKinds::kPortal && pairRegistry)
+    else if (object->kind == EditorObjectKindId::Portal && pairRegistry)
     {
         Ref<Portal> partner = pairRegistry->FindPartner(object->GetComponent<Portal>());
         if (Ref<LevelEditorObject> partnerObject = partner ? partner->GetComponent<LevelEditorObject>() : nullptr)

@@ -19,6 +19,6 @@ class ObjectKindSource final : public EditorKindNode
 public:
     Ref<EditorObjectKind> Transform(Ref<LevelEditor> editor) override;
 
-    int32_t kindId = 0;
+    EditorObjectKindId kindId = EditorObjectKindId::Holder;
 };
 } // namespace Brenvik

@@ -202,7 +202,7 @@ void ObjectPlacementTool::BeginPlacement(Ref<EditorObjectKind> kind, bool withPa
     if (remainingToPlace == 0)
     {
         placedObjects->Clear();
-        remainingToPlace = kind->id == EditorObjectKinds::kPortal ? 2 : 1;
+        remainingToPlace = kind->id == EditorObjectKindId::Portal ? 2 : 1;
     }
     kindToPlace = kind;
     hasPairIndex = withPairIndex;
@@ -240,7 +240,7 @@ void ObjectPlacementTool::CreateAndGrab(float x, float y)
     if (!kindToPlace || !factory)
         return;
     const Vector3 world = screenToWorld ? screenToWorld->ScreenToWorld(Vector2{x, y}) : Vector3{x, y, 0.0f};
-    const bool portal = kindToPlace->id == EditorObjectKinds::kPortal;
+    const bool portal = kindToPlace->id == EditorObjectKindId::Portal;
     int32_t index = pairIndex;
     // A portal takes its pair number before anything is made: an eleventh pair ends the placement with
     // nothing made, and the registry's exception goes on to the caller.
@@ -329,7 +329,7 @@ void ObjectPlacementTool::Release()
     Ref<EditorObjectKind> kind = kindToPlace;
     const Vector2 pointer = GetPointerPosition();
     Ref<Portal> portal = dropped ? dropped->GetComponent<Portal>() : nullptr;
-    if (kind && kind->id == EditorObjectKinds::kPortal && portal && pairRegistry && !pairRegistry->FindPartner(portal))
+    if (kind && kind->id == EditorObjectKindId::Portal && portal && pairRegistry && !pairRegistry->FindPartner(portal))
         BeginPlacement(kind, true, portal->pairNumber, pointer.x, pointer.y);
     else if (kind && QuarnEngine::Input::GetKey(static_cast<QuarnEngine::KeyCode>(kLeftControlKey)) && registry &&
              registry->CanPlace(kind->id))
@@ -397,7 +397,7 @@ void ObjectPlacementTool::LoadObjects(Ref<KolvaneProtocolBuffersModel::ObjectSta
         Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> record = (*records->States)[i];
         if (!record)
             continue;
-        Ref<EditorObjectKind> kind = levelEditor->FindObjectKind(record->ObjectType);
+        Ref<EditorObjectKind> kind = levelEditor->FindObjectKind(EditorObjectKinds::FromNumber(record->ObjectType));
         Ref<System::String> key = FirstPrefabKey(kind);
         // A record the editor cannot make (an unknown kind, a prefab the level does not load) is left out.
         if (!factory->HasPrefab(key))
@@ -413,7 +413,7 @@ void ObjectPlacementTool::LoadObjects(Ref<KolvaneProtocolBuffersModel::ObjectSta
             Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
             object = factory->Create(key);
             LevelEditorObject::MarkSpawned(object);
-            if (kind->id == EditorObjectKinds::kPortal)
+            if (kind->id == EditorObjectKindId::Portal)
                 GivePairIndex(object, record->State);
             if (record->HasSecondPoint() && snapper)
                 if (Ref<ElementHolder> holder = snapper->FindHolder(object, record->SecondPoint->X, record->SecondPoint->Y))

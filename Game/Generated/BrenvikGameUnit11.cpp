@@ -173,6 +173,7 @@
 #include "Game/LevelData/AssetSource.h"
 #include "Game/LevelData/CaptureMarkers.h"
 #include "Game/LevelData/DataAssetLoader.h"
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/FourFieldValue.h"
 #include "Game/LevelData/GameDataAsset.h"
@@ -1024,6 +1025,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::ArrivalCandidate::IsAccepted>("IsAccepted");
     }
+    [[gnu::noinline]] static void Define_Brenvik_ArrivalZoneMode(Image* image)
+    {
+        DefineClass<::Brenvik::ArrivalZoneMode>(image, "Brenvik", "ArrivalZoneMode")
+            .EnumValue("Counting", ::Brenvik::ArrivalZoneMode::Counting)
+            .EnumValue("ModeOne", ::Brenvik::ArrivalZoneMode::ModeOne)
+            .EnumValue("Goal", ::Brenvik::ArrivalZoneMode::Goal)
+            .EnumValue("ModeThree", ::Brenvik::ArrivalZoneMode::ModeThree);
+    }
     [[gnu::noinline]] static void Define_Brenvik_ArrivalZone(Image* image)
     {
         DefineClass<::Brenvik::ArrivalZone>(image, "Brenvik", "ArrivalZone")
@@ -1140,6 +1149,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_ValidationIssueList(image);
         Define_Brenvik_ValidationResetOnEnable(image);
         Define_Brenvik_ArrivalCandidate(image);
+        Define_Brenvik_ArrivalZoneMode(image);
         Define_Brenvik_ArrivalZone(image);
         Define_Brenvik_ArrivalGoal(image);
         Define_Brenvik_ArrivalSpawner(image);

@@ -173,6 +173,7 @@
 #include "Game/LevelData/AssetSource.h"
 #include "Game/LevelData/CaptureMarkers.h"
 #include "Game/LevelData/DataAssetLoader.h"
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/FourFieldValue.h"
 #include "Game/LevelData/GameDataAsset.h"

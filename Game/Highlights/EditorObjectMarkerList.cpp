@@ -53,7 +53,7 @@ void EditorObjectMarkerList::OnDestroy()
 void EditorObjectMarkerList::OnAdded(Ref<LevelEditorObject> editorObject)
 {
     if (levelProvider && levelProvider->get_CurrentLevelType() == LevelTypes::kEditorMade &&
-        editorObject->kind != EditorObjectKinds::kPortal)
+        editorObject->kind != EditorObjectKindId::Portal)
         return;
     Ref<EditorObjectMarkerEntry> entry = ScriptRuntime::New<EditorObjectMarkerEntry>();
     entry->editorObject = editorObject;

@@ -67,7 +67,7 @@ Ref<Keys> EditorObjectFactory::ChoosePrefabKeys()
     for (int32_t k = 0; k < levelEditor->objectKinds->Count(); ++k)
     {
         Ref<EditorObjectKind> kind = (*levelEditor->objectKinds)[k];
-        if (!kind || (!editorLevel && kind->id != EditorObjectKinds::kPortal))
+        if (!kind || (!editorLevel && kind->id != EditorObjectKindId::Portal))
             continue;
         for (int32_t v = 0; v < kind->variants->Count(); ++v)
             if (Ref<EditorObjectVariant> variant = (*kind->variants)[v]; variant && variant->prefabKey)

@@ -3,6 +3,7 @@
 // text keys of its name and description, how many may be placed (0: no limit), its variants, the name of
 // the scene object the factory puts its objects under, and three flags whose meaning the editor's tools
 // and palette give them (the first set at construction). Scene data; main thread.
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelEditor/EditorObjectVariant.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ public:
     // Whether the editor's object tools offer their action (a deletion, for one) on objects of the kind.
     bool AllowsAction() { return actionFlag || extraActionFlag; }
 
-    int32_t id = 0;
+    EditorObjectKindId id = EditorObjectKindId::Holder;
     Ref<System::String> nameKey;
     Ref<System::String> descriptionKey;
     int32_t limit = 0;

@@ -44,9 +44,10 @@ void EditorObjectRegistry::Register(Ref<LevelEditorObject> object)
 {
     if (!object)
         return;
+    const int32_t kind = EditorObjectKinds::ToNumber(object->kind);
     int32_t count = 0;
-    kindCounts->TryGetValue(object->kind, ScriptRuntime::Out(count));
-    kindCounts->set_Item(object->kind, count + 1);
+    kindCounts->TryGetValue(kind, ScriptRuntime::Out(count));
+    kindCounts->set_Item(kind, count + 1);
     if (!objects->Contains(object))
         objects->Add(object);
     if (Ref<EditorObjectEvent> added = ObjectAdded)
@@ -58,24 +59,25 @@ void EditorObjectRegistry::Unregister(Ref<LevelEditorObject> object)
 {
     if (!object)
         return;
+    const int32_t kind = EditorObjectKinds::ToNumber(object->kind);
     int32_t count = 0;
-    if (!kindCounts->TryGetValue(object->kind, ScriptRuntime::Out(count)))
+    if (!kindCounts->TryGetValue(kind, ScriptRuntime::Out(count)))
         ScriptRuntime::ThrowInvalidOperation("EditorObjectRegistry: an object of a kind never registered was unregistered.");
-    kindCounts->set_Item(object->kind, count - 1);
+    kindCounts->set_Item(kind, count - 1);
     objects->Remove(object);
     if (Ref<EditorObjectEvent> removed = ObjectRemoved)
         removed->Invoke(object);
     NotifyChanged();
 }
 
-int32_t EditorObjectRegistry::Count(int32_t kind)
+int32_t EditorObjectRegistry::Count(EditorObjectKindId kind)
 {
     int32_t count = 0;
-    kindCounts->TryGetValue(kind, ScriptRuntime::Out(count));
+    kindCounts->TryGetValue(EditorObjectKinds::ToNumber(kind), ScriptRuntime::Out(count));
     return count;
 }
 
-int32_t EditorObjectRegistry::Limit(int32_t kind)
+int32_t EditorObjectRegistry::Limit(EditorObjectKindId kind)
 {
     if (!LevelEditor::DoesInstanceExist())
         return 0;
@@ -83,7 +85,7 @@ int32_t EditorObjectRegistry::Limit(int32_t kind)
     if (!found)
         return 0;
     FindReferences();
-    if (kind == EditorObjectKinds::kPortal && levelProvider && levelProvider->get_UsesScenePortalLimit())
+    if (kind == EditorObjectKindId::Portal && levelProvider && levelProvider->get_UsesScenePortalLimit())
     {
         if (!portalLimitSource)
             portalLimitSource = QuarnEngine::Object::FindObjectOfType<SingleIntSetting>();
@@ -92,7 +94,7 @@ int32_t EditorObjectRegistry::Limit(int32_t kind)
     return found->limit;
 }
 
-bool EditorObjectRegistry::CanPlace(int32_t kind)
+bool EditorObjectRegistry::CanPlace(EditorObjectKindId kind)
 {
     const int32_t limit = Limit(kind);
     return limit == 0 || Count(kind) < limit;
@@ -101,14 +103,15 @@ bool EditorObjectRegistry::CanPlace(int32_t kind)
 Ref<ObjectStateMessage> EditorObjectRegistry::RecordOf(const Ref<LevelEditorObject>& object)
 {
     int32_t pair = 0;
-    if (object->kind == EditorObjectKinds::kPortal)
+    if (object->kind == EditorObjectKindId::Portal)
         if (Ref<Portal> portal = object->get_gameObject()->GetComponent<Portal>())
             pair = portal->get_pair();
+    const int32_t kind = EditorObjectKinds::ToNumber(object->kind);
     const auto fitsByte = [](int32_t value) { return value >= 0 && value <= kLargestStoredValue; };
-    if (!fitsByte(object->kind) || !fitsByte(pair))
+    if (!fitsByte(kind) || !fitsByte(pair))
     {
         QuarnEngine::Debug::LogError(
-            System::String::FromUtf8("Editor objects: an object of kind " + std::to_string(object->kind) + " with pair index " +
+            System::String::FromUtf8("Editor objects: an object of kind " + std::to_string(kind) + " with pair index " +
                                      std::to_string(pair) + " does not fit its saved record and is left out."),
             Ref<QuarnEngine::Object>(object.Get()));
         return nullptr;
@@ -117,7 +120,7 @@ Ref<ObjectStateMessage> EditorObjectRegistry::RecordOf(const Ref<LevelEditorObje
     const QuarnEngine::Vector3 position = transform->get_localPosition();
     const QuarnEngine::Quaternion rotation = transform->get_localRotation();
     Ref<ObjectStateMessage> record = ScriptRuntime::New<ObjectStateMessage>();
-    record->ObjectType = static_cast<uint8_t>(object->kind);
+    record->ObjectType = static_cast<uint8_t>(kind);
     record->Position = ScriptRuntime::New<Vector2Message>(position.x, position.y);
     record->Rotation = ScriptRuntime::New<Vector4Message>(rotation.x, rotation.y, rotation.z, rotation.w);
     record->State = static_cast<uint8_t>(pair);

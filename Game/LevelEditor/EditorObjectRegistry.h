@@ -40,11 +40,11 @@ public:
     void Register(Ref<LevelEditorObject> object);
     // A kind never counted raises InvalidOperationException and changes nothing.
     void Unregister(Ref<LevelEditorObject> object);
-    int32_t Count(int32_t kind);
+    int32_t Count(EditorObjectKindId kind);
     // The catalogue kind's limit; 0 for a kind the catalogue does not name. A portal's is the scene's
     // setting in a level with the portal-limit flag (0 while the scene has none).
-    int32_t Limit(int32_t kind);
-    bool CanPlace(int32_t kind);
+    int32_t Limit(EditorObjectKindId kind);
+    bool CanPlace(EditorObjectKindId kind);
     // Raises SnapshotStarting, then records every spawned object in order. An object whose kind or pair
     // index does not fit its byte is left out with an error (a truncated kind would restore another
     // object).
@@ -59,13 +59,14 @@ public:
     Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> ExportPlaced() override { return CreateSnapshot(); }
     int32_t get_PlacedObjectCount() override { return objects->Count(); }
     Ref<QuarnEngine::Component> GetPlacedObject(int32_t index) override;
-    int32_t GetPlacedObjectKind(int32_t index) override { return (*objects)[index]->kind; }
+    int32_t GetPlacedObjectKind(int32_t index) override { return EditorObjectKinds::ToNumber((*objects)[index]->kind); }
     bool IsPlacedByPlayer(int32_t index) override { return (*objects)[index]->isSpawned; }
 
     SCRIPT_EVENT(ObjectAdded, EditorObjectEvent)
     SCRIPT_EVENT(ObjectRemoved, EditorObjectEvent)
     SCRIPT_EVENT(SnapshotStarting, System::Action<>)
     Ref<System::Collections::Generic::List<LevelEditorObject>> objects;
+    // By kind number: the catalogue's kinds are open.
     Ref<System::Collections::Generic::Dictionary<int32_t, int32_t>> kindCounts;
     Ref<EditorObjectFactory> factory;
     Ref<ILevelProvider> levelProvider;

@@ -3,6 +3,7 @@
 // object again by objectId through the editor object registry, since an undo may come after the object
 // itself was destroyed and made anew; a record whose object is gone changes nothing. Main thread.
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"
 
@@ -54,7 +55,7 @@ public:
 
     Ref<EditorObjectFactory> factory;
     Ref<LevelEditor> levelEditor;
-    int32_t objectKind = 0;
+    EditorObjectKindId objectKind = EditorObjectKindId::Holder;
     int32_t objectId = 0;
     int32_t pairIndex = 0;
     QuarnEngine::Vector3 localPosition{};

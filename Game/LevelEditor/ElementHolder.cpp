@@ -18,7 +18,7 @@ bool ElementHolder::get_IsOccupied()
 
 bool ElementHolder::CanAccept(Ref<LevelEditorObject> candidate)
 {
-    return !get_IsOccupied() && candidate && !excludedKinds->Contains(candidate->kind);
+    return !get_IsOccupied() && candidate && !excludedKinds->Contains(EditorObjectKinds::ToNumber(candidate->kind));
 }
 
 void ElementHolder::AdoptChild()

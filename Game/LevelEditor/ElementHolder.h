@@ -31,7 +31,7 @@ public:
 
     Ref<QuarnEngine::Transform> holdTransform;
     Ref<LevelEditorObject> held;
-    Ref<System::Collections::Generic::HashSet<int32_t>> excludedKinds;
+    Ref<System::Collections::Generic::HashSet<int32_t>> excludedKinds; // kind numbers
 
 private:
     // The object's root: its snap anchor's pivot, else its own transform.

@@ -40,7 +40,7 @@ void LevelEditor::set_TerrainLayer(int32_t value)
     NotifyChanged();
 }
 
-Ref<EditorObjectKind> LevelEditor::FindObjectKind(int32_t kindId)
+Ref<EditorObjectKind> LevelEditor::FindObjectKind(EditorObjectKindId kindId)
 {
     for (int32_t i = 0; i < objectKinds->Count(); ++i)
         if (Ref<EditorObjectKind> kind = (*objectKinds)[i]; kind && kind->id == kindId)

@@ -42,7 +42,7 @@ public:
     // A new value is stored and notified (no event of its own).
     void set_TerrainLayer(int32_t value);
     // The first kind of that id in catalogue order; null when none.
-    Ref<EditorObjectKind> FindObjectKind(int32_t kindId);
+    Ref<EditorObjectKind> FindObjectKind(EditorObjectKindId kindId);
     Ref<System::Collections::Generic::List<EditorObjectKind>> get_ObjectKinds() { return objectKinds; }
     // For scene buttons: raise their command when someone listens.
     void RequestCancel();

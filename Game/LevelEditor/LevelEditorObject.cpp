@@ -62,7 +62,7 @@ Ref<System::Collections::IEnumerator> LevelEditorObject::Initialize()
     if (registry)
         registry->Register(Ref<LevelEditorObject>(this));
     CollectInChildren(*this, *highlighters);
-    if (kind == EditorObjectKinds::kSnappedAtStart)
+    if (kind == EditorObjectKindId::BuriedLink)
     {
         const Vector3 offset = snapAnchor->GetWorldOffset();
         const Vector3 at = get_transform()->get_position() + offset;
@@ -239,7 +239,7 @@ void LevelEditorObject::OnEndDrag(Ref<PointerEventData> eventData)
 
 void LevelEditorObject::SnapToGrid()
 {
-    if (kind != EditorObjectKinds::kPortal || attachedTo)
+    if (kind != EditorObjectKindId::Portal || attachedTo)
         return;
     Ref<QuarnEngine::Transform> own = get_transform();
     const Vector3 offset = snapAnchor->GetWorldOffset();

@@ -2,6 +2,7 @@
 // LevelEditorObject: the component on every object the level editor can select, move, flip and remove.
 // It registers with the editor's object registry at initialisation and unregisters when destroyed. After a
 // move it pushes its transform into its physics bodies and rebuilds its colliders. Main thread.
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelEditor/SnapAnchor.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
@@ -34,16 +35,6 @@ namespace Session
 {
 class SelectionController;
 }
-
-// The object kinds the editor's objects and the building input give a meaning.
-namespace EditorObjectKinds
-{
-constexpr int32_t kHolder = 0;
-constexpr int32_t kCursorTarget = 4;
-constexpr int32_t kPortal = 4;
-constexpr int32_t kSnappedAtStart = 98;
-constexpr int32_t kNew = 99;
-} // namespace EditorObjectKinds
 
 class LevelEditorObject final : public Ostrevan::ExtendedBehaviour,
                                 public QuarnEngine::UI::IPointerEnterHandler,
@@ -86,8 +77,8 @@ public:
     // The bodies take the transform's pose as their rest pose; the colliders rebuild.
     void RefreshPhysics();
     static void MarkSpawned(Ref<LevelEditorObject> object);
-    bool get_ShowsHandleGroup1() { return kind == EditorObjectKinds::kPortal; }
-    bool get_ShowsHandleGroup2() { return kind == EditorObjectKinds::kPortal; }
+    bool get_ShowsHandleGroup1() { return kind == EditorObjectKindId::Portal; }
+    bool get_ShowsHandleGroup2() { return kind == EditorObjectKindId::Portal; }
     Ref<System::Object> get_attachedTo() { return attachedTo; }
     void set_attachedTo(Ref<System::Object> value) { attachedTo = value; }
     bool get_isSpawned() { return isSpawned; }
@@ -99,7 +90,7 @@ public:
     // The counter's next id (a copy made from a prefab carries the prefab's id and takes its own).
     SCRIPT_HIDDEN static int32_t TakeObjectId() { return s_NextObjectId++; }
 
-    int32_t kind = EditorObjectKinds::kNew;
+    EditorObjectKindId kind = EditorObjectKindId::New;
     Ref<EditorObjectRegistry> registry;
     Ref<EditorInteractionState> editorState;
     Ref<ObjectMoveTool> moveTool;

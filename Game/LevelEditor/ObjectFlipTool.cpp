@@ -22,7 +22,7 @@ Ref<System::Object> ObjectFlipTool::OnInitialize()
 bool ObjectFlipTool::CanFlip(Ref<LevelEditorObject> object)
 {
     if (!object || !levelEditor || levelEditor->get_Mode() != EditorToolMode::Objects ||
-        object->kind != EditorObjectKinds::kPortal)
+        object->kind != EditorObjectKindId::Portal)
         return false;
     const Vector3 right = object->get_transform()->get_right();
     return QuarnEngine::Mathf::Abs(Vector3::Dot(right, Vector3{0.0f, 1.0f, 0.0f})) > kUprightDot;

@@ -41,15 +41,14 @@ namespace
 {
 // The kinds whose every point is kept inside the area: those placed by their parts, the polyline
 // shapes, the rectangle.
-bool KeepsPartsInside(int32_t kind)
+bool KeepsPartsInside(EditorObjectKindId kind)
 {
-    return kind == 0 || kind == 5 || kind == 6;
+    return kind == EditorObjectKindId::Holder || kind == EditorObjectKindId::PartsFirst || kind == EditorObjectKindId::PartsSecond;
 }
-bool KeepsShapeInside(int32_t kind)
+bool KeepsShapeInside(EditorObjectKindId kind)
 {
-    return kind == 7 || kind == 8;
+    return kind == EditorObjectKindId::Path || kind == EditorObjectKindId::ReversePath;
 }
-constexpr int32_t kRectangleKind = 15;
 
 float RoundToStep(float value, float step)
 {
@@ -248,7 +247,7 @@ void ObjectMoveTool::TurnToEdge(const Ref<QuarnEngine::Transform>& pivot, const 
 Vector3 ObjectMoveTool::KeepInside(const Ref<SnapAnchor>& anchor, const Ref<QuarnEngine::Transform>& pivot, Vector3 target)
 {
     const Ref<LevelEditorObject>& object = currentObject;
-    const int32_t kind = object->kind;
+    const EditorObjectKindId kind = object->kind;
     const bool ownAnchor = anchor.Get() == object->snapAnchor.Get();
     const auto clamp = [this](Vector3 p) { return ClampToBounds(p); };
     const Vector3 base = pivot->get_position();
@@ -266,7 +265,7 @@ Vector3 ObjectMoveTool::KeepInside(const Ref<SnapAnchor>& anchor, const Ref<Quar
                 target = ShiftInside(target, shape->TransformPoint(shape->GetPoint(i)) - base, clamp);
             return target;
         }
-    if (ownAnchor && kind == kRectangleKind)
+    if (ownAnchor && kind == EditorObjectKindId::Box)
     {
         Ref<QuarnEngine::Transform> own = object->get_transform();
         const Vector3 p = own->get_position();

@@ -279,7 +279,7 @@ Ref<GameObject> LevelSceneBuilder::MakeArrivalZone(const char* name, Vector3 cen
         AddBox(zoneObject, Vector2{}, Vector2{m_Layout.zoneWidth, kZoneHeight}, Ref<QuarnEngine::PhysicsMaterial2D>());
     trigger->isTrigger = true;
     Ref<ArrivalZone> zone = zoneObject->AddComponent<ArrivalZone>();
-    zone->mode = ArrivalZone::kGoalMode;
+    zone->mode = ArrivalZoneMode::Goal;
     zoneObject->SetActive(true);
     return zoneObject;
 }

@@ -43,9 +43,9 @@ void SelectionController::SetKindReader(KindReader reader)
     s_KindReader = reader;
 }
 
-int32_t SelectionController::KindOf(const Ref<System::Object>& object)
+EditorObjectKindId SelectionController::KindOf(const Ref<System::Object>& object)
 {
-    return object && s_KindReader ? s_KindReader(*object.Get()) : SelectionRules::kNoKind;
+    return object && s_KindReader ? s_KindReader(*object.Get()) : EditorObjectKindId::None;
 }
 
 void SelectionController::SetLevelEditorLookup(LevelEditorLookup lookup)
@@ -82,7 +82,7 @@ bool SelectionController::CanSelect(Ref<System::Object> object)
 {
     const int32_t state = LevelState();
     return state == SelectionRules::kEditingState ||
-           (state == SelectionRules::kEditorBuildingState && KindOf(object) == SelectionRules::kPortalKind);
+           (state == SelectionRules::kEditorBuildingState && KindOf(object) == EditorObjectKindId::Portal);
 }
 
 Ref<System::Object> SelectionController::GetActiveObject()

@@ -5,6 +5,7 @@
 // that tools act on and the focused object under the pointer. Picking clears the selection and the focus;
 // selecting or focusing clears the pick. Every change is announced to the change listeners. Main thread.
 #include "Game/App/HoverHighlight.h"
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
 
@@ -26,9 +27,6 @@ namespace SelectionRules
 {
 constexpr int32_t kEditingState = 8;
 constexpr int32_t kEditorBuildingState = 9;
-constexpr int32_t kPortalKind = 4;
-// The kind of an object without one.
-constexpr int32_t kNoKind = -1;
 } // namespace SelectionRules
 
 class SelectionController : public Ostrevan::ExtendedBehaviour
@@ -36,11 +34,11 @@ class SelectionController : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(SelectionController, Ostrevan::ExtendedBehaviour)
 
 public:
-    // How the selection reads a level object's kind (kNoKind for an object without one). The level objects
+    // How the selection reads a level object's kind (EditorObjectKindId::None for an object without one). The level objects
     // sit above the session: the game module installs it when it registers; without it nothing has a kind.
-    using KindReader = int32_t (*)(System::Object& object);
+    using KindReader = EditorObjectKindId (*)(System::Object& object);
     SCRIPT_HIDDEN static void SetKindReader(KindReader reader);
-    SCRIPT_HIDDEN static int32_t KindOf(const Ref<System::Object>& object);
+    SCRIPT_HIDDEN static EditorObjectKindId KindOf(const Ref<System::Object>& object);
     // How the selection finds the level editor (above the session) for its field levelEditor, tracked; the
     // lookup's step. The game module installs it; without it there is no level editor.
     using LevelEditorLookup = Ref<System::Object> (*)(SelectionController& requester);

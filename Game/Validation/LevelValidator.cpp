@@ -73,29 +73,6 @@ constexpr int32_t kFirstErrorBit = 5;
 constexpr float kSquareTolerance = 0.01f;
 
 // The kinds by the rule that tests them.
-namespace Kinds
-{
-constexpr int32_t kWalker = 1;       // overhead room and ground under its first part
-constexpr int32_t kCarried = 2;      // ground under its first part
-constexpr int32_t kBridgeAnchor = 3; // one free sample; the bridges' anchors
-constexpr int32_t kPath = 7;         // a polyline route
-constexpr int32_t kReversePath = 8;  // a polyline route
-constexpr int32_t kStanding = 9;     // square turn and a ground row
-constexpr int32_t kStandingB = 10;
-constexpr int32_t kHanging = 11;
-constexpr int32_t kStandingC = 12;
-constexpr int32_t kEdge = 13;
-constexpr int32_t kBox = 15;
-constexpr int32_t kStandingD = 16;
-constexpr int32_t kBlock = 17;     // 2 by 2, solid
-constexpr int32_t kCell = 18;      // one cell, solid
-constexpr int32_t kBackCell = 19;  // one cell, free in front of solid background
-constexpr int32_t kBackBlock = 20; // 2 by 2, free in front of solid background
-constexpr int32_t kStandingE = 24;
-constexpr int32_t kLargeBlock = 25; // 3 by 6, solid
-constexpr int32_t kBuriedLink = 98;  // a point in terrain and a switch link
-} // namespace Kinds
-
 const char* const kGround = LevelArea::kTerrainGridName;
 const char* const kBackground = LevelArea::kBackgroundGridName;
 
@@ -345,7 +322,7 @@ LevelValidator::Anchors LevelValidator::CollectAnchors()
     for (int32_t i = 0; i < registry->objects->Count(); ++i)
     {
         Ref<LevelEditorObject> object = (*registry->objects)[i];
-        if (object && object->kind == Kinds::kBridgeAnchor)
+        if (object && object->kind == EditorObjectKindId::BridgeAnchor)
         {
             const Vector3 at = object->get_transform()->get_position();
             anchors.push_back(Vector2{at.x * 0.5f, at.y * 0.5f});
@@ -368,7 +345,7 @@ void LevelValidator::RunObjectChecks()
             continue;
         if (typeOne)
         {
-            if (object->kind != EditorObjectKinds::kPortal)
+            if (object->kind != EditorObjectKindId::Portal)
                 continue;
             CheckObject(object);
             if (state == ValidationStates::kErrors && statistics)
@@ -465,7 +442,7 @@ void LevelValidator::CheckObject(Ref<LevelEditorObject> object)
 {
     switch (object->kind)
     {
-    case Kinds::kWalker:
+    case EditorObjectKindId::Walker:
     {
         const Vector2 pivot = PivotPoint(object);
         Ref<EditorObjectFlag> flag = object->GetComponentInChildren<EditorObjectFlag>();
@@ -484,7 +461,7 @@ void LevelValidator::CheckObject(Ref<LevelEditorObject> object)
             AddIssue(object, kUnsupported);
         break;
     }
-    case Kinds::kCarried:
+    case EditorObjectKindId::Carried:
     {
         Rules ground;
         AddRow(ground, 0, -2, 1, CellExpect::Solid);
@@ -495,40 +472,40 @@ void LevelValidator::CheckObject(Ref<LevelEditorObject> object)
             AddIssue(object, kUnsupported);
         break;
     }
-    case Kinds::kBridgeAnchor:
+    case EditorObjectKindId::BridgeAnchor:
         CheckFreeSample(object);
         break;
-    case EditorObjectKinds::kPortal:
+    case EditorObjectKindId::Portal:
         CheckPortal(object);
         break;
-    case Kinds::kPath:
-    case Kinds::kReversePath:
+    case EditorObjectKindId::Path:
+    case EditorObjectKindId::ReversePath:
         CheckPath(object);
         break;
-    case Kinds::kStanding:
-    case Kinds::kStandingB:
-    case Kinds::kStandingC:
-    case Kinds::kStandingD:
-    case Kinds::kStandingE:
+    case EditorObjectKindId::Standing:
+    case EditorObjectKindId::StandingB:
+    case EditorObjectKindId::StandingC:
+    case EditorObjectKindId::StandingD:
+    case EditorObjectKindId::StandingE:
         CheckGrounded(object);
         break;
-    case Kinds::kHanging:
+    case EditorObjectKindId::Hanging:
         CheckHanging(object);
         break;
-    case Kinds::kEdge:
+    case EditorObjectKindId::Edge:
         CheckEdge(object);
         break;
-    case Kinds::kBox:
+    case EditorObjectKindId::Box:
         CheckBox(object);
         break;
-    case Kinds::kBlock:
-    case Kinds::kCell:
-    case Kinds::kBackCell:
-    case Kinds::kBackBlock:
-    case Kinds::kLargeBlock:
+    case EditorObjectKindId::Block:
+    case EditorObjectKindId::Cell:
+    case EditorObjectKindId::BackCell:
+    case EditorObjectKindId::BackBlock:
+    case EditorObjectKindId::LargeBlock:
         CheckBlock(object, object->kind);
         break;
-    case Kinds::kBuriedLink:
+    case EditorObjectKindId::BuriedLink:
         CheckBuriedLink(object);
         break;
     default:
@@ -680,15 +657,15 @@ void LevelValidator::CheckBox(Ref<LevelEditorObject> object)
         AddIssue(object, kUnsupported);
 }
 
-void LevelValidator::CheckBlock(Ref<LevelEditorObject> object, int32_t kind)
+void LevelValidator::CheckBlock(Ref<LevelEditorObject> object, EditorObjectKindId kind)
 {
     Ref<QuarnEngine::Transform> pivot = PivotOf(object);
     const Vector2 at = PivotPoint(object);
     const float step = LevelArea::kCellSize;
-    if (kind == Kinds::kBlock || kind == Kinds::kBackBlock)
+    if (kind == EditorObjectKindId::Block || kind == EditorObjectKindId::BackBlock)
     {
         const Vector2 origin{at.x - 0.5f, at.y - 0.5f};
-        if (kind == Kinds::kBlock)
+        if (kind == EditorObjectKindId::Block)
         {
             if (!CheckCells(pivot, Square(CellExpect::Solid), kGround, true, nullptr, origin, step))
                 AddIssue(object, kUnsupported);
@@ -701,10 +678,10 @@ void LevelValidator::CheckBlock(Ref<LevelEditorObject> object, int32_t kind)
         return;
     }
     const Vector2 origin{at.x + 0.5f, at.y + 0.5f};
-    if (kind == Kinds::kCell || kind == Kinds::kBackCell)
+    if (kind == EditorObjectKindId::Cell || kind == EditorObjectKindId::BackCell)
     {
         const Rules solid{{Vector2Int{0, 0}, CellExpect::Solid}};
-        if (kind == Kinds::kCell)
+        if (kind == EditorObjectKindId::Cell)
         {
             if (!CheckCells(pivot, solid, kGround, true, nullptr, origin, step))
                 AddIssue(object, kUnsupported);

@@ -8,6 +8,7 @@
 // goes to mode 3 and the level to its editing state, which ends a running test. Level data from outside
 // decides only cells and rays: every cell read is clamped into its grid. Main thread.
 #include "Game/Events/GameEvent.h"
+#include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelEditor/IValidationSource.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "ScriptAPI/Core/Color.h"
@@ -193,10 +194,9 @@ private:
     SCRIPT_HIDDEN void CheckHanging(Ref<LevelEditorObject> object);
     SCRIPT_HIDDEN void CheckEdge(Ref<LevelEditorObject> object);
     SCRIPT_HIDDEN void CheckBox(Ref<LevelEditorObject> object);
-    SCRIPT_HIDDEN void CheckBlock(Ref<LevelEditorObject> object, int32_t kind);
+    SCRIPT_HIDDEN void CheckBlock(Ref<LevelEditorObject> object, EditorObjectKindId kind);
     SCRIPT_HIDDEN void CheckFreeSample(Ref<LevelEditorObject> object);
     SCRIPT_HIDDEN void CheckBuriedLink(Ref<LevelEditorObject> object);
-    SCRIPT_HIDDEN void CheckStanding(Ref<LevelEditorObject> object, int32_t kind);
     SCRIPT_HIDDEN Ref<FarseerWorld> World();
     SCRIPT_HIDDEN Ref<FarseerWorld::FarseerRaycastFilter> RayTargetFilter();
     SCRIPT_HIDDEN static void Line(Vector2 from, Vector2 to, QuarnEngine::Color colour);

@@ -123,7 +123,7 @@ bool ArrivalZone::CountArrival(const Ref<ArrivalCandidate>& candidate, bool soun
     arrivedIds->Add(candidate->id);
     if (Arrived)
         Arrived->Invoke();
-    if (mode != kGoalMode)
+    if (mode != ArrivalZoneMode::Goal)
     {
         if (!soundPlayed && !System::String::IsNullOrEmpty(arrivalSound.Get()))
             OstrevanAudio::AudioController::Play(arrivalSound);

@@ -12,6 +12,20 @@
 
 namespace Brenvik
 {
+// What a zone does with its arrivals; levels store the number.
+enum class ArrivalZoneMode : int32_t
+{
+    Counting = 0, // raises and counts, ends nothing
+    ModeOne = 1,
+    Goal = 2, // ends the vehicle with the arrival reason and counts the arrival in the statistics
+    ModeThree = 3,
+};
+} // namespace Brenvik
+
+SCRIPT_ENUM(Brenvik::ArrivalZoneMode)
+
+namespace Brenvik
+{
 class ArrivalCandidate;
 class FarseerCollider;
 
@@ -20,7 +34,7 @@ class ArrivalZone final : public StateListenerBehaviour
     SCRIPT_CLASS(ArrivalZone, StateListenerBehaviour)
 
 public:
-    static constexpr int32_t kGoalMode = 2;
+    static constexpr int32_t kGoalMode = static_cast<int32_t>(ArrivalZoneMode::Goal);
 
     void Ctor();
 
@@ -30,10 +44,10 @@ public:
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
     int32_t get_Count();
-    bool IsModeZeroOrTwo() { return mode == 0 || mode == kGoalMode; }
-    bool IsModeOne() { return mode == 1; }
-    bool IsModeTwo() { return mode == kGoalMode; }
-    bool IsModeThree() { return mode == 3; }
+    bool IsModeZeroOrTwo() { return mode == ArrivalZoneMode::Counting || mode == ArrivalZoneMode::Goal; }
+    bool IsModeOne() { return mode == ArrivalZoneMode::ModeOne; }
+    bool IsModeTwo() { return mode == ArrivalZoneMode::Goal; }
+    bool IsModeThree() { return mode == ArrivalZoneMode::ModeThree; }
 
     // The trigger's handler: the candidate of the entering collider joins the pending list once.
     void OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
@@ -44,7 +58,7 @@ public:
     SCRIPT_EVENT(Arrived, System::Action<>)
     SCRIPT_EVENT(CandidateArrived, System::Action<Ref<ArrivalCandidate>>)
     Ref<System::Collections::Generic::HashSet<int32_t>> arrivedIds;
-    int32_t mode = 0;
+    ArrivalZoneMode mode = ArrivalZoneMode::Counting;
     Ref<System::String> arrivalSound;
     Ref<System::String> goalSound;
     Ref<FarseerCollider> trigger;

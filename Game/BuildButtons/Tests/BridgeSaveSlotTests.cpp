@@ -23,7 +23,7 @@ namespace BridgeSaveSlotTests
 {
 using Brenvik::BridgeSaveSlot;
 using QuarnEngine::Vector2;
-namespace Kinds = Brenvik::EditorObjectKinds;
+using Kinds = Brenvik::EditorObjectKindId;
 
 Ref<System::String> S(const char* text)
 {
@@ -72,7 +72,7 @@ public:
         Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
         Link(Brenvik::LinkType::Beam, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
         Place(kRock, 1.0f);
-        Place(Kinds::kPortal, 2.0f, 3);
+        Place(Kinds::Portal, 2.0f, 3);
     }
 };
 
@@ -180,7 +180,7 @@ TEST_F(BridgeSaveSlotTest, ALoadGivesBackTheBridgeAndThePlacedObjects)
     EXPECT_EQ(Segments(), 2);
     ASSERT_EQ(Objects(), 2) << "the saved set replaces the one there";
     EXPECT_EQ(m_Registry->Count(kRock), 1);
-    EXPECT_EQ(m_Registry->Count(Kinds::kPortal), 1);
+    EXPECT_EQ(m_Registry->Count(Kinds::Portal), 1);
     EXPECT_FLOAT_EQ(m_Registry->Get(0)->get_transform()->get_localPosition().x, 1.0f);
 }
 
@@ -217,7 +217,7 @@ TEST_F(BridgeSaveSlotTest, ALoadWithNothingToRebuildLogsOneErrorAndChangesNothin
         else
             Saved(slot)->Bridge->Segments = nullptr;
         Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
-        Place(Kinds::kPortal, 3.0f);
+        Place(Kinds::Portal, 3.0f);
         const int32_t segments = Segments(), objects = Objects();
         LogCapture log;
         slot->Load();

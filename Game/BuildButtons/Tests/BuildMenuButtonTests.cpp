@@ -27,7 +27,7 @@ namespace BuildMenuButtonTests
 {
 using QuarnEngine::Vector2;
 namespace LevelStates = Brenvik::LevelStates;
-namespace Kinds = Brenvik::EditorObjectKinds;
+using Kinds = Brenvik::EditorObjectKindId;
 
 class BuildMenuButtonTest : public BuildMenuScene
 {
@@ -242,9 +242,9 @@ TEST_F(BuildMenuButtonTest, ClearTakesTheBridgeAndByLevelKindThePlayersPortalsIn
         Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
         Link(Brenvik::LinkType::Beam, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
         Place(kRock, 1.0f);
-        Place(Kinds::kPortal, 2.0f, 1);
-        Place(Kinds::kPortal, 3.0f, 1);
-        PlaceLevelObject(Kinds::kPortal, 5.0f, 2);
+        Place(Kinds::Portal, 2.0f, 1);
+        Place(Kinds::Portal, 3.0f, 1);
+        PlaceLevelObject(Kinds::Portal, 5.0f, 2);
         m_Undo->Clear();
         Ref<Brenvik::ClearBuildButton> clear = MakeButton<Brenvik::ClearBuildButton>();
         ASSERT_TRUE(clear->placedObjects && clear->partnerLookup && clear->remover && clear->undoRecorder);

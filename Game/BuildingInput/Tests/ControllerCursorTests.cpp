@@ -77,7 +77,7 @@ public:
         Ref<QuarnEngine::GameObject> go = Make("placed");
         go->get_transform()->set_position(Vector3{world.x, world.y, 0.0f});
         Ref<Brenvik::LevelEditorObject> placed = go->AddComponent<Brenvik::LevelEditorObject>();
-        placed->kind = kind;
+        placed->kind = Brenvik::EditorObjectKinds::FromNumber(kind);
         return placed;
     }
 

@@ -29,7 +29,7 @@ public:
     }
     Ref<Brenvik::PairHighlight> MakePortal(int32_t pair, float x)
     {
-        Ref<Brenvik::LevelEditorObject> object = Place(Brenvik::EditorObjectKinds::kPortal, QuarnEngine::Vector3{x, 0.0f, 0.0f}, pair);
+        Ref<Brenvik::LevelEditorObject> object = Place(Brenvik::EditorObjectKindId::Portal, QuarnEngine::Vector3{x, 0.0f, 0.0f}, pair);
         Ref<Brenvik::PairHighlight> element = object->get_gameObject()->AddComponent<Brenvik::PairHighlight>();
         Settle();
         return element;

@@ -421,7 +421,7 @@ public:
 
 TEST_F(HandleOverlayPanelTest, ARectangleGetsFourEdgeHandlesPlacedOnlyWhileEditing)
 {
-    m_Owner->kind = Brenvik::HandleOverlayPanel::kRectangleKind;
+    m_Owner->kind = Brenvik::EditorObjectKindId::Box;
     m_Owner->get_transform()->set_localScale(Vector3{4.0f, 6.0f, 1.0f});
     Enable();
     ASSERT_EQ(m_Panel->get_HandleCount(), 4);
@@ -477,7 +477,7 @@ TEST_F(HandleOverlayPanelTest, OtherKindsGetTheirHandlesAndNoOwnerLeavesThePanel
     EXPECT_EQ(HandleAt<Brenvik::SnapAnchorHandle>(1)->anchor.Get(), (*m_Owner->parts)[1].Get());
     EXPECT_EQ(m_Container->GetChild(1)->get_gameObject()->get_name()->ToUtf8(), "Anchor 2");
 
-    m_Owner->kind = Brenvik::HandleOverlayPanel::kSingleHandleKind;
+    m_Owner->kind = Brenvik::EditorObjectKindId::StandingC;
     m_Panel->Rebuild();
     EXPECT_EQ(m_Panel->get_HandleCount(), 1);
 
@@ -489,7 +489,7 @@ TEST_F(HandleOverlayPanelTest, OtherKindsGetTheirHandlesAndNoOwnerLeavesThePanel
 
 TEST_F(HandleOverlayPanelTest, HandlesBeforeTheirSourceInitialisedStayWhereTheyAre)
 {
-    m_Owner->kind = Brenvik::HandleOverlayPanel::kRectangleKind;
+    m_Owner->kind = Brenvik::EditorObjectKindId::Box;
     Ref<Brenvik::ResizeHandle> edge = AddHandle<Brenvik::ResizeHandle>("edge");
     Ref<Brenvik::LaunchPadHandle> pad = AddHandle<Brenvik::LaunchPadHandle>("pad");
     Ref<Brenvik::TurnHandle> turn = AddHandle<Brenvik::TurnHandle>("turn");

@@ -34,7 +34,7 @@ public:
         Settle();
     }
     // A copy with a unit box at the world point, under the named container.
-    Ref<LevelEditorObject> Solid(int32_t kind, Vector2 at, const char* container = nullptr)
+    Ref<LevelEditorObject> Solid(Brenvik::EditorObjectKindId kind, Vector2 at, const char* container = nullptr)
     {
         Ref<LevelEditorObject> object = Place(kind, Vector3{at.x, at.y, 0.0f}, static_cast<int32_t>(m_Made.size()));
         if (container)
@@ -93,7 +93,7 @@ TEST_F(EditorObjectRaycasterTest, NothingIsHitWhilePlacingWithTheGateClosedOrOut
 TEST_F(EditorObjectRaycasterTest, TheBuildingStateHitsOnlyPortalsAndTheFocusedObjectComesFirst)
 {
     Ref<LevelEditorObject> rock = Solid(kRock, Vector2{2.0f, 0.0f});
-    Ref<LevelEditorObject> portal = Solid(Brenvik::EditorObjectKinds::kPortal, Vector2{2.2f, 0.0f});
+    Ref<LevelEditorObject> portal = Solid(Brenvik::EditorObjectKindId::Portal, Vector2{2.2f, 0.0f});
     std::vector<float> distances;
     const auto both = Hits(Vector2{2.1f, 0.0f}, &distances);
     ASSERT_EQ(both.size(), 2u);

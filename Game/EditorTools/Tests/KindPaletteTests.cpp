@@ -45,7 +45,7 @@ public:
     Ref<EditorObjectKind> AddIconKind(int32_t id, const std::vector<std::string>& keys)
     {
         Ref<EditorObjectKind> kind = ScriptRuntime::New<EditorObjectKind>();
-        kind->id = id;
+        kind->id = Brenvik::EditorObjectKinds::FromNumber(id);
         for (const std::string& key : keys)
         {
             Ref<EditorObjectVariant> variant = ScriptRuntime::New<EditorObjectVariant>();
@@ -97,7 +97,7 @@ TEST_F(KindPaletteTest, ThePaletteListsKindsWhoseFirstVariantHasAnIconAndWhoseFl
     EXPECT_EQ(first->get_localPosition(), QuarnEngine::Vector3{});
     Ref<EditorObjectKindHolder> holder = first->GetComponent<EditorObjectKindHolder>();
     ASSERT_TRUE(holder);
-    EXPECT_EQ(holder->get_Value().Get(), m_Editor->FindObjectKind(10).Get()) << "the item holds its kind";
+    EXPECT_EQ(holder->get_Value().Get(), m_Editor->FindObjectKind(Brenvik::EditorObjectKinds::FromNumber(10)).Get()) << "the item holds its kind";
     Settle();
     EXPECT_EQ(ChildNames(palette).size(), 2u) << "built once";
 }
@@ -187,7 +187,7 @@ TEST_F(KindPaletteTest, TheSelectedObjectsKindIsItsCatalogueKind)
     Ref<Brenvik::LevelEditorObject> rock = Place(kRock, QuarnEngine::Vector3{});
     EXPECT_EQ(source->Transform(rock).Get(), m_Editor->FindObjectKind(kRock).Get());
     EXPECT_FALSE(source->Transform(Ref<Brenvik::LevelEditorObject>()));
-    rock->kind = 77;
+    rock->kind = Brenvik::EditorObjectKinds::FromNumber(77);
     EXPECT_FALSE(source->Transform(rock)) << "a kind the catalogue does not name";
 }
 
@@ -228,7 +228,7 @@ TEST_F(KindPaletteTest, TheVariantListLeavesOutHiddenVariantsAndWithoutIncludeCu
 TEST_F(KindPaletteTest, TheCountLabelShowsCountSeparatorAndLimitAndHidesForAKindWithoutLimit)
 {
     Place(kRock, QuarnEngine::Vector3{});
-    auto makeLabel = [this](int32_t kindId) {
+    auto makeLabel = [this](Brenvik::EditorObjectKindId kindId) {
         Ref<GameObject> go = Make("count");
         go->SetActive(false);
         Ref<QuarnEngine::UI::Text> text = go->AddComponent<QuarnEngine::UI::Text>();
@@ -244,7 +244,7 @@ TEST_F(KindPaletteTest, TheCountLabelShowsCountSeparatorAndLimitAndHidesForAKind
     EXPECT_EQ(rockCount->get_text()->ToUtf8(), std::string("2") + Brenvik::KindCountLabel::kSeparator + "3")
         << "the registry's changes rewrite it";
 
-    Ref<QuarnEngine::UI::Text> portalCount = makeLabel(Brenvik::EditorObjectKinds::kPortal);
+    Ref<QuarnEngine::UI::Text> portalCount = makeLabel(Brenvik::EditorObjectKindId::Portal);
     EXPECT_FALSE(portalCount->get_gameObject()->get_activeSelf()) << "a kind without limit hides the label";
     EXPECT_EQ(portalCount->get_text()->ToUtf8(), "");
 }

@@ -57,7 +57,7 @@ TEST_F(ObjectDeleteToolTest, TheDeleteKeyRemovesTheSelectedObjectWhileIdleInTheE
         SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << static_cast<int32_t>(c.mode));
         SetState(c.state);
         // In the building state only portals can be selected.
-        Ref<LevelEditorObject> rock = Place(Brenvik::EditorObjectKinds::kPortal, Vector3{1.0f, 2.0f, 0.0f}, 5);
+        Ref<LevelEditorObject> rock = Place(Brenvik::EditorObjectKindId::Portal, Vector3{1.0f, 2.0f, 0.0f}, 5);
         m_Selection->SetSelected(rock);
         m_Interaction->SetMode(c.mode);
         PressDelete();
@@ -70,7 +70,7 @@ TEST_F(ObjectDeleteToolTest, TheDeleteKeyRemovesTheSelectedObjectWhileIdleInTheE
 
 TEST_F(ObjectDeleteToolTest, TheDeleteCommandCountsOnlyInTheBuildingStateOnceTheEditorHasSettled)
 {
-    Ref<LevelEditorObject> portal = Place(Brenvik::EditorObjectKinds::kPortal, Vector3{1.0f, 2.0f, 0.0f});
+    Ref<LevelEditorObject> portal = Place(Brenvik::EditorObjectKindId::Portal, Vector3{1.0f, 2.0f, 0.0f});
     m_Selection->SetSelected(portal);
     m_Pointer->CommandEvent->Invoke(0);
     EXPECT_TRUE(Exists(portal)) << "not in the editing state";
@@ -93,8 +93,8 @@ TEST_F(ObjectDeleteToolTest, TheDeleteCommandCountsOnlyInTheBuildingStateOnceThe
 TEST_F(ObjectDeleteToolTest, APortalGoesWithItsPartnerAndOneUndoBringsBothBack)
 {
     SetState(LevelStates::kAltBuilding);
-    Ref<LevelEditorObject> first = Place(Brenvik::EditorObjectKinds::kPortal, Vector3{1.0f, 2.0f, 0.0f}, 3);
-    Ref<LevelEditorObject> second = Place(Brenvik::EditorObjectKinds::kPortal, Vector3{-4.0f, 6.0f, 0.0f}, 3);
+    Ref<LevelEditorObject> first = Place(Brenvik::EditorObjectKindId::Portal, Vector3{1.0f, 2.0f, 0.0f}, 3);
+    Ref<LevelEditorObject> second = Place(Brenvik::EditorObjectKindId::Portal, Vector3{-4.0f, 6.0f, 0.0f}, 3);
     second->get_transform()->set_localRotation(QuarnEngine::Quaternion::Euler(Vector3{0.0f, 0.0f, 90.0f}));
     ASSERT_EQ(m_Pairs->pairs->Count(), 1);
     const int32_t firstId = first->objectId;
@@ -104,7 +104,7 @@ TEST_F(ObjectDeleteToolTest, APortalGoesWithItsPartnerAndOneUndoBringsBothBack)
     m_Tool->Delete(first);
     EXPECT_FALSE(Exists(first));
     EXPECT_FALSE(Exists(second));
-    EXPECT_EQ(m_Registry->Count(Brenvik::EditorObjectKinds::kPortal), 0);
+    EXPECT_EQ(m_Registry->Count(Brenvik::EditorObjectKindId::Portal), 0);
     ASSERT_EQ(m_Undo->get_StepCount(), steps + 1) << "one group";
     EXPECT_EQ((*m_Undo->steps)[steps]->records->Count(), 2) << "a deletion record each";
 
@@ -139,7 +139,7 @@ TEST_F(ObjectDeleteToolTest, AKindWithoutActionsAndAnyKindOutsideTheObjectModeSt
 }
 TEST_F(ObjectDeleteToolTest, AnEntryOfAListIsRemovedByTheListInItsParentsWithoutAnUndoStep)
 {
-    constexpr int32_t kEntry = Brenvik::EditorObjectKinds::kSnappedAtStart;
+    constexpr Brenvik::EditorObjectKindId kEntry = Brenvik::EditorObjectKindId::BuriedLink;
     AddKind(kEntry, "entry", 0);
     AddPrefab("entry", kEntry);
     Ref<QuarnEngine::GameObject> row = Make("Row");

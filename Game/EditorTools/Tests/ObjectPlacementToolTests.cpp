@@ -21,7 +21,7 @@ using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using Brenvik::EditorMode;
 namespace LevelStates = Brenvik::LevelStates;
-namespace Kinds = Brenvik::EditorObjectKinds;
+using Kinds = Brenvik::EditorObjectKindId;
 
 namespace
 {
@@ -46,11 +46,11 @@ public:
         GetInputManager().SetKeyState(ObjectPlacementTool::kLeftControlKey, false);
         EditorToolScene::TearDown();
     }
-    Ref<Brenvik::EditorObjectKind> Kind(int32_t id) { return m_Editor->FindObjectKind(id); }
-    void Begin(int32_t kind, float x = 10.0f, float y = 20.0f) { m_Tool->BeginPlacement(Kind(kind), false, 0, x, y); }
+    Ref<Brenvik::EditorObjectKind> Kind(Brenvik::EditorObjectKindId id) { return m_Editor->FindObjectKind(id); }
+    void Begin(Brenvik::EditorObjectKindId kind, float x = 10.0f, float y = 20.0f) { m_Tool->BeginPlacement(Kind(kind), false, 0, x, y); }
     void Drop() { m_Pointer->GestureEvent->Invoke(nullptr, Brenvik::EditorPointerInput::kDropGesture, false); }
     EditorMode Mode() { return m_Interaction->get_Mode(); }
-    int32_t Count(int32_t kind) { return m_Registry->Count(kind); }
+    int32_t Count(Brenvik::EditorObjectKindId kind) { return m_Registry->Count(kind); }
 
     Ref<ObjectPlacementTool> m_Tool;
     int32_t m_Changes = 0;
@@ -101,9 +101,9 @@ TEST_F(ObjectPlacementToolTest, WithTouchNothingIsMadeUntilThePointerLeavesTheIn
 
 TEST_F(ObjectPlacementToolTest, APortalPairSharesItsIndexAndACancelRemovesBoth)
 {
-    Place(Kinds::kPortal, Vector3{}, 0);
-    Place(Kinds::kPortal, Vector3{}, 0);
-    Begin(Kinds::kPortal);
+    Place(Kinds::Portal, Vector3{}, 0);
+    Place(Kinds::Portal, Vector3{}, 0);
+    Begin(Kinds::Portal);
     Ref<LevelEditorObject> first = m_Tool->heldObject;
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetComponent<Brenvik::Portal>()->pairNumber, 1) << "the first free index";
@@ -116,7 +116,7 @@ TEST_F(ObjectPlacementToolTest, APortalPairSharesItsIndexAndACancelRemovesBoth)
     m_Tool->CancelInteraction();
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
-    EXPECT_EQ(Count(Kinds::kPortal), 2);
+    EXPECT_EQ(Count(Kinds::Portal), 2);
     EXPECT_EQ(Mode(), EditorMode::Idle);
 }
 
@@ -138,22 +138,22 @@ TEST_F(ObjectPlacementToolTest, UndoStepsAreWrittenOnlyInTheBuildingStateOnePerG
     EXPECT_EQ(m_Undo->get_StepCount(), steps) << "editing state";
     SetState(LevelStates::kAltBuilding);
     m_InputMode->SetMode(kMouse);
-    Begin(Kinds::kPortal);
+    Begin(Kinds::Portal);
     Drop();
     EXPECT_EQ(m_Undo->get_StepCount(), steps) << "half a pair";
     Drop();
     ASSERT_EQ(m_Undo->get_StepCount(), steps + 1);
     EXPECT_EQ((*m_Undo->steps)[steps]->records->Count(), 2);
-    EXPECT_EQ(Count(Kinds::kPortal), 2);
+    EXPECT_EQ(Count(Kinds::Portal), 2);
     EXPECT_TRUE(m_Undo->Undo());
-    EXPECT_EQ(Count(Kinds::kPortal), 0) << "one undo takes the pair";
+    EXPECT_EQ(Count(Kinds::Portal), 0) << "one undo takes the pair";
 }
 
 TEST_F(ObjectPlacementToolTest, ASnapshotLoadedBackGivesTheSameRecords)
 {
     SetState(LevelStates::kAltBuilding);
     m_InputMode->SetMode(kMouse);
-    Begin(Kinds::kPortal, 3.0f, 4.0f);
+    Begin(Kinds::Portal, 3.0f, 4.0f);
     Drop();
     m_Tool->Drag(-6.0f, 8.0f);
     Drop();
@@ -183,7 +183,7 @@ TEST_F(ObjectPlacementToolTest, ARecordTheEditorCannotMakeIsLeftOutWithOneError)
 {
     Ref<KolvaneProtocolBuffersModel::ObjectStateListMessage> records =
         ScriptRuntime::New<KolvaneProtocolBuffersModel::ObjectStateListMessage>();
-    for (int32_t type : {42, kRock})
+    for (Brenvik::EditorObjectKindId type : {Brenvik::EditorObjectKinds::FromNumber(42), kRock})
     {
         Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> record = ScriptRuntime::New<KolvaneProtocolBuffersModel::ObjectStateMessage>();
         record->ObjectType = static_cast<uint8_t>(type);
@@ -194,7 +194,7 @@ TEST_F(ObjectPlacementToolTest, ARecordTheEditorCannotMakeIsLeftOutWithOneError)
     }
     m_Factory->prefabs->Remove(System::String::FromUtf8("portal"));
     Ref<KolvaneProtocolBuffersModel::ObjectStateMessage> portal = ScriptRuntime::New<KolvaneProtocolBuffersModel::ObjectStateMessage>();
-    portal->ObjectType = static_cast<uint8_t>(Kinds::kPortal);
+    portal->ObjectType = static_cast<uint8_t>(Kinds::Portal);
     records->States->Add(portal);
     LogCapture log;
     m_Tool->LoadObjects(records);
@@ -205,11 +205,11 @@ TEST_F(ObjectPlacementToolTest, ARecordTheEditorCannotMakeIsLeftOutWithOneError)
 TEST_F(ObjectPlacementToolTest, AnEleventhPairEndsThePlacementWithNothingLeftHalfMade)
 {
     for (int32_t pair = 0; pair < Brenvik::PortalPairRegistry::kPairIdCount; ++pair)
-        Place(Kinds::kPortal, Vector3{}, pair);
+        Place(Kinds::Portal, Vector3{}, pair);
     const int32_t changes = m_Changes;
-    EXPECT_THROW(Begin(Kinds::kPortal), ScriptRuntime::ManagedException);
+    EXPECT_THROW(Begin(Kinds::Portal), ScriptRuntime::ManagedException);
     EXPECT_EQ(m_Changes, changes + 1) << "still raised";
-    EXPECT_EQ(Count(Kinds::kPortal), Brenvik::PortalPairRegistry::kPairIdCount);
+    EXPECT_EQ(Count(Kinds::Portal), Brenvik::PortalPairRegistry::kPairIdCount);
     EXPECT_EQ(Mode(), EditorMode::Idle) << "the placement ended";
     EXPECT_FALSE(m_Tool->heldObject);
     EXPECT_EQ(m_Tool->remainingToPlace, 0);

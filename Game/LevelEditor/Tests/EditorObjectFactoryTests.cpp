@@ -18,8 +18,8 @@ namespace GameTests
 {
 namespace
 {
-using Brenvik::EditorObjectKinds::kPortal;
-constexpr int32_t kRockKind = 7;
+constexpr Brenvik::EditorObjectKindId kPortal = Brenvik::EditorObjectKindId::Portal;
+constexpr Brenvik::EditorObjectKindId kRockKind = Brenvik::EditorObjectKinds::FromNumber(7);
 
 class EditorObjectFactoryTest : public SimulationSceneFixture
 {
@@ -53,7 +53,7 @@ public:
         m_Factory = m_Tools->AddComponent<Brenvik::EditorObjectFactory>();
         m_Tools->SetActive(true);
     }
-    void AddKind(int32_t id, const char* key)
+    void AddKind(Brenvik::EditorObjectKindId id, const char* key)
     {
         Ref<Brenvik::EditorObjectKind> kind = ScriptRuntime::New<Brenvik::EditorObjectKind>();
         kind->id = id;

@@ -26,8 +26,8 @@ namespace GameTests
 class EditorToolScene : public SimulationSceneFixture
 {
 public:
-    static constexpr int32_t kRock = 7;
-    static constexpr int32_t kFixed = 5;
+    static constexpr Brenvik::EditorObjectKindId kRock = Brenvik::EditorObjectKinds::FromNumber(7);
+    static constexpr Brenvik::EditorObjectKindId kFixed = Brenvik::EditorObjectKinds::FromNumber(5);
 
     void MakeScene()
     {
@@ -36,7 +36,7 @@ public:
         m_Tools = Make("Editor Tools");
         m_Tools->SetActive(false);
         m_Editor = m_Tools->AddComponent<Brenvik::LevelEditor>();
-        AddKind(Brenvik::EditorObjectKinds::kPortal, "portal", 0);
+        AddKind(Brenvik::EditorObjectKindId::Portal, "portal", 0);
         AddKind(kRock, "rock", 3);
         AddKind(kFixed, "fixed", 0)->actionFlag = false;
         m_Interaction = m_Tools->AddComponent<Brenvik::EditorInteractionState>();
@@ -50,7 +50,7 @@ public:
         m_Pointer = m_Tools->AddComponent<Brenvik::EditorPointerInput>();
         m_Prefabs = Make("Prefabs");
         m_Prefabs->SetActive(false);
-        AddPrefab("portal", Brenvik::EditorObjectKinds::kPortal)->AddComponent<Brenvik::Portal>();
+        AddPrefab("portal", Brenvik::EditorObjectKindId::Portal)->AddComponent<Brenvik::Portal>();
         AddPrefab("rock", kRock);
         AddPrefab("fixed", kFixed);
         m_Tools->SetActive(true);
@@ -64,7 +64,7 @@ public:
             QuarnEngine::Object::DestroyImmediate(Brenvik::EditorObjectFactory::GetContentRoot()->get_gameObject());
         SimulationSceneFixture::TearDown();
     }
-    Ref<Brenvik::EditorObjectKind> AddKind(int32_t id, const char* prefabKey, int32_t limit)
+    Ref<Brenvik::EditorObjectKind> AddKind(Brenvik::EditorObjectKindId id, const char* prefabKey, int32_t limit)
     {
         Ref<Brenvik::EditorObjectKind> kind = ScriptRuntime::New<Brenvik::EditorObjectKind>();
         kind->id = id;
@@ -75,7 +75,7 @@ public:
         m_Editor->objectKinds->Add(kind);
         return kind;
     }
-    Ref<QuarnEngine::GameObject> AddPrefab(const char* key, int32_t kind)
+    Ref<QuarnEngine::GameObject> AddPrefab(const char* key, Brenvik::EditorObjectKindId kind)
     {
         Ref<QuarnEngine::GameObject> prefab = Make(key, m_Prefabs);
         prefab->AddComponent<Brenvik::LevelEditorObject>()->kind = kind;
@@ -93,9 +93,9 @@ public:
             RunFrame();
     }
     // A copy of the kind's prefab, awake, at the local point.
-    Ref<Brenvik::LevelEditorObject> Place(int32_t kind, QuarnEngine::Vector3 at, int32_t pair = 0)
+    Ref<Brenvik::LevelEditorObject> Place(Brenvik::EditorObjectKindId kind, QuarnEngine::Vector3 at, int32_t pair = 0)
     {
-        const char* key = kind == Brenvik::EditorObjectKinds::kPortal ? "portal" : kind == kRock ? "rock" : "fixed";
+        const char* key = kind == Brenvik::EditorObjectKindId::Portal ? "portal" : kind == kRock ? "rock" : "fixed";
         Ref<Brenvik::LevelEditorObject> object = m_Factory->Create(System::String::FromUtf8(key));
         if (Ref<Brenvik::Portal> portal = object->GetComponent<Brenvik::Portal>())
             m_Pairs->SetPairId(portal, pair);

@@ -61,14 +61,14 @@ public:
         tools->AddComponent<Brenvik::UndoHistory>();
         m_Move = tools->AddComponent<Brenvik::ObjectMoveTool>();
         m_Events = tools->AddComponent<QuarnEngine::UI::EventSystem>();
-        m_Portal = Object("Portal", Brenvik::EditorObjectKinds::kPortal, Vector3{2.0f, 3.0f, 0.0f});
+        m_Portal = Object("Portal", Brenvik::EditorObjectKindId::Portal, Vector3{2.0f, 3.0f, 0.0f});
         m_Portal->get_transform()->set_rotation(Quaternion::Euler(Vector3{0.0f, 0.0f, 90.0f})); // upright
-        m_Other = Object("Rock", 7, Vector3{-5.0f, 1.0f, 0.0f});
+        m_Other = Object("Rock", Brenvik::EditorObjectKinds::FromNumber(7), Vector3{-5.0f, 1.0f, 0.0f});
         Settle();
         m_States->ChangeState(LevelStates::kStopped, true);
         Settle();
     }
-    Ref<LevelEditorObject> Object(const char* name, int32_t kind, Vector3 at)
+    Ref<LevelEditorObject> Object(const char* name, Brenvik::EditorObjectKindId kind, Vector3 at)
     {
         Ref<QuarnEngine::GameObject> go = Make(name);
         go->SetActive(false); // its kind is scene data, set before it wakes and registers
@@ -212,31 +212,31 @@ TEST_F(LevelEditorObjectTest, TheRegistryCountsKindsAndPlacesWithinTheCatalogues
 {
     EXPECT_EQ(m_Registry->get_Count(), 2);
     Ref<Brenvik::EditorObjectKind> rocks = ScriptRuntime::New<Brenvik::EditorObjectKind>();
-    rocks->id = 7;
+    rocks->id = Brenvik::EditorObjectKinds::FromNumber(7);
     rocks->limit = 2;
     Ref<Brenvik::EditorObjectKind> free = ScriptRuntime::New<Brenvik::EditorObjectKind>();
-    free->id = 4;
+    free->id = Brenvik::EditorObjectKinds::FromNumber(4);
     m_Editor->objectKinds->Add(rocks);
     m_Editor->objectKinds->Add(free);
-    EXPECT_TRUE(m_Registry->CanPlace(7)) << "one of two";
+    EXPECT_TRUE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::FromNumber(7))) << "one of two";
     m_Registry->Register(m_Other);
-    EXPECT_EQ(m_Registry->Count(7), 2) << "registered twice counts twice";
+    EXPECT_EQ(m_Registry->Count(Brenvik::EditorObjectKinds::FromNumber(7)), 2) << "registered twice counts twice";
     EXPECT_EQ(m_Registry->get_Count(), 2) << "but lists once";
-    EXPECT_FALSE(m_Registry->CanPlace(7)) << "two of two";
-    EXPECT_TRUE(m_Registry->CanPlace(4)) << "no limit";
-    EXPECT_TRUE(m_Registry->CanPlace(12)) << "not in the catalogue";
-    Ref<LevelEditorObject> stray = Object("Stray", 40, Vector3{});
-    stray->kind = 41;
+    EXPECT_FALSE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::FromNumber(7))) << "two of two";
+    EXPECT_TRUE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::FromNumber(4))) << "no limit";
+    EXPECT_TRUE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::FromNumber(12))) << "not in the catalogue";
+    Ref<LevelEditorObject> stray = Object("Stray", Brenvik::EditorObjectKinds::FromNumber(40), Vector3{});
+    stray->kind = Brenvik::EditorObjectKinds::FromNumber(41);
     EXPECT_THROW(m_Registry->Unregister(stray), ScriptRuntime::ManagedException) << "a kind never counted";
     EXPECT_EQ(m_Registry->get_Count(), 3) << "and the lists unchanged";
-    stray->kind = 40;
+    stray->kind = Brenvik::EditorObjectKinds::FromNumber(40);
 }
 
 TEST_F(LevelEditorObjectTest, ASnapshotRecordsTheSpawnedObjectsAndSkipsKindsOverOneByte)
 {
     LevelEditorObject::MarkSpawned(m_Portal);
-    Ref<LevelEditorObject> attached = Object("Attached", 9, Vector3{6.0f, 7.0f, 0.0f});
-    Ref<LevelEditorObject> wide = Object("Wide", 300, Vector3{});
+    Ref<LevelEditorObject> attached = Object("Attached", Brenvik::EditorObjectKinds::FromNumber(9), Vector3{6.0f, 7.0f, 0.0f});
+    Ref<LevelEditorObject> wide = Object("Wide", Brenvik::EditorObjectKinds::FromNumber(300), Vector3{});
     Settle();
     LevelEditorObject::MarkSpawned(attached);
     LevelEditorObject::MarkSpawned(wide);
@@ -310,21 +310,21 @@ namespace GameTests
 TEST_F(LevelEditorObjectTest, APortalsLimitIsTheScenesSettingInALevelThatAsksForIt)
 {
     Ref<Brenvik::EditorObjectKind> portals = ScriptRuntime::New<Brenvik::EditorObjectKind>();
-    portals->id = Brenvik::EditorObjectKinds::kPortal;
+    portals->id = Brenvik::EditorObjectKindId::Portal;
     portals->limit = 1;
     m_Editor->objectKinds->Add(portals);
-    EXPECT_FALSE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::kPortal)) << "one of one";
+    EXPECT_FALSE(m_Registry->CanPlace(Brenvik::EditorObjectKindId::Portal)) << "one of one";
     Ref<FixedLevelProvider> level = Make("Level")->AddComponent<FixedLevelProvider>();
     m_Registry->levelProvider = level;
-    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKinds::kPortal), 1) << "without the flag, the kind's";
+    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKindId::Portal), 1) << "without the flag, the kind's";
     level->scenePortalLimit = true;
-    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKinds::kPortal), 0) << "the scene has no setting: no limit";
+    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKindId::Portal), 0) << "the scene has no setting: no limit";
     Ref<Brenvik::SingleIntSetting> setting = Make("Portal Limit")->AddComponent<Brenvik::SingleIntSetting>();
-    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKinds::kPortal), 10) << "the setting's default";
-    EXPECT_TRUE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::kPortal));
+    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKindId::Portal), 10) << "the setting's default";
+    EXPECT_TRUE(m_Registry->CanPlace(Brenvik::EditorObjectKindId::Portal));
     setting->value = 1;
-    EXPECT_FALSE(m_Registry->CanPlace(Brenvik::EditorObjectKinds::kPortal));
-    EXPECT_EQ(m_Registry->Limit(7), 0) << "the rock is in no catalogue";
+    EXPECT_FALSE(m_Registry->CanPlace(Brenvik::EditorObjectKindId::Portal));
+    EXPECT_EQ(m_Registry->Limit(Brenvik::EditorObjectKinds::FromNumber(7)), 0) << "the rock is in no catalogue";
 }
 
 TEST_F(LevelEditorObjectTest, TheHighlightsShowTheSelectedColourThenTheFocusedColourThenNothing)
@@ -332,11 +332,11 @@ TEST_F(LevelEditorObjectTest, TheHighlightsShowTheSelectedColourThenTheFocusedCo
     Ref<QuarnEngine::GameObject> go = Make("Lamp");
     go->SetActive(false);
     Ref<LevelEditorObject> lamp = go->AddComponent<LevelEditorObject>();
-    lamp->kind = 7;
+    lamp->kind = Brenvik::EditorObjectKinds::FromNumber(7);
     Ref<OstrevanPlugins::Highlight> glow = Make("Glow", go)->AddComponent<OstrevanPlugins::Highlight>();
     Ref<QuarnEngine::GameObject> partObject = Make("Part", go);
     Ref<LevelEditorObject> part = partObject->AddComponent<LevelEditorObject>();
-    part->kind = 7;
+    part->kind = Brenvik::EditorObjectKinds::FromNumber(7);
     go->SetActive(true);
     Settle();
     m_Selection->selectedColor = QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f};

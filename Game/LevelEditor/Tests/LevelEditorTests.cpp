@@ -1,10 +1,13 @@
 // The level editor's controller: its mode with ModeChanged and the change notifications, the terrain layer,
 // the catalogue look-up, the two commands, and the reset of its editor objects whenever a level made in
 // the editor enters the editing state (once per entry, however often its dependencies changed).
+#include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/Session/SelectionController.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Tests/TypedEnumChecks.h"
 
@@ -27,6 +30,16 @@ static_assert(std::is_same_v<decltype(LevelEditor::mode), EditorToolMode>);
 static_assert(!std::is_invocable_v<decltype(&LevelEditor::set_Mode), LevelEditor&, int32_t>);
 static_assert(TypedEnum<EditorToolMode>);
 static_assert(std::is_same_v<Brenvik::ModeChange, System::Action<EditorToolMode, EditorToolMode>>);
+// The object kinds likewise, in the editor object, its catalogue entry, the registry's queries and the
+// selection's kind reader; a catalogue's other numbers pass through unchanged.
+static_assert(TypedEnum<Brenvik::EditorObjectKindId>);
+static_assert(std::is_same_v<decltype(Brenvik::LevelEditorObject::kind), Brenvik::EditorObjectKindId>);
+static_assert(std::is_same_v<decltype(Brenvik::EditorObjectKind::id), Brenvik::EditorObjectKindId>);
+static_assert(!std::is_invocable_v<decltype(&Brenvik::EditorObjectRegistry::CanPlace), Brenvik::EditorObjectRegistry&, int32_t>);
+static_assert(!std::is_invocable_v<decltype(&LevelEditor::FindObjectKind), LevelEditor&, int32_t>);
+static_assert(std::is_same_v<Brenvik::Session::SelectionController::KindReader, Brenvik::EditorObjectKindId (*)(System::Object&)>);
+static_assert(Brenvik::EditorObjectKinds::ToNumber(Brenvik::EditorObjectKinds::FromNumber(200)) == 200 &&
+              Brenvik::EditorObjectKinds::ToNumber(Brenvik::EditorObjectKindId::Portal) == 4);
 static_assert(static_cast<int32_t>(EditorToolMode::Terrain) == 0 &&
               static_cast<int32_t>(EditorToolMode::Objects) == 1 && static_cast<int32_t>(EditorToolMode::Paths) == 2 &&
               static_cast<int32_t>(EditorToolMode::Validated) == 3);
@@ -56,7 +69,7 @@ public:
     static Ref<EditorObjectKind> Kind(int32_t id, const char* nameKey)
     {
         Ref<EditorObjectKind> kind = ScriptRuntime::New<EditorObjectKind>();
-        kind->id = id;
+        kind->id = Brenvik::EditorObjectKinds::FromNumber(id);
         kind->nameKey = System::String::FromUtf8(nameKey);
         return kind;
     }
@@ -99,9 +112,9 @@ TEST_F(LevelEditorTest, FindObjectKindTakesTheFirstOfItsIdAndKindsStartWithTheFi
     m_Editor->objectKinds->Add(Kind(4, "portal"));
     m_Editor->objectKinds->Add(Kind(7, "switch"));
     m_Editor->objectKinds->Add(Kind(4, "other portal"));
-    EXPECT_EQ(m_Editor->FindObjectKind(4)->nameKey->ToUtf8(), "portal");
-    EXPECT_EQ(m_Editor->FindObjectKind(7)->nameKey->ToUtf8(), "switch");
-    EXPECT_FALSE(m_Editor->FindObjectKind(5));
+    EXPECT_EQ(m_Editor->FindObjectKind(Brenvik::EditorObjectKinds::FromNumber(4))->nameKey->ToUtf8(), "portal");
+    EXPECT_EQ(m_Editor->FindObjectKind(Brenvik::EditorObjectKinds::FromNumber(7))->nameKey->ToUtf8(), "switch");
+    EXPECT_FALSE(m_Editor->FindObjectKind(Brenvik::EditorObjectKinds::FromNumber(5)));
     EXPECT_TRUE(m_Editor->get_ObjectKinds().Get() == m_Editor->objectKinds.Get());
 
     Ref<EditorObjectKind> kind = Kind(1, "door");

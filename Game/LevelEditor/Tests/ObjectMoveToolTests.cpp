@@ -100,7 +100,7 @@ TEST_F(ObjectMoveToolTest, ARectangleDraggedAgainstTheEdgeKeepsItsFourCornersIns
     Ref<QuarnEngine::GameObject> go = Make("Box");
     go->SetActive(false);
     Ref<LevelEditorObject> box = go->AddComponent<LevelEditorObject>();
-    box->kind = 15;
+    box->kind = Brenvik::EditorObjectKindId::Box;
     go->get_transform()->set_localScale(Vector3{10.0f, 4.0f, 1.0f});
     go->SetActive(true);
     box->snapAnchor->add_changed(System::Action<>::FromLambda([this] { ++m_AnchorChanges; }));

@@ -30,7 +30,7 @@ public:
         Ref<QuarnEngine::GameObject> go = Make("Dragged");
         go->SetActive(false);
         m_Object = go->AddComponent<LevelEditorObject>();
-        m_Object->kind = 4;
+        m_Object->kind = Brenvik::EditorObjectKindId::Portal;
         go->SetActive(true);
     }
     void Chain(std::initializer_list<Vector2> points) { MakeSnapChain(*this, points); }

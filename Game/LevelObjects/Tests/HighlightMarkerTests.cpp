@@ -109,7 +109,7 @@ TEST_F(HighlightMarkerTest, ObjectMarkersInATypeOneLevelAreMadeOnlyForPortals)
         UseLevel(c.levelType, true);
         Ref<EditorObjectMarkerList> list = MakeList<EditorObjectMarkerList>();
         Ref<Brenvik::LevelEditorObject> rock = Place(kRock, QuarnEngine::Vector3{});
-        Ref<Brenvik::LevelEditorObject> portal = Place(Brenvik::EditorObjectKinds::kPortal, QuarnEngine::Vector3{}, 3);
+        Ref<Brenvik::LevelEditorObject> portal = Place(Brenvik::EditorObjectKindId::Portal, QuarnEngine::Vector3{}, 3);
         EXPECT_EQ(list->entries->Count(), c.markers);
         EXPECT_EQ(list->get_transform()->get_childCount(), c.markers);
         Ref<Brenvik::EditorObjectMarkerEntry> last = (*list->entries)[list->entries->Count() - 1];

@@ -118,7 +118,7 @@ TEST_F(MenuKeeperTest, TheObjectKindSourceHoldsTheEditorsFirstKindOfItsIdOrNone)
     for (const auto& [id, nameKey] : kinds)
     {
         Ref<Brenvik::EditorObjectKind> kind = ScriptRuntime::New<Brenvik::EditorObjectKind>();
-        kind->id = id;
+        kind->id = Brenvik::EditorObjectKinds::FromNumber(id);
         kind->nameKey = System::String::FromUtf8(nameKey);
         editor->objectKinds->Add(kind);
     }
@@ -132,7 +132,7 @@ TEST_F(MenuKeeperTest, TheObjectKindSourceHoldsTheEditorsFirstKindOfItsIdOrNone)
     for (const Case& c : cases)
     {
         Ref<Brenvik::ObjectKindSource> source = Make("kind", editorObject)->AddComponent<Brenvik::ObjectKindSource>();
-        source->kindId = c.kindId;
+        source->kindId = Brenvik::EditorObjectKinds::FromNumber(c.kindId);
         sources.push_back(source);
     }
     editorObject->SetActive(true);

@@ -21,9 +21,9 @@ namespace GameTests
 {
 namespace
 {
-const char* PrefabKey(int32_t kind)
+const char* PrefabKey(Brenvik::EditorObjectKindId kind)
 {
-    return kind == Brenvik::EditorObjectKinds::kPortal ? "portal" : "rock";
+    return kind == Brenvik::EditorObjectKindId::Portal ? "portal" : "rock";
 }
 } // namespace
 
@@ -41,7 +41,7 @@ void BuildMenuScene::SetUp()
     m_Tools = Make("Editor Tools");
     m_Tools->SetActive(false);
     Ref<Brenvik::LevelEditor> editor = m_Tools->AddComponent<Brenvik::LevelEditor>();
-    for (int32_t id : {Brenvik::EditorObjectKinds::kPortal, kRock})
+    for (Brenvik::EditorObjectKindId id : {Brenvik::EditorObjectKindId::Portal, kRock})
     {
         Ref<Brenvik::EditorObjectKind> kind = ScriptRuntime::New<Brenvik::EditorObjectKind>();
         kind->id = id;
@@ -62,11 +62,11 @@ void BuildMenuScene::SetUp()
     m_DeleteTool = m_Tools->AddComponent<Brenvik::ObjectDeleteTool>();
     m_Prefabs = Make("Prefabs");
     m_Prefabs->SetActive(false);
-    for (int32_t kind : {Brenvik::EditorObjectKinds::kPortal, kRock})
+    for (Brenvik::EditorObjectKindId kind : {Brenvik::EditorObjectKindId::Portal, kRock})
     {
         Ref<QuarnEngine::GameObject> prefab = Make(PrefabKey(kind), m_Prefabs);
         prefab->AddComponent<Brenvik::LevelEditorObject>()->kind = kind;
-        if (kind == Brenvik::EditorObjectKinds::kPortal)
+        if (kind == Brenvik::EditorObjectKindId::Portal)
             prefab->AddComponent<Brenvik::Portal>();
         m_Factory->prefabs->Add(System::String::FromUtf8(PrefabKey(kind)), prefab);
     }
@@ -89,7 +89,7 @@ void BuildMenuScene::TearDown()
     std::filesystem::remove_all(m_Folder);
 }
 
-Ref<Brenvik::LevelEditorObject> BuildMenuScene::MakeObject(int32_t kind, float x, int32_t pair, bool byPlayer)
+Ref<Brenvik::LevelEditorObject> BuildMenuScene::MakeObject(Brenvik::EditorObjectKindId kind, float x, int32_t pair, bool byPlayer)
 {
     Ref<Brenvik::LevelEditorObject> object = m_Factory->Create(System::String::FromUtf8(PrefabKey(kind)));
     if (Ref<Brenvik::Portal> portal = object->GetComponent<Brenvik::Portal>())
@@ -101,12 +101,12 @@ Ref<Brenvik::LevelEditorObject> BuildMenuScene::MakeObject(int32_t kind, float x
     return object;
 }
 
-Ref<Brenvik::LevelEditorObject> BuildMenuScene::Place(int32_t kind, float x, int32_t pair)
+Ref<Brenvik::LevelEditorObject> BuildMenuScene::Place(Brenvik::EditorObjectKindId kind, float x, int32_t pair)
 {
     return MakeObject(kind, x, pair, true);
 }
 
-Ref<Brenvik::LevelEditorObject> BuildMenuScene::PlaceLevelObject(int32_t kind, float x, int32_t pair)
+Ref<Brenvik::LevelEditorObject> BuildMenuScene::PlaceLevelObject(Brenvik::EditorObjectKindId kind, float x, int32_t pair)
 {
     return MakeObject(kind, x, pair, false);
 }

@@ -28,13 +28,13 @@ protected:
     void TearDown() override;
 
 public:
-    static constexpr int32_t kRock = 7;
+    static constexpr Brenvik::EditorObjectKindId kRock = Brenvik::EditorObjectKinds::FromNumber(7);
     static constexpr int64_t kStartTicks = System::DateTime::TicksFromParts(2030, 5, 4, 3, 2, 1);
 
     // A copy of the kind's prefab placed by the player (portals get the pair number).
-    Ref<Brenvik::LevelEditorObject> Place(int32_t kind, float x, int32_t pair = 0);
+    Ref<Brenvik::LevelEditorObject> Place(Brenvik::EditorObjectKindId kind, float x, int32_t pair = 0);
     // An object of the level itself (not the player's).
-    Ref<Brenvik::LevelEditorObject> PlaceLevelObject(int32_t kind, float x, int32_t pair = 0);
+    Ref<Brenvik::LevelEditorObject> PlaceLevelObject(Brenvik::EditorObjectKindId kind, float x, int32_t pair = 0);
     // A link the undo history records as a step of its own.
     Ref<Brenvik::BridgeLink> RecordedLink(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b)
     {
@@ -61,7 +61,7 @@ public:
     Ref<QuarnEngine::GameObject> m_Tools;
 
 private:
-    Ref<Brenvik::LevelEditorObject> MakeObject(int32_t kind, float x, int32_t pair, bool byPlayer);
+    Ref<Brenvik::LevelEditorObject> MakeObject(Brenvik::EditorObjectKindId kind, float x, int32_t pair, bool byPlayer);
     Ref<QuarnEngine::GameObject> m_Prefabs;
     System::UtcClockSource m_KeptClock = nullptr;
     static inline int64_t s_Ticks = kStartTicks;

@@ -31,8 +31,8 @@ public:
         m_Editor = Make("level editor")->AddComponent<Brenvik::LevelEditor>();
         m_Interaction = Make("interaction")->AddComponent<Brenvik::EditorInteractionState>();
         m_Selection = Make("selection")->AddComponent<SelectionController>();
-        m_Portal = Placed(4);
-        m_Other = Placed(3);
+        m_Portal = Placed(Brenvik::EditorObjectKindId::Portal);
+        m_Other = Placed(Brenvik::EditorObjectKindId::BridgeAnchor);
         for (int frame = 0; frame < 3; ++frame)
             RunFrame();
         m_Selection->AddChangeListener(
@@ -47,7 +47,7 @@ public:
         m_Portal = m_Other = nullptr;
         SimulationSceneFixture::TearDown();
     }
-    Ref<Brenvik::LevelEditorObject> Placed(int32_t kind)
+    Ref<Brenvik::LevelEditorObject> Placed(Brenvik::EditorObjectKindId kind)
     {
         Ref<Brenvik::LevelEditorObject> placed = Make("placed")->AddComponent<Brenvik::LevelEditorObject>();
         placed->kind = kind;

@@ -74,7 +74,7 @@ public:
                        LevelArea::kMinY + 3.0f * static_cast<float>(row) + dy, 0.0f};
     }
     static Vector3 Centre(int32_t column, int32_t row) { return At(column, row, 1.5f, 1.5f); }
-    // An editor object of the kind whose pivot is its own transform, registered.
+    // An editor object of the kind (by the number a level stores) whose pivot is its own transform, registered.
     Ref<LevelEditorObject> Place(int32_t kind, Vector3 at, float turn = 0.0f, bool keepOnSurface = true)
     {
         Ref<QuarnEngine::GameObject> go = Make("object");
@@ -82,7 +82,7 @@ public:
         go->get_transform()->set_position(at);
         go->get_transform()->set_rotation(Quaternion::Euler(Vector3{0.0f, 0.0f, turn}));
         Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
-        object->kind = kind;
+        object->kind = Brenvik::EditorObjectKinds::FromNumber(kind);
         object->snapAnchor = ScriptRuntime::New<Brenvik::SnapAnchor>();
         object->snapAnchor->pivot = go->get_transform();
         object->snapAnchor->keepOnSurface = keepOnSurface;
@@ -131,7 +131,7 @@ public:
         go->SetActive(false);
         Ref<Brenvik::PolylinePath> path = go->AddComponent<Brenvik::PolylinePath>();
         Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
-        object->kind = 7;
+        object->kind = Brenvik::EditorObjectKindId::Path;
         go->SetActive(true);
         Ref<System::Collections::Generic::List<Brenvik::PathPoint>> list =
             ScriptRuntime::New<System::Collections::Generic::List<Brenvik::PathPoint>>();

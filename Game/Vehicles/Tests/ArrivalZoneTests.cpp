@@ -17,6 +17,7 @@
 #include "Game/Saves/ArrivalStatistics.h"
 #include "Game/Saves/LossStatistics.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/TypedEnumChecks.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
@@ -26,6 +27,11 @@ namespace GameTests
 using Brenvik::ArrivalZone;
 using Brenvik::DestroyInfo;
 using Brenvik::Vehicle;
+
+// The zone's mode is its enum: `mode = 2` does not compile, and the stored numbers stay 0 to 3.
+static_assert(TypedEnum<Brenvik::ArrivalZoneMode>);
+static_assert(std::is_same_v<decltype(ArrivalZone::mode), Brenvik::ArrivalZoneMode>);
+static_assert(ArrivalZone::kGoalMode == 2 && static_cast<int32_t>(Brenvik::ArrivalZoneMode::ModeThree) == 3);
 
 namespace
 {
@@ -94,7 +100,7 @@ TEST_F(ArrivalZoneTest, ThreeArrivalsInOneStepRaiseThreeEventsAndPlayOneSound)
 
     // Outside the goal mode an empty arrival sound plays nothing, and the change is still announced.
     m_Scene.broadcaster->ChangeState(1, true);
-    m_Zone->mode = 0;
+    m_Zone->mode = Brenvik::ArrivalZoneMode::Counting;
     int32_t changes = 0;
     m_Zone->AddChangeListener(
         Ostrevan::ChangeCallback::FromLambda([&changes](Ostrevan::IChangeSource*) { ++changes; }));
