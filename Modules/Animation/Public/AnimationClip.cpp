@@ -295,6 +295,14 @@ void AnimationClip::ClearConstant()
     m_ClipBindingConstant.Clear();
 }
 
+void AnimationClip::SetRuntimeClip(kinetra::ClipMuscleConstant* constant, AnimationClipBindingConstant bindings)
+{
+    m_MuscleClip = constant;
+    m_MuscleClipSize = constant != nullptr ? kinetra::MeasureClipMuscleConstant(*constant) : 0;
+    m_ClipBindingConstant = std::move(bindings);
+    ClipWasModified(false);
+}
+
 void AnimationClip::ClearCurves()
 {
     m_RotationCurves.clear();

@@ -111,6 +111,11 @@ public:
     const kinetra::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    // The allocator a constant for this clip is built in, once ClearConstant has emptied it.
+    kinetra::memory::ChainedAllocator& GetConstantAllocator() { return m_Allocator; }
+    // Takes a constant built in GetConstantAllocator() and what its values animate, then tells the
+    // users.
+    void SetRuntimeClip(kinetra::ClipMuscleConstant* constant, AnimationClipBindingConstant bindings);
     // Builds nothing: clips carry the constant they were stored with, and one without answers as
     // empty. The build from curves belongs to the clip builder.
     void EnsureBuilt() {}
