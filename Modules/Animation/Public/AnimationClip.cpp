@@ -289,6 +289,8 @@ void AnimationClip::ClipWasModified(bool clearConstant)
 
 void AnimationClip::ClearConstant()
 {
+    if (m_MuscleClip != nullptr)
+        Notify(GetNotificationList(), NotificationReason::kRuntimeDataCleared);
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_Allocator.Release();
