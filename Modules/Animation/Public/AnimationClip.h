@@ -95,6 +95,8 @@ public:
     // A rate below 0.00001 is refused (logged with the clip's instance ID); the clip stays as it was.
     void SetSampleRate(float rate);
     void SetLegacy(bool legacy) { m_Legacy = legacy; }
+    // Every curve streamed as it was keyed, none sampled.
+    bool UsesHighQualityCurve() const { return m_UseHighQualityCurve; }
     bool IsCompressed() const { return m_Compressed; }
     void SetCompressed(bool compressed) { m_Compressed = compressed; }
     int32_t GetWrapMode() const { return m_WrapMode; }
