@@ -6,7 +6,7 @@
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 #include <cmath>
 
@@ -243,12 +243,9 @@ void AddScaleCurve(const AnimationCurveTpl<Vector3f>& curve, const char* path, K
 void AddFloatCurve(const AnimationCurveTpl<float>& curve, const GenericBinding& binding, KinetraClipBuilder& builder,
                    bool highQuality)
 {
-    if (binding.typeID == Transform::GetTypeStatic()->classID)
-    {
-        WarningString("Cannot bind generic curve on Transform component, only position, rotation and scale curve "
-                      "are supported.");
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(binding.typeID == Transform::GetTypeStatic()->classID,
+                              "Cannot bind generic curve on Transform component, only position, rotation and scale "
+                              "curve are supported.");
     ClipCurveGroup group;
     if (!KinetraClipBuilderDetail::Classify(curve, builder.m_SampleRate, highQuality, group))
         return;

@@ -97,6 +97,7 @@ public:
     void SetLegacy(bool legacy) { m_Legacy = legacy; }
     // Every curve streamed as it was keyed, none sampled.
     bool UsesHighQualityCurve() const { return m_UseHighQualityCurve; }
+    void SetUseHighQualityCurve(bool highQuality) { m_UseHighQualityCurve = highQuality; }
     bool IsCompressed() const { return m_Compressed; }
     void SetCompressed(bool compressed) { m_Compressed = compressed; }
     int32_t GetWrapMode() const { return m_WrapMode; }

@@ -18,7 +18,7 @@ struct ClipCurveCache
     float* m_Keys = nullptr;
     uint32_t m_KeyCount = 0;
     float m_CachedTime = 0;
-    // Byte offset into the key stream of the first frame not read yet.
+    // Byte offset into the key stream of the first unread frame.
     int32_t m_Position = 0;
     uint32_t m_ConstantCount = 0;
 };
