@@ -4,6 +4,7 @@
 
 #include "Modules/Animation/StreamedClipBuilder.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
 #include <gtest/gtest.h>
 
