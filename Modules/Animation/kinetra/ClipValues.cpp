@@ -35,6 +35,15 @@ bool Requested(const ValueArrayMask* mask, const OffsetPtr<bool> ValueArrayMask:
     return mask == nullptr || (mask->*group)[i];
 }
 
+// A position or scale value i from its three curves, or its default with the default flag.
+void Vector3ToValue(uint32_t i, const int16_t* map, const float* curves, const float4* defaults, float4* output,
+                    bool* flags, bool defaultFlag)
+{
+    const int16_t curve = map[i];
+    output[i] = curve != -1 ? Vector3At(curves, curve) : defaults[i];
+    flags[i] = curve != -1 || defaultFlag;
+}
+
 float4 RotationFromCurves(const float* curves, const ClipBindingMaps& maps, uint32_t i, bool* mapped)
 {
     *mapped = true;
@@ -188,11 +197,9 @@ void ClipCurvesToValues(const ValueArray& defaults, const float* curves, const C
     using namespace ClipValuesDetail;
     for (uint32_t i = 0; i < output.m_PositionCount; ++i)
     {
-        if (!Requested(requestMask, &ValueArrayMask::m_PositionValues, i))
-            continue;
-        const int16_t curve = maps.m_PositionMap[i];
-        output.m_PositionValues[i] = curve != -1 ? Vector3At(curves, curve) : defaults.m_PositionValues[i];
-        outputMask.m_PositionValues[i] = curve != -1 ? true : defaultFlag;
+        if (Requested(requestMask, &ValueArrayMask::m_PositionValues, i))
+            Vector3ToValue(i, maps.m_PositionMap, curves, defaults.m_PositionValues.Get(),
+                           output.m_PositionValues.Get(), outputMask.m_PositionValues.Get(), defaultFlag);
     }
     for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
     {
@@ -205,11 +212,9 @@ void ClipCurvesToValues(const ValueArray& defaults, const float* curves, const C
     }
     for (uint32_t i = 0; i < output.m_ScaleCount; ++i)
     {
-        if (!Requested(requestMask, &ValueArrayMask::m_ScaleValues, i))
-            continue;
-        const int16_t curve = maps.m_ScaleMap[i];
-        output.m_ScaleValues[i] = curve != -1 ? Vector3At(curves, curve) : defaults.m_ScaleValues[i];
-        outputMask.m_ScaleValues[i] = curve != -1 ? true : defaultFlag;
+        if (Requested(requestMask, &ValueArrayMask::m_ScaleValues, i))
+            Vector3ToValue(i, maps.m_ScaleMap, curves, defaults.m_ScaleValues.Get(), output.m_ScaleValues.Get(),
+                           outputMask.m_ScaleValues.Get(), defaultFlag);
     }
     for (uint32_t i = 0; i < output.m_IntCount; ++i)
     {
@@ -244,12 +249,8 @@ void ClipCurvesToTransformValues(int32_t positionIndex, int32_t rotationIndex, i
 {
     using namespace ClipValuesDetail;
     if (positionIndex != -1)
-    {
-        const int16_t curve = maps.m_PositionMap[positionIndex];
-        output.m_PositionValues[positionIndex] =
-            curve != -1 ? Vector3At(curves, curve) : defaults.m_PositionValues[positionIndex];
-        outputMask.m_PositionValues[positionIndex] = curve != -1 ? true : defaultFlag;
-    }
+        Vector3ToValue(uint32_t(positionIndex), maps.m_PositionMap, curves, defaults.m_PositionValues.Get(),
+                       output.m_PositionValues.Get(), outputMask.m_PositionValues.Get(), defaultFlag);
     if (rotationIndex != -1)
     {
         bool mapped;
@@ -258,11 +259,8 @@ void ClipCurvesToTransformValues(int32_t positionIndex, int32_t rotationIndex, i
         outputMask.m_QuaternionValues[rotationIndex] = mapped ? true : defaultFlag;
     }
     if (scaleIndex != -1)
-    {
-        const int16_t curve = maps.m_ScaleMap[scaleIndex];
-        output.m_ScaleValues[scaleIndex] = curve != -1 ? Vector3At(curves, curve) : defaults.m_ScaleValues[scaleIndex];
-        outputMask.m_ScaleValues[scaleIndex] = curve != -1 ? true : defaultFlag;
-    }
+        Vector3ToValue(uint32_t(scaleIndex), maps.m_ScaleMap, curves, defaults.m_ScaleValues.Get(),
+                       output.m_ScaleValues.Get(), outputMask.m_ScaleValues.Get(), defaultFlag);
 }
 
 void ClipStartStopReferenceValues(const ClipMuscleConstant& constant, const ClipBindingMaps& maps,
