@@ -10,6 +10,7 @@
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
@@ -33,10 +34,28 @@ void CountEvent(const AnimationEvent&, void* context)
     ++*static_cast<size_t*>(context);
 }
 
+// Every curve of the kept constant at times forward, at the same time again and backward.
+void SampleConstant(const kinetra::ClipMuscleConstant& constant)
+{
+    const kinetra::Clip* clip = constant.m_Clip.Get();
+    if (clip == nullptr)
+        return;
+    kinetra::memory::HeapAllocator allocator(kMemTest);
+    kinetra::ClipCurveCache* cache = kinetra::CreateClipCurveCache(*clip, allocator);
+    kinetra::ClipCurveValues* values = kinetra::CreateClipCurveValues(*clip, allocator);
+    for (float time : {-1.0f, 0.0f, 0.5f, 0.5f, 3.0f, 1e30f, 0.25f})
+        kinetra::EvaluateClipCurves(*clip, time, *cache, *values);
+    kinetra::DestroyClipCurveValues(values, allocator);
+    kinetra::DestroyClipCurveCache(cache, allocator);
+}
+
 void CheckClip(AnimationClip& clip, const StoredObjectFuzz::StoredInput& input)
 {
     if (const kinetra::ClipMuscleConstant* constant = clip.GetMuscleClip())
+    {
         FUZZ_CHECK(kinetra::IsClipMuscleConstantWellFormed(*constant));
+        SampleConstant(*constant);
+    }
     // A compressed key takes at least 4 bytes of quaternion data; any other key more.
     FUZZ_CHECK(clip.GetRotationCurves().size() <= input.bytes.size());
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
@@ -133,6 +152,17 @@ int main(int argc, char** argv)
     DescribeAndWrite(*clip, compressedTree, compressed);
     ok = WriteSeed(folder, "seed-compressed", MakeSeed(compressedTree, compressed)) && ok;
     ok = WriteSeed(folder, "seed-compressed-skipped", MakeSeed(compressedTree, compressed, {}, 2)) && ok;
+    clip->SetCompressed(false);
+    // Compiled through the clip builder: streamed, dense and constant parts.
+    AnimationCurveTpl<float> dense(kMemTest);
+    for (int k = 0; k <= 4; ++k)
+        dense.m_Curve.push_back(KeyframeTpl<float>(0.25f * float(k), float(k % 2)));
+    clip->AddFloatCurve(dense, "Body", Animator::GetTypeStatic(), "Lean");
+    clip->SetUseHighQualityCurve(false);
+    clip->SetSampleRate(30.0f); // five keys a second apart are dense at 30 samples a second
+    AnimationDataWriter::CompileClip(*clip);
+    const std::vector<uint8_t> compiled = AnimationDataWriter::WriteClip(*clip);
+    ok = WriteSeed(folder, "seed-compiled", MakeSeed(tree, Bytes(compiled.begin(), compiled.end()))) && ok;
     DestroySingleObject(clip);
     return ok ? 0 : 1;
 }

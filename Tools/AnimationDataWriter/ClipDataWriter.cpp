@@ -1,6 +1,8 @@
 #include "Tools/AnimationDataWriter/ClipDataWriter.h"
 
+#include "Modules/Animation/KinetraClipBuilder.h"
 #include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
@@ -34,6 +36,18 @@ template <class T> std::vector<uint8_t> Written(T& value, void (*write)(T&, Stre
     write(value, transfer);
     transfer.GetCachedWriter().CompleteWriting();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// What the binding cache makes of a float or reference curve's names, without custom bindings.
+template <class Curve> GenericBinding BindingOf(const Curve& curve, bool reference)
+{
+    GenericBinding binding;
+    binding.path = kinetra::NameHash(curve.path.c_str());
+    binding.attribute = kinetra::NameHash(curve.attribute.c_str());
+    binding.typeID = curve.classID != nullptr ? curve.classID->classID : -1;
+    binding.script = PPtr<Object>(curve.script.GetInstanceID());
+    binding.isPPtrCurve = reference ? 1 : 0;
+    return binding;
 }
 } // namespace ClipDataWriterDetail
 
@@ -80,5 +94,42 @@ std::vector<uint8_t> WriteClipWithConstant(AnimationClip& clip, const ClipConsta
     result.erase(result.begin() + offset, result.begin() + offset + defaults.size());
     result.insert(result.begin() + offset, replacement.begin(), replacement.end());
     return result;
+}
+
+bool CompileClip(AnimationClip& clip)
+{
+    using ClipDataWriterDetail::BindingOf;
+    const std::pair<float, float> range = clip.GetRange();
+    clip.ClearConstant();
+    const bool highQuality = clip.UsesHighQualityCurve();
+    KinetraClipBuilder builder;
+    builder.m_StartTime = range.first;
+    builder.m_StopTime = range.second;
+    builder.m_SampleRate = clip.GetSampleRate();
+    builder.m_HasEvents = !clip.GetEvents().empty();
+    for (const Vector3Curve& curve : clip.GetPositionCurves())
+        AddPositionCurve(curve.curve, curve.path.c_str(), builder, highQuality);
+    for (const QuaternionCurve& curve : clip.GetRotationCurves())
+        AddRotationCurve(curve.curve, curve.path.c_str(), builder, highQuality);
+    for (const Vector3Curve& curve : clip.GetEulerCurves())
+        AddEulerCurve(curve.curve, curve.path.c_str(), builder, highQuality);
+    for (const Vector3Curve& curve : clip.GetScaleCurves())
+        AddScaleCurve(curve.curve, curve.path.c_str(), builder, highQuality);
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+        AddFloatCurve(curve.curve, BindingOf(curve, false), builder, highQuality);
+    for (const PPtrCurve& curve : clip.GetPPtrCurves())
+        AddPPtrCurve(curve, BindingOf(curve, true), builder);
+    if (!PrepareBuild(builder))
+        return false;
+    AnimationClipBindingConstant bindings;
+    kinetra::ClipMuscleConstant* constant = BuildClip(builder, bindings, clip.GetConstantAllocator());
+    clip.SetRuntimeClip(constant, std::move(bindings));
+    return true;
+}
+
+std::vector<uint8_t> WriteClip(AnimationClip& clip)
+{
+    return ClipDataWriterDetail::Written<AnimationClip>(clip,
+                                                         [](AnimationClip& c, StreamedBinaryWrite& t) { c.TransferWrite(t); });
 }
 } // namespace AnimationDataWriter

@@ -22,4 +22,11 @@ struct ClipConstantDescription
 // The streamed bytes of clip (which must have no constant of its own) with the described constant
 // and its blob size in place of the default ones.
 std::vector<uint8_t> WriteClipWithConstant(AnimationClip& clip, const ClipConstantDescription& description);
+
+// Compiles the clip's curves through the kinetra clip builder (float and reference curves bound by
+// their path, attribute, class and script) over its range and sample rate, and gives the clip the
+// result. False, with the clip's constant dropped, when there is nothing to build.
+bool CompileClip(AnimationClip& clip);
+// The clip's streamed bytes as the player reads them.
+std::vector<uint8_t> WriteClip(AnimationClip& clip);
 } // namespace AnimationDataWriter

@@ -289,10 +289,20 @@ void AnimationClip::ClipWasModified(bool clearConstant)
 
 void AnimationClip::ClearConstant()
 {
+    if (m_MuscleClip != nullptr)
+        Notify(GetNotificationList(), NotificationReason::kRuntimeDataCleared);
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_Allocator.Release();
     m_ClipBindingConstant.Clear();
+}
+
+void AnimationClip::SetRuntimeClip(kinetra::ClipMuscleConstant* constant, AnimationClipBindingConstant bindings)
+{
+    m_MuscleClip = constant;
+    m_MuscleClipSize = constant != nullptr ? kinetra::MeasureClipMuscleConstant(*constant) : 0;
+    m_ClipBindingConstant = std::move(bindings);
+    ClipWasModified(false);
 }
 
 void AnimationClip::ClearCurves()

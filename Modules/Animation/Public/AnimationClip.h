@@ -95,6 +95,9 @@ public:
     // A rate below 0.00001 is refused (logged with the clip's instance ID); the clip stays as it was.
     void SetSampleRate(float rate);
     void SetLegacy(bool legacy) { m_Legacy = legacy; }
+    // Every curve streamed as it was keyed, none sampled.
+    bool UsesHighQualityCurve() const { return m_UseHighQualityCurve; }
+    void SetUseHighQualityCurve(bool highQuality) { m_UseHighQualityCurve = highQuality; }
     bool IsCompressed() const { return m_Compressed; }
     void SetCompressed(bool compressed) { m_Compressed = compressed; }
     int32_t GetWrapMode() const { return m_WrapMode; }
@@ -111,6 +114,11 @@ public:
     const kinetra::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    // The allocator a constant for this clip is built in, once ClearConstant has emptied it.
+    kinetra::memory::ChainedAllocator& GetConstantAllocator() { return m_Allocator; }
+    // Takes a constant built in GetConstantAllocator() and what its values animate, then tells the
+    // users.
+    void SetRuntimeClip(kinetra::ClipMuscleConstant* constant, AnimationClipBindingConstant bindings);
     // Builds nothing: clips carry the constant they were stored with, and one without answers as
     // empty. The build from curves belongs to the clip builder.
     void EnsureBuilt() {}

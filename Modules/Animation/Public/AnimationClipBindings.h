@@ -19,6 +19,8 @@ struct GenericBinding
     int32_t typeID = -1; // persistent class ID of the animated component class
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0; // the values index the binding constant's pptrCurveMapping
+    // An integer or enumeration property: set when the binding is generated, never stored.
+    uint8_t isIntegerCurve = 0;
 
     static const char* GetTypeString() { return "GenericBinding"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -102,7 +102,10 @@ int32_t AnimatorController::AddState(int32_t layer, const char* name, const Anim
     state.hasSpeedParameter = settings.speedParameter != nullptr;
     state.speedParameterHash = speedHash;
     state.clip = settings.clip;
-    return static_cast<int32_t>(owner.states.size()) - 1;
+    const int32_t index = static_cast<int32_t>(owner.states.size()) - 1;
+    if (settings.clip != nullptr)
+        RegisterClipDependencies();
+    return index;
 }
 
 void AnimatorController::SetDefaultState(int32_t layer, int32_t state)
@@ -190,6 +193,16 @@ bool AnimatorController::AddStateBehaviour(int32_t layer, int32_t state, MonoBeh
                          GetInstanceID());
     m_Layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].behaviours.emplace_back(behaviour);
     return true;
+}
+
+void AnimatorController::GetDependentClips(dynamic_array<PPtr<AnimationClip>>& clips) const
+{
+    for (const AnimatorLayer& layer : m_Layers)
+        for (const AnimatorState& state : layer.states)
+        {
+            if (state.clip.GetInstanceID() != 0)
+                clips.push_back(state.clip);
+        }
 }
 
 void AnimatorController::GetAnimationClips(dynamic_array<AnimationClip*>& clips) const

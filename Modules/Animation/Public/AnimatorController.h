@@ -132,6 +132,8 @@ public:
     // --- RuntimeAnimatorController ---
     void GetAnimationClips(dynamic_array<AnimationClip*>& clips) const override;
     const AnimatorController* GetAnimatorController() const override { return this; }
+    // Every state's clip.
+    void GetDependentClips(dynamic_array<PPtr<AnimationClip>>& clips) const override;
 
 protected:
     ~AnimatorController() override = default;

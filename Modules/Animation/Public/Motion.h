@@ -2,7 +2,10 @@
 // Motion (class ID 207): the abstract base of what an animator state plays: something with a
 // duration and speeds that loops or plays once, is humanoid or generic, legacy or not, and lists the
 // clips it is made of. The objects that depend on a motion register as its users and hear of its
-// changes by message. Main thread.
+// changes by message; native code (playables, controllers) registers in its notification list and
+// is called with a reason, last when the motion is destroyed. Main thread.
+#include "Modules/Animation/Public/AnimationAssetUsers.h"
+#include "Modules/Animation/Public/NotificationList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3f.h"
@@ -18,6 +21,9 @@ class Motion : public NamedObject
 public:
     Motion(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
+    // The users' links go, then the notification list hears of the destruction and is emptied.
+    void PreDestroyCleanup() override;
+
     virtual float GetDuration() const = 0;
     virtual float GetAverageAngularSpeed() const = 0;
     virtual Vector3f GetAverageSpeed() const = 0;
@@ -31,17 +37,22 @@ public:
     virtual float GetLength() const = 0;
 
     // A user hears the motion's messages until it is removed or gone; adding one twice keeps one.
-    void AddUser(Object& user);
-    void RemoveUser(Object& user);
-    size_t GetUserCount() const { return m_Users.size(); }
+    void AddUser(Object& user) { m_Users.Add(user); }
+    void RemoveUser(Object& user) { m_Users.Remove(user); }
+    size_t GetUserCount() const { return m_Users.Size(); }
+    NotificationList& GetNotificationList() { return m_NotificationList; }
 
 protected:
     ~Motion() override = default;
     // Delivers the message to every user still alive, with this motion as the parameter when
     // withParameter is set.
-    void SendToUsers(const MessageIdentifier& message, bool withParameter);
-    void RemoveAllUsers() { m_Users.clear(); }
+    void SendToUsers(const MessageIdentifier& message, bool withParameter)
+    {
+        m_Users.Send(message, withParameter ? this : nullptr);
+    }
+    void RemoveAllUsers() { m_Users.Clear(); }
 
 private:
-    dynamic_array<PPtr<Object>> m_Users{kMemAnimation};
+    NotificationList m_NotificationList;
+    AnimationAssetUsers m_Users;
 };

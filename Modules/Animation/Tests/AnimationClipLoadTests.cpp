@@ -3,6 +3,7 @@
 // named once and its clip is left empty.
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
@@ -175,6 +176,39 @@ TEST_F(AnimationClipLoadTest, LoadsCurvesEventsAndConstantWhenThePlayerReadsACli
         script->set_legacy(true);
         EXPECT_TRUE(clip->IsLegacy());
         EXPECT_FALSE(script->get_empty()) << "a legacy clip with curves";
+    }
+}
+
+TEST_F(AnimationClipLoadTest, SamplesWhatItsCurvesHoldWhenCompiledByTheWriterAndLoaded)
+{
+    AnimationClip* source = MakeSource();
+    ASSERT_TRUE(AnimationDataWriter::CompileClip(*source));
+    const std::vector<uint8_t> data = AnimationDataWriter::WriteClip(*source);
+    const AnimationCurveTpl<float> speed = source->GetFloatCurves()[0].curve;
+    DestroySingleObject(source);
+    for (bool typed : {false, true})
+    {
+        SCOPED_TRACE(typed ? "with type trees" : "without");
+        AnimationClip* clip = Load(WriteFile(typed ? "compiled-typed.assets" : "compiled.assets", 74, data, typed));
+        ASSERT_NE(clip, nullptr);
+        ASSERT_TRUE(clip->HasRuntimeClip());
+        // The speed curve streams; the rotation's one key is four constants.
+        const kinetra::Clip& parts = *clip->GetRuntimeClip()->m_Clip.Get();
+        EXPECT_EQ(parts.m_StreamedClip.curveCount, 1u);
+        EXPECT_EQ(parts.m_ConstantClip.m_DataCount, 4u);
+        ASSERT_EQ(clip->GetBindingConstant().genericBindings.size(), 2u);
+        EXPECT_EQ(clip->GetBindingConstant().genericBindings[0].typeID, Animator::GetTypeStatic()->classID);
+        kinetra::memory::HeapAllocator allocator(kMemTest);
+        kinetra::ClipCurveCache* cache = kinetra::CreateClipCurveCache(parts, allocator);
+        kinetra::ClipCurveValues* values = kinetra::CreateClipCurveValues(parts, allocator);
+        for (float t : {0.0f, 0.7f, 1.0f, 2.0f, 3.0f})
+        {
+            kinetra::EvaluateClipCurves(parts, t, *cache, *values);
+            EXPECT_NEAR(values->m_Values[0], speed.Evaluate(t), 1e-5f) << t;
+            EXPECT_EQ(values->m_Values[4], 1.0f);
+        }
+        kinetra::DestroyClipCurveValues(values, allocator);
+        kinetra::DestroyClipCurveCache(cache, allocator);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 
 #include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -42,6 +43,18 @@ void MotionUserProbe::InitializeClass()
             probe->lastParameter = ParameterOf(data);
         },
         AnimationClip::GetTypeStatic());
+    handler.RegisterMessageCallback(
+        GetTypeStatic(), kOnDidModifyAnimatorController,
+        [](Object* receiver, int32_t, MessageData*) {
+            auto* probe = static_cast<MotionUserProbe*>(receiver);
+            ++probe->controllerModified;
+            if (probe->watched != nullptr)
+            {
+                probe->usersAtDelivery = probe->watched->GetUserCount();
+                probe->clipLinksAtDelivery = probe->watched->GetClipLinkCount();
+            }
+        },
+        nullptr);
 }
 
 void RegisterAnimationClipTestClasses()

@@ -3,7 +3,10 @@
 // animation tests' start-up.
 #include "Runtime/BaseClasses/NamedObject.h"
 
+#include <cstddef>
 #include <cstdint>
+
+class RuntimeAnimatorController;
 
 namespace AnimationClipTests
 {
@@ -18,6 +21,11 @@ public:
     int deleted = 0;
     int eventsChanged = 0;
     int32_t lastParameter = 0; // instance ID of the motion a message named
+    int controllerModified = 0;
+    // What the watched controller still held when "OnDidModifyAnimatorController" arrived.
+    const RuntimeAnimatorController* watched = nullptr;
+    size_t usersAtDelivery = 0;
+    size_t clipLinksAtDelivery = 0;
 
 protected:
     ~MotionUserProbe() override = default;

@@ -83,6 +83,9 @@ bool IsClipMuscleConstantWellFormed(const ClipMuscleConstant& constant)
             return false;
         if (dense.m_FrameCount < 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount != dense.m_SampleCount)
             return false;
+        // Sampling dense curves reads at least one frame.
+        if (dense.m_CurveCount != 0 && dense.m_FrameCount == 0)
+            return false;
         values = uint64_t(clip->m_StreamedClip.curveCount) + dense.m_CurveCount + clip->m_ConstantClip.m_DataCount;
     }
     if (constant.m_ValueArrayDeltaCount != values)

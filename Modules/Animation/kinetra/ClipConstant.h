@@ -227,7 +227,7 @@ bool IsHumanoidClip(const ClipMuscleConstant& constant);
 void ConvertClipMuscleConstantFromVersion(ClipMuscleConstant& constant, int32_t storedVersion);
 
 // What the runtime relies on when it samples the constant: well-formed streamed words, a dense part
-// of frame count x curve count samples, one start/stop pair per clip value (the values of the three
+// of frame count x curve count samples (at least one frame when it has curves), one start/stop pair per clip value (the values of the three
 // parts together), a reference pose of one value each or none, and humanoid entries that name a
 // clip value or none.
 bool IsClipMuscleConstantWellFormed(const ClipMuscleConstant& constant);

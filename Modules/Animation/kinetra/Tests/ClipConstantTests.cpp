@@ -555,6 +555,25 @@ TEST(ClipMuscleConstant, ReadsWithinItsBytesWhenTheStreamIsCutOrItsCountsAreTooL
     }
 }
 
+TEST(ClipMuscleConstant, IsNotWellFormedWhenDenseCurvesHaveNoFrame)
+{
+    // Sampling reads a frame of every dense clip with curves: stored data without one is refused.
+    Clip clip;
+    ClipMuscleConstant constant;
+    constant.m_Clip.Set(&clip);
+    float samples[2] = {};
+    ValueDelta deltas[2];
+    constant.m_ValueArrayDeltaCount = 2;
+    constant.m_ValueArrayDelta.Set(deltas);
+    clip.m_DenseClip.m_CurveCount = 2;
+    clip.m_DenseClip.m_FrameCount = 0;
+    EXPECT_FALSE(IsClipMuscleConstantWellFormed(constant));
+    clip.m_DenseClip.m_FrameCount = 1;
+    clip.m_DenseClip.m_SampleCount = 2;
+    clip.m_DenseClip.m_SampleArray.Set(samples);
+    EXPECT_TRUE(IsClipMuscleConstantWellFormed(constant));
+}
+
 TEST(StreamedClip, EndsWithTheInfinityFrameWhenBuiltAndIsCheckedWhenRead)
 {
     ChainedAllocator allocator(kMemTest);
