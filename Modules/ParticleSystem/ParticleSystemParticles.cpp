@@ -388,6 +388,20 @@ void ParticleSystemParticles::Clear()
     triggerInside.ClearAll();
 }
 
+void ParticleSystemParticles::SetCollisionEventRecording(bool on)
+{
+    m_RecordsCollisionEvents = on;
+    if (!on)
+        collisionEvents.clear();
+}
+
+void SortCollisionEvents(dynamic_array<ParticleCollisionEvent>& events)
+{
+    std::sort(events.begin(), events.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+        return a.secondInstanceID < b.secondInstanceID;
+    });
+}
+
 size_t EstimateMaxParticles(float maxStartLifetime, const ParticleSystemEmissionData& emission)
 {
     using namespace ParticleSystemParticlesCpp;

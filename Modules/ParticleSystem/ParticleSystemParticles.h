@@ -45,14 +45,21 @@ private:
     Bits* m_Bits = nullptr;
 };
 
-// What a particle hit, gathered during one update for the collision events of that update.
+// What a particle hit, gathered during one update for the collision events of that update; scripts
+// read the records with this layout.
 struct ParticleCollisionEvent
 {
     Vector3f intersection{0.0f, 0.0f, 0.0f};
     Vector3f normal{0.0f, 0.0f, 0.0f};
     Vector3f velocity{0.0f, 0.0f, 0.0f};
     int32_t colliderInstanceID = 0;
+    int32_t secondInstanceID = 0;  // the hit collider's rigid body when it has one, else the collider
 };
+static_assert(sizeof(ParticleCollisionEvent) == 44, "collision events are 44-byte records");
+
+// Ascending by the second instance ID, so events against one object are consecutive; the order of
+// equal IDs is not kept.
+void SortCollisionEvents(dynamic_array<ParticleCollisionEvent>& events);
 
 // The trigger module's four lists of particle indices.
 enum class ParticleTriggerEventType : int32_t
@@ -113,6 +120,9 @@ struct ParticleSystemParticles
 
     // Empties the particles and the event lists of the current update.
     void Clear();
+    // Collision events are recorded only while this is on; switching it off empties the list.
+    void SetCollisionEventRecording(bool on);
+    bool RecordsCollisionEvents() const { return m_RecordsCollisionEvents; }
 
     // The channels. Rotation, angular velocity and both sizes use component 0 only (z for rotation,
     // x for sizes) unless the 3D switch is on.
@@ -167,6 +177,7 @@ private:
     int RotationComponents() const { return usesRotation3D ? 3 : 1; }
     int SizeComponents() const { return usesSize3D ? 3 : 1; }
     MemLabelId m_Label;
+    bool m_RecordsCollisionEvents = false;
 };
 
 // Rounds up to a multiple of granule.

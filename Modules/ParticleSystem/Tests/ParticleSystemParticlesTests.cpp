@@ -267,3 +267,26 @@ TEST(ParticleSystemParticles, ClearEmptiesParticlesAndEventsWhenCalled)
     particles.SetTriggerInside(false);
     EXPECT_FALSE(particles.triggerInside.IsAllocated());
 }
+
+TEST(ParticleSystemParticles, CollisionEventsSortByTheSecondIdAndStopWhenRecordingIsOff)
+{
+    ParticleSystemParticles particles;
+    particles.SetCollisionEventRecording(true);
+    const int32_t ids[] = {7, -3, 7, 0, -3, 12};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        ParticleCollisionEvent event;
+        event.secondInstanceID = ids[i];
+        event.colliderInstanceID = static_cast<int32_t>(i);
+        particles.collisionEvents.push_back(event);
+    }
+    SortCollisionEvents(particles.collisionEvents);
+    std::vector<int32_t> sorted;
+    for (const ParticleCollisionEvent& event : particles.collisionEvents)
+        sorted.push_back(event.secondInstanceID);
+    EXPECT_EQ(sorted, (std::vector<int32_t>{-3, -3, 0, 7, 7, 12}));  // signed: negative IDs first
+    EXPECT_TRUE(particles.RecordsCollisionEvents());
+    particles.SetCollisionEventRecording(false);
+    EXPECT_TRUE(particles.collisionEvents.empty());
+    EXPECT_FALSE(particles.RecordsCollisionEvents());
+}
