@@ -21,7 +21,7 @@ static_assert(sizeof(ParticleTrailPoint) == 16, "trail points are 16 bytes");
 class ParticleTrails
 {
 public:
-    // Keeps the current ring size on a resize, or 4 on a history that has none yet.
+    // Keeps the current ring size on a resize (at least 4, the size a fresh history gets).
     static constexpr int64_t kKeepRingSize = -1;
     static constexpr uint64_t kMinRingSize = 4;
 
