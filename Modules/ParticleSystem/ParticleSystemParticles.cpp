@@ -103,6 +103,14 @@ template <class Visit> void ForEachComponent(dynamic_array<float> (&triple)[3], 
         visit(triple[i]);
 }
 
+constexpr double kMaxEstimate = 1e15;
+
+// NaN and negative values count as 0.
+double NonNegative(float value)
+{
+    return value > 0.0f ? static_cast<double>(value) : 0.0;
+}
+
 // The largest value the setting can take.
 float MaxValue(const MinMaxCurve& curve)
 {
@@ -405,9 +413,10 @@ void SortCollisionEvents(dynamic_array<ParticleCollisionEvent>& events)
 size_t EstimateMaxParticles(float maxStartLifetime, const ParticleSystemEmissionData& emission)
 {
     using namespace ParticleSystemParticlesCpp;
-    const float lifetime = std::max(maxStartLifetime, 0.0f);
-    const float rates = std::max(MaxValue(emission.rateOverTime), 0.0f) + std::max(MaxValue(emission.rateOverDistance), 0.0f);
-    const double base = std::ceil(static_cast<double>(lifetime) * rates);
+    const double lifetime = NonNegative(maxStartLifetime);
+    const double rates = NonNegative(MaxValue(emission.rateOverTime)) + NonNegative(MaxValue(emission.rateOverDistance));
+    // Either factor 0 gives none, even against an infinite other (whose product would be NaN).
+    const double base = lifetime > 0.0 && rates > 0.0 ? std::ceil(lifetime * rates) : 0.0;
     double burstWindow = 0.0;
     const int bursts = std::clamp(emission.burstCount, 0, ParticleSystemEmissionData::kMaxBursts);
     for (int first = 0; first < bursts; ++first)
@@ -417,14 +426,13 @@ size_t EstimateMaxParticles(float maxStartLifetime, const ParticleSystemEmission
         {
             if (i > first && !(emission.bursts[i].time - emission.bursts[first].time <= lifetime))
                 continue;
-            sum += std::max(MaxValue(emission.bursts[i].countCurve), 0.0f);
+            sum += NonNegative(MaxValue(emission.bursts[i].countCurve));
         }
         burstWindow = std::max(burstWindow, sum);
     }
-    // Rates are clamped to 10^7 per second and lifetimes to 10^5 s, so the double stays exact
-    // enough; the cast saturates what no buffer could hold anyway.
+    // Stored curves have no upper bound: what no buffer could hold saturates.
     const double total = base + burstWindow;
-    return total >= 1e15 ? size_t(1e15) : static_cast<size_t>(total);
+    return total >= kMaxEstimate ? size_t(kMaxEstimate) : static_cast<size_t>(total);
 }
 
 size_t ReservedParticleCount(size_t estimate, size_t maxParticles, ParticleSystemRingBufferMode ringBuffer)
@@ -474,6 +482,9 @@ void PlaceEmittedParticles(ParticleSystemParticles& particles, const ParticleEmi
     if (ringBuffer == ParticleSystemRingBufferMode::Disabled || count <= maxParticles)
         return;
     const size_t m = maxParticles;
+    // The cap may have shrunk below the ring index since the last emission.
+    if (m > 0)
+        ringBufferIndex = ringBufferIndex < 0 ? 0 : static_cast<int32_t>(static_cast<size_t>(ringBufferIndex) % m);
     if (ringBuffer == ParticleSystemRingBufferMode::PauseUntilReplaced)
     {
         if (m == 0)

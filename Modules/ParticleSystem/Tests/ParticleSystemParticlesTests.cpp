@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,19 @@ TEST(ParticleSystemParticles, RingBuffersReplaceTheOldestWhenFull)
         EXPECT_EQ(Marks(particles), (std::vector<float>{22, 11, 20, 21, 2, 3, 10}));
         EXPECT_EQ(ring, 1);
     }
+    // A ring index left past a cap that has shrunk wraps into the ring, in both modes.
+    for (ParticleSystemRingBufferMode mode :
+         {ParticleSystemRingBufferMode::PauseUntilReplaced, ParticleSystemRingBufferMode::LoopUntilReplaced})
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ParticleSystemParticles particles;
+        int32_t ring = 0;
+        Emit(particles, 4, 4, mode, ring, 0.0f);
+        ring = 9;  // the cap was larger before
+        Emit(particles, 1, 4, mode, ring, 10.0f);
+        EXPECT_EQ(particles.position[0][1], 10.0f);  // slot 9 mod 4
+        EXPECT_EQ(ring, 2);
+    }
     // Looping with cap 0 only resets the ring index.
     {
         ParticleSystemParticles particles;
@@ -226,6 +240,11 @@ TEST(ParticleSystemParticles, EstimateCoversRatesAndTheLargestBurstWindowWhenCap
     EXPECT_EQ(EstimateMaxParticles(2.0f, emission), 50u);
     // A lifetime of 0.5 s: no two bursts share a window; base ceil(5.75) = 6.
     EXPECT_EQ(EstimateMaxParticles(0.5f, emission), 26u);
+    // Damaged values: a NaN lifetime counts as none, an infinite rate saturates.
+    EXPECT_EQ(EstimateMaxParticles(std::numeric_limits<float>::quiet_NaN(), emission), 20u);
+    emission.rateOverTime.Reset(MinMaxCurveState::Constant, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(EstimateMaxParticles(2.0f, emission), size_t(1e15));
+    EXPECT_EQ(EstimateMaxParticles(0.0f, emission), 20u);
 
     struct Case
     {
