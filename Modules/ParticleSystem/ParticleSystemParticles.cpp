@@ -16,9 +16,7 @@ struct ParticleBitChannel::Bits
     boost::dynamic_bitset<uint64_t, LabelAllocator<uint64_t>> bits;
 };
 
-ParticleBitChannel::ParticleBitChannel(MemLabelId label) : m_Label(label)
-{
-}
+ParticleBitChannel::ParticleBitChannel(MemLabelId label) : m_Label(label) {}
 
 ParticleBitChannel::~ParticleBitChannel()
 {
@@ -116,13 +114,13 @@ float MaxValue(const MinMaxCurve& curve)
 {
     switch (curve.GetState())
     {
-        case MinMaxCurveState::Constant:
-            return curve.GetScalar();
-        case MinMaxCurveState::TwoConstants:
-            return std::max(curve.GetScalar(), curve.GetMinScalar());
-        case MinMaxCurveState::Curve:
-        case MinMaxCurveState::TwoCurves:
-            break;
+    case MinMaxCurveState::Constant:
+        return curve.GetScalar();
+    case MinMaxCurveState::TwoConstants:
+        return std::max(curve.GetScalar(), curve.GetMinScalar());
+    case MinMaxCurveState::Curve:
+    case MinMaxCurveState::TwoCurves:
+        break;
     }
     std::pair<float, float> range{INFINITY, -INFINITY};
     if (curve.GetMaxCurve() != nullptr)
@@ -146,17 +144,17 @@ ParticleSystemParticles::ParticleSystemParticles(MemLabelId label)
       angularVelocity{dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label)},
       startSize{dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label)},
       currentSize{dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label)},
-      velocityScale(label), color(label), randomSeed(label), age(label), invStartLifetime(label),
-      emitAccumulator{dynamic_array<float>(label), dynamic_array<float>(label)},
+      velocityScale(label), color(label), randomSeed(label), age(label),
+      invStartLifetime(label), emitAccumulator{dynamic_array<float>(label), dynamic_array<float>(label)},
       noise0{dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label)},
-      noise1{dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label)}, trailData(label),
-      customData{{dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label),
-                  dynamic_array<float>(label)},
-                 {dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label),
-                  dynamic_array<float>(label)}},
-      meshIndex(label), lightFlags(label), triggerInside(label), trails(label), collisionEvents(label),
-      triggerEvents{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label),
-                    dynamic_array<uint32_t>(label)},
+      noise1{dynamic_array<float>(label), dynamic_array<float>(label), dynamic_array<float>(label)},
+      trailData(label), customData{{dynamic_array<float>(label), dynamic_array<float>(label),
+                                    dynamic_array<float>(label), dynamic_array<float>(label)},
+                                   {dynamic_array<float>(label), dynamic_array<float>(label),
+                                    dynamic_array<float>(label), dynamic_array<float>(label)}},
+      meshIndex(label), lightFlags(label), triggerInside(label), trails(label),
+      collisionEvents(label), triggerEvents{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label),
+                                            dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label)},
       m_Label(label)
 {
 }
@@ -405,16 +403,17 @@ void ParticleSystemParticles::SetCollisionEventRecording(bool on)
 
 void SortCollisionEvents(dynamic_array<ParticleCollisionEvent>& events)
 {
-    std::sort(events.begin(), events.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
-        return a.secondInstanceID < b.secondInstanceID;
-    });
+    std::sort(events.begin(), events.end(),
+              [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b)
+              { return a.secondInstanceID < b.secondInstanceID; });
 }
 
 size_t EstimateMaxParticles(float maxStartLifetime, const ParticleSystemEmissionData& emission)
 {
     using namespace ParticleSystemParticlesCpp;
     const double lifetime = NonNegative(maxStartLifetime);
-    const double rates = NonNegative(MaxValue(emission.rateOverTime)) + NonNegative(MaxValue(emission.rateOverDistance));
+    const double rates =
+        NonNegative(MaxValue(emission.rateOverTime)) + NonNegative(MaxValue(emission.rateOverDistance));
     // Either factor 0 gives none, even against an infinite other (whose product would be NaN).
     const double base = lifetime > 0.0 && rates > 0.0 ? std::ceil(lifetime * rates) : 0.0;
     double burstWindow = 0.0;

@@ -53,7 +53,7 @@ struct ParticleCollisionEvent
     Vector3f normal{0.0f, 0.0f, 0.0f};
     Vector3f velocity{0.0f, 0.0f, 0.0f};
     int32_t colliderInstanceID = 0;
-    int32_t secondInstanceID = 0;  // the hit collider's rigid body when it has one, else the collider
+    int32_t secondInstanceID = 0; // the hit collider's rigid body when it has one, else the collider
 };
 static_assert(sizeof(ParticleCollisionEvent) == 44, "collision events are 44-byte records");
 
@@ -73,8 +73,8 @@ inline constexpr int kParticleTriggerEventTypeCount = 4;
 
 struct ParticleSystemParticles
 {
-    static constexpr size_t kCapacityGranule = 32;  // capacities are multiples of this
-    static constexpr size_t kBlockGranule = 4;      // new blocks start at multiples of this
+    static constexpr size_t kCapacityGranule = 32; // capacities are multiples of this
+    static constexpr size_t kBlockGranule = 4;     // new blocks start at multiples of this
     static constexpr float kDefaultVelocityScale = 1.0f;
     static constexpr int32_t kNoMeshIndex = -1;
 
@@ -131,14 +131,14 @@ struct ParticleSystemParticles
     dynamic_array<float> animatedVelocity[3];
     dynamic_array<float> initialVelocity[3];
     dynamic_array<float> axisOfRotation[3];
-    dynamic_array<float> rotation[3];  // [0] z, [1] x, [2] y
+    dynamic_array<float> rotation[3]; // [0] z, [1] x, [2] y
     dynamic_array<float> angularVelocity[3];
     dynamic_array<float> startSize[3];
     dynamic_array<float> currentSize[3];
     dynamic_array<float> velocityScale;
     dynamic_array<ColorRGBA32> color;
     dynamic_array<uint32_t> randomSeed;
-    dynamic_array<float> age;  // percent of lifetime: 0 at birth, above 100 dead
+    dynamic_array<float> age; // percent of lifetime: 0 at birth, above 100 dead
     dynamic_array<float> invStartLifetime;
     dynamic_array<float> emitAccumulator[2];
     dynamic_array<float> noise0[3];
@@ -200,9 +200,9 @@ size_t ReservedParticleCount(size_t estimate, size_t maxParticles, ParticleSyste
 // buffer), the buffer grown so that the block starts at a multiple of 4.
 struct ParticleEmissionBlock
 {
-    size_t firstIndex = 0;  // the old count rounded up to 4
+    size_t firstIndex = 0; // the old count rounded up to 4
     size_t oldCount = 0;
-    size_t count = 0;  // particles that may be written from firstIndex
+    size_t count = 0; // particles that may be written from firstIndex
 };
 ParticleEmissionBlock ReserveForEmission(ParticleSystemParticles& particles, size_t requested, size_t maxParticles,
                                          ParticleSystemRingBufferMode ringBuffer);

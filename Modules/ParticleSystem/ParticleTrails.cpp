@@ -12,9 +12,7 @@ constexpr const char* kAllocationFile = "./Modules/ParticleSystem/ParticleTrails
 constexpr int kAllocationLine = 52;
 } // namespace ParticleTrailsCpp
 
-ParticleTrails::ParticleTrails(MemLabelId label) : m_Label(label), m_Head(label), m_Start(label), m_Count(label)
-{
-}
+ParticleTrails::ParticleTrails(MemLabelId label) : m_Label(label), m_Head(label), m_Start(label), m_Count(label) {}
 
 ParticleTrails::~ParticleTrails()
 {
@@ -38,9 +36,10 @@ void ParticleTrails::Resize(size_t particles, int64_t ringSize)
         return;
 
     const size_t bytes = particles * newRing * sizeof(ParticleTrailPoint);
-    auto* points = bytes != 0 ? static_cast<ParticleTrailPoint*>(
-                                    AllocateWithLabel(bytes, m_Label, 4, kAllocationFile, kAllocationLine))
-                              : nullptr;
+    auto* points =
+        bytes != 0
+            ? static_cast<ParticleTrailPoint*>(AllocateWithLabel(bytes, m_Label, 4, kAllocationFile, kAllocationLine))
+            : nullptr;
     const uint64_t oldRing = m_MaxPointsPerParticle;
     // Particles past the old capacity have nothing in the old block (their counts are 0).
     const size_t copied = std::min(particles, oldCapacity);
@@ -54,7 +53,7 @@ void ParticleTrails::Resize(size_t particles, int64_t ringSize)
             points[i * newRing + j] = m_Points[i * oldRing + (m_Start[i] + skip + j) % oldRing];
         m_Start[i] = 0;
         m_Count[i] = count;
-        m_Head[i] = (count - 1) % newRing;  // unsigned: an empty ring gets (2^64 - 1) mod newRing
+        m_Head[i] = (count - 1) % newRing; // unsigned: an empty ring gets (2^64 - 1) mod newRing
     }
     if (m_Points != nullptr)
         FreeWithLabel(m_Points, m_Label);

@@ -68,10 +68,10 @@ public:
 
 private:
     MemLabelId m_Label;
-    ParticleTrailPoint* m_Points = nullptr;  // m_ParticleCapacity rings of m_MaxPointsPerParticle
-    dynamic_array<uint64_t> m_Head;          // ring index of the newest point
-    dynamic_array<uint64_t> m_Start;         // ring index of the oldest point
-    dynamic_array<uint64_t> m_Count;         // points held, at most the ring size
+    ParticleTrailPoint* m_Points = nullptr; // m_ParticleCapacity rings of m_MaxPointsPerParticle
+    dynamic_array<uint64_t> m_Head;         // ring index of the newest point
+    dynamic_array<uint64_t> m_Start;        // ring index of the oldest point
+    dynamic_array<uint64_t> m_Count;        // points held, at most the ring size
     size_t m_ParticleCapacity = 0;
     uint64_t m_MaxPointsPerParticle = 0;
 };

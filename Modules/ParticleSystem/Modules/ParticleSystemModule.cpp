@@ -88,14 +88,14 @@ MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve)
 {
     switch (curve.GetState())
     {
-        case MinMaxCurveState::Constant:
-            return MinMaxCurveKernel::Constant;
-        case MinMaxCurveState::TwoConstants:
-            return MinMaxCurveKernel::TwoConstants;
-        case MinMaxCurveState::Curve:
-            return curve.IsPolynomialValid() ? MinMaxCurveKernel::Curve : MinMaxCurveKernel::KeyframeCurves;
-        case MinMaxCurveState::TwoCurves:
-            return curve.IsPolynomialValid() ? MinMaxCurveKernel::TwoCurves : MinMaxCurveKernel::KeyframeCurves;
+    case MinMaxCurveState::Constant:
+        return MinMaxCurveKernel::Constant;
+    case MinMaxCurveState::TwoConstants:
+        return MinMaxCurveKernel::TwoConstants;
+    case MinMaxCurveState::Curve:
+        return curve.IsPolynomialValid() ? MinMaxCurveKernel::Curve : MinMaxCurveKernel::KeyframeCurves;
+    case MinMaxCurveState::TwoCurves:
+        return curve.IsPolynomialValid() ? MinMaxCurveKernel::TwoCurves : MinMaxCurveKernel::KeyframeCurves;
     }
     return MinMaxCurveKernel::Constant;
 }
@@ -110,16 +110,16 @@ void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const fl
         poly.Build(curve);
     switch (kernel)
     {
-        case MinMaxCurveKernel::Constant:
-            return CurveKernel<MinMaxCurveKernel::Constant>::Run(curve, poly, times, randoms, out, padded);
-        case MinMaxCurveKernel::TwoConstants:
-            return CurveKernel<MinMaxCurveKernel::TwoConstants>::Run(curve, poly, times, randoms, out, padded);
-        case MinMaxCurveKernel::Curve:
-            return CurveKernel<MinMaxCurveKernel::Curve>::Run(curve, poly, times, randoms, out, padded);
-        case MinMaxCurveKernel::TwoCurves:
-            return CurveKernel<MinMaxCurveKernel::TwoCurves>::Run(curve, poly, times, randoms, out, padded);
-        case MinMaxCurveKernel::KeyframeCurves:
-            return CurveKernel<MinMaxCurveKernel::KeyframeCurves>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::Constant:
+        return CurveKernel<MinMaxCurveKernel::Constant>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::TwoConstants:
+        return CurveKernel<MinMaxCurveKernel::TwoConstants>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::Curve:
+        return CurveKernel<MinMaxCurveKernel::Curve>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::TwoCurves:
+        return CurveKernel<MinMaxCurveKernel::TwoCurves>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::KeyframeCurves:
+        return CurveKernel<MinMaxCurveKernel::KeyframeCurves>::Run(curve, poly, times, randoms, out, padded);
     }
 }
 
@@ -129,18 +129,18 @@ void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)
     float hi = kMaxCurveMagnitude;
     switch (clamp)
     {
-        case MinMaxCurveClamp::Magnitude:
-            break;
-        case MinMaxCurveClamp::SignedMagnitude:
-            lo = -kMaxCurveMagnitude;
-            break;
-        case MinMaxCurveClamp::Angle:
-            lo = -kMaxCurveAngle;
-            hi = kMaxCurveAngle;
-            break;
-        case MinMaxCurveClamp::NonNegative:
-            hi = std::numeric_limits<float>::infinity();
-            break;
+    case MinMaxCurveClamp::Magnitude:
+        break;
+    case MinMaxCurveClamp::SignedMagnitude:
+        lo = -kMaxCurveMagnitude;
+        break;
+    case MinMaxCurveClamp::Angle:
+        lo = -kMaxCurveAngle;
+        hi = kMaxCurveAngle;
+        break;
+    case MinMaxCurveClamp::NonNegative:
+        hi = std::numeric_limits<float>::infinity();
+        break;
     }
     curve.SetScalar(std::clamp(curve.GetScalar(), lo, hi));
     curve.SetMinScalar(std::clamp(curve.GetMinScalar(), lo, hi));

@@ -50,24 +50,23 @@ enum class MinMaxCurveKernel : int32_t
 {
     Constant = 0,
     TwoConstants = 1,
-    Curve = 2,           // through the polynomial form
-    TwoCurves = 3,       // through both polynomial forms
-    KeyframeCurves = 4,  // a curve mode whose polynomial form is not valid
+    Curve = 2,          // through the polynomial form
+    TwoCurves = 3,      // through both polynomial forms
+    KeyframeCurves = 4, // a curve mode whose polynomial form is not valid
 };
 
 MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve);
 
 // out[i] = the value at times[i] with random factor randoms[i], for i in [0, count); count is
 // rounded up to a multiple of 4, so the arrays must hold the three slots past it.
-void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out,
-                          size_t count);
+void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count);
 
 // --- clamped transfers: the value is clamped right after it is read, and after it is written, so the
 // live value follows the stored one in every backend ---
 
 inline constexpr float kMinPositiveSetting = 0.0001f;
 inline constexpr float kMaxCurveMagnitude = 100000.0f;
-inline constexpr float kMaxCurveAngle = 1745.3292f;  // 100000 degrees in radians
+inline constexpr float kMaxCurveAngle = 1745.3292f; // 100000 degrees in radians
 
 template <class TransferFunction> void TransferNonNegative(TransferFunction& transfer, int32_t& value, const char* name)
 {
@@ -91,10 +90,10 @@ template <class TransferFunction> void TransferUnitInterval(TransferFunction& tr
 // The ranges a curve setting's two constants are kept in.
 enum class MinMaxCurveClamp : int32_t
 {
-    Magnitude = 0,           // [0, 100000]
-    SignedMagnitude = 1,     // [-100000, 100000]
-    Angle = 2,               // [-1745.3292, 1745.3292]
-    NonNegative = 3,         // [0, infinity)
+    Magnitude = 0,       // [0, 100000]
+    SignedMagnitude = 1, // [-100000, 100000]
+    Angle = 2,           // [-1745.3292, 1745.3292]
+    NonNegative = 3,     // [0, infinity)
 };
 
 // scalar clamped (the polynomial form rebuilt with it), then minScalar; NaN stays.

@@ -577,7 +577,9 @@ TEST(ParticleSystemEmission, CountsOutsideTheWholeRangeGiveNoneOrSaturateWhenEmi
         ParticleSystemEmissionState state;
         uint32_t rate = 1;
         if (c.name == "rate curve giving NaN")
+        {
             ASSERT_TRUE(std::isnan(data.rateOverTime.Evaluate(c.stretch, 0.5f)));
+        }
         EXPECT_EQ(data.EmitOverTime(state, rate, 0.0f, c.stretch, 1.0f), c.total);
         EXPECT_EQ(rate, c.rate);
         EXPECT_TRUE(state.carry >= 0.0f && state.carry < 1.0f) << state.carry;

@@ -43,12 +43,21 @@ TEST(MinMaxCurveKernel, MatchesTheOneParticleRuleForEveryModeWhenEvaluatedInFour
     const std::vector<Case> cases = {
         {"constant", MinMaxCurveState::Constant, {}, {}, MinMaxCurveKernel::Constant},
         {"two constants", MinMaxCurveState::TwoConstants, {}, {}, MinMaxCurveKernel::TwoConstants},
-        {"curve", MinMaxCurveState::Curve, {Key(0.0f, 1.0f), Key(0.5f, 3.0f), Key(1.0f, 0.0f)}, {},
+        {"curve",
+         MinMaxCurveState::Curve,
+         {Key(0.0f, 1.0f), Key(0.5f, 3.0f), Key(1.0f, 0.0f)},
+         {},
          MinMaxCurveKernel::Curve},
-        {"two curves", MinMaxCurveState::TwoCurves, {Key(0.0f, 1.0f, 2.0f, 2.0f), Key(1.0f, 2.0f)},
-         {Key(0.0f, -1.0f), Key(1.0f, 0.5f)}, MinMaxCurveKernel::TwoCurves},
+        {"two curves",
+         MinMaxCurveState::TwoCurves,
+         {Key(0.0f, 1.0f, 2.0f, 2.0f), Key(1.0f, 2.0f)},
+         {Key(0.0f, -1.0f), Key(1.0f, 0.5f)},
+         MinMaxCurveKernel::TwoCurves},
         {"curve by keys", MinMaxCurveState::Curve, wavy, {}, MinMaxCurveKernel::KeyframeCurves},
-        {"two curves by keys", MinMaxCurveState::TwoCurves, wavy, {Key(0.0f, -1.0f), Key(1.0f, 0.5f)},
+        {"two curves by keys",
+         MinMaxCurveState::TwoCurves,
+         wavy,
+         {Key(0.0f, -1.0f), Key(1.0f, 0.5f)},
          MinMaxCurveKernel::KeyframeCurves},
     };
     // Seven particles: the kernel runs over eight slots, the last one scratch.
@@ -59,7 +68,7 @@ TEST(MinMaxCurveKernel, MatchesTheOneParticleRuleForEveryModeWhenEvaluatedInFour
         SCOPED_TRACE(c.name);
         MinMaxCurve curve;
         curve.Reset(c.state, 2.5f);
-        curve.SetMinScalar(-4.0f);  // scales neither curve
+        curve.SetMinScalar(-4.0f); // scales neither curve
         if (!c.maxKeys.empty())
             curve.EditMaxCurve().Assign(c.maxKeys.data(), c.maxKeys.size());
         if (!c.minKeys.empty())
@@ -91,8 +100,8 @@ TEST(MinMaxCurveKernel, ScalesBothKeyframeCurvesByTheScalarWhenNotOptimized)
     const float randoms[4] = {0.0f, 1.0f, 0.5f, 0.5f};
     float out[4] = {};
     EvaluateMinMaxCurve4(curve, times, randoms, out, 4);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);  // 0.5 x 2
-    EXPECT_FLOAT_EQ(out[1], 2.0f);  // 1 x 2
+    EXPECT_FLOAT_EQ(out[0], 1.0f); // 0.5 x 2
+    EXPECT_FLOAT_EQ(out[1], 2.0f); // 1 x 2
     EXPECT_FLOAT_EQ(out[2], 1.5f);
 }
 

@@ -18,10 +18,12 @@ size_t Emit(ParticleSystemParticles& particles, size_t n, size_t cap, ParticleSy
     const ParticleEmissionBlock block = ReserveForEmission(particles, n, cap, mode);
     for (size_t k = 0; k < block.count; ++k)
         particles.position[0][block.firstIndex + k] = mark + float(k);
-    PlaceEmittedParticles(particles, block, block.count, cap, mode, ringIndex, [&](size_t index) {
-        if (replaced != nullptr)
-            replaced->push_back(particles.position[0][index]);
-    });
+    PlaceEmittedParticles(particles, block, block.count, cap, mode, ringIndex,
+                          [&](size_t index)
+                          {
+                              if (replaced != nullptr)
+                                  replaced->push_back(particles.position[0][index]);
+                          });
     return block.count;
 }
 
@@ -59,7 +61,7 @@ TEST(ParticleSystemParticles, SwitchedChannelsTakeTheirDefaultsAndStayOnWhenEnab
         EXPECT_EQ(particles.meshIndex[i], -1);
         EXPECT_EQ(particles.trailData[i], 0u);
         EXPECT_FALSE(particles.lightFlags.Get(i));
-        EXPECT_EQ(particles.startSize[1][i], float(i));  // y and z copied from x
+        EXPECT_EQ(particles.startSize[1][i], float(i)); // y and z copied from x
         EXPECT_EQ(particles.startSize[2][i], float(i));
         EXPECT_EQ(particles.currentSize[2][i], 10.0f + float(i));
     }
@@ -145,8 +147,8 @@ TEST(ParticleSystemParticles, EmissionRespectsTheCapAndLeavesNoGapWhenPlaced)
         ParticleSystemParticles particles;
         int32_t index = 0;
         Emit(particles, 5, 100, ParticleSystemRingBufferMode::Disabled, index, 0.0f);
-        const ParticleEmissionBlock block = ReserveForEmission(particles, c.emitted, 100,
-                                                               ParticleSystemRingBufferMode::Disabled);
+        const ParticleEmissionBlock block =
+            ReserveForEmission(particles, c.emitted, 100, ParticleSystemRingBufferMode::Disabled);
         EXPECT_EQ(block.firstIndex, 8u);
         EXPECT_EQ(block.oldCount, 5u);
         EXPECT_EQ(particles.Count() % 4, 0u);
@@ -194,7 +196,7 @@ TEST(ParticleSystemParticles, RingBuffersReplaceTheOldestWhenFull)
         Emit(particles, 2, 4, ParticleSystemRingBufferMode::LoopUntilReplaced, ring, 10.0f);
         EXPECT_EQ(Marks(particles), (std::vector<float>{10, 11, 2, 3, 0, 1}));
         EXPECT_EQ(ring, 2);
-        particles.Resize(4);  // the displaced particles died
+        particles.Resize(4); // the displaced particles died
         Emit(particles, 3, 4, ParticleSystemRingBufferMode::LoopUntilReplaced, ring, 20.0f);
         EXPECT_EQ(Marks(particles), (std::vector<float>{22, 11, 20, 21, 2, 3, 10}));
         EXPECT_EQ(ring, 1);
@@ -207,9 +209,9 @@ TEST(ParticleSystemParticles, RingBuffersReplaceTheOldestWhenFull)
         ParticleSystemParticles particles;
         int32_t ring = 0;
         Emit(particles, 4, 4, mode, ring, 0.0f);
-        ring = 9;  // the cap was larger before
+        ring = 9; // the cap was larger before
         Emit(particles, 1, 4, mode, ring, 10.0f);
-        EXPECT_EQ(particles.position[0][1], 10.0f);  // slot 9 mod 4
+        EXPECT_EQ(particles.position[0][1], 10.0f); // slot 9 mod 4
         EXPECT_EQ(ring, 2);
     }
     // Looping with cap 0 only resets the ring index.
@@ -303,7 +305,7 @@ TEST(ParticleSystemParticles, CollisionEventsSortByTheSecondIdAndStopWhenRecordi
     std::vector<int32_t> sorted;
     for (const ParticleCollisionEvent& event : particles.collisionEvents)
         sorted.push_back(event.secondInstanceID);
-    EXPECT_EQ(sorted, (std::vector<int32_t>{-3, -3, 0, 7, 7, 12}));  // signed: negative IDs first
+    EXPECT_EQ(sorted, (std::vector<int32_t>{-3, -3, 0, 7, 7, 12})); // signed: negative IDs first
     EXPECT_TRUE(particles.RecordsCollisionEvents());
     particles.SetCollisionEventRecording(false);
     EXPECT_TRUE(particles.collisionEvents.empty());

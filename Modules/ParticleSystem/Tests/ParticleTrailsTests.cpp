@@ -30,7 +30,7 @@ TEST(ParticleTrails, KeepsOrGrowsTheRingWhenResized)
 {
     ParticleTrails trails(kMemParticles);
     trails.Resize(2, ParticleTrails::kKeepRingSize);
-    EXPECT_EQ(trails.GetMaxPointsPerParticle(), 4u);  // a fresh history gets rings of 4
+    EXPECT_EQ(trails.GetMaxPointsPerParticle(), 4u); // a fresh history gets rings of 4
     EXPECT_EQ(trails.GetParticleCapacity(), 2u);
     Fill(trails, 0, 2, 3, 10.0f);
 
@@ -57,7 +57,7 @@ TEST(ParticleTrails, KeepsOrGrowsTheRingWhenResized)
     EXPECT_EQ(trails.GetHead(0), 2u);
     EXPECT_EQ(trails.RingSlot(0, 0).position.x, 10.0f);
     EXPECT_EQ(trails.RingSlot(0, 2).position.x, 12.0f);
-    EXPECT_EQ(trails.GetHead(1), 7u);  // empty: (2^64 - 1) mod 8
+    EXPECT_EQ(trails.GetHead(1), 7u); // empty: (2^64 - 1) mod 8
     // Keeping the size now keeps 8, not 4.
     trails.Resize(6, ParticleTrails::kKeepRingSize);
     EXPECT_EQ(trails.GetMaxPointsPerParticle(), 8u);
@@ -68,7 +68,7 @@ TEST(ParticleTrails, KeepsTheNewestPointsWhenTheRingShrinksBelowTheCount)
 {
     ParticleTrails trails(kMemParticles);
     trails.Resize(1, 8);
-    Fill(trails, 0, 5, 7, 0.0f);  // wraps around the ring end
+    Fill(trails, 0, 5, 7, 0.0f); // wraps around the ring end
     trails.Resize(1, 4);
     EXPECT_EQ(trails.GetCount(0), 4u);
     EXPECT_EQ(trails.GetHead(0), 3u);
