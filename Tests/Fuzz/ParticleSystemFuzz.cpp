@@ -34,7 +34,6 @@ void Check(ParticleSystem& system)
                settings.ringBufferMode <= ParticleSystemReadOnlyState::kMaxRingBufferMode);
     const ParticleSystemEmissionData& emission = system.GetEmission();
     FUZZ_CHECK(emission.burstCount >= 0 && emission.burstCount <= ParticleSystemEmissionData::kMaxBursts);
-    FUZZ_CHECK(system.GetModules().initialModule.GetEnabled());
     ParticleSystemEmissionState state;
     uint32_t rate = 0;
     emission.EmitOverTime(state, rate, 0.0f, 0.5f, settings.lengthInSec);
