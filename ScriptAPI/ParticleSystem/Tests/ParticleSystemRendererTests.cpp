@@ -1,8 +1,8 @@
 // The particle renderer's stored settings over the object model this binary starts: defaults of a
 // new renderer, a round trip through the streamed and converting readers, and a damaged render mode.
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "ScriptAPI/ParticleSystem/Tests/MadeObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,7 @@
 
 namespace ParticleSystemRendererTestsDetail
 {
-struct Renderers
-{
-    ParticleSystemRenderer* Make()
-    {
-        ParticleSystemRenderer* renderer = Object::Produce<ParticleSystemRenderer>();
-        made.push_back(renderer);
-        return renderer;
-    }
-    ~Renderers()
-    {
-        for (ParticleSystemRenderer* renderer : made)
-            DestroySingleObject(renderer);
-    }
-    std::vector<ParticleSystemRenderer*> made;
-};
+using Renderers = ParticleTestObjects::MadeObjects<ParticleSystemRenderer>;
 } // namespace ParticleSystemRendererTestsDetail
 
 using namespace ParticleSystemRendererTestsDetail;

@@ -1,8 +1,8 @@
 // The particle system component over the object model this binary starts: its module block and its
 // stored form with what a read changes in the state record.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "ScriptAPI/ParticleSystem/Tests/MadeObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +12,7 @@
 
 namespace ParticleSystemTestsDetail
 {
-struct Systems
-{
-    ParticleSystem* Make()
-    {
-        ParticleSystem* system = Object::Produce<ParticleSystem>();
-        made.push_back(system);
-        return system;
-    }
-    ~Systems()
-    {
-        for (ParticleSystem* system : made)
-            DestroySingleObject(system);
-    }
-    std::vector<ParticleSystem*> made;
-};
+using Systems = ParticleTestObjects::MadeObjects<ParticleSystem>;
 } // namespace ParticleSystemTestsDetail
 
 using namespace ParticleSystemTestsDetail;
