@@ -1,5 +1,6 @@
 #pragma once
 // Engine objects a test makes, destroyed with the holder.
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 
 #include <vector>
