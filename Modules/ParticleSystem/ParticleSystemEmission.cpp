@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ParticleSystemEmissionDetail
 {
@@ -25,15 +26,51 @@ float RateAt(const MinMaxCurve& rate, float normalizedTime, float random)
 {
     return std::max(rate.Evaluate(normalizedTime, random), 0.0f);
 }
+
+// 2^32 and 2^31 as floats: the first values a conversion to the 32-bit types cannot hold.
+constexpr float kUnsignedLimit = 4294967296.0f;
+constexpr float kSignedLimit = 2147483648.0f;
+
+// The whole particles in a count. A curve with infinite slopes evaluates to NaN and stored counts
+// have no upper bound, so the conversion guards both: NaN and negative counts give none, counts past
+// the 32-bit range saturate.
+uint32_t WholeCount(float count)
+{
+    if (!(count > 0.0f))
+        return 0;
+    if (count >= kUnsignedLimit)
+        return UINT32_MAX;
+    return static_cast<uint32_t>(count);
+}
+
+// The same for an end of a drawn range (a negative end stays: the draw below 0 counts as none),
+// kept one below the largest value so that the exclusive end of the draw still fits.
+int32_t WholeRangeEnd(float count)
+{
+    if (std::isnan(count))
+        return 0;
+    if (count >= kSignedLimit)
+        return INT32_MAX - 1;
+    if (count < -kSignedLimit)
+        return INT32_MIN;
+    return static_cast<int32_t>(count);
+}
+
+uint32_t SaturatingAdd(uint32_t a, uint32_t b)
+{
+    return a > UINT32_MAX - b ? UINT32_MAX : a + b;
+}
 } // namespace ParticleSystemEmissionDetail
 
 using namespace ParticleSystemEmissionDetail;
 
 uint32_t ParticleSystemEmissionState::TakeWhole(float amount)
 {
+    if (!(amount > 0.0f))
+        amount = 0.0f;
     const float total = carry + amount;
-    const uint32_t whole = static_cast<uint32_t>(total);
-    carry = total - static_cast<float>(whole);
+    const uint32_t whole = WholeCount(total);
+    carry = whole == UINT32_MAX ? 0.0f : total - static_cast<float>(whole);
     inverseAmount = amount >= kMinAmount ? 1.0f / amount : 1.0f;
     return whole;
 }
@@ -56,18 +93,18 @@ uint32_t ParticleSystemEmissionBurst::Evaluate(ParticleSystemEmissionState& stat
     switch (countCurve.GetState())
     {
         case MinMaxCurveState::Constant:
-            return static_cast<uint32_t>(std::max(std::trunc(countCurve.GetScalar()), 0.0f));
+            return WholeCount(countCurve.GetScalar());
         case MinMaxCurveState::TwoConstants:
         {
-            const int32_t lo = static_cast<int32_t>(std::min(countCurve.GetMinScalar(), countCurve.GetScalar()));
-            const int32_t hi = static_cast<int32_t>(std::max(countCurve.GetMinScalar(), countCurve.GetScalar()));
-            return static_cast<uint32_t>(std::max(state.random.RangeInt(lo, hi + 1), 0));
+            const int32_t a = WholeRangeEnd(countCurve.GetMinScalar());
+            const int32_t b = WholeRangeEnd(countCurve.GetScalar());
+            return static_cast<uint32_t>(std::max(state.random.RangeInt(std::min(a, b), std::max(a, b) + 1), 0));
         }
         case MinMaxCurveState::Curve:
         case MinMaxCurveState::TwoCurves:
         {
             const float r = state.Draw();
-            return static_cast<uint32_t>(std::max(std::trunc(countCurve.Evaluate(normalizedTime, r)), 0.0f));
+            return WholeCount(countCurve.Evaluate(normalizedTime, r));
         }
     }
     return 0;
@@ -125,7 +162,7 @@ uint32_t ParticleSystemEmissionData::CountBursts(ParticleSystemEmissionState& st
             }
         }
         if (fires)
-            sum += burst.Evaluate(state, normalizedTime);
+            sum = SaturatingAdd(sum, burst.Evaluate(state, normalizedTime));
     }
     return sum;
 }
@@ -152,10 +189,10 @@ uint32_t ParticleSystemEmissionData::EmitOverTime(ParticleSystemEmissionState& s
     else
     {
         burstSum = CountBursts(state, true, length, 0.0f, t1);
-        burstSum += CountBursts(state, false, length, t0, length + kCycleEndSlack);
+        burstSum = SaturatingAdd(burstSum, CountBursts(state, false, length, t0, length + kCycleEndSlack));
     }
     rateCount = state.TakeWhole(amount);
-    return rateCount + burstSum;
+    return SaturatingAdd(rateCount, burstSum);
 }
 
 uint32_t ParticleSystemEmissionData::EmitOverDistance(ParticleSystemEmissionState& state,

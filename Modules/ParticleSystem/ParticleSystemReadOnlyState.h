@@ -37,6 +37,15 @@ enum class ParticleSystemScalingMode : int32_t
     Shape = 2,
 };
 
+// What a full buffer does with new particles: refuse them, or replace the oldest (paused, or
+// looping over the loop range) once maxNumParticles are alive.
+enum class ParticleSystemRingBufferMode : int32_t
+{
+    Disabled = 0,
+    PauseUntilReplaced = 1,
+    LoopUntilReplaced = 2,
+};
+
 struct ParticleSystemReadOnlyState : IParticleSystemProperties
 {
     static constexpr float kMinLength = 0.05f;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/Material.h"
 
 QUARN_IMPLEMENT_OBJECT(ParticleSystemRenderer, 199, "", TypeFlags::None)
@@ -9,6 +10,16 @@ QUARN_IMPLEMENT_OBJECT(ParticleSystemRenderer, 199, "", TypeFlags::None)
 template <class TransferFunction> void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    uint16_t renderMode = static_cast<uint16_t>(m_RenderMode);
+    transfer.Transfer(renderMode, "m_RenderMode");
+    transfer.Align();
+    if constexpr (TransferFunction::IsReadingAny())
+        m_RenderMode = renderMode <= static_cast<uint16_t>(ParticleRenderMode::None)
+                           ? static_cast<ParticleRenderMode>(renderMode)
+                           : ParticleRenderMode::Billboard;
+    transfer.Transfer(m_VelocityScale, "m_VelocityScale");
+    transfer.Transfer(m_LengthScale, "m_LengthScale");
+    transfer.Transfer(m_Pivot, "m_Pivot");
     transfer.Transfer(m_TrailMaterial, "m_TrailMaterial");
 }
 

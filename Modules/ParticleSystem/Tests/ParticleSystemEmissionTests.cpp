@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -513,5 +517,71 @@ TEST(ParticleSystemEmissionBurst, SettingsBlocksResetAndDieThroughTheirSharedFac
         // The curves made before the reset are freed by the destructor reached through the face
         // (leak detection).
         QUARN_DELETE(block, kMemParticles);
+    }
+}
+
+TEST(ParticleSystemEmission, CountsOutsideTheWholeRangeGiveNoneOrSaturateWhenEmitted)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        std::string name;
+        std::function<void(ParticleSystemEmissionData&)> set;
+        float stretch;  // of a cycle of 1 s
+        uint32_t rate;
+        uint32_t total;
+    };
+    const std::vector<Case> cases = {
+        // A stored key time of NaN comes through the read as it is, and the curve evaluates to NaN.
+        {"rate curve giving NaN",
+         [nan](ParticleSystemEmissionData& data) {
+             MinMaxCurve written;
+             written.Reset(MinMaxCurveState::Curve, 10.0f);
+             const Keyframe keys[3] = {Keyframe(0.0f, 1.0f), Keyframe(0.625f, 0.5f), Keyframe(1.0f, 0.0f)};
+             written.EditMaxCurve().Assign(keys, 3);
+             ByteBuffer bytes(kMemTest);
+             WriteValue(written, bytes);
+             const float marker = 0.625f;
+             auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&marker),
+                                   reinterpret_cast<const uint8_t*>(&marker) + 4);
+             ASSERT_NE(at, bytes.end());
+             std::memcpy(&*at, &nan, 4);
+             ReadValue(data.rateOverTime, bytes);
+         },
+         0.5f, 0, 0},
+        {"rate past the 32-bit range",
+         [](ParticleSystemEmissionData& data) { data.rateOverTime.Reset(MinMaxCurveState::Constant, 10000000.0f); },
+         1000.0f, UINT32_MAX, UINT32_MAX},  // past the cycle, as a long catch-up step may be
+        {"NaN burst count",
+         [nan](ParticleSystemEmissionData& data) {
+             data.rateOverTime.Reset(MinMaxCurveState::Constant, 0.0f);
+             data.burstCount = 1;
+             data.bursts[0].countCurve.Reset(MinMaxCurveState::Constant, nan);
+         },
+         0.5f, 0, 0},
+        {"burst counts past the 32-bit range",
+         [](ParticleSystemEmissionData& data) {
+             data.rateOverTime.Reset(MinMaxCurveState::Constant, 10.0f);
+             data.burstCount = 2;
+             data.bursts[0].countCurve.Reset(MinMaxCurveState::Constant, 1e12f);
+             data.bursts[1].countCurve.Reset(MinMaxCurveState::TwoConstants, 1e12f);
+             data.bursts[1].countCurve.SetMinScalar(3e9f);
+         },
+         0.5f, 5, UINT32_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemEmissionData data;
+        c.set(data);
+        ParticleSystemEmissionState state;
+        uint32_t rate = 1;
+        if (c.name == "rate curve giving NaN")
+        {
+            ASSERT_TRUE(std::isnan(data.rateOverTime.Evaluate(c.stretch, 0.5f)));
+        }
+        EXPECT_EQ(data.EmitOverTime(state, rate, 0.0f, c.stretch, 1.0f), c.total);
+        EXPECT_EQ(rate, c.rate);
+        EXPECT_TRUE(state.carry >= 0.0f && state.carry < 1.0f) << state.carry;
     }
 }

@@ -1,0 +1,11 @@
+#include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+
+ClampVelocityModule::ClampVelocityModule(MemLabelId)
+{
+    Reset();
+}
+
+void ClampVelocityModule::Reset()
+{
+    SetEnabled(false);
+}

@@ -1,0 +1,11 @@
+#include "Modules/ParticleSystem/Modules/ColorModule.h"
+
+ColorModule::ColorModule(MemLabelId)
+{
+    Reset();
+}
+
+void ColorModule::Reset()
+{
+    SetEnabled(false);
+}

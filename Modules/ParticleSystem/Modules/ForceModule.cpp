@@ -1,0 +1,11 @@
+#include "Modules/ParticleSystem/Modules/ForceModule.h"
+
+ForceModule::ForceModule(MemLabelId)
+{
+    Reset();
+}
+
+void ForceModule::Reset()
+{
+    SetEnabled(false);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// InitialModule: the start values of new particles (lifetime, speed, size, rotation, colour, gravity); always enabled.
+// One instance in every system's module block; its settings beyond the `enabled` flag belong to the module's own work
+// and are read by the system's update job while no transfer or script writes them.
+#include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Allocator/MemLabelId.h"
+
+class InitialModule final : public ParticleSystemModule
+{
+public:
+    explicit InitialModule(MemLabelId label);
+
+    // Enabled.
+    void Reset() override;
+
+    // "enabled" is set before it is transferred: the start values always apply.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        SetEnabled(true);
+        TransferEnabled(transfer);
+    }
+    static const char* GetTypeString() { return "InitialModule"; }
+};

@@ -1,0 +1,147 @@
+#include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+
+#include <limits>
+
+namespace ParticleSystemModuleKernelsCpp
+{
+constexpr size_t kLanes = 4;
+
+template <MinMaxCurveKernel Kernel> struct CurveKernel;
+
+template <> struct CurveKernel<MinMaxCurveKernel::Constant>
+{
+    static void Run(const MinMaxCurve& curve, const MinMaxPolyCurves&, const float*, const float*, float* out,
+                    size_t count)
+    {
+        const float value = curve.GetScalar();
+        for (size_t i = 0; i < count; i += kLanes)
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                out[i + lane] = value;
+    }
+};
+
+template <> struct CurveKernel<MinMaxCurveKernel::TwoConstants>
+{
+    static void Run(const MinMaxCurve& curve, const MinMaxPolyCurves&, const float*, const float* randoms, float* out,
+                    size_t count)
+    {
+        const float lo = curve.GetMinScalar();
+        const float span = curve.GetScalar() - lo;
+        for (size_t i = 0; i < count; i += kLanes)
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                out[i + lane] = lo + randoms[i + lane] * span;
+    }
+};
+
+template <> struct CurveKernel<MinMaxCurveKernel::Curve>
+{
+    static void Run(const MinMaxCurve&, const MinMaxPolyCurves& poly, const float* times, const float*, float* out,
+                    size_t count)
+    {
+        for (size_t i = 0; i < count; i += kLanes)
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                out[i + lane] = EvaluatePolynomial(poly.max, times[i + lane]);
+    }
+};
+
+template <> struct CurveKernel<MinMaxCurveKernel::TwoCurves>
+{
+    static void Run(const MinMaxCurve&, const MinMaxPolyCurves& poly, const float* times, const float* randoms,
+                    float* out, size_t count)
+    {
+        for (size_t i = 0; i < count; i += kLanes)
+            for (size_t lane = 0; lane < kLanes; ++lane)
+            {
+                const float lo = EvaluatePolynomial(poly.min, times[i + lane]);
+                const float hi = EvaluatePolynomial(poly.max, times[i + lane]);
+                out[i + lane] = lo + randoms[i + lane] * (hi - lo);
+            }
+    }
+};
+
+// One particle at a time through the keyframe search; both curves scale by scalar.
+template <> struct CurveKernel<MinMaxCurveKernel::KeyframeCurves>
+{
+    static void Run(const MinMaxCurve& curve, const MinMaxPolyCurves&, const float* times, const float* randoms,
+                    float* out, size_t count)
+    {
+        const float scalar = curve.GetScalar();
+        const ParticleCurveData* maxCurve = curve.GetMaxCurve();
+        const ParticleCurveData* minCurve =
+            curve.GetState() == MinMaxCurveState::TwoCurves ? curve.GetMinCurve() : nullptr;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float hi = maxCurve != nullptr ? maxCurve->curve.Evaluate(times[i]) * scalar : 0.0f;
+            if (curve.GetState() != MinMaxCurveState::TwoCurves)
+            {
+                out[i] = hi;
+                continue;
+            }
+            const float lo = minCurve != nullptr ? minCurve->curve.Evaluate(times[i]) * scalar : 0.0f;
+            out[i] = lo + randoms[i] * (hi - lo);
+        }
+    }
+};
+} // namespace ParticleSystemModuleKernelsCpp
+
+MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve)
+{
+    switch (curve.GetState())
+    {
+    case MinMaxCurveState::Constant:
+        return MinMaxCurveKernel::Constant;
+    case MinMaxCurveState::TwoConstants:
+        return MinMaxCurveKernel::TwoConstants;
+    case MinMaxCurveState::Curve:
+        return curve.IsPolynomialValid() ? MinMaxCurveKernel::Curve : MinMaxCurveKernel::KeyframeCurves;
+    case MinMaxCurveState::TwoCurves:
+        return curve.IsPolynomialValid() ? MinMaxCurveKernel::TwoCurves : MinMaxCurveKernel::KeyframeCurves;
+    }
+    return MinMaxCurveKernel::Constant;
+}
+
+void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count)
+{
+    using namespace ParticleSystemModuleKernelsCpp;
+    const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
+    const MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    MinMaxPolyCurves poly;
+    if (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves)
+        poly.Build(curve);
+    switch (kernel)
+    {
+    case MinMaxCurveKernel::Constant:
+        return CurveKernel<MinMaxCurveKernel::Constant>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::TwoConstants:
+        return CurveKernel<MinMaxCurveKernel::TwoConstants>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::Curve:
+        return CurveKernel<MinMaxCurveKernel::Curve>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::TwoCurves:
+        return CurveKernel<MinMaxCurveKernel::TwoCurves>::Run(curve, poly, times, randoms, out, padded);
+    case MinMaxCurveKernel::KeyframeCurves:
+        return CurveKernel<MinMaxCurveKernel::KeyframeCurves>::Run(curve, poly, times, randoms, out, padded);
+    }
+}
+
+void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)
+{
+    float lo = 0.0f;
+    float hi = kMaxCurveMagnitude;
+    switch (clamp)
+    {
+    case MinMaxCurveClamp::Magnitude:
+        break;
+    case MinMaxCurveClamp::SignedMagnitude:
+        lo = -kMaxCurveMagnitude;
+        break;
+    case MinMaxCurveClamp::Angle:
+        lo = -kMaxCurveAngle;
+        hi = kMaxCurveAngle;
+        break;
+    case MinMaxCurveClamp::NonNegative:
+        hi = std::numeric_limits<float>::infinity();
+        break;
+    }
+    curve.SetScalar(std::clamp(curve.GetScalar(), lo, hi));
+    curve.SetMinScalar(std::clamp(curve.GetMinScalar(), lo, hi));
+}

@@ -1,0 +1,107 @@
+#pragma once
+// What every particle module shares: the module base with its `enabled` flag, the per-particle
+// random number, and the four-particle MinMaxCurve kernels the modules evaluate their settings with.
+// A module belongs to its system's module block; the system's update job reads it while no script
+// or transfer writes it (the main thread waits for the job first).
+#include "Modules/ParticleSystem/IParticleSystemProperties.h"
+#include "Modules/ParticleSystem/ParticleSystemCurves.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+class ParticleSystemModule : public IParticleSystemProperties
+{
+public:
+    bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+
+    // The module field's first child: "enabled", one byte, then alignment to 4.
+    template <class TransferFunction> void TransferEnabled(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Enabled, "enabled");
+        transfer.Align();
+    }
+
+protected:
+    explicit ParticleSystemModule(bool enabled = false) : m_Enabled(enabled) {}
+
+private:
+    bool m_Enabled;
+};
+
+// The random number in [0, 1] a module draws for one particle and one use: the first float of a
+// generator seeded with seed + perUseConstant, so the same use gives the same number for the
+// particle's whole life, and one constant used by two modules gives both the same number.
+inline float ParticleRandom01(uint32_t seed, uint32_t perUseConstant)
+{
+    const uint32_t x = seed + perUseConstant;
+    // The generator's fourth word after seeding with x, in one step.
+    const uint32_t w = x * 1790253981u + 1900727103u;
+    const uint32_t t = x ^ (x << 11);
+    const uint32_t r = w ^ (w >> 19) ^ t ^ (t >> 8);
+    static constexpr float kScale = std::bit_cast<float>(0x34000001u);
+    return static_cast<float>(r & 0x7FFFFFu) * kScale;
+}
+
+// The kernels a MinMaxCurve is evaluated with, one per case; chosen once per call.
+enum class MinMaxCurveKernel : int32_t
+{
+    Constant = 0,
+    TwoConstants = 1,
+    Curve = 2,          // through the polynomial form
+    TwoCurves = 3,      // through both polynomial forms
+    KeyframeCurves = 4, // a curve mode whose polynomial form is not valid
+};
+
+MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve);
+
+// out[i] = the value at times[i] with random factor randoms[i], for i in [0, count); count is
+// rounded up to a multiple of 4, so the arrays must hold the three slots past it.
+void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count);
+
+// --- clamped transfers: the value is clamped right after it is read, and after it is written, so the
+// live value follows the stored one in every backend ---
+
+inline constexpr float kMinPositiveSetting = 0.0001f;
+inline constexpr float kMaxCurveMagnitude = 100000.0f;
+inline constexpr float kMaxCurveAngle = 1745.3292f; // 100000 degrees in radians
+
+template <class TransferFunction> void TransferNonNegative(TransferFunction& transfer, int32_t& value, const char* name)
+{
+    transfer.Transfer(value, name);
+    value = std::max(value, 0);
+}
+
+template <class TransferFunction> void TransferPositive(TransferFunction& transfer, float& value, const char* name)
+{
+    transfer.Transfer(value, name);
+    if (value < kMinPositiveSetting)
+        value = kMinPositiveSetting;
+}
+
+template <class TransferFunction> void TransferUnitInterval(TransferFunction& transfer, float& value, const char* name)
+{
+    transfer.Transfer(value, name);
+    value = std::clamp(value, 0.0f, 1.0f);
+}
+
+// The ranges a curve setting's two constants are kept in.
+enum class MinMaxCurveClamp : int32_t
+{
+    Magnitude = 0,       // [0, 100000]
+    SignedMagnitude = 1, // [-100000, 100000]
+    Angle = 2,           // [-1745.3292, 1745.3292]
+    NonNegative = 3,     // [0, infinity)
+};
+
+// scalar clamped (the polynomial form rebuilt with it), then minScalar; NaN stays.
+void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp);
+
+template <class TransferFunction>
+void TransferClamped(TransferFunction& transfer, MinMaxCurve& curve, const char* name, MinMaxCurveClamp clamp)
+{
+    transfer.Transfer(curve, name);
+    ClampMinMaxCurve(curve, clamp);
+}

@@ -1,0 +1,148 @@
+// The particle system component over the object model this binary starts: its module block and its
+// stored form with what a read changes in the state record.
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "ScriptAPI/ParticleSystem/Tests/MadeObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ParticleSystemTestsDetail
+{
+using Systems = ParticleTestObjects::MadeObjects<ParticleSystem>;
+} // namespace ParticleSystemTestsDetail
+
+using namespace ParticleSystemTestsDetail;
+
+TEST(ParticleSystemModules, ModulesLieInMemoryOrderWithTheirResetDefaultsWhenBuilt)
+{
+    ParticleSystemModules modules(kMemParticles);
+    const ParticleSystemModule* previous = nullptr;
+    for (size_t i = 0; i < ParticleSystemModules::kModuleCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ParticleSystemModule* module = modules.Module(i);
+        ASSERT_NE(module, nullptr);
+        EXPECT_LT(previous, module); // members in the order the block lists them
+        previous = module;
+        // The start values, the shape and the emission are on; every other module is off.
+        EXPECT_EQ(module->GetEnabled(), i <= 2);
+    }
+    EXPECT_EQ(modules.Module(ParticleSystemModules::kModuleCount), nullptr);
+    EXPECT_EQ(static_cast<const void*>(modules.Module(0)), static_cast<const void*>(&modules.initialModule));
+    EXPECT_EQ(static_cast<const void*>(modules.Module(21)), static_cast<const void*>(&modules.customDataModule));
+    EXPECT_EQ(modules.emissionModule.GetData().rateOverTime.GetScalar(), 10.0f);
+
+    modules.sizeModule.SetEnabled(true);
+    modules.emissionModule.SetEnabled(false);
+    modules.emissionModule.GetData().burstCount = 3;
+    modules.Reset();
+    EXPECT_FALSE(modules.sizeModule.GetEnabled());
+    EXPECT_TRUE(modules.emissionModule.GetEnabled());
+    EXPECT_EQ(modules.emissionModule.GetData().burstCount, 0);
+}
+
+TEST(ParticleSystem, StoredFormKeepsModulesAndTheInitialModuleStaysOnWhenRead)
+{
+    Systems systems;
+    ParticleSystem& written = *systems.Make();
+    written.GetModules().noiseModule.SetEnabled(true);
+    written.GetModules().trailModule.SetEnabled(true);
+    written.SetEmissionEnabled(false);
+    written.GetModules().initialModule.SetEnabled(false);
+    written.EditSettings().lengthInSec = 3.0f;
+    ByteBuffer bytes(kMemTest);
+    WriteObject(written, bytes);
+
+    TypeTree tree;
+    GenerateObjectTree(written, tree);
+    ParticleSystem& streamed = *systems.Make();
+    EXPECT_EQ(ReadObject(streamed, bytes), bytes.size());
+    ParticleSystem& safe = *systems.Make();
+    SafeReadObject(safe, tree, bytes);
+    for (ParticleSystem* read : {&streamed, &safe})
+    {
+        EXPECT_TRUE(read->GetModules().noiseModule.GetEnabled());
+        EXPECT_TRUE(read->GetModules().trailModule.GetEnabled());
+        EXPECT_FALSE(read->GetModules().lightsModule.GetEnabled());
+        EXPECT_FALSE(read->GetEmissionEnabled());
+        EXPECT_TRUE(read->GetModules().initialModule.GetEnabled());
+        EXPECT_EQ(read->GetSettings().lengthInSec, 3.0f);
+        EXPECT_TRUE(read->GetState().externallyModified); // the procedural path waits for a restart
+    }
+}
+
+TEST(ParticleSystem, AReadUncullsOrForcesATransformUpdateOnlyWhenItChangesTheirSetting)
+{
+    using Culling = ParticleSystemCullingMode;
+    struct Settings
+    {
+        Culling culling;
+        ParticleSystemSimulationSpace space;
+        ParticleSystemScalingMode scaling;
+    };
+    struct Case
+    {
+        std::string name;
+        Settings before;
+        Settings stored;
+        bool unculled;
+        bool forceTransformUpdate;
+    };
+    const Settings plain{Culling::Automatic, ParticleSystemSimulationSpace::Local, ParticleSystemScalingMode::Local};
+    const std::vector<Case> cases = {
+        {"Automatic to AlwaysSimulate",
+         plain,
+         {Culling::AlwaysSimulate, ParticleSystemSimulationSpace::Local, ParticleSystemScalingMode::Local},
+         true,
+         false},
+        {"AlwaysSimulate over AlwaysSimulate",
+         {Culling::AlwaysSimulate, ParticleSystemSimulationSpace::Local, ParticleSystemScalingMode::Local},
+         {Culling::AlwaysSimulate, ParticleSystemSimulationSpace::Local, ParticleSystemScalingMode::Local},
+         false,
+         false},
+        {"AlwaysSimulate to Pause",
+         {Culling::AlwaysSimulate, ParticleSystemSimulationSpace::Local, ParticleSystemScalingMode::Local},
+         {Culling::Pause, ParticleSystemSimulationSpace::Local, ParticleSystemScalingMode::Local},
+         false,
+         false},
+        {"scaling mode only",
+         plain,
+         {Culling::Automatic, ParticleSystemSimulationSpace::Local, ParticleSystemScalingMode::Shape},
+         false,
+         true},
+        {"simulation space only",
+         plain,
+         {Culling::Automatic, ParticleSystemSimulationSpace::World, ParticleSystemScalingMode::Local},
+         false,
+         true},
+        {"nothing", plain, plain, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Systems systems;
+        const auto apply = [](ParticleSystem& system, const Settings& settings)
+        {
+            system.EditSettings().cullingMode = static_cast<int32_t>(settings.culling);
+            system.EditSettings().moveWithTransform = static_cast<int32_t>(settings.space);
+            system.EditSettings().scalingMode = static_cast<int32_t>(settings.scaling);
+        };
+        ParticleSystem& written = *systems.Make();
+        apply(written, c.stored);
+        ByteBuffer bytes(kMemTest);
+        WriteObject(written, bytes);
+        ParticleSystem& read = *systems.Make();
+        apply(read, c.before);
+        read.GetState().culled = true;
+        read.GetState().forceTransformUpdate = false;
+        read.GetState().externallyModified = false;
+        ReadObject(read, bytes);
+        EXPECT_EQ(!read.GetState().culled, c.unculled);
+        EXPECT_EQ(read.GetState().forceTransformUpdate, c.forceTransformUpdate);
+        EXPECT_TRUE(read.GetState().externallyModified);
+    }
+}

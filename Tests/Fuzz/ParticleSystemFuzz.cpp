@@ -1,0 +1,80 @@
+// The particle system component as stored data: its main settings and its 22 modules read through the
+// converting reader (with a stored type tree from outside) and through the streamed reader on the same
+// bytes. Checks that nothing crashes, hangs or reads outside the data, and that the settings stay in
+// their ranges and the emission module's burst count within its table whatever was stored.
+//
+// Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
+// blob, the data's byte count (UInt32), the data.
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
+
+#include <cstdint>
+
+namespace ParticleSystemFuzz
+{
+void InitializeOnce()
+{
+    static bool s_Initialized = false;
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    RunStartup(StartupStage::ObjectModel);
+    InitializeSafeBinaryReadConversions();
+}
+
+void Check(ParticleSystem& system)
+{
+    const ParticleSystemReadOnlyState& settings = system.GetSettings();
+    FUZZ_CHECK(!(settings.lengthInSec < ParticleSystemReadOnlyState::kMinLength));
+    FUZZ_CHECK(settings.cullingMode >= 0 && settings.cullingMode <= ParticleSystemReadOnlyState::kMaxCullingMode);
+    FUZZ_CHECK(settings.ringBufferMode >= 0 &&
+               settings.ringBufferMode <= ParticleSystemReadOnlyState::kMaxRingBufferMode);
+    const ParticleSystemEmissionData& emission = system.GetEmission();
+    FUZZ_CHECK(emission.burstCount >= 0 && emission.burstCount <= ParticleSystemEmissionData::kMaxBursts);
+    ParticleSystemEmissionState state;
+    uint32_t rate = 0;
+    emission.EmitOverTime(state, rate, 0.0f, 0.5f, settings.lengthInSec);
+}
+} // namespace ParticleSystemFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace ParticleSystemFuzz;
+    InitializeOnce();
+    if (size < 1)
+        return 0;
+    StoredObjectFuzz::ReadBothWays<ParticleSystem>(data, size, [](ParticleSystem& object) { Check(object); });
+    return 0;
+}
+
+#ifdef QUARN_FUZZ_SEED_WRITER
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Tests/Fuzz/SerializeFuzzSeeds.h"
+
+int main(int argc, char** argv)
+{
+    using namespace ParticleSystemFuzz;
+    using namespace SerializeFuzzSeeds;
+    using namespace StoredObjectFuzz;
+    LLVMFuzzerInitialize(&argc, &argv);
+    InitializeOnce();
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    ParticleSystem* system = Object::Produce<ParticleSystem>();
+    system->EditSettings().cullingMode = static_cast<int32_t>(ParticleSystemCullingMode::AlwaysSimulate);
+    system->GetModules().sizeModule.SetEnabled(true);
+    system->GetEmission().burstCount = 2;
+    TypeTree tree;
+    Bytes stored;
+    DescribeAndWrite(*system, tree, stored);
+    bool ok = WriteSeed(folder, "seed-system", MakeSeed(tree, stored));
+    ok = WriteSeed(folder, "seed-cut-in-half",
+                   MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) &&
+         ok;
+    ok = WriteSeed(folder, "seed-swapped", MakeSeed(tree, stored, {}, 1)) && ok;
+    DestroySingleObject(system);
+    return ok ? 0 : 1;
+}
+#endif
