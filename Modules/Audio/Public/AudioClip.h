@@ -1,14 +1,11 @@
 #pragma once
-// SampleClip (class ID 271) and AudioClip (class ID 83): the asset of one sound. The clip holds its
-// format facts, how it loads, and where its encoded data lies (m_Resource: a region of a resource
-// file holding a sound bank); it owns no audio data itself but a SoundHandle to the kit sound made
-// from that region, which it loads with the clip or on first play, unloads on request, and plays
-// through channel objects. SampleClip declares the fields and operations; AudioClip stores them
-// and adds the loading hooks. With audio disabled (or no audio manager) every operation that
-// would reach the kit does nothing and reports nothing.
-//
-// Threads: main thread, except PrepareLoadedData (the post-read hook), which may run on the
-// loader's thread and only creates an unregistered sound instance.
+// SampleClip (class ID 271) and AudioClip (class ID 83): the asset of one sound. The clip keeps its
+// format facts, how it loads and where its sound bank lies (m_Resource, a region of a resource file),
+// and a SoundHandle to the kit sound made from it, loaded with the clip or at first play. SampleClip
+// declares the fields; AudioClip stores them and adds the loading hooks. With audio disabled (or no
+// audio manager) every operation that would reach the kit does nothing and reports nothing.
+// Threads: main thread, except PrepareLoadedData (may run on the loader's thread; it only creates an
+// unregistered sound instance).
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"

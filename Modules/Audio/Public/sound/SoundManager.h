@@ -1,15 +1,11 @@
 #pragma once
-// The kit sounds of clips. SoundHandle::Instance is one kit sound made from a clip's sound bank (a
-// region of a resource file); SoundHandle is a weak handle to it; the SoundManager owns every
-// instance in one of its lists (loading, loaded, disposed), shares a loaded sound among every
-// request for the same resource region, sub-sound and mode, follows non-blocking opens to the end,
-// starts kit channels at once or as soon as the sound has loaded, and destroys an instance only
-// once no handle names it and neither the kit nor the file reader is still busy with it.
-//
-// Threads: everything here runs on the main thread (asserted, AudioMainThread.h) except the free
-// routines CreateSoundInstance (also from a clip's post-read hook on the loader's thread) and
-// OnFSBDataLoaded (on the file reader's thread; it writes only its own instance's m_FSB and
-// m_LoadState, both atomic). Handle reference counts are atomic.
+// The kit sounds of clips. SoundHandle::Instance is one kit sound made from a clip's sound bank;
+// SoundHandle is a weak handle to it; the SoundManager owns every instance in one of its lists,
+// shares a loaded sound among requests for the same region, sub-sound and mode, follows background
+// opens to the end, starts channels at once or once loaded, and destroys an instance only when no
+// handle names it and neither the kit nor the file reader is busy with it.
+// Threads: main thread (asserted, AudioMainThread.h), except CreateSoundInstance (also a clip's
+// post-read hook) and OnFSBDataLoaded (the reader's thread; it writes only m_FSB and m_LoadState).
 #include "Runtime/File/StreamedResource.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/WeakPtr.h"
