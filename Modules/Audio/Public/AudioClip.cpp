@@ -240,6 +240,11 @@ bool AudioClip::UnloadAudioData()
 void AudioClip::PrepareLoadedData()
 {
     Super::PrepareLoadedData();
+    PrepareSoundAfterRead();
+}
+
+void AudioClip::PrepareSoundAfterRead()
+{
     if (!AudioClipCpp::AudioEnabled() || !m_PreloadAudioData || m_LoadType == kStreaming || m_Resource.m_Source.empty())
         return;
     SoundHandle::Instance* instance = nullptr;

@@ -116,8 +116,10 @@ public:
 
     // Unloads the sound, then the SampleClip clean-up.
     void PreDestroyCleanup() override;
-    // The post-read hook: a preloading, non-streaming clip creates its sound instance here.
+    // The post-read hook (PrepareSoundAfterRead): a preloading, non-streaming clip creates its sound
+    // instance here.
     void PrepareLoadedData() override;
+    void PrepareSoundAfterRead();
     // Registers the instance the post-read hook made, or reloads a preloading clip's sound.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 

@@ -53,15 +53,27 @@ SoundChannelInstance::~SoundChannelInstance()
     m_ChannelListNode.RemoveFromList();
     m_PendingListNode.RemoveFromList();
     m_AllChannelsNode.RemoveFromList();
-    // A finished stream is not kept open by its clip.
-    if (SoundHandle::Instance* sound = m_SoundHandle.GetInstance();
-        sound != nullptr && (sound->m_Mode & SoundMode::kStream) != 0 && sound->m_Resource.m_Size != 0)
-    {
-        SampleClip* clip = sound->m_Clip.Get();
-        if (clip != nullptr && clip->GetSoundHandle().GetInstance() == sound)
-            clip->ReleaseSoundIfSame(m_SoundHandle);
-    }
+    ReleaseClipStreamHandle();
     WeakPtr<SoundChannelInstance>::TargetDestroyed(m_WeakData);
+}
+
+void SoundChannelInstance::ReleaseClipStreamHandle()
+{
+    SoundHandle::Instance* sound = m_SoundHandle.GetInstance();
+    if (sound == nullptr || (sound->m_Mode & SoundMode::kStream) == 0 || sound->m_Resource.m_Size == 0)
+        return;
+    SampleClip* clip = sound->m_Clip.Get();
+    if (clip != nullptr && clip->GetSoundHandle().GetInstance() == sound)
+        clip->ReleaseSoundIfSame(m_SoundHandle);
+}
+
+bool SoundChannelInstance::KeepWhileUnbound(std::initializer_list<bool*> dirtyFlags)
+{
+    const bool unbound = m_FMODChannel == nullptr;
+    for (bool* flag : dirtyFlags)
+        *flag = unbound;
+    m_Buffer.anyDirty |= unbound;
+    return unbound;
 }
 
 void SoundChannelInstance::DestroySelf()
@@ -97,12 +109,8 @@ AudioKit::Result SoundChannelInstance::set3DMinMaxDistance(float minDist, float 
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     m_Buffer.minDist = minDist;
     m_Buffer.maxDist = maxDist;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyMinDist = m_Buffer.dirtyMaxDist = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyMinDist, &m_Buffer.dirtyMaxDist}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyMinDist = m_Buffer.dirtyMaxDist = false;
     minDist = std::max(minDist, 0.0f);
     maxDist = std::max(minDist, maxDist);
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->set3DMinMaxDistance(minDist, maxDist), SoundChannelCpp::kSourceFile, 155);
@@ -112,12 +120,8 @@ AudioKit::Result SoundChannelInstance::set3DSpread(float spread)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     m_Buffer.spread = spread;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtySpread = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtySpread}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtySpread = false;
     spread = std::clamp(spread, 0.0f, 360.0f);
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->set3DSpread(spread), SoundChannelCpp::kSourceFile, 166);
 }
@@ -126,12 +130,8 @@ AudioKit::Result SoundChannelInstance::setChannelGroup(AudioKit::ChannelGroup* g
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     m_Buffer.group = group;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyGroup = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyGroup}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyGroup = false;
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setChannelGroup(group), SoundChannelCpp::kSourceFile, 177);
 }
 
@@ -142,12 +142,8 @@ AudioKit::Result SoundChannelInstance::setDelay(int32_t delaytype, uint32_t dela
         return AudioKit::kResultInvalidParam;
     m_Buffer.delayhi[delaytype] = delayhi;
     m_Buffer.delaylo[delaytype] = delaylo;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyDelayHi[delaytype] = m_Buffer.dirtyDelayLo[delaytype] = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyDelayHi[delaytype], &m_Buffer.dirtyDelayLo[delaytype]}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyDelayHi[delaytype] = m_Buffer.dirtyDelayLo[delaytype] = false;
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setDelay(delaytype, delayhi, delaylo), SoundChannelCpp::kSourceFile, 190);
 }
 
@@ -155,12 +151,8 @@ AudioKit::Result SoundChannelInstance::setMute(bool mute)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     m_Buffer.mute = mute;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyMute = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyMute}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyMute = false;
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setMute(mute), SoundChannelCpp::kSourceFile, 201);
 }
 
@@ -168,12 +160,8 @@ AudioKit::Result SoundChannelInstance::setPriority(int32_t priority)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     m_Buffer.priority = priority;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyPriority = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyPriority}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyPriority = false;
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setPriority(priority), SoundChannelCpp::kSourceFile, 212);
 }
 
@@ -182,12 +170,8 @@ AudioKit::Result SoundChannelInstance::setReverbProperties(const AudioKit::Rever
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     if (reverbproperties != nullptr)
         m_Buffer.reverbproperties = *reverbproperties;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyReverb = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyReverb}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyReverb = false;
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setReverbProperties(reverbproperties), SoundChannelCpp::kSourceFile, 224);
 }
 
@@ -195,12 +179,8 @@ AudioKit::Result SoundChannelInstance::SetLoop(bool loop)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     m_Buffer.loop = loop;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyLoop = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyLoop}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyLoop = false;
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), SoundChannelCpp::kSourceFile,
                                  235);
 }
@@ -209,12 +189,8 @@ AudioKit::Result SoundChannelInstance::SetPositionPCM(uint32_t position)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     m_Buffer.position_pcm = position;
-    if (m_FMODChannel == nullptr)
-    {
-        m_Buffer.dirtyPositionPCM = m_Buffer.anyDirty = true;
+    if (KeepWhileUnbound({&m_Buffer.dirtyPositionPCM}))
         return AudioKit::kResultOk;
-    }
-    m_Buffer.dirtyPositionPCM = false;
     const AudioKit::Result result = m_FMODChannel->setPosition(position, FMOD_TIMEUNIT_PCM);
     if (result == AudioKit::kResultNotReady)
         m_Buffer.dirtyPositionPCM = m_Buffer.anyDirty = true;

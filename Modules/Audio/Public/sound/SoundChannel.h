@@ -9,6 +9,8 @@
 // Threads: main thread only (asserted), the kit callback included.
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
+#include <initializer_list>
+
 class SoundChannelInstance
 {
 public:
@@ -114,6 +116,12 @@ public:
 
 private:
     friend class SoundChannel;
+    // Unbound: sets the parameter's dirty flags and the summary flag and answers true; bound:
+    // clears the parameter's flags (the summary flag stays) and answers false.
+    bool KeepWhileUnbound(std::initializer_list<bool*> dirtyFlags);
+    // A finished stream is not kept open by its clip: the clip's handle goes when it still names
+    // this channel's stream.
+    void ReleaseClipStreamHandle();
     void DestroySelf();
 };
 

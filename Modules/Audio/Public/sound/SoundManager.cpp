@@ -414,36 +414,16 @@ AudioKit::Result CreateSoundInstance(SoundHandle::Instance** out, const char* pa
     exInfo.userdata = &instance->m_UserData;
     AudioKit::System* system = GetAudioKitSystem();
 
-    const auto fail = [&](AudioKit::Result result) {
-        LogWithMode(kModeError,
-                    Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", path, KitErrorText(result)).c_str(),
-                    kSourceFile, 198);
-        QUARN_DELETE(instance, kMemAudio);
-        *out = nullptr;
-        return result;
-    };
     const bool streamed = (mode & SoundMode::kStream) != 0;
     const bool nonBlocking = (mode & SoundMode::kNonBlocking) != 0;
     const char* source = path;
     uint32_t createMode = mode;
-    if (!streamed && nonBlocking && (mode & SoundMode::kDecodedSample) != 0)
-    {
-        // The kit opens the file in the background.
-        AudioKit::Sound* sound = nullptr;
-        const AudioKit::Result result = CreateKitSound(system, source, createMode, exInfo, &sound);
-        if (result != AudioKit::kResultOk)
-            return fail(result);
-        instance->m_FSB = sound;
-        instance->m_Sound = nullptr;
-        instance->m_LoadState.store(SoundHandle::kLoadStateLoadingSubsound, std::memory_order_release);
-        return AudioKit::kResultOk;
-    }
-    if (!streamed && nonBlocking)
+    if (!streamed && nonBlocking && (mode & SoundMode::kDecodedSample) == 0)
     {
         LoadFSBDataAsync(*instance, path, mode, exInfo, size, offset);
         return AudioKit::kResultOk;
     }
-    if (!streamed && (mode & SoundMode::kCompressed) != 0)
+    if (!streamed && !nonBlocking && (mode & SoundMode::kCompressed) != 0)
     {
         instance->m_FSBData = AllocateFSBData(size);
         instance->m_FSBDataSize = static_cast<int32_t>(size);
@@ -468,9 +448,19 @@ AudioKit::Result CreateSoundInstance(SoundHandle::Instance** out, const char* pa
     AudioKit::Sound* sound = nullptr;
     const AudioKit::Result result = CreateKitSound(system, source, createMode, exInfo, &sound);
     if (result != AudioKit::kResultOk)
-        return fail(result);
+    {
+        LogWithMode(kModeError,
+                    Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", path, KitErrorText(result)).c_str(),
+                    kSourceFile, 198);
+        QUARN_DELETE(instance, kMemAudio);
+        *out = nullptr;
+        return result;
+    }
     instance->m_FSB = sound;
     instance->m_Sound = nullptr;
+    // A decoded sample the kit opens in the background has its container to poll.
+    if (!streamed && nonBlocking)
+        instance->m_LoadState.store(SoundHandle::kLoadStateLoadingSubsound, std::memory_order_release);
     return AudioKit::kResultOk;
 }
 
