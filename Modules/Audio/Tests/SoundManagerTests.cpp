@@ -265,7 +265,7 @@ TEST_F(SoundTest, ASoundReleasedWhileLoadingStaysCachedAndIsSharedOnceLoaded)
     EXPECT_EQ(again.GetInstance(), instance);
 }
 
-TEST_F(SoundTest, TheLastHandleOfASoundStillOpeningQueuesItOnlyOnceTheKitIsDone)
+TEST_F(SoundTest, ASoundDisposedWhileStillOpeningStaysQueuedUntilTheReadAndTheOpenEnd)
 {
     Start();
     AudioClip& clip = MakeClip(BankA());
