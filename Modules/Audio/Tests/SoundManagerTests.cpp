@@ -54,7 +54,9 @@ TEST_F(SoundTest, GetHandleSharesOnlyALoadedSoundOfTheSameRegionSubsoundModeAndN
         ASSERT_FALSE(second.IsNull());
         EXPECT_EQ(first.GetInstance() == second.GetInstance(), c.shared);
         if (c.shared)
+        {
             EXPECT_EQ(second.GetInstance()->m_Clip.Get(), &one) << "the sound stays the first clip's";
+        }
         WaitForLoad(first);
         WaitForLoad(second);
         EXPECT_TRUE(Messages().empty()) << Console();
