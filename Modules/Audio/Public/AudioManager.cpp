@@ -785,7 +785,8 @@ uint32_t AudioManager::ResourceSoundMode(int32_t soundType, bool streamed, bool 
 
 SoundHandle* AudioManager::CreateSoundFromResource(Object&, int32_t, int32_t, int32_t, int32_t, bool, bool, Object*)
 {
-    // The sound manager makes every kit sound; this build has none, so no resource gets one.
+    // No class of this build supplies the file callbacks such a sound reads its resource through
+    // (movies and resource-fed sounds are not built), so none gets one.
     return nullptr;
 }
 

@@ -39,6 +39,8 @@ struct FSBLoadRequest : AsyncReadRequest
     uint32_t mode = 0;
     AudioKit::System* system = nullptr;
     SoundHandle::Instance* instance = nullptr;
+    // Taken when the read is queued: the clip may die on the main thread while the reader works.
+    int32_t clipInstanceID = 0;
 };
 
 uint32_t TagOfText(const char* text)
@@ -477,6 +479,7 @@ void LoadFSBDataAsync(SoundHandle::Instance& instance, const char* path, uint32_
     request->mode = mode;
     request->system = GetAudioKitSystem();
     request->instance = &instance;
+    request->clipInstanceID = instance.ClipInstanceID();
     request->m_Path = path;
     request->m_Buffer = instance.m_FSBData;
     request->m_Size = size;
@@ -512,7 +515,7 @@ void OnFSBDataLoaded(AsyncReadRequest& readRequest, AsyncReadStatus status)
     }
     else
     {
-        LogWithMode(kModeError, "Failed loading FSB data for AudioClip.", kSourceFile, 133, instance.ClipInstanceID());
+        LogWithMode(kModeError, "Failed loading FSB data for AudioClip.", kSourceFile, 133, request->clipInstanceID);
         instance.m_LoadState.store(SoundHandle::kLoadStateFailed, std::memory_order_release);
     }
     QUARN_DELETE(request, kMemAudio);
