@@ -1,7 +1,9 @@
 // Playing sounds: channels bound at once or when their sound has loaded, the buffered parameters
 // replayed in order at binding, the kit's refusals, streams played twice, and the channel object's
 // edge cases (clamps when bound, stored values while unbound, stop, end callbacks).
+#include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Tests/SoundTestSupport.h"
+#include "Runtime/Scripting/IAudio.h"
 
 #include <string>
 #include <vector>
@@ -289,4 +291,25 @@ TEST_F(SoundTest, ASecondEndCallbackForTheSameKitChannelDoesNothing)
     kitChannel->stop();
     EXPECT_TRUE(Messages().empty()) << Console();
 }
+TEST_F(SoundTest, TheModulesFrameUpdateBindsAPendingChannelOnceItsSoundHasLoaded)
+{
+    struct RegisteredModule
+    {
+        RegisteredModule() { RegisterAudioModule(); }
+        ~RegisteredModule() { UnregisterAudioModule(); }
+    } module;
+    Start();
+    AudioClip& clip = MakeClip(BankA());
+    clip.SetLoadInBackground(true);
+    SoundChannel channel = clip.CreateChannel(false);
+    ASSERT_FALSE(channel.IsNull());
+    ASSERT_FALSE(channel->IsBound());
+    {
+        TestWatchdog watchdog("frames until the sound loads");
+        while (!channel->IsBound())
+            GetAudioModule()->Update();
+    }
+    EXPECT_EQ(clip.GetLoadState(), SoundHandle::kLoadStateLoaded);
+}
+
 } // namespace AudioTests
