@@ -114,6 +114,41 @@ TEST_F(SoundTest, LoadStatesRunFromLoadingToLoadedForEveryLoadTypeAndOpen)
     }
 }
 
+TEST_F(SoundTest, ANewInstanceStartsInTheStateOfItsOpenAndRegistrationSetsTheGivenOne)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t mode;
+        SoundHandle::LoadState created, registered;
+    };
+    const Case cases[] = {
+        {"blocking", kDecoded, SoundHandle::kLoadStateLoadingSubsound, SoundHandle::kLoadStateLoaded},
+        {"opened by the kit in the background", kDecoded | kBackground, SoundHandle::kLoadStateLoadingSubsound,
+         SoundHandle::kLoadStateLoadingFSB},
+        {"read in the background", kCompressed | kBackground, SoundHandle::kLoadStateLoadingFSB,
+         SoundHandle::kLoadStateLoadingFSB},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start();
+        AudioClip& clip = MakeClip(BankA());
+        SoundHandle::Instance* instance = nullptr;
+        const StreamedResource bank = BankA();
+        ASSERT_EQ(CreateSoundInstance(&instance, bank.m_Source.c_str(), c.mode, &clip, static_cast<uint32_t>(bank.m_Size),
+                                      static_cast<int32_t>(bank.m_Offset)),
+                  AudioKit::kResultOk);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->GetLoadState(), c.created);
+        EXPECT_FALSE(instance->m_ListNode.IsInList()) << "registered only by IntegrateFMODSound";
+        SoundHandle handle = Sounds().IntegrateFMODSound(instance, bank, 0, 0, SoundHandle::kLoadStateLoadingFSB);
+        EXPECT_EQ(handle->GetLoadState(), c.registered);
+        WaitForLoad(handle);
+        EXPECT_EQ(handle->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    }
+}
+
 TEST_F(SoundTest, AFormatSevenClipGetsItsFixedLoopPointsOnTheSoundTheKitReturns)
 {
     Start();
