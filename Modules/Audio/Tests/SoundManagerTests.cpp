@@ -223,10 +223,8 @@ TEST_F(SoundTest, ACreationFailureReportsTheResourceAndTheKitTextOnBothPaths)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Start();
-        m_Log.Clear();
-        AudioClip& clip = MakeClip(c.resource);
-        SoundHandle handle = Sounds().GetHandle(c.resource, 0, c.mode, 0, &clip, false);
+        AudioClip* clip = nullptr;
+        SoundHandle handle = StartAndRequest(c.resource, c.mode, clip);
         WaitForLoad(handle);
         const std::string expected = "Error: Cannot create FMOD::Sound instance for resource " + ResourcePath() + ", (" +
                                      KitText(c.result) + ")" + c.ending;
@@ -257,10 +255,8 @@ TEST_F(SoundTest, ABadBankOrAFailedReadEndsTheLoadFailedWithItsMessage)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Start();
-        m_Log.Clear();
-        AudioClip& clip = MakeClip(c.resource);
-        SoundHandle handle = Sounds().GetHandle(c.resource, 0, c.mode, 0, &clip, false);
+        AudioClip* clip = nullptr;
+        SoundHandle handle = StartAndRequest(c.resource, c.mode, clip);
         ASSERT_FALSE(handle.IsNull());
         SoundHandle::Instance* instance = handle.GetInstance();
         TestWatchdog watchdog("a failing load");
@@ -272,7 +268,7 @@ TEST_F(SoundTest, ABadBankOrAFailedReadEndsTheLoadFailedWithItsMessage)
         EXPECT_TRUE(handle.CreateChannel(false).IsNull()) << "a failed sound never plays";
         const std::optional<CapturedLogEntry> entry = Entry(c.message);
         ASSERT_TRUE(entry.has_value()) << Console();
-        EXPECT_EQ(entry->instanceID, clip.GetInstanceID());
+        EXPECT_EQ(entry->instanceID, clip->GetInstanceID());
         Sounds().Update();
         EXPECT_TRUE(handle.IsNull()) << "a failed sound is disposed";
         EXPECT_TRUE(Sounds().GetDisposedSounds().IsEmpty());

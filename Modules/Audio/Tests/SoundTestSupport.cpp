@@ -134,6 +134,14 @@ std::optional<CapturedLogEntry> SoundTest::Entry(const std::string& message) con
     return std::nullopt;
 }
 
+SoundHandle SoundTest::StartAndRequest(const StreamedResource& resource, uint32_t mode, AudioClip*& clip)
+{
+    Start();
+    m_Log.Clear();
+    clip = &MakeClip(resource);
+    return Sounds().GetHandle(resource, 0, mode, 0, clip, false);
+}
+
 void SoundTest::WaitForLoad(const SoundHandle& handle)
 {
     TestWatchdog watchdog("waiting for a sound's load to end");

@@ -58,6 +58,8 @@ protected:
     // A clip on the region with the load type given (and the facts of the banks' sub-sounds).
     AudioClip& MakeClip(const StreamedResource& resource, int32_t loadType = SampleClip::kDecompressOnLoad,
                         int32_t subsound = 0);
+    // A fresh start, an empty log and a clip on the region asking for its sound in that mode.
+    SoundHandle StartAndRequest(const StreamedResource& resource, uint32_t mode, AudioClip*& clip);
     // Runs the sound manager's and the kit's updates until the instance is loaded or failed.
     void WaitForLoad(const SoundHandle& handle);
     // The channel calls the kit recorded since the last take.

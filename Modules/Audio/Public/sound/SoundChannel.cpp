@@ -226,36 +226,24 @@ AudioKit::Result SoundChannelInstance::getReverbProperties(AudioKit::ReverbChann
 AudioKit::Result SoundChannelInstance::isPlaying(bool* playing)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
-    if (m_FMODChannel == nullptr)
-    {
-        if (playing != nullptr)
-            *playing = false;
+    if (AnswerWhileUnbound(playing, false))
         return AudioKit::kResultOk;
-    }
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->isPlaying(playing), SoundChannelCpp::kSourceFile, 288);
 }
 
 AudioKit::Result SoundChannelInstance::isVirtual(bool* isVirtual)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
-    if (m_FMODChannel == nullptr)
-    {
-        if (isVirtual != nullptr)
-            *isVirtual = true;
+    if (AnswerWhileUnbound(isVirtual, true))
         return AudioKit::kResultOk;
-    }
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->isVirtual(isVirtual), SoundChannelCpp::kSourceFile, 299);
 }
 
 AudioKit::Result SoundChannelInstance::GetPositionPCM(uint32_t* position_pcm)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
-    if (m_FMODChannel == nullptr)
-    {
-        if (position_pcm != nullptr)
-            *position_pcm = m_Buffer.position_pcm;
+    if (AnswerWhileUnbound(position_pcm, m_Buffer.position_pcm))
         return AudioKit::kResultOk;
-    }
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM), SoundChannelCpp::kSourceFile,
                                  310);
 }

@@ -122,6 +122,15 @@ private:
     // A finished stream is not kept open by its clip: the clip's handle goes when it still names
     // this channel's stream.
     void ReleaseClipStreamHandle();
+    // Unbound: writes the value (when out is given) and answers true; bound: false.
+    template <class T> bool AnswerWhileUnbound(T* out, T value) const
+    {
+        if (m_FMODChannel != nullptr)
+            return false;
+        if (out != nullptr)
+            *out = value;
+        return true;
+    }
     void DestroySelf();
 };
 
