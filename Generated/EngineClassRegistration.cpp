@@ -8,6 +8,7 @@
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
@@ -132,8 +133,8 @@ void RegisterEngineClasses()
     RuntimeAnimatorController::RegisterClass("Animation");
     // Animation (Animation): not in this build
     AssetBundle::RegisterClass("AssetBundle");
-    // AudioClip (Audio): not in this build
-    // SampleClip (Audio): not in this build
+    AudioClip::RegisterClass("Audio");
+    SampleClip::RegisterClass("Audio");
     // AudioListener (Audio): not in this build
     AudioBehaviour::RegisterClass("Audio");
     // AudioSource (Audio): not in this build
@@ -237,8 +238,8 @@ const EngineClassListEntry kEntries[] = {
     {"RuntimeAnimatorController", 93, "", "NamedObject", true, "Animation", true},
     {"Animation", 111, "", "Behaviour", false, "Animation", false},
     {"AssetBundle", 142, "", "NamedObject", false, "AssetBundle", true},
-    {"AudioClip", 83, "", "SampleClip", false, "Audio", false},
-    {"SampleClip", 271, "", "NamedObject", false, "Audio", false},
+    {"AudioClip", 83, "", "SampleClip", false, "Audio", true},
+    {"SampleClip", 271, "", "NamedObject", false, "Audio", true},
     {"AudioListener", 81, "", "AudioBehaviour", false, "Audio", false},
     {"AudioBehaviour", 180, "", "Behaviour", true, "Audio", true},
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", false},

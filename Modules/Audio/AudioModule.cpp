@@ -1,6 +1,7 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -72,9 +73,12 @@ void AudioModule::FixedUpdate()
 
 void AudioModule::Update()
 {
-    // The sound manager's update would follow; this build has no sound manager.
-    if (AudioManager* manager = GetAudioManager())
-        manager->Update();
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr)
+        return;
+    manager->Update();
+    if (SoundManager* sounds = manager->GetSoundManager())
+        sounds->Update();
 }
 
 uint64_t AudioModule::GetDSPClock()

@@ -86,6 +86,8 @@ public:
     // Null once the target is gone.
     T* Get() const { return m_Data != nullptr ? m_Data->GetTarget() : nullptr; }
     bool IsAlive() const { return Get() != nullptr; }
+    // The shared record (null for an empty pointer): two pointers to one target share it.
+    SharedData* GetSharedData() const { return m_Data; }
 
 private:
     SharedData* m_Data = nullptr;

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 namespace AudioKit
 {
@@ -27,6 +30,21 @@ uint64_t ToFrames(const Channel& c, uint32_t position, uint32_t unit)
         return position / static_cast<uint64_t>(c.m_Sound->m_Channels * (c.m_Sound->m_Bits / 8));
     return position;
 }
+void Record(SystemImpl* system, const char* call, std::initializer_list<double> arguments)
+{
+    if (system == nullptr || !system->settings.recordChannelCalls)
+        return;
+    std::string text = call;
+    text += '(';
+    char number[32];
+    for (const double* a = arguments.begin(); a != arguments.end(); ++a)
+    {
+        std::snprintf(number, sizeof(number), a == arguments.begin() ? "%g" : ",%g", *a);
+        text += number;
+    }
+    text += ')';
+    system->channelCalls.push_back(text);
+}
 } // namespace
 
 #define AUDIOKIT_CHANNEL_CHECK()                                                                                       \
@@ -47,6 +65,7 @@ uint64_t ToFrames(const Channel& c, uint32_t position, uint32_t unit)
 Result Channel::stop()
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "stop", {});
     m_System->EndChannel(this, true);
     return kResultOk;
 }
@@ -54,6 +73,7 @@ Result Channel::stop()
 Result Channel::setPaused(bool paused)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setPaused", {double(paused)});
     m_Paused = paused;
     AUDIOKIT_POST_VOICE(v->paused = paused; v->publishedPausedByDelay.store(false));
     return kResultOk;
@@ -71,6 +91,7 @@ Result Channel::getPaused(bool* paused)
 Result Channel::setVolume(float volume)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setVolume", {volume});
     if (!Finite(volume))
         return kResultInvalidParam;
     m_Volume = std::max(volume, 0.0f);
@@ -91,6 +112,7 @@ Result Channel::getVolume(float* volume)
 Result Channel::setFrequency(float frequency)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setFrequency", {frequency});
     if (!Finite(frequency))
         return kResultInvalidParam;
     m_Frequency = std::max(frequency, 0.0f);
@@ -111,6 +133,7 @@ Result Channel::getFrequency(float* frequency)
 Result Channel::setPan(float pan)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setPan", {pan});
     if (!Finite(pan))
         return kResultInvalidParam;
     m_Pan = std::clamp(pan, -1.0f, 1.0f);
@@ -131,6 +154,7 @@ Result Channel::getPan(float* pan)
 Result Channel::setMute(bool mute)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setMute", {double(mute)});
     m_Mute = mute;
     AUDIOKIT_POST_VOICE(v->mute = mute);
     return kResultOk;
@@ -148,6 +172,7 @@ Result Channel::getMute(bool* mute)
 Result Channel::setPriority(int32_t priority)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setPriority", {double(priority)});
     if (priority < 0 || priority > 256)
         return kResultInvalidParam;
     m_Priority = priority;
@@ -167,6 +192,7 @@ Result Channel::getPriority(int32_t* priority)
 Result Channel::setMode(uint32_t mode)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setMode", {double(mode)});
     const uint32_t loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
     const uint32_t placeBits = kMode2D | kMode3D;
     if ((mode & loopBits) != 0)
@@ -191,8 +217,14 @@ Result Channel::getMode(uint32_t* mode)
 Result Channel::setPosition(uint32_t position, uint32_t unit)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setPosition", {double(position), double(unit)});
     if (unit != kTimeUnitPCM && unit != kTimeUnitMS && unit != kTimeUnitPCMBytes)
         return kResultInvalidParam;
+    if (m_System->settings.positionNotReadyCount > 0)
+    {
+        --m_System->settings.positionNotReadyCount;
+        return kResultNotReady;
+    }
     const uint64_t frame = ToFrames(*this, position, unit);
     if (m_Sound != nullptr && m_Sound->m_Length > 0 && frame >= m_Sound->m_Length)
         return kResultInvalidPosition;
@@ -225,6 +257,7 @@ Result Channel::getPosition(uint32_t* position, uint32_t unit)
 Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "set3DAttributes", {position != nullptr ? position->x : 0.0, velocity != nullptr ? velocity->x : 0.0});
     if (position != nullptr)
         m_Position = *position;
     if (velocity != nullptr)
@@ -247,6 +280,7 @@ Result Channel::get3DAttributes(Vector* position, Vector* velocity)
 Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "set3DMinMaxDistance", {minDistance, maxDistance});
     if (!Finite(minDistance) || !Finite(maxDistance) || minDistance < 0 || maxDistance < minDistance)
         return kResultInvalidParam;
     m_MinDistance = minDistance;
@@ -268,6 +302,7 @@ Result Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
 Result Channel::set3DSpread(float angle)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "set3DSpread", {angle});
     if (!Finite(angle) || angle < 0 || angle > 360)
         return kResultInvalidParam;
     m_Spread = angle;
@@ -287,6 +322,7 @@ Result Channel::get3DSpread(float* angle)
 Result Channel::set3DPanLevel(float level)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "set3DPanLevel", {level});
     if (!Finite(level) || level < 0 || level > 1)
         return kResultInvalidParam;
     m_PanLevel = level;
@@ -306,6 +342,7 @@ Result Channel::get3DPanLevel(float* level)
 Result Channel::setChannelGroup(ChannelGroup* group)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setChannelGroup", {double(group != nullptr)});
     ChannelGroup* target = group != nullptr ? group : m_System->master;
     m_Group = target;
     AUDIOKIT_POST_VOICE(v->group = target);
@@ -324,6 +361,7 @@ Result Channel::getChannelGroup(ChannelGroup** group)
 Result Channel::setDelay(int32_t delayType, uint32_t delayHi, uint32_t delayLo)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setDelay", {double(delayType), double(delayHi), double(delayLo)});
     if (delayType < 0 || delayType >= kDelayTypeCount)
         return kResultInvalidParam;
     m_DelayHi[delayType] = delayHi;
@@ -348,6 +386,7 @@ Result Channel::getDelay(int32_t delayType, uint32_t* delayHi, uint32_t* delayLo
 Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
 {
     AUDIOKIT_CHANNEL_CHECK();
+    Record(m_System, "setReverbProperties", {double(properties != nullptr)});
     if (properties == nullptr)
         return kResultInvalidParam;
     m_Reverb = *properties; // stored: the stand-in has no reverb

@@ -110,6 +110,7 @@ struct SystemImpl
 {
     System* owner = nullptr;
     AudioKitSettings settings;
+    std::vector<std::string> channelCalls; // with settings.recordChannelCalls
     SystemState state = SystemState::Created;
     // Configuration (set before init).
     int32_t output = kOutputTypeAutoDetect;
@@ -140,6 +141,8 @@ struct SystemImpl
     ChannelGroup* master = nullptr;
     std::vector<ChannelGroup*> groups;
     std::vector<DSP*> dsps;
+    // Guards `sounds`: the engine's file reader creates sounds from bytes it read on its own thread.
+    std::mutex soundsMutex;
     std::vector<Sound*> sounds;
     std::vector<Channel*> channels;     // every channel record of this init
     std::vector<Channel*> liveChannels; // in play order

@@ -288,6 +288,9 @@ public:
     // the next update mixes every block that is then due. mixBlocks(n) advances n blocks and updates.
     Result advanceClock(uint64_t samples);
     Result mixBlocks(uint32_t blocks);
+    // With AudioKitSettings::recordChannelCalls: the channel setter calls since the last take, as
+    // "<call>(<arguments>)" (numbers in %g, a pointer argument as 0 or 1 for null or given).
+    std::vector<std::string> takeChannelCallRecord();
 
     std::unique_ptr<SystemImpl> m_Impl;
 };

@@ -394,7 +394,10 @@ Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundExI
     created->m_System = &s;
     created->m_Mode = mode;
     created->m_UserData = info.userdata;
-    s.sounds.push_back(created);
+    {
+        std::lock_guard<std::mutex> lock(s.soundsMutex);
+        s.sounds.push_back(created);
+    }
     // Memory not pointed at is copied now, so the caller may free it when this returns.
     std::string name;
     if (!user && !fromMemory)
@@ -610,7 +613,10 @@ void SystemImpl::DestroySound(Sound* sound)
     KitFree(sound->m_Sample, kMemorySample);
     sound->m_Sample = nullptr;
     sound->m_Bytes.reset();
-    sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
+    {
+        std::lock_guard<std::mutex> lock(soundsMutex);
+        sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
+    }
     delete sound;
 }
 
@@ -774,7 +780,10 @@ Result Sound::setLoopPoints(uint32_t loopStart, uint32_t startUnit, uint32_t loo
 {
     if (startUnit != kTimeUnitPCM || endUnit != kTimeUnitPCM)
         return kResultUnsupported;
-    if (loopStart > loopEnd || loopEnd >= m_Length)
+    if (m_OpenState.load(std::memory_order_acquire) == kOpenStateLoading)
+        return kResultNotReady;
+    // A container has no frames of its own: it keeps the points as given.
+    if (loopStart > loopEnd || (m_Kind != Kind::Container && loopEnd >= m_Length))
         return kResultInvalidParam;
     m_LoopStart = loopStart;
     m_LoopEnd = loopEnd;

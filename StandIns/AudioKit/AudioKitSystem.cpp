@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -590,6 +591,11 @@ Result System::advanceClock(uint64_t samples)
     return kResultOk;
 }
 
+std::vector<std::string> System::takeChannelCallRecord()
+{
+    return std::exchange(m_Impl->channelCalls, {});
+}
+
 Result System::mixBlocks(uint32_t blocks)
 {
     if (Result r = CheckInitialized(m_Impl.get()))
@@ -683,7 +689,12 @@ Result System::close()
     for (Channel* channel : s.channels)
         delete channel;
     s.channels.clear();
-    for (Sound* sound : std::vector<Sound*>(s.sounds))
+    std::vector<Sound*> sounds;
+    {
+        std::lock_guard<std::mutex> lock(s.soundsMutex);
+        sounds = s.sounds;
+    }
+    for (Sound* sound : sounds)
         s.DestroySound(sound);
     s.sounds.clear();
     for (DSP* dsp : s.dsps)

@@ -299,6 +299,11 @@ struct AudioKitSettings
     int32_t failingDriver = -1;
     int32_t deviceListChangeAtUpdate = 0;    // the Nth update raises the device-list callback (0 never)
     double mixerStartDelaySeconds = 0;       // the mixer thread waits this long before its first block
+    // Every setter call on a live channel is recorded, in call order (System::takeChannelCallRecord).
+    bool recordChannelCalls = false;
+    // The next positionNotReadyCount calls of Channel::setPosition answer kResultNotReady, as a
+    // stream still seeking does.
+    int32_t positionNotReadyCount = 0;
 };
 // Stores the settings that the next System_Create takes.
 void SetSettings(const AudioKitSettings& settings);

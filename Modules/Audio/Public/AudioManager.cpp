@@ -1,11 +1,14 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include "Modules/Audio/Generated/AudioScriptingClasses.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -314,7 +317,7 @@ bool AudioManager::StartAudioSystem(int32_t outputType)
     m_PausedTicks = 0;
     m_PauseStartTick = 0;
     m_PauseStarted = m_IsListenerPaused || m_IsApplicationPaused;
-    // The sound manager would be made here; this build has none (m_SoundManager stays null).
+    m_SoundManager = NewWithLabel<SoundManager>(kMemAudio, kSourceFile, 850);
     return true;
 }
 
@@ -507,9 +510,15 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
-    // Sources, listeners, zones, mixers, playable outputs, sample-provider channels and clips release
-    // their kit objects here; this build has none of them.
+    // Sources, listeners, zones, mixers, playable outputs and sample-provider channels release their
+    // kit objects here; this build has none of them.
     ReleaseChannelGroups();
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->UnloadSound();
+    if (m_SoundManager != nullptr)
+        QUARN_DELETE(m_SoundManager, kMemAudio);
     m_SoundManager = nullptr;
     m_FMODSystem->close();
 }
@@ -522,6 +531,10 @@ void AudioManager::ResetAudioSystem(int32_t* previousOutputType)
         QUARN_AUDIO_KIT_CHECK(m_FMODSystem->getOutput(previousOutputType), kSourceFile, 925);
     ShutdownAudioSystem();
     StartAudioSystem(AudioKit::kOutputTypeAutoDetect);
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->AwakeFromLoad(AwakeFromLoadMode::Default);
     m_ConfigChangedPending = true;
     InvokeConfigurationChanged();
 }
@@ -772,7 +785,8 @@ uint32_t AudioManager::ResourceSoundMode(int32_t soundType, bool streamed, bool 
 
 SoundHandle* AudioManager::CreateSoundFromResource(Object&, int32_t, int32_t, int32_t, int32_t, bool, bool, Object*)
 {
-    // The sound manager makes every kit sound; this build has none, so no resource gets one.
+    // No class of this build supplies the file callbacks such a sound reads its resource through
+    // (movies and resource-fed sounds are not built), so none gets one.
     return nullptr;
 }
 

@@ -91,6 +91,9 @@ struct GlobalCallbacks
     // Invoked on the main thread when the world's objects were destroyed for a single scene load
     // (after the unloading scenes were finished).
     CallbackArray<> worldObjectsDestroyed;
+    // Invoked on the main thread when play mode ends: objects changed at run time go back to their
+    // stored state. The player has no play mode and never raises it.
+    CallbackArray<> exitPlayMode;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

@@ -1,5 +1,5 @@
 #pragma once
-// Transfer of a streamed resource reference: a "StreamingInfo" field whose "m_Source" (string),
+// Transfer of a streamed resource reference: a "StreamedResource" field whose "m_Source" (string),
 // "m_Offset" and "m_Size" (UInt64) come from StreamedResource's own transfer function.
 #include "Runtime/File/StreamedResource.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
@@ -8,7 +8,7 @@ template <> struct TransferValueTraits<StreamedResource> : DefaultTransferTraits
 {
     static constexpr bool kMayHoldReferences = false;
     static constexpr size_t kMinimumStoredSize = 20;
-    static const char* GetTypeString() { return "StreamingInfo"; }
+    static const char* GetTypeString() { return "StreamedResource"; }
     template <class TransferFunction> static void Transfer(StreamedResource& resource, TransferFunction& transfer)
     {
         resource.Transfer(transfer);
