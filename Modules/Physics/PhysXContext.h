@@ -91,6 +91,14 @@ struct PhysicsStatics
     int32_t m_DefaultSceneHandle = -1;
     int32_t m_NextSceneHandle = 0;
     bool m_Initialized = false;
+    // The transform change systems colliders and bodies follow (-1 while not registered).
+    int32_t m_ColliderChangeHandleS = -1;
+    int32_t m_ColliderChangeHandleTR = -1;
+    int32_t m_BodyChangeHandleT = -1;
+    int32_t m_BodyChangeHandleR = -1;
+    int32_t m_BodyAnimationHandle = -1;
+    int32_t m_ColliderHierarchyHandle = -1;
+    int32_t m_RigidbodyHierarchyHandle = -1;
 };
 
 PhysXContext& GetPhysXContext();
