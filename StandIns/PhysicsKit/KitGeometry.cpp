@@ -48,15 +48,16 @@ PxVec3 WorldExtents(const PxGeometry& geometry, const PxQuat& q)
     }
 }
 
-// Ray against a sphere of radius r at the origin; o outside it. False for a miss.
+// Ray against a sphere of radius r at the origin; o outside it. False for a miss. Worked from the
+// ray's closest point to the centre, so that far rays do not square their distance out of range.
 bool RaySphere(const PxVec3& o, const PxVec3& d, PxReal r, PxReal& t)
 {
-    const PxReal b = o.dot(d);
-    const PxReal c = o.dot(o) - r * r;
-    const PxReal discriminant = b * b - c;
-    if (discriminant < 0.0f)
+    const PxReal along = -o.dot(d);
+    const PxVec3 closest = o + d * along;
+    const PxReal missSquared = closest.magnitudeSquared();
+    if (missSquared > r * r)
         return false;
-    t = -b - std::sqrt(discriminant);
+    t = along - std::sqrt(r * r - missSquared);
     return t >= 0.0f;
 }
 
