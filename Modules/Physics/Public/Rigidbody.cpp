@@ -410,7 +410,8 @@ void Rigidbody::CheckConsistency()
 
 void Rigidbody::SetMass(float mass)
 {
-    m_Mass = mass < kMinMass ? kMinMass : std::min(mass, kMaxMass);
+    // Not above the floor, NaN included, gives the floor (as CheckConsistency does).
+    m_Mass = mass > kMinMass ? std::min(mass, kMaxMass) : kMinMass;
     WaitForPendingJobs();
     if (m_Actor == nullptr)
         return;

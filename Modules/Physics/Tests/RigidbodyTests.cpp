@@ -61,7 +61,8 @@ TEST_F(BodyTest, MassIsClampedToTheKitsRangeAndSentToIt)
         float given;
         float stored;
     };
-    const Case cases[] = {{0.0f, 1e-7f}, {-3.0f, 1e-7f}, {1e-7f, 1e-7f}, {2.5f, 2.5f}, {1e9f, 1e9f}, {2e9f, 1e9f}};
+    const Case cases[] = {{0.0f, 1e-7f}, {-3.0f, 1e-7f}, {1e-7f, 1e-7f}, {2.5f, 2.5f},
+                          {1e9f, 1e9f}, {2e9f, 1e9f}, {std::numeric_limits<float>::quiet_NaN(), 1e-7f}};
     GameObject& gameObject = MakeObject("Weighed");
     Rigidbody& body = Add<Rigidbody>(gameObject);
     for (const Case& c : cases)
