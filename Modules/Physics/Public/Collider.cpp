@@ -755,3 +755,35 @@ void Collider::ApplyPoseChange(bool centerChanged)
     if (body->GetGameObjectPtr() != GetGameObjectPtr() || centerChanged)
         UpdateAttachedBodyMass();
 }
+
+void ControllerHitReport::Record(const physx::PxControllerHit& hit, Collider* collider)
+{
+    Quarn::Component* own = hit.controller != nullptr ? static_cast<Quarn::Component*>(hit.controller->getUserData())
+                                                       : nullptr;
+    if (own == nullptr || own->GetGameObjectPtr() == nullptr ||
+        !own->GetGameObject().WillHandleMessage(kOnControllerColliderHit))
+        return;
+    ControllerHitRecord record;
+    record.m_Collider = collider;
+    record.m_Point = Vector3f(static_cast<float>(hit.worldPos.x), static_cast<float>(hit.worldPos.y),
+                              static_cast<float>(hit.worldPos.z));
+    record.m_Normal = FromKit(hit.worldNormal);
+    record.m_MotionDirection = FromKit(hit.dir);
+    record.m_MotionLength = hit.length;
+    m_Records.push_back(record);
+}
+
+void ControllerHitReport::onShapeHit(const physx::PxControllerShapeHit& hit)
+{
+    Record(hit, hit.shape != nullptr ? static_cast<Collider*>(hit.shape->userData) : nullptr);
+}
+
+void ControllerHitReport::onControllerHit(const physx::PxControllersHit& hit)
+{
+    Record(hit, hit.other != nullptr ? static_cast<Collider*>(hit.other->getUserData()) : nullptr);
+}
+
+ControllerHitReport& GetControllerHitReport()
+{
+    return GetPhysicsStatics().m_ControllerHitReport;
+}

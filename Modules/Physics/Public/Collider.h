@@ -13,6 +13,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "StandIns/PhysicsKit/PxController.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 
 #include <cstdint>
@@ -151,6 +152,34 @@ private:
     float m_ContactOffset = 0.0f;
     uint8_t m_TransformInterestRegistered = 0;
 };
+
+// One hit of a character controller's move.
+struct ControllerHitRecord
+{
+    Collider* m_Collider = nullptr;
+    Vector3f m_Point;
+    Vector3f m_Normal;
+    Vector3f m_MotionDirection;
+    float m_MotionLength = 0.0f;
+};
+
+// The hits of character controllers' moves, kept when the moving controller's game object handles
+// "OnControllerColliderHit"; obstacle hits are not kept. Nothing in the engine makes controllers or
+// reads the records. Main thread.
+class ControllerHitReport final : public physx::PxUserControllerHitReport
+{
+public:
+    void onShapeHit(const physx::PxControllerShapeHit& hit) override;
+    void onControllerHit(const physx::PxControllersHit& hit) override;
+    void onObstacleHit(const physx::PxControllerObstacleHit& hit) override {}
+    dynamic_array<ControllerHitRecord>& GetRecords() { return m_Records; }
+
+private:
+    void Record(const physx::PxControllerHit& hit, Collider* collider);
+    dynamic_array<ControllerHitRecord> m_Records{kMemPhysics};
+};
+
+ControllerHitReport& GetControllerHitReport();
 
 // The collider whose address halves the filter words hold.
 Collider* HitWordsToCollider(uint32_t word1, uint32_t word3);

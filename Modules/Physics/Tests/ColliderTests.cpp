@@ -312,4 +312,41 @@ TEST_F(BodyTest, DegenerateBodyPoseLogsTheNaNMessageWithTheHierarchyPath)
     EXPECT_EQ(local.p, physx::PxVec3(0, 0, 0)) << "the identity pose stays";
     EXPECT_EQ(local.q.w, 1.0f);
 }
+TEST_F(BodyTest, ControllerHitsAreKeptOnlyForControllersWhoseObjectHandlesTheMessage)
+{
+    GameObject& listening = MakeObject("Listening");
+    MessageProbe& probe = Add<MessageProbe>(listening);
+    GameObject& deaf = MakeObject("Deaf");
+    Rigidbody& deafComponent = Add<Rigidbody>(deaf);
+    GameObject& wall = MakeObject("Wall");
+    BoxCollider& box = Add<BoxCollider>(wall);
+    physx::PxController heard;
+    heard.setUserData(static_cast<Quarn::Component*>(&probe));
+    physx::PxController ignored;
+    ignored.setUserData(static_cast<Quarn::Component*>(&deafComponent));
+
+    ControllerHitReport& report = GetControllerHitReport();
+    report.GetRecords().clear();
+    physx::PxControllerShapeHit hit;
+    hit.shape = box.GetShape();
+    hit.worldPos = physx::PxExtendedVec3{1.0, 2.0, 3.0};
+    hit.worldNormal = physx::PxVec3(0, 1, 0);
+    hit.dir = physx::PxVec3(0, -1, 0);
+    hit.length = 0.5f;
+    hit.controller = &heard;
+    report.onShapeHit(hit);
+    hit.controller = &ignored;
+    report.onShapeHit(hit);
+    physx::PxControllerObstacleHit obstacle;
+    obstacle.controller = &heard;
+    report.onObstacleHit(obstacle);
+    ASSERT_EQ(report.GetRecords().size(), 1u);
+    const ControllerHitRecord& record = report.GetRecords()[0];
+    EXPECT_EQ(record.m_Collider, &box);
+    EXPECT_EQ(record.m_Point, Vector3f(1, 2, 3));
+    EXPECT_EQ(record.m_Normal, Vector3f(0, 1, 0));
+    EXPECT_EQ(record.m_MotionDirection, Vector3f(0, -1, 0));
+    EXPECT_FLOAT_EQ(record.m_MotionLength, 0.5f);
+    report.GetRecords().clear();
+}
 } // namespace PhysicsTests

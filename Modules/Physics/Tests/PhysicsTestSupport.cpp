@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -110,6 +111,13 @@ void BodyTest::Step(float seconds)
     physx::PxScene& scene = *DefaultScene().GetKitScene();
     ASSERT_TRUE(scene.simulate(seconds));
     ASSERT_TRUE(scene.fetchResults(true));
+}
+
+void MessageProbe::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnControllerColliderHit,
+                                                [](Object*, int32_t, MessageData*) {},
+                                                kOnControllerColliderHit.parameterType);
 }
 
 int PhysicsTest::CountEntries(const char* text) const

@@ -55,12 +55,14 @@ protected:
     bool m_KitStopped = false;
 };
 
-// A component that tells its game object which early messages it handles, as a script would.
+// A component that tells its game object which early messages it handles, as a script would, and
+// handles "OnControllerColliderHit".
 class MessageProbe final : public Quarn::Component
 {
     QUARN_DECLARE_OBJECT(MessageProbe, Quarn::Component)
 public:
     MessageProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    static void InitializeClass();
     uint32_t GetSupportedMessages() override { return m_Mask; }
     uint32_t m_Mask = 0;
 
