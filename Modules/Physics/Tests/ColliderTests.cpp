@@ -293,7 +293,7 @@ TEST_F(BodyTest, RaycastWithInfiniteDistanceReachesFarShapesAndAHitAtZeroIsNone)
 
 TEST_F(BodyTest, DegenerateBodyPoseLogsTheNaNMessageWithTheHierarchyPath)
 {
-    // Turned by 45 degrees so far out that the body's world-to-local translation overflows: the
+    // Turned by 45 degrees and that far out, the body's world-to-local translation overflows: the
     // collider's matrix in the body is infinity minus infinity.
     GameObject& carrier = MakeObject("Carrier", Vector3f(3e38f, 3e38f, 0));
     carrier.QueryTransform()->SetRotation(Quaternionf(0, 0, 0.38268343f, 0.92387953f));
