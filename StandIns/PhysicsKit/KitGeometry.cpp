@@ -207,23 +207,6 @@ bool MassOf(const PxGeometry& geometry, PxReal& volume, PxVec3& inertiaPerMass)
     }
 }
 
-// The shape's geometry in the holder's type.
-struct GeometryHolder
-{
-    PxBoxGeometry box;
-    PxSphereGeometry sphere;
-    PxCapsuleGeometry capsule;
-    const PxGeometry* Read(const PxShape& shape)
-    {
-        if (shape.getBoxGeometry(box))
-            return &box;
-        if (shape.getSphereGeometry(sphere))
-            return &sphere;
-        if (shape.getCapsuleGeometry(capsule))
-            return &capsule;
-        return nullptr;
-    }
-};
 } // namespace KitGeometryCpp
 
 PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, PxReal inflation)
@@ -295,10 +278,9 @@ bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, 
     {
         if (!includeNonSimShapes && !shapes[i]->getFlags().isSet(PxShapeFlag::eSIMULATION_SHAPE))
             continue;
-        GeometryHolder holder;
-        const PxGeometry* geometry = holder.Read(*shapes[i]);
+        const PxGeometryHolder geometry = shapes[i]->getGeometry();
         Part& part = parts[count];
-        if (geometry == nullptr || !MassOf(*geometry, part.volume, part.inertiaPerMass))
+        if (!MassOf(geometry.any(), part.volume, part.inertiaPerMass))
             continue;
         part.pose = shapes[i]->getLocalPose();
         volume += part.volume;

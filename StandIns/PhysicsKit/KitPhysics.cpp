@@ -141,6 +141,56 @@ bool PxShape::getCapsuleGeometry(PxCapsuleGeometry& out) const
     return true;
 }
 
+const PxGeometry& PxGeometryHolder::any() const
+{
+    switch (m_Type)
+    {
+    case PxGeometryType::eBOX:
+        return m_Box;
+    case PxGeometryType::eSPHERE:
+        return m_Sphere;
+    case PxGeometryType::eCAPSULE:
+        return m_Capsule;
+    default:
+        return m_None;
+    }
+}
+
+void PxGeometryHolder::storeAny(const PxGeometry& geometry)
+{
+    m_Type = geometry.getType();
+    switch (m_Type)
+    {
+    case PxGeometryType::eBOX:
+        m_Box = static_cast<const PxBoxGeometry&>(geometry);
+        break;
+    case PxGeometryType::eSPHERE:
+        m_Sphere = static_cast<const PxSphereGeometry&>(geometry);
+        break;
+    case PxGeometryType::eCAPSULE:
+        m_Capsule = static_cast<const PxCapsuleGeometry&>(geometry);
+        break;
+    default:
+        m_Type = PxGeometryType::eINVALID;
+        break;
+    }
+}
+
+PxGeometryHolder PxShape::getGeometry() const
+{
+    PxGeometryHolder holder;
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    PxCapsuleGeometry capsule;
+    if (getBoxGeometry(box))
+        holder.storeAny(box);
+    else if (getSphereGeometry(sphere))
+        holder.storeAny(sphere);
+    else if (getCapsuleGeometry(capsule))
+        holder.storeAny(capsule);
+    return holder;
+}
+
 void PxShape::setGeometry(const PxGeometry& geometry)
 {
     btCollisionShape* shape = geometry.getType() == m_GeometryType ? MakeBulletShape(geometry) : nullptr;

@@ -111,6 +111,25 @@ struct PxCapsuleGeometry : PxGeometry
     PxReal halfHeight;
 };
 
+// One geometry of any of the kinds above, as a shape hands it out.
+class PxGeometryHolder
+{
+public:
+    PxGeometryHolder() = default;
+    explicit PxGeometryHolder(const PxGeometry& geometry) { storeAny(geometry); }
+    PxGeometryType::Enum getType() const { return m_Type; }
+    // The held geometry; of type eINVALID when none is held.
+    const PxGeometry& any() const;
+    void storeAny(const PxGeometry& geometry);
+
+private:
+    PxGeometryType::Enum m_Type = PxGeometryType::eINVALID;
+    PxBoxGeometry m_Box;
+    PxSphereGeometry m_Sphere;
+    PxCapsuleGeometry m_Capsule;
+    PxGeometry m_None;
+};
+
 // Four words a shape carries for the filter shader and the query filters; their meaning is the host's.
 struct PxFilterData
 {
@@ -148,6 +167,7 @@ public:
     bool getBoxGeometry(PxBoxGeometry& out) const;
     bool getSphereGeometry(PxSphereGeometry& out) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
+    PxGeometryHolder getGeometry() const;
     // Refused (with a message) for invalid geometry or geometry of another type than the shape's.
     void setGeometry(const PxGeometry& geometry);
     void setLocalPose(const PxTransform& pose);

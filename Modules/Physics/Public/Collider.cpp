@@ -608,24 +608,6 @@ bool Collider::IsIgnoring(const Collider& other) const
 
 namespace ColliderCpp
 {
-// The shape's geometry in the holder of its type.
-struct ShapeGeometry
-{
-    physx::PxBoxGeometry box;
-    physx::PxSphereGeometry sphere;
-    physx::PxCapsuleGeometry capsule;
-    const physx::PxGeometry* Read(const physx::PxShape& shape)
-    {
-        if (shape.getBoxGeometry(box))
-            return &box;
-        if (shape.getSphereGeometry(sphere))
-            return &sphere;
-        if (shape.getCapsuleGeometry(capsule))
-            return &capsule;
-        return nullptr;
-    }
-};
-
 physx::PxTransform ShapeWorldPose(const physx::PxShape& shape)
 {
     return shape.getActor()->getGlobalPose() * shape.getLocalPose();
@@ -645,32 +627,23 @@ void Collider::GetBounds(Vector3f& centre, Vector3f& extents)
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->AutoSyncTransforms();
     }
-    ColliderCpp::ShapeGeometry holder;
-    const physx::PxGeometry* geometry = m_Shape != nullptr && m_Shape->getActor() != nullptr ? holder.Read(*m_Shape)
-                                                                                              : nullptr;
-    if (geometry == nullptr)
+    const physx::PxGeometryHolder geometry =
+        m_Shape != nullptr && m_Shape->getActor() != nullptr ? m_Shape->getGeometry() : physx::PxGeometryHolder();
+    if (geometry.getType() == physx::PxGeometryType::eINVALID)
     {
         centre = GetGameObject().QueryTransform()->GetPosition();
         extents = Vector3f(0.0f, 0.0f, 0.0f);
         return;
     }
     ColliderCpp::BoundsToCentreExtents(
-        physx::PxGeometryQuery::getWorldBounds(*geometry, ColliderCpp::ShapeWorldPose(*m_Shape), 1.0f), centre, extents);
+        physx::PxGeometryQuery::getWorldBounds(geometry.any(), ColliderCpp::ShapeWorldPose(*m_Shape), 1.0f), centre,
+        extents);
 }
 
 void Collider::GetBoundsAt(Transform& transform, Vector3f& centre, Vector3f& extents)
 {
-    ColliderCpp::ShapeGeometry holder;
-    const physx::PxGeometry* geometry = m_Shape != nullptr ? holder.Read(*m_Shape) : nullptr;
-    if (geometry == nullptr)
-    {
-        centre = transform.GetPosition();
-        extents = Vector3f(0.0f, 0.0f, 0.0f);
-        return;
-    }
-    ColliderCpp::BoundsToCentreExtents(
-        physx::PxGeometryQuery::getWorldBounds(*geometry, ToKit(transform.GetPosition(), transform.GetRotation()), 1.0f),
-        centre, extents);
+    // The shape's local pose is not applied: the geometry sits at the transform's own pose.
+    GetCenteredBoundsAt(transform, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::Identity(), centre, extents);
 }
 
 bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit)
@@ -688,12 +661,11 @@ bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float 
         flags |= kMeshBothSidesFlag;
     const float distance =
         maxDistance == std::numeric_limits<float>::infinity() ? std::numeric_limits<float>::max() : maxDistance;
-    ShapeGeometry holder;
-    const physx::PxGeometry* geometry = holder.Read(*m_Shape);
-    if (geometry == nullptr)
+    const physx::PxGeometryHolder geometry = m_Shape->getGeometry();
+    if (geometry.getType() == physx::PxGeometryType::eINVALID)
         return false;
     physx::PxRaycastHit kitHit;
-    const physx::PxU32 count = physx::PxGeometryQuery::raycast(ToKit(origin), ToKit(direction), *geometry,
+    const physx::PxU32 count = physx::PxGeometryQuery::raycast(ToKit(origin), ToKit(direction), geometry.any(),
                                                                ShapeWorldPose(*m_Shape), distance,
                                                                physx::PxHitFlags(flags), 1, &kitHit);
     if (count == 0 || !(kitHit.distance > 0.0f))
@@ -724,16 +696,15 @@ void Collider::UpdateCenteredStaticActorPose(const Vector3f& center, const Quate
 void Collider::GetCenteredBoundsAt(Transform& transform, const Vector3f& center, const Quaternionf& extra,
                                    Vector3f& centre, Vector3f& extents)
 {
-    ColliderCpp::ShapeGeometry holder;
-    const physx::PxGeometry* geometry = m_Shape != nullptr ? holder.Read(*m_Shape) : nullptr;
-    if (geometry == nullptr)
+    const physx::PxGeometryHolder geometry = m_Shape != nullptr ? m_Shape->getGeometry() : physx::PxGeometryHolder();
+    if (geometry.getType() == physx::PxGeometryType::eINVALID)
     {
         centre = transform.GetPosition();
         extents = Vector3f(0.0f, 0.0f, 0.0f);
         return;
     }
     const physx::PxBounds3 bounds = physx::PxGeometryQuery::getWorldBounds(
-        *geometry, ToKit(transform.GetPosition(), transform.GetRotation() * extra), 1.0f);
+        geometry.any(), ToKit(transform.GetPosition(), transform.GetRotation() * extra), 1.0f);
     extents = FromKit((bounds.maximum - bounds.minimum) * 0.5f);
     centre = transform.GetLocalToWorldMatrix().MultiplyPoint3(center);
 }

@@ -826,24 +826,33 @@ void Rigidbody::GetPose(Vector3f& position, Quaternionf& rotation) const
     rotation = FromKit(pose.q);
 }
 
+void Rigidbody::Teleport(const physx::PxTransform& pose, bool positionChanged, bool writePose, bool fromTransform)
+{
+    WaitForPendingJobs();
+    if (m_IsKinematic)
+    {
+        if (positionChanged)
+            SetKinematicTargetPosition(FromKit(pose.p));
+        else
+            SetKinematicTargetRotation(FromKit(pose.q));
+        m_KinematicFromTransform = fromTransform ? 1 : 0;
+    }
+    else if (m_Interpolation != nullptr)
+    {
+        // Moved by hand: not blended until the next step.
+        m_Interpolation->m_Reset = 1;
+    }
+    if (writePose)
+        m_Actor->setGlobalPose(pose);
+}
+
 void Rigidbody::SetPosition(const Vector3f& position, bool writePose, bool fromTransform)
 {
     if (m_Actor == nullptr)
         return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToKit(position);
-    WaitForPendingJobs();
-    if (m_IsKinematic)
-    {
-        SetKinematicTargetPosition(position);
-        m_KinematicFromTransform = fromTransform ? 1 : 0;
-    }
-    else if (m_Interpolation != nullptr)
-    {
-        m_Interpolation->m_Reset = 1;
-    }
-    if (writePose)
-        m_Actor->setGlobalPose(pose);
+    Teleport(pose, true, writePose, fromTransform);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation, bool writePose, bool fromTransform)
@@ -857,18 +866,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation, bool writePose, bool fr
         return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.q = ToKit(rotation);
-    WaitForPendingJobs();
-    if (m_IsKinematic)
-    {
-        SetKinematicTargetRotation(rotation);
-        m_KinematicFromTransform = fromTransform ? 1 : 0;
-    }
-    else if (m_Interpolation != nullptr)
-    {
-        m_Interpolation->m_Reset = 1;
-    }
-    if (writePose)
-        m_Actor->setGlobalPose(pose);
+    Teleport(pose, false, writePose, fromTransform);
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)

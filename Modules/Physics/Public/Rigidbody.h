@@ -169,6 +169,9 @@ private:
     void AddToSceneBodyList();
     void FreeInterpolation();
     physx::PxTransform GetTransformPose() const;
+    // The common part of a position or rotation write: the kinematic target's half, or the
+    // interpolation's reset, then the pose.
+    void Teleport(const physx::PxTransform& pose, bool positionChanged, bool writePose, bool fromTransform);
     // The actor's shapes (at most the kit's 32 per actor).
     physx::PxU32 GetShapes(physx::PxShape** shapes, physx::PxU32 size) const;
     static void WaitForPendingJobs();
