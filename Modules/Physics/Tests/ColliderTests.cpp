@@ -195,6 +195,26 @@ TEST_F(BodyTest, ReportBitsFollowTheCollisionMessagesTheGameObjectHandles)
     }
 }
 
+TEST_F(BodyTest, BodysShapesTakeTheReportBitsOfTheBodysAndTheCollidersObjects)
+{
+    GameObject& carrier = MakeObject("Carrier");
+    MessageProbe& probe = Add<MessageProbe>(carrier);
+    Add<Rigidbody>(carrier);
+    GameObject& part = MakeObject("Part", Vector3f(0, 1, 0), &carrier);
+    part.SetLayer(4);
+    SphereCollider& sphere = Add<SphereCollider>(part);
+    EXPECT_EQ(sphere.GetShape()->getSimulationFilterData().word0, 4u);
+    probe.m_Mask = MessageBit(kOnCollisionEnter);
+    carrier.UpdateSupportedMessages();
+    EXPECT_EQ(sphere.GetShape()->getSimulationFilterData().word0, 0x21400u | 4u);
+    // A shape made now takes the bits of the body's object too.
+    sphere.Recreate();
+    EXPECT_EQ(sphere.GetShape()->getSimulationFilterData().word0, 0x21400u | 4u);
+    probe.m_Mask = 0;
+    carrier.UpdateSupportedMessages();
+    EXPECT_EQ(sphere.GetShape()->getSimulationFilterData().word0, 4u);
+}
+
 TEST_F(BodyTest, LayerChangeRewritesTheLowByteOfBothRecordsAndKeepsTheReportBits)
 {
     GameObject& gameObject = MakeObject("Layered");
