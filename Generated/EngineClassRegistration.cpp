@@ -12,8 +12,13 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/Physics/Public/BoxCollider.h"
+#include "Modules/Physics/Public/CapsuleCollider.h"
+#include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
+#include "Modules/Physics/Public/Rigidbody.h"
+#include "Modules/Physics/Public/SphereCollider.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -111,12 +116,12 @@ void RegisterEngineClasses()
     SpriteRenderer::RegisterClass("Core");
     Sprite::RegisterClass("Core");
     // SpriteAtlas (Core): not in this build
-    // Rigidbody (Physics): not in this build
-    // Collider (Physics): not in this build
+    Rigidbody::RegisterClass("Physics");
+    Collider::RegisterClass("Physics");
     // MeshCollider (Physics): not in this build
-    // CapsuleCollider (Physics): not in this build
-    // BoxCollider (Physics): not in this build
-    // SphereCollider (Physics): not in this build
+    CapsuleCollider::RegisterClass("Physics");
+    BoxCollider::RegisterClass("Physics");
+    SphereCollider::RegisterClass("Physics");
     // CanvasGroup (UI): not in this build
     // CanvasRenderer (UI): not in this build
     // Canvas (UI): not in this build
@@ -216,12 +221,12 @@ const EngineClassListEntry kEntries[] = {
     {"SpriteRenderer", 212, "", "Renderer", false, "Core", true},
     {"Sprite", 213, "", "NamedObject", false, "Core", true},
     {"SpriteAtlas", 687078895, "", "NamedObject", false, "Core", false},
-    {"Rigidbody", 54, "", "Component", false, "Physics", false},
-    {"Collider", 56, "", "Component", true, "Physics", false},
+    {"Rigidbody", 54, "", "Component", false, "Physics", true},
+    {"Collider", 56, "", "Component", true, "Physics", true},
     {"MeshCollider", 64, "", "Collider", false, "Physics", false},
-    {"CapsuleCollider", 136, "", "Collider", false, "Physics", false},
-    {"BoxCollider", 65, "", "Collider", false, "Physics", false},
-    {"SphereCollider", 135, "", "Collider", false, "Physics", false},
+    {"CapsuleCollider", 136, "", "Collider", false, "Physics", true},
+    {"BoxCollider", 65, "", "Collider", false, "Physics", true},
+    {"SphereCollider", 135, "", "Collider", false, "Physics", true},
     {"CanvasGroup", 225, "UI", "Behaviour", false, "UI", false},
     {"CanvasRenderer", 222, "UI", "Component", false, "UI", false},
     {"Canvas", 223, "UI", "Behaviour", false, "UI", false},

@@ -6,6 +6,7 @@
 // the physics statics: the `CompletionTask` every step hands the kit as its continuation and waits
 // for, and the scene table. The allocator, the error sink and the dispatcher are called from any
 // thread the kit runs on; everything else is main-thread state.
+#include "Modules/Physics/Public/Collider.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "StandIns/PhysicsKit/PxPhysicsAPI.h"
@@ -85,12 +86,21 @@ struct PhysicsStatics
     explicit PhysicsStatics(MemLabelId label) : m_ColliderInterestCounts(label), m_SceneTable(label) {}
 
     CompletionTask m_CompletionTask;
+    ControllerHitReport m_ControllerHitReport;
     // Game-object instance ID -> colliders that asked for its transform changes.
     core::hash_map<int32_t, int32_t> m_ColliderInterestCounts;
     core::hash_map<int32_t, PhysicsScene*> m_SceneTable;
     int32_t m_DefaultSceneHandle = -1;
     int32_t m_NextSceneHandle = 0;
     bool m_Initialized = false;
+    // The transform change systems colliders and bodies follow (-1 while not registered).
+    int32_t m_ColliderChangeHandleS = -1;
+    int32_t m_ColliderChangeHandleTR = -1;
+    int32_t m_BodyChangeHandleT = -1;
+    int32_t m_BodyChangeHandleR = -1;
+    int32_t m_BodyAnimationHandle = -1;
+    int32_t m_ColliderHierarchyHandle = -1;
+    int32_t m_RigidbodyHierarchyHandle = -1;
 };
 
 PhysXContext& GetPhysXContext();

@@ -1,7 +1,9 @@
 #include "Modules/Physics/PhysicsScene.h"
 
 #include "Modules/Physics/PhysXContext.h"
+#include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -194,4 +196,68 @@ size_t PhysicsScene::GetTriggerPairCount() const
 {
     return m_TriggerStayPairs.size() + m_TriggerStayPairsToRemove.size() + m_TriggerEnterPairs.size() +
            m_TriggerEnterPairsToRemove.size();
+}
+
+namespace PhysicsSceneCpp
+{
+bool Involves(const TriggerPairKey& key, int32_t collider)
+{
+    return key.trigger == collider || key.other == collider;
+}
+
+void RemovePairsOf(dynamic_array<TriggerPairKey>& pairs, int32_t collider)
+{
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [collider](const TriggerPairKey& key) { return Involves(key, collider); }),
+                pairs.end());
+}
+
+// The colliders of the body's actor's shapes.
+template <class Visit> void ForEachColliderOf(const Rigidbody& body, Visit visit)
+{
+    physx::PxRigidDynamic* actor = body.GetActor();
+    if (actor == nullptr)
+        return;
+    physx::PxShape* shapes[8];
+    for (physx::PxU32 start = 0; start < actor->getNbShapes(); start += 8)
+    {
+        const physx::PxU32 count = actor->getShapes(shapes, 8, start);
+        for (physx::PxU32 i = 0; i < count; ++i)
+            if (shapes[i]->userData != nullptr)
+                visit(*static_cast<const Collider*>(shapes[i]->userData));
+    }
+}
+} // namespace PhysicsSceneCpp
+
+void PhysicsScene::EndTriggerPairsOfCollider(const Collider& collider)
+{
+    const int32_t id = collider.GetInstanceID();
+    PhysicsSceneCpp::RemovePairsOf(m_TriggerEnterPairs, id);
+    PhysicsSceneCpp::RemovePairsOf(m_TriggerStayPairs, id);
+}
+
+void PhysicsScene::PromoteTriggerPairsOfCollider(const Collider& collider)
+{
+    const int32_t id = collider.GetInstanceID();
+    for (const TriggerPairKey& entered : m_TriggerEnterPairs)
+    {
+        if (!PhysicsSceneCpp::Involves(entered, id))
+            continue;
+        const bool staying = std::any_of(m_TriggerStayPairs.begin(), m_TriggerStayPairs.end(), [&](const TriggerPairKey& key) {
+            return key.trigger == entered.trigger && key.other == entered.other;
+        });
+        if (!staying)
+            m_TriggerStayPairs.push_back(entered);
+    }
+}
+
+void PhysicsScene::EndTriggerPairsOfRigidbody(const Rigidbody& body)
+{
+    PhysicsSceneCpp::ForEachColliderOf(body, [this](const Collider& collider) { EndTriggerPairsOfCollider(collider); });
+}
+
+void PhysicsScene::PromoteTriggerPairsOfRigidbody(const Rigidbody& body)
+{
+    PhysicsSceneCpp::ForEachColliderOf(body,
+                                       [this](const Collider& collider) { PromoteTriggerPairsOfCollider(collider); });
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+class Collider;
 class PhysicsScene;
 class Rigidbody;
 class Transform;
@@ -93,6 +94,13 @@ public:
     dynamic_array<TriggerPairKey>& GetTriggerStayPairs() { return m_TriggerStayPairs; }
     dynamic_array<TriggerPairKey>& GetTriggerEnterPairs() { return m_TriggerEnterPairs; }
     size_t GetTriggerPairCount() const;
+    // The collider's pairs end without a message (its later lost report finds nothing); a collider
+    // or body whose game object handles "OnTriggerStay" from now on gets its entered pairs kept as
+    // staying. The body forms do it for the collider of every shape of its actor.
+    void EndTriggerPairsOfCollider(const Collider& collider);
+    void PromoteTriggerPairsOfCollider(const Collider& collider);
+    void EndTriggerPairsOfRigidbody(const Rigidbody& body);
+    void PromoteTriggerPairsOfRigidbody(const Rigidbody& body);
 
     double m_StepStartTime = 0.0;
     float m_StepTime = 0.0f;

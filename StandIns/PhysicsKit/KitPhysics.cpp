@@ -23,10 +23,54 @@ btTransform ToBullet(const PxTransform& t)
     return btTransform(btQuaternion(t.q.x, t.q.y, t.q.z, t.q.w), ToBullet(t.p));
 }
 
+PxVec3 FromBullet(const btVector3& v)
+{
+    return PxVec3(v.x(), v.y(), v.z());
+}
+
+PxTransform FromBullet(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return PxTransform(FromBullet(t.getOrigin()), PxQuat(q.x(), q.y(), q.z(), q.w()));
+}
+
 // Bullet's objects are made after the foundation routed its allocations; its operator new goes there.
 template <class T, class... Args> T* MakeBullet(Args&&... args)
 {
     return new T(static_cast<Args&&>(args)...);
+}
+} // namespace
+
+namespace
+{
+// Null for invalid geometry.
+btCollisionShape* MakeBulletShape(const PxGeometry& geometry)
+{
+    switch (geometry.getType())
+    {
+    case PxGeometryType::eBOX:
+    {
+        const PxBoxGeometry& box = static_cast<const PxBoxGeometry&>(geometry);
+        if (!box.isValid())
+            return nullptr;
+        btBoxShape* made = MakeBullet<btBoxShape>(ToBullet(box.halfExtents));
+        // The kit's boxes have no rounding; Bullet's margin would grow them.
+        made->setMargin(0.0f);
+        return made;
+    }
+    case PxGeometryType::eSPHERE:
+    {
+        const PxSphereGeometry& sphere = static_cast<const PxSphereGeometry&>(geometry);
+        return sphere.isValid() ? MakeBullet<btSphereShape>(sphere.radius) : nullptr;
+    }
+    case PxGeometryType::eCAPSULE:
+    {
+        const PxCapsuleGeometry& capsule = static_cast<const PxCapsuleGeometry&>(geometry);
+        return capsule.isValid() ? MakeBullet<btCapsuleShapeX>(capsule.radius, 2.0f * capsule.halfHeight) : nullptr;
+    }
+    default:
+        return nullptr;
+    }
 }
 } // namespace
 
@@ -95,6 +139,74 @@ bool PxShape::getCapsuleGeometry(PxCapsuleGeometry& out) const
     const btCapsuleShape* capsule = static_cast<const btCapsuleShape*>(m_BulletShape);
     out = PxCapsuleGeometry(capsule->getRadius(), capsule->getHalfHeight());
     return true;
+}
+
+const PxGeometry& PxGeometryHolder::any() const
+{
+    switch (m_Type)
+    {
+    case PxGeometryType::eBOX:
+        return m_Box;
+    case PxGeometryType::eSPHERE:
+        return m_Sphere;
+    case PxGeometryType::eCAPSULE:
+        return m_Capsule;
+    default:
+        return m_None;
+    }
+}
+
+void PxGeometryHolder::storeAny(const PxGeometry& geometry)
+{
+    m_Type = geometry.getType();
+    switch (m_Type)
+    {
+    case PxGeometryType::eBOX:
+        m_Box = static_cast<const PxBoxGeometry&>(geometry);
+        break;
+    case PxGeometryType::eSPHERE:
+        m_Sphere = static_cast<const PxSphereGeometry&>(geometry);
+        break;
+    case PxGeometryType::eCAPSULE:
+        m_Capsule = static_cast<const PxCapsuleGeometry&>(geometry);
+        break;
+    default:
+        m_Type = PxGeometryType::eINVALID;
+        break;
+    }
+}
+
+PxGeometryHolder PxShape::getGeometry() const
+{
+    PxGeometryHolder holder;
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    PxCapsuleGeometry capsule;
+    if (getBoxGeometry(box))
+        holder.storeAny(box);
+    else if (getSphereGeometry(sphere))
+        holder.storeAny(sphere);
+    else if (getCapsuleGeometry(capsule))
+        holder.storeAny(capsule);
+    return holder;
+}
+
+void PxShape::setGeometry(const PxGeometry& geometry)
+{
+    btCollisionShape* shape = geometry.getType() == m_GeometryType ? MakeBulletShape(geometry) : nullptr;
+    if (shape == nullptr)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                                        "PxShape::setGeometry: invalid geometry, or another type than the shape's.");
+        return;
+    }
+    shape->setUserPointer(this);
+    // The actor's compound still points at the old one until it is rebuilt.
+    btCollisionShape* old = m_BulletShape;
+    m_BulletShape = shape;
+    if (m_Actor != nullptr)
+        m_Actor->RebuildCompound();
+    delete old;
 }
 
 void PxShape::setLocalPose(const PxTransform& pose)
@@ -193,16 +305,57 @@ void PxRigidActor::release()
 
 PxTransform PxRigidActor::getGlobalPose() const
 {
-    const btTransform& t = m_Body->getWorldTransform();
-    const btQuaternion q = t.getRotation();
-    return PxTransform(PxVec3(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()),
-                       PxQuat(q.x(), q.y(), q.z(), q.w()));
+    return FromBullet(m_Body->getWorldTransform()) * getMassFrame().getInverse();
 }
 
 void PxRigidActor::setGlobalPose(const PxTransform& pose)
 {
-    m_Body->setWorldTransform(ToBullet(pose));
+    m_Body->setWorldTransform(ToBullet(pose * getMassFrame()));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+}
+
+PxTransform PxRigidActor::getMassFrame() const
+{
+    return m_Type == PxActorType::eRIGID_DYNAMIC ? static_cast<const PxRigidDynamic*>(this)->getCMassLocalPose()
+                                                 : PxTransform();
+}
+
+void PxRigidActor::setActorFlag(PxActorFlag::Enum flag, bool value)
+{
+    if (value)
+        m_ActorFlags.set(flag);
+    else
+        m_ActorFlags.clear(flag);
+    if (flag == PxActorFlag::eDISABLE_GRAVITY)
+        ApplyGravity();
+}
+
+void PxRigidActor::ApplyGravity()
+{
+    const bool off = m_ActorFlags.isSet(PxActorFlag::eDISABLE_GRAVITY);
+    int flags = m_Body->getFlags();
+    flags = off ? (flags | BT_DISABLE_WORLD_GRAVITY) : (flags & ~BT_DISABLE_WORLD_GRAVITY);
+    m_Body->setFlags(flags);
+    const PxVec3 gravity = m_Scene != nullptr && !off ? m_Scene->getGravity() : PxVec3();
+    m_Body->setGravity(ToBullet(gravity));
+}
+
+PxShape* PxRigidActor::createShape(const PxGeometry& geometry, PxMaterial* const* materials, PxU16 materialCount,
+                                   PxShapeFlags flags)
+{
+    if (materialCount == 0 || materials == nullptr || materials[0] == nullptr)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                                        "PxRigidActor::createShape: a shape needs a material.");
+        return nullptr;
+    }
+    PxShape* shape = m_Physics.createShape(geometry, *materials[0], true, flags);
+    if (shape == nullptr)
+        return nullptr;
+    const bool attached = attachShape(*shape);
+    // The actor's reference is the only one left; a shape that could not be attached ends here.
+    shape->release();
+    return attached ? shape : nullptr;
 }
 
 bool PxRigidActor::attachShape(PxShape& shape)
@@ -228,7 +381,7 @@ bool PxRigidActor::attachShape(PxShape& shape)
     return true;
 }
 
-void PxRigidActor::detachShape(PxShape& shape)
+void PxRigidActor::detachShape(PxShape& shape, bool)
 {
     for (PxU32 i = 0; i < m_ShapeCount; ++i)
     {
@@ -262,8 +415,10 @@ void PxRigidActor::RebuildCompound()
 {
     while (m_Compound->getNumChildShapes() > 0)
         m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
+    // Shapes sit in the mass frame, where Bullet's body is.
+    const PxTransform fromMassFrame = getMassFrame().getInverse();
     for (PxU32 i = 0; i < m_ShapeCount; ++i)
-        m_Compound->addChildShape(ToBullet(m_Shapes[i]->getLocalPose()), m_Shapes[i]->getBulletShape());
+        m_Compound->addChildShape(ToBullet(fromMassFrame * m_Shapes[i]->getLocalPose()), m_Shapes[i]->getBulletShape());
     int flags = m_Body->getCollisionFlags();
     if (isTrigger())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -282,38 +437,264 @@ void PxRigidActor::RebuildCompound()
     }
 }
 
+PxRigidDynamic::PxRigidDynamic(PxPhysics& physics, PxActorType::Enum type, const PxTransform& pose)
+    : PxRigidActor(physics, type, pose)
+{
+    m_Body->setDamping(m_LinearDamping, m_AngularDamping);
+}
+
+void PxRigidDynamic::ApplyMassProperties()
+{
+    if (IsKinematic())
+    {
+        // Moved by targets only: nothing the solver does may push it.
+        m_Body->setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    else
+    {
+        m_Body->setCollisionFlags(m_Body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        m_Body->setMassProps(m_Mass, ToBullet(m_Inertia));
+    }
+    m_Body->updateInertiaTensor();
+}
+
 void PxRigidDynamic::setMass(PxReal mass)
 {
-    if (mass < 0.0f)
+    if (!(mass >= 0.0f))
     {
         m_Physics.getFoundation().error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
                                         "PxRigidDynamic::setMass: mass must be non-negative.");
         return;
     }
-    m_Body->setMassProps(mass, m_Body->getLocalInertia());
-    m_Body->updateInertiaTensor();
+    m_Mass = mass;
+    ApplyMassProperties();
 }
 
-PxReal PxRigidDynamic::getMass() const
+void PxRigidDynamic::setMassSpaceInertiaTensor(const PxVec3& inertia)
 {
-    const btScalar inverse = m_Body->getInvMass();
-    return inverse > 0.0f ? 1.0f / inverse : 0.0f;
+    if (!(inertia.x >= 0.0f && inertia.y >= 0.0f && inertia.z >= 0.0f))
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                                        "PxRigidDynamic::setMassSpaceInertiaTensor: components must be non-negative.");
+        return;
+    }
+    m_Inertia = inertia;
+    ApplyMassProperties();
 }
 
-void PxRigidDynamic::setLinearVelocity(const PxVec3& velocity)
+void PxRigidDynamic::setCMassLocalPose(const PxTransform& pose)
+{
+    const PxTransform global = getGlobalPose();
+    m_MassFrame = pose;
+    m_Body->setWorldTransform(ToBullet(global * m_MassFrame));
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+    RebuildCompound();
+}
+
+void PxRigidDynamic::setLinearDamping(PxReal damping)
+{
+    m_LinearDamping = damping;
+    m_Body->setDamping(m_LinearDamping, m_AngularDamping);
+}
+
+void PxRigidDynamic::setAngularDamping(PxReal damping)
+{
+    m_AngularDamping = damping;
+    m_Body->setDamping(m_LinearDamping, m_AngularDamping);
+}
+
+void PxRigidDynamic::setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value)
+{
+    const bool wasKinematic = IsKinematic();
+    if (value)
+        m_BodyFlags.set(flag);
+    else
+        m_BodyFlags.clear(flag);
+    if (flag != PxRigidBodyFlag::eKINEMATIC || wasKinematic == value)
+        return;
+    m_HasKinematicTarget = false;
+    // Bullet files static and kinematic bodies in another broad-phase group than dynamic ones; the
+    // body is filed again under its new kind.
+    btDiscreteDynamicsWorld* world = m_Scene != nullptr ? m_Scene->getBulletWorld() : nullptr;
+    if (world != nullptr)
+        world->removeRigidBody(m_Body);
+    ApplyMassProperties();
+    if (value)
+    {
+        m_Body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        m_Body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    if (world != nullptr)
+    {
+        world->addRigidBody(m_Body);
+        ApplyGravity();
+    }
+}
+
+void PxRigidDynamic::setLinearVelocity(const PxVec3& velocity, bool autowake)
 {
     m_Body->setLinearVelocity(ToBullet(velocity));
+    if (autowake)
+        wakeUp();
 }
 
 PxVec3 PxRigidDynamic::getLinearVelocity() const
 {
-    const btVector3& v = m_Body->getLinearVelocity();
-    return PxVec3(v.x(), v.y(), v.z());
+    return FromBullet(m_Body->getLinearVelocity());
+}
+
+void PxRigidDynamic::setAngularVelocity(const PxVec3& velocity, bool autowake)
+{
+    m_Body->setAngularVelocity(ToBullet(velocity));
+    if (autowake)
+        wakeUp();
+}
+
+PxVec3 PxRigidDynamic::getAngularVelocity() const
+{
+    return FromBullet(m_Body->getAngularVelocity());
+}
+
+void PxRigidDynamic::addForce(const PxVec3& force, PxForceMode::Enum mode, bool autowake)
+{
+    if (IsKinematic() || m_Scene == nullptr)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                                        "PxRigidDynamic::addForce: the body is kinematic or not in a scene.");
+        return;
+    }
+    switch (mode)
+    {
+    case PxForceMode::eIMPULSE:
+        m_Body->applyCentralImpulse(ToBullet(force));
+        break;
+    case PxForceMode::eVELOCITY_CHANGE:
+        m_Body->setLinearVelocity(m_Body->getLinearVelocity() + ToBullet(force));
+        break;
+    case PxForceMode::eACCELERATION:
+        m_Body->applyCentralForce(ToBullet(force * m_Mass));
+        break;
+    case PxForceMode::eFORCE:
+    default:
+        m_Body->applyCentralForce(ToBullet(force));
+        break;
+    }
+    if (autowake)
+        wakeUp();
+}
+
+void PxRigidDynamic::addTorque(const PxVec3& torque, PxForceMode::Enum mode, bool autowake)
+{
+    if (IsKinematic() || m_Scene == nullptr)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                                        "PxRigidDynamic::addTorque: the body is kinematic or not in a scene.");
+        return;
+    }
+    switch (mode)
+    {
+    case PxForceMode::eIMPULSE:
+        m_Body->applyTorqueImpulse(ToBullet(torque));
+        break;
+    case PxForceMode::eVELOCITY_CHANGE:
+        m_Body->setAngularVelocity(m_Body->getAngularVelocity() + ToBullet(torque));
+        break;
+    case PxForceMode::eACCELERATION:
+    {
+        // The torque that gives this angular acceleration: the inertia in world space times it.
+        const PxQuat frame = FromBullet(m_Body->getWorldTransform()).q;
+        const PxVec3 local = frame.rotateInv(torque).multiply(m_Inertia);
+        m_Body->applyTorque(ToBullet(frame.rotate(local)));
+        break;
+    }
+    case PxForceMode::eFORCE:
+    default:
+        m_Body->applyTorque(ToBullet(torque));
+        break;
+    }
+    if (autowake)
+        wakeUp();
+}
+
+PxVec3 PxRigidDynamic::getPendingForce() const
+{
+    return FromBullet(m_Body->getTotalForce());
+}
+
+PxVec3 PxRigidDynamic::getPendingTorque() const
+{
+    return FromBullet(m_Body->getTotalTorque());
+}
+
+void PxRigidDynamic::setKinematicTarget(const PxTransform& destination)
+{
+    if (!IsKinematic() || m_Scene == nullptr)
+    {
+        m_Physics.getFoundation().error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                                        "PxRigidDynamic::setKinematicTarget: the body is not kinematic or not in a "
+                                        "scene.");
+        return;
+    }
+    m_KinematicTarget = destination;
+    m_HasKinematicTarget = true;
+}
+
+bool PxRigidDynamic::getKinematicTarget(PxTransform& target) const
+{
+    if (!m_HasKinematicTarget)
+        return false;
+    target = m_KinematicTarget;
+    return true;
+}
+
+void PxRigidDynamic::setSolverIterationCounts(PxU32 positionIterations, PxU32 velocityIterations)
+{
+    m_PositionIterations = positionIterations;
+    m_VelocityIterations = velocityIterations;
+}
+
+void PxRigidDynamic::getSolverIterationCounts(PxU32& positionIterations, PxU32& velocityIterations) const
+{
+    positionIterations = m_PositionIterations;
+    velocityIterations = m_VelocityIterations;
+}
+
+void PxRigidDynamic::setMaxAngularVelocity(PxReal velocity)
+{
+    m_MaxAngularVelocity = velocity;
 }
 
 bool PxRigidDynamic::isSleeping() const
 {
     return m_Body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PxRigidDynamic::putToSleep()
+{
+    m_Body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    m_Body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    m_Body->clearForces();
+    m_Body->forceActivationState(ISLAND_SLEEPING);
+}
+
+void PxRigidDynamic::wakeUp()
+{
+    m_Body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PxRigidDynamic::BeginStep()
+{
+    if (m_HasKinematicTarget)
+    {
+        m_Body->setWorldTransform(ToBullet(m_KinematicTarget * m_MassFrame));
+        m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+        m_HasKinematicTarget = false;
+    }
+    const btVector3 angular = m_Body->getAngularVelocity();
+    const btScalar speed = angular.length();
+    if (speed > m_MaxAngularVelocity && speed > 0.0f)
+        m_Body->setAngularVelocity(angular * (m_MaxAngularVelocity / speed));
 }
 
 // --- the visual debugger ---
@@ -491,40 +872,10 @@ PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) cons
     return written;
 }
 
+
 PxShape* PxPhysics::createShape(const PxGeometry& geometry, PxMaterial& material, bool isExclusive, PxShapeFlags flags)
 {
-    btCollisionShape* shape = nullptr;
-    switch (geometry.getType())
-    {
-    case PxGeometryType::eBOX:
-    {
-        const PxBoxGeometry& box = static_cast<const PxBoxGeometry&>(geometry);
-        if (box.isValid())
-        {
-            btBoxShape* made = MakeBullet<btBoxShape>(ToBullet(box.halfExtents));
-            // The kit's boxes have no rounding; Bullet's margin would grow them.
-            made->setMargin(0.0f);
-            shape = made;
-        }
-        break;
-    }
-    case PxGeometryType::eSPHERE:
-    {
-        const PxSphereGeometry& sphere = static_cast<const PxSphereGeometry&>(geometry);
-        if (sphere.isValid())
-            shape = MakeBullet<btSphereShape>(sphere.radius);
-        break;
-    }
-    case PxGeometryType::eCAPSULE:
-    {
-        const PxCapsuleGeometry& capsule = static_cast<const PxCapsuleGeometry&>(geometry);
-        if (capsule.isValid())
-            shape = MakeBullet<btCapsuleShapeX>(capsule.radius, 2.0f * capsule.halfHeight);
-        break;
-    }
-    default:
-        break;
-    }
+    btCollisionShape* shape = MakeBulletShape(geometry);
     if (shape == nullptr)
     {
         m_Foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,

@@ -183,6 +183,7 @@ bool PxScene::addActor(PxRigidActor& actor)
     m_Actors[m_ActorCount++] = &actor;
     actor.m_Scene = this;
     m_World->addRigidBody(actor.getBulletBody());
+    actor.ApplyGravity();
     return true;
 }
 
@@ -321,6 +322,9 @@ bool PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
 
 void PxScene::RunStep()
 {
+    for (PxU32 i = 0; i < m_ActorCount; ++i)
+        if (m_Actors[i]->getType() == PxActorType::eRIGID_DYNAMIC)
+            static_cast<PxRigidDynamic*>(m_Actors[i])->BeginStep();
     m_World->stepSimulation(m_StepTime, 0);
 }
 

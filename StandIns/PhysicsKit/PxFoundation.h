@@ -26,7 +26,13 @@ struct PxVec3
     constexpr PxVec3 operator+(const PxVec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr PxVec3 operator-(const PxVec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr PxVec3 operator*(PxReal s) const { return {x * s, y * s, z * s}; }
+    constexpr PxVec3 operator-() const { return {-x, -y, -z}; }
     constexpr bool operator==(const PxVec3& o) const { return x == o.x && y == o.y && z == o.z; }
+    constexpr PxReal dot(const PxVec3& o) const { return x * o.x + y * o.y + z * o.z; }
+    constexpr PxVec3 cross(const PxVec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    constexpr PxVec3 multiply(const PxVec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
+    constexpr PxReal magnitudeSquared() const { return dot(*this); }
+    constexpr bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
 };
 
 struct PxQuat
@@ -34,6 +40,20 @@ struct PxQuat
     PxReal x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
     constexpr PxQuat() = default;
     constexpr PxQuat(PxReal ax, PxReal ay, PxReal az, PxReal aw) : x(ax), y(ay), z(az), w(aw) {}
+    constexpr PxQuat operator*(const PxQuat& o) const
+    {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+                w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    constexpr PxQuat getConjugate() const { return {-x, -y, -z, w}; }
+    // The vector turned by this (unit) quaternion.
+    constexpr PxVec3 rotate(const PxVec3& v) const
+    {
+        const PxVec3 u(x, y, z);
+        const PxVec3 t = u.cross(v) * 2.0f;
+        return v + t * w + u.cross(t);
+    }
+    constexpr PxVec3 rotateInv(const PxVec3& v) const { return getConjugate().rotate(v); }
 };
 
 struct PxTransform
@@ -43,6 +63,10 @@ struct PxTransform
     constexpr PxTransform() = default;
     constexpr explicit PxTransform(const PxVec3& position) : p(position) {}
     constexpr PxTransform(const PxVec3& position, const PxQuat& rotation) : q(rotation), p(position) {}
+    // This pose after the other: (this * other).transform(v) == transform(other.transform(v)).
+    constexpr PxTransform operator*(const PxTransform& o) const { return {q.rotate(o.p) + p, q * o.q}; }
+    constexpr PxVec3 transform(const PxVec3& v) const { return q.rotate(v) + p; }
+    constexpr PxTransform getInverse() const { return {q.rotateInv(-p), q.getConjugate()}; }
 };
 
 struct PxBounds3

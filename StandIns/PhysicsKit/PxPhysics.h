@@ -75,6 +75,9 @@ struct PxGeometryType
         ePLANE,
         eCAPSULE,
         eBOX,
+        eCONVEXMESH,
+        eTRIANGLEMESH,
+        eHEIGHTFIELD,
         eINVALID = -1,
     };
 };
@@ -106,6 +109,25 @@ struct PxCapsuleGeometry : PxGeometry
     bool isValid() const { return radius > 0.0f && halfHeight >= 0.0f; }
     PxReal radius;
     PxReal halfHeight;
+};
+
+// One geometry of any of the kinds above, as a shape hands it out.
+class PxGeometryHolder
+{
+public:
+    PxGeometryHolder() = default;
+    explicit PxGeometryHolder(const PxGeometry& geometry) { storeAny(geometry); }
+    PxGeometryType::Enum getType() const { return m_Type; }
+    // The held geometry; of type eINVALID when none is held.
+    const PxGeometry& any() const;
+    void storeAny(const PxGeometry& geometry);
+
+private:
+    PxGeometryType::Enum m_Type = PxGeometryType::eINVALID;
+    PxBoxGeometry m_Box;
+    PxSphereGeometry m_Sphere;
+    PxCapsuleGeometry m_Capsule;
+    PxGeometry m_None;
 };
 
 // Four words a shape carries for the filter shader and the query filters; their meaning is the host's.
@@ -145,6 +167,9 @@ public:
     bool getBoxGeometry(PxBoxGeometry& out) const;
     bool getSphereGeometry(PxSphereGeometry& out) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
+    PxGeometryHolder getGeometry() const;
+    // Refused (with a message) for invalid geometry or geometry of another type than the shape's.
+    void setGeometry(const PxGeometry& geometry);
     void setLocalPose(const PxTransform& pose);
     PxTransform getLocalPose() const { return m_LocalPose; }
     void setSimulationFilterData(const PxFilterData& data) { m_SimulationFilter = data; }
@@ -160,6 +185,11 @@ public:
     PxU32 getMaterials(PxMaterial** buffer, PxU32 size) const;
     PxRigidActor* getActor() const { return m_Actor; }
     bool isExclusive() const { return m_Exclusive; }
+    // Kept for the host; Bullet's contact margins are its own.
+    void setContactOffset(PxReal offset) { m_ContactOffset = offset; }
+    PxReal getContactOffset() const { return m_ContactOffset; }
+    void setRestOffset(PxReal offset) { m_RestOffset = offset; }
+    PxReal getRestOffset() const { return m_RestOffset; }
     void* userData = nullptr;
 
     btCollisionShape* getBulletShape() const { return m_BulletShape; }
@@ -182,6 +212,56 @@ private:
     PxFilterData m_QueryFilter;
     PxRigidActor* m_Actor = nullptr;
     PxU32 m_References = 1;
+    PxReal m_ContactOffset = 0.02f;
+    PxReal m_RestOffset = 0.0f;
+};
+
+// The kit's class tags of its objects, as getConcreteType answers them.
+struct PxConcreteType
+{
+    enum Enum : PxU16
+    {
+        eUNDEFINED = 0,
+        eRIGID_STATIC = 5,
+        eRIGID_DYNAMIC = 6,
+    };
+};
+
+struct PxActorFlag
+{
+    enum Enum : PxU8
+    {
+        eVISUALIZATION = 1 << 0,
+        eDISABLE_GRAVITY = 1 << 1,
+        eSEND_SLEEP_NOTIFIES = 1 << 2,
+        eDISABLE_SIMULATION = 1 << 3,
+    };
+};
+using PxActorFlags = PxFlags<PxActorFlag::Enum, PxU8>;
+
+struct PxRigidBodyFlag
+{
+    enum Enum : PxU8
+    {
+        eKINEMATIC = 1 << 0,
+        eUSE_KINEMATIC_TARGET_FOR_SCENE_QUERIES = 1 << 1,
+        eENABLE_CCD = 1 << 2,
+        eENABLE_CCD_FRICTION = 1 << 3,
+        eENABLE_POSE_INTEGRATION_PREVIEW = 1 << 4,
+        eENABLE_SPECULATIVE_CCD = 1 << 5,
+    };
+};
+using PxRigidBodyFlags = PxFlags<PxRigidBodyFlag::Enum, PxU8>;
+
+struct PxForceMode
+{
+    enum Enum
+    {
+        eFORCE,
+        eIMPULSE,
+        eVELOCITY_CHANGE,
+        eACCELERATION,
+    };
 };
 
 struct PxActorType
@@ -211,12 +291,22 @@ public:
     // Leaves its scene first; its shapes drop the actor's reference. Refused while its scene steps.
     void release();
     PxActorType::Enum getType() const { return m_Type; }
+    PxConcreteType::Enum getConcreteType() const
+    {
+        return m_Type == PxActorType::eRIGID_DYNAMIC ? PxConcreteType::eRIGID_DYNAMIC : PxConcreteType::eRIGID_STATIC;
+    }
     PxScene* getScene() const { return m_Scene; }
+    void setActorFlag(PxActorFlag::Enum flag, bool value);
+    PxActorFlags getActorFlags() const { return m_ActorFlags; }
     PxTransform getGlobalPose() const;
     void setGlobalPose(const PxTransform& pose);
     // False, after a message, for a shape attached elsewhere (exclusive) or already here.
     bool attachShape(PxShape& shape);
-    void detachShape(PxShape& shape);
+    // A new exclusive shape attached here (held by the actor alone), or null after a message.
+    PxShape* createShape(const PxGeometry& geometry, PxMaterial* const* materials, PxU16 materialCount,
+                         PxShapeFlags flags);
+    // The wake argument matters to bodies whose touching pairs the shape ends; shapes here wake nobody.
+    void detachShape(PxShape& shape, bool wakeOnLostTouch = true);
     PxU32 getNbShapes() const { return m_ShapeCount; }
     PxU32 getShapes(PxShape** buffer, PxU32 size, PxU32 start = 0) const;
     void* userData = nullptr;
@@ -233,6 +323,11 @@ protected:
     PxRigidActor(PxPhysics& physics, PxActorType::Enum type, const PxTransform& pose);
     ~PxRigidActor();
     void RebuildCompound();
+    // Bullet's body sits at the centre of mass: the actor's pose times the mass frame (identity for
+    // a static actor).
+    PxTransform getMassFrame() const;
+    // The actor's gravity as Bullet should see it now.
+    void ApplyGravity();
 
     static constexpr PxU32 kMaxShapes = 32;
     PxPhysics& m_Physics;
@@ -242,6 +337,7 @@ protected:
     PxScene* m_Scene = nullptr;
     PxShape* m_Shapes[kMaxShapes] = {};
     PxU32 m_ShapeCount = 0;
+    PxActorFlags m_ActorFlags = PxActorFlags(static_cast<PxU8>(PxActorFlag::eVISUALIZATION));
 };
 
 class PxRigidStatic : public PxRigidActor
@@ -251,19 +347,122 @@ private:
     using PxRigidActor::PxRigidActor;
 };
 
+// A simulated body. Its mass properties are the kit's (mass, centre-of-mass frame, mass-space
+// inertia; a zero inertia component locks that axis); a kinematic body follows its kinematic target at
+// the next step and is moved by nothing else. Bullet sees a kinematic body with infinite mass.
 class PxRigidDynamic : public PxRigidActor
 {
 public:
     // Mass 1 and unit inertia until set.
     void setMass(PxReal mass);
-    PxReal getMass() const;
-    void setLinearVelocity(const PxVec3& velocity);
+    PxReal getMass() const { return m_Mass; }
+    void setMassSpaceInertiaTensor(const PxVec3& inertia);
+    PxVec3 getMassSpaceInertiaTensor() const { return m_Inertia; }
+    void setCMassLocalPose(const PxTransform& pose);
+    PxTransform getCMassLocalPose() const { return m_MassFrame; }
+    void setLinearDamping(PxReal damping);
+    PxReal getLinearDamping() const { return m_LinearDamping; }
+    void setAngularDamping(PxReal damping);
+    PxReal getAngularDamping() const { return m_AngularDamping; }
+    void setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value);
+    PxRigidBodyFlags getRigidBodyFlags() const { return m_BodyFlags; }
+    void setLinearVelocity(const PxVec3& velocity, bool autowake = true);
     PxVec3 getLinearVelocity() const;
+    void setAngularVelocity(const PxVec3& velocity, bool autowake = true);
+    PxVec3 getAngularVelocity() const;
+    // Refused (with a message) on a kinematic body or one outside a scene.
+    void addForce(const PxVec3& force, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true);
+    void addTorque(const PxVec3& torque, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true);
+    // Refused (with a message) on a body that is not kinematic.
+    void setKinematicTarget(const PxTransform& destination);
+    // False without a target pending for the next step.
+    bool getKinematicTarget(PxTransform& target) const;
+    void setSolverIterationCounts(PxU32 positionIterations, PxU32 velocityIterations = 1);
+    void getSolverIterationCounts(PxU32& positionIterations, PxU32& velocityIterations) const;
+    void setSleepThreshold(PxReal threshold) { m_SleepThreshold = threshold; }
+    PxReal getSleepThreshold() const { return m_SleepThreshold; }
+    void setMaxAngularVelocity(PxReal velocity);
+    PxReal getMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    void setMaxDepenetrationVelocity(PxReal velocity) { m_MaxDepenetrationVelocity = velocity; }
+    PxReal getMaxDepenetrationVelocity() const { return m_MaxDepenetrationVelocity; }
     bool isSleeping() const;
+    // A body left alone sleeps until something wakes it (a write with autowake, wakeUp, a force).
+    void putToSleep();
+    void wakeUp();
+
+    // Kit internals: the forces and torques added for the next step, and its start (the kinematic
+    // target taken).
+    PxVec3 getPendingForce() const;
+    PxVec3 getPendingTorque() const;
+    void BeginStep();
 
 private:
     friend class PxPhysics;
-    using PxRigidActor::PxRigidActor;
+    PxRigidDynamic(PxPhysics& physics, PxActorType::Enum type, const PxTransform& pose);
+    void ApplyMassProperties();
+    bool IsKinematic() const { return m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC); }
+
+    PxReal m_Mass = 1.0f;
+    PxVec3 m_Inertia = PxVec3(1.0f, 1.0f, 1.0f);
+    PxTransform m_MassFrame;
+    PxReal m_LinearDamping = 0.0f;
+    PxReal m_AngularDamping = 0.05f;
+    PxRigidBodyFlags m_BodyFlags;
+    PxTransform m_KinematicTarget;
+    bool m_HasKinematicTarget = false;
+    PxU32 m_PositionIterations = 4;
+    PxU32 m_VelocityIterations = 1;
+    PxReal m_SleepThreshold = 0.005f;
+    PxReal m_MaxAngularVelocity = 7.0f;
+    PxReal m_MaxDepenetrationVelocity = 1e32f;
+};
+
+// What a ray cast against one geometry asks for and answers.
+struct PxHitFlag
+{
+    enum Enum : PxU16
+    {
+        ePOSITION = 1 << 0,
+        eNORMAL = 1 << 1,
+        eDISTANCE = 1 << 2,
+        eUV = 1 << 3,
+        eMESH_BOTH_SIDES = 1 << 7,
+        eDEFAULT = ePOSITION | eNORMAL | eDISTANCE,
+    };
+};
+using PxHitFlags = PxFlags<PxHitFlag::Enum, PxU16>;
+
+struct PxRaycastHit
+{
+    PxShape* shape = nullptr;
+    PxRigidActor* actor = nullptr;
+    PxU32 faceIndex = 0xFFFFFFFFu;
+    PxHitFlags flags;
+    PxVec3 position;
+    PxVec3 normal;
+    PxReal distance = PX_MAX_F32;
+    PxReal u = 0.0f;
+    PxReal v = 0.0f;
+};
+
+// Questions about one geometry at a pose, without a scene.
+struct PxGeometryQuery
+{
+    // The world box of the geometry at the pose, its extents times the inflation.
+    static PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, PxReal inflation = 1.01f);
+    // At most one hit (maxHits 0 gives none); a ray starting inside or on the geometry hits at distance
+    // 0 with the reverse direction as normal. The direction must be of unit length.
+    static PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry,
+                         const PxTransform& pose, PxReal maxDist, PxHitFlags hitFlags, PxU32 maxHits,
+                         PxRaycastHit* rayHits);
+};
+
+struct PxRigidBodyExt
+{
+    // Mass given, centre of mass (from the simulation shapes when null) and inertia from the simulation
+    // shapes, all of uniform density; false, with mass and unit inertia only, when it has none.
+    static bool setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, const PxVec3* massLocalPose = nullptr,
+                                        bool includeNonSimShapes = false);
 };
 
 // The visual-debugger side: transports to a host or file and the debugger object. Nothing listens on

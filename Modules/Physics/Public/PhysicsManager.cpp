@@ -14,7 +14,15 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/Rigidbody.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Scripting/GameObjectQueries.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -113,6 +121,134 @@ void EndScene(int32_t handle)
     table.erase(it);
     scene->ReleaseKitScene();
     QUARN_DELETE(scene, kMemPhysics);
+}
+
+Transform* TransformAt(const TransformAccess& access)
+{
+    return access.hierarchy->slotTransform[access.index];
+}
+
+uint64_t SystemBit(int32_t system)
+{
+    return system >= 0 ? (uint64_t(1) << system) : 0;
+}
+
+template <class T> void CollectComponents(GameObject& gameObject, dynamic_array<T*>& out)
+{
+    out.clear();
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->Is<T>())
+            out.push_back(static_cast<T*>(component));
+    }
+}
+
+void ColliderHierarchyChanged(const TransformAccess* transforms, size_t count)
+{
+    PhysicsStatics& statics = GetPhysicsStatics();
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    dynamic_array<Collider*> colliders(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* transform = TransformAt(transforms[i]);
+        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+            continue;
+        CollectComponents(transform->GetGameObject(), colliders);
+        bool rebuilt = false;
+        for (Collider* collider : colliders)
+            rebuilt = collider->ReattachIfBodyChanged() || rebuilt;
+        // A rebuilt shape was made from the current pose; its pending changes are spent.
+        if (rebuilt && dispatch != nullptr)
+        {
+            const uint64_t spent = SystemBit(statics.m_ColliderChangeHandleS) | SystemBit(statics.m_ColliderChangeHandleTR);
+            SetTransformChanged(*transforms[i].hierarchy, static_cast<int32_t>(transforms[i].index), spent, false);
+        }
+    }
+}
+
+void RigidbodyHierarchyChanged(const TransformAccess* transforms, size_t count)
+{
+    dynamic_array<Rigidbody*> bodies(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* transform = TransformAt(transforms[i]);
+        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+            continue;
+        CollectComponents(transform->GetGameObject(), bodies);
+        for (Rigidbody* body : bodies)
+            body->FindParentBody(nullptr);
+    }
+}
+
+void RegisterChangeSystems()
+{
+    PhysicsStatics& statics = GetPhysicsStatics();
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+    {
+        if (statics.m_ColliderChangeHandleS < 0)
+        {
+            statics.m_ColliderChangeHandleS =
+                dispatch->RegisterSystem("gColliderChangeHandle_S", TransformChangeKind::kScaleChanged);
+            statics.m_ColliderChangeHandleTR = dispatch->RegisterSystem(
+                "gColliderChangeHandle_TR", TransformChangeKind::kPositionChanged | TransformChangeKind::kRotationChanged);
+            statics.m_BodyChangeHandleT =
+                dispatch->RegisterSystem("gBodyChangeHandleT", TransformChangeKind::kPositionChanged);
+            statics.m_BodyChangeHandleR =
+                dispatch->RegisterSystem("gBodyChangeHandleR", TransformChangeKind::kRotationChanged);
+            statics.m_BodyAnimationHandle =
+                dispatch->RegisterSystem("gBodyPhysisAnimationHandle", TransformChangeKind::kAnimatedChange);
+        }
+    }
+    if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch())
+    {
+        if (statics.m_ColliderHierarchyHandle < 0)
+        {
+            statics.m_ColliderHierarchyHandle =
+                hierarchy->RegisterSystem("gColliderHierarchyChangeHandle",
+                                          TransformHierarchyChangeKind::kHierarchyParentChanged, &ColliderHierarchyChanged);
+            statics.m_RigidbodyHierarchyHandle = hierarchy->RegisterSystem(
+                "gRigidbodyHierarchyChangeHandle", TransformHierarchyChangeKind::kHierarchyParentChanged,
+                &RigidbodyHierarchyChanged);
+        }
+    }
+}
+
+void UnregisterChangeSystems()
+{
+    PhysicsStatics& statics = GetPhysicsStatics();
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+        for (int32_t* handle : {&statics.m_ColliderChangeHandleS, &statics.m_ColliderChangeHandleTR,
+                                &statics.m_BodyChangeHandleT, &statics.m_BodyChangeHandleR, &statics.m_BodyAnimationHandle})
+            dispatch->UnregisterSystem(*handle);
+    if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch())
+        for (int32_t* handle : {&statics.m_ColliderHierarchyHandle, &statics.m_RigidbodyHierarchyHandle})
+            hierarchy->UnregisterSystem(*handle);
+    for (int32_t* handle : {&statics.m_ColliderChangeHandleS, &statics.m_ColliderChangeHandleTR,
+                            &statics.m_BodyChangeHandleT, &statics.m_BodyChangeHandleR, &statics.m_BodyAnimationHandle,
+                            &statics.m_ColliderHierarchyHandle, &statics.m_RigidbodyHierarchyHandle})
+        *handle = -1;
+}
+
+// The transform's interest in a change system, changed only when it differs.
+void SetInterest(Transform& transform, int32_t system, bool interested)
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch == nullptr || system < 0 || !transform.HasHierarchy())
+        return;
+    const TransformAccess access = transform.GetTransformAccess();
+    if (dispatch->IsSystemInterested(*access.hierarchy, access.index, system) != interested)
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, system, interested);
+}
+
+void SetHierarchyInterest(Transform& transform, int32_t system, bool interested)
+{
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    if (dispatch == nullptr || system < 0 || !transform.HasHierarchy())
+        return;
+    const TransformAccess access = transform.GetTransformAccess();
+    if (dispatch->IsSystemInterested(*access.hierarchy, access.index, system) != interested)
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, system, interested);
 }
 
 void ReleaseKitMaterials()
@@ -337,6 +473,7 @@ void PhysicsManager::InitializeClass()
     MakeScene(handle);
     statics.m_DefaultSceneHandle = handle;
     ConnectVisualDebugger();
+    RegisterChangeSystems();
 
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     if (!callbacks.sceneUnloaded.IsRegistered(&RecreateEmptyScenesAfterUnload))
@@ -355,6 +492,7 @@ void PhysicsManager::CleanupClass()
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.sceneUnloaded.Unregister(&RecreateEmptyScenesAfterUnload);
     callbacks.beforeDomainUnload.Unregister(&ReleaseCachedScriptObjects);
+    UnregisterChangeSystems();
 
     PhysXContext& context = GetPhysXContext();
     if (context.m_Physics != nullptr)
@@ -392,8 +530,10 @@ void PhysicsManager::PreDestroyCleanup()
     {
         PendingColliderMessage* message = m_PendingColliderMessages.Front()->GetData();
         message->m_Node.RemoveFromList();
-        QUARN_DELETE(message, kMemPhysics);
+        if (message->m_OwnedByManager)
+            QUARN_DELETE(message, kMemPhysics);
     }
+    WaitForPendingJobs();
     Super::PreDestroyCleanup();
 }
 
@@ -540,7 +680,14 @@ void PhysicsManager::QueueColliderMessage(const char* message, int32_t colliderI
     entry->m_Message = message;
     entry->m_ColliderInstanceID = colliderInstanceID;
     entry->m_IsWarning = isWarning;
+    entry->m_OwnedByManager = true;
     m_PendingColliderMessages.PushBack(entry->m_Node);
+}
+
+void PhysicsManager::QueueColliderMessage(PendingColliderMessage& record)
+{
+    record.m_Node.RemoveFromList();
+    m_PendingColliderMessages.PushBack(record.m_Node);
 }
 
 void PhysicsManager::ReportPendingColliderMessages()
@@ -549,9 +696,12 @@ void PhysicsManager::ReportPendingColliderMessages()
     {
         PendingColliderMessage* entry = m_PendingColliderMessages.Front()->GetData();
         entry->m_Node.RemoveFromList();
-        LogWithMode(entry->m_IsWarning ? kModeWarning : kModeError, entry->m_Message.c_str(), kPhysicsManagerSourceFile,
+        const core::string text =
+            entry->m_Message + " " + GetHierarchyPathMessage(FindLiveObject(entry->m_ColliderInstanceID));
+        LogWithMode(entry->m_IsWarning ? kModeWarning : kModeError, text.c_str(), kPhysicsManagerSourceFile,
                     PhysicsManagerCpp::kStartupLine, entry->m_ColliderInstanceID);
-        QUARN_DELETE(entry, kMemPhysics);
+        if (entry->m_OwnedByManager)
+            QUARN_DELETE(entry, kMemPhysics);
     }
 }
 
@@ -578,6 +728,124 @@ void PhysicsManager::SetClothInterCollisionStiffness(float value)
 {
     if (PhysicsManagerCpp::KitExists())
         m_ClothInterCollisionStiffness = value;
+}
+
+void PhysicsManager::WaitForPendingJobs()
+{
+    for (JobFence& fence : m_PendingJobFences)
+    {
+        if (!fence.HasJob())
+            continue;
+        if (JobBatchDispatcher* batch = GetJobBatchDispatcher())
+            batch->KickJobs();
+        if (fence.HasJob())
+            SyncFence(fence);
+        fence.Clear();
+    }
+    m_PendingJobFences.clear();
+}
+
+void PhysicsManager::AutoSyncTransforms()
+{
+    if (m_AutoSyncTransforms)
+        SyncTransforms();
+}
+
+void PhysicsManager::SyncTransforms()
+{
+    using namespace PhysicsManagerCpp;
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    const PhysicsStatics& statics = GetPhysicsStatics();
+    if (dispatch == nullptr)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    const uint64_t bodyT = SystemBit(statics.m_BodyChangeHandleT);
+    const uint64_t bodyR = SystemBit(statics.m_BodyChangeHandleR);
+    const uint64_t bodyAnimation = SystemBit(statics.m_BodyAnimationHandle);
+    if ((bodyT | bodyR | bodyAnimation) != 0)
+        dispatch->GetAndClearChangedTransformsAndMasks(bodyT | bodyR | bodyAnimation, changed, masks);
+    for (size_t i = 0; i < changed.size(); ++i)
+    {
+        Transform* transform = TransformAt(changed[i]);
+        Rigidbody* body = transform != nullptr && transform->GetGameObjectPtr() != nullptr
+                              ? transform->GetGameObject().QueryComponent<Rigidbody>()
+                              : nullptr;
+        if (body == nullptr)
+            continue;
+        const uint64_t mask = masks[i];
+        const bool writePose = !((mask & bodyAnimation) != 0 && body->GetIsKinematic());
+        const bool moved = (mask & bodyT) != 0;
+        const bool turned = (mask & bodyR) != 0;
+        if (moved && turned)
+            body->TransformChanged(writePose);
+        else if (moved)
+            body->SetPosition(transform->GetPosition(), writePose, true);
+        else if (turned)
+            body->SetRotation(transform->GetRotation(), writePose, true);
+    }
+
+    const uint64_t colliderS = SystemBit(statics.m_ColliderChangeHandleS);
+    const uint64_t colliderTR = SystemBit(statics.m_ColliderChangeHandleTR);
+    changed.clear();
+    masks.clear();
+    if ((colliderS | colliderTR) != 0)
+        dispatch->GetAndClearChangedTransformsAndMasks(colliderS | colliderTR, changed, masks);
+    dynamic_array<Collider*> colliders(kMemTempAlloc);
+    for (size_t i = 0; i < changed.size(); ++i)
+    {
+        Transform* transform = TransformAt(changed[i]);
+        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+            continue;
+        CollectComponents(transform->GetGameObject(), colliders);
+        for (Collider* collider : colliders)
+            collider->TransformChanged((masks[i] & colliderTR) != 0, (masks[i] & colliderS) != 0, 0);
+    }
+}
+
+void PhysicsManager::SetColliderTransformInterest(GameObject& gameObject, bool interested)
+{
+    using namespace PhysicsManagerCpp;
+    PhysicsStatics& statics = GetPhysicsStatics();
+    core::hash_map<int32_t, int32_t>& counts = statics.m_ColliderInterestCounts;
+    const int32_t id = gameObject.GetInstanceID();
+    auto it = counts.find(id);
+    if (interested)
+    {
+        if (it != counts.end())
+        {
+            ++it->second;
+            return;
+        }
+        counts.insert(std::make_pair(id, 1));
+    }
+    else
+    {
+        if (it == counts.end())
+            return;
+        if (--it->second > 0)
+            return;
+        counts.erase(it);
+    }
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr)
+        return;
+    SetInterest(*transform, statics.m_ColliderChangeHandleS, interested);
+    SetInterest(*transform, statics.m_ColliderChangeHandleTR, interested);
+    SetHierarchyInterest(*transform, statics.m_ColliderHierarchyHandle, interested);
+}
+
+void PhysicsManager::SetBodyTransformInterest(GameObject& gameObject, bool interested)
+{
+    using namespace PhysicsManagerCpp;
+    const PhysicsStatics& statics = GetPhysicsStatics();
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr)
+        return;
+    SetInterest(*transform, statics.m_BodyChangeHandleT, interested);
+    SetInterest(*transform, statics.m_BodyChangeHandleR, interested);
+    SetInterest(*transform, statics.m_BodyAnimationHandle, interested);
+    SetHierarchyInterest(*transform, statics.m_RigidbodyHierarchyHandle, interested);
 }
 
 PhysicsManager* GetPhysicsManagerPtr()

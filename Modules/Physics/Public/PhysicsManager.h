@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -25,13 +26,15 @@ class PhysicsScene;
 // The physics manager's source file as its log entries and allocations name it.
 inline constexpr const char* kPhysicsManagerSourceFile = "Modules/Physics/Public/PhysicsManager.cpp";
 
-// A collider's message for the next step: an error (or a warning) about the collider object.
+// A collider's message for the next step: an error (or a warning) about the collider object. A
+// record a collider owns (m_OwnedByManager false) is unlinked, never freed, by the manager.
 struct PendingColliderMessage
 {
     ListNode<PendingColliderMessage> m_Node{this};
     core::string m_Message;
     int32_t m_ColliderInstanceID = 0;
     bool m_IsWarning = false;
+    bool m_OwnedByManager = false;
 };
 
 class PhysicsManager final : public GlobalGameManager
@@ -99,8 +102,23 @@ public:
 
     // Queued by colliders, reported (and freed) by the next step.
     void QueueColliderMessage(const char* message, int32_t colliderInstanceID, bool isWarning);
-    // Logs each queued message against its collider and empties the queue.
+    // A record the collider owns, unlinked from wherever it is first.
+    void QueueColliderMessage(PendingColliderMessage& record);
+    // Logs each queued message against its collider, its scene hierarchy path after a blank, and
+    // empties the queue.
     void ReportPendingColliderMessages();
+
+    // Completes the physics jobs started beside the main thread; every kit write waits for it.
+    void WaitForPendingJobs();
+    void AddPendingJobFence(const JobFence& fence) { m_PendingJobFences.push_back(fence); }
+    // Pushes the moved transforms of bodies and colliders into the kit.
+    void SyncTransforms();
+    // SyncTransforms when "m_AutoSyncTransforms" is on.
+    void AutoSyncTransforms();
+    // Reference-counted per game object: the first collider turns the transform's interest on, the
+    // last one off.
+    void SetColliderTransformInterest(GameObject& gameObject, bool interested);
+    void SetBodyTransformInterest(GameObject& gameObject, bool interested);
     size_t GetPendingColliderMessageCount() const { return m_PendingColliderMessages.Count(); }
 
     // Without the kit nothing; a value not greater than zero logs an error and is not taken.
@@ -196,6 +214,7 @@ private:
 
     PhysicMaterial* m_DefaultMaterialCache = nullptr;
     List<PendingColliderMessage> m_PendingColliderMessages;
+    dynamic_array<JobFence> m_PendingJobFences{kMemPhysics};
     bool m_InterpolationEnabled = false;
 };
 

@@ -5,12 +5,22 @@
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
+
+class PhysicsScene;
+class Rigidbody;
 
 namespace PhysicsTests
 {
@@ -43,5 +53,54 @@ protected:
     LogCapture m_Log;
     std::vector<Object*> m_Made;
     bool m_KitStopped = false;
+};
+
+// A component that tells its game object which early messages it handles, as a script would, and
+// handles "OnControllerColliderHit".
+class MessageProbe final : public Quarn::Component
+{
+    QUARN_DECLARE_OBJECT(MessageProbe, Quarn::Component)
+public:
+    MessageProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    static void InitializeClass();
+    uint32_t GetSupportedMessages() override { return m_Mask; }
+    uint32_t m_Mask = 0;
+
+protected:
+    ~MessageProbe() override = default;
+};
+
+// The bit of an early message in a supported-messages mask.
+uint32_t MessageBit(const MessageIdentifier& message);
+
+// A registered manager, game objects with transforms made for the test and destroyed after it, and
+// the default scene stepped by hand.
+class BodyTest : public PhysicsTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An active game object at the position, under the parent when given.
+    GameObject& MakeObject(const char* name, const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f),
+                           GameObject* parent = nullptr);
+    template <class T> T& Add(GameObject& gameObject)
+    {
+        return *static_cast<T*>(AddComponent(gameObject, T::GetTypeStatic()));
+    }
+    // The component is added to the object while it is inactive, then the object wakes.
+    template <class T> T& AddAsleep(GameObject& gameObject)
+    {
+        gameObject.SetActive(false);
+        T& added = Add<T>(gameObject);
+        gameObject.SetActive(true);
+        return added;
+    }
+    PhysicsScene& DefaultScene() const;
+    // One kit step of the default scene.
+    void Step(float seconds = 0.02f);
+
+    PhysicsManager* m_Manager = nullptr;
+    std::vector<int32_t> m_Objects;
 };
 } // namespace PhysicsTests

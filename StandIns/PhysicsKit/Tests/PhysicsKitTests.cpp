@@ -399,4 +399,132 @@ TEST_F(PhysicsKitTest, RegionsSplitTheWorldAcrossTheGroundWhenCreatedFromBounds)
     PxScene& sap = MakeScene(other);
     EXPECT_EQ(sap.addBroadPhaseRegion(region), PxScene::kInvalidRegion);
 }
+TEST_F(PhysicsKitTest, RayHitsEachGeometryAtItsSurfaceAndAtZeroFromInside)
+{
+    struct Case
+    {
+        const char* name;
+        const PxGeometry* geometry;
+        PxVec3 origin;
+        PxVec3 direction;
+        bool hit;
+        PxReal distance;
+        PxVec3 normal;
+    };
+    const PxBoxGeometry box(PxVec3(1.0f, 2.0f, 3.0f));
+    const PxSphereGeometry sphere(1.0f);
+    const PxCapsuleGeometry capsule(0.5f, 2.0f);
+    const Case cases[] = {
+        {"box face", &box, PxVec3(-5, 0, 0), PxVec3(1, 0, 0), true, 4.0f, PxVec3(-1, 0, 0)},
+        {"box top", &box, PxVec3(0, 10, 0), PxVec3(0, -1, 0), true, 8.0f, PxVec3(0, 1, 0)},
+        {"box missed", &box, PxVec3(-5, 2.5f, 0), PxVec3(1, 0, 0), false, 0.0f, PxVec3()},
+        {"box inside", &box, PxVec3(0, 0, 0), PxVec3(1, 0, 0), true, 0.0f, PxVec3(-1, 0, 0)},
+        {"sphere", &sphere, PxVec3(0, 0, -3), PxVec3(0, 0, 1), true, 2.0f, PxVec3(0, 0, -1)},
+        {"sphere behind", &sphere, PxVec3(0, 0, 3), PxVec3(0, 0, 1), false, 0.0f, PxVec3()},
+        {"capsule side", &capsule, PxVec3(1, 4, 0), PxVec3(0, -1, 0), true, 3.5f, PxVec3(0, 1, 0)},
+        {"capsule end", &capsule, PxVec3(6, 0, 0), PxVec3(-1, 0, 0), true, 3.5f, PxVec3(1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PxRaycastHit hit;
+        const PxU32 count = PxGeometryQuery::raycast(c.origin, c.direction, *c.geometry, PxTransform(), 100.0f,
+                                                     PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT)), 1, &hit);
+        ASSERT_EQ(count, c.hit ? 1u : 0u);
+        if (!c.hit)
+            continue;
+        EXPECT_FLOAT_EQ(hit.distance, c.distance);
+        EXPECT_FLOAT_EQ(hit.normal.x, c.normal.x);
+        EXPECT_FLOAT_EQ(hit.normal.y, c.normal.y);
+        EXPECT_FLOAT_EQ(hit.normal.z, c.normal.z);
+    }
+    PxRaycastHit hit;
+    EXPECT_EQ(PxGeometryQuery::raycast(PxVec3(-5, 0, 0), PxVec3(1, 0, 0), box, PxTransform(), 3.9f,
+                                       PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT)), 1, &hit),
+              0u)
+        << "beyond the maximum distance";
+}
+
+TEST_F(PhysicsKitTest, WorldBoundsFollowThePoseOfEachGeometry)
+{
+    const PxQuat quarterTurnZ(0.0f, 0.0f, 0.70710677f, 0.70710677f);
+    const PxBounds3 box =
+        PxGeometryQuery::getWorldBounds(PxBoxGeometry(PxVec3(1, 2, 3)), PxTransform(PxVec3(10, 0, 0), quarterTurnZ), 1.0f);
+    EXPECT_NEAR(box.maximum.x, 12.0f, 1e-5f);
+    EXPECT_NEAR(box.maximum.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(box.maximum.z, 3.0f, 1e-5f);
+    const PxBounds3 capsule =
+        PxGeometryQuery::getWorldBounds(PxCapsuleGeometry(0.5f, 2.0f), PxTransform(PxVec3(), quarterTurnZ), 2.0f);
+    EXPECT_NEAR(capsule.maximum.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(capsule.maximum.y, 5.0f, 1e-5f);
+}
+
+TEST_F(PhysicsKitTest, MassFromShapesPutsTheCentreBetweenThemAndKeepsTheActorsPose)
+{
+    InlineDispatcher dispatcher;
+    MakeScene(dispatcher);
+    PxRigidDynamic* body = m_Physics->createRigidDynamic(PxTransform(PxVec3(0, 5, 0)));
+    m_Actors.push_back(body);
+    PxMaterial* materials[] = {m_Material};
+    const PxShapeFlags solid(static_cast<PxU8>(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE));
+    PxShape* left = body->createShape(PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.5f)), materials, 1, solid);
+    PxShape* right = body->createShape(PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.5f)), materials, 1, solid);
+    ASSERT_TRUE(left != nullptr && right != nullptr);
+    left->setLocalPose(PxTransform(PxVec3(-1, 0, 0)));
+    right->setLocalPose(PxTransform(PxVec3(3, 0, 0)));
+    EXPECT_TRUE(PxRigidBodyExt::setMassAndUpdateInertia(*body, 2.0f));
+    EXPECT_FLOAT_EQ(body->getMass(), 2.0f);
+    EXPECT_NEAR(body->getCMassLocalPose().p.x, 1.0f, 1e-6f);
+    // Two unit cubes of mass 1 each, 2 from the centre: 1/6 + 1/6 about x; (1/6 + 4) twice across.
+    const PxVec3 inertia = body->getMassSpaceInertiaTensor();
+    EXPECT_NEAR(inertia.x, 1.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(inertia.y, 2.0f * (1.0f / 6.0f + 4.0f), 1e-4f);
+    EXPECT_NEAR(inertia.z, 2.0f * (1.0f / 6.0f + 4.0f), 1e-4f);
+    EXPECT_EQ(body->getGlobalPose().p, PxVec3(0, 5, 0));
+    // A trigger shape does not count.
+    right->setFlags(PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eSCENE_QUERY_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)));
+    PxRigidBodyExt::setMassAndUpdateInertia(*body, 2.0f);
+    EXPECT_NEAR(body->getCMassLocalPose().p.x, -1.0f, 1e-6f);
+    m_Scene->addActor(*body);
+}
+
+TEST_F(PhysicsKitTest, KinematicBodyMovesToItsTargetAndGravityCanBeSwitchedOff)
+{
+    InlineDispatcher dispatcher;
+    MakeScene(dispatcher);
+    PxRigidDynamic& mover = Add(m_Physics->createRigidDynamic(PxTransform()), PxSphereGeometry(0.5f));
+    PxRigidDynamic& floating = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(5, 0, 0))), PxSphereGeometry(0.5f));
+    mover.setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+    floating.setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+    mover.setKinematicTarget(PxTransform(PxVec3(0, 3, 0)));
+    PxTransform target;
+    EXPECT_TRUE(mover.getKinematicTarget(target));
+    Step(dispatcher, 1);
+    EXPECT_EQ(mover.getGlobalPose().p, PxVec3(0, 3, 0));
+    EXPECT_FALSE(mover.getKinematicTarget(target)) << "taken by the step";
+    EXPECT_EQ(floating.getGlobalPose().p, PxVec3(5, 0, 0));
+    floating.setActorFlag(PxActorFlag::eDISABLE_GRAVITY, false);
+    Step(dispatcher, 1);
+    EXPECT_LT(floating.getGlobalPose().p.y, 0.0f);
+    m_Errors.codes.clear();
+    floating.setKinematicTarget(PxTransform());
+    EXPECT_EQ(m_Errors.codes.size(), 1u) << "a body that is not kinematic has no target";
+}
+
+TEST_F(PhysicsKitTest, ShapeGeometryChangesKeepItsTypeAndReachTheActor)
+{
+    PxShape* shape = m_Physics->createShape(PxSphereGeometry(1.0f), *m_Material, true);
+    shape->setGeometry(PxSphereGeometry(2.5f));
+    PxSphereGeometry sphere;
+    ASSERT_TRUE(shape->getSphereGeometry(sphere));
+    EXPECT_FLOAT_EQ(sphere.radius, 2.5f);
+    m_Errors.codes.clear();
+    shape->setGeometry(PxBoxGeometry(PxVec3(1, 1, 1)));
+    shape->setGeometry(PxSphereGeometry(-1.0f));
+    EXPECT_EQ(m_Errors.codes.size(), 2u);
+    ASSERT_TRUE(shape->getSphereGeometry(sphere));
+    EXPECT_FLOAT_EQ(sphere.radius, 2.5f);
+    shape->release();
+}
+
 } // namespace PhysicsKitTests
