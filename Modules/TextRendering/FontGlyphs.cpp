@@ -42,7 +42,7 @@ void FontImpl::SetupDynamicFont()
 {
     if (!m_FontData.empty() && m_FaceCache.empty())
     {
-        FontFace* face = OpenFontFaceFromMemory(m_FontData.data(), m_FontData.size(), 0);
+        FontFace* face = OpenFontFaceFromMemory(reinterpret_cast<const uint8_t*>(m_FontData.data()), m_FontData.size(), 0);
         if (face == nullptr)
             ErrorStringObject("Failed to load font from memory", m_Owner.GetInstanceID());
         else
@@ -56,7 +56,7 @@ void FontImpl::SetupDynamicFont()
             if (style != 0)
             {
                 // Requests without a style find the embedded font too.
-                FontFace* plain = OpenFontFaceFromMemory(m_FontData.data(), m_FontData.size(), 0);
+                FontFace* plain = OpenFontFaceFromMemory(reinterpret_cast<const uint8_t*>(m_FontData.data()), m_FontData.size(), 0);
                 if (plain != nullptr)
                 {
                     FontFace*& slot = m_FaceCache[FontRef{name, 0}];

@@ -98,7 +98,6 @@ template <class TransferFunction> void FontImpl::Transfer(TransferFunction& tran
     }
     else
         transfer.Transfer(m_CharacterRects, "m_CharacterRects");
-    transfer.Align();
     transfer.TransferWithTypeString(m_KerningValues, "m_KerningValues", "map", kMetaHidden);
     transfer.Transfer(m_PixelScale, "m_PixelScale", kMetaHidden);
     transfer.Align();

@@ -102,7 +102,7 @@ public:
     int32_t m_ConvertCase = 0;
     float m_PixelScale = 0.1f;
     dynamic_array<CharacterInfo> m_CharacterRects;
-    dynamic_array<uint8_t> m_FontData;
+    dynamic_array<char> m_FontData; // stored as "char" elements
     dynamic_array<core::string> m_FontNames;
     dynamic_array<PPtr<Font>> m_FallbackFonts;
     uint32_t m_DefaultStyle = 0;

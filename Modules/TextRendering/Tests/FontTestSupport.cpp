@@ -161,7 +161,8 @@ TextRendering::Font& FontTest::MakeDynamicFont(int32_t size, const std::vector<s
     impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
     for (const std::string& name : names)
         impl.m_FontNames.push_back(core::string(name.c_str(), kMemFont));
-    impl.m_FontData.assign(bytes.begin(), bytes.end());
+    for (uint8_t byte : bytes)
+        impl.m_FontData.push_back(static_cast<char>(byte));
     font.SetTexture(&MakeTexture());
     font.AwakeFromLoad(AwakeFromLoadMode::Default);
     return font;
