@@ -227,7 +227,27 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
         return false;
     const int32_t rectWidth = static_cast<int32_t>(std::min<int64_t>(rectWidth64, 1 << 30));
     const int32_t rectHeight = static_cast<int32_t>(std::min<int64_t>(rectHeight64, 1 << 30));
+    int32_t x = 0, y = 0;
+    if (!PlaceRectangle(rectWidth, rectHeight, x, y))
+        return false;
 
+    const uint64_t blockStart = uint64_t(m_BlockSize) * m_BlockIndex;
+    const int32_t X = x + static_cast<int32_t>(blockStart % m_AtlasWidth);
+    const int32_t Y = y + static_cast<int32_t>((blockStart / m_AtlasWidth) * m_BlockSize);
+    if (bitmap != nullptr)
+        WriteToTexture(bitmap, pitch, X + m_CharacterPadding, Y + m_CharacterPadding, static_cast<int32_t>(width),
+                       static_cast<int32_t>(rows));
+
+    const float aw = static_cast<float>(m_AtlasWidth), ah = static_cast<float>(m_AtlasHeight);
+    const float pad2 = 2.0f * static_cast<float>(m_CharacterPadding);
+    const Rectf uv(static_cast<float>(X) / aw, (static_cast<float>(rows) + static_cast<float>(Y) + pad2) / ah,
+                   (static_cast<float>(width) + pad2) / aw, -(static_cast<float>(rows) + pad2) / ah);
+    AddCharacterInfo(code, uv, vert, flipped, size, style, advance, pixelScale);
+    return true;
+}
+
+bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& placedX, int32_t& placedY)
+{
     auto search = [&](CandidateSet::iterator from) {
         for (auto it = from; it != m_Candidates.end(); ++it)
             if (IsRectFree(it->x, it->y, rectWidth, rectHeight))
@@ -261,19 +281,8 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
         m_Candidates.insert(AtlasPosition{x + rectWidth, y});
     if (int64_t(y) + rectHeight < int64_t(m_BlockSize))
         m_Candidates.insert(AtlasPosition{x, y + rectHeight});
-
-    const uint64_t blockStart = uint64_t(m_BlockSize) * m_BlockIndex;
-    const int32_t X = x + static_cast<int32_t>(blockStart % m_AtlasWidth);
-    const int32_t Y = y + static_cast<int32_t>((blockStart / m_AtlasWidth) * m_BlockSize);
-    if (bitmap != nullptr)
-        WriteToTexture(bitmap, pitch, X + m_CharacterPadding, Y + m_CharacterPadding, static_cast<int32_t>(width),
-                       static_cast<int32_t>(rows));
-
-    const float aw = static_cast<float>(m_AtlasWidth), ah = static_cast<float>(m_AtlasHeight);
-    const float pad2 = 2.0f * static_cast<float>(m_CharacterPadding);
-    const Rectf uv(static_cast<float>(X) / aw, (static_cast<float>(rows) + static_cast<float>(Y) + pad2) / ah,
-                   (static_cast<float>(width) + pad2) / aw, -(static_cast<float>(rows) + pad2) / ah);
-    AddCharacterInfo(code, uv, vert, flipped, size, style, advance, pixelScale);
+    placedX = x;
+    placedY = y;
     return true;
 }
 
