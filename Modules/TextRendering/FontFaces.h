@@ -16,7 +16,7 @@ namespace TextRendering
 struct OSFontEntry
 {
     core::string path; // empty: the font is absent
-    int32_t faceIndex = -1; // -1: a placeholder, the face's number in the file not yet known
+    int32_t faceIndex = -1; // -1: a placeholder: the family and style are in the file, at a number unknown
 };
 
 FontFace* GetFaceForCharacter(FaceCache& cache, const dynamic_array<core::string>& names,

@@ -115,19 +115,9 @@ void FreeConversionBitmap()
 
 int32_t RenderingModeToLoadFlags(int32_t mode)
 {
-    switch (mode)
-    {
-        case 0:
-        case 3:
-            return FT_LOAD_NO_HINTING;
-        case 1:
-            return FT_LOAD_DEFAULT;
-        case 2:
-            return FT_LOAD_TARGET_MONO;
-        default:
-            ErrorString("Unknown font rendering mode.");
-            return FT_LOAD_NO_HINTING;
-    }
+    QUARN_FAIL_RETURN_IF(mode < 0 || mode > 3, FT_LOAD_NO_HINTING, "Unknown font rendering mode.");
+    static const int32_t kLoadFlags[4] = {FT_LOAD_NO_HINTING, FT_LOAD_DEFAULT, FT_LOAD_TARGET_MONO, FT_LOAD_NO_HINTING};
+    return kLoadFlags[mode];
 }
 
 FontFace* OpenFontFaceFromFile(const char* path, int32_t faceIndex)

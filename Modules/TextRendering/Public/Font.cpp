@@ -171,6 +171,8 @@ void FontImpl::AppendGridCharacters(int32_t columns, int32_t rows,
     }
 }
 
+QUARN_INSTANTIATE_TRANSFER(FontImpl)
+
 template <class TransferFunction> void Font::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -252,12 +254,9 @@ int32_t Font::GetTexture() const
     if (Material* material = m_DefaultMaterial)
     {
         static const int32_t kMainTex = FastPropertyName::ToID("_MainTex");
-        if (!material->HasProperty(kMainTex))
-        {
-            ErrorStringObject(Format("Material doesn't have a texture property '%s'", "_MainTex").c_str(),
-                              material->GetInstanceID());
-            return 0;
-        }
+        QUARN_FAIL_RETURN_IF(!material->HasProperty(kMainTex), 0,
+                             Format("Material doesn't have a texture property '%s'", "_MainTex").c_str(),
+                             material->GetInstanceID());
         return material->GetTexture(kMainTex);
     }
     return 0;
