@@ -15,6 +15,7 @@
 #include "Runtime/LogSink/Format.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 
@@ -104,10 +105,19 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     int64_t neededArea = 0;
     int32_t largestSize = 0;
     const int32_t keySize = std::min(size != 0 ? size : m_Owner.m_FontSize, kFontMaxSize);
+    // Every key of one request shares its size, style and scale, so an index seen once is skipped
+    // before the sorted insert (texts repeat their characters many times).
+    std::bitset<65536> seen;
     for (int32_t e = 0; e < count; ++e)
     {
         CharacterInfo key;
         key.index = ConvertCharacter(characters[e]);
+        if (key.index < seen.size())
+        {
+            if (seen.test(key.index))
+                continue;
+            seen.set(key.index);
+        }
         key.size = keySize;
         key.style = style;
         key.scale = pixelScale;
@@ -412,10 +422,14 @@ bool FontImpl::IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height) c
 {
     if (x < 0 || y < 0 || int64_t(x) + width > int64_t(m_BlockSize) || int64_t(y) + height > int64_t(m_BlockSize))
         return false;
-    for (const AtlasRect& p : m_PlacedRects)
+    // Newest first: a corner next to the last placements is most often refused by one of them.
+    for (size_t i = m_PlacedRects.size(); i-- > 0;)
+    {
+        const AtlasRect& p = m_PlacedRects[i];
         if (int64_t(p.x) + p.width > x && p.y < int64_t(y) + height && p.x < int64_t(x) + width &&
             int64_t(p.y) + p.height > y)
             return false;
+    }
     return true;
 }
 
