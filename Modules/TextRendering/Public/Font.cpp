@@ -37,7 +37,7 @@ int32_t TruncateStoredSize(float stored)
     return static_cast<int32_t>(truncated);
 }
 
-// A character grid's counts; the Part leaves missing ones open, and 1 keeps the grid one cell.
+// A character grid's counts: a count the data lacks reads as 1, a grid of one cell along that side.
 struct StoredGrid
 {
     bool gridFont = false;

@@ -3,6 +3,12 @@
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+
+#include <fstream>
 
 #include <cstring>
 
@@ -153,38 +159,79 @@ protected:
     }
 };
 
-TEST_F(FontTransfer, StreamedFormHasThePartsLayoutAndReadsBack)
+namespace FontTransferTests
+{
+// The stored form laid out, field by field, in either byte order.
+std::vector<uint8_t> ExpectedStream(Font& font, bool bigEndian)
+{
+    ObjectDataWriter expected(bigEndian);
+    expected.String("Filled").Write(17.5f).Reference(0, 0).Write(14.0f).Reference(0, 0).Align();
+    expected.Write<int32_t>(3).Write(1.25f).Write<int32_t>(2).Write<int32_t>(4).Write<int32_t>(1);
+    expected.Write<int32_t>(2);
+    for (const CharacterInfo& info : font.GetImpl().m_CharacterRects)
+    {
+        expected.Write(info.index);
+        for (const Rectf& r : {info.uv, info.vert})
+            expected.Write(r.x).Write(r.y).Write(r.width).Write(r.height);
+        expected.Write(info.advance).Write<uint8_t>(info.flipped ? 1 : 0).Align();
+    }
+    expected.Align().Write<int32_t>(2);
+    expected.Write<uint16_t>(65).Write<uint16_t>(86).Write(-1.5f).Write<uint16_t>(84).Write<uint16_t>(111).Write(-2.0f);
+    expected.Write(0.05f).Align();
+    expected.Write<int32_t>(5).Write<uint8_t>(1).Write<uint8_t>(2).Write<uint8_t>(3).Write<uint8_t>(4).Write<uint8_t>(5);
+    expected.Align().Write(13.0f).Write(-4.0f).Write<uint32_t>(2);
+    expected.Write<int32_t>(2).String("Family One").String("F2").Align();
+    expected.Write<int32_t>(0).Align();
+    expected.Write<int32_t>(3).Write<uint8_t>(1).Write<uint8_t>(0);
+    return expected.Take();
+}
+} // namespace FontTransferTests
+
+TEST_F(FontTransfer, StreamedFormHasItsStoredLayoutAndReadsBack)
 {
     Font& font = MakeFilled();
-    const bool bigEndian = false; // the file layer swaps whole objects; the stream is little-endian
-    {
-        ObjectDataWriter expected(bigEndian);
-        expected.String("Filled").Write(17.5f).Reference(0, 0).Write(14.0f).Reference(0, 0).Align();
-        expected.Write<int32_t>(3).Write(1.25f).Write<int32_t>(2).Write<int32_t>(4).Write<int32_t>(1);
-        expected.Write<int32_t>(2);
-        for (const CharacterInfo& info : font.GetImpl().m_CharacterRects)
-        {
-            expected.Write(info.index);
-            for (const Rectf& r : {info.uv, info.vert})
-                expected.Write(r.x).Write(r.y).Write(r.width).Write(r.height);
-            expected.Write(info.advance).Write<uint8_t>(info.flipped ? 1 : 0).Align();
-        }
-        expected.Align().Write<int32_t>(2);
-        expected.Write<uint16_t>(65).Write<uint16_t>(86).Write(-1.5f).Write<uint16_t>(84).Write<uint16_t>(111).Write(-2.0f);
-        expected.Write(0.05f).Align();
-        expected.Write<int32_t>(5).Write<uint8_t>(1).Write<uint8_t>(2).Write<uint8_t>(3).Write<uint8_t>(4).Write<uint8_t>(5);
-        expected.Align().Write(13.0f).Write(-4.0f).Write<uint32_t>(2);
-        expected.Write<int32_t>(2).String("Family One").String("F2").Align();
-        expected.Write<int32_t>(0).Align();
-        expected.Write<int32_t>(3).Write<uint8_t>(1).Write<uint8_t>(0);
-        ByteBuffer written(kMemTempAlloc);
-        WriteObject(font, written, bigEndian ? kTransferSwapBytes : 0);
-        EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected.Bytes());
+    ByteBuffer written(kMemTempAlloc);
+    WriteObject(font, written);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), ExpectedStream(font, false));
+    Font& copy = MakeFont();
+    EXPECT_EQ(ReadObject(copy, written), written.size());
+    ExpectSameStoredFields(font, copy);
+}
 
-        Font& copy = MakeFont();
-        EXPECT_EQ(ReadObject(copy, written, bigEndian ? kTransferSwapBytes : 0), written.size());
-        ExpectSameStoredFields(font, copy);
+TEST_F(FontTransfer, RoundTripsThroughSerializedFilesInBothByteOrders)
+{
+    InitializeAsyncReadManager();
+    InitPathNamePersistentManager();
+    Font& font = MakeFilled();
+    TypeTree tree(kMemTypeTree);
+    GenerateObjectTree(font, tree);
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        SerializedFileDescription file;
+        file.bigEndian = bigEndian;
+        WriterTypeRecord type;
+        type.classID = 128;
+        type.tree = &tree;
+        file.types.push_back(type);
+        WriterObject object;
+        object.pathID = 1;
+        object.typeID = 0;
+        object.classID = 128;
+        object.data = ExpectedStream(font, bigEndian);
+        file.objects.push_back(object);
+        const std::vector<uint8_t> bytes = WriteSerializedFile(file);
+        const std::string path = CatalogueFolder() + (bigEndian ? "/big.assets" : "/little.assets");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        const int32_t id = GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1);
+        Font* loaded = DynamicObjectCast<Font>(GetOrLoadObject(id));
+        ASSERT_NE(loaded, nullptr);
+        ExpectSameStoredFields(font, *loaded);
+        DestroySingleObject(loaded);
     }
+    CleanupPersistentManager();
+    CleanupAsyncReadManager();
 }
 
 TEST_F(FontTransfer, DynamicFontStoresNoGlyphsAndReadsNone)
@@ -211,7 +258,7 @@ TEST_F(FontTransfer, DynamicFontStoresNoGlyphsAndReadsNone)
     EXPECT_EQ(dynamicCopy.GetImpl().m_KerningValues.size(), 2u);
 }
 
-TEST_F(FontTransfer, TypeTreeEqualsThePartsTablesNodeByNode)
+TEST_F(FontTransfer, TypeTreeEqualsTheStoredLayoutNodeByNode)
 {
     struct Node
     {
