@@ -216,3 +216,29 @@ TEST_F(DynamicFontCache, SubImageUploadsWithoutTheCPUImageCapability)
     ASSERT_TRUE(font.GetImpl().CacheFontForText(text.data(), 1, 0, 0, 1.0f));
     EXPECT_NE(Find(font, 'Q', 16), nullptr);
 }
+
+namespace DynamicFontCacheTests
+{
+int s_RebuildNotices = 0;
+void CountRebuildNotice()
+{
+    ++s_RebuildNotices;
+}
+} // namespace DynamicFontCacheTests
+
+TEST_F(DynamicFontCache, RecreatedGraphicsResourcesEmptyEveryDynamicAtlasAndNotifyOnce)
+{
+    Font& first = MakeDejaVu(16);
+    Font& second = MakeDejaVu(20);
+    const std::vector<uint16_t> text = Utf16("ab");
+    ASSERT_TRUE(first.GetImpl().CacheFontForText(text.data(), 2, 0, 0, 1.0f));
+    ASSERT_TRUE(second.GetImpl().CacheFontForText(text.data(), 2, 0, 0, 1.0f));
+    s_RebuildNotices = 0;
+    GetFontTextureRebuiltCallbacks().Register(&CountRebuildNotice);
+    RebuildAllDynamicFonts();
+    GetFontTextureRebuiltCallbacks().Unregister(&CountRebuildNotice);
+    EXPECT_EQ(s_RebuildNotices, 1);
+    EXPECT_TRUE(first.GetImpl().m_CharacterRects.empty());
+    EXPECT_TRUE(second.GetImpl().m_CharacterRects.empty());
+    EXPECT_EQ(Find(first, 'a', 16), nullptr);
+}
